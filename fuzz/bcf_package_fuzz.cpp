@@ -35,7 +35,9 @@ void sound(const R& res) {
 std::uint32_t get16(std::string_view s, std::size_t at) {
   return std::uint32_t(std::uint8_t(s[at])) | std::uint32_t(std::uint8_t(s[at + 1])) << 8;
 }
-std::uint32_t get32(std::string_view s, std::size_t at) { return get16(s, at) | get16(s, at + 2) << 16; }
+std::uint32_t get32(std::string_view s, std::size_t at) {
+  return get16(s, at) | get16(s, at + 2) << 16;
+}
 void put16(std::string& out, std::uint32_t v) {
   out.push_back(char(v & 0xFF));
   out.push_back(char(v >> 8 & 0xFF));
@@ -86,8 +88,8 @@ std::string resealed(std::string s) {
     std::uint64_t at = std::uint64_t{local} + 30 + get16(s, local + 26) + get16(s, local + 28);
     if (at + packed > n) break;
     std::string_view raw = std::string_view(s).substr(std::size_t(at), packed);
-    std::uint32_t crc = method == 8 ? crc_of(inflated(raw, std::min<std::size_t>(unpacked, 4194304) + 1))
-                                    : crc_of(raw);
+    std::uint32_t crc =
+        method == 8 ? crc_of(inflated(raw, std::min<std::size_t>(unpacked, 4194304) + 1)) : crc_of(raw);
     set32(s, p + 16, crc);
     set32(s, local + 14, crc);
     p += 46 + name + get16(s, p + 30) + get16(s, p + 32);
@@ -200,7 +202,8 @@ void check_element(const r::XmlElement& e, std::size_t depth, std::size_t& count
   require(depth <= 49 && ++count <= 30000);
   require(!e.name.empty() && e.name.size() <= 512 && e.attributes.size() <= 80);
   require(grundlage::text::valid_utf8(e.text));
-  for (const auto& [k, v] : e.attributes) require(k.size() <= 512 && v.size() <= 8192 && grundlage::text::valid_utf8(v));
+  for (const auto& [k, v] : e.attributes)
+    require(k.size() <= 512 && v.size() <= 8192 && grundlage::text::valid_utf8(v));
   const std::string trimmed = r::trim_unicode_space(e.text);
   require(trimmed.size() <= e.text.size() && e.text.find(trimmed) != std::string::npos);
   for (const auto& c : e.children) check_element(c, depth + 1, count);
@@ -216,8 +219,12 @@ extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* data, std::size_t size
   if (size < 1 || size > (4u << 20)) return 0;
   const std::string_view bytes = fuzzing::text_of(data + 1, size - 1);
   switch (data[0] % 5) {
-    case 0: check_package(bytes); break;
-    case 1: check_package(resealed(std::string(bytes))); break;
+    case 0:
+      check_package(bytes);
+      break;
+    case 1:
+      check_package(resealed(std::string(bytes)));
+      break;
     case 2: {
       auto zip = r::write_zip_stored(entries_of(bytes));
       sound(zip);

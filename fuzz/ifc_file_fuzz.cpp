@@ -39,7 +39,9 @@ std::string as_data_section(std::string_view records) {
 
 template <class R>
 void sound(const R& r) {
-  if (!r) require(!r.error().text.empty() && r.error().text.size() <= 1024 && grundlage::text::valid_utf8(r.error().text));
+  if (!r)
+    require(!r.error().text.empty() && r.error().text.size() <= 1024 &&
+            grundlage::text::valid_utf8(r.error().text));
 }
 
 void check_inventory(std::string_view file) {
@@ -95,9 +97,11 @@ void check_bodies(std::string_view file) {
   require(!model->bodies.empty() && model->unit_scale > 0 && model->problems.size() <= 8);
   std::uint64_t triangles = 0;
   for (const auto& b : model->bodies) {
-    require(!b.triangles.empty() && grundlage::text::valid_utf8(b.name) && grundlage::text::valid_utf8(b.global_id));
+    require(!b.triangles.empty() && grundlage::text::valid_utf8(b.name) &&
+            grundlage::text::valid_utf8(b.global_id));
     triangles += b.triangles.size();
-    for (int d = 0; d < 3; ++d) require(std::isfinite(b.min[d]) && std::isfinite(b.max[d]) && b.min[d] <= b.max[d]);
+    for (int d = 0; d < 3; ++d)
+      require(std::isfinite(b.min[d]) && std::isfinite(b.max[d]) && b.min[d] <= b.max[d]);
     for (const auto& t : b.triangles)
       for (const auto& c : t)
         for (int d = 0; d < 3; ++d) require(c[d] >= b.min[d] && c[d] <= b.max[d]);
@@ -110,10 +114,12 @@ void check_bodies(std::string_view file) {
   require(reference->fingerprint.size() == 64 && reference->length_unit == model->unit_label);
   for (const auto& n : reference->notes) require(grundlage::text::valid_utf8(n));
   for (const auto& [gid, e] : reference->elements) {
-    require(gid.size() == 22 && grundlage::text::valid_utf8(e.name) && grundlage::text::valid_utf8(e.predefined_type));
+    require(gid.size() == 22 && grundlage::text::valid_utf8(e.name) &&
+            grundlage::text::valid_utf8(e.predefined_type));
     require(std::isfinite(e.area) && e.area >= 0 && e.volume >= 0);
     require(std::is_sorted(e.related.begin(), e.related.end()));
-    for (const auto& [key, v] : e.properties) require(grundlage::text::valid_utf8(key) && grundlage::text::valid_utf8(v.text));
+    for (const auto& [key, v] : e.properties)
+      require(grundlage::text::valid_utf8(key) && grundlage::text::valid_utf8(v.text));
     if (e.box) require(e.box->size_x >= 0.001 && e.box->size_x <= 500 && e.box->height <= 500);
   }
 }
@@ -122,17 +128,29 @@ void check_bodies(std::string_view file) {
 
 // Carve and IFC++ leave blocks behind on some broken files (Carve's Boolean collector, IFC++'s measure
 // values): Debian's code, not the reader's.
-extern "C" const char* __lsan_default_suppressions() { return "leak:libcarve.so\nleak:libIfcPlusPlus.so\n"; }
+extern "C" const char* __lsan_default_suppressions() {
+  return "leak:libcarve.so\nleak:libIfcPlusPlus.so\n";
+}
 
 extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* data, std::size_t size) {
   if (size < 1 || size > (1u << 20)) return 0;
   const std::string_view bytes = fuzzing::text_of(data + 1, size - 1);
   switch (data[0] % 5) {
-    case 0: check_inventory(bytes); break;
-    case 1: check_inventory(as_data_section(bytes)); break;
-    case 2: check_step_layer(bytes); break;
-    case 3: check_bodies(bytes); break;
-    default: check_bodies(as_data_section(bytes)); break;
+    case 0:
+      check_inventory(bytes);
+      break;
+    case 1:
+      check_inventory(as_data_section(bytes));
+      break;
+    case 2:
+      check_step_layer(bytes);
+      break;
+    case 3:
+      check_bodies(bytes);
+      break;
+    default:
+      check_bodies(as_data_section(bytes));
+      break;
   }
   return 0;
 }

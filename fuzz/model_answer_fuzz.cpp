@@ -1,6 +1,7 @@
 // Answers of the local model service: the HTTP answer as the chat client reads it (delivered in pieces of
 // a size the second byte picks), the opening move reply, and a drawing answer read and checked against a
-// small plan with and without a cut-out, and a build-up answer. The first byte picks which. A refusal must say something.
+// small plan with and without a cut-out, and a build-up answer. The first byte picks which. A refusal must
+// say something.
 #include <algorithm>
 #include <cstdint>
 #include <string>
@@ -20,7 +21,13 @@ namespace {
 agent::Items plan(std::size_t lines) {
   using gebaeude::Kind;
   agent::Items items{{.a = {0, 0}, .b = {6, 0}, .thick = 0.24, .height = 2.5, .id = 1, .kind = Kind::wall},
-                     {.a = {2, 0}, .b = {3, 0}, .thick = 0.24, .height = 1.4, .sill = 0.9, .id = 2, .host = 1,
+                     {.a = {2, 0},
+                      .b = {3, 0},
+                      .thick = 0.24,
+                      .height = 1.4,
+                      .sill = 0.9,
+                      .id = 2,
+                      .host = 1,
                       .kind = Kind::window},
                      {.a = {6, 0}, .b = {6, 5}, .thick = 0.24, .height = 2.5, .id = 3, .kind = Kind::wall}};
   for (std::uint32_t i = 0; i < lines; ++i)
@@ -68,8 +75,8 @@ extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* data, std::size_t size
     default: {
       // 3 lines: the whole plan; 60: a cut-out around the window.
       const agent::Items items = plan(data[0] % 5 == 2 ? 3 : 60);
-      said(agent::run_drawing_order(items, data[1] % 2 ? std::optional<std::uint32_t>(2u) : 3u,
-                                    "Ändere die Zeichnung", text));
+      said(agent::run_drawing_order(
+          items, data[1] % 2 ? std::optional<std::uint32_t>(2u) : 3u, "Ändere die Zeichnung", text));
     }
   }
   return 0;

@@ -40,7 +40,9 @@ extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* data, std::size_t size
                 f.rgb.size() == std::size_t{f.width} * f.height * 3);
       return 0;
     }
-    case 2: require(video::read_frame_size_bytes(fuzzing::text_of(rest.data(), rest.size())).size() <= 65); return 0;
+    case 2:
+      require(video::read_frame_size_bytes(fuzzing::text_of(rest.data(), rest.size())).size() <= 65);
+      return 0;
     default: {
       const auto o = video::exif_orientation(rest);
       require(!o || (*o >= 1 && *o <= 8));

@@ -2,9 +2,9 @@
 // What the planner's harnesses check of every project they open: its JSON export opens again, with the
 // same drawing items.
 #include "fuzz/support.hpp"
-#include "ortval-plan/src/modell/gebaeude/modell/model.hpp"
-#include "ortval-plan/src/dienste/modellkern/abbild/project_model.hpp"
 #include "ortval-plan/src/daten/projekt/file.hpp"
+#include "ortval-plan/src/dienste/modellkern/abbild/project_model.hpp"
+#include "ortval-plan/src/modell/gebaeude/modell/model.hpp"
 
 namespace fuzzing {
 

@@ -7,10 +7,10 @@
 
 #include "Grundlage/json/json.hpp"
 #include "fuzz/plan_support.hpp"
-#include "ortval-plan/src/dienste/modellkern/abbild/project_model.hpp"
 #include "ortval-plan/src/daten/projekt/book.hpp"
 #include "ortval-plan/src/daten/projekt/envelope.hpp"
 #include "ortval-plan/src/daten/projekt/file.hpp"
+#include "ortval-plan/src/dienste/modellkern/abbild/project_model.hpp"
 
 namespace json = grundlage::json;
 using fuzzing::require;
@@ -35,8 +35,7 @@ void read_back(std::string_view text) {
 extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* data, std::size_t size) {
   const std::string_view text = fuzzing::text_of(data, size);
   using namespace ortval;
-  if (auto version = projekt::check_project_header(text); !version)
-    require(!version.error().text.empty());
+  if (auto version = projekt::check_project_header(text); !version) require(!version.error().text.empty());
   if (auto file = projekt::read_project_file(text)) {
     if (auto ids = projekt::file_identities(file->file); !ids) require(!ids.error().text.empty());
     if (auto w = projekt::write_project_file(file->file)) require(projekt::read_project_file(*w).has_value());

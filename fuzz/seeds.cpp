@@ -22,27 +22,27 @@
 #include "Grundlage/json/json.hpp"
 #include "ortval-plan/src/daten/baustelle/paket.hpp"
 #include "ortval-plan/src/daten/buero/buero.hpp"
-#include "ortval-plan/src/dienste/dateien/arbeitsstand/arbeitsstand.hpp"
 #include "ortval-plan/src/daten/detail/auftraege.hpp"
 #include "ortval-plan/src/daten/gelaende/site.hpp"
-#include "ortval-plan/src/modell/gelaende/terrain/terrain.hpp"
-#include "ortval-plan/src/modell/ifc/export/export.hpp"
 #include "ortval-plan/src/daten/laserscan/punktliste/punktliste.hpp"
-#include "ortval-plan/src/dienste/modellkern/abbild/image.hpp"
-#include "ortval-plan/src/dienste/modellkern/speicher/projekt/project_store.hpp"
 #include "ortval-plan/src/daten/planbuch/manifest.hpp"
 #include "ortval-plan/src/daten/projekt/file.hpp"
 #include "ortval-plan/src/daten/referenzen/austausch/zip.hpp"
 #include "ortval-plan/src/daten/referenzen/bcf/bcf.hpp"
 #include "ortval-plan/src/daten/referenzen/ids/ids.hpp"
 #include "ortval-plan/src/daten/referenzen/lage.hpp"
+#include "ortval-plan/src/dienste/dateien/arbeitsstand/arbeitsstand.hpp"
+#include "ortval-plan/src/dienste/modellkern/abbild/image.hpp"
+#include "ortval-plan/src/dienste/modellkern/speicher/projekt/project_store.hpp"
+#include "ortval-plan/src/modell/gelaende/terrain/terrain.hpp"
+#include "ortval-plan/src/modell/ifc/export/export.hpp"
 #include "ortval-plan/tests/dienste/modellkern/speicher/projekt/view_cache_support.hpp"
 #include "ortval-plan/tests/support/houses.hpp"
 #include "ortval-study/src/model/building.hpp"
 #include "ortval-study/src/model/snapshot.hpp"
 #include "ortval-study/src/records/results.hpp"
-#include "ortval-study/src/store_canonical/canonical.hpp"
 #include "ortval-study/src/store/project_file.hpp"
+#include "ortval-study/src/store_canonical/canonical.hpp"
 #include "ortval-study/src/weather/weather_csv.hpp"
 #include "ortval-study/tests/support/fixtures.hpp"
 #include "ortval-study/tests/support/plan_snapshot.hpp"
@@ -204,9 +204,11 @@ void study_seeds(const fs::path& scratch) {
                                R"("meta":{"project":"Haus","uid":"P-1","code":"A-1"},"catalog":{}})";
   seed("study_project", "snapshot", mode(2, snapshot));
   seed("study_project", "snapshot_catalog", mode(3, snapshot));
-  seed("study_project", "plan_snapshot",
-       mode(2, studie::testing::plan_snapshot(
-                   studie::testing::plan_inputs(studie::testing::u_group(), studie::testing::site_group()))));
+  seed("study_project",
+       "plan_snapshot",
+       mode(2,
+            studie::testing::plan_snapshot(
+                studie::testing::plan_inputs(studie::testing::u_group(), studie::testing::site_group()))));
   studie::records::Outcome outcome;
   outcome.weather_source = studie::weather::sample_source;
   outcome.accepted_steps = outcome.weather_hours = 24;
@@ -262,7 +264,6 @@ void tile_seeds(const fs::path& scratch) {
   seed("tile_page", "page", std::string(reinterpret_cast<const char*>(&count), 2) + page);
 }
 
-
 // One wall with a window exported as IFC4, its data section alone, and two small files of the other schemas.
 void ifc_seeds() {
   gebaeude::Items items{fixtures::wall(1, {0, 0}, {4, 0})};
@@ -274,17 +275,24 @@ void ifc_seeds() {
   const std::size_t from = step.find("DATA;\n") + 6, to = step.rfind("ENDSEC;");
   seed("ifc_file", "wall_window_records", mode(1, step.substr(from, to - from)));
   seed("ifc_file", "wall_window_records_bodies", mode(4, step.substr(from, to - from)));
-  const std::string units =
-      "#1=IFCSIUNIT(*,.LENGTHUNIT.,.MILLI.,.METRE.);\n#2=IFCUNITASSIGNMENT((#1));\n";
-  seed("ifc_file", "ifc2x3.ifc",
-       mode(0, "ISO-10303-21;\nHEADER;\nFILE_DESCRIPTION((''),'2;1');\nFILE_NAME('a.ifc','',(''),(''),'','','');\n"
-               "FILE_SCHEMA(('IFC2X3'));\nENDSEC;\nDATA;\n" + units +
-               "#3=IFCPROJECT('0YvctVUKr0kugbFTf53O9L',$,'M\\X2\\00FC\\X0\\hle \\S\\d',$,$,$,$,$,#2);\n"
-               "#4=IFCWALL('1YvctVUKr0kugbFTf53O9$',$,'W''1',$,$,$,$,$);\nENDSEC;\nEND-ISO-10303-21;\n"));
-  seed("ifc_file", "ifc4x3_add2.ifc",
-       mode(0, "ISO-10303-21;\nHEADER;\nFILE_SCHEMA(('IFC4X3_ADD2'));\nENDSEC;\nDATA;\n" + units +
-               "#3=IFCPROJECT('2YvctVUKr0kugbFTf53O9L',$,'\\PB\\\\S\\a',$,$,$,$,$,#2);\n"
-               "/* a road */ #4=IFCROAD('3YvctVUKr0kugbFTf53O9L',$,$,$,$,$,$,$,$,$);\nENDSEC;\nEND-ISO-10303-21;\n"));
+  const std::string units = "#1=IFCSIUNIT(*,.LENGTHUNIT.,.MILLI.,.METRE.);\n#2=IFCUNITASSIGNMENT((#1));\n";
+  seed(
+      "ifc_file",
+      "ifc2x3.ifc",
+      mode(
+          0,
+          "ISO-10303-21;\nHEADER;\nFILE_DESCRIPTION((''),'2;1');\nFILE_NAME('a.ifc','',(''),(''),'','','');\n"
+          "FILE_SCHEMA(('IFC2X3'));\nENDSEC;\nDATA;\n" +
+              units +
+              "#3=IFCPROJECT('0YvctVUKr0kugbFTf53O9L',$,'M\\X2\\00FC\\X0\\hle \\S\\d',$,$,$,$,$,#2);\n"
+              "#4=IFCWALL('1YvctVUKr0kugbFTf53O9$',$,'W''1',$,$,$,$,$);\nENDSEC;\nEND-ISO-10303-21;\n"));
+  seed("ifc_file",
+       "ifc4x3_add2.ifc",
+       mode(0,
+            "ISO-10303-21;\nHEADER;\nFILE_SCHEMA(('IFC4X3_ADD2'));\nENDSEC;\nDATA;\n" + units +
+                "#3=IFCPROJECT('2YvctVUKr0kugbFTf53O9L',$,'\\PB\\\\S\\a',$,$,$,$,$,#2);\n"
+                "/* a road */ "
+                "#4=IFCROAD('3YvctVUKr0kugbFTf53O9L',$,$,$,$,$,$,$,$,$);\nENDSEC;\nEND-ISO-10303-21;\n"));
 }
 
 // A package of one topic with viewpoint and snapshot and one without; its entries and XML documents alone.
@@ -297,7 +305,8 @@ void bcf_seeds() {
   seen.author = "Planung";
   seen.date = "2026-12-12T09:30:05Z";
   seen.ids = {"0YvctVUKr0kugbFTf53O9L"};
-  seen.notes = {referenzen::Note{"d0000000-0000-4000-8000-000000000004", "2026-12-13T10:00:00Z", "Bau", "Bitte prüfen"}};
+  seen.notes = {referenzen::Note{
+      "d0000000-0000-4000-8000-000000000004", "2026-12-13T10:00:00Z", "Bau", "Bitte prüfen"}};
   seen.camera = referenzen::Camera{{1.5, -2.25, 0.1}, {0, 0, -1}, {0, 1, -0.0}, 12.5};
   seen.png = "89504e470d0a1a0a0000";
   referenzen::Issue plain;
@@ -320,7 +329,8 @@ void bcf_seeds() {
 
 void ids_seeds() {
   seed("ids_file", "walls.ids", referenzen::write_ids_xml(referenzen::preset_exchange_rules(true)));
-  seed("ids_file", "handover.ids",
+  seed("ids_file",
+       "handover.ids",
        referenzen::write_ids_xml({referenzen::wall_handover_rule(), referenzen::window_list_rule()}));
 }
 
@@ -331,10 +341,12 @@ void ids_seeds() {
 void reader_seeds() {
   std::string marks;
   ortval::laserscan::write_mark_list_csv(
-      marks, {{"P1", duzurazoruz::passung::Role::anchor, {1.5, -2, 0.003}, {4, 5, 6}},
-              {"K 7", duzurazoruz::passung::Role::check, {10.25, 3, 1}, {12.5, 8.75, 1.25}}});
+      marks,
+      {{"P1", duzurazoruz::passung::Role::anchor, {1.5, -2, 0.003}, {4, 5, 6}},
+       {"K 7", duzurazoruz::passung::Role::check, {10.25, 3, 1}, {12.5, 8.75, 1.25}}});
   seed("control_points", "two_marks.csv", marks);
-  seed("control_points", "comma_decimals.csv",
+  seed("control_points",
+       "comma_decimals.csv",
        std::string(ortval::laserscan::kMarkListHeader) + "\nA;Kontrolle;1,5;-2;3e-3;4;5;6\n");
   seed("terrain_text", "courtyard.csv", ortval::gelaende::courtyard_terrain_text());
   std::string sheet = "hz,wall_alpha,ceiling_alpha,floor_alpha,glass_r_db,source\n";
@@ -342,12 +354,14 @@ void reader_seeds() {
     sheet += std::to_string(hz) + ",0.1,0.2,0.3," + std::to_string(20 + hz / 100) + ",Prüfbericht 12\n";
   seed("acoustic_products", "seven_bands.csv", sheet);
   const auto sample = studie::model::load_sample_study();
-  seed("pilot_plan", "window_and_target.json",
-       R"({"format":"ORTVAL.kelvora/BZ-Pilot/1","context":{"plan":")" + sample.uid + R"(","revision":"A","sha256":")" +
-           sample.cases[0].model.fingerprint +
-           R"(","opening":"item/21","host":"item/5","room":"room/0/5-6-8-11/1","region":"Südtirol / Alto Adige",)"
-           R"("country":"IT","town":"Dadoruv-Bozen","asOf":"2027-01-15"},"widthMm":1200,"sillMm":900,)"
-           R"("targetMs":30000,"notes":{"+3":"früher","RT":"Prüfbericht 7"}})");
+  seed(
+      "pilot_plan",
+      "window_and_target.json",
+      R"({"format":"ORTVAL.kelvora/BZ-Pilot/1","context":{"plan":")" + sample.uid +
+          R"(","revision":"A","sha256":")" + sample.cases[0].model.fingerprint +
+          R"(","opening":"item/21","host":"item/5","room":"room/0/5-6-8-11/1","region":"Südtirol / Alto Adige",)"
+          R"("country":"IT","town":"Dadoruv-Bozen","asOf":"2027-01-15"},"widthMm":1200,"sillMm":900,)"
+          R"("targetMs":30000,"notes":{"+3":"früher","RT":"Prüfbericht 7"}})");
 }
 
 int main(int argc, char** argv) {

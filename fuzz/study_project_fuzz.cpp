@@ -1,7 +1,7 @@
 // The study program's outside files: a project file (.ortvalbp) opened from disk, as it stands or with its
 // checksum recomputed over the study it carries (so the study check behind the checksum is reached), a
-// plan snapshot read for its zone model and accepted as a study project, its wall catalogue, and an external run's result file read from
-// its mapping. The first byte picks which. A refusal must say something.
+// plan snapshot read for its zone model and accepted as a study project, its wall catalogue, and an external
+// run's result file read from its mapping. The first byte picks which. A refusal must say something.
 #include <cstdint>
 #include <string>
 #include <string_view>
@@ -11,9 +11,9 @@
 #include "ortval-study/src/model/snapshot.hpp"
 #include "ortval-study/src/records/results.hpp"
 #include "ortval-study/src/records/study.hpp"
-#include "ortval-study/src/store_canonical/canonical.hpp"
 #include "ortval-study/src/store/mapped.hpp"
 #include "ortval-study/src/store/project_file.hpp"
+#include "ortval-study/src/store_canonical/canonical.hpp"
 #include "ortval-study/src/study/plan_link.hpp"
 
 namespace json = grundlage::json;

@@ -27,7 +27,8 @@ extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* data, std::size_t size
   }
   require(result->size() <= v::max_frames);
   for (const v::VideoFrame& f : *result) {
-    require(std::max(f.width, f.height) <= v::max_long_side && std::min(f.width, f.height) >= v::min_short_side);
+    require(std::max(f.width, f.height) <= v::max_long_side &&
+            std::min(f.width, f.height) >= v::min_short_side);
     require(f.rgb.size() == std::size_t{f.width} * f.height * 3);
   }
   return 0;

@@ -9,8 +9,17 @@ namespace {
 
 bool formula_start(char32_t c) {
   switch (c) {
-    case U'+': case U'-': case U'=': case U'@': case U'\uFF0B': case U'\uFF0D': case U'\uFF1D': case U'\uFF20':
-    case U'\t': case U'\n': case U'\r':
+    case U'+':
+    case U'-':
+    case U'=':
+    case U'@':
+    case U'\uFF0B':
+    case U'\uFF0D':
+    case U'\uFF1D':
+    case U'\uFF20':
+    case U'\t':
+    case U'\n':
+    case U'\r':
       return true;
     default:
       return false;

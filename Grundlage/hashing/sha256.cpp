@@ -7,7 +7,9 @@
 
 namespace grundlage::hashing {
 
-void release_thread_state() { OPENSSL_thread_stop(); }
+void release_thread_state() {
+  OPENSSL_thread_stop();
+}
 
 struct Sha256::State {
   EVP_MD_CTX* ctx = nullptr;

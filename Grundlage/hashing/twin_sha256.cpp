@@ -14,8 +14,8 @@ namespace {
 
 using State = std::array<std::uint32_t, 8>;
 
-constexpr State initial_state = {0x6a09e667, 0xbb67ae85, 0x3c6ef372, 0xa54ff53a,
-                                 0x510e527f, 0x9b05688c, 0x1f83d9ab, 0x5be0cd19};
+constexpr State initial_state = {
+    0x6a09e667, 0xbb67ae85, 0x3c6ef372, 0xa54ff53a, 0x510e527f, 0x9b05688c, 0x1f83d9ab, 0x5be0cd19};
 
 #ifdef ORTVAL_SHA_EXTENSIONS
 alignas(16) constexpr std::uint32_t round_constants[64] = {
@@ -50,7 +50,8 @@ ORTVAL_SHA_TARGET void store_lanes(const Lanes& l, State& h) {
 
 // Advances both states through the same chunks: the message schedule is computed once, and the two
 // independent round chains hide each other's latency.
-ORTVAL_SHA_TARGET void compress_pair(State& first, State& second, const std::uint8_t* data, std::size_t chunks) {
+ORTVAL_SHA_TARGET void compress_pair(State& first, State& second, const std::uint8_t* data,
+                                     std::size_t chunks) {
   const __m128i byte_swap = _mm_set_epi64x(0x0c0d0e0f08090a0bULL, 0x0405060700010203ULL);
   Lanes a = load_lanes(first), b = load_lanes(second);
   for (; chunks != 0; --chunks, data += 64) {
@@ -59,7 +60,8 @@ ORTVAL_SHA_TARGET void compress_pair(State& first, State& second, const std::uin
     for (int i = 0; i < 4; ++i)
       w[i] = _mm_shuffle_epi8(_mm_loadu_si128(reinterpret_cast<const __m128i*>(data + 16 * i)), byte_swap);
     for (int group = 0; group < 16; ++group) {
-      __m128i m = _mm_add_epi32(w[group & 3], _mm_load_si128(reinterpret_cast<const __m128i*>(&round_constants[4 * group])));
+      __m128i m = _mm_add_epi32(
+          w[group & 3], _mm_load_si128(reinterpret_cast<const __m128i*>(&round_constants[4 * group])));
       a.cdgh = _mm_sha256rnds2_epu32(a.cdgh, a.abef, m);
       b.cdgh = _mm_sha256rnds2_epu32(b.cdgh, b.abef, m);
       m = _mm_shuffle_epi32(m, 0x0E);
@@ -95,7 +97,9 @@ bool has_sha_extensions() {
   return has;
 }
 #else
-bool has_sha_extensions() { return false; }
+bool has_sha_extensions() {
+  return false;
+}
 void compress_pair(State&, State&, const std::uint8_t*, std::size_t) {}
 void compress_one(State&, const std::uint8_t*, std::size_t) {}
 #endif
@@ -115,7 +119,9 @@ Digest finish_state(State h, const std::uint8_t* tail, std::size_t tail_bytes, s
   return d;
 }
 
-const std::uint8_t* bytes_of(std::string_view s) { return reinterpret_cast<const std::uint8_t*>(s.data()); }
+const std::uint8_t* bytes_of(std::string_view s) {
+  return reinterpret_cast<const std::uint8_t*>(s.data());
+}
 
 }  // namespace
 

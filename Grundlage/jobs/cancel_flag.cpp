@@ -2,7 +2,9 @@
 
 namespace grundlage {
 
-CancelFlag new_cancel_flag() { return std::make_shared<CancelState>(); }
+CancelFlag new_cancel_flag() {
+  return std::make_shared<CancelState>();
+}
 
 Result<void> check_cancelled(const CancelState& flag) {
   if (flag.cancelled.load(std::memory_order_acquire)) return fail(kCancelledText);

@@ -10,7 +10,9 @@ using ResultWake = void (*)();
 
 inline std::atomic<ResultWake> result_wake{nullptr};
 
-inline void set_result_wake(ResultWake wake) { result_wake.store(wake); }
+inline void set_result_wake(ResultWake wake) {
+  result_wake.store(wake);
+}
 
 inline void wake_for_result() {
   if (ResultWake wake = result_wake.load()) wake();

@@ -54,13 +54,11 @@ struct usize {
   // Any integer compares as the plain std::size_t would, after the same conversion; an exact match for each
   // integer type, so that no comparison is left between this and the built-in one through the conversion.
   template <std::integral I>
-    requires(!std::same_as<I, bool>)
-  friend constexpr bool operator==(usize a, I b) {
+  requires(!std::same_as<I, bool>) friend constexpr bool operator==(usize a, I b) {
     return a.value == static_cast<std::size_t>(b);
   }
   template <std::integral I>
-    requires(!std::same_as<I, bool>)
-  friend constexpr auto operator<=>(usize a, I b) {
+  requires(!std::same_as<I, bool>) friend constexpr auto operator<=>(usize a, I b) {
     return a.value <=> static_cast<std::size_t>(b);
   }
 };

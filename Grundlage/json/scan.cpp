@@ -98,9 +98,10 @@ __attribute__((target("avx2"))) const char* string_avx2(const char* p, const cha
 __attribute__((target("avx2"))) const char* whitespace_avx2(const char* p, const char* end) {
   while (end - p >= 32) {
     __m256i x = _mm256_loadu_si256(reinterpret_cast<const __m256i*>(p));
-    __m256i b = _mm256_or_si256(
-        _mm256_or_si256(_mm256_cmpeq_epi8(x, _mm256_set1_epi8(' ')), _mm256_cmpeq_epi8(x, _mm256_set1_epi8('\n'))),
-        _mm256_or_si256(_mm256_cmpeq_epi8(x, _mm256_set1_epi8('\r')), _mm256_cmpeq_epi8(x, _mm256_set1_epi8('\t'))));
+    __m256i b = _mm256_or_si256(_mm256_or_si256(_mm256_cmpeq_epi8(x, _mm256_set1_epi8(' ')),
+                                                _mm256_cmpeq_epi8(x, _mm256_set1_epi8('\n'))),
+                                _mm256_or_si256(_mm256_cmpeq_epi8(x, _mm256_set1_epi8('\r')),
+                                                _mm256_cmpeq_epi8(x, _mm256_set1_epi8('\t'))));
     unsigned m = ~static_cast<unsigned>(_mm256_movemask_epi8(b));
     if (m) return p + __builtin_ctz(m);
     p += 32;

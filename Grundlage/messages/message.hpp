@@ -14,6 +14,8 @@ struct Message {
 template <class T>
 using Result = std::expected<T, Message>;
 
-inline std::unexpected<Message> fail(std::string text) { return std::unexpected(Message{std::move(text)}); }
+inline std::unexpected<Message> fail(std::string text) {
+  return std::unexpected(Message{std::move(text)});
+}
 
 }  // namespace grundlage

@@ -24,7 +24,8 @@ std::string with_detail(std::string_view german, std::string_view detail);
 std::string system_error_text(int error, std::string_view otherwise = {}, PathKind kind = PathKind::file);
 std::string system_error_text(std::error_code ec, std::string_view otherwise = {},
                               PathKind kind = PathKind::file);
-// The user text of a folder that cannot be made ("Der Ordner lässt sich nicht anlegen." for an unusual error).
+// The user text of a folder that cannot be made ("Der Ordner lässt sich nicht anlegen." for an unusual
+// error).
 std::string folder_error_text(std::error_code ec);
 
 }  // namespace grundlage

@@ -4,8 +4,7 @@
 #include <expected>
 #include <utility>
 
-#define TRY(expr)                                                               \
-  do {                                                                          \
-    if (auto try_result_ = (expr); !try_result_)                                \
-      return std::unexpected(std::move(try_result_.error()));                   \
+#define TRY(expr)                                                                                        \
+  do {                                                                                                   \
+    if (auto try_result_ = (expr); !try_result_) return std::unexpected(std::move(try_result_.error())); \
   } while (0)

@@ -1,6 +1,7 @@
 #pragma once
 // Text for XML and SVG files: "&", "<", ">" and the double quote as entities, in this order; the apostrophe
-// stays unless `apostrophe` asks for "&apos;" too. Valid in element text and in double-quoted attribute values.
+// stays unless `apostrophe` asks for "&apos;" too. Valid in element text and in double-quoted attribute
+// values.
 #include <string>
 #include <string_view>
 

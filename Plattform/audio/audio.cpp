@@ -15,7 +15,9 @@ struct Capture::Device {
 
 namespace {
 
-AudioError error(const std::string& step, int code) { return {step, code, snd_strerror(code)}; }
+AudioError error(const std::string& step, int code) {
+  return {step, code, snd_strerror(code)};
+}
 
 }  // namespace
 
@@ -23,7 +25,8 @@ Capture::Capture(Capture&&) noexcept = default;
 Capture& Capture::operator=(Capture&&) noexcept = default;
 Capture::~Capture() = default;
 
-std::expected<Capture, AudioError> Capture::open_default(const std::string& open_step, const std::string& setup_step) {
+std::expected<Capture, AudioError> Capture::open_default(const std::string& open_step,
+                                                         const std::string& setup_step) {
   Capture c;
   c.device_ = std::make_unique<Device>();
   if (int r = snd_pcm_open(&c.device_->pcm, "default", SND_PCM_STREAM_CAPTURE, SND_PCM_NONBLOCK); r < 0) {
@@ -55,16 +58,19 @@ std::expected<void, AudioError> Capture::start(const std::string& step) {
   return {};
 }
 
-std::expected<std::optional<std::vector<std::int16_t>>, AudioError> Capture::take_period(const std::string& step) {
+std::expected<std::optional<std::vector<std::int16_t>>, AudioError> Capture::take_period(
+    const std::string& step) {
   snd_pcm_sframes_t ready = snd_pcm_avail_update(device_->pcm);
   if (ready == -EPIPE) {
     // An overrun loses what the device could not hold; the recording goes on.
-    if (int r = snd_pcm_recover(device_->pcm, static_cast<int>(ready), 1); r < 0) return std::unexpected(error(step, r));
+    if (int r = snd_pcm_recover(device_->pcm, static_cast<int>(ready), 1); r < 0)
+      return std::unexpected(error(step, r));
     if (int r = snd_pcm_start(device_->pcm); r < 0 && r != -EBADFD) return std::unexpected(error(step, r));
     return std::optional<std::vector<std::int16_t>>{};
   }
   if (ready < 0) return std::unexpected(error(step, static_cast<int>(ready)));
-  if (static_cast<snd_pcm_uframes_t>(ready) < period_samples) return std::optional<std::vector<std::int16_t>>{};
+  if (static_cast<snd_pcm_uframes_t>(ready) < period_samples)
+    return std::optional<std::vector<std::int16_t>>{};
   std::vector<std::int16_t> samples(period_samples);
   snd_pcm_sframes_t n = snd_pcm_readi(device_->pcm, samples.data(), period_samples);
   if (n == -EAGAIN) return std::optional<std::vector<std::int16_t>>{};

@@ -22,7 +22,8 @@ inline constexpr unsigned period_samples = 1600;
 class Capture {
  public:
   // Opens and prepares "default"; the steps are named by the caller's texts for opening and preparing.
-  static std::expected<Capture, AudioError> open_default(const std::string& open_step, const std::string& setup_step);
+  static std::expected<Capture, AudioError> open_default(const std::string& open_step,
+                                                         const std::string& setup_step);
   Capture(Capture&&) noexcept;
   Capture& operator=(Capture&&) noexcept;
   ~Capture();

@@ -63,7 +63,8 @@ grundlage::Result<std::vector<std::uint8_t>> encode_rgb_png(const Image& image) 
   if (!valid_size(image)) return grundlage::fail("Bild hat keine gültige Größe.");
   std::vector<std::uint8_t> rgb;
   rgb.reserve(image.rgba.size() / 4 * 3);
-  for (std::size_t i = 0; i < image.rgba.size(); i += 4) rgb.insert(rgb.end(), &image.rgba[i], &image.rgba[i] + 3);
+  for (std::size_t i = 0; i < image.rgba.size(); i += 4)
+    rgb.insert(rgb.end(), &image.rgba[i], &image.rgba[i] + 3);
   return encode_pixels(image, rgb.data(), PNG_FORMAT_RGB);
 }
 

@@ -3,9 +3,9 @@
 
 #include <GLFW/glfw3.h>
 #include <imgui.h>
-#include <imgui_internal.h>
 #include <imgui_impl_glfw.h>
 #include <imgui_impl_opengl3.h>
+#include <imgui_internal.h>
 
 #include <algorithm>
 #include <atomic>
@@ -16,10 +16,10 @@
 #include <utility>
 
 #include "Grundlage/jobs/wake.hpp"
-#include "Plattform/gui/fonts.hpp"
-#include "Plattform/gui/input_queue.hpp"
 #include "Plattform/fenster/resident_gl_driver.hpp"
 #include "Plattform/fenster/x11_frame.hpp"
+#include "Plattform/gui/fonts.hpp"
+#include "Plattform/gui/input_queue.hpp"
 
 namespace plattform::fenster {
 
@@ -171,15 +171,21 @@ void request_repaint_after(std::chrono::duration<double> delay) {
   if (repaint_at == 0 || at < repaint_at) repaint_at = at;
 }
 
-std::uint64_t window_serial() { return serial; }
+std::uint64_t window_serial() {
+  return serial;
+}
 
-std::uint64_t frames_drawn() { return frames.load(); }
+std::uint64_t frames_drawn() {
+  return frames.load();
+}
 
 void show_crosshair_cursor() {
   if (current_window) crosshair_asked = true;
 }
 
-std::vector<std::string> take_dropped_files() { return std::exchange(dropped_files, {}); }
+std::vector<std::string> take_dropped_files() {
+  return std::exchange(dropped_files, {});
+}
 
 void wake_from_any_thread() {
   // The one GLFW call made for any thread; without a window there is nothing to wake.
@@ -259,7 +265,9 @@ void request_screenshot() {
   screenshot.reset();
 }
 
-std::optional<bild::Image> take_screenshot() { return std::exchange(screenshot, std::nullopt); }
+std::optional<bild::Image> take_screenshot() {
+  return std::exchange(screenshot, std::nullopt);
+}
 
 namespace {
 

@@ -59,9 +59,9 @@ void request_repaint_after(std::chrono::duration<double> delay);
 void request_close();
 // Counts the windows opened in this process; objects of the GPU context belong to one of them.
 std::uint64_t window_serial();
-// Counts the frames drawn in this process, by any window; from any thread. An idle window draws none: a frame follows input,
-// a wake, a requested repaint, or the toolkit settling (a window measuring itself, a scroll, a blinking
-// text cursor).
+// Counts the frames drawn in this process, by any window; from any thread. An idle window draws none: a frame
+// follows input, a wake, a requested repaint, or the toolkit settling (a window measuring itself, a scroll, a
+// blinking text cursor).
 std::uint64_t frames_drawn();
 // From any thread: the running window draws its next frame soon; nothing without one.
 void wake_from_any_thread();

@@ -10,7 +10,8 @@ extern "C" Window glfwGetX11Window(GLFWwindow* window);
 
 namespace plattform::fenster {
 
-std::optional<std::string> put_x11_frame(GLFWwindow* window, int width, int height, std::vector<std::uint8_t>& bgra) {
+std::optional<std::string> put_x11_frame(GLFWwindow* window, int width, int height,
+                                         std::vector<std::uint8_t>& bgra) {
   Display* display = glfwGetX11Display();
   const Window target = glfwGetX11Window(window);
   if (!display || target == 0) return "X11";
@@ -19,11 +20,20 @@ std::optional<std::string> put_x11_frame(GLFWwindow* window, int width, int heig
   // The buffer's byte order is that of a 24-bit true-colour visual with red in the high byte.
   if (DefaultDepth(display, screen) != 24 || visual->red_mask != 0xFF0000 || visual->blue_mask != 0xFF)
     return "X11 · Darstellung / Visualizzazione";
-  XImage* image = XCreateImage(display, visual, 24, ZPixmap, 0, reinterpret_cast<char*>(bgra.data()),
-                               unsigned(width), unsigned(height), 32, width * 4);
+  XImage* image = XCreateImage(display,
+                               visual,
+                               24,
+                               ZPixmap,
+                               0,
+                               reinterpret_cast<char*>(bgra.data()),
+                               unsigned(width),
+                               unsigned(height),
+                               32,
+                               width * 4);
   if (!image) return "X11 · Darstellung / Visualizzazione";
   image->byte_order = LSBFirst;
-  XPutImage(display, target, DefaultGC(display, screen), image, 0, 0, 0, 0, unsigned(width), unsigned(height));
+  XPutImage(
+      display, target, DefaultGC(display, screen), image, 0, 0, 0, 0, unsigned(width), unsigned(height));
   image->data = nullptr;  // the buffer stays the caller's
   XDestroyImage(image);
   XFlush(display);

@@ -11,6 +11,7 @@ namespace plattform::fenster {
 
 // `bgra` holds width × height pixels, four bytes each in the order of a 24-bit true-colour visual (blue,
 // green, red, unused). Returns the error text, none when the frame was copied.
-std::optional<std::string> put_x11_frame(GLFWwindow* window, int width, int height, std::vector<std::uint8_t>& bgra);
+std::optional<std::string> put_x11_frame(GLFWwindow* window, int width, int height,
+                                         std::vector<std::uint8_t>& bgra);
 
 }  // namespace plattform::fenster

@@ -33,12 +33,24 @@ CommandGroup::~CommandGroup() {
   if (pushed_) glPopDebugGroup();
 }
 
-void delete_buffer(GLuint id) { glDeleteBuffers(1, &id); }
-void delete_vertex_array(GLuint id) { glDeleteVertexArrays(1, &id); }
-void delete_program(GLuint id) { glDeleteProgram(id); }
-void delete_query(GLuint id) { glDeleteQueries(1, &id); }
-void delete_texture(GLuint id) { glDeleteTextures(1, &id); }
-void delete_framebuffer(GLuint id) { glDeleteFramebuffers(1, &id); }
+void delete_buffer(GLuint id) {
+  glDeleteBuffers(1, &id);
+}
+void delete_vertex_array(GLuint id) {
+  glDeleteVertexArrays(1, &id);
+}
+void delete_program(GLuint id) {
+  glDeleteProgram(id);
+}
+void delete_query(GLuint id) {
+  glDeleteQueries(1, &id);
+}
+void delete_texture(GLuint id) {
+  glDeleteTextures(1, &id);
+}
+void delete_framebuffer(GLuint id) {
+  glDeleteFramebuffers(1, &id);
+}
 
 Buffer make_buffer(GLenum target, const void* data, std::size_t bytes, GLenum usage, std::string_view text) {
   GLuint id = 0;

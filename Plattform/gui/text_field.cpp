@@ -17,8 +17,8 @@ int grow(ImGuiInputTextCallbackData* data) {
 }  // namespace
 
 bool text_field(const char* id, std::string& text, const char* hint, int flags) {
-  return ImGui::InputTextWithHint(id, hint, text.data(), text.capacity() + 1,
-                                  flags | ImGuiInputTextFlags_CallbackResize, grow, &text);
+  return ImGui::InputTextWithHint(
+      id, hint, text.data(), text.capacity() + 1, flags | ImGuiInputTextFlags_CallbackResize, grow, &text);
 }
 
 }  // namespace plattform::gui

@@ -36,8 +36,8 @@ void forget_context(ImGuiContext* gui, ImGuiContextHook*) {
 
 }  // namespace
 
-Texture upload_rgba_texture(int width, int height, const std::vector<std::uint8_t>& rgba, std::string_view label,
-                            bool mipmaps) {
+Texture upload_rgba_texture(int width, int height, const std::vector<std::uint8_t>& rgba,
+                            std::string_view label, bool mipmaps) {
   GLuint name = 0;
   glGenTextures(1, &name);
   glBindTexture(GL_TEXTURE_2D, name);

@@ -68,7 +68,9 @@ double GeometryModel::length_factor() const {
   return units ? units->getLengthInMeterFactor() : 1.0;
 }
 
-bool GeometryModel::factor_uncertain() const { return impl_->uncertain; }
+bool GeometryModel::factor_uncertain() const {
+  return impl_->uncertain;
+}
 
 std::optional<Mesh> GeometryModel::evaluate(std::uint64_t step_number) const {
   if (!impl_->converter || step_number > static_cast<std::uint64_t>(INT32_MAX)) return std::nullopt;
@@ -94,7 +96,8 @@ std::optional<Mesh> GeometryModel::evaluate(std::uint64_t step_number) const {
                   origin_set = true;
                 }
                 corners.push_back(static_cast<std::uint32_t>(mesh.positions.size()));
-                mesh.positions.push_back({static_cast<float>(p.x - mesh.origin[0]), static_cast<float>(p.y - mesh.origin[1]),
+                mesh.positions.push_back({static_cast<float>(p.x - mesh.origin[0]),
+                                          static_cast<float>(p.y - mesh.origin[1]),
                                           static_cast<float>(p.z - mesh.origin[2])});
               }
               // Carve's faces are planar and, from extrusions and Booleans, convex: a fan covers them.

@@ -28,7 +28,7 @@ class GeometryModel {
   GeometryModel(const GeometryModel&) = delete;
   GeometryModel& operator=(const GeometryModel&) = delete;
 
-  double length_factor() const;  // metres per file length unit, as the evaluation applies it
+  double length_factor() const;   // metres per file length unit, as the evaluation applies it
   bool factor_uncertain() const;  // no unit assignment found: the factor is IFC++'s default
   // None when the number names no product of the text or its shape could not be evaluated.
   std::optional<Mesh> evaluate(std::uint64_t step_number) const;

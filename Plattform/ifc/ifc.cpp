@@ -83,7 +83,8 @@ std::uint32_t code_page_scalar(int part, unsigned char byte) {
   std::size_t r = iconv(cd, &ip, &il, &op, &ol);
   iconv_close(cd);
   if (r == static_cast<std::size_t>(-1) || ol != 0) return 0xFFFD;
-  return (std::uint32_t{out[0]} << 24) | (std::uint32_t{out[1]} << 16) | (std::uint32_t{out[2]} << 8) | out[3];
+  return (std::uint32_t{out[0]} << 24) | (std::uint32_t{out[1]} << 16) | (std::uint32_t{out[2]} << 8) |
+         out[3];
 }
 
 // IFC2X3 and IFC4X3 where IFC4's tables do not answer for them.
@@ -178,8 +179,7 @@ std::optional<Schema> recognise_schema(std::string_view name) {
     if (name.size() == t.size()) return schema;
     // An addendum suffix is letters, digits and underscores: "_ADD2", "_TC1".
     std::string_view suffix = name.substr(t.size());
-    if (suffix.size() > 1 && suffix[0] == '_' &&
-        std::all_of(suffix.begin(), suffix.end(), [](char c) {
+    if (suffix.size() > 1 && suffix[0] == '_' && std::all_of(suffix.begin(), suffix.end(), [](char c) {
           return (c >= 'A' && c <= 'Z') || (c >= 'a' && c <= 'z') || (c >= '0' && c <= '9') || c == '_';
         }))
       return schema;
@@ -220,7 +220,9 @@ std::size_t data_section_start(std::string_view file) {
       skip_space_and_comments(file, p);
     } else if (std::isalpha(static_cast<unsigned char>(c)) || c == '_') {
       const std::size_t start = p;
-      while (p < file.size() && (std::isalnum(static_cast<unsigned char>(file[p])) || file[p] == '_' || file[p] == '-')) ++p;
+      while (p < file.size() &&
+             (std::isalnum(static_cast<unsigned char>(file[p])) || file[p] == '_' || file[p] == '-'))
+        ++p;
       if (equal_nocase(file.substr(start, p - start), "DATA")) {
         std::size_t q = p;
         skip_space_and_comments(file, q);
@@ -293,10 +295,16 @@ const ClassInfo* lookup_class(Schema schema, std::string_view upper_name) {
     static const auto& own = *new std::vector<std::pair<const OwnClass*, ClassInfo>>([] {
       std::vector<std::pair<const OwnClass*, ClassInfo>> out;
       for (const auto& c : own_classes)
-        out.push_back({&c, ClassInfo{c.name, c.attributes, c.product, c.root, c.element,
-                                     std::string_view(c.upper) == "IFCOPENINGELEMENT",
-                                     c.predefined < 0 ? std::nullopt
-                                                      : std::optional<std::size_t>(static_cast<std::size_t>(c.predefined))}});
+        out.push_back({&c,
+                       ClassInfo{c.name,
+                                 c.attributes,
+                                 c.product,
+                                 c.root,
+                                 c.element,
+                                 std::string_view(c.upper) == "IFCOPENINGELEMENT",
+                                 c.predefined < 0
+                                     ? std::nullopt
+                                     : std::optional<std::size_t>(static_cast<std::size_t>(c.predefined))}});
       return out;
     }());
     for (const auto& [c, info] : own)

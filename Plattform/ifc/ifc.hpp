@@ -44,8 +44,8 @@ class Scanner {
 struct ClassInfo {
   std::string name;  // the schema's spelling, "IfcWall"
   std::size_t attributes{};
-  bool product{}, root{}, element{};  // subtype of IfcProduct, IfcRoot, IfcElement
-  bool subtraction{};                 // subtype of IfcFeatureElementSubtraction
+  bool product{}, root{}, element{};           // subtype of IfcProduct, IfcRoot, IfcElement
+  bool subtraction{};                          // subtype of IfcFeatureElementSubtraction
   std::optional<std::size_t> predefined_type;  // position of the attribute "PredefinedType", if any
 };
 

@@ -35,7 +35,8 @@ timeval to_timeval(std::chrono::nanoseconds limit) {
 }
 
 int poll_ms(std::chrono::nanoseconds limit) {
-  auto ms = std::chrono::duration_cast<std::chrono::milliseconds>(limit + std::chrono::microseconds(999)).count();
+  auto ms =
+      std::chrono::duration_cast<std::chrono::milliseconds>(limit + std::chrono::microseconds(999)).count();
   return static_cast<int>(std::clamp<std::int64_t>(ms, 1, 1 << 30));
 }
 
@@ -55,13 +56,15 @@ Socket::~Socket() {
 
 IoResult<void> Socket::set_read_timeout(std::chrono::nanoseconds limit) {
   timeval tv = to_timeval(limit);
-  if (::setsockopt(fd_, SOL_SOCKET, SO_RCVTIMEO, &tv, sizeof tv) != 0) return std::unexpected(error_of(errno));
+  if (::setsockopt(fd_, SOL_SOCKET, SO_RCVTIMEO, &tv, sizeof tv) != 0)
+    return std::unexpected(error_of(errno));
   return {};
 }
 
 IoResult<void> Socket::set_write_timeout(std::chrono::nanoseconds limit) {
   timeval tv = to_timeval(limit);
-  if (::setsockopt(fd_, SOL_SOCKET, SO_SNDTIMEO, &tv, sizeof tv) != 0) return std::unexpected(error_of(errno));
+  if (::setsockopt(fd_, SOL_SOCKET, SO_SNDTIMEO, &tv, sizeof tv) != 0)
+    return std::unexpected(error_of(errno));
   return {};
 }
 
@@ -112,7 +115,8 @@ std::expected<Listener, std::string> Listener::open(std::uint16_t port) {
   l.socket_ = Socket(::socket(AF_INET, SOCK_STREAM | SOCK_CLOEXEC, 0));
   if (l.socket_.fd() < 0) return std::unexpected(std::string(std::strerror(errno)));
   sockaddr_in a = loopback(port);
-  if (::bind(l.socket_.fd(), reinterpret_cast<sockaddr*>(&a), sizeof a) != 0 || ::listen(l.socket_.fd(), 16) != 0)
+  if (::bind(l.socket_.fd(), reinterpret_cast<sockaddr*>(&a), sizeof a) != 0 ||
+      ::listen(l.socket_.fd(), 16) != 0)
     return std::unexpected(std::string(std::strerror(errno)));
   socklen_t len = sizeof a;
   if (::getsockname(l.socket_.fd(), reinterpret_cast<sockaddr*>(&a), &len) != 0)

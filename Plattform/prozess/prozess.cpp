@@ -23,7 +23,9 @@ extern char** environ;
 namespace plattform::prozess {
 namespace {
 
-std::string error_text(int error) { return std::strerror(error); }
+std::string error_text(int error) {
+  return std::strerror(error);
+}
 
 // One thread that lives as long as the program and forks every child, with the process groups of the
 // children still running, killed at exit. Never destroyed: the thread may still wait at exit.
@@ -188,7 +190,8 @@ std::expected<Child, std::string> spawn(const SpawnOptions& options) {
     std::string_view entry(*e);
     bool replaced = false;
     for (const auto& [k, v] : options.set_env)
-      replaced = replaced || (entry.size() > k.size() && entry.substr(0, k.size()) == k && entry[k.size()] == '=');
+      replaced =
+          replaced || (entry.size() > k.size() && entry.substr(0, k.size()) == k && entry[k.size()] == '=');
     if (!replaced) env_text.emplace_back(entry);
   }
   for (const auto& [k, v] : options.set_env) env_text.push_back(k + "=" + v);

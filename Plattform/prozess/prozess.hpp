@@ -21,9 +21,9 @@ struct ExitStatus {
 };
 
 struct SpawnOptions {
-  std::string program;             // absolute path, or a name searched on PATH
+  std::string program;              // absolute path, or a name searched on PATH
   std::vector<std::string> args{};  // without the program
-  bool pipe_stdin = false;         // otherwise the null device
+  bool pipe_stdin = false;          // otherwise the null device
   bool pipe_stdout = false;
   bool pipe_stderr = false;
   std::vector<std::pair<std::string, std::string>> set_env{};  // on top of the inherited environment

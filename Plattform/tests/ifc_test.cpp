@@ -1,4 +1,5 @@
-// The IFC reader interface: header schema, schema names, the record scanner, class tables and string decoding.
+// The IFC reader interface: header schema, schema names, the record scanner, class tables and string
+// decoding.
 #include "Plattform/ifc/ifc.hpp"
 
 #include <gtest/gtest.h>
@@ -20,11 +21,20 @@ TEST(IfcReader, HeaderAndSchemaNames) {
     const char* name;
     std::optional<Schema> schema;
   };
-  for (auto [name, schema] : {Case{"IFC4", Schema::ifc4}, {"ifc4", Schema::ifc4}, {"IFC2X3", Schema::ifc2x3},
-                              {"IFC4X3_ADD2", Schema::ifc4x3}, {"IFC4X1", Schema::ifc4x1}, {"IFC4X2", Schema::ifc4x2},
-                              {"IFC4_ADD2_TC1", Schema::ifc4}, {"IFC5", std::nullopt}, {"IFC4_", std::nullopt},
-                              {"IFC4_\xFF", std::nullopt}, {"IFC4_ADD 2", std::nullopt},
-                              {"IFC4X", std::nullopt}, {"IFC2X2", std::nullopt}, {"", std::nullopt}})
+  for (auto [name, schema] : {Case{"IFC4", Schema::ifc4},
+                              {"ifc4", Schema::ifc4},
+                              {"IFC2X3", Schema::ifc2x3},
+                              {"IFC4X3_ADD2", Schema::ifc4x3},
+                              {"IFC4X1", Schema::ifc4x1},
+                              {"IFC4X2", Schema::ifc4x2},
+                              {"IFC4_ADD2_TC1", Schema::ifc4},
+                              {"IFC5", std::nullopt},
+                              {"IFC4_", std::nullopt},
+                              {"IFC4_\xFF", std::nullopt},
+                              {"IFC4_ADD 2", std::nullopt},
+                              {"IFC4X", std::nullopt},
+                              {"IFC2X2", std::nullopt},
+                              {"", std::nullopt}})
     EXPECT_EQ(recognise_schema(name), schema) << name;
 }
 
@@ -86,9 +96,15 @@ TEST(IfcReader, StringDecoding) {
     const char* raw;
     const char* text;
   };
-  for (auto [raw, text] : {Case{"T\\X2\\00FC\\X0\\r", "Tür"}, {"\\X2\\00E400F6\\X0\\", "äö"},
-                           {"\\X4\\0001F600\\X0\\", "\xF0\x9F\x98\x80"}, {"\\X\\E4", "ä"}, {"\\S\\d", "ä"},
-                           {"\\PB\\\\S\\1", "ą"}, {"a\\\\b", "a\\b"}, {"Tür", "Tür"}, {"\xFF", "\xEF\xBF\xBD"},
+  for (auto [raw, text] : {Case{"T\\X2\\00FC\\X0\\r", "Tür"},
+                           {"\\X2\\00E400F6\\X0\\", "äö"},
+                           {"\\X4\\0001F600\\X0\\", "\xF0\x9F\x98\x80"},
+                           {"\\X\\E4", "ä"},
+                           {"\\S\\d", "ä"},
+                           {"\\PB\\\\S\\1", "ą"},
+                           {"a\\\\b", "a\\b"},
+                           {"Tür", "Tür"},
+                           {"\xFF", "\xEF\xBF\xBD"},
                            {"\\X2\\00ZZ\\X0\\", "\xEF\xBF\xBD"}})
     EXPECT_EQ(decode_step_string(raw), text) << raw;
 }

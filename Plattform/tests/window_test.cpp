@@ -201,10 +201,11 @@ TEST(Window, IdleWindowSleepsUntilInputAWorkerOrARequestedRepaint) {
   int taken = 0;
   Probe::State waiting;
   waiting.step = [&](Probe::State& s) {
-    if (s.log.frame() == 2) worker = std::thread([slot] {
-      std::this_thread::sleep_for(std::chrono::milliseconds(400));
-      slot.put(7);
-    });
+    if (s.log.frame() == 2)
+      worker = std::thread([slot] {
+        std::this_thread::sleep_for(std::chrono::milliseconds(400));
+        slot.put(7);
+      });
     if (auto v = slot.take()) {
       taken = *v;
       request_close();
@@ -334,13 +335,15 @@ TEST(Window, PointsPerScreenUnit) {
     int w, h, fw, fh;
     float density, x, y;
   };
-  for (const Case& c : std::vector<Case>{{2160, 1350, 2160, 1350, 1.5f, 2.0f / 3, 2.0f / 3},
-                                         {1080, 675, 2160, 1350, 1.5f, 4.0f / 3, 4.0f / 3},
-                                         {0, 675, 0, 1350, 2.0f, 0.5f, 1.0f},
-                                         {800, 600, 800, 600, 0.0f, 1, 1},
-                                         {800, 600, 1600, 1200, -1.0f, 1, 1},
-                                         {800, 600, 800, 600, std::numeric_limits<float>::quiet_NaN(), 1, 1}}) {
-    SCOPED_TRACE(::testing::Message() << c.w << "x" << c.h << " " << c.fw << "x" << c.fh << " @" << c.density);
+  for (const Case& c :
+       std::vector<Case>{{2160, 1350, 2160, 1350, 1.5f, 2.0f / 3, 2.0f / 3},
+                         {1080, 675, 2160, 1350, 1.5f, 4.0f / 3, 4.0f / 3},
+                         {0, 675, 0, 1350, 2.0f, 0.5f, 1.0f},
+                         {800, 600, 800, 600, 0.0f, 1, 1},
+                         {800, 600, 1600, 1200, -1.0f, 1, 1},
+                         {800, 600, 800, 600, std::numeric_limits<float>::quiet_NaN(), 1, 1}}) {
+    SCOPED_TRACE(::testing::Message()
+                 << c.w << "x" << c.h << " " << c.fw << "x" << c.fh << " @" << c.density);
     const PointScale s = points_per_screen_unit(c.w, c.h, c.fw, c.fh, c.density);
     EXPECT_FLOAT_EQ(s.x, c.x);
     EXPECT_FLOAT_EQ(s.y, c.y);

@@ -18,7 +18,8 @@ namespace zugang = plattform::zugang;
 constexpr const char* app_name = "ORTVAL-Zugangsprobe";
 
 std::string run_reader(const std::string& args) {
-  const std::string command = std::string("'") + ORTVAL_ZUGANG_LESER + "' " + app_name + " " + args + " 2>/dev/null";
+  const std::string command =
+      std::string("'") + ORTVAL_ZUGANG_LESER + "' " + app_name + " " + args + " 2>/dev/null";
   std::string out;
   if (FILE* p = ::popen(command.c_str(), "r")) {
     char buffer[256];
@@ -77,7 +78,8 @@ TEST(AccessibilityBus, EntriesStatesAndClicksReachTheReader) {
 }
 
 TEST(AccessibilityBus, RefusedWithoutABusOrWhenTurnedOff) {
-  const std::string address = std::getenv("DBUS_SESSION_BUS_ADDRESS") ? std::getenv("DBUS_SESSION_BUS_ADDRESS") : "";
+  const std::string address =
+      std::getenv("DBUS_SESSION_BUS_ADDRESS") ? std::getenv("DBUS_SESSION_BUS_ADDRESS") : "";
   ::setenv("NO_AT_BRIDGE", "1", 1);
   auto off = zugang::connect(app_name);
   ASSERT_FALSE(off);

@@ -8,8 +8,8 @@
 #include <unistd.h>
 
 #include <cerrno>
-#include <memory>
 #include <cstdlib>
+#include <memory>
 #include <optional>
 
 #ifdef ORTVAL_HAVE_LIBSECRET
@@ -48,7 +48,8 @@ std::expected<std::optional<std::string>, Failure> read_key_file(const std::stri
   struct stat st {};
   std::string key(key_size + 1, '\0');
   ssize_t n = -1;
-  if (::fstat(fd, &st) == 0 && S_ISREG(st.st_mode) && st.st_uid == ::getuid()) n = ::read(fd, key.data(), key.size());
+  if (::fstat(fd, &st) == 0 && S_ISREG(st.st_mode) && st.st_uid == ::getuid())
+    n = ::read(fd, key.data(), key.size());
   ::close(fd);
   if (n != static_cast<ssize_t>(key_size)) {
     wipe(key);
@@ -83,10 +84,18 @@ std::expected<std::string, Failure> new_key_file(const std::string& path) {
 
 #ifdef ORTVAL_HAVE_LIBSECRET
 const SecretSchema* key_schema() {
-  static const SecretSchema schema = {"org.ortval.Plan.Kontospeicher",
-                                      SECRET_SCHEMA_NONE,
-                                      {{"ordner", SECRET_SCHEMA_ATTRIBUTE_STRING}, {nullptr, SECRET_SCHEMA_ATTRIBUTE_STRING}},
-                                      0, nullptr, nullptr, nullptr, nullptr, nullptr, nullptr, nullptr};
+  static const SecretSchema schema = {
+      "org.ortval.Plan.Kontospeicher",
+      SECRET_SCHEMA_NONE,
+      {{"ordner", SECRET_SCHEMA_ATTRIBUTE_STRING}, {nullptr, SECRET_SCHEMA_ATTRIBUTE_STRING}},
+      0,
+      nullptr,
+      nullptr,
+      nullptr,
+      nullptr,
+      nullptr,
+      nullptr,
+      nullptr};
   return &schema;
 }
 
@@ -128,10 +137,17 @@ bool secret_service_running() {
     if (error) g_error_free(error);
     return false;
   }
-  GVariant* reply = g_dbus_connection_call_sync(bus, "org.freedesktop.DBus", "/org/freedesktop/DBus",
-                                                "org.freedesktop.DBus", "NameHasOwner",
-                                                g_variant_new("(s)", "org.freedesktop.secrets"), G_VARIANT_TYPE("(b)"),
-                                                G_DBUS_CALL_FLAGS_NO_AUTO_START, 2000, nullptr, &error);
+  GVariant* reply = g_dbus_connection_call_sync(bus,
+                                                "org.freedesktop.DBus",
+                                                "/org/freedesktop/DBus",
+                                                "org.freedesktop.DBus",
+                                                "NameHasOwner",
+                                                g_variant_new("(s)", "org.freedesktop.secrets"),
+                                                G_VARIANT_TYPE("(b)"),
+                                                G_DBUS_CALL_FLAGS_NO_AUTO_START,
+                                                2000,
+                                                nullptr,
+                                                &error);
   gboolean owned = FALSE;
   if (reply) {
     g_variant_get(reply, "(b)", &owned);
@@ -152,8 +168,8 @@ Keyring keyring_key(const std::string& folder, std::string& key) {
     if (error) g_error_free(error);
     return Keyring::locked;
   }
-  SecretCollection* collection =
-      secret_collection_for_alias_sync(service, SECRET_COLLECTION_DEFAULT, SECRET_COLLECTION_NONE, nullptr, &error);
+  SecretCollection* collection = secret_collection_for_alias_sync(
+      service, SECRET_COLLECTION_DEFAULT, SECRET_COLLECTION_NONE, nullptr, &error);
   if (error) {
     g_error_free(error);
     error = nullptr;
@@ -167,9 +183,8 @@ Keyring keyring_key(const std::string& folder, std::string& key) {
   GHashTable* attributes = g_hash_table_new(g_str_hash, g_str_equal);
   g_hash_table_insert(attributes, const_cast<char*>("ordner"), const_cast<char*>(folder.c_str()));
   Keyring result = Keyring::locked;
-  GList* items = secret_service_search_sync(service, key_schema(), attributes,
-                                            SECRET_SEARCH_LOAD_SECRETS,
-                                            nullptr, &error);
+  GList* items = secret_service_search_sync(
+      service, key_schema(), attributes, SECRET_SEARCH_LOAD_SECRETS, nullptr, &error);
   if (error) {
     g_error_free(error);
     error = nullptr;
@@ -193,8 +208,14 @@ Keyring keyring_key(const std::string& folder, std::string& key) {
     if (random_fill(fresh.data(), fresh.size())) {
       std::string hex = to_hex(fresh);
       SecretValue* value = secret_value_new(hex.c_str(), static_cast<gssize>(hex.size()), "text/plain");
-      if (secret_service_store_sync(service, key_schema(), attributes, SECRET_COLLECTION_DEFAULT,
-                                    "ORTVAL.plan Kontospeicher", value, nullptr, &error)) {
+      if (secret_service_store_sync(service,
+                                    key_schema(),
+                                    attributes,
+                                    SECRET_COLLECTION_DEFAULT,
+                                    "ORTVAL.plan Kontospeicher",
+                                    value,
+                                    nullptr,
+                                    &error)) {
         key = std::move(fresh);
         result = Keyring::ok;
       }
@@ -218,9 +239,12 @@ std::expected<std::string, Failure> store_key(const std::string& folder) {
 #ifdef ORTVAL_HAVE_LIBSECRET
   std::string key;
   switch (keyring_key(folder, key)) {
-    case Keyring::ok: return key;
-    case Keyring::locked: return std::unexpected(Failure::unavailable);
-    case Keyring::absent: break;
+    case Keyring::ok:
+      return key;
+    case Keyring::locked:
+      return std::unexpected(Failure::unavailable);
+    case Keyring::absent:
+      break;
   }
 #endif
   return new_key_file(path);
@@ -241,9 +265,13 @@ std::expected<std::string, Failure> seal(std::string_view key, std::string_view 
   std::unique_ptr<EVP_CIPHER_CTX, CipherFree> ctx(EVP_CIPHER_CTX_new());
   int n = 0, tail = 0;
   if (!ctx ||
-      EVP_EncryptInit_ex(ctx.get(), EVP_aes_256_gcm(), nullptr, reinterpret_cast<const unsigned char*>(key.data()),
-                         o) != 1 ||
-      EVP_EncryptUpdate(ctx.get(), o + nonce_size, &n, reinterpret_cast<const unsigned char*>(plain.data()),
+      EVP_EncryptInit_ex(
+          ctx.get(), EVP_aes_256_gcm(), nullptr, reinterpret_cast<const unsigned char*>(key.data()), o) !=
+          1 ||
+      EVP_EncryptUpdate(ctx.get(),
+                        o + nonce_size,
+                        &n,
+                        reinterpret_cast<const unsigned char*>(plain.data()),
                         static_cast<int>(plain.size())) != 1 ||
       EVP_EncryptFinal_ex(ctx.get(), o + nonce_size + n, &tail) != 1 ||
       EVP_CIPHER_CTX_ctrl(ctx.get(), EVP_CTRL_GCM_GET_TAG, tag_size, o + nonce_size + plain.size()) != 1) {
@@ -254,7 +282,8 @@ std::expected<std::string, Failure> seal(std::string_view key, std::string_view 
 }
 
 std::expected<std::string, Failure> open(std::string_view key, std::string_view blob) {
-  if (key.size() != key_size || blob.size() < nonce_size + tag_size) return std::unexpected(Failure::unreadable);
+  if (key.size() != key_size || blob.size() < nonce_size + tag_size)
+    return std::unexpected(Failure::unreadable);
   const auto* b = reinterpret_cast<const unsigned char*>(blob.data());
   const std::size_t length = blob.size() - nonce_size - tag_size;
   std::string plain(length, '\0');
@@ -264,8 +293,9 @@ std::expected<std::string, Failure> open(std::string_view key, std::string_view 
   std::copy(b + nonce_size + length, b + blob.size(), tag);
   int n = 0, tail = 0;
   if (!ctx ||
-      EVP_DecryptInit_ex(ctx.get(), EVP_aes_256_gcm(), nullptr, reinterpret_cast<const unsigned char*>(key.data()),
-                         b) != 1 ||
+      EVP_DecryptInit_ex(
+          ctx.get(), EVP_aes_256_gcm(), nullptr, reinterpret_cast<const unsigned char*>(key.data()), b) !=
+          1 ||
       EVP_DecryptUpdate(ctx.get(), p, &n, b + nonce_size, static_cast<int>(length)) != 1 ||
       EVP_CIPHER_CTX_ctrl(ctx.get(), EVP_CTRL_GCM_SET_TAG, tag_size, tag) != 1 ||
       EVP_DecryptFinal_ex(ctx.get(), p + n, &tail) != 1) {

@@ -77,9 +77,13 @@ G_DEFINE_TYPE_WITH_CODE(OrtvalAccEntry, ortval_acc_entry, ATK_TYPE_OBJECT,
 
 static void ortval_acc_root_init(OrtvalAccRoot*) {}
 static void ortval_acc_frame_init(OrtvalAccFrame*) {}
-static void ortval_acc_entry_init(OrtvalAccEntry* e) { e->index = -1; }
+static void ortval_acc_entry_init(OrtvalAccEntry* e) {
+  e->index = -1;
+}
 
-static gint root_n_children(AtkObject*) { return plattform::zugang::shown.frame ? 1 : 0; }
+static gint root_n_children(AtkObject*) {
+  return plattform::zugang::shown.frame ? 1 : 0;
+}
 static AtkObject* root_ref_child(AtkObject*, gint i) {
   AtkObject* frame = plattform::zugang::shown.frame;
   return i == 0 && frame ? ATK_OBJECT(g_object_ref(frame)) : nullptr;
@@ -90,16 +94,21 @@ static void ortval_acc_root_class_init(OrtvalAccRootClass* klass) {
   atk->ref_child = root_ref_child;
 }
 
-static gint frame_n_children(AtkObject*) { return gint(plattform::zugang::shown.objects.size()); }
+static gint frame_n_children(AtkObject*) {
+  return gint(plattform::zugang::shown.objects.size());
+}
 static AtkObject* frame_ref_child(AtkObject*, gint i) {
   const auto& objects = plattform::zugang::shown.objects;
   if (i < 0 || std::size_t(i) >= objects.size()) return nullptr;
   return ATK_OBJECT(g_object_ref(objects[std::size_t(i)]));
 }
-static gint frame_index_in_parent(AtkObject*) { return 0; }
+static gint frame_index_in_parent(AtkObject*) {
+  return 0;
+}
 static AtkStateSet* frame_ref_state_set(AtkObject* obj) {
   AtkStateSet* set = ATK_OBJECT_CLASS(ortval_acc_frame_parent_class)->ref_state_set(obj);
-  for (AtkStateType s : {ATK_STATE_ACTIVE, ATK_STATE_ENABLED, ATK_STATE_SENSITIVE, ATK_STATE_VISIBLE, ATK_STATE_SHOWING})
+  for (AtkStateType s :
+       {ATK_STATE_ACTIVE, ATK_STATE_ENABLED, ATK_STATE_SENSITIVE, ATK_STATE_VISIBLE, ATK_STATE_SHOWING})
     atk_state_set_add_state(set, s);
   return set;
 }
@@ -116,7 +125,9 @@ static const plattform::zugang::Entry* entry_of(AtkObject* obj) {
   const auto& entries = plattform::zugang::shown.entries;
   return i >= 0 && std::size_t(i) < entries.size() ? &entries[std::size_t(i)] : nullptr;
 }
-static gint entry_index_in_parent(AtkObject* obj) { return reinterpret_cast<OrtvalAccEntry*>(obj)->index; }
+static gint entry_index_in_parent(AtkObject* obj) {
+  return reinterpret_cast<OrtvalAccEntry*>(obj)->index;
+}
 static AtkStateSet* entry_ref_state_set(AtkObject* obj) {
   AtkStateSet* set = ATK_OBJECT_CLASS(ortval_acc_entry_parent_class)->ref_state_set(obj);
   const plattform::zugang::Entry* e = entry_of(obj);
@@ -138,8 +149,12 @@ static void ortval_acc_entry_class_init(OrtvalAccEntryClass* klass) {
   atk->ref_state_set = entry_ref_state_set;
 }
 
-static gint entry_n_actions(AtkAction*) { return 1; }
-static const gchar* entry_action_name(AtkAction*, gint i) { return i == 0 ? "click" : nullptr; }
+static gint entry_n_actions(AtkAction*) {
+  return 1;
+}
+static const gchar* entry_action_name(AtkAction*, gint i) {
+  return i == 0 ? "click" : nullptr;
+}
 static gboolean entry_do_action(AtkAction* action, gint i) {
   const plattform::zugang::Entry* e = entry_of(ATK_OBJECT(action));
   if (i != 0 || !e) return FALSE;
@@ -191,9 +206,15 @@ static void remove_global_listener(guint id) {
   g_signal_remove_emission_hook(it->second.first, it->second.second);
   listeners.erase(it);
 }
-static AtkObject* util_root() { return plattform::zugang::shown.root; }
-static const gchar* util_toolkit_name() { return "ORTVAL"; }
-static const gchar* util_toolkit_version() { return "1"; }
+static AtkObject* util_root() {
+  return plattform::zugang::shown.root;
+}
+static const gchar* util_toolkit_name() {
+  return "ORTVAL";
+}
+static const gchar* util_toolkit_version() {
+  return "1";
+}
 
 }  // extern "C"
 
@@ -253,7 +274,8 @@ gboolean apply_pending(gpointer) {
     if (before.name != now.name) atk_object_set_name(obj, now.name.c_str());
     if (before.button != now.button)
       atk_object_set_role(obj, now.button ? ATK_ROLE_PUSH_BUTTON : ATK_ROLE_LIST_ITEM);
-    if (before.selected != now.selected) atk_object_notify_state_change(obj, ATK_STATE_SELECTED, now.selected);
+    if (before.selected != now.selected)
+      atk_object_notify_state_change(obj, ATK_STATE_SELECTED, now.selected);
     if (before.focused != now.focused) atk_object_notify_state_change(obj, ATK_STATE_FOCUSED, now.focused);
   }
   return G_SOURCE_REMOVE;
@@ -300,7 +322,8 @@ grundlage::Result<void> connect(std::string_view application_name, std::function
   std::lock_guard life(life_mutex);
   if (bus_thread.joinable()) return {};
   const char* opt_out = std::getenv("NO_AT_BRIDGE");
-  if (opt_out && std::strcmp(opt_out, "1") == 0) return grundlage::fail("Die Anbindung an Hilfstechnik ist abgeschaltet.");
+  if (opt_out && std::strcmp(opt_out, "1") == 0)
+    return grundlage::fail("Die Anbindung an Hilfstechnik ist abgeschaltet.");
   // Without a session bus the bridge would look for one through the X server and may start a daemon.
   const char* session = std::getenv("DBUS_SESSION_BUS_ADDRESS");
   if (!session || !*session) return grundlage::fail("Kein Sitzungsbus für Hilfstechnik.");

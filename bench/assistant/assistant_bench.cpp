@@ -33,7 +33,8 @@ int requests() {
 
 json::Value chat_body() {
   json::Array messages;
-  messages.push_back(json::Object{{"role", "user"}, {"content", "Schiebe Fenster 21 um 125 mm nach rechts."}});
+  messages.push_back(
+      json::Object{{"role", "user"}, {"content", "Schiebe Fenster 21 um 125 mm nach rechts."}});
   return json::Object{{"model", "ortval-local"}, {"messages", std::move(messages)}};
 }
 
@@ -43,7 +44,8 @@ struct ChatServer {
   std::optional<lokal::LocalModelService> service;
   std::string body = json::write(chat_body());
   ChatServer() {
-    standin.answer(std::vector<std::string>(static_cast<std::size_t>(2 * requests() + 8), std::string(4096, 'x')));
+    standin.answer(
+        std::vector<std::string>(static_cast<std::size_t>(2 * requests() + 8), std::string(4096, 'x')));
     auto started = lokal::start_local_model_service();
     if (started) service.emplace(std::move(*started));
   }
@@ -58,8 +60,8 @@ void BM_LocalChatClient(benchmark::State& state) {
   if (!server.service) return state.SkipWithError("stand-in did not start");
   const json::Value body = chat_body();
   for (auto _ : state) {
-    auto answer = lokal::post_local_chat(server.service->port, body,
-                                         std::chrono::steady_clock::now() + std::chrono::seconds(10));
+    auto answer = lokal::post_local_chat(
+        server.service->port, body, std::chrono::steady_clock::now() + std::chrono::seconds(10));
     if (!answer) return state.SkipWithError(answer.error().text.c_str());
     benchmark::DoNotOptimize(answer);
   }
@@ -103,11 +105,12 @@ std::string account_stream() {
   std::string text, body;
   while (text.size() + piece.size() <= konto::max_answer_text) {
     text += piece;
-    body += "event: response.output_text.delta\ndata: {\"type\":\"response.output_text.delta\",\"delta\":\"" + piece +
-            "\"}\n\n";
+    body += "event: response.output_text.delta\ndata: {\"type\":\"response.output_text.delta\",\"delta\":\"" +
+            piece + "\"}\n\n";
   }
-  body += R"(data: {"type":"response.completed","response":{"status":"completed","output":[{"type":"message","content":[{"type":"output_text","text":")" +
-          text + "\"}]}]}}\n\n";
+  body +=
+      R"(data: {"type":"response.completed","response":{"status":"completed","output":[{"type":"message","content":[{"type":"output_text","text":")" +
+      text + "\"}]}]}}\n\n";
   return body;
 }
 

@@ -124,9 +124,20 @@ gebaeude::Items sample_house() {
   wall(4, {0, 9}, {0, 0});
   wall(5, {6, 0}, {6, 9});
   for (std::uint32_t k = 0; k < 4; ++k)
-    items.push_back(gebaeude::Item{.a = {1.0 + 2.5 * k, 0}, .b = {2.2 + 2.5 * k, 0}, .thick = 0.3, .height = 1.4,
-                                   .sill = 0.9, .id = 10 + k, .host = 1, .kind = gebaeude::Kind::window});
-  items.push_back(gebaeude::Item{.a = {4, 9}, .b = {5, 9}, .thick = 0.3, .height = 2.1, .id = 20, .host = 3,
+    items.push_back(gebaeude::Item{.a = {1.0 + 2.5 * k, 0},
+                                   .b = {2.2 + 2.5 * k, 0},
+                                   .thick = 0.3,
+                                   .height = 1.4,
+                                   .sill = 0.9,
+                                   .id = 10 + k,
+                                   .host = 1,
+                                   .kind = gebaeude::Kind::window});
+  items.push_back(gebaeude::Item{.a = {4, 9},
+                                 .b = {5, 9},
+                                 .thick = 0.3,
+                                 .height = 2.1,
+                                 .id = 20,
+                                 .host = 3,
                                  .kind = gebaeude::Kind::door});
   return items;
 }
@@ -141,10 +152,14 @@ void run_sample_plan_book(benchmark::State& state, bool section) {
   for (int i = 0; i < 40; ++i) {
     char nr[16];
     std::snprintf(nr, sizeof nr, "A-%02d", i + 1);
-    planbuch::Sheet sheet{nr, "Grundriss und Ansicht", "A", section ? 1u : 0u,
+    planbuch::Sheet sheet{nr,
+                          "Grundriss und Ansicht",
+                          "A",
+                          section ? 1u : 0u,
                           {planbuch::View{planbuch::Source::plan_of(0), "0", 20, 30, 100, 0.25f, {}},
                            planbuch::View{planbuch::Source::elevation_of(0), "", 230, 30, 100, 0.25f, {}}}};
-    if (section) sheet.views.push_back(planbuch::View{planbuch::Source::section_of(0), "0", 20, 170, 100, 0.25f, {}});
+    if (section)
+      sheet.views.push_back(planbuch::View{planbuch::Source::section_of(0), "0", 20, 170, 100, 0.25f, {}});
     sheets.pages.push_back(std::move(sheet));
   }
   for (auto _ : state) {
@@ -161,9 +176,13 @@ std::pair<planbuch::Sheets, std::vector<planbuch::SheetLayout>> sample_layouts()
   for (int i = 0; i < 40; ++i) {
     char nr[16];
     std::snprintf(nr, sizeof nr, "A-%02d", i + 1);
-    out.first.pages.push_back(planbuch::Sheet{nr, "Grundriss und Ansicht", "A", 0u,
-                                              {planbuch::View{planbuch::Source::plan_of(0), "0", 20, 30, 100, 0.25f, {}},
-                                               planbuch::View{planbuch::Source::elevation_of(0), "", 230, 30, 100, 0.25f, {}}}});
+    out.first.pages.push_back(
+        planbuch::Sheet{nr,
+                        "Grundriss und Ansicht",
+                        "A",
+                        0u,
+                        {planbuch::View{planbuch::Source::plan_of(0), "0", 20, 30, 100, 0.25f, {}},
+                         planbuch::View{planbuch::Source::elevation_of(0), "", 230, 30, 100, 0.25f, {}}}});
   }
   for (std::size_t i = 0; i < out.first.pages.size(); ++i) {
     auto layout = planbuch::layout_plan_book_sheets(items, model, out.first, i);
@@ -199,7 +218,8 @@ void BM_SamplePlanBookCairo(benchmark::State& state) {
   std::size_t bytes = 0;
   for (auto _ : state) {
     std::string out;
-    cairo_surface_t* surface = cairo_pdf_surface_create_for_stream(ortval_bench::append_to_string, &out, 842, 595);
+    cairo_surface_t* surface =
+        cairo_pdf_surface_create_for_stream(ortval_bench::append_to_string, &out, 842, 595);
     cairo_pdf_surface_restrict_to_version(surface, CAIRO_PDF_VERSION_1_5);
     cairo_t* cr = cairo_create(surface);
     for (const planbuch::SheetLayout& layout : layouts) {
@@ -210,7 +230,8 @@ void BM_SamplePlanBookCairo(benchmark::State& state) {
         if (const auto* path = std::get_if<papier::SheetPath>(&item)) {
           if (path->points.empty()) continue;
           cairo_move_to(cr, path->points[0].x, path->points[0].y);
-          for (std::size_t i = 1; i < path->points.size(); ++i) cairo_line_to(cr, path->points[i].x, path->points[i].y);
+          for (std::size_t i = 1; i < path->points.size(); ++i)
+            cairo_line_to(cr, path->points[i].x, path->points[i].y);
           colour(cr, path->colour);
           if (path->width == 0) {
             cairo_close_path(cr);
@@ -245,20 +266,26 @@ void BM_SamplePlanBookCairo(benchmark::State& state) {
 BENCHMARK(BM_SamplePlanBookCairo)->Unit(benchmark::kMillisecond);
 #endif
 
-void BM_SamplePlanBook(benchmark::State& state) { run_sample_plan_book(state, false); }
+void BM_SamplePlanBook(benchmark::State& state) {
+  run_sample_plan_book(state, false);
+}
 BENCHMARK(BM_SamplePlanBook)->Unit(benchmark::kMillisecond);
-void BM_SamplePlanBookWithSections(benchmark::State& state) { run_sample_plan_book(state, true); }
+void BM_SamplePlanBookWithSections(benchmark::State& state) {
+  run_sample_plan_book(state, true);
+}
 BENCHMARK(BM_SamplePlanBookWithSections)->Unit(benchmark::kMillisecond);
 
 void BM_PlanDxf(benchmark::State& state) {
   const gebaeude::Items items = storey();
-  for (auto _ : state) benchmark::DoNotOptimize(ausgabe_export::export_plan_dxf_file(items, gebaeude::Model{}));
+  for (auto _ : state)
+    benchmark::DoNotOptimize(ausgabe_export::export_plan_dxf_file(items, gebaeude::Model{}));
 }
 BENCHMARK(BM_PlanDxf)->Unit(benchmark::kMillisecond);
 
 void BM_PlanSvg(benchmark::State& state) {
   const gebaeude::Items items = storey();
-  for (auto _ : state) benchmark::DoNotOptimize(ausgabe_export::export_plan_svg_file(items, gebaeude::Model{}));
+  for (auto _ : state)
+    benchmark::DoNotOptimize(ausgabe_export::export_plan_svg_file(items, gebaeude::Model{}));
 }
 BENCHMARK(BM_PlanSvg)->Unit(benchmark::kMillisecond);
 
@@ -277,24 +304,28 @@ void BM_PlanDxfEzdxf(benchmark::State& state) {
         out << '\n';
       }
   }
-  std::ofstream(dir / "write.py") << "import ezdxf, math, sys, time\n"
-                                     "rows = [l.split() for l in open(sys.argv[1])]\n"
-                                     "t = time.perf_counter()\n"
-                                     "doc = ezdxf.new('R2000')\n"
-                                     "msp = doc.modelspace()\n"
-                                     "for name in sorted({r[0] for r in rows}): doc.layers.add(name)\n"
-                                     "for r in rows:\n"
-                                     "  k = int(r[1]); v = [float(x) for x in r[2:]]; a = {'layer': r[0]}\n"
-                                     "  if k == 0: msp.add_line((v[0], -v[1]), (v[2], -v[3]), dxfattribs=a)\n"
-                                     "  elif k == 1: msp.add_circle((v[1], -v[2]), v[0], dxfattribs=a)\n"
-                                     "  elif k == 2:\n"
-                                     "    e = math.degrees(math.atan2(v[1] - v[3], v[2] - v[0])); s = math.degrees(math.atan2(v[1] - v[5], v[4] - v[0]))\n"
-                                     "    msp.add_arc((v[0], -v[1]), math.hypot(v[2] - v[0], v[3] - v[1]), s, e, dxfattribs=a)\n"
-                                     "  else: msp.add_text('%g m' % v[1], dxfattribs=dict(a, height=0.15, rotation=-v[0], insert=(v[2], -v[3])))\n"
-                                     "doc.saveas(sys.argv[2])\n"
-                                     "print(time.perf_counter() - t)\n";
+  std::ofstream(dir / "write.py")
+      << "import ezdxf, math, sys, time\n"
+         "rows = [l.split() for l in open(sys.argv[1])]\n"
+         "t = time.perf_counter()\n"
+         "doc = ezdxf.new('R2000')\n"
+         "msp = doc.modelspace()\n"
+         "for name in sorted({r[0] for r in rows}): doc.layers.add(name)\n"
+         "for r in rows:\n"
+         "  k = int(r[1]); v = [float(x) for x in r[2:]]; a = {'layer': r[0]}\n"
+         "  if k == 0: msp.add_line((v[0], -v[1]), (v[2], -v[3]), dxfattribs=a)\n"
+         "  elif k == 1: msp.add_circle((v[1], -v[2]), v[0], dxfattribs=a)\n"
+         "  elif k == 2:\n"
+         "    e = math.degrees(math.atan2(v[1] - v[3], v[2] - v[0])); s = math.degrees(math.atan2(v[1] - "
+         "v[5], v[4] - v[0]))\n"
+         "    msp.add_arc((v[0], -v[1]), math.hypot(v[2] - v[0], v[3] - v[1]), s, e, dxfattribs=a)\n"
+         "  else: msp.add_text('%g m' % v[1], dxfattribs=dict(a, height=0.15, rotation=-v[0], insert=(v[2], "
+         "-v[3])))\n"
+         "doc.saveas(sys.argv[2])\n"
+         "print(time.perf_counter() - t)\n";
   const std::string command = "/usr/bin/python3 '" + (dir / "write.py").string() + "' '" +
-                              (dir / "primitives.txt").string() + "' '" + (dir / "ezdxf.dxf").string() + "' 2>&1";
+                              (dir / "primitives.txt").string() + "' '" + (dir / "ezdxf.dxf").string() +
+                              "' 2>&1";
   for (auto _ : state) {
     FILE* p = ::popen(command.c_str(), "r");
     char line[256] = {};
@@ -309,7 +340,10 @@ void BM_PlanDxfEzdxf(benchmark::State& state) {
   }
   std::filesystem::remove_all(dir);
 }
-BENCHMARK(BM_PlanDxfEzdxf)->Unit(benchmark::kMillisecond)->UseManualTime()->Iterations(ortval_bench::smoke() ? 1 : 3);
+BENCHMARK(BM_PlanDxfEzdxf)
+    ->Unit(benchmark::kMillisecond)
+    ->UseManualTime()
+    ->Iterations(ortval_bench::smoke() ? 1 : 3);
 
 }  // namespace
 

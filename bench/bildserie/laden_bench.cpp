@@ -9,8 +9,8 @@
 #include <string>
 #include <vector>
 
-#include "bench/support/smoke.hpp"
 #include "Duzurazoruz/src/bildfolge/ecken/corners.hpp"
+#include "bench/support/smoke.hpp"
 #include "ortval-plan/src/daten/bildserie/laden.hpp"
 
 namespace {
@@ -28,7 +28,8 @@ const std::vector<std::string>& sample_photos() {
                             ":rate=25 -frames:v " + n + " -q:v 3 " + folder + "/foto%02d.jpg";
     if (std::system(cmd.c_str()) != 0) std::abort();
     std::vector<std::string> out;
-    for (int i = 1; i <= std::stoi(n); ++i) out.push_back(folder + "/foto" + std::to_string(100 + i).substr(1) + ".jpg");
+    for (int i = 1; i <= std::stoi(n); ++i)
+      out.push_back(folder + "/foto" + std::to_string(100 + i).substr(1) + ".jpg");
     return out;
   }();
   return paths;
@@ -45,13 +46,15 @@ std::vector<std::vector<std::uint8_t>> photo_bytes() {
 
 std::vector<bs::video::Picture> working_pictures() {
   std::vector<bs::video::Picture> out;
-  for (auto& b : photo_bytes()) out.push_back(bs::fit_working_size(bs::video::decode_media_with_ffmpeg(b, nullptr).value()));
+  for (auto& b : photo_bytes())
+    out.push_back(bs::fit_working_size(bs::video::decode_media_with_ffmpeg(b, nullptr).value()));
   return out;
 }
 
 std::vector<bf::GrayImage> grey_images(const std::vector<bs::video::Picture>& pictures) {
   std::vector<bf::GrayImage> out;
-  for (const auto& p : pictures) out.push_back(bf::make_grey_image(p.width, p.height, bs::rgb_to_grey(p.rgb, 3)).value());
+  for (const auto& p : pictures)
+    out.push_back(bf::make_grey_image(p.width, p.height, bs::rgb_to_grey(p.rgb, 3)).value());
   return out;
 }
 
@@ -80,7 +83,8 @@ void BM_SeriesCorners(benchmark::State& state) {
 BENCHMARK(BM_SeriesCorners)->Unit(benchmark::kMillisecond)->UseRealTime()->Iterations(1);
 
 void BM_SeriesMatching(benchmark::State& state) {
-  auto loaded = bs::load_series_images(bs::video::collect_media_sources(sample_photos()).value(), 0, 0, false, nullptr);
+  auto loaded =
+      bs::load_series_images(bs::video::collect_media_sources(sample_photos()).value(), 0, 0, false, nullptr);
   if (!loaded) return state.SkipWithError(loaded.error().text.c_str());
   for (auto _ : state) {
     auto ok = bs::match_series_frames(*loaded, {}, nullptr);

@@ -3,8 +3,8 @@
 #include <benchmark/benchmark.h>
 
 #include "bench/support/smoke.hpp"
-#include "ortval-plan/src/daten/bildserie/oberflaeche/tiefe.hpp"
 #include "ortval-plan/src/daten/bildserie/dialog/raumtiefe/schritte.hpp"
+#include "ortval-plan/src/daten/bildserie/oberflaeche/tiefe.hpp"
 #include "ortval-plan/tests/daten/bildserie/media_support.hpp"
 #ifdef ORTVAL_HAVE_OPENCV
 #include <opencv2/calib3d.hpp>
@@ -22,7 +22,8 @@ const bs::SeriesState& solved_room() {
   static const bs::SeriesState state = [] {
     const std::string folder = ortval::testing::fresh_folder("bench-tiefe");
     const auto paths = ortval::testing::write_room_photos(folder, kViews, "png");
-    auto s = bs::load_series_images(bs::video::collect_media_sources(paths).value(), 0, 0, false, nullptr).value();
+    auto s =
+        bs::load_series_images(bs::video::collect_media_sources(paths).value(), 0, 0, false, nullptr).value();
     s.selection.lens = kRoomLens;
     s.selection.profile = "Testkamera";
     s.selection.depth = bs::compute_camera_path(s, nullptr).value();
@@ -35,18 +36,26 @@ void BM_DepthMapOurs(benchmark::State& state) {
   const auto& s = solved_room();
   std::uint64_t points = 0;
   for (auto _ : state) {
-    auto work = bs::compute_series_depth(s, 2, static_cast<std::uint64_t>(state.range(0)), false, nullptr, nullptr);
+    auto work =
+        bs::compute_series_depth(s, 2, static_cast<std::uint64_t>(state.range(0)), false, nullptr, nullptr);
     if (!work) return state.SkipWithError(work.error().text.c_str());
     points = work->recipe.points;
   }
   state.counters["cells_with_depth"] = static_cast<double>(points);
 }
-BENCHMARK(BM_DepthMapOurs)->Arg(ortval_bench::smoke() ? 8 : 2)->Arg(4)->Unit(benchmark::kMillisecond)->UseRealTime()->Iterations(1);
+BENCHMARK(BM_DepthMapOurs)
+    ->Arg(ortval_bench::smoke() ? 8 : 2)
+    ->Arg(4)
+    ->Unit(benchmark::kMillisecond)
+    ->UseRealTime()
+    ->Iterations(1);
 
 #ifdef ORTVAL_HAVE_OPENCV
 cv::Mat view(int c) {
   const auto g = duzurazoruz::testing::render_room(room_camera(c), kRoomLens);
-  return cv::Mat(static_cast<int>(g.height), static_cast<int>(g.width), CV_8UC1,
+  return cv::Mat(static_cast<int>(g.height),
+                 static_cast<int>(g.width),
+                 CV_8UC1,
                  const_cast<std::uint8_t*>(g.samples->data()))
       .clone();
 }
@@ -61,7 +70,8 @@ void BM_DepthMapStereoSgbm(benchmark::State& state) {
   cv::Mat R2(3, 3, CV_64F), R3(3, 3, CV_64F), t2(3, 1, CV_64F), t3(3, 1, CV_64F);
   for (int i = 0; i < 3; ++i) {
     t2.at<double>(i) = T2.translation[i], t3.at<double>(i) = T3.translation[i];
-    for (int j = 0; j < 3; ++j) R2.at<double>(i, j) = T2.rotation[i][j], R3.at<double>(i, j) = T3.rotation[i][j];
+    for (int j = 0; j < 3; ++j)
+      R2.at<double>(i, j) = T2.rotation[i][j], R3.at<double>(i, j) = T3.rotation[i][j];
   }
   const cv::Mat R = R3 * R2.t(), t = t3 - R * t2;
   cv::Mat R1r, R2r, P1, P2, Q;

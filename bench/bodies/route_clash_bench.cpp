@@ -1,7 +1,7 @@
-// 10,000 straight route pieces against 200 slab bodies (ORTVAL_BENCH_SMOKE=1: 200 against 40) (8 × 8 m, a 1 × 1 m cut-out each, 20 × 10 grid):
-// the tube test at clearance 0, beside CGAL's do_intersect of each centre line with the triangles of the
-// same bodies' closed meshes, once triangle by triangle and once behind box tests on bounds computed
-// beforehand (the tube test takes the bounds of each body anew for each segment).
+// 10,000 straight route pieces against 200 slab bodies (ORTVAL_BENCH_SMOKE=1: 200 against 40) (8 × 8 m, a 1 ×
+// 1 m cut-out each, 20 × 10 grid): the tube test at clearance 0, beside CGAL's do_intersect of each centre
+// line with the triangles of the same bodies' closed meshes, once triangle by triangle and once behind box
+// tests on bounds computed beforehand (the tube test takes the bounds of each body anew for each segment).
 #include <benchmark/benchmark.h>
 
 #include <random>

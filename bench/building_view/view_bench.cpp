@@ -1,5 +1,6 @@
 // One frame of a window holding the building view in model mode over 200 zones (ten storeys of twenty rooms,
-// each with four exterior walls and a window, decks between the storeys), against the same frame without the view.
+// each with four exterior walls and a window, decks between the storeys), against the same frame without the
+// view.
 #include <benchmark/benchmark.h>
 #include <imgui.h>
 
@@ -56,7 +57,8 @@ struct Harness {
     ImGui::SetNextWindowPos(ImVec2(0, 0));
     ImGui::SetNextWindowSize(ImVec2(1440, 900));
     ImGui::Begin("page", nullptr, ImGuiWindowFlags_NoDecoration);
-    if (with_view) benchmark::DoNotOptimize(ui::show_building_view(ImVec2(240, 60), ImVec2(940, 760), study, view));
+    if (with_view)
+      benchmark::DoNotOptimize(ui::show_building_view(ImVec2(240, 60), ImVec2(940, 760), study, view));
     ImGui::End();
     gui.end_frame();
   }

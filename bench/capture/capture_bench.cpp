@@ -103,7 +103,9 @@ void transfer_originals(benchmark::State& state, const std::string& plan) {
   state.SetBytesProcessed(std::int64_t(state.iterations() * f.bytes));
 }
 
-void BM_TransferOriginals(benchmark::State& state) { transfer_originals(state, fixture().plan); }
+void BM_TransferOriginals(benchmark::State& state) {
+  transfer_originals(state, fixture().plan);
+}
 BENCHMARK(BM_TransferOriginals)->Unit(benchmark::kMillisecond)->UseRealTime();
 
 // The disk's bound: the same number of bytes written in 1 MiB pieces beside the plan and synced once.

@@ -4,8 +4,8 @@
 #include <imgui.h>
 
 #include "Plattform/gui/headless.hpp"
-#include "ortval-plan/src/modell/detail/ablage/ablage.hpp"
 #include "ortval-plan/src/fenster/detail/ui/bild/drawing_pane.hpp"
+#include "ortval-plan/src/modell/detail/ablage/ablage.hpp"
 
 namespace {
 using namespace ortval;
@@ -37,8 +37,12 @@ void run_pane(benchmark::State& bench, std::uint8_t junction) {
   }
 }
 
-void BM_DetailPane_Sill(benchmark::State& s) { run_pane(s, 0); }
-void BM_DetailPane_WallBase(benchmark::State& s) { run_pane(s, 3); }
+void BM_DetailPane_Sill(benchmark::State& s) {
+  run_pane(s, 0);
+}
+void BM_DetailPane_WallBase(benchmark::State& s) {
+  run_pane(s, 3);
+}
 BENCHMARK(BM_DetailPane_Sill)->Unit(benchmark::kMillisecond);
 BENCHMARK(BM_DetailPane_WallBase)->Unit(benchmark::kMillisecond);
 

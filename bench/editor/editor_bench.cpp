@@ -13,20 +13,20 @@
 #include <chrono>
 
 #include "Plattform/gui/headless.hpp"
-#include "ortval-plan/src/fenster/flaeche/malen.hpp"
 #include "ortval-plan/src/fenster/flaeche/leiste/auswahl.hpp"
 #include "ortval-plan/src/fenster/flaeche/leiste/palette.hpp"
+#include "ortval-plan/src/fenster/flaeche/malen.hpp"
 #include "ortval-plan/src/fenster/inspektor/tafel/tafel.hpp"
+#include "ortval-plan/src/fenster/studio/auswahl/auswahl.hpp"
 #include "ortval-plan/src/fenster/studio/editor_state.hpp"
 #include "ortval-plan/src/fenster/studio/frame.hpp"
 #include "ortval-plan/src/fenster/studio/schale.hpp"
-#include "ortval-plan/src/fenster/studio/auswahl/auswahl.hpp"
 
 #include "bench/support/large_storey.hpp"
 #include "bench/support/smoke.hpp"
 #include "ortval-plan/src/dienste/einstieg/suche/suche.hpp"
-#include "ortval-plan/src/modell/kern/items.hpp"
 #include "ortval-plan/src/fenster/planbild/vorschau.hpp"
+#include "ortval-plan/src/modell/kern/items.hpp"
 #include "ortval-plan/src/modell/verbinden/geometrie.hpp"
 #include "ortval-plan/src/zustand/app/zustand/state.hpp"
 
@@ -41,12 +41,17 @@ struct Setup {
   Setup() {
     // The last wall turned upright beyond the end of the first row, crossing that row's line.
     const std::uint32_t last = items.back().id;
-    items.back() = app::Item{.a = {101, -2}, .b = {101, -0.5}, .thick = 0.12, .height = 3, .id = last,
+    items.back() = app::Item{.a = {101, -2},
+                             .b = {101, -0.5},
+                             .thick = 0.12,
+                             .height = 3,
+                             .id = last,
                              .kind = gebaeude::Kind::wall};
-    command = verbinden::choose_kept_ends(
-        verbinden::Command{.first = 200, .second = items.back().id, .shape = verbinden::JoinShape::corner,
-                           .run_mm = verbinden::default_run_mm},
-        items);
+    command = verbinden::choose_kept_ends(verbinden::Command{.first = 200,
+                                                             .second = items.back().id,
+                                                             .shape = verbinden::JoinShape::corner,
+                                                             .run_mm = verbinden::default_run_mm},
+                                          items);
     if (auto r = verbinden::compute_wall_join(command, items))
       for (const auto& c : r->changes) edits.push_back(kern::SetOp{c.after});
   }
@@ -97,8 +102,8 @@ void paint_storey(benchmark::State& state, bool moving) {
     ImGui::SetNextWindowSize(ImVec2(1440, 900));
     ImGui::Begin("##grundriss", nullptr, ImGuiWindowFlags_NoDecoration | ImGuiWindowFlags_NoSavedSettings);
     flip = moving && !flip;
-    flaeche::paint_plan_without_model(ImGui::GetWindowDrawList(), flip ? b : a, 20, 60, zoom, std::nullopt, {},
-                                      std::nullopt);
+    flaeche::paint_plan_without_model(
+        ImGui::GetWindowDrawList(), flip ? b : a, 20, 60, zoom, std::nullopt, {}, std::nullopt);
     ImGui::End();
     gui.end_frame();
   }
@@ -138,8 +143,14 @@ void paint_small(benchmark::State& state, bool thumbnail) {
       planbild::show_plan_thumbnail(s.items, 1, s.items.front().id, std::span(none, 0), 240);
     } else {
       const auto fit = planbild::thumbnail_fit(s.items, 8, 8, 384, 240);
-      flaeche::paint_plan_without_model(ImGui::GetWindowDrawList(), s.items, fit->origin_x, fit->origin_y,
-                                        fit->scale, std::nullopt, {}, std::nullopt);
+      flaeche::paint_plan_without_model(ImGui::GetWindowDrawList(),
+                                        s.items,
+                                        fit->origin_x,
+                                        fit->origin_y,
+                                        fit->scale,
+                                        std::nullopt,
+                                        {},
+                                        std::nullopt);
     }
     ImGui::End();
     gui.end_frame();
@@ -193,8 +204,12 @@ void run_editor_frames(benchmark::State& bench, bool pieces) {
   studio::release_shell_state(*side);
 }
 
-void BM_EditorFrameAlone(benchmark::State& state) { run_editor_frames(state, false); }
-void BM_EditorFrameWithSidePieces(benchmark::State& state) { run_editor_frames(state, true); }
+void BM_EditorFrameAlone(benchmark::State& state) {
+  run_editor_frames(state, false);
+}
+void BM_EditorFrameWithSidePieces(benchmark::State& state) {
+  run_editor_frames(state, true);
+}
 
 BENCHMARK(BM_TrimAndJoin)->Unit(benchmark::kMillisecond);
 BENCHMARK(BM_StartSearchKeystroke)->Unit(benchmark::kMicrosecond);

@@ -12,14 +12,14 @@
 
 #include "Plattform/gui/headless.hpp"
 #include "bench/support/large_storey.hpp"
-#include "ortval-plan/src/zustand/app/project.hpp"
+#include "ortval-plan/src/dienste/wohnhaus/sample_house.hpp"
 #include "ortval-plan/src/fenster/dialog/frames/editor_pieces.hpp"
 #include "ortval-plan/src/fenster/dialog/frames/rows.hpp"
 #include "ortval-plan/src/fenster/dialog/frames/scroll.hpp"
 #include "ortval-plan/src/fenster/studio/editor_state.hpp"
 #include "ortval-plan/src/fenster/studio/frame.hpp"
 #include "ortval-plan/src/fenster/studio/phase_timer.hpp"
-#include "ortval-plan/src/dienste/wohnhaus/sample_house.hpp"
+#include "ortval-plan/src/zustand/app/project.hpp"
 #include "ortval-plan/src/zustand/app/zustand/state.hpp"
 
 namespace {
@@ -52,7 +52,8 @@ struct FramePieces {
     dialog_frames::scroll_area({dialog_frames::scroll_id("Folgen"), 200, 0, 0}, [&] {
       for (std::size_t i = 0; i < values.size(); ++i) {
         ImGui::PushID(static_cast<int>(i));
-        dialog_frames::consequence_value_row("Wanddicke", values[i], values[(i + 1) % values.size()], 380, true);
+        dialog_frames::consequence_value_row(
+            "Wanddicke", values[i], values[(i + 1) % values.size()], 380, true);
         ImGui::PopID();
       }
     });

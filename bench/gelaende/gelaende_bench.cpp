@@ -26,7 +26,8 @@ Terrain random_terrain(unsigned seed) {
     t.limits.push_back(std::size_t(k));
   }
   while (t.points.size() < 128)
-    t.points.push_back({"I" + std::to_string(t.points.size()), {0.5 + 59 * u(rng), 0.5 + 39 * u(rng)}, 3 * u(rng)});
+    t.points.push_back(
+        {"I" + std::to_string(t.points.size()), {0.5 + 59 * u(rng), 0.5 + 39 * u(rng)}, 3 * u(rng)});
   return t;
 }
 
@@ -131,7 +132,8 @@ BENCHMARK(BM_terrain_triangles_128_points)->Unit(benchmark::kMillisecond);
 
 void BM_formation_level_equal_volumes(benchmark::State& state) {
   const Pair& p = pair();
-  for (auto _ : state) benchmark::DoNotOptimize(solve_formation_level(p.before, Grade{30, 20, 0, 1.5, -2}, true));
+  for (auto _ : state)
+    benchmark::DoNotOptimize(solve_formation_level(p.before, Grade{30, 20, 0, 1.5, -2}, true));
 }
 BENCHMARK(BM_formation_level_equal_volumes)->Unit(benchmark::kMillisecond);
 

@@ -106,7 +106,6 @@ void BM_CrossingsCircleHoles(benchmark::State& state) {
   run_crossings(state, smoke() ? grid_profile(7, 256, true) : grid_profile(127, 4096, true));
 }
 
-
 void BM_CrossingsBudgetExhausted(benchmark::State& state) {
   const auto rings = pieces_of(Profile{serpentine(smoke() ? 200 : 2046), {}});
   std::uint64_t used = 0;

@@ -14,9 +14,9 @@
 #include "ifcpp/writer/WriterSTEP.h"
 #include "ortval-plan/src/daten/ifc/check/check.hpp"
 #include "ortval-plan/src/daten/projekt/book.hpp"
-#include "ortval-plan/src/modell/ifc/export/export.hpp"
 #include "ortval-plan/src/daten/referenzen/austausch/zip.hpp"
 #include "ortval-plan/src/daten/referenzen/bcf/bcf.hpp"
+#include "ortval-plan/src/modell/ifc/export/export.hpp"
 
 namespace {
 using namespace ortval;
@@ -40,11 +40,21 @@ Storey generated_storey(std::size_t count) {
   for (std::size_t k = 0; s.items.size() + 2 <= count; ++k) {
     double x = static_cast<double>(k % 120) * 3.0, y = static_cast<double>(k / 120) * 1.5 + 1;
     std::uint32_t wall = id++;
-    s.items.push_back(gebaeude::Item{.a = {x, y}, .b = {x + 2, y}, .thick = 0.24, .height = 2.8, .id = wall,
+    s.items.push_back(gebaeude::Item{.a = {x, y},
+                                     .b = {x + 2, y},
+                                     .thick = 0.24,
+                                     .height = 2.8,
+                                     .id = wall,
                                      .kind = gebaeude::Kind::wall});
     if (k % 3 == 0)
-      s.items.push_back(gebaeude::Item{.a = {x + 0.5, y}, .b = {x + 1.5, y}, .thick = 0.24, .height = 1.2,
-                                       .sill = 0.9, .id = id++, .host = wall, .kind = gebaeude::Kind::window});
+      s.items.push_back(gebaeude::Item{.a = {x + 0.5, y},
+                                       .b = {x + 1.5, y},
+                                       .thick = 0.24,
+                                       .height = 1.2,
+                                       .sill = 0.9,
+                                       .id = id++,
+                                       .host = wall,
+                                       .kind = gebaeude::Kind::window});
   }
   return s;
 }

@@ -23,8 +23,12 @@ const JournalHistory& history() {
     const std::size_t steps = ortval_bench::smoke() ? 500 : 10000;
     Items items;
     for (std::uint32_t i = 0; i < 20; ++i)
-      items.push_back(Item{.a = {double(i), 0}, .b = {double(i) + 0.9, 0}, .thick = 0.2, .height = 2.5,
-                           .id = i + 1, .kind = gebaeude::Kind::wall});
+      items.push_back(Item{.a = {double(i), 0},
+                           .b = {double(i) + 0.9, 0},
+                           .thick = 0.2,
+                           .height = 2.5,
+                           .id = i + 1,
+                           .kind = gebaeude::Kind::wall});
     const Model model;
     ModelStamp stamp;
     for (std::size_t k = 0; k < steps; ++k) {

@@ -131,8 +131,6 @@ P2 point(od::value v) {
   return {o["x"].get_double(), o["y"].get_double()};
 }
 
-
-
 Item item(od::value v) {
   Item it;
   od::object o = v.get_object();
@@ -179,7 +177,6 @@ Doc doc_on_demand(od::parser& parser, const simdjson::padded_string& padded) {
   }
   return d;
 }
-
 
 // The tuned peer with simdjson's scalar kernel, which is what its on-demand API builds at the x86-64
 // baseline; BM_SimdjsonOnDemandTunedAvx2 is the same reader with its AVX2 kernel.
@@ -256,7 +253,6 @@ const Fixture& fixture() {
   }();
   return f;
 }
-
 
 }  // namespace bench_items
 

@@ -11,21 +11,21 @@
 
 #include "Plattform/gui/headless.hpp"
 #include "bench/support/smoke.hpp"
-#include "ortval-plan/src/zustand/app/commit.hpp"
-#include "ortval-plan/src/zustand/app/project.hpp"
-#include "ortval-plan/src/modell/bueropark/office_park.hpp"
-#include "ortval-plan/src/zustand/dateien/projekt/projektdatei.hpp"
 #include "ortval-plan/src/dienste/export/package.hpp"
+#include "ortval-plan/src/dienste/modellkern/abbild/project_model.hpp"
 #include "ortval-plan/src/fenster/flaeche/malen.hpp"
-#include "ortval-plan/src/zustand/journal/apply.hpp"
-#include "ortval-plan/src/modell/kern/items.hpp"
-#include "ortval-plan/src/modell/kern/snap.hpp"
 #include "ortval-plan/src/fenster/messung/campus/campus.hpp"
 #include "ortval-plan/src/fenster/messung/leistung/leistung.hpp"
-#include "ortval-plan/src/dienste/modellkern/abbild/project_model.hpp"
 #include "ortval-plan/src/fenster/studio/editor_state.hpp"
-#include "ortval-plan/src/zustand/app/zustand/state.hpp"
+#include "ortval-plan/src/modell/bueropark/office_park.hpp"
 #include "ortval-plan/src/modell/gebaeude/modell/model.hpp"
+#include "ortval-plan/src/modell/kern/items.hpp"
+#include "ortval-plan/src/modell/kern/snap.hpp"
+#include "ortval-plan/src/zustand/app/commit.hpp"
+#include "ortval-plan/src/zustand/app/project.hpp"
+#include "ortval-plan/src/zustand/app/zustand/state.hpp"
+#include "ortval-plan/src/zustand/dateien/projekt/projektdatei.hpp"
+#include "ortval-plan/src/zustand/journal/apply.hpp"
 
 namespace {
 
@@ -79,8 +79,15 @@ void BM_SamplePanAndTessellate(benchmark::State& state) {
     ImGui::SetNextWindowPos(ImVec2(0, 0));
     ImGui::SetNextWindowSize(ImVec2(1440, 900));
     ImGui::Begin("Zeichenfeld", nullptr, ImGuiWindowFlags_NoDecoration | ImGuiWindowFlags_NoSavedSettings);
-    flaeche::paint_plan_image(ImGui::GetWindowDrawList(), sample().working, &sample().model, float(f++ % 30 + 12), 9,
-                              7, std::nullopt, {}, std::nullopt);
+    flaeche::paint_plan_image(ImGui::GetWindowDrawList(),
+                              sample().working,
+                              &sample().model,
+                              float(f++ % 30 + 12),
+                              9,
+                              7,
+                              std::nullopt,
+                              {},
+                              std::nullopt);
     ImGui::End();
     gui.end_frame();
   }

@@ -24,7 +24,8 @@ geometriekern::Path polygon(double cx, double cy, double r, int n) {
   geometriekern::Path p{{cx + r, cy}, {}};
   for (int k = 1; k <= n; ++k) {
     const double a = 2 * M_PI * k / n;
-    p.edges.push_back(Line{k == n ? p.start : geometriekern::Point{cx + r * std::cos(a), cy + r * std::sin(a)}});
+    p.edges.push_back(
+        Line{k == n ? p.start : geometriekern::Point{cx + r * std::cos(a), cy + r * std::sin(a)}});
   }
   return p;
 }
@@ -42,15 +43,16 @@ Scene scene(int targets, int tool_edges) {
     profil::Drawing d{.title = "Decke", .floor = "0"};
     d.shape.outside = {{0, 0}, {Line{{4, 0}}, Line{{4, 4}}, Line{{0, 4}}, Line{{0, 0}}}};
     s.model.sketches["s" + key] = d;
-    s.model.solids[key] = profil::Body{.name = "Decke " + std::to_string(k), .sketch = "s" + key,
-                                       .form = {3.0 * k, Extrude{0.25, {}}}};
+    s.model.solids[key] = profil::Body{
+        .name = "Decke " + std::to_string(k), .sketch = "s" + key, .form = {3.0 * k, Extrude{0.25, {}}}};
     s.link.targets.push_back(key);
   }
   profil::Drawing tool{.title = "Werkzeug", .floor = "0"};
   tool.shape.outside = polygon(2, 2, tool_edges == 32 ? 0.6 : 1.2, tool_edges);
   s.model.sketches["s-wzg"] = tool;
   const double rise = 3.0 * targets + 1;
-  s.model.solids["wzg"] = profil::Body{.name = "Schacht", .sketch = "s-wzg",
+  s.model.solids["wzg"] = profil::Body{.name = "Schacht",
+                                       .sketch = "s-wzg",
                                        .form = {-0.5, Extrude{rise, {tool_edges == 32 ? 0.4 : 0.0, 0.1}}}};
   s.link.name = "Durchbruch";
   s.link.tool = "wzg";
@@ -96,13 +98,13 @@ void BM_CgalLink(benchmark::State& state) {
   }
   const Scene s = scene(int(state.range(0)), int(state.range(1)));
   const auto& tool = s.model.solids.at("wzg");
-  const auto tool_mesh = cgal_mesh(s.model.sketches.at("s-wzg").shape.outside, tool.form.base,
-                                   std::get<Extrude>(tool.form.motion));
+  const auto tool_mesh = cgal_mesh(
+      s.model.sketches.at("s-wzg").shape.outside, tool.form.base, std::get<Extrude>(tool.form.motion));
   std::vector<cgal_oracle::Mesh> targets;
   for (const auto& key : s.link.targets) {
     const auto& b = s.model.solids.at(key);
-    targets.push_back(cgal_mesh(s.model.sketches.at(b.sketch).shape.outside, b.form.base,
-                                std::get<Extrude>(b.form.motion)));
+    targets.push_back(cgal_mesh(
+        s.model.sketches.at(b.sketch).shape.outside, b.form.base, std::get<Extrude>(b.form.motion)));
   }
   for (auto _ : state) {
     for (const auto& t : targets) {

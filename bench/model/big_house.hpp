@@ -13,8 +13,12 @@ namespace ortval_bench {
 using namespace ortval;
 using namespace ortval::gebaeude;
 
-inline std::size_t storeys() { return ortval_bench::smoke() ? 3 : 25; }
-inline std::size_t per_storey() { return ortval_bench::smoke() ? 200 : 20000; }
+inline std::size_t storeys() {
+  return ortval_bench::smoke() ? 3 : 25;
+}
+inline std::size_t per_storey() {
+  return ortval_bench::smoke() ? 200 : 20000;
+}
 
 // Rooms of 4 × 4 m in rows: four walls each, a door in one and a window in another, lines for the rest.
 inline Items storey_items(std::uint32_t& id, std::size_t count) {
@@ -25,11 +29,23 @@ inline Items storey_items(std::uint32_t& id, std::size_t count) {
     const Pt c[4] = {{x, y}, {x + 4, y}, {x + 4, y + 4}, {x, y + 4}};
     std::uint32_t first = id;
     for (int k = 0; k < 4; ++k)
-      items.push_back({.a = c[k], .b = c[(k + 1) % 4], .thick = 0.2, .height = 2.5, .id = id++, .kind = Kind::wall});
-    items.push_back({.a = {x + 1, y}, .b = {x + 2, y}, .thick = 0.2, .height = 2.1, .id = id++, .host = first,
+      items.push_back(
+          {.a = c[k], .b = c[(k + 1) % 4], .thick = 0.2, .height = 2.5, .id = id++, .kind = Kind::wall});
+    items.push_back({.a = {x + 1, y},
+                     .b = {x + 2, y},
+                     .thick = 0.2,
+                     .height = 2.1,
+                     .id = id++,
+                     .host = first,
                      .kind = Kind::door});
-    items.push_back({.a = {x + 4, y + 1}, .b = {x + 4, y + 2.5}, .thick = 0.2, .height = 1.4, .sill = 0.9,
-                     .id = id++, .host = first + 1, .kind = Kind::window});
+    items.push_back({.a = {x + 4, y + 1},
+                     .b = {x + 4, y + 2.5},
+                     .thick = 0.2,
+                     .height = 1.4,
+                     .sill = 0.9,
+                     .id = id++,
+                     .host = first + 1,
+                     .kind = Kind::window});
   }
   while (items.size() < count) {
     const double k = double(items.size());

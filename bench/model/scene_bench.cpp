@@ -62,7 +62,8 @@ BENCHMARK(BM_pick_in_parallel_view_20000)->Unit(benchmark::kMillisecond);
 #ifdef ORTVAL_BENCH_CGAL
 using K = CGAL::Simple_cartesian<double>;
 using Triangles = std::vector<K::Triangle_3>;
-using Tree = CGAL::AABB_tree<CGAL::AABB_traits<K, CGAL::AABB_triangle_primitive<K, Triangles::const_iterator>>>;
+using Tree =
+    CGAL::AABB_tree<CGAL::AABB_traits<K, CGAL::AABB_triangle_primitive<K, Triangles::const_iterator>>>;
 
 // Each block as its twelve triangles, the panes and faces as they are.
 Triangles scene_triangles(const raum::SceneSource& s) {
@@ -90,8 +91,8 @@ void BM_cgal_aabb_tree_first_hit_20000(benchmark::State& state) {
   const raum::OrthoView& c = p.camera;
   // The viewing ray through the picture centre, from far in front of the scene.
   auto along = [](raum::Vec3 v, double k) { return K::Vector_3(v.x * k, v.y * k, v.z * k); };
-  const K::Point_3 eye = CGAL::ORIGIN + along(c.right, (720 - c.cx) / c.scale) + along(c.down, (450 - c.cy) / c.scale) +
-                         along(c.depth, 1e5);
+  const K::Point_3 eye = CGAL::ORIGIN + along(c.right, (720 - c.cx) / c.scale) +
+                         along(c.down, (450 - c.cy) / c.scale) + along(c.depth, 1e5);
   const K::Ray_3 ray(eye, along(c.depth, -1));
   if (!Tree(triangles.begin(), triangles.end()).first_intersection(ray)) state.SkipWithError("no hit");
   for (auto _ : state) {

@@ -9,12 +9,12 @@
 
 #include "bench/model/big_house.hpp"
 #include "bench/model/paired.hpp"
-#include "ortval-plan/src/zustand/app/project.hpp"
-#include "ortval-plan/src/modell/gebaeude/modell/house_rules.hpp"
+#include "ortval-plan/src/daten/phasen/compare.hpp"
 #include "ortval-plan/src/dienste/mengen/layers.hpp"
 #include "ortval-plan/src/dienste/mengen/schedule.hpp"
-#include "ortval-plan/src/daten/phasen/compare.hpp"
 #include "ortval-plan/src/fenster/versatz/offset.hpp"
+#include "ortval-plan/src/modell/gebaeude/modell/house_rules.hpp"
+#include "ortval-plan/src/zustand/app/project.hpp"
 #include "ortval-plan/src/zustand/app/zustand/state.hpp"
 
 namespace {
@@ -30,7 +30,9 @@ void BM_validate_house_25(benchmark::State& state) {
 BENCHMARK(BM_validate_house_25)->Unit(benchmark::kMillisecond);
 
 // Enough pairs for a steady median; the smoke run takes a few.
-double pair_time() { return ortval_bench::smoke() ? 0.01 : 3.0; }
+double pair_time() {
+  return ortval_bench::smoke() ? 0.01 : 3.0;
+}
 
 auto validate_peer() {
   return [] { return validate_house(*house().model.house, house().working); };
@@ -51,8 +53,8 @@ void BM_layer_schedule(benchmark::State& state) {
 BENCHMARK(BM_layer_schedule)->UseManualTime()->MinTime(pair_time())->Unit(benchmark::kMillisecond);
 
 void BM_cost_quantities(benchmark::State& state) {
-  ortval_bench::run_beside_peer(state, validate_peer(),
-                                [] { return mengen::cost_quantity_items(house().working, house().model); });
+  ortval_bench::run_beside_peer(
+      state, validate_peer(), [] { return mengen::cost_quantity_items(house().working, house().model); });
 }
 BENCHMARK(BM_cost_quantities)->UseManualTime()->MinTime(pair_time())->Unit(benchmark::kMillisecond);
 

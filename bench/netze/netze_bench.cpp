@@ -11,12 +11,12 @@
 #include <cmath>
 #include <optional>
 
+#include "ortval-plan/src/dienste/wohnhaus/sample_house.hpp"
 #include "ortval-plan/src/modell/bueropark/office_park.hpp"
 #include "ortval-plan/src/modell/netze/beispiel/examples.hpp"
 #include "ortval-plan/src/modell/netze/koordination/route.hpp"
 #include "ortval-plan/src/modell/netze/modell/check.hpp"
 #include "ortval-plan/src/modell/netze/modell/editing.hpp"
-#include "ortval-plan/src/dienste/wohnhaus/sample_house.hpp"
 
 namespace {
 using namespace ortval;
@@ -127,7 +127,10 @@ void run_boost_dijkstra(benchmark::State& state, const std::optional<RouteTask>&
   RouteAxes axes = route_candidate_axes(s.spec, *ends, task->network, task->working, task->model);
   std::sort(axes.x.begin(), axes.x.end());
   std::sort(axes.y.begin(), axes.y.end());
-  using Graph = boost::adjacency_list<boost::vecS, boost::vecS, boost::undirectedS, boost::no_property,
+  using Graph = boost::adjacency_list<boost::vecS,
+                                      boost::vecS,
+                                      boost::undirectedS,
+                                      boost::no_property,
                                       boost::property<boost::edge_weight_t, double>>;
   const std::size_t nx = axes.x.size(), ny = axes.y.size();
   Graph g(nx * ny);
@@ -137,9 +140,10 @@ void run_boost_dijkstra(benchmark::State& state, const std::optional<RouteTask>&
       if (j + 1 < ny) boost::add_edge(i * ny + j, i * ny + j + 1, axes.y[j + 1] - axes.y[j], g);
     }
   auto nearest = [](const std::vector<double>& v, double x) {
-    return static_cast<std::size_t>(std::min_element(v.begin(), v.end(), [x](double a, double b) {
-                                      return std::fabs(a - x) < std::fabs(b - x);
-                                    }) - v.begin());
+    return static_cast<std::size_t>(
+        std::min_element(
+            v.begin(), v.end(), [x](double a, double b) { return std::fabs(a - x) < std::fabs(b - x); }) -
+        v.begin());
   };
   const std::size_t source = nearest(axes.x, ends->a.x) * ny + nearest(axes.y, ends->a.y);
   std::vector<double> dist(boost::num_vertices(g));
@@ -180,8 +184,10 @@ void BM_ClashOnePiece20kWalls(benchmark::State& state) {
   // 100 × 100 cells of 2 m: 10,000 walls along x, 10,000 along y.
   for (int j = 0; j < 100; ++j)
     for (int i = 0; i < 100; ++i) {
-      items.push_back({.a = {i * 2.0, j * 2.0}, .b = {(i + 1) * 2.0, j * 2.0}, .thick = 0.2, .height = 2.5, .id = id++});
-      items.push_back({.a = {i * 2.0, j * 2.0}, .b = {i * 2.0, (j + 1) * 2.0}, .thick = 0.2, .height = 2.5, .id = id++});
+      items.push_back(
+          {.a = {i * 2.0, j * 2.0}, .b = {(i + 1) * 2.0, j * 2.0}, .thick = 0.2, .height = 2.5, .id = id++});
+      items.push_back(
+          {.a = {i * 2.0, j * 2.0}, .b = {i * 2.0, (j + 1) * 2.0}, .thick = 0.2, .height = 2.5, .id = id++});
     }
   gebaeude::Model model;
   RouteSpec spec;

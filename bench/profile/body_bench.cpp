@@ -26,10 +26,10 @@ const Mesh& ribbon() {
     }
     for (std::size_t i = 0; i < n; ++i) {
       const auto a = std::uint32_t(2 * i), b = a + 1, c = a + 2, d = a + 3;
-      const MeshPart part = i < 2 ? MeshPart{MeshPartKind::Start, 0}
+      const MeshPart part = i < 2        ? MeshPart{MeshPartKind::Start, 0}
                             : i + 2 >= n ? MeshPart{MeshPartKind::End, 0}
-                            : i % 2 ? MeshPart{MeshPartKind::Outside, 0}
-                                    : MeshPart{MeshPartKind::Hole, 0};
+                            : i % 2      ? MeshPart{MeshPartKind::Outside, 0}
+                                         : MeshPart{MeshPartKind::Hole, 0};
       for (int twice = 0; twice < 2; ++twice) {
         out.triangles.push_back({part, a, c, b});
         out.triangles.push_back({part, b, c, d});

@@ -1,6 +1,7 @@
 // The three example bodies of the window "Körper aus Profil" meshed and measured as its view does on every
 // change: the solid from the example's drawings, its quantities, the mesh at the view's 2 mm chords with its
-// volume, and the section at half height. The page's cache is dropped before each run so that nothing is kept.
+// volume, and the section at half height. The page's cache is dropped before each run so that nothing is
+// kept.
 #include <benchmark/benchmark.h>
 
 #include "bench/profile/page.hpp"

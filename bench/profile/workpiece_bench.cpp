@@ -68,12 +68,14 @@ void frame_time(benchmark::State& state, Camera camera, bool on_gpu) {
   options.width = 1440;
   options.height = 900;
   auto ok = plattform::fenster::run_native_window(
-      options, [&](const plattform::fenster::CreationContext& c)
-                   -> grundlage::Result<std::unique_ptr<plattform::fenster::App>> {
+      options,
+      [&](const plattform::fenster::CreationContext& c)
+          -> grundlage::Result<std::unique_ptr<plattform::fenster::App>> {
         if (!c.gpu) return std::unexpected(grundlage::Message{"Kein GPU-Zustand."});
         // As the program stores it, unless the scene is to go to the GPU whatever the adapter.
         raum::gpu::store_shared_gpu_state(
-            c.gui, raum::SharedGpuState{raum::gpu::default_max_buffer_size, false, !on_gpu && c.gpu->software});
+            c.gui,
+            raum::SharedGpuState{raum::gpu::default_max_buffer_size, false, !on_gpu && c.gpu->software});
         return std::make_unique<plattform::testing::Frames>([&](int frame) {
           if (done) return plattform::fenster::request_close();
           if (frame > 3) {
@@ -86,7 +88,8 @@ void frame_time(benchmark::State& state, Camera camera, bool on_gpu) {
           drawn_from = Clock::now();
           ImGui::SetNextWindowPos(ImVec2(0, 0));
           ImGui::SetNextWindowSize(ImVec2(1440, 900));
-          ImGui::Begin("##werkstueck", nullptr, ImGuiWindowFlags_NoDecoration | ImGuiWindowFlags_NoSavedSettings);
+          ImGui::Begin(
+              "##werkstueck", nullptr, ImGuiWindowFlags_NoDecoration | ImGuiWindowFlags_NoSavedSettings);
           profilbau::show_body_view_box(e, kViewWidth, kViewHeight);
           ImGui::End();
           ImGui::GetForegroundDrawList()->AddCallback(finish_and_mark_end, nullptr);
@@ -98,13 +101,21 @@ void frame_time(benchmark::State& state, Camera camera, bool on_gpu) {
   state.counters["cpu_pictures"] = pictures;
 }
 
-void BM_WorkpieceFrame_Turning(benchmark::State& s) { frame_time(s, Camera::turning, false); }
-void BM_WorkpieceFrame_Still(benchmark::State& s) { frame_time(s, Camera::still, false); }
-void BM_WorkpieceFrame_GpuScene_Turning(benchmark::State& s) { frame_time(s, Camera::turning, true); }
+void BM_WorkpieceFrame_Turning(benchmark::State& s) {
+  frame_time(s, Camera::turning, false);
+}
+void BM_WorkpieceFrame_Still(benchmark::State& s) {
+  frame_time(s, Camera::still, false);
+}
+void BM_WorkpieceFrame_GpuScene_Turning(benchmark::State& s) {
+  frame_time(s, Camera::turning, true);
+}
 BENCHMARK(BM_WorkpieceFrame_Turning)->UseManualTime()->Unit(benchmark::kMillisecond);
 BENCHMARK(BM_WorkpieceFrame_Still)->UseManualTime()->Unit(benchmark::kMillisecond);
 BENCHMARK(BM_WorkpieceFrame_GpuScene_Turning)->UseManualTime()->Unit(benchmark::kMillisecond);
 
 }  // namespace
 
-int main(int argc, char** argv) { return ortval_bench::run_gl_benchmarks(argc, argv); }
+int main(int argc, char** argv) {
+  return ortval_bench::run_gl_benchmarks(argc, argv);
+}

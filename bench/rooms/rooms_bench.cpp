@@ -3,10 +3,10 @@
 // after a one-wall move, and that move through the model change check with a full room book.
 #include <benchmark/benchmark.h>
 
+#include "ortval-plan/src/daten/raeume/rooms.hpp"
+#include "ortval-plan/src/dienste/raeume/aenderung/change_check.hpp"
 #include "ortval-plan/src/modell/gebaeude/modell/model.hpp"
 #include "ortval-plan/src/modell/raeume/abgleich/room_sync.hpp"
-#include "ortval-plan/src/dienste/raeume/aenderung/change_check.hpp"
-#include "ortval-plan/src/daten/raeume/rooms.hpp"
 #ifdef ORTVAL_BENCH_CGAL
 #include "ortval-plan/src/daten/projekt/book.hpp"
 #include "ortval-plan/tests/support/cgal_rooms.hpp"

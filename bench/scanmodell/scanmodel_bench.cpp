@@ -6,15 +6,15 @@
 #include <memory>
 #include <random>
 
-#include "ortval-plan/src/zustand/app/project.hpp"
-#include "ortval-plan/src/zustand/laserscan/modell/aenderung/aenderung.hpp"
 #include "ortval-plan/src/dienste/laserscan/modell/ursprung/ableitung.hpp"
-#include "ortval-plan/src/programm/laserscan/modell/probe/probe.hpp"
 #include "ortval-plan/src/dienste/laserscan/modell/ursprung/ursprung.hpp"
-#include "ortval-plan/src/zustand/laserscan/station/beispiel.hpp"
-#include "ortval-plan/src/zustand/laserscan/modell/vergleich/vergleich.hpp"
-#include "ortval-plan/tests/daten/laserscan/scanned_room.hpp"
+#include "ortval-plan/src/programm/laserscan/modell/probe/probe.hpp"
+#include "ortval-plan/src/zustand/app/project.hpp"
 #include "ortval-plan/src/zustand/app/zustand/state.hpp"
+#include "ortval-plan/src/zustand/laserscan/modell/aenderung/aenderung.hpp"
+#include "ortval-plan/src/zustand/laserscan/modell/vergleich/vergleich.hpp"
+#include "ortval-plan/src/zustand/laserscan/station/beispiel.hpp"
+#include "ortval-plan/tests/daten/laserscan/scanned_room.hpp"
 
 #ifdef ORTVAL_BENCH_CGAL
 #include <CGAL/Polygon_2_algorithms.h>
@@ -60,7 +60,8 @@ void BM_CompareScanWithModel(benchmark::State& state) {
   Receipt receipt = apply_scan_model_changes(w, editor).value().receipt;
   const auto walls = receipt.snapshot.items;
   receipt.snapshot.items.clear();
-  for (int i = 0; i < 100; ++i) receipt.snapshot.items.insert(receipt.snapshot.items.end(), walls.begin(), walls.end());
+  for (int i = 0; i < 100; ++i)
+    receipt.snapshot.items.insert(receipt.snapshot.items.end(), walls.begin(), walls.end());
   const FaceMap points = group_witness_points(s.finding.points, check_scan_bundle(*bundle).value());
   for (auto _ : state) benchmark::DoNotOptimize(compare_scan_with_model(receipt, editor, points, false));
   state.counters["lines"] = static_cast<double>(receipt.snapshot.items.size());

@@ -13,11 +13,11 @@
 #include "ortval-plan/src/fenster/studio/arbeitsbereiche.hpp"
 #include "ortval-plan/src/fenster/studio/befehlssuche.hpp"
 #include "ortval-plan/src/fenster/studio/editor_state.hpp"
+#include "ortval-plan/src/fenster/studio/fenster/fenster.hpp"
 #include "ortval-plan/src/fenster/studio/frame.hpp"
 #include "ortval-plan/src/fenster/studio/modellmenue.hpp"
 #include "ortval-plan/src/fenster/studio/offene_arbeit.hpp"
 #include "ortval-plan/src/fenster/studio/schale.hpp"
-#include "ortval-plan/src/fenster/studio/fenster/fenster.hpp"
 #include "ortval-plan/src/zustand/app/zustand/state.hpp"
 
 namespace {
@@ -74,7 +74,8 @@ void BM_CommandAndElementSearch_PerKeystroke(benchmark::State& bench) {
 void BM_PlainScan_PerKeystroke(benchmark::State& bench) {
   std::vector<std::string> texts;
   for (const auto& e : einstieg::command_catalogue())
-    texts.push_back(std::string(e.title) + '\n' + std::string(e.key_hint) + '\n' + std::string(e.description));
+    texts.push_back(std::string(e.title) + '\n' + std::string(e.key_hint) + '\n' +
+                    std::string(e.description));
   for (const auto& item : ortval_bench::large_storey()) texts.push_back("Wand " + std::to_string(item.id));
   std::size_t i = 0;
   for (auto _ : bench) {

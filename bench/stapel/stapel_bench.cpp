@@ -5,8 +5,8 @@
 
 #include "bench/support/large_storey.hpp"
 #include "bench/support/smoke.hpp"
-#include "ortval-plan/src/modell/gebaeude/modell/house_rules.hpp"
 #include "ortval-plan/src/dienste/stapel/stapel.hpp"
+#include "ortval-plan/src/modell/gebaeude/modell/house_rules.hpp"
 #include "ortval-plan/src/modell/gebaeude/modell/model.hpp"
 
 namespace {

@@ -1,7 +1,7 @@
-// Reading an external run's result file (an `Outcome` just under its limit of 384 MiB) in one pass, alone and with the run's result
-// checks, beside simdjson's DOM parse of the same file, and the fingerprint of the outcome read. Each read runs in a child process so that its peak
-// memory is its own; the child reports its time, the parent its peak RSS. ORTVAL_BENCH_SMOKE=1 takes a 4 MiB
-// file.
+// Reading an external run's result file (an `Outcome` just under its limit of 384 MiB) in one pass, alone and
+// with the run's result checks, beside simdjson's DOM parse of the same file, and the fingerprint of the
+// outcome read. Each read runs in a child process so that its peak memory is its own; the child reports its
+// time, the parent its peak RSS. ORTVAL_BENCH_SMOKE=1 takes a 4 MiB file.
 #include <benchmark/benchmark.h>
 #include <simdjson.h>
 #include <sys/resource.h>
@@ -17,8 +17,8 @@
 #include "bench/support/smoke.hpp"
 #include "ortval-study/src/engine_hygro/hygro.hpp"
 #include "ortval-study/src/records/results.hpp"
-#include "ortval-study/src/store_canonical/canonical.hpp"
 #include "ortval-study/src/store/mapped.hpp"
+#include "ortval-study/src/store_canonical/canonical.hpp"
 
 namespace {
 
@@ -30,9 +30,9 @@ using studie::records::Outcome;
 const std::string& outcome_file() {
   static const std::string path = [] {
     std::size_t target = ortval_bench::smoke() ? (4u << 20) : (380u << 20);  // just under the 384 MiB limit
-    std::string p =
-        (std::filesystem::temp_directory_path() / ("ortval_hygro_outcome_" + std::to_string(target) + ".json"))
-            .string();
+    std::string p = (std::filesystem::temp_directory_path() /
+                     ("ortval_hygro_outcome_" + std::to_string(target) + ".json"))
+                        .string();
     if (std::filesystem::exists(p) && std::filesystem::file_size(p) >= target) return p;
     Outcome o;
     // The echo of a fixed 2D grid of 30,000 cells along X, every 50th a void, as the solver writes it.
@@ -43,7 +43,8 @@ const std::string& outcome_file() {
     grundlage::json::Object project;
     project["version"] = 2;
     project["is_3d"] = false;
-    project["axes"] = grundlage::json::Array{grundlage::json::Value(std::move(xs)), grundlage::json::Array{0.0, 1.0},
+    project["axes"] = grundlage::json::Array{grundlage::json::Value(std::move(xs)),
+                                             grundlage::json::Array{0.0, 1.0},
                                              grundlage::json::Array{0.0, 1.0}};
     project["cells"] = std::move(cells);
     project["materials"] = grundlage::json::Array(1, grundlage::json::Value(grundlage::json::Object{}));

@@ -87,9 +87,16 @@ struct Block {
         auto exterior = [&](records::Pt a, records::Pt b, records::Pt out, double angle) {
           records::Face f = face(wall++, me, std::nullopt, a, b, out, angle);
           const records::Pt mid{(a.x + b.x) / 2, (a.y + b.y) / 2};
-          const records::Pt dir{(b.x - a.x) / std::hypot(b.x - a.x, b.y - a.y), (b.y - a.y) / std::hypot(b.x - a.x, b.y - a.y)};
-          records::Opening o{item, "item/" + std::to_string(item), "window", {mid.x - 0.6 * dir.x, mid.y - 0.6 * dir.y},
-                             {mid.x + 0.6 * dir.x, mid.y + 0.6 * dir.y}, 0.9, 1.4, 1.68};
+          const records::Pt dir{(b.x - a.x) / std::hypot(b.x - a.x, b.y - a.y),
+                                (b.y - a.y) / std::hypot(b.x - a.x, b.y - a.y)};
+          records::Opening o{item,
+                             "item/" + std::to_string(item),
+                             "window",
+                             {mid.x - 0.6 * dir.x, mid.y - 0.6 * dir.y},
+                             {mid.x + 0.6 * dir.x, mid.y + 0.6 * dir.y},
+                             0.9,
+                             1.4,
+                             1.68};
           ++item;
           f.openings.push_back(o);
           f.opaque -= o.area;
@@ -99,8 +106,12 @@ struct Block {
         if (j + 1 == rows) exterior({x + room_w, y + room_d}, {x, y + room_d}, {0, 1}, 0);
         if (i == 0) exterior({x, y + room_d}, {x, y}, {-1, 0}, 270);
         if (i + 1 == columns) exterior({x + room_w, y}, {x + room_w, y + room_d}, {1, 0}, 90);
-        if (i + 1 < columns) m.faces.push_back(face(wall++, me, index(i + 1, j), {x + room_w, y}, {x + room_w, y + room_d}, {1, 0}, 90));
-        if (j + 1 < rows) m.faces.push_back(face(wall++, me, index(i, j + 1), {x + room_w, y + room_d}, {x, y + room_d}, {0, 1}, 0));
+        if (i + 1 < columns)
+          m.faces.push_back(
+              face(wall++, me, index(i + 1, j), {x + room_w, y}, {x + room_w, y + room_d}, {1, 0}, 90));
+        if (j + 1 < rows)
+          m.faces.push_back(
+              face(wall++, me, index(i, j + 1), {x + room_w, y + room_d}, {x, y + room_d}, {0, 1}, 0));
       }
     c = model::new_case("A", std::move(m));
     c.energy_steps = 4;
@@ -113,7 +124,8 @@ struct Block {
       records::Hour w;
       w.time_utc.seconds = 1735693200 + std::int64_t(h) * 3600;
       const double day = double(h) / 24;
-      w.temperature_c = 9 - 10 * std::cos(2 * std::numbers::pi * day / 365) - 4 * std::cos(2 * std::numbers::pi * day);
+      w.temperature_c =
+          9 - 10 * std::cos(2 * std::numbers::pi * day / 365) - 4 * std::cos(2 * std::numbers::pi * day);
       w.rh_pct = 70;
       const double sun = std::max(0.0, -std::cos(2 * std::numbers::pi * day));
       w.ghi_wm2 = 500 * sun;
@@ -229,7 +241,8 @@ void RoomRaysFirstHit(benchmark::State& state) {
   const Round& r = round_room();
   std::size_t hits = 0;
   for (auto _ : state)
-    for (std::size_t i = 0; i < r.origins.size(); ++i) hits += engine::cast_room_ray(r.room, r.origins[i], r.directions[i]).has_value();
+    for (std::size_t i = 0; i < r.origins.size(); ++i)
+      hits += engine::cast_room_ray(r.room, r.origins[i], r.directions[i]).has_value();
   benchmark::DoNotOptimize(hits);
   state.SetItemsProcessed(std::int64_t(state.iterations() * r.origins.size()));
 }

@@ -42,7 +42,8 @@ void OwnPdfWriter(benchmark::State& state) {
       pdf::fill_rect(c, pdf::palette::header_fill, 42, 770, 511, 28);
       pdf::fill_rect(c, pdf::palette::rule, 42, 60, 511, 0.65f);
       for (std::size_t l = 0; l < 52; ++l)
-        pdf::draw_text(c, 42, 90 + 13.5f * float(l), line_text(p, l), 9.4f, int(l % 2), pdf::palette::ink, 511);
+        pdf::draw_text(
+            c, 42, 90 + 13.5f * float(l), line_text(p, l), 9.4f, int(l % 2), pdf::palette::ink, 511);
     }
     auto file = pdf::assemble_pdf(c);
     if (!file) {
@@ -70,7 +71,8 @@ void CairoPdfSurface(benchmark::State& state) {
   std::size_t bytes = 0;
   for (auto _ : state) {
     std::string out;
-    cairo_surface_t* surface = cairo_pdf_surface_create_for_stream(ortval_bench::append_to_string, &out, 595.28, 841.89);
+    cairo_surface_t* surface =
+        cairo_pdf_surface_create_for_stream(ortval_bench::append_to_string, &out, 595.28, 841.89);
     cairo_t* cr = cairo_create(surface);
     for (std::size_t p = 0; p < pages(); ++p) {
       cairo_set_source_rgb(cr, 0.925, 0.963, 0.97);

@@ -18,9 +18,9 @@
 #include "ortval-study/src/entry/calculation.hpp"
 #include "ortval-study/src/model/building.hpp"
 #include "ortval-study/src/study/plan_link.hpp"
-#include "ortval-study/src/ui_frame/frame.hpp"
 #include "ortval-study/src/ui/probe/renderer.hpp"
 #include "ortval-study/src/ui/style/style.hpp"
+#include "ortval-study/src/ui_frame/frame.hpp"
 #include "ortval-study/src/ui_tour/tour.hpp"
 
 namespace {
@@ -63,14 +63,16 @@ void BM_SoftwareRasterFrame(benchmark::State& state) {
   ui::probe::TextureStore textures;
   ui::probe::update_font_texture(textures, *ImGui::GetIO().Fonts);
   const ImDrawData& data = *ImGui::GetDrawData();
-  for (auto _ : state) benchmark::DoNotOptimize(ui::probe::render_frame_pixels(textures, data, width, height));
+  for (auto _ : state)
+    benchmark::DoNotOptimize(ui::probe::render_frame_pixels(textures, data, width, height));
   state.counters["fps"] = benchmark::Counter(double(state.iterations()), benchmark::Counter::kIsRate);
 }
 
 // The whole UI probe tour: the sample computed, every frame of the script, the pictures painted by the
 // software renderer and written, the save, the exports and the recalculation.
 void BM_ProbeTour(benchmark::State& state) {
-  const std::filesystem::path root = std::filesystem::temp_directory_path() / ("bench-tour-" + std::to_string(::getpid()));
+  const std::filesystem::path root =
+      std::filesystem::temp_directory_path() / ("bench-tour-" + std::to_string(::getpid()));
   int run = 0;
   for (auto _ : state) {
     auto ok = ui::tour::run_ui_probe_tour((root / std::to_string(run++)).string(), false);

@@ -33,7 +33,8 @@ const std::vector<Station>& network() {
     std::vector<std::vector<Point3>> groups(n);
     for (int g = 0; g < n - 1; ++g) {
       const int size = g % 2 ? 42 : 43;
-      for (int i = 0; i < size; ++i) groups[g].push_back({10.0 * g + spread(rng), spread(rng), spread(rng) / 3});
+      for (int i = 0; i < size; ++i)
+        groups[g].push_back({10.0 * g + spread(rng), spread(rng), spread(rng) / 3});
     }
     std::vector<Station> out;
     std::size_t total = 0;
@@ -48,8 +49,10 @@ const std::vector<Station>& network() {
           const Point3 d{p[0] - t[0] + noise(rng), p[1] - t[1] + noise(rng), p[2] - t[2] + noise(rng)};
           Point3 local{};
           for (std::size_t c = 0; c < 3; ++c) local[c] = r[0][c] * d[0] + r[1][c] * d[1] + r[2][c] * d[2];
-          s.ties.push_back({"G" + std::to_string(g) + "_" + std::to_string(i), i == 0 ? Role::check : Role::anchor,
-                            std::nullopt, local});
+          s.ties.push_back({"G" + std::to_string(g) + "_" + std::to_string(i),
+                            i == 0 ? Role::check : Role::anchor,
+                            std::nullopt,
+                            local});
         }
       }
       total += s.ties.size();
@@ -57,8 +60,8 @@ const std::vector<Station>& network() {
     }
     // Fill up to 4,096 ties with marks seen in one area only.
     for (std::size_t k = 0; total < 4096; k = (k + 1) % out.size(), ++total)
-      out[k].ties.push_back({"E" + std::to_string(total), Role::anchor, std::nullopt,
-                             {spread(rng), spread(rng), spread(rng)}});
+      out[k].ties.push_back(
+          {"E" + std::to_string(total), Role::anchor, std::nullopt, {spread(rng), spread(rng), spread(rng)}});
     return out;
   }();
   return areas;
@@ -95,8 +98,8 @@ void BM_ScipyLeastSquares(benchmark::State& state) {
     for (const Station& s : areas) {
       f << "A\n";
       for (const Tie& t : s.ties)
-        f << "T " << t.code << ' ' << (t.role == Role::anchor ? 'a' : 'c') << ' ' << t.point[0] << ' ' << t.point[1]
-          << ' ' << t.point[2] << '\n';
+        f << "T " << t.code << ' ' << (t.role == Role::anchor ? 'a' : 'c') << ' ' << t.point[0] << ' '
+          << t.point[1] << ' ' << t.point[2] << '\n';
     }
   }
   if (std::getenv("ORTVAL_BENCH_KEEP")) std::fprintf(stderr, "%s\n", path);

@@ -12,9 +12,9 @@
 #include "ortval-plan/src/modell/greifen/ansicht.hpp"
 #include "ortval-plan/src/modell/greifen/lage.hpp"
 #include "ortval-plan/src/modell/kern/items.hpp"
+#include "ortval-plan/src/zustand/app/zustand/state.hpp"
 #include "ortval-plan/src/zustand/umformen/start.hpp"
 #include "ortval-plan/src/zustand/umformen/vorschlag.hpp"
-#include "ortval-plan/src/zustand/app/zustand/state.hpp"
 
 namespace {
 
@@ -33,8 +33,14 @@ app::EditorState storey(std::size_t count, std::size_t selected) {
     s.items.push_back(w);
     if (i < selected) s.plan_interaction.selected.insert(w.id);
     if (i % 4 == 0)
-      s.items.push_back(Item{.a = {x + 1, y}, .b = {x + 2, y}, .thick = 0.2, .height = 1.2, .sill = 0.9,
-                             .id = id++, .host = w.id, .kind = Kind::window});
+      s.items.push_back(Item{.a = {x + 1, y},
+                             .b = {x + 2, y},
+                             .thick = 0.2,
+                             .height = 1.2,
+                             .sill = 0.9,
+                             .id = id++,
+                             .host = w.id,
+                             .kind = Kind::window});
   }
   while (s.items.size() < count) {
     const double k = static_cast<double>(s.items.size());
@@ -92,8 +98,14 @@ void BM_GripFitCheck(benchmark::State& state) {
   c.normal = {0, 1};
   for (std::uint32_t k = 0; k < 50; ++k) {
     const double x = 4.0 * k + 2;
-    c.neighbours.push_back(Item{.a = {x, 0}, .b = {x + 1.2, 0}, .thick = 0.36, .height = 1.3, .sill = 0.9,
-                                .id = 10 + k, .host = 1, .kind = Kind::window});
+    c.neighbours.push_back(Item{.a = {x, 0},
+                                .b = {x + 1.2, 0},
+                                .thick = 0.36,
+                                .height = 1.3,
+                                .sill = 0.9,
+                                .id = 10 + k,
+                                .host = 1,
+                                .kind = Kind::window});
   }
   greifen::Size size{199, 0.9, 0.9, 1.3};
   for (auto _ : state) {
@@ -112,8 +124,14 @@ void BM_GripDragUpdate(benchmark::State& state) {
   c.normal = {0, 1};
   for (std::uint32_t k = 0; k < 50; ++k) {
     const double x = 4.0 * k + 2;
-    c.neighbours.push_back(Item{.a = {x, 0}, .b = {x + 1.2, 0}, .thick = 0.36, .height = 1.3, .sill = 0.9,
-                                .id = 10 + k, .host = 1, .kind = Kind::window});
+    c.neighbours.push_back(Item{.a = {x, 0},
+                                .b = {x + 1.2, 0},
+                                .thick = 0.36,
+                                .height = 1.3,
+                                .sill = 0.9,
+                                .id = 10 + k,
+                                .host = 1,
+                                .kind = Kind::window});
   }
   const greifen::Size size{199, 0.9, 0.9, 1.3};
   greifen::GripViewState view;

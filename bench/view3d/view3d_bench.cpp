@@ -21,12 +21,12 @@
 #include "Plattform/gpu/gl.hpp"
 #include "bench/support/gl_main.hpp"
 #include "bench/support/smoke.hpp"
+#include "ortval-plan/src/dienste/wohnhaus/sample_house.hpp"
 #include "ortval-plan/src/modell/raum/aenderung.hpp"
 #include "ortval-plan/src/modell/raum/gpu/paint.hpp"
 #include "ortval-plan/src/modell/raum/house_scene.hpp"
 #include "ortval-plan/src/modell/raum/packing.hpp"
 #include "ortval-plan/src/modell/raum/preview.hpp"
-#include "ortval-plan/src/dienste/wohnhaus/sample_house.hpp"
 
 namespace {
 
@@ -51,14 +51,21 @@ Model3d many_windows(std::uint32_t items) {
     gebaeude::Item wall{.a = {x, y}, .b = {x + 10, y}, .thick = 0.24, .height = 2.75, .sill = 0, .id = id++};
     m.items.push_back(wall);
     for (double at : {1.5, 4.5, 7.5})
-      m.items.push_back(gebaeude::Item{.a = {x + at, y}, .b = {x + at + 1.2, y}, .thick = 0.24, .height = 1.4,
-                                       .sill = 0.9, .id = id++, .host = wall.id, .kind = gebaeude::Kind::window});
+      m.items.push_back(gebaeude::Item{.a = {x + at, y},
+                                       .b = {x + at + 1.2, y},
+                                       .thick = 0.24,
+                                       .height = 1.4,
+                                       .sill = 0.9,
+                                       .id = id++,
+                                       .host = wall.id,
+                                       .kind = gebaeude::Kind::window});
   }
   const double width = columns * 12, depth = double((walls + columns - 1) / columns) * 3 + 1;
   gebaeude::House house;
   gebaeude::Floor floor;
   floor.clear = 2.75;
-  floor.plate = gebaeude::Plate{{{-1, -1}, {width, -1}, {width, depth}, {-1, depth}}, 0.22, 0.11, 0.015, 0.06};
+  floor.plate =
+      gebaeude::Plate{{{-1, -1}, {width, -1}, {width, depth}, {-1, depth}}, 0.22, 0.11, 0.015, 0.06};
   house.levels.push_back(floor);
   house.roof = gebaeude::Plate{{{-1, -1}, {width, -1}, {width, depth}, {-1, depth}}, 0.2, 0, 0, 0};
   m.model.house = std::move(house);
@@ -140,11 +147,13 @@ bool run_frames(const std::function<void(int)>& frame) {
   options.title = "ORTVAL · 3D-Messung";
   options.width = 1440;
   options.height = 900;
-  auto ok = plattform::fenster::run_native_window(options, [&](const plattform::fenster::CreationContext& c)
-                                                              -> grundlage::Result<std::unique_ptr<plattform::fenster::App>> {
-    if (!c.gpu) return std::unexpected(grundlage::Message{"Kein GPU-Zustand."});
-    return std::make_unique<FrameApp>(frame);
-  });
+  auto ok = plattform::fenster::run_native_window(
+      options,
+      [&](const plattform::fenster::CreationContext& c)
+          -> grundlage::Result<std::unique_ptr<plattform::fenster::App>> {
+        if (!c.gpu) return std::unexpected(grundlage::Message{"Kein GPU-Zustand."});
+        return std::make_unique<FrameApp>(frame);
+      });
   return ok.has_value();
 }
 
@@ -155,11 +164,13 @@ void paint_scene(const std::shared_ptr<SceneHandle>& handle, const std::shared_p
   ImGui::SetNextWindowSize(ImVec2(1440, 900));
   ImGui::Begin("##raum", nullptr, ImGuiWindowFlags_NoDecoration | ImGuiWindowFlags_NoSavedSettings);
   ImDrawList* list = ImGui::GetWindowDrawList();
-  const OrthoView camera = fit_view_bounds(scene.navigation.preview, yaw, pitch, std::uint64_t(w), std::uint64_t(h));
+  const OrthoView camera =
+      fit_view_bounds(scene.navigation.preview, yaw, pitch, std::uint64_t(w), std::uint64_t(h));
   gpu::SceneCallback cb;
   cb.scene = handle;
   cb.stats = stats;
-  cb.view = gpu::make_scene_view(camera, std::uint64_t(w), std::uint64_t(h), handle->radius, false, {}, {}, {0, 0, 0, 3});
+  cb.view = gpu::make_scene_view(
+      camera, std::uint64_t(w), std::uint64_t(h), handle->radius, false, {}, {}, {0, 0, 0, 3});
   cb.slot = 1;
   cb.generation = generation;
   cb.rect = {0, 0, w, h};
@@ -214,11 +225,15 @@ void frame_time(benchmark::State& state, const char* picture, const Scene& scene
   state.counters["cpu_ms_all_threads"] = measured ? 1000 * cpu_seconds / double(measured) : 0;
 }
 
-void BM_View3d_Frame_SampleHouse(benchmark::State& s) { frame_time(s, "haus", house_scene(), false, 1440, 900); }
+void BM_View3d_Frame_SampleHouse(benchmark::State& s) {
+  frame_time(s, "haus", house_scene(), false, 1440, 900);
+}
 void BM_View3d_Frame_SampleHouse_ItemByItem(benchmark::State& s) {
   frame_time(s, "haus_einzeln", house_scene(), true, 1440, 900);
 }
-void BM_View3d_Frame_20000Items(benchmark::State& s) { frame_time(s, "modell", large_scene(), false, 1440, 900); }
+void BM_View3d_Frame_20000Items(benchmark::State& s) {
+  frame_time(s, "modell", large_scene(), false, 1440, 900);
+}
 void BM_View3d_Frame_20000Items_ItemByItem(benchmark::State& s) {
   frame_time(s, "modell_einzeln", large_scene(), true, 1440, 900);
 }
@@ -243,7 +258,8 @@ void pick_round_trip(benchmark::State& state, bool poll_before_ui) {
   const bool ok = run_frames([&](int frame) {
     if (done) return plattform::fenster::request_close();
     const Clock::time_point now = Clock::now();
-    if (frame > 4) interval_ms += std::chrono::duration<double, std::milli>(now - last_ui).count(), ++intervals;
+    if (frame > 4)
+      interval_ms += std::chrono::duration<double, std::milli>(now - last_ui).count(), ++intervals;
     last_ui = now;
     if (frame > 3) {
       if (pending && poll_before_ui) gpu::poll_pick_read_backs();
@@ -283,14 +299,19 @@ void pick_round_trip(benchmark::State& state, bool poll_before_ui) {
   state.counters["frame_interval_ms"] = intervals > 0 ? interval_ms / intervals : 0;
 }
 
-void BM_View3d_PickRoundTrip_20000Items(benchmark::State& s) { pick_round_trip(s, false); }
-void BM_View3d_PickRoundTrip_20000Items_PolledBeforeUi(benchmark::State& s) { pick_round_trip(s, true); }
+void BM_View3d_PickRoundTrip_20000Items(benchmark::State& s) {
+  pick_round_trip(s, false);
+}
+void BM_View3d_PickRoundTrip_20000Items_PolledBeforeUi(benchmark::State& s) {
+  pick_round_trip(s, true);
+}
 
 // --- CPU work ----------------------------------------------------------------------------------------------
 
 void BM_View3d_Pack_20000Items(benchmark::State& state) {
   const Scene& scene = large_scene();
-  for (auto _ : state) benchmark::DoNotOptimize(pack_scene(scene.source, scene.navigation, software_gpu.max_buffer_size));
+  for (auto _ : state)
+    benchmark::DoNotOptimize(pack_scene(scene.source, scene.navigation, software_gpu.max_buffer_size));
   state.counters["boxes"] = double(scene.source.blocks.size());
 }
 
@@ -333,7 +354,8 @@ void BM_View3d_FullRebuild_20000Items(benchmark::State& state) {
 
 void BM_View3d_CpuPreview_20000Items_960x600(benchmark::State& state) {
   const Scene& scene = large_scene();
-  for (auto _ : state) benchmark::DoNotOptimize(render_cpu_preview(scene.source, yaw, pitch, 960, 600, 1, 0, 0));
+  for (auto _ : state)
+    benchmark::DoNotOptimize(render_cpu_preview(scene.source, yaw, pitch, 960, 600, 1, 0, 0));
 }
 
 BENCHMARK(BM_View3d_Frame_SampleHouse)->UseManualTime()->Unit(benchmark::kMillisecond);
@@ -350,4 +372,6 @@ BENCHMARK(BM_View3d_GpuPicture_20000Items_960x600)->UseManualTime()->Unit(benchm
 
 }  // namespace
 
-int main(int argc, char** argv) { return ortval_bench::run_gl_benchmarks(argc, argv); }
+int main(int argc, char** argv) {
+  return ortval_bench::run_gl_benchmarks(argc, argv);
+}

@@ -52,12 +52,14 @@ class FrameApp : public fenster::App {
 };
 
 // The synthetic scan of n rows as a tile file in `folder`, opened.
-grundlage::Result<std::shared_ptr<const TileView>> synthetic_cloud(std::uint64_t n, const std::string& folder) {
+grundlage::Result<std::shared_ptr<const TileView>> synthetic_cloud(std::uint64_t n,
+                                                                   const std::string& folder) {
   duzurazoruz::kacheln::Source source = duzurazoruz::passung::synthetic_scan_source(n);
   source.hash = std::string(64, 'b');
   const std::string path = folder + "/Wohnblock.opc";
   std::uint64_t reported = 0;
-  if (auto ok = build_synthetic_scan_tiles(path, source, nullptr, reported); !ok) return std::unexpected(ok.error());
+  if (auto ok = build_synthetic_scan_tiles(path, source, nullptr, reported); !ok)
+    return std::unexpected(ok.error());
   auto opened = open_point_cloud_file(path, source, false);
   if (!opened) return std::unexpected(opened.error());
   return std::make_shared<const TileView>(std::move(*opened));
@@ -65,7 +67,8 @@ grundlage::Result<std::shared_ptr<const TileView>> synthetic_cloud(std::uint64_t
 
 void BM_CloudWindowFrame(benchmark::State& state) {
   const std::uint64_t n = ortval_bench::smoke() ? 200'000 : 20'000'000;
-  const auto folder = std::filesystem::temp_directory_path() / ("ortval-bench-frame-" + std::to_string(::getpid()));
+  const auto folder =
+      std::filesystem::temp_directory_path() / ("ortval-bench-frame-" + std::to_string(::getpid()));
   std::filesystem::create_directories(folder);
   auto cloud = synthetic_cloud(n, folder.string());
   if (!cloud) {
@@ -112,12 +115,13 @@ void BM_CloudWindowFrame(benchmark::State& state) {
     ImGui::End();
     ImGui::GetForegroundDrawList()->AddCallback(finish_and_mark_end, nullptr);
   };
-  auto ok = fenster::run_native_window(options, [&](const fenster::CreationContext& c)
-                                                    -> grundlage::Result<std::unique_ptr<fenster::App>> {
-    if (!c.gpu) return std::unexpected(grundlage::Message{"Kein GPU-Zustand."});
-    raum::gpu::store_shared_gpu_state(c.gui, raum::SharedGpuState{raum::gpu::default_max_buffer_size, false, c.gpu->software});
-    return std::make_unique<FrameApp>(frame);
-  });
+  auto ok = fenster::run_native_window(
+      options, [&](const fenster::CreationContext& c) -> grundlage::Result<std::unique_ptr<fenster::App>> {
+        if (!c.gpu) return std::unexpected(grundlage::Message{"Kein GPU-Zustand."});
+        raum::gpu::store_shared_gpu_state(
+            c.gui, raum::SharedGpuState{raum::gpu::default_max_buffer_size, false, c.gpu->software});
+        return std::make_unique<FrameApp>(frame);
+      });
   std::uint64_t drawn = 0;
   for (const SharedTile& t : w.last_tiles) drawn += t->points.size();
   const auto tiles = w.last_tiles.size();
@@ -130,8 +134,15 @@ void BM_CloudWindowFrame(benchmark::State& state) {
   state.counters["tiles"] = static_cast<double>(tiles);
   state.counters["frames to settle"] = static_cast<double>(frames);
 }
-BENCHMARK(BM_CloudWindowFrame)->ArgName("close")->Arg(0)->Arg(1)->UseManualTime()->Unit(benchmark::kMillisecond);
+BENCHMARK(BM_CloudWindowFrame)
+    ->ArgName("close")
+    ->Arg(0)
+    ->Arg(1)
+    ->UseManualTime()
+    ->Unit(benchmark::kMillisecond);
 
 }  // namespace
 
-int main(int argc, char** argv) { return ortval_bench::run_gl_benchmarks(argc, argv); }
+int main(int argc, char** argv) {
+  return ortval_bench::run_gl_benchmarks(argc, argv);
+}

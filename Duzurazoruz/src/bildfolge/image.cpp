@@ -77,7 +77,8 @@ std::optional<Point2> track_patch_position(const GrayImage& S, const GrayImage& 
 
 std::array<double, 3> apply_similarity(const Similarity& T, const std::array<double, 3>& p) {
   std::array<double, 3> out{};
-  for (int k = 0; k < 3; ++k) out[k] = T.s * (T.r[k][0] * p[0] + T.r[k][1] * p[1] + T.r[k][2] * p[2]) + T.t[k];
+  for (int k = 0; k < 3; ++k)
+    out[k] = T.s * (T.r[k][0] * p[0] + T.r[k][1] * p[1] + T.r[k][2] * p[2]) + T.t[k];
   return out;
 }
 

@@ -67,15 +67,15 @@ enum class DepthReason : std::uint8_t {
 };
 constexpr auto json_enumeration(const DepthReason*) {
   return grundlage::json::names<DepthReason>("DepthReason",
-                                         {{DepthReason::border, "border"},
-                                          {DepthReason::contrast, "contrast"},
-                                          {DepthReason::parallax, "parallax"},
-                                          {DepthReason::match, "match"},
-                                          {DepthReason::ambiguous, "ambiguous"},
-                                          {DepthReason::views, "views"},
-                                          {DepthReason::hidden, "hidden"},
-                                          {DepthReason::edge, "edge"},
-                                          {DepthReason::isolated, "isolated"}});
+                                             {{DepthReason::border, "border"},
+                                              {DepthReason::contrast, "contrast"},
+                                              {DepthReason::parallax, "parallax"},
+                                              {DepthReason::match, "match"},
+                                              {DepthReason::ambiguous, "ambiguous"},
+                                              {DepthReason::views, "views"},
+                                              {DepthReason::hidden, "hidden"},
+                                              {DepthReason::edge, "edge"},
+                                              {DepthReason::isolated, "isolated"}});
 }
 
 // A measured cell as its object, a cell without depth as the text of its reason.

@@ -8,9 +8,9 @@
 #include <set>
 
 #include "Duzurazoruz/src/optik/projection.hpp"
-#include "Duzurazoruz/src/raumlage_abgleich/abgleich.hpp"
 #include "Duzurazoruz/src/raumlage/camera.hpp"
 #include "Duzurazoruz/src/raumlage/vec.hpp"
+#include "Duzurazoruz/src/raumlage_abgleich/abgleich.hpp"
 
 namespace duzurazoruz::dichte {
 namespace {

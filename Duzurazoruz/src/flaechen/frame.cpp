@@ -9,12 +9,18 @@ namespace {
 
 constexpr double kDegrees = 57.29577951308232;
 
-double dot(const Point3& a, const Point3& b) { return a[0] * b[0] + a[1] * b[1] + a[2] * b[2]; }
-Point3 sub(const Point3& a, const Point3& b) { return {a[0] - b[0], a[1] - b[1], a[2] - b[2]}; }
+double dot(const Point3& a, const Point3& b) {
+  return a[0] * b[0] + a[1] * b[1] + a[2] * b[2];
+}
+Point3 sub(const Point3& a, const Point3& b) {
+  return {a[0] - b[0], a[1] - b[1], a[2] - b[2]};
+}
 Point3 cross(const Point3& a, const Point3& b) {
   return {a[1] * b[2] - a[2] * b[1], a[2] * b[0] - a[0] * b[2], a[0] * b[1] - a[1] * b[0]};
 }
-Point3 along(const Point3& p, const Point3& d, double t) { return {p[0] + t * d[0], p[1] + t * d[1], p[2] + t * d[2]}; }
+Point3 along(const Point3& p, const Point3& d, double t) {
+  return {p[0] + t * d[0], p[1] + t * d[1], p[2] + t * d[2]};
+}
 
 }  // namespace
 
@@ -28,13 +34,19 @@ Point3 plane_point_to_world(const SurfaceFit& f, double u, double v) {
 }
 
 std::array<Point3, 4> surface_corner_points(const SurfaceFit& f) {
-  return {plane_point_to_world(f, f.u_min, f.v_min), plane_point_to_world(f, f.u_max, f.v_min),
-          plane_point_to_world(f, f.u_max, f.v_max), plane_point_to_world(f, f.u_min, f.v_max)};
+  return {plane_point_to_world(f, f.u_min, f.v_min),
+          plane_point_to_world(f, f.u_max, f.v_min),
+          plane_point_to_world(f, f.u_max, f.v_max),
+          plane_point_to_world(f, f.u_min, f.v_max)};
 }
 
-double tilt_from_vertical_deg(const SurfaceFit& f) { return std::acos(std::min(std::fabs(f.normal[2]), 1.0)) * kDegrees; }
+double tilt_from_vertical_deg(const SurfaceFit& f) {
+  return std::acos(std::min(std::fabs(f.normal[2]), 1.0)) * kDegrees;
+}
 
-double point_distance(const Point3& a, const Point3& b) { return std::sqrt(dot(sub(a, b), sub(a, b))); }
+double point_distance(const Point3& a, const Point3& b) {
+  return std::sqrt(dot(sub(a, b), sub(a, b)));
+}
 
 std::optional<Point3> direction_to_point(const Point3& p, const Point3& e, const Point3& q) {
   const Point3 d = sub(q, p);

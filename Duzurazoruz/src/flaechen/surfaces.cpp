@@ -16,17 +16,28 @@ using grundlage::Result;
 using wolke::CloudPoint;
 
 constexpr const char* kInputText = "Die Messpunkte oder der Suchabstand passen nicht zur Flächenprüfung.";
-constexpr const char* kUnclearText = "Die Fläche ist nicht eindeutig. Mehr verteilte Messpunkte auf derselben Seite wählen.";
+constexpr const char* kUnclearText =
+    "Die Fläche ist nicht eindeutig. Mehr verteilte Messpunkte auf derselben Seite wählen.";
 constexpr double kCellSize = 0.1;  // metres per coverage cell before the 2..96 clamp
 
-Point3 sub(const Point3& a, const Point3& b) { return {a[0] - b[0], a[1] - b[1], a[2] - b[2]}; }
-double dot(const Point3& a, const Point3& b) { return a[0] * b[0] + a[1] * b[1] + a[2] * b[2]; }
+Point3 sub(const Point3& a, const Point3& b) {
+  return {a[0] - b[0], a[1] - b[1], a[2] - b[2]};
+}
+double dot(const Point3& a, const Point3& b) {
+  return a[0] * b[0] + a[1] * b[1] + a[2] * b[2];
+}
 Point3 cross(const Point3& a, const Point3& b) {
   return {a[1] * b[2] - a[2] * b[1], a[2] * b[0] - a[0] * b[2], a[0] * b[1] - a[1] * b[0]};
 }
-double norm(const Point3& a) { return std::sqrt(dot(a, a)); }
-Point3 scaled(const Point3& a, double s) { return {a[0] * s, a[1] * s, a[2] * s}; }
-Point3 xyz(const CloudPoint& p) { return {p.x, p.y, p.z}; }
+double norm(const Point3& a) {
+  return std::sqrt(dot(a, a));
+}
+Point3 scaled(const Point3& a, double s) {
+  return {a[0] * s, a[1] * s, a[2] * s};
+}
+Point3 xyz(const CloudPoint& p) {
+  return {p.x, p.y, p.z};
+}
 
 struct Xorshift {
   std::uint64_t x = 0x94D049BB133111EBull;
@@ -52,13 +63,16 @@ bool within_limit(const Point3& p) {
 
 }  // namespace
 
-Result<std::vector<CloudPoint>> prepare_surface_points(const std::vector<CloudPoint>& points, double tolerance) {
-  if (points.size() > kMaxSurfacePoints || !(tolerance >= 0.0001 && tolerance <= 0.25)) return fail(kInputText);
+Result<std::vector<CloudPoint>> prepare_surface_points(const std::vector<CloudPoint>& points,
+                                                       double tolerance) {
+  if (points.size() > kMaxSurfacePoints || !(tolerance >= 0.0001 && tolerance <= 0.25))
+    return fail(kInputText);
   for (const CloudPoint& p : points)
     if (p.record == 0 || !within_limit(xyz(p))) return fail(kInputText);
   std::vector<CloudPoint> sorted = points;
-  std::stable_sort(sorted.begin(), sorted.end(),
-                   [](const CloudPoint& a, const CloudPoint& b) { return a.record < b.record; });
+  std::stable_sort(sorted.begin(), sorted.end(), [](const CloudPoint& a, const CloudPoint& b) {
+    return a.record < b.record;
+  });
   std::vector<CloudPoint> out;
   out.reserve(sorted.size());
   for (const CloudPoint& p : sorted) {
@@ -176,7 +190,8 @@ std::optional<SurfaceFit> fit_surface(const std::vector<CloudPoint>& points, con
   std::vector<double> sorted = distances;
   std::sort(sorted.begin(), sorted.end());
   fit.max = sorted.back();
-  fit.p95 = sorted[std::min(sorted.size() - 1, static_cast<std::size_t>(std::ceil(0.95 * sorted.size())) - 1)];
+  fit.p95 =
+      sorted[std::min(sorted.size() - 1, static_cast<std::size_t>(std::ceil(0.95 * sorted.size())) - 1)];
   fit.tolerance = tolerance;
   auto cells_along = [](double extent) {
     return static_cast<std::uint64_t>(std::clamp(std::ceil(extent / kCellSize), 2.0, 96.0));
@@ -228,8 +243,9 @@ Result<void> validate_surface_fit(const SurfaceFit& f) {
   return {};
 }
 
-Result<std::vector<SurfaceFit>> find_measuring_surfaces(const std::vector<CloudPoint>& points, double tolerance,
-                                                        std::size_t max_surfaces, const grundlage::CancelFlag& flag) {
+Result<std::vector<SurfaceFit>> find_measuring_surfaces(const std::vector<CloudPoint>& points,
+                                                        double tolerance, std::size_t max_surfaces,
+                                                        const grundlage::CancelFlag& flag) {
   if (max_surfaces == 0 || max_surfaces > 24) return fail(kInputText);
   if (auto ok = grundlage::check_cancelled(flag); !ok) return std::unexpected(ok.error());
   auto prepared = prepare_surface_points(points, tolerance);
@@ -251,7 +267,8 @@ Result<std::vector<SurfaceFit>> find_measuring_surfaces(const std::vector<CloudP
       if (k % 32 == 0)
         if (auto ok = grundlage::check_cancelled(flag); !ok) return std::unexpected(ok.error());
       const std::uint64_t r1 = random.next(), r2 = random.next(), r3 = random.next();
-      auto plane = plane_through_points(xyz(remaining[r1 % n]), xyz(remaining[r2 % n]), xyz(remaining[r3 % n]));
+      auto plane =
+          plane_through_points(xyz(remaining[r1 % n]), xyz(remaining[r2 % n]), xyz(remaining[r3 % n]));
       if (!plane) continue;
       PlaneCandidate c{0, 0, plane->origin, plane->normal};
       for (std::size_t s = 0; s < m; ++s) {
@@ -274,10 +291,11 @@ Result<std::vector<SurfaceFit>> find_measuring_surfaces(const std::vector<CloudP
         candidates.erase(similar);
       }
       candidates.push_back(c);
-      std::stable_sort(candidates.begin(), candidates.end(), [](const PlaneCandidate& a, const PlaneCandidate& b) {
-        if (a.inliers != b.inliers) return a.inliers > b.inliers;
-        return std::strong_order(a.distance_sum, b.distance_sum) < 0;
-      });
+      std::stable_sort(
+          candidates.begin(), candidates.end(), [](const PlaneCandidate& a, const PlaneCandidate& b) {
+            if (a.inliers != b.inliers) return a.inliers > b.inliers;
+            return std::strong_order(a.distance_sum, b.distance_sum) < 0;
+          });
       if (candidates.size() > 8) candidates.resize(8);
       const double w = static_cast<double>(candidates.front().inliers) / static_cast<double>(m);
       if (w > 0.22) {
@@ -295,8 +313,8 @@ Result<std::vector<SurfaceFit>> find_measuring_surfaces(const std::vector<CloudP
     const std::size_t least = std::max<std::size_t>(n / 20, 24);
     for (const PlaneCandidate& c : candidates) {
       auto fit = fit_surface(remaining, SurfacePlane{c.origin, c.normal}, tolerance, std::nullopt);
-      if (fit && fit->support.size() >= least && occupied_cell_share(*fit) > 0.1 && fit->rms <= 0.6 * tolerance &&
-          (!best || fit->support.size() > best->support.size()))
+      if (fit && fit->support.size() >= least && occupied_cell_share(*fit) > 0.1 &&
+          fit->rms <= 0.6 * tolerance && (!best || fit->support.size() > best->support.size()))
         best = std::move(fit);
       if (best && best->support.size() >= n / 6) break;
     }

@@ -22,7 +22,7 @@ struct SurfacePlane {
 
 struct SurfaceFit {
   std::optional<std::array<std::uint64_t, 3>> reference;  // records the user picked on the surface
-  std::vector<std::uint32_t> cells;                        // point counts, row by row
+  std::vector<std::uint32_t> cells;                       // point counts, row by row
   std::uint64_t columns{}, rows{};
   std::vector<std::uint64_t> support;  // records, strictly ascending
   Point3 origin{}, normal{}, axis_u{}, axis_v{};
@@ -35,19 +35,19 @@ struct SurfaceFit {
 inline constexpr std::size_t kMaxSurfacePoints = 131'072;
 
 // The distinct points ordered by record; refuses bad input and conflicting records.
-grundlage::Result<std::vector<wolke::CloudPoint>> prepare_surface_points(const std::vector<wolke::CloudPoint>& points,
-                                                                         double tolerance);
+grundlage::Result<std::vector<wolke::CloudPoint>> prepare_surface_points(
+    const std::vector<wolke::CloudPoint>& points, double tolerance);
 std::optional<SurfacePlane> plane_through_points(const Point3& a, const Point3& b, const Point3& c);
 double distance_to_plane(const SurfacePlane& plane, const Point3& p);
 double occupied_cell_share(const SurfaceFit& fit);
 // The least-squares plane of the points near the hypothesis, refined until its support settles.
-std::optional<SurfaceFit> fit_surface(const std::vector<wolke::CloudPoint>& points, const SurfacePlane& hypothesis,
-                                      double tolerance,
+std::optional<SurfaceFit> fit_surface(const std::vector<wolke::CloudPoint>& points,
+                                      const SurfacePlane& hypothesis, double tolerance,
                                       const std::optional<std::array<std::uint64_t, 3>>& reference);
 grundlage::Result<void> validate_surface_fit(const SurfaceFit& fit);
 
-grundlage::Result<std::vector<SurfaceFit>> find_measuring_surfaces(const std::vector<wolke::CloudPoint>& points,
-                                                                   double tolerance, std::size_t max_surfaces,
-                                                                   const grundlage::CancelFlag& flag);
+grundlage::Result<std::vector<SurfaceFit>> find_measuring_surfaces(
+    const std::vector<wolke::CloudPoint>& points, double tolerance, std::size_t max_surfaces,
+    const grundlage::CancelFlag& flag);
 
 }  // namespace duzurazoruz::flaechen

@@ -94,7 +94,9 @@ raumlage::Vec3 world_to_camera(const raumlage::Pose& pose, const raumlage::Vec3&
   return out;
 }
 
-raumlage::Mat3 mat3_mul(const raumlage::Mat3& l, const raumlage::Mat3& r) { return bildfolge::multiply_3x3(l, r); }
+raumlage::Mat3 mat3_mul(const raumlage::Mat3& l, const raumlage::Mat3& r) {
+  return bildfolge::multiply_3x3(l, r);
+}
 
 bool point_in_polygon(std::span<const Point2> poly, const Point2& p) {
   bool inside = false;

@@ -4,8 +4,8 @@
 #include <algorithm>
 #include <cmath>
 
-#include "Duzurazoruz/src/raumlage_ausgleich/ausgleich.hpp"
 #include "Duzurazoruz/src/raumlage/vec.hpp"
+#include "Duzurazoruz/src/raumlage_ausgleich/ausgleich.hpp"
 
 namespace duzurazoruz::raumlage {
 namespace {

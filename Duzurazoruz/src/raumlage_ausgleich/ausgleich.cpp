@@ -8,9 +8,9 @@
 #include <atomic>
 #include <cmath>
 
-#include "Duzurazoruz/src/raumlage_abgleich/abgleich.hpp"
 #include "Duzurazoruz/src/raumlage/paar/paar.hpp"
 #include "Duzurazoruz/src/raumlage/vec.hpp"
+#include "Duzurazoruz/src/raumlage_abgleich/abgleich.hpp"
 
 namespace duzurazoruz::raumlage {
 namespace {

@@ -3,11 +3,11 @@
 #include <map>
 #include <string>
 
-#include "Duzurazoruz/src/raumlage_abgleich/abgleich.hpp"
-#include "Duzurazoruz/src/raumlage_anschluss/anschluss.hpp"
 #include "Duzurazoruz/src/raumlage/paar/paar.hpp"
 #include "Duzurazoruz/src/raumlage/triangulation.hpp"
 #include "Duzurazoruz/src/raumlage/vec.hpp"
+#include "Duzurazoruz/src/raumlage_abgleich/abgleich.hpp"
+#include "Duzurazoruz/src/raumlage_anschluss/anschluss.hpp"
 
 namespace duzurazoruz::raumlage {
 namespace {

@@ -7,9 +7,9 @@
 
 #include "Duzurazoruz/src/bildfolge/zuordnung/matching.hpp"
 #include "Duzurazoruz/src/optik/projection.hpp"
-#include "Duzurazoruz/src/raumlage_abgleich/abgleich.hpp"
 #include "Duzurazoruz/src/raumlage/triangulation.hpp"
 #include "Duzurazoruz/src/raumlage/vec.hpp"
+#include "Duzurazoruz/src/raumlage_abgleich/abgleich.hpp"
 
 namespace duzurazoruz::raumlage {
 namespace {

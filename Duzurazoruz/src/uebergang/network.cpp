@@ -31,13 +31,18 @@ struct Shared {
 };
 
 Point3 rotate(const std::array<Point3, 3>& r, const Point3& p) {
-  return {r[0][0] * p[0] + r[0][1] * p[1] + r[0][2] * p[2], r[1][0] * p[0] + r[1][1] * p[1] + r[1][2] * p[2],
+  return {r[0][0] * p[0] + r[0][1] * p[1] + r[0][2] * p[2],
+          r[1][0] * p[0] + r[1][1] * p[1] + r[1][2] * p[2],
           r[2][0] * p[0] + r[2][1] * p[1] + r[2][2] * p[2]};
 }
 
-Point3 scaled(const Point3& p, double s) { return {p[0] * s, p[1] * s, p[2] * s}; }
+Point3 scaled(const Point3& p, double s) {
+  return {p[0] * s, p[1] * s, p[2] * s};
+}
 
-bool scale_in_range(double s) { return std::isfinite(s) && s >= 1e-5 && s <= 1e4; }
+bool scale_in_range(double s) {
+  return std::isfinite(s) && s >= 1e-5 && s <= 1e4;
+}
 
 struct Fit {
   double scale{1};
@@ -104,7 +109,8 @@ grundlage::Result<TransitionNetwork> check_transition_network(const std::vector<
 
   std::vector<std::map<std::string, std::size_t>> by_code(n);
   for (std::size_t a = 0; a < n; ++a)
-    for (std::size_t t = 0; t < areas[a].ties.size(); ++t) by_code[a].emplace(ascii_upper(areas[a].ties[t].code), t);
+    for (std::size_t t = 0; t < areas[a].ties.size(); ++t)
+      by_code[a].emplace(ascii_upper(areas[a].ties[t].code), t);
 
   std::vector<Shared> shared;
   for (std::size_t i = 0; i < n; ++i)
@@ -220,14 +226,20 @@ grundlage::Result<TransitionNetwork> check_transition_network(const std::vector<
       const auto p = apply_transition(net.transforms, link.from, first.point);
       const auto q = apply_transition(net.transforms, link.to, areas[link.to].ties[pj].point);
       if (!p || !q) return grundlage::fail("Verknüpfte Marke liegt außerhalb des Koordinatenbereichs.");
-      MarkDeviation d{first.code, ((*q)[0] - (*p)[0]) * 1000, ((*q)[1] - (*p)[1]) * 1000,
-                      ((*q)[2] - (*p)[2]) * 1000, 0, first.role};
+      MarkDeviation d{first.code,
+                      ((*q)[0] - (*p)[0]) * 1000,
+                      ((*q)[1] - (*p)[1]) * 1000,
+                      ((*q)[2] - (*p)[2]) * 1000,
+                      0,
+                      first.role};
       d.distance_mm = std::sqrt(d.dx_mm * d.dx_mm + d.dy_mm * d.dy_mm + d.dz_mm * d.dz_mm);
       if (first.role == Role::check) {
         has_check = true;
         ++net.checks;
-        if (d.distance_mm <= limit_mm) ++net.checks_ok;
-        else check_off = true;
+        if (d.distance_mm <= limit_mm)
+          ++net.checks_ok;
+        else
+          check_off = true;
       } else if (d.distance_mm > limit_mm) {
         anchor_off = true;
       }

@@ -34,8 +34,10 @@ double signed_area(const WallChain& c) {
 
 TEST(WallChains, RectangleClosesCounterClockwiseInputBecomesNegative) {
   // Each wall 5 cm short of the corners, listed counter-clockwise.
-  const std::vector<Wall> walls = {wall({0.05, 0}, {3.95, 0}), wall({4, 0.05}, {4, 2.95}),
-                                   wall({3.95, 3}, {0.05, 3}), wall({0, 2.95}, {0, 0.05})};
+  const std::vector<Wall> walls = {wall({0.05, 0}, {3.95, 0}),
+                                   wall({4, 0.05}, {4, 2.95}),
+                                   wall({3.95, 3}, {0.05, 3}),
+                                   wall({0, 2.95}, {0, 0.05})};
   auto chains = build_wall_chains(walls);
   ASSERT_EQ(chains.size(), 1u);
   ASSERT_TRUE(chains[0].closed);
@@ -43,7 +45,8 @@ TEST(WallChains, RectangleClosesCounterClockwiseInputBecomesNegative) {
   EXPECT_LT(signed_area(chains[0]), 0);
   EXPECT_NEAR(signed_area(chains[0]), -12, 1e-9);
   for (const Wall& w : chains[0].walls) {
-    for (double c : w.a) EXPECT_TRUE(std::fabs(c) < 1e-9 || std::fabs(c - 3) < 1e-9 || std::fabs(c - 4) < 1e-9);
+    for (double c : w.a)
+      EXPECT_TRUE(std::fabs(c) < 1e-9 || std::fabs(c - 3) < 1e-9 || std::fabs(c - 4) < 1e-9);
     EXPECT_EQ(w.ends[0].row, 2u);  // every wall turned round: its witnesses swap too
   }
 }
@@ -64,9 +67,10 @@ TEST(WallChains, JunctionRules) {
   // A wall on top of another: less than 25 cm shared height.
   EXPECT_TRUE(build_wall_chains({wall({0.1, 0}, {3, 0}, 0, 2.5), wall({0, 0.1}, {0, 3}, 2.3, 4)}).empty());
   // A tiny closed triangle is dropped.
-  EXPECT_TRUE(build_wall_chains({wall({0.02, 0}, {0.48, 0}), wall({0.49, 0.02}, {0.26, 0.4}),
-                                 wall({0.24, 0.4}, {0.01, 0.02})})
-                  .empty());
+  EXPECT_TRUE(
+      build_wall_chains(
+          {wall({0.02, 0}, {0.48, 0}), wall({0.49, 0.02}, {0.26, 0.4}), wall({0.24, 0.4}, {0.01, 0.02})})
+          .empty());
 }
 
 TEST(SimpleContour, EdgesAndCrossings) {

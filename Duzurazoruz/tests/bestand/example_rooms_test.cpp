@@ -12,7 +12,9 @@ namespace {
 using namespace duzurazoruz;
 using namespace duzurazoruz::bestand;
 
-double distance(const Vec2& a, const Vec2& b) { return std::hypot(a[0] - b[0], a[1] - b[1]); }
+double distance(const Vec2& a, const Vec2& b) {
+  return std::hypot(a[0] - b[0], a[1] - b[1]);
+}
 
 RoomContours derive(const std::vector<wolke::CloudPoint>& points) {
   auto surfaces = flaechen::find_measuring_surfaces(points, 0.008, 24, nullptr);
@@ -50,9 +52,15 @@ void expect_gap(const Room& room, const Gap& want) {
 
 TEST(ExampleRooms, ApartmentOutlinesAndOpenings) {
   const RoomContours found = derive(optik::make_apartment_scan());
-  const std::vector<std::vector<Vec2>> outlines{
-      {{0, 0}, {6.06, 0.2}, {6.28, 4.32}, {4.32, 4.28}, {4.32, 5.08}, {2.97, 5.08}, {2.97, 4.05}, {0.1, 3.97}},
-      {{7.7, 0.45}, {11.3, 0.55}, {11.1, 3.8}, {7.54, 3.69}}};
+  const std::vector<std::vector<Vec2>> outlines{{{0, 0},
+                                                 {6.06, 0.2},
+                                                 {6.28, 4.32},
+                                                 {4.32, 4.28},
+                                                 {4.32, 5.08},
+                                                 {2.97, 5.08},
+                                                 {2.97, 4.05},
+                                                 {0.1, 3.97}},
+                                                {{7.7, 0.45}, {11.3, 0.55}, {11.1, 3.8}, {7.54, 3.69}}};
   const double heights[] = {2.85, 2.55};
   ASSERT_EQ(found.rooms.size(), 2u);  // the larger first
   for (std::size_t r = 0; r < 2; ++r) {

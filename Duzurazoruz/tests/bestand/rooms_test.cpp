@@ -49,8 +49,8 @@ Scene rectangle_room() {
     std::vector<CloudPoint> pts;
     for (double x = 0.1; x < 3.95; x += 0.1)
       for (double y = 0.1; y < 2.95; y += 0.1) pts.push_back(CloudPoint{x, y, 2.5 * level, ++record, 0, 0});
-    s.horizontal.push_back(entry(s, std::uint64_t(5 + level), {0, 0, level ? -1.0 : 1.0}, {2, 1.5, 2.5 * level},
-                                 std::move(pts)));
+    s.horizontal.push_back(entry(
+        s, std::uint64_t(5 + level), {0, 0, level ? -1.0 : 1.0}, {2, 1.5, 2.5 * level}, std::move(pts)));
   }
   return s;
 }
@@ -108,7 +108,8 @@ namespace {
 // generating box 4 × 3 × 2.5 m.
 TEST(AsBuiltRooms, SyntheticScanGivesItsGeneratingRoom) {
   const auto scan = duzurazoruz::flaechen::testing::room();
-  const auto surfaces = duzurazoruz::flaechen::find_measuring_surfaces(scan.points, 0.01, 24, nullptr).value();
+  const auto surfaces =
+      duzurazoruz::flaechen::find_measuring_surfaces(scan.points, 0.01, 24, nullptr).value();
   auto r = derive_as_built_rooms(scan.points, surfaces, {});
   ASSERT_TRUE(r) << r.error().text;
   ASSERT_EQ(r->rooms.size(), 1u);
@@ -131,8 +132,8 @@ TEST(AsBuiltRooms, SyntheticScanGivesItsGeneratingRoom) {
   ASSERT_TRUE(without);
   EXPECT_FALSE(without->rooms[0].base && without->rooms[0].base->face == floor + 1);
   auto missing = scan.points;
-  missing.erase(std::find_if(missing.begin(), missing.end(),
-                             [&](const auto& p) { return p.record == surfaces[0].support[0]; }));
+  missing.erase(std::find_if(
+      missing.begin(), missing.end(), [&](const auto& p) { return p.record == surfaces[0].support[0]; }));
   EXPECT_EQ(derive_as_built_rooms(missing, surfaces, {}).error().text, "Messpunkt fehlt im Ausgangsscan.");
   EXPECT_EQ(derive_as_built_rooms(scan.points, {}, {}).error().text, "Messflächen oder Punkte prüfen.");
 }

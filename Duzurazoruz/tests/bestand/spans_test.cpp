@@ -71,15 +71,23 @@ TEST(WallAxes, Refusals) {
       {"too thin", square, {0.2, 0.2, 0.019, 0.2}, thickness},
       {"one too few", square, {0.2, 0.2, 0.2}, thickness},
       {"open corner", gap, {0.2, 0.2, 0.2, 0.2}, "Offene Ecke in der Wandfolge."},
-      {"2° apart", room({{0, 0}, {3, 0}, {6, 3 * std::tan(flat)}}, false), {0.2, 0.2},
+      {"2° apart",
+       room({{0, 0}, {3, 0}, {6, 3 * std::tan(flat)}}, false),
+       {0.2, 0.2},
        "Fast parallele Nachbarflächen. Den Anschluss von Hand prüfen."},
       // Offsets of 0.1 and 0.5 m meet about 5.7 m from the corner.
-      {"4° apart", room({{0, 0}, {3, 0}, {6, 3 * std::tan(shallow)}}, false), {0.2, 1.0},
+      {"4° apart",
+       room({{0, 0}, {3, 0}, {6, 3 * std::tan(shallow)}}, false),
+       {0.2, 1.0},
        "Die Achsen laufen an der Ecke zu weit auseinander."},
-      {"niche", room({{0, 0}, {0, 3}, {-0.1, 3}}, false), {0.2, 0.2},
+      {"niche",
+       room({{0, 0}, {0, 3}, {-0.1, 3}}, false),
+       {0.2, 0.2},
        "Die Wanddicke schließt die Nische. Dicke oder Ecke prüfen."},
       // Counter-clockwise, the faces looking out: the outline of the axes runs the wrong way round.
-      {"turned", room({{0, 0}, {4, 0}, {4, 3}, {0, 3}}, true), {0.2, 0.2, 0.2, 0.2},
+      {"turned",
+       room({{0, 0}, {4, 0}, {4, 3}, {0, 3}}, true),
+       {0.2, 0.2, 0.2, 0.2},
        "Die versetzte Wandkontur überschneidet sich."},
   };
   for (const Case& c : cases) {

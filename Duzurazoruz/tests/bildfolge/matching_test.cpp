@@ -236,7 +236,10 @@ TEST(TwoViewModel, StoredPairCheck) {
       {"more inliers than candidates", [](Pair& x) { x.candidates = 19; }},
       {"coverage above 1", [](Pair& x) { x.coverage = 1.01; }},
       {"motion beyond 6000", [](Pair& x) { x.motion = 6000.5; }},
-      {"fundamental not finite", [](Pair& x) { x.fundamental = Matrix3{{{NAN, 0, 0}, {0, 0, 0}, {0, 0, 0}}}; }},
+      {"fundamental not finite",
+       [](Pair& x) {
+         x.fundamental = Matrix3{{{NAN, 0, 0}, {0, 0, 0}, {0, 0, 0}}};
+       }},
       {"a.x at the width", [](Pair& x) { x.inliers[3].a[0] = 640; }},
       {"negative b.y", [](Pair& x) { x.inliers[3].b[1] = -0.1; }},
       {"shared ia", [](Pair& x) { x.inliers[4].ia = 3; }},

@@ -238,9 +238,11 @@ TEST(DepthQueries, NeighbourhoodRules) {
     return m.cells[4];
   };
   EXPECT_TRUE(has_depth(centre_after({{0, 4}, {1, 4}, {2, 4}, {3, 4}, {5, 4}, {6, 4}, {7, 4}, {8, 4}})));
-  EXPECT_EQ(std::get<DepthReason>(centre_after({{0, 4.28}, {1, 4.28}, {2, 4}, {3, 4}, {5, 4}, {6, 4}, {7, 4}, {8, 4}})),
+  EXPECT_EQ(std::get<DepthReason>(
+                centre_after({{0, 4.28}, {1, 4.28}, {2, 4}, {3, 4}, {5, 4}, {6, 4}, {7, 4}, {8, 4}})),
             DepthReason::edge);
-  EXPECT_EQ(std::get<DepthReason>(centre_after({{0, 4}, {1, 4}, {2, 4.12}, {3, 4.12}, {5, 4.12}})), DepthReason::edge);
+  EXPECT_EQ(std::get<DepthReason>(centre_after({{0, 4}, {1, 4}, {2, 4.12}, {3, 4.12}, {5, 4.12}})),
+            DepthReason::edge);
   EXPECT_EQ(std::get<DepthReason>(centre_after({{0, 4}})), DepthReason::isolated);
   DepthMap thin = grid_map(2, 6, 8, 4.0);
   thin.cells[3] = DepthCell{MeasuredCell{9, 3, 0.9f, 0, 10}};

@@ -28,8 +28,10 @@ TEST(SurfaceCorners, EightRoomCornersWithWallGaps) {
       const SurfaceFit& f = surfaces[c.surfaces[n] - 1];
       const bool steep = std::fabs(f.normal[2]) < 0.5;
       // The wall points stop 5 cm short of floor and ceiling.
-      if (steep) EXPECT_NEAR(c.vertical_gap[n], 0.05, 0.01);
-      else EXPECT_EQ(c.vertical_gap[n], 0.0);
+      if (steep)
+        EXPECT_NEAR(c.vertical_gap[n], 0.05, 0.01);
+      else
+        EXPECT_EQ(c.vertical_gap[n], 0.0);
       EXPECT_EQ(corner_vertical_gap(c, c.surfaces[n] - 1), c.vertical_gap[n]);
     }
   }
@@ -48,8 +50,8 @@ TEST(SurfaceCorners, Refusals) {
   EXPECT_EQ(find_surface_corners({surfaces[0], surfaces[0], surfaces[1]}, r.points).error().text,
             "Doppelte Stützung eines Eckpunkts.");
   auto missing = r.points;
-  missing.erase(std::find_if(missing.begin(), missing.end(),
-                             [&](const auto& p) { return p.record == surfaces[1].support[3]; }));
+  missing.erase(std::find_if(
+      missing.begin(), missing.end(), [&](const auto& p) { return p.record == surfaces[1].support[3]; }));
   EXPECT_EQ(find_surface_corners(surfaces, missing).error().text, "Messung für die Ecke fehlt.");
   auto moved = r.points;
   for (auto& p : moved)

@@ -13,17 +13,20 @@ using namespace duzurazoruz::flaechen;
 
 // A valid proof of the plane through `origin` with `normal`, its bounds in plane coordinates, axes as the
 // fit chooses them, 24 supporting records in the first cell.
-SurfaceFit proof(Point3 origin, Point3 normal, double u0, double u1, double v0, double v1, std::uint64_t columns = 10,
-                 std::uint64_t rows = 10) {
+SurfaceFit proof(Point3 origin, Point3 normal, double u0, double u1, double v0, double v1,
+                 std::uint64_t columns = 10, std::uint64_t rows = 10) {
   SurfaceFit f;
   f.origin = origin;
   f.normal = normal;
-  Point3 u = std::fabs(normal[2]) < 0.999 ? Point3{-normal[1], normal[0], 0}
-                                          : Point3{1 - normal[0] * normal[0], -normal[0] * normal[1], -normal[0] * normal[2]};
+  Point3 u = std::fabs(normal[2]) < 0.999
+                 ? Point3{-normal[1], normal[0], 0}
+                 : Point3{1 - normal[0] * normal[0], -normal[0] * normal[1], -normal[0] * normal[2]};
   const double l = std::hypot(u[0], u[1], u[2]);
   for (double& c : u) c /= l;
   f.axis_u = u;
-  f.axis_v = {normal[1] * u[2] - normal[2] * u[1], normal[2] * u[0] - normal[0] * u[2], normal[0] * u[1] - normal[1] * u[0]};
+  f.axis_v = {normal[1] * u[2] - normal[2] * u[1],
+              normal[2] * u[0] - normal[0] * u[2],
+              normal[0] * u[1] - normal[1] * u[0]};
   f.u_min = u0, f.u_max = u1, f.v_min = v0, f.v_max = v1;
   f.columns = columns, f.rows = rows;
   f.cells.assign(columns * rows, 0);

@@ -17,7 +17,8 @@ TEST(FindingPlanes, SearchCheckEdgesAndCorners) {
   int walls = 0;
   for (const MeasuringPlane& p : planes) {
     EXPECT_TRUE(check_measuring_plane(p));
-    EXPECT_EQ(fit_from_measuring_plane(p), fit_from_measuring_plane(measuring_plane_from_fit(fit_from_measuring_plane(p))));
+    EXPECT_EQ(fit_from_measuring_plane(p),
+              fit_from_measuring_plane(measuring_plane_from_fit(fit_from_measuring_plane(p))));
     const double tilt = tilt_from_vertical_deg(p);
     EXPECT_TRUE(tilt < 0.2 || tilt > 89.8) << tilt;
     walls += tilt > 45;
@@ -40,12 +41,14 @@ TEST(FindingPlanes, SearchCheckEdgesAndCorners) {
       auto e = cut_edge_of_planes(planes[a], planes[b]);
       const bool parallel = std::fabs(std::fabs(planes[a].normal[0] * planes[b].normal[0] +
                                                 planes[a].normal[1] * planes[b].normal[1] +
-                                                planes[a].normal[2] * planes[b].normal[2]) - 1) < 0.01;
+                                                planes[a].normal[2] * planes[b].normal[2]) -
+                                      1) < 0.01;
       EXPECT_EQ(e.has_value(), !parallel) << a << " " << b;
       if (!e) continue;
       ++edges;
       EXPECT_NEAR(e->acute, 90, 0.2);
-      const double length = std::hypot(e->end[0] - e->start[0], e->end[1] - e->start[1], e->end[2] - e->start[2]);
+      const double length =
+          std::hypot(e->end[0] - e->start[0], e->end[1] - e->start[1], e->end[2] - e->start[2]);
       EXPECT_GT(length, 2.3);  // the shortest room edge is 2.5 m
       EXPECT_LT(length, 4.2);
     }
@@ -76,8 +79,10 @@ TEST(FindingPlanes, ThreePickedPoints) {
   EXPECT_TRUE(check_measuring_plane(*plane));
   const std::string apart = "Drei verschiedene Messpunkte abseits einer Geraden wählen.";
   EXPECT_EQ(fit_surface_from_three_points(r.points, {rows[0], rows[0], rows[2]}, 0.01).error().text, apart);
-  EXPECT_EQ(fit_surface_from_three_points(r.points, {rows[0], rows[1], 999'999'999}, 0.01).error().text, apart);
-  EXPECT_EQ(fit_surface_from_three_points(r.points, {floor[0], floor[1], floor[2]}, 0.01).error().text, apart);  // in a row
+  EXPECT_EQ(fit_surface_from_three_points(r.points, {rows[0], rows[1], 999'999'999}, 0.01).error().text,
+            apart);
+  EXPECT_EQ(fit_surface_from_three_points(r.points, {floor[0], floor[1], floor[2]}, 0.01).error().text,
+            apart);  // in a row
 }
 
 }  // namespace

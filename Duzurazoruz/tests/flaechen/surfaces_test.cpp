@@ -13,9 +13,9 @@
 
 namespace {
 using namespace duzurazoruz::flaechen;
-using duzurazoruz::wolke::CloudPoint;
 using duzurazoruz::flaechen::testing::Room;
 using duzurazoruz::flaechen::testing::room;
+using duzurazoruz::wolke::CloudPoint;
 
 TEST(MeasuringSurfaces, RoomFacesWithNoiseAndOutliers) {
   const Room r = room();
@@ -29,15 +29,15 @@ TEST(MeasuringSurfaces, RoomFacesWithNoiseAndOutliers) {
     for (std::uint64_t record : fit.support)
       if (auto it = r.face_of.find(record); it != r.face_of.end()) ++votes[it->second];
     ASSERT_FALSE(votes.empty());
-    auto [face, own] = *std::max_element(votes.begin(), votes.end(),
-                                         [](const auto& a, const auto& b) { return a.second < b.second; });
+    auto [face, own] = *std::max_element(
+        votes.begin(), votes.end(), [](const auto& a, const auto& b) { return a.second < b.second; });
     EXPECT_TRUE(faces.insert(face).second) << "face " << face << " twice";
     // The normal against the generating plane's axis.
     const double cosine = std::fabs(fit.normal[face / 2]);
     EXPECT_LT(std::acos(std::min(1.0, cosine)) * 180 / std::numbers::pi, 0.2) << face;
     std::size_t face_points = 0;
     for (const auto& [record, f] : r.face_of) face_points += f == face;
-    EXPECT_GE(static_cast<double>(own) / face_points, 0.98) << face;        // the face's points found
+    EXPECT_GE(static_cast<double>(own) / face_points, 0.98) << face;         // the face's points found
     EXPECT_GE(static_cast<double>(own) / fit.support.size(), 0.98) << face;  // few outliers taken in
     EXPECT_LE(fit.rms, 0.6 * 0.01);
   }
@@ -52,7 +52,8 @@ TEST(MeasuringSurfaces, RoomFacesWithNoiseAndOutliers) {
 
 TEST(MeasuringSurfaces, Refusals) {
   const std::string input = "Die Messpunkte oder der Suchabstand passen nicht zur Flächenprüfung.";
-  const std::string unclear = "Die Fläche ist nicht eindeutig. Mehr verteilte Messpunkte auf derselben Seite wählen.";
+  const std::string unclear =
+      "Die Fläche ist nicht eindeutig. Mehr verteilte Messpunkte auf derselben Seite wählen.";
   const Room r = room();
   EXPECT_EQ(find_measuring_surfaces(r.points, 0.01, 0, nullptr).error().text, input);
   EXPECT_EQ(find_measuring_surfaces(r.points, 0.01, 25, nullptr).error().text, input);
@@ -70,7 +71,8 @@ TEST(MeasuringSurfaces, Refusals) {
   EXPECT_EQ(find_measuring_surfaces(few, 0.01, 1, nullptr).error().text, unclear);
   std::vector<CloudPoint> conflict(r.points.begin(), r.points.begin() + 30);
   conflict[5].record = conflict[4].record;
-  EXPECT_EQ(find_measuring_surfaces(conflict, 0.01, 1, nullptr).error().text, "Widersprüchliche Punktkennung.");
+  EXPECT_EQ(find_measuring_surfaces(conflict, 0.01, 1, nullptr).error().text,
+            "Widersprüchliche Punktkennung.");
   // Hypotheses from points closer than 5 mm or nearly on a line.
   EXPECT_FALSE(plane_through_points({0, 0, 0}, {0.004, 0, 0}, {0, 1, 0}));
   EXPECT_FALSE(plane_through_points({0, 0, 0}, {1, 0, 0}, {2, 0.01, 0}));

@@ -159,8 +159,11 @@ Page page(double x, std::uint32_t count, std::uint64_t start, std::uint32_t byte
 
 TEST(IndexWritten, RoundTripKeepsFileOrder) {
   Index i;
-  i.source = {
-      std::string(64, 'F'), PointUnit::millimetre, {{0.0, -2.5, 0.125}, {0.30000000000000004, 7e-5, 3.0}}, 9, 12};
+  i.source = {std::string(64, 'F'),
+              PointUnit::millimetre,
+              {{0.0, -2.5, 0.125}, {0.30000000000000004, 7e-5, 3.0}},
+              9,
+              12};
   // Out of spatial order on purpose: the file order is kept.
   i.pages = {page(0.2, 4, 8, 100, 'a'), page(0.0, 3, 108, 90, 'b'), page(0.1, 2, 198, 80, 'c')};
   i.first = page(0.0, 9, 278, 300, 'd');

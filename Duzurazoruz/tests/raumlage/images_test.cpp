@@ -6,11 +6,11 @@
 
 #include "Duzurazoruz/src/bildfolge/zuordnung/matching.hpp"
 #include "Duzurazoruz/src/optik/projection.hpp"
+#include "Duzurazoruz/src/raumlage/vec.hpp"
 #include "Duzurazoruz/src/raumlage_abgleich/abgleich.hpp"
 #include "Duzurazoruz/src/raumlage_ausgleich/ausgleich.hpp"
 #include "Duzurazoruz/src/raumlage_pfad/path.hpp"
 #include "Duzurazoruz/src/raumlage_spur/spur.hpp"
-#include "Duzurazoruz/src/raumlage/vec.hpp"
 #include "Duzurazoruz/tests/support/render.hpp"
 #include "Duzurazoruz/tests/support/scene.hpp"
 

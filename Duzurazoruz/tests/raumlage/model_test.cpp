@@ -7,13 +7,13 @@
 #include <numbers>
 #include <sstream>
 
+#include "Duzurazoruz/src/raumlage/paar/paar.hpp"
+#include "Duzurazoruz/src/raumlage/triangulation.hpp"
+#include "Duzurazoruz/src/raumlage/vec.hpp"
 #include "Duzurazoruz/src/raumlage_abgleich/abgleich.hpp"
 #include "Duzurazoruz/src/raumlage_anschluss/anschluss.hpp"
 #include "Duzurazoruz/src/raumlage_ausgleich/ausgleich.hpp"
-#include "Duzurazoruz/src/raumlage/paar/paar.hpp"
 #include "Duzurazoruz/src/raumlage_spur/spur.hpp"
-#include "Duzurazoruz/src/raumlage/triangulation.hpp"
-#include "Duzurazoruz/src/raumlage/vec.hpp"
 #include "Duzurazoruz/tests/support/python_oracle.hpp"
 #include "Duzurazoruz/tests/support/scene.hpp"
 #include "Duzurazoruz/tests/support/solved_scene.hpp"

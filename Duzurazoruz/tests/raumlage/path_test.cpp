@@ -6,11 +6,11 @@
 
 #include <cmath>
 
+#include "Duzurazoruz/src/raumlage/sicht/sicht.hpp"
+#include "Duzurazoruz/src/raumlage/vec.hpp"
 #include "Duzurazoruz/src/raumlage_abgleich/abgleich.hpp"
 #include "Duzurazoruz/src/raumlage_ausgleich/ausgleich.hpp"
 #include "Duzurazoruz/src/raumlage_pfad/path.hpp"
-#include "Duzurazoruz/src/raumlage/sicht/sicht.hpp"
-#include "Duzurazoruz/src/raumlage/vec.hpp"
 #include "Duzurazoruz/tests/support/scene.hpp"
 #include "Grundlage/json/json.hpp"
 

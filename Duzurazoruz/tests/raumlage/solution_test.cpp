@@ -258,7 +258,8 @@ TEST(TrackDeviations, OnlyWellSeenDeepTracksCount) {
   const std::vector<Track> fresh{track(1, 3), track(9, 9), track(9, 9), track(5, 1)};
   EXPECT_EQ(relative_deviations(fresh, reference, 0, 4), (std::vector<double>{-0.5, 0.25}));
   EXPECT_EQ(relative_deviations(fresh, reference, 1, 3), std::vector<double>{});
-  EXPECT_EQ(relative_deviations(fresh, reference, 0, 99), (std::vector<double>{-0.5, 0.25}));  // never past a list
+  EXPECT_EQ(relative_deviations(fresh, reference, 0, 99),
+            (std::vector<double>{-0.5, 0.25}));  // never past a list
 }
 
 }  // namespace

@@ -8,10 +8,10 @@
 #include <random>
 #include <vector>
 
-#include "Duzurazoruz/src/raumlage_abgleich/abgleich.hpp"
-#include "Duzurazoruz/src/raumlage_ausgleich/ausgleich.hpp"
 #include "Duzurazoruz/src/raumlage/paar/paar.hpp"
 #include "Duzurazoruz/src/raumlage/vec.hpp"
+#include "Duzurazoruz/src/raumlage_abgleich/abgleich.hpp"
+#include "Duzurazoruz/src/raumlage_ausgleich/ausgleich.hpp"
 
 namespace duzurazoruz::testing {
 

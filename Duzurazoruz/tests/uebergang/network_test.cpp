@@ -102,7 +102,8 @@ struct Solved {
 // The oracle's placements per network, in one run of the interpreter; nothing when numpy is missing.
 std::optional<std::vector<std::vector<OraclePlacement>>> oracle(const std::vector<Solved>& networks) {
   if (::access("/usr/bin/python3", X_OK) != 0) return std::nullopt;
-  const auto dir = std::filesystem::temp_directory_path() / ("uebergang-oracle-" + std::to_string(::getpid()));
+  const auto dir =
+      std::filesystem::temp_directory_path() / ("uebergang-oracle-" + std::to_string(::getpid()));
   std::filesystem::create_directories(dir);
   {
     std::ofstream(dir / "oracle.py") << kOracle;
@@ -118,8 +119,8 @@ std::optional<std::vector<std::vector<OraclePlacement>>> oracle(const std::vecto
       }
     }
   }
-  const std::string out = grundlage::testing::command_output("/usr/bin/python3 " + (dir / "oracle.py").string() +
-                                                             " " + (dir / "networks.txt").string() + " 2>&1");
+  const std::string out = grundlage::testing::command_output(
+      "/usr/bin/python3 " + (dir / "oracle.py").string() + " " + (dir / "networks.txt").string() + " 2>&1");
   std::filesystem::remove_all(dir);
   if (out.rfind("SKIP", 0) == 0) return std::nullopt;
   std::istringstream lines(out);
@@ -173,7 +174,9 @@ void expect_oracle_placements(const std::vector<Solved>& networks) {
   }
 }
 
-std::vector<bool> all_available(std::size_t n) { return std::vector<bool>(n, true); }
+std::vector<bool> all_available(std::size_t n) {
+  return std::vector<bool>(n, true);
+}
 
 TEST(TransitionNetwork, ExampleIsPlacedTreeByTreeWithItsBuiltInDeviations) {
   const auto areas = example_transitions();
@@ -303,7 +306,9 @@ TEST(TransitionNetwork, SmallNetworks) {
     std::vector<Tie> t;
     const Point3 p[] = {{0, 0, 0}, {4, 0, 0}, {0, 3, 0}, {0, 0, 2.5}};
     for (int i = 0; i < 3; ++i)
-      t.push_back({"A" + std::to_string(i), Role::anchor, std::nullopt,
+      t.push_back({"A" + std::to_string(i),
+                   Role::anchor,
+                   std::nullopt,
                    {(p[i][0] + shift[0]) * s, (p[i][1] + shift[1]) * s, (p[i][2] + shift[2]) * s}});
     return t;
   };
@@ -340,7 +345,8 @@ TEST(TransitionNetwork, SmallNetworks) {
   {  // collinear anchors cannot place the area; the fit's message stays on the link
     std::vector<Station> areas{{"P", false, {}}, {"B", false, {}}};
     for (int i = 0; i < 3; ++i)
-      for (auto& s : areas) s.ties.push_back({"L" + std::to_string(i), Role::anchor, std::nullopt, {double(i), 0, 0}});
+      for (auto& s : areas)
+        s.ties.push_back({"L" + std::to_string(i), Role::anchor, std::nullopt, {double(i), 0, 0}});
     auto net = check_transition_network(areas, {true, true});
     ASSERT_TRUE(net);
     EXPECT_EQ(net->open, std::vector<std::uint64_t>{1});

@@ -63,8 +63,8 @@ TEST(LazReading, TranslationAgreesWithTheDecoderUnderNode) {
   ASSERT_TRUE(laz_decoder_available());
   const std::string out = ::testing::TempDir() + "laz_oracle.bin";
   const std::string command = "node " + std::string(ORTVAL_SOURCE_DIR) +
-                              "/Duzurazoruz/tests/wolke/support/laz_oracle.js " ORTVAL_LAZ_PERF_DIR " " + data +
-                              "simple.laz " + out;
+                              "/Duzurazoruz/tests/wolke/support/laz_oracle.js " ORTVAL_LAZ_PERF_DIR " " +
+                              data + "simple.laz " + out;
   ASSERT_EQ(std::system(command.c_str()), 0) << command;
   const std::string expected = file_bytes(out);
   fs::remove(out);
@@ -78,7 +78,8 @@ TEST(LazReading, TranslationAgreesWithTheDecoderUnderNode) {
   // In uneven blocks, as the reader asks for them.
   for (std::uint32_t done = 0, step = 1; done < h.count; done += step, step = step * 3 + 1) {
     step = std::min(step, h.count - done);
-    ASSERT_TRUE(decoder->read(reinterpret_cast<std::uint8_t*>(got.data()) + std::size_t{done} * h.length, step));
+    ASSERT_TRUE(
+        decoder->read(reinterpret_cast<std::uint8_t*>(got.data()) + std::size_t{done} * h.length, step));
   }
   EXPECT_EQ(got.size(), expected.size());
   EXPECT_TRUE(got == expected);
@@ -97,7 +98,8 @@ TEST(LazReading, RefusalsCarryTheirText) {
   EXPECT_EQ(r.info.error().text, "Punktdatei · Couldn't find LASZIP VLR");
   // Damaged compressed data never crashes: the read ends with a message or with points.
   std::string damaged = bytes;
-  for (std::size_t i = damaged.size() / 3; i < damaged.size() / 3 + 64; ++i) damaged[i] = char(damaged[i] ^ 0x5A);
+  for (std::size_t i = damaged.size() / 3; i < damaged.size() / 3 + 64; ++i)
+    damaged[i] = char(damaged[i] ^ 0x5A);
   Read d = read_bytes(damaged, PointFormat::laz);
   if (!d.info) {
     EXPECT_TRUE(d.info.error().text.starts_with("Punktdatei")) << d.info.error().text;

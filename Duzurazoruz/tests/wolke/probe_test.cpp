@@ -57,25 +57,37 @@ TEST(ProbeFiles, ReadBackAndRefusals) {
     double largest = 0;
     for (std::size_t i = 0; i < points.size(); ++i)
       for (int k = 0; k < 3; ++k)
-        largest = std::max(largest, std::abs((k == 0 ? read.points[i].x : k == 1 ? read.points[i].y : read.points[i].z) - points[i][k]));
+        largest = std::max(largest,
+                           std::abs((k == 0   ? read.points[i].x
+                                     : k == 1 ? read.points[i].y
+                                              : read.points[i].z) -
+                                    points[i][k]));
     EXPECT_LE(largest, c.limit + 1e-12) << c.index;
   }
   std::ostringstream text;
   ASSERT_TRUE(write_probe_xyz(text, {{1.5, -0.65, 0}}));
   EXPECT_EQ(text.str(), "1.500000000 -0.650000000 0.000000000\n");
 
-  const std::filesystem::path dir = std::filesystem::temp_directory_path() / ("ortval-probe-" + std::to_string(::getpid()));
+  const std::filesystem::path dir =
+      std::filesystem::temp_directory_path() / ("ortval-probe-" + std::to_string(::getpid()));
   std::filesystem::create_directories(dir);
   const std::string ply = (dir / "Raum.ply").string();
   EXPECT_TRUE(write_probe_cloud_file(ply, 1, points));
   EXPECT_EQ(std::filesystem::file_size(ply), probe_cloud_bytes(1, points)->size());
-  for (const auto& [name, index] : {std::pair{"Raum.PLY", 1u}, std::pair{"Raum.xyz", 1u}, std::pair{"Raum", 0u}, std::pair{"Zweit.ply", 7u}}) {
-    EXPECT_EQ(write_probe_cloud_file((dir / name).string(), index, points).error().text, "Prüfdatei und Zielformat weichen voneinander ab.");
+  for (const auto& [name, index] : {std::pair{"Raum.PLY", 1u},
+                                    std::pair{"Raum.xyz", 1u},
+                                    std::pair{"Raum", 0u},
+                                    std::pair{"Zweit.ply", 7u}}) {
+    EXPECT_EQ(write_probe_cloud_file((dir / name).string(), index, points).error().text,
+              "Prüfdatei und Zielformat weichen voneinander ab.");
     EXPECT_FALSE(std::filesystem::exists(dir / name)) << name;
   }
   EXPECT_EQ(write_probe_cloud_file((dir / "Raum.laz").string(), 4, points).error().text,
             "Punktdatei · LAZ-Dateien kann dieses Programm nur lesen.");
-  EXPECT_EQ(write_probe_cloud_file((dir / "fehlt" / "Raum.xyz").string(), 0, points).error().text.rfind("Punktdatei · ", 0), 0u);
+  EXPECT_EQ(write_probe_cloud_file((dir / "fehlt" / "Raum.xyz").string(), 0, points)
+                .error()
+                .text.rfind("Punktdatei · ", 0),
+            0u);
   std::filesystem::remove_all(dir);
 }
 

@@ -62,7 +62,9 @@ std::array<Point, 4> power_form(const CurvePiece& piece) {
   const Point s = piece.start;
   const Point e = kurve::segment_end(piece);
   if (const auto* cu = std::get_if<Cubic>(&piece.edge)) {
-    return {s, 3.0 * (cu->first - s), 3.0 * (cu->last - 2.0 * cu->first + s),
+    return {s,
+            3.0 * (cu->first - s),
+            3.0 * (cu->last - 2.0 * cu->first + s),
             e - 3.0 * cu->last + 3.0 * cu->first - s};
   }
   return {s, e - s, Point{}, Point{}};
@@ -107,8 +109,10 @@ Bounds hull_box(const CurvePiece& p, double t0, double t1) {
   const Point q3 = kurve::segment_point_at(p, t1);
   const Point q1 = q0 + kurve::segment_derivative_at(p, t0) * h;
   const Point q2 = q3 - kurve::segment_derivative_at(p, t1) * h;
-  return {std::min({q0.x, q1.x, q2.x, q3.x}), std::min({q0.y, q1.y, q2.y, q3.y}),
-          std::max({q0.x, q1.x, q2.x, q3.x}), std::max({q0.y, q1.y, q2.y, q3.y})};
+  return {std::min({q0.x, q1.x, q2.x, q3.x}),
+          std::min({q0.y, q1.y, q2.y, q3.y}),
+          std::max({q0.x, q1.x, q2.x, q3.x}),
+          std::max({q0.y, q1.y, q2.y, q3.y})};
 }
 
 bool same_or_reversed(const Cubic& a, Point sa, const Cubic& b, Point sb) {

@@ -182,7 +182,8 @@ Edge sub_segment_edge(const CurvePiece& piece, double t0, double t1) {
     default: {
       const double h = (t1 - t0) / 3;
       return Cubic{segment_point_at(piece, t0) + segment_derivative_at(piece, t0) * h,
-                   end - segment_derivative_at(piece, t1) * h, end};
+                   end - segment_derivative_at(piece, t1) * h,
+                   end};
     }
   }
 }
@@ -239,7 +240,8 @@ void segment_level_crossings(const CurvePiece& piece, double level, bool inclusi
   for (std::size_t i = 1; i < n; ++i)  // insertion sort: at most six values
     for (std::size_t j = i; j > 0 && total_less(breaks[j], breaks[j - 1]); --j)
       std::swap(breaks[j], breaks[j - 1]);
-  n = std::size_t(std::unique(breaks, breaks + n,
+  n = std::size_t(std::unique(breaks,
+                              breaks + n,
                               [](double a, double b) {
                                 return std::bit_cast<std::uint64_t>(a) == std::bit_cast<std::uint64_t>(b);
                               }) -

@@ -32,7 +32,9 @@ ProfileResult<RingStats> compute_ring_stats(std::span<const CurvePiece> pieces, 
     my.add(m.moment_y);
     length.add(integral::segment_length(p));
     const Bounds pb = kurve::segment_bounds(p);
-    b = {std::fmin(b.min_x, pb.min_x), std::fmin(b.min_y, pb.min_y), std::fmax(b.max_x, pb.max_x),
+    b = {std::fmin(b.min_x, pb.min_x),
+         std::fmin(b.min_y, pb.min_y),
+         std::fmax(b.max_x, pb.max_x),
          std::fmax(b.max_y, pb.max_y)};
   }
   const double a = area.value(), l = length.value();

@@ -47,8 +47,10 @@ SweepElement make_sweep_element(const CurvePiece& piece, std::uint32_t ring, std
   e.chord_end = segment_point_at(piece, t1);
   e.deviation = segment_deviation(piece, t0, t1);
   const double w = e.deviation + kGap;
-  e.box = {std::min(e.chord_start.x, e.chord_end.x) - w, std::min(e.chord_start.y, e.chord_end.y) - w,
-           std::max(e.chord_start.x, e.chord_end.x) + w, std::max(e.chord_start.y, e.chord_end.y) + w};
+  e.box = {std::min(e.chord_start.x, e.chord_end.x) - w,
+           std::min(e.chord_start.y, e.chord_end.y) - w,
+           std::max(e.chord_start.x, e.chord_end.x) + w,
+           std::max(e.chord_start.y, e.chord_end.y) + w};
   return e;
 }
 
@@ -100,8 +102,10 @@ ProfileResult<void> check_element_pair(const SweepElement& a, const SweepElement
     w = 0;
     code = C::Crossing;
   } else {
-    w = std::min({point_segment_distance(a0, b0, b1), point_segment_distance(a1, b0, b1),
-                  point_segment_distance(b0, a0, a1), point_segment_distance(b1, a0, a1)});
+    w = std::min({point_segment_distance(a0, b0, b1),
+                  point_segment_distance(a1, b0, b1),
+                  point_segment_distance(b0, a0, a1),
+                  point_segment_distance(b1, a0, a1)});
     code = C::TooClose;
   }
   const double s = a.deviation + b.deviation;

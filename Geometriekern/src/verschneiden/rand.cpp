@@ -178,8 +178,9 @@ BodyResult<Solid> evaluate_boundary(std::span<const Face> faces, Point3 origin, 
 
   // An edge that only pieces of one planar surface share is a seam of that surface's own subdivision, not a
   // boundary of the result: the pieces on both sides are cut by the same planes, so a corner that belongs on
-  // such an edge lies on it within the tolerance. Repairing it with the weld radius would fold the thin pieces
-  // that the seam leaves beside a nearby corner of the other operand, on both sides of the seam at once.
+  // such an edge lies on it within the tolerance. Repairing it with the weld radius would fold the thin
+  // pieces that the seam leaves beside a nearby corner of the other operand, on both sides of the seam at
+  // once.
   struct SeamUse {
     std::uint32_t first;  // the first face along the edge
     std::uint32_t faces;
@@ -200,7 +201,8 @@ BodyResult<Solid> evaluate_boundary(std::span<const Face> faces, Point3 origin, 
         use.one_surface = false;
     }
   }
-  // T-junctions: vertices within w of an edge's inside (on a seam: within the tolerance) become corners of it.
+  // T-junctions: vertices within w of an edge's inside (on a seam: within the tolerance) become corners of
+  // it.
   std::vector<Point3> slots;
   std::vector<std::uint32_t> slot_vertex;
   std::vector<std::pair<std::uint32_t, std::uint32_t>> ranges(faces.size());

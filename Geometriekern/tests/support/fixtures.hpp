@@ -15,9 +15,19 @@ inline std::ostream& operator<<(std::ostream& os, Point p) {
 }
 
 inline const char* code_name(ProfileErrorCode c) {
-  static const char* const names[] = {"OutOfRange",  "NoEdge",     "Open",     "TooShort",  "BadArc",
-                                      "Reversal",    "Crossing",   "TooClose", "Undecided", "NoArea",
-                                      "HoleOutside", "NestedHole", "TooLarge"};
+  static const char* const names[] = {"OutOfRange",
+                                      "NoEdge",
+                                      "Open",
+                                      "TooShort",
+                                      "BadArc",
+                                      "Reversal",
+                                      "Crossing",
+                                      "TooClose",
+                                      "Undecided",
+                                      "NoArea",
+                                      "HoleOutside",
+                                      "NestedHole",
+                                      "TooLarge"};
   const auto i = static_cast<unsigned>(c);
   return i < std::size(names) ? names[i] : "?";
 }

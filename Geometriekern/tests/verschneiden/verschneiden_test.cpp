@@ -245,7 +245,12 @@ TEST(CombineSolids, DiagonalGapsAboveTheWeldRadius) {
       for (const Operation op : g.ops) {
         const double volume = op == O::Difference ? lost : op == O::Union ? area + lost : area - lost;
         char name[64];
-        std::snprintf(name, sizeof name, "%s moved %g, turn %d, operation %d", g.l ? "L" : "box", g.by, quarter,
+        std::snprintf(name,
+                      sizeof name,
+                      "%s moved %g, turn %d, operation %d",
+                      g.l ? "L" : "box",
+                      g.by,
+                      quarter,
                       int(op));
         auto s = combine_solids(shape(g.l, 0, quarter), shape(g.l, g.by, quarter), op);
         EXPECT_TRUE(s) << name << ": code " << int(s.error().code);

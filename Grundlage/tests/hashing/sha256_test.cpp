@@ -52,7 +52,8 @@ TEST(TwinSha256, RunningAndPieceDigestsEqualTheLibrarys) {
           EXPECT_EQ(to_hex(twin.update(piece)), sha256_hex(piece)) << extensions << " piece " << n;
           at += n;
         }
-        EXPECT_EQ(to_hex(twin.finish()), sha256_hex(std::string_view(bytes.data(), at))) << extensions << " " << split.size();
+        EXPECT_EQ(to_hex(twin.finish()), sha256_hex(std::string_view(bytes.data(), at)))
+            << extensions << " " << split.size();
       }
     }
   }

@@ -439,7 +439,8 @@ TEST(JsonLayout, ListsAndMapsWrittenIntoADrainingSink) {
   drained_into = &out;
   json::Writer w(out, false);
   EXPECT_NO_THROW(EXPECT_TRUE(json::write_value(w, std::vector<Drained>(4))));
-  EXPECT_NO_THROW(EXPECT_TRUE(json::write_value(w, std::map<std::string, Drained>{{"a", {}}, {"b", {}}, {"c", {}}})));
+  EXPECT_NO_THROW(
+      EXPECT_TRUE(json::write_value(w, std::map<std::string, Drained>{{"a", {}}, {"b", {}}, {"c", {}}})));
   w.finish();
   EXPECT_LT(out.capacity(), std::size_t{1} << 20);
   drained_into = nullptr;

@@ -51,9 +51,9 @@ inline void expect_row(const Row& r) {
 }  // namespace grundlage::testing
 
 // Runs every row of a table: ORTVAL_RECORD_ROWS(Suite, rows).
-#define ORTVAL_RECORD_ROWS(suite, table)                 \
+#define ORTVAL_RECORD_ROWS(suite, table)                    \
   class suite : public ::grundlage::testing::RecordRows {}; \
-  TEST_P(suite, ReadThenWritten) {                       \
+  TEST_P(suite, ReadThenWritten) {                          \
     ::grundlage::testing::expect_row(GetParam());           \
-  }                                                      \
+  }                                                         \
   INSTANTIATE_TEST_SUITE_P(Rows, suite, ::testing::ValuesIn(table), ::grundlage::testing::row_name)

@@ -17,12 +17,12 @@
 namespace plattform::testing {
 
 struct IdleReport {
-  bool rested = false;              // the window stopped drawing after it opened
-  std::uint64_t quiet_before = 0;   // frames over the first quiet interval
-  bool answered = false;            // a frame followed the event
-  std::uint64_t after_event = 0;    // frames from the event until the window rested again
+  bool rested = false;             // the window stopped drawing after it opened
+  std::uint64_t quiet_before = 0;  // frames over the first quiet interval
+  bool answered = false;           // a frame followed the event
+  std::uint64_t after_event = 0;   // frames from the event until the window rested again
   bool rested_again = false;
-  std::uint64_t quiet_after = 0;    // frames over the second quiet interval
+  std::uint64_t quiet_after = 0;  // frames over the second quiet interval
 };
 
 class IdleWatch {

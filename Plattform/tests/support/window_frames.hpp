@@ -29,7 +29,8 @@ class Frames : public fenster::App {
 inline std::size_t pixels_of(const bild::Image& shot, int r, int g, int b, int slack = 0) {
   std::size_t n = 0;
   for (std::size_t i = 0; i + 3 < shot.rgba.size(); i += 4)
-    if (std::abs(shot.rgba[i] - r) + std::abs(shot.rgba[i + 1] - g) + std::abs(shot.rgba[i + 2] - b) <= slack) ++n;
+    if (std::abs(shot.rgba[i] - r) + std::abs(shot.rgba[i + 1] - g) + std::abs(shot.rgba[i + 2] - b) <= slack)
+      ++n;
   return n;
 }
 

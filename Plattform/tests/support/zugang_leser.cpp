@@ -15,7 +15,9 @@
 // The reader stands for another program: under the sanitizers, what its client library leaves behind at
 // exit (a reply still in flight) is not ours to report. The default below does not hold when the test run
 // asks for leak checks by environment, so the reader also ends without the exit handlers that check.
-extern "C" const char* __lsan_default_options() { return "detect_leaks=0"; }
+extern "C" const char* __lsan_default_options() {
+  return "detect_leaks=0";
+}
 
 namespace {
 
@@ -32,7 +34,8 @@ AtspiAccessible* find_frame(const std::string& app_name) {
   for (gint i = 0; i < apps && !found; ++i) {
     AtspiAccessible* app = atspi_accessible_get_child_at_index(desktop, i, nullptr);
     if (!app) continue;
-    if (text_of(atspi_accessible_get_name(app, nullptr)) == app_name && atspi_accessible_get_child_count(app, nullptr) > 0)
+    if (text_of(atspi_accessible_get_name(app, nullptr)) == app_name &&
+        atspi_accessible_get_child_count(app, nullptr) > 0)
       found = atspi_accessible_get_child_at_index(app, 0, nullptr);
     g_object_unref(app);
   }
@@ -79,7 +82,9 @@ int main(int argc, char** argv) {
     const std::string name = text_of(atspi_accessible_get_name(entry, nullptr));
     if (click.empty()) {
       AtspiStateSet* states = atspi_accessible_get_state_set(entry);
-      std::printf("%s\t%d\t%d\n", name.c_str(), atspi_state_set_contains(states, ATSPI_STATE_SELECTED) ? 1 : 0,
+      std::printf("%s\t%d\t%d\n",
+                  name.c_str(),
+                  atspi_state_set_contains(states, ATSPI_STATE_SELECTED) ? 1 : 0,
                   atspi_state_set_contains(states, ATSPI_STATE_FOCUSED) ? 1 : 0);
       g_object_unref(states);
     } else if (name == click) {

@@ -25,7 +25,8 @@ class HttpsStandin {
  public:
   // `folder` receives the certificate files; nothing when the address cannot be bound (port 443 needs the
   // right to bind it) or the certificate cannot be made.
-  static std::optional<HttpsStandin*> start(const std::string& folder, const std::string& address, HttpsHandler handler);
+  static std::optional<HttpsStandin*> start(const std::string& folder, const std::string& address,
+                                            HttpsHandler handler);
   ~HttpsStandin();
   std::string base() const { return "https://" + address_; }
   std::string ca_file() const { return ca_; }

@@ -36,8 +36,11 @@ struct JwtSigner {
     std::size_t len = 0;
     EVP_DigestSign(md, nullptr, &len, reinterpret_cast<const unsigned char*>(data.data()), data.size());
     std::string sig(len, '\0');
-    EVP_DigestSign(md, reinterpret_cast<unsigned char*>(sig.data()), &len,
-                   reinterpret_cast<const unsigned char*>(data.data()), data.size());
+    EVP_DigestSign(md,
+                   reinterpret_cast<unsigned char*>(sig.data()),
+                   &len,
+                   reinterpret_cast<const unsigned char*>(data.data()),
+                   data.size());
     EVP_MD_CTX_free(md);
     return data + "." + konto::base64url_encode(sig.substr(0, len));
   }

@@ -13,8 +13,13 @@ using grundlage::fail;
 
 namespace {
 
-constexpr const char* level_columns[7] = {"glass_r_db", "wall_r_db",  "impact_ln_db",     "plant_lw_db",
-                                          "outdoor_db", "flank_r_db", "structure_loss_db"};
+constexpr const char* level_columns[7] = {"glass_r_db",
+                                          "wall_r_db",
+                                          "impact_ln_db",
+                                          "plant_lw_db",
+                                          "outdoor_db",
+                                          "flank_r_db",
+                                          "structure_loss_db"};
 constexpr const char* level_labels[7] = {"R glass", "R wall", "Ln", "Lw", "L outdoor", "flank", "structure"};
 constexpr std::int32_t bands[7] = {63, 125, 250, 500, 1000, 2000, 4000};
 
@@ -32,7 +37,9 @@ std::optional<std::int32_t> parse_hz(std::string_view s) {
   return v;
 }
 
-bool in(double v, double lo, double hi) { return v >= lo && v <= hi; }
+bool in(double v, double lo, double hi) {
+  return v >= lo && v <= hi;
+}
 
 std::string with_band(std::string_view label, std::int32_t hz) {
   return std::string(label) + " · " + std::to_string(hz) + " Hz";
@@ -44,7 +51,8 @@ grundlage::Result<ProductRow> read_product_row(const std::vector<std::string>& r
                                                const std::vector<std::string>& header) {
   ProductRow row;
   constexpr const char* required[] = {"hz", "wall_alpha", "ceiling_alpha", "floor_alpha", "source"};
-  double ProductRow::*alphas[] = {&ProductRow::wall_alpha, &ProductRow::ceiling_alpha, &ProductRow::floor_alpha};
+  double ProductRow::*alphas[] = {
+      &ProductRow::wall_alpha, &ProductRow::ceiling_alpha, &ProductRow::floor_alpha};
   bool seen_required[5]{}, seen_level[7]{};
   for (std::size_t c = 0; c < header.size() && c < record.size(); ++c) {
     const std::string& name = header[c];
@@ -55,7 +63,8 @@ grundlage::Result<ProductRow> read_product_row(const std::vector<std::string>& r
       seen_required[k] = true;
       if (k == 0) {
         auto hz = parse_hz(cell);
-        if (!hz) return fail(field_error(name, cell.empty() ? "empty value" : "invalid digit found in string"));
+        if (!hz)
+          return fail(field_error(name, cell.empty() ? "empty value" : "invalid digit found in string"));
         row.hz = *hz;
       } else if (k == 4) {
         row.source = cell;
@@ -106,7 +115,8 @@ grundlage::Result<void> check_product_rows(const std::vector<ProductRow>& rows) 
     if (!in(r.wall_alpha, 0, 1) || !in(r.ceiling_alpha, 0, 1) || !in(r.floor_alpha, 0, 1))
       return fail(with_band("α", r.hz));
   for (std::size_t k = 0; k < 7; ++k) {
-    const bool used = std::any_of(rows.begin(), rows.end(), [&](const ProductRow& r) { return r.levels[k].has_value(); });
+    const bool used =
+        std::any_of(rows.begin(), rows.end(), [&](const ProductRow& r) { return r.levels[k].has_value(); });
     if (!used) continue;
     for (const ProductRow& r : rows)
       if (!r.levels[k] || !in(*r.levels[k], -120, 250)) return fail(with_band(level_labels[k], r.hz));

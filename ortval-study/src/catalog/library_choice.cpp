@@ -12,7 +12,8 @@ std::vector<ListedWall> library_wall_list(const std::map<std::uint32_t, records:
                                           const std::vector<records::Entry>* file_entries) {
   std::vector<ListedWall> out;
   for (const auto& [number, entry] : catalog) {
-    const bool listed = std::any_of(out.begin(), out.end(), [&](const ListedWall& w) { return w.entry == entry; });
+    const bool listed =
+        std::any_of(out.begin(), out.end(), [&](const ListedWall& w) { return w.entry == entry; });
     if (!listed) out.push_back({"W-" + std::to_string(number), entry});
   }
   if (file_entries)
@@ -27,7 +28,8 @@ std::vector<LibraryMaterial> distinct_library_materials(const std::vector<Listed
   for (const ListedWall& w : walls) {
     const auto layers = wall_type_layers(w.entry);
     for (std::size_t i = 0; i < 4; ++i)
-      if (seen.insert(store::hash_canonical_json(w.entry.materials[i])).second) out.push_back({layers[i], w.entry.materials[i]});
+      if (seen.insert(store::hash_canonical_json(w.entry.materials[i])).second)
+        out.push_back({layers[i], w.entry.materials[i]});
   }
   return out;
 }

@@ -58,8 +58,8 @@ grundlage::Result<void> import_snapshot_catalog(records::Project& p, std::string
   if (read->empty() || p.cases.empty()) return {};
   const auto& faces = p.cases.front().model.faces;
   std::erase_if(*read, [&](const auto& kv) {
-    return std::none_of(faces.begin(), faces.end(),
-                        [&](const records::Face& f) { return !f.to && f.wall == kv.first; });
+    return std::none_of(
+        faces.begin(), faces.end(), [&](const records::Face& f) { return !f.to && f.wall == kv.first; });
   });
   for (const auto& [number, entry] : *read) {
     double mm = 0;
@@ -91,8 +91,7 @@ grundlage::Result<void> import_snapshot_catalog(records::Project& p, std::string
 }
 
 grundlage::Result<void> representative_wall_warning(const records::Project& p, const records::Case& c) {
-  if (has_mixed_exterior_walls(p) && !representative_build_up(c))
-    return grundlage::fail(text_mixed_walls);
+  if (has_mixed_exterior_walls(p) && !representative_build_up(c)) return grundlage::fail(text_mixed_walls);
   return {};
 }
 

@@ -86,10 +86,10 @@ grundlage::Result<void> write_run_record(const std::string& run_folder, const st
                                          std::string_view message);
 
 // Starts the solver in the run folder, watches it and checks what it wrote.
-grundlage::Result<records::Run> run_external_hygro(const std::string& solver_path, const std::string& run_folder,
-                                                   const HygroInput& input, std::string_view input_bytes,
-                                                   const records::Project& p, const records::Case& c,
-                                                   const SolverSettings& s,
+grundlage::Result<records::Run> run_external_hygro(const std::string& solver_path,
+                                                   const std::string& run_folder, const HygroInput& input,
+                                                   std::string_view input_bytes, const records::Project& p,
+                                                   const records::Case& c, const SolverSettings& s,
                                                    const grundlage::CancelFlag& cancel);
 
 // The whole run of a case in a new folder below `runs_folder`; `run.json` tells how it ended.

@@ -58,7 +58,8 @@ std::string utc_date(const records::Hour& h) {
   return buf;
 }
 
-json::Value boundary(std::string_view kind, const records::Case& c, const records::Moisture& m, bool outdoor) {
+json::Value boundary(std::string_view kind, const records::Case& c, const records::Moisture& m,
+                     bool outdoor) {
   json::Object b;
   b["kind"] = json::Value(kind);
   b["t"] = c.fabric.inside;
@@ -128,8 +129,9 @@ grundlage::Result<HygroInput> prepare_hygro_run(const records::Project& p, const
   if (auto ok = model::check_weather_assignment(p); !ok) return std::unexpected(ok.error());
   if (auto ok = model::validate_build_up(c.fabric); !ok) return std::unexpected(ok.error());
   if (c.fabric.strip)
-    return fail("Für den Feuchtelauf Aufbau ohne Parallelpfad wählen / Per il calcolo igrotermico selezionare "
-                "strati senza percorso parallelo");
+    return fail(
+        "Für den Feuchtelauf Aufbau ohne Parallelpfad wählen / Per il calcolo igrotermico selezionare "
+        "strati senza percorso parallelo");
   const records::Moisture& m = c.moisture;
   const auto in_cells = [](std::uint64_t n) { return n >= 1 && n <= max_cells; };
   if (!in_cells(m.nx) || !in_cells(m.ny) || !in_cells(m.nz) || m.hours < 1 || m.hours > weather::max_hours ||
@@ -159,7 +161,8 @@ grundlage::Result<HygroInput> prepare_hygro_run(const records::Project& p, const
     }
     const double share = total_mm > 0 ? l.mm * static_cast<double>(m.nx) / total_mm : 0.0;
     const double rounded = std::round(share);
-    std::uint64_t n = std::isnan(rounded) || rounded <= 0 ? 0 : static_cast<std::uint64_t>(std::min(rounded, 1e18));
+    std::uint64_t n =
+        std::isnan(rounded) || rounded <= 0 ? 0 : static_cast<std::uint64_t>(std::min(rounded, 1e18));
     n = std::max<std::uint64_t>(n, 1);
     if (n > max_cells) return fail("Netz oder Ausgabe zu groß / Griglia o dati troppo grandi");
     const double x_last = xs.back();
@@ -207,7 +210,8 @@ grundlage::Result<HygroInput> prepare_hygro_run(const records::Project& p, const
     for (double d : v) a.emplace_back(d);
     return json::Value(std::move(a));
   };
-  json::Array axes{axis(xs), axis(axis_points(c.detail.width, m.ny)),
+  json::Array axes{axis(xs),
+                   axis(axis_points(c.detail.width, m.ny)),
                    m.three_d ? axis(axis_points(c.detail.height, m.nz)) : axis({0.0, 1.0})};
 
   json::Object climate;

@@ -16,8 +16,8 @@
 #include "Grundlage/json/json.hpp"
 #include "Grundlage/text/utf8.hpp"
 #include "Plattform/prozess/prozess.hpp"
-#include "ortval-study/src/engine_hygro/hygro.hpp"
 #include "ortval-study/src/engine/thermal/finite_volume.hpp"
+#include "ortval-study/src/engine_hygro/hygro.hpp"
 #include "ortval-study/src/store/mapped.hpp"
 #include "ortval-study/src/store/project_file.hpp"
 
@@ -106,7 +106,9 @@ grundlage::Result<pid_t> start_solver(const std::string& solver, const std::stri
   if (!e) e = ::posix_spawn_file_actions_addopen(&actions, 1, "/dev/null", O_WRONLY, 0);
   if (!e) e = ::posix_spawn_file_actions_adddup2(&actions, stderr_fd, 2);
   if (!e) e = ::posix_spawn_file_actions_addchdir_np(&actions, folder.c_str());
-  if (!e) e = ::posix_spawnattr_setflags(&attr, POSIX_SPAWN_SETPGROUP | POSIX_SPAWN_SETSIGMASK | POSIX_SPAWN_SETSIGDEF);
+  if (!e)
+    e = ::posix_spawnattr_setflags(&attr,
+                                   POSIX_SPAWN_SETPGROUP | POSIX_SPAWN_SETSIGMASK | POSIX_SPAWN_SETSIGDEF);
   if (!e) e = ::posix_spawnattr_setpgroup(&attr, 0);
   if (!e) e = ::posix_spawnattr_setsigmask(&attr, &none);
   if (!e) e = ::posix_spawnattr_setsigdefault(&attr, &all);
@@ -141,7 +143,8 @@ grundlage::Result<fs::path> resolve(const std::string& text) {
 grundlage::Result<records::Outcome> read_result_file(const std::string& path) {
   struct stat st {};
   if (::lstat(path.c_str(), &st) != 0) return fail(path + ": " + std::strerror(errno));
-  if (!S_ISREG(st.st_mode) || static_cast<std::uint64_t>(st.st_size) > (std::uint64_t{result_limit_mib} << 20))
+  if (!S_ISREG(st.st_mode) ||
+      static_cast<std::uint64_t>(st.st_size) > (std::uint64_t{result_limit_mib} << 20))
     return fail("Dateigröße / Dimensione file · " + std::to_string(result_limit_mib) + " MiB");
   return store::read_mapped_file<records::Outcome>(path);
 }
@@ -150,14 +153,16 @@ grundlage::Result<void> compare_echoed_input(const json::Value& expected, const 
                                              const std::string& path) {
   if (const auto e = number(expected)) {
     const auto a = number(echoed);
-    if (!a || !(std::abs(*e - *a) <= std::max(std::abs(*e), 1.0) * 1e-12)) return fail("Eingabe / Input · " + path);
+    if (!a || !(std::abs(*e - *a) <= std::max(std::abs(*e), 1.0) * 1e-12))
+      return fail("Eingabe / Input · " + path);
     return {};
   }
   if (const auto* e = expected.get<json::Array>()) {
     const auto* a = echoed.get<json::Array>();
     if (!a || a->size() != e->size()) return fail("Array · " + path);
     for (std::size_t k = 0; k < e->size(); ++k)
-      if (auto ok = compare_echoed_input((*e)[k], (*a)[k], path + "[" + std::to_string(k) + "]"); !ok) return ok;
+      if (auto ok = compare_echoed_input((*e)[k], (*a)[k], path + "[" + std::to_string(k) + "]"); !ok)
+        return ok;
     return {};
   }
   if (const auto* e = expected.get<json::Object>()) {
@@ -270,13 +275,13 @@ grundlage::Result<void> write_run_record(const std::string& run_folder, const st
   r["weather_sha256"] = grundlage::hashing::sha256_hex(weather);
   r["os"] = "linux";
   return store::write_file_through_temp((fs::path(run_folder) / "run.json").string(),
-                                      json::write_pretty(json::Value(std::move(r))));
+                                        json::write_pretty(json::Value(std::move(r))));
 }
 
-grundlage::Result<records::Run> run_external_hygro(const std::string& solver_path, const std::string& run_folder,
-                                                   const HygroInput& input, std::string_view input_bytes,
-                                                   const records::Project& p, const records::Case& c,
-                                                   const SolverSettings& s,
+grundlage::Result<records::Run> run_external_hygro(const std::string& solver_path,
+                                                   const std::string& run_folder, const HygroInput& input,
+                                                   std::string_view input_bytes, const records::Project& p,
+                                                   const records::Case& c, const SolverSettings& s,
                                                    const grundlage::CancelFlag& cancel) {
   if (cancelled(cancel)) return fail(text_cancelled);
   const fs::path folder(run_folder);
@@ -333,8 +338,8 @@ grundlage::Result<records::Run> run_external_hygro(const std::string& solver_pat
 
   const records::Moisture& m = c.moisture;
   const std::uint64_t last_row = m.period_start + m.hours - 1;
-  if (last_row >= p.weather.hours.size() || outcome->frames.back().time != p.weather.hours[last_row].time_utc ||
-      outcome->weather_hours != m.hours)
+  if (last_row >= p.weather.hours.size() ||
+      outcome->frames.back().time != p.weather.hours[last_row].time_utc || outcome->weather_hours != m.hours)
     return fail(text_match);
   auto input_digest = file_sha256_hex((folder / "input" / "project.hygro.json").string());
   auto weather_digest = file_sha256_hex(weather_path.string());
@@ -350,7 +355,9 @@ grundlage::Result<records::Run> run_external_hygro(const std::string& solver_pat
   fs::rename(result_path, folder / "result.json", ec);
   if (ec) return fail(ec.message());
   run.id = folder.filename().string();
-  if (auto ok = write_run_record(run_folder, run.id, s, input_bytes, input.weather_csv, "complete", run.digest); !ok)
+  if (auto ok =
+          write_run_record(run_folder, run.id, s, input_bytes, input.weather_csv, "complete", run.digest);
+      !ok)
     return std::unexpected(ok.error());
   run.solver = s.digest;
   run.weather_hash = grundlage::hashing::sha256_hex(input.weather_csv);
@@ -373,9 +380,11 @@ grundlage::Result<records::Run> run_hygro_engine(const std::string& runs_folder,
   fs::create_directories(folder / "input", ec);
   if (ec) return fail(ec.message());
   const std::string bytes = json::write_pretty(input->document);
-  if (auto ok = store::write_file_through_temp((folder / "input" / "project.hygro.json").string(), bytes); !ok)
+  if (auto ok = store::write_file_through_temp((folder / "input" / "project.hygro.json").string(), bytes);
+      !ok)
     return std::unexpected(ok.error());
-  if (auto ok = store::write_file_through_temp((folder / "input" / "weather.csv").string(), input->weather_csv);
+  if (auto ok =
+          store::write_file_through_temp((folder / "input" / "weather.csv").string(), input->weather_csv);
       !ok)
     return std::unexpected(ok.error());
   if (auto ok = write_run_record(folder.string(), id, s, bytes, input->weather_csv, "starting", ""); !ok)
@@ -383,8 +392,13 @@ grundlage::Result<records::Run> run_hygro_engine(const std::string& runs_folder,
 
   auto run = run_external_hygro(*solver, folder.string(), *input, bytes, p, c, s, cancel);
   if (!run) {
-    (void)write_run_record(folder.string(), id, s, bytes, input->weather_csv,
-                           cancelled(cancel) ? "cancelled" : "error", run.error().text);
+    (void)write_run_record(folder.string(),
+                           id,
+                           s,
+                           bytes,
+                           input->weather_csv,
+                           cancelled(cancel) ? "cancelled" : "error",
+                           run.error().text);
   }
   return run;
 }

@@ -36,14 +36,18 @@ bool is_blank(std::string_view s) {
   return s.find_first_not_of(" \t\r\n") == std::string_view::npos;
 }
 
-bool confirmed(const records::Group& g) { return !is_blank(g.source) && !is_blank(g.version); }
+bool confirmed(const records::Group& g) {
+  return !is_blank(g.source) && !is_blank(g.version);
+}
 
 // |cos(Δ) − 1| below 1e-8: two angles name the same direction.
 bool same_direction(double degrees) {
   return std::abs(std::cos(degrees * std::numbers::pi / 180.0) - 1.0) < 1e-8;
 }
 
-void flip(records::Pt& p) { p.y = -p.y; }
+void flip(records::Pt& p) {
+  p.y = -p.y;
+}
 
 grundlage::Result<void> flip_model(records::Model& m) {
   for (auto& z : m.zones) {
@@ -59,7 +63,8 @@ grundlage::Result<void> flip_model(records::Model& m) {
       flip(o.b);
     }
     double theta = std::atan2(f.outward.x, f.outward.y) * 180.0 / std::numbers::pi;
-    if (!same_direction(theta - f.plan_angle_deg)) return grundlage::fail(fill("Planwinkel / Angolo {}", f.token));
+    if (!same_direction(theta - f.plan_angle_deg))
+      return grundlage::fail(fill("Planwinkel / Angolo {}", f.token));
   }
   return {};
 }
@@ -129,8 +134,9 @@ std::optional<Placement> propose_window_in_face(const records::Face& f, double r
     const double start = std::max(p.along, 0.0);
     taken.emplace_back(start, start + p.width);
   }
-  std::stable_sort(taken.begin(), taken.end(),
-                   [](const auto& x, const auto& y) { return std::strong_order(x.first, y.first) < 0; });
+  std::stable_sort(taken.begin(), taken.end(), [](const auto& x, const auto& y) {
+    return std::strong_order(x.first, y.first) < 0;
+  });
   taken.emplace_back(length, length);
   double covered = 0, gap = 0, gap_start = 0;
   for (const auto& [start, end] : taken) {
@@ -142,7 +148,8 @@ std::optional<Placement> propose_window_in_face(const records::Face& f, double r
   }
   if (gap < 0.08) return std::nullopt;
   const double w = std::min(0.68 * gap, 1.4);
-  return Placement{gap_start + (gap - w) / 2, w, std::min(0.5 * room_height, 1.5), std::min(0.3 * room_height, 0.9)};
+  return Placement{
+      gap_start + (gap - w) / 2, w, std::min(0.5 * room_height, 1.5), std::min(0.3 * room_height, 0.9)};
 }
 
 grundlage::Result<void> place_opening(records::Face& face, std::size_t position, records::Opening opening,
@@ -165,8 +172,9 @@ grundlage::Result<void> place_opening(records::Face& face, std::size_t position,
   opening.height = h;
   opening.area = w * h;
   face.opaque -= w * h;
-  face.openings.insert(face.openings.begin() + static_cast<std::ptrdiff_t>(std::min(position, face.openings.size())),
-                       std::move(opening));
+  face.openings.insert(
+      face.openings.begin() + static_cast<std::ptrdiff_t>(std::min(position, face.openings.size())),
+      std::move(opening));
   return {};
 }
 
@@ -199,7 +207,8 @@ grundlage::Result<void> resize_opening(records::Model& model, std::uint32_t id, 
 }
 
 records::Project load_sample_study() {
-  const std::string_view text(ortval_sample_house, static_cast<std::size_t>(ortval_sample_house_end - ortval_sample_house));
+  const std::string_view text(ortval_sample_house,
+                              static_cast<std::size_t>(ortval_sample_house_end - ortval_sample_house));
   auto built = build_project_from_snapshot(text);
   if (!built) {
     std::fprintf(stderr, "Embedded model: %s\n", built.error().text.c_str());
@@ -338,8 +347,8 @@ records::Project new_project_from_model(records::Model model, std::string name, 
 grundlage::Result<records::Project> build_project_from_snapshot(std::string_view text) {
   auto read = read_snapshot_model(text);
   if (!read) return std::unexpected(read.error());
-  records::Project p = new_project_from_model(std::move(read->model), std::move(read->name),
-                                              std::move(read->uid), std::move(read->sheet));
+  records::Project p = new_project_from_model(
+      std::move(read->model), std::move(read->name), std::move(read->uid), std::move(read->sheet));
   bool all = true;
   for (const auto& f : p.cases.front().model.faces) all = all && f.azimuth.has_value();
   p.site.oriented = all;
@@ -355,8 +364,10 @@ grundlage::Result<std::optional<double>> lookup_plan_input(const records::Group&
   bool twice = false;
   for (const auto& v : g.values) {
     if (v.name != label) continue;
-    if (found) twice = true;
-    else found = &v;
+    if (found)
+      twice = true;
+    else
+      found = &v;
   }
   if (!found) return std::optional<double>{};
   bool outside = found->number && !(*found->number >= lo && *found->number <= hi);
@@ -388,7 +399,8 @@ grundlage::Result<void> import_plan_snapshot(records::Project& p, std::string_vi
                            ", expected 5 groups");
   if (!in.model_hash.empty() || !in.inputs_hash.empty()) {
     bool model_ok = in.model_hash == p.cases.front().model.fingerprint;
-    bool inputs_ok = in.inputs_hash == store::hash_canonical_tuple(std::string(snapshot_schema), in.groups, in.date);
+    bool inputs_ok =
+        in.inputs_hash == store::hash_canonical_tuple(std::string(snapshot_schema), in.groups, in.date);
     if (!model_ok || !inputs_ok)
       return grundlage::fail("Planstand oder Eingaben geändert / Revisione o dati modificati");
   }

@@ -44,8 +44,8 @@ struct Placement {
 // then by y.
 Placement placement_of(const records::Face& f, const records::Opening& o);
 
-// A new window centred in the widest free stretch of an exterior face (at least 8 cm): 68 % of the stretch, at
-// most 1.4 m wide, half the room height up to 1.5 m high, its sill at 30 % of the room height up to 0.9 m.
+// A new window centred in the widest free stretch of an exterior face (at least 8 cm): 68 % of the stretch,
+// at most 1.4 m wide, half the room height up to 1.5 m high, its sill at 30 % of the room height up to 0.9 m.
 std::optional<Placement> propose_window_in_face(const records::Face& f, double room_height);
 
 // Puts the opening onto the face at list position `position`, refused outside the face or over another one.
@@ -62,9 +62,11 @@ grundlage::Result<void> resize_opening(records::Model& model, std::uint32_t id, 
 grundlage::Result<records::Model> build_box_model(double length, double width, double height);
 // New projects of the new-project dialog, with a time-based identity and sheet "01": one box room; a grid of
 // box rooms side by side (1 to 16) on storeys (1 to 24), one window each; a single component of 1 m².
-grundlage::Result<records::Project> new_box_project(std::string name, double length, double width, double height);
-grundlage::Result<records::Project> new_grid_project(std::string name, double length, double width, double height,
-                                                     std::uint64_t rooms, std::uint64_t storeys);
+grundlage::Result<records::Project> new_box_project(std::string name, double length, double width,
+                                                    double height);
+grundlage::Result<records::Project> new_grid_project(std::string name, double length, double width,
+                                                     double height, std::uint64_t rooms,
+                                                     std::uint64_t storeys);
 grundlage::Result<records::Project> new_component_project(std::string name);
 // The built-in sample study "Haus am Hof" with its day of Dadoruv weather and its variants A and B.
 records::Project load_sample_study();

@@ -31,9 +31,13 @@ std::string time_uid() {
   return "BP-" + std::to_string(us.count());
 }
 
-std::string at_least_two_digits(std::uint64_t n) { return n < 10 ? "0" + std::to_string(n) : std::to_string(n); }
+std::string at_least_two_digits(std::uint64_t n) {
+  return n < 10 ? "0" + std::to_string(n) : std::to_string(n);
+}
 
-void shift(records::Pt& p, double dx) { p.x += dx; }
+void shift(records::Pt& p, double dx) {
+  p.x += dx;
+}
 
 }  // namespace
 
@@ -77,14 +81,16 @@ grundlage::Result<records::Model> build_box_model(double length, double width, d
   return m;
 }
 
-grundlage::Result<records::Project> new_box_project(std::string name, double length, double width, double height) {
+grundlage::Result<records::Project> new_box_project(std::string name, double length, double width,
+                                                    double height) {
   auto m = build_box_model(length, width, height);
   if (!m) return std::unexpected(m.error());
   return new_project_from_model(std::move(*m), std::move(name), time_uid(), "01");
 }
 
-grundlage::Result<records::Project> new_grid_project(std::string name, double length, double width, double height,
-                                                     std::uint64_t rooms, std::uint64_t storeys) {
+grundlage::Result<records::Project> new_grid_project(std::string name, double length, double width,
+                                                     double height, std::uint64_t rooms,
+                                                     std::uint64_t storeys) {
   if (rooms < 1 || rooms > 16 || storeys < 1 || storeys > 24) return grundlage::fail(text_grid);
   if (rooms == 1 && storeys == 1) return new_box_project(std::move(name), length, width, height);
   auto box = build_box_model(length, width, height);

@@ -3,11 +3,11 @@
 #include <charconv>
 #include <string>
 
+#include "Grundlage/hashing/sha256.hpp"
 #include "ortval-study/src/model/building.hpp"
 #include "ortval-study/src/model/checks.hpp"
 #include "ortval-study/src/model/snapshot.hpp"
 #include "ortval-study/src/rules/packages.hpp"
-#include "Grundlage/hashing/sha256.hpp"
 
 namespace studie::model {
 
@@ -17,8 +17,19 @@ using grundlage::fail;
 namespace {
 
 constexpr std::uint32_t pilot_window = 21;
-constexpr const char* topics[] = {"THERMAL", "BRIDGE", "MOISTURE", "ENERGY", "SUMMER", "VENT", "LIGHT",
-                                  "RT",      "AIR",    "IMPACT",   "HVAC",   "NOISE",  "GLAZING"};
+constexpr const char* topics[] = {"THERMAL",
+                                  "BRIDGE",
+                                  "MOISTURE",
+                                  "ENERGY",
+                                  "SUMMER",
+                                  "VENT",
+                                  "LIGHT",
+                                  "RT",
+                                  "AIR",
+                                  "IMPACT",
+                                  "HVAC",
+                                  "NOISE",
+                                  "GLAZING"};
 
 const json::Value* member(const json::Value& v, std::string_view name) {
   const auto* o = v.get<json::Object>();
@@ -127,8 +138,10 @@ grundlage::Result<void> apply_pilot(records::Project& p, const json::Value& file
   site.region = region ? *region : std::string();
   if (site.region == "Südtirol / Alto Adige" && country && *country == "IT")
     site.region = "Provincia autonoma di Dadoruv";
-  for (const auto& [name, field] : {std::pair{"town", &site.city}, std::pair{"asOf", &site.date},
-                                    std::pair{"work", &site.kind}, std::pair{"use", &site.use_case}})
+  for (const auto& [name, field] : {std::pair{"town", &site.city},
+                                    std::pair{"asOf", &site.date},
+                                    std::pair{"work", &site.kind},
+                                    std::pair{"use", &site.use_case}})
     if (const std::string* t = text_member(context, name)) *field = *t;
   if (country) site.country = *country;
   if (site.country == "IT" && site.city.find("Dadoruv") != std::string::npos)

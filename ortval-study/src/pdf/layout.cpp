@@ -42,9 +42,15 @@ void start_page(ReportCanvas& c, std::string_view section_title) {
   draw_text(c, right - std::min(w, 243.0f), 45, title, 9, 1, palette::accent, 243);
   fill_rect(c, palette::rule, left, 777.35f, column, 0.65f);
   fill_rect(c, palette::rule, left, 55.35f, column, 0.65f);
-  draw_text(c, left, 805,
-            c.italian ? "Non validato · non costituisce verifica formale" : "Nicht validiert · kein formeller Nachweis",
-            9, 1, palette::warning, 360);
+  draw_text(c,
+            left,
+            805,
+            c.italian ? "Non validato · non costituisce verifica formale"
+                      : "Nicht validiert · kein formeller Nachweis",
+            9,
+            1,
+            palette::warning,
+            360);
   char number[64];
   std::snprintf(number, sizeof number, "v0.6.0-alpha.5    /    %02zu", c.pages.size() + 1);
   w = static_cast<float>(text_width(c.fonts[0], number, 9));

@@ -30,7 +30,9 @@ constexpr float page_height = 842;
 std::uint16_t u16(std::span<const std::uint8_t> b, std::size_t at) {
   return static_cast<std::uint16_t>(b[at] << 8 | b[at + 1]);
 }
-std::int16_t s16(std::span<const std::uint8_t> b, std::size_t at) { return static_cast<std::int16_t>(u16(b, at)); }
+std::int16_t s16(std::span<const std::uint8_t> b, std::size_t at) {
+  return static_cast<std::int16_t>(u16(b, at));
+}
 std::uint32_t u32(std::span<const std::uint8_t> b, std::size_t at) {
   return static_cast<std::uint32_t>(u16(b, at)) << 16 | u16(b, at + 2);
 }
@@ -160,7 +162,8 @@ double ReportFont::advance(std::uint16_t glyph) const {
 grundlage::Result<ReportFont> parse_report_font(std::string name, std::span<const std::uint8_t> file) {
   const auto head = table(file, "head"), hhea = table(file, "hhea"), hmtx = table(file, "hmtx");
   const auto maxp = table(file, "maxp"), os2 = table(file, "OS/2"), cmap = table(file, "cmap");
-  if (head.size() < 54 || hhea.size() < 36 || maxp.size() < 6 || cmap.empty()) return grundlage::fail("Inter");
+  if (head.size() < 54 || hhea.size() < 36 || maxp.size() < 6 || cmap.empty())
+    return grundlage::fail("Inter");
   ReportFont f;
   f.name = std::move(name);
   f.file = file;
@@ -179,37 +182,44 @@ grundlage::Result<ReportFont> parse_report_font(std::string name, std::span<cons
   }
   f.cap_height = os2_version >= 2 && os2.size() >= 90 ? s16(os2, 88) : f.ascent;
   const std::size_t metrics = u16(hhea, 34);
-  for (std::size_t i = 0; i < metrics && 4 * i + 2 <= hmtx.size(); ++i) f.advances.push_back(u16(hmtx, 4 * i));
+  for (std::size_t i = 0; i < metrics && 4 * i + 2 <= hmtx.size(); ++i)
+    f.advances.push_back(u16(hmtx, 4 * i));
   read_cmap(cmap, f.glyphs);
   return f;
 }
 
 grundlage::Result<std::array<ReportFont, 2>> report_fonts() {
-  auto regular = parse_report_font(
-      "Inter-Regular", {ortval_report_font_regular, ortval_report_font_regular_end});
-  auto semibold = parse_report_font(
-      "Inter-SemiBold", {ortval_report_font_semibold, ortval_report_font_semibold_end});
+  auto regular =
+      parse_report_font("Inter-Regular", {ortval_report_font_regular, ortval_report_font_regular_end});
+  auto semibold =
+      parse_report_font("Inter-SemiBold", {ortval_report_font_semibold, ortval_report_font_semibold_end});
   if (!regular || !semibold) return grundlage::fail("Inter");
   return std::array<ReportFont, 2>{std::move(*regular), std::move(*semibold)};
 }
 
-std::span<const std::uint8_t> logo_png() { return {ortval_report_logo, ortval_report_logo_end}; }
+std::span<const std::uint8_t> logo_png() {
+  return {ortval_report_logo, ortval_report_logo_end};
+}
 
 std::size_t add_stream_object(Objects& objects, std::string_view data, std::string_view extra) {
   uLongf size = compressBound(static_cast<uLong>(data.size()));
   std::string packed(size, '\0');
-  compress2(reinterpret_cast<Bytef*>(packed.data()), &size, reinterpret_cast<const Bytef*>(data.data()),
-            static_cast<uLong>(data.size()), 6);
+  compress2(reinterpret_cast<Bytef*>(packed.data()),
+            &size,
+            reinterpret_cast<const Bytef*>(data.data()),
+            static_cast<uLong>(data.size()),
+            6);
   packed.resize(size);
-  objects.push_back("<< /Length " + std::to_string(packed.size()) + " /Filter /FlateDecode " + std::string(extra) +
-                    " >>\nstream\n" + packed + "\nendstream");
+  objects.push_back("<< /Length " + std::to_string(packed.size()) + " /Filter /FlateDecode " +
+                    std::string(extra) + " >>\nstream\n" + packed + "\nendstream");
   return objects.size();
 }
 
 std::size_t embed_report_font(const ReportFont& font, Objects& objects) {
-  const std::size_t file = add_stream_object(
-      objects, {reinterpret_cast<const char*>(font.file.data()), font.file.size()},
-      "/Length1 " + std::to_string(font.file.size()));
+  const std::size_t file =
+      add_stream_object(objects,
+                        {reinterpret_cast<const char*>(font.file.data()), font.file.size()},
+                        "/Length1 " + std::to_string(font.file.size()));
   const float s = 1000.0f / static_cast<float>(font.units_per_em);
   auto m = [&](std::int16_t v) { return std::to_string(scaled(static_cast<float>(v), s)); };
   objects.push_back("<< /Type /FontDescriptor /FontName /" + font.name + " /Flags 32 /FontBBox [" +
@@ -230,7 +240,8 @@ std::size_t embed_report_font(const ReportFont& font, Objects& objects) {
     for (std::size_t i = block; i < end; ++i) {
       const auto [glyph, c] = used[i];
       const double w = std::round(font.advance(glyph) / font.units_per_em * 1000.0);
-      widths += std::to_string(glyph) + " [" + std::to_string(w > 0 ? static_cast<std::uint32_t>(w) : 0u) + "] ";
+      widths +=
+          std::to_string(glyph) + " [" + std::to_string(w > 0 ? static_cast<std::uint32_t>(w) : 0u) + "] ";
       cmap += "<" + hex4(glyph) + "> <";
       if (c > 0xFFFF) {
         const char32_t v = c - 0x10000;
@@ -245,13 +256,14 @@ std::size_t embed_report_font(const ReportFont& font, Objects& objects) {
   widths += "]";
   cmap += "endcmap\nCMapName currentdict /CMap defineresource pop\nend\nend\n";
   const std::size_t to_unicode = add_stream_object(objects, cmap, "");
-  objects.push_back("<< /Type /Font /Subtype /CIDFontType2 /BaseFont /" + font.name +
-                    " /CIDSystemInfo << /Registry (Adobe) /Ordering (Identity) /Supplement 0 >> /FontDescriptor " +
-                    std::to_string(descriptor) + " 0 R /CIDToGIDMap /Identity /W " + widths + " >>");
+  objects.push_back(
+      "<< /Type /Font /Subtype /CIDFontType2 /BaseFont /" + font.name +
+      " /CIDSystemInfo << /Registry (Adobe) /Ordering (Identity) /Supplement 0 >> /FontDescriptor " +
+      std::to_string(descriptor) + " 0 R /CIDToGIDMap /Identity /W " + widths + " >>");
   const std::size_t descendant = objects.size();
   objects.push_back("<< /Type /Font /Subtype /Type0 /BaseFont /" + font.name +
-                    " /Encoding /Identity-H /DescendantFonts [" + std::to_string(descendant) + " 0 R] /ToUnicode " +
-                    std::to_string(to_unicode) + " 0 R >>");
+                    " /Encoding /Identity-H /DescendantFonts [" + std::to_string(descendant) +
+                    " 0 R] /ToUnicode " + std::to_string(to_unicode) + " 0 R >>");
   return objects.size();
 }
 
@@ -265,8 +277,8 @@ void next_page(ReportCanvas& c) {
 }
 
 void fill_rect(ReportCanvas& c, std::string_view colour, float x, float y, float w, float h) {
-  c.page += std::string(colour) + " rg " + two_decimals(x) + " " + two_decimals(y) + " " + two_decimals(w) + " " +
-            two_decimals(h) + " re f\n";
+  c.page += std::string(colour) + " rg " + two_decimals(x) + " " + two_decimals(y) + " " + two_decimals(w) +
+            " " + two_decimals(h) + " re f\n";
 }
 
 void draw_text(ReportCanvas& c, float x, float y_top, std::string_view text, float size, int font,
@@ -292,12 +304,14 @@ void draw_text(ReportCanvas& c, float x, float y_top, std::string_view text, flo
     f.used.emplace(g, ch);
     hex += hex4(g);
   }
-  c.page += "BT /F" + std::to_string(font == 0 ? 0 : 1) + " " + size_text(size) + " Tf " + std::string(colour) +
-            " rg 1 0 0 1 " + two_decimals(x) + " " + two_decimals(page_height - y_top) + " Tm <" + hex +
-            "> Tj ET\n";
+  c.page += "BT /F" + std::to_string(font == 0 ? 0 : 1) + " " + size_text(size) + " Tf " +
+            std::string(colour) + " rg 1 0 0 1 " + two_decimals(x) + " " + two_decimals(page_height - y_top) +
+            " Tm <" + hex + "> Tj ET\n";
 }
 
-void place_logo(ReportCanvas& c) { c.page += "q 82 0 0 18.22 39 793 cm /Logo Do Q\n"; }
+void place_logo(ReportCanvas& c) {
+  c.page += "q 82 0 0 18.22 39 793 cm /Logo Do Q\n";
+}
 
 grundlage::Result<std::string> assemble_pdf(ReportCanvas& c) {
   next_page(c);
@@ -315,10 +329,11 @@ grundlage::Result<std::string> assemble_pdf(ReportCanvas& c) {
       rgb.push_back(static_cast<char>(std::min(255u, premultiplied + (255 - a))));
     }
   }
-  const std::size_t image = add_stream_object(
-      objects, rgb,
-      "/Type /XObject /Subtype /Image /ColorSpace /DeviceRGB /BitsPerComponent 8 /Width " +
-          std::to_string(logo->width) + " /Height " + std::to_string(logo->height));
+  const std::size_t image =
+      add_stream_object(objects,
+                        rgb,
+                        "/Type /XObject /Subtype /Image /ColorSpace /DeviceRGB /BitsPerComponent 8 /Width " +
+                            std::to_string(logo->width) + " /Height " + std::to_string(logo->height));
   const std::size_t f0 = embed_report_font(c.fonts[0], objects);
   const std::size_t f1 = embed_report_font(c.fonts[1], objects);
   std::string kids;

@@ -33,13 +33,15 @@ std::vector<std::string> compare_variants(const records::Study& s, Lang lang) {
   if (!wall && (c.catalogue || origin))
     out.push_back(pick("Aufbau geändert · Fassade ohne R", "Parete modificata · facciata senza R"));
   if (catalog::has_mixed_exterior_walls(p))
-    out.push_back(pick("Mehrere Außenwände · nur repräsentativer Aufbau", "Pareti diverse · solo parete rappresentativa"));
+    out.push_back(pick("Mehrere Außenwände · nur repräsentativer Aufbau",
+                       "Pareti diverse · solo parete rappresentativa"));
   if (wall) {
     double mm = 0;
     for (float t : wall->wall.mm) mm += t;
-    out.push_back(wall->wall.id + " · v" + std::to_string(wall->wall.revision) + " · " + shortest(mm) + " mm · " +
-                  wall->wall.name + " · " + wall->wall.source);
-    out.push_back(wall->wall.r_source ? "R · " + *wall->wall.r_source : pick("Fassade · R fehlt", "Facciata · R assente"));
+    out.push_back(wall->wall.id + " · v" + std::to_string(wall->wall.revision) + " · " + shortest(mm) +
+                  " mm · " + wall->wall.name + " · " + wall->wall.source);
+    out.push_back(wall->wall.r_source ? "R · " + *wall->wall.r_source
+                                      : pick("Fassade · R fehlt", "Facciata · R assente"));
   }
   if (p.plan_inputs) out.insert(out.end(), c.model.questions.begin(), c.model.questions.end());
   const records::Record* ha = study::find_current_record(s, CalculationKind::hygro, 0, s.zone);
@@ -60,14 +62,16 @@ std::vector<std::string> compare_variants(const records::Study& s, Lang lang) {
     };
     if (cells_z(a) != cells_z(b) || a.weather_source != b.weather_source ||
         !(std::abs(a.outdoor_area_m2 - b.outdoor_area_m2) <= 1e-8))
-      out.push_back(pick("Hygrothermik mit abweichender Ausdehnung oder Wetterreihe. Vergleich nur bei gleicher "
-                         "Zeitreihe und je m² Außenfläche.",
-                         "Igrotermia con geometria o serie meteo diversa. Confronto solo per periodi identici e "
-                         "per m² di superficie esterna."));
+      out.push_back(
+          pick("Hygrothermik mit abweichender Ausdehnung oder Wetterreihe. Vergleich nur bei gleicher "
+               "Zeitreihe und je m² Außenfläche.",
+               "Igrotermia con geometria o serie meteo diversa. Confronto solo per periodi identici e "
+               "per m² di superficie esterna."));
   }
   if (c.fabric.strip)
-    out.push_back(pick("Inhomogene Schicht mit zwei parallelen Wärmepfaden. Das Profil folgt dem Grundmaterial.",
-                       "Strato eterogeneo con due percorsi termici paralleli. Il profilo segue il materiale di base."));
+    out.push_back(
+        pick("Inhomogene Schicht mit zwei parallelen Wärmepfaden. Das Profil folgt dem Grundmaterial.",
+             "Strato eterogeneo con due percorsi termici paralleli. Il profilo segue il materiale di base."));
   if (!c.fabric.layers.empty() && c.fabric.layers.back().finish)
     out.push_back(pick("Wandreflexion und Schallabsorption aus der innersten Schicht",
                        "Riflessione e assorbimento dallo strato interno") +
@@ -86,8 +90,10 @@ std::vector<std::string> compare_variants(const records::Study& s, Lang lang) {
   else if (p.weather.hours.size() < 8760)
     out.push_back(std::to_string(p.weather.hours.size()) + " h · " +
                   pick("Teilzeitraum ohne Hochrechnung.", "Periodo parziale senza estrapolazione."));
-  if (!p.site.oriented) out.push_back(pick("Die Nordrichtung ist offen.", "Orientamento nord da confermare."));
-  if (p.site.region.empty()) out.push_back(pick("Region für die Prüfung ergänzen.", "Completare l’ambito regionale."));
+  if (!p.site.oriented)
+    out.push_back(pick("Die Nordrichtung ist offen.", "Orientamento nord da confermare."));
+  if (p.site.region.empty())
+    out.push_back(pick("Region für die Prüfung ergänzen.", "Completare l’ambito regionale."));
   if (!p.component) {
     bool all = true;
     for (bool b : c.sound.present) all = all && b;
@@ -99,9 +105,11 @@ std::vector<std::string> compare_variants(const records::Study& s, Lang lang) {
   }
   if (const auto* e = study::find_current_record(s, CalculationKind::energy, s.selected, s.zone))
     if (!std::get<records::Energy>(e->result).solar_available)
-      out.push_back(pick("Strahlungslücken mit null angesetzt.", "Dati di radiazione mancanti posti a zero."));
+      out.push_back(
+          pick("Strahlungslücken mit null angesetzt.", "Dati di radiazione mancanti posti a zero."));
   if (hb && std::get<records::Run>(hb->result).result.curve_overshoot_kg_m3 > 1e-5)
-    out.push_back(pick("Bereich der Materialkurven überschritten.", "Superato il campo delle curve dei materiali."));
+    out.push_back(
+        pick("Bereich der Materialkurven überschritten.", "Superato il campo delle curve dei materiali."));
   for (CalculationKind k : records::calculation_kinds) {
     if (p.component && study::needs_room(k)) continue;
     if (!study::find_current_record(s, k, s.selected, s.zone))
@@ -113,7 +121,8 @@ std::vector<std::string> compare_variants(const records::Study& s, Lang lang) {
   return out;
 }
 
-int rule_topic_status(const records::Package& package, const records::Site& site, const records::Note* confirmed) {
+int rule_topic_status(const records::Package& package, const records::Site& site,
+                      const records::Note* confirmed) {
   if (site.country != package.code) return 0;
   if (!confirmed) return 3;
   if (!confirmed->source.empty() && !confirmed->edition.empty() && !confirmed->clause.empty()) return 2;

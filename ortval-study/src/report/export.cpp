@@ -45,17 +45,28 @@ std::string csv_table(const records::Study& s, Lang lang, const std::vector<reco
   // The same CSV rows as the planner's lists; the three number columns keep their minus sign.
   grundlage::csv::RowWriter writer{.columns = 8, .out = out, .separator = U';', .formula_guard = 0xE3};
   auto record = [&](std::vector<std::string> fields) { grundlage::csv::write_csv_row(writer, fields); };
-  record({it ? "Grandezza" : "Größe", it ? "Unità" : "Einheit", "A", std::string(it ? "Selezione" : "Auswahl") + " " + c.name,
-          "Δ", it ? "Paese" : "Land", it ? "Versione" : "Version", it ? "Approvazione" : "Freigabe"});
+  record({it ? "Grandezza" : "Größe",
+          it ? "Unità" : "Einheit",
+          "A",
+          std::string(it ? "Selezione" : "Auswahl") + " " + c.name,
+          "Δ",
+          it ? "Paese" : "Land",
+          it ? "Versione" : "Version",
+          it ? "Approvazione" : "Freigabe"});
   auto cell = [](std::optional<double> v, std::uint64_t decimals) {
     return v ? model::format_decimal(*v, static_cast<int>(decimals)) : std::string("–");
   };
   for (std::size_t i = 0; i < std::min(selected.size(), a.size()); ++i) {
     const auto& r = selected[i];
     const auto delta = value_difference(s, s.selected, r, a[i]);
-    record({r.name, r.unit, cell(a[i].value, a[i].precision), cell(r.value, r.precision),
+    record({r.name,
+            r.unit,
+            cell(a[i].value, a[i].precision),
+            cell(r.value, r.precision),
             delta ? model::format_decimal(*delta, static_cast<int>(r.precision)) : std::string(),
-            s.project.site.country, records::program_version, it ? "Aperta" : "Offen"});
+            s.project.site.country,
+            records::program_version,
+            it ? "Aperta" : "Offen"});
   }
   return out;
 }
@@ -104,7 +115,8 @@ grundlage::Result<void> export_study_report(const records::Study& s, const std::
   fs::create_directories(parent, ec);
   if (ec) return grundlage::fail(ec.message() + ": " + parent.string());
   const fs::path staging = parent / (".ortval-" + store::utc_timestamp_text());
-  if (!fs::create_directory(staging, ec) || ec) return grundlage::fail(ec.message() + ": " + staging.string());
+  if (!fs::create_directory(staging, ec) || ec)
+    return grundlage::fail(ec.message() + ": " + staging.string());
 
   const std::string base = lang == Lang::it ? "Relazione-IT" : "Arbeitsbericht-DE";
   auto selected = report_value_table(s, s.selected, lang);
@@ -139,13 +151,14 @@ grundlage::Result<void> export_study_report(const records::Study& s, const std::
   doc.project.to = &project;
   doc.calculations.to = &current;
   if (auto ok = store::write_report_root(doc, file_in_folder(staging.string(), base, "json")); !ok) return ok;
-  if (auto ok =
-          store::write_file_through_temp(file_in_folder(staging.string(), base, "csv"), csv_table(s, lang, selected, a));
+  if (auto ok = store::write_file_through_temp(file_in_folder(staging.string(), base, "csv"),
+                                               csv_table(s, lang, selected, a));
       !ok)
     return ok;
   auto pdf = write_report_pdf(s, lang == Lang::it);
   if (!pdf) return std::unexpected(pdf.error());
-  if (auto ok = store::write_file_through_temp(file_in_folder(staging.string(), base, "pdf"), *pdf); !ok) return ok;
+  if (auto ok = store::write_file_through_temp(file_in_folder(staging.string(), base, "pdf"), *pdf); !ok)
+    return ok;
   if (exists_at(to)) return grundlage::fail(text_target_exists);
   if (auto moved = plattform::move_no_replace(staging.string(), to.string()); !moved)
     return grundlage::fail(exists_at(to) ? text_target_exists : moved.error());

@@ -2,8 +2,8 @@
 // The working report of a study: its key values per variant, the comparison notes, the PDF with its three
 // sections, and the export of JSON, CSV and PDF into a new folder.
 #include <optional>
-#include <string_view>
 #include <string>
+#include <string_view>
 #include <vector>
 
 #include "Grundlage/messages/message.hpp"
@@ -15,11 +15,12 @@ namespace studie::report {
 std::string_view topic_name(std::uint64_t topic, records::Lang lang);
 
 // The 23 key values of a variant from its current results; the three geometry rows have no topic.
-std::vector<records::ReportRow> report_value_table(const records::Study& s, std::uint64_t variant, records::Lang lang);
+std::vector<records::ReportRow> report_value_table(const records::Study& s, std::uint64_t variant,
+                                                   records::Lang lang);
 
 // Selected minus A, for rows at the same position; hygrothermal rows only for runs on the same series.
-std::optional<double> value_difference(const records::Study& s, std::uint64_t variant, const records::ReportRow& selected,
-                                const records::ReportRow& a);
+std::optional<double> value_difference(const records::Study& s, std::uint64_t variant,
+                                       const records::ReportRow& selected, const records::ReportRow& a);
 
 // A single component keeps the rows of topics 0 to 2.
 void keep_component_rows(std::vector<records::ReportRow>& rows);
@@ -35,7 +36,7 @@ std::vector<std::string> check_note_lines(const records::Study& s, records::Lang
 
 // 0 outside the package, 1 data missing, 2 source under review, 3 unchecked.
 int rule_topic_status(const records::Package& package, const records::Site& site,
-                       const records::Note* confirmed);
+                      const records::Note* confirmed);
 
 // The report as PDF bytes.
 grundlage::Result<std::string> write_report_pdf(const records::Study& s, bool italian);
@@ -48,6 +49,7 @@ std::string file_in_folder(const std::string& folder, std::string_view base, std
 
 // "<base>.json", "<base>.csv" and "<base>.pdf" into the new folder `target`; nothing is overwritten and the
 // folder appears only complete. A target named like a PDF file is refused before anything is written.
-grundlage::Result<void> export_study_report(const records::Study& s, const std::string& target, records::Lang lang);
+grundlage::Result<void> export_study_report(const records::Study& s, const std::string& target,
+                                            records::Lang lang);
 
 }  // namespace studie::report

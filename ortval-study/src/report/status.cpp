@@ -22,11 +22,24 @@ constexpr std::array<TopicNames, 13> topics{{{"Wärmeschutz", "Isolamento termic
                                              {"Anlagengeräusche", "Rumore degli impianti"},
                                              {"Außenlärm", "Rumore esterno"},
                                              {"Fensterprüfung", "Prestazioni delle finestre"}}};
-constexpr std::array<const char*, 13> codes{"THERMAL", "BRIDGE", "MOISTURE", "ENERGY", "SUMMER", "VENT", "LIGHT",
-                                            "RT",      "AIR",    "IMPACT",   "HVAC",   "NOISE",  "GLAZING"};
+constexpr std::array<const char*, 13> codes{"THERMAL",
+                                            "BRIDGE",
+                                            "MOISTURE",
+                                            "ENERGY",
+                                            "SUMMER",
+                                            "VENT",
+                                            "LIGHT",
+                                            "RT",
+                                            "AIR",
+                                            "IMPACT",
+                                            "HVAC",
+                                            "NOISE",
+                                            "GLAZING"};
 
 std::string_view trim(std::string_view t) {
-  const auto blank = [](char c) { return c == ' ' || c == '\t' || c == '\n' || c == '\r' || c == '\f' || c == '\v'; };
+  const auto blank = [](char c) {
+    return c == ' ' || c == '\t' || c == '\n' || c == '\r' || c == '\f' || c == '\v';
+  };
   while (!t.empty() && blank(t.front())) t.remove_prefix(1);
   while (!t.empty() && blank(t.back())) t.remove_suffix(1);
   return t;
@@ -44,12 +57,17 @@ const records::Note* note_of(const std::map<std::uint64_t, records::Note>& notes
 
 }  // namespace
 
-std::span<const TopicNames> check_topics() { return topics; }
+std::span<const TopicNames> check_topics() {
+  return topics;
+}
 
 std::string_view analysis_name(records::CalculationKind kind, bool it) {
-  constexpr TopicNames names[] = {{"Wärmeschutz", "Isolamento termico"}, {"Wärmebrücken", "Ponti termici"},
-                                  {"Energiebedarf", "Fabbisogno energetico"}, {"Tageslicht", "Luce naturale"},
-                                  {"Akustik", "Acustica"}, {"Hygrothermik", "Igrotermia"}};
+  constexpr TopicNames names[] = {{"Wärmeschutz", "Isolamento termico"},
+                                  {"Wärmebrücken", "Ponti termici"},
+                                  {"Energiebedarf", "Fabbisogno energetico"},
+                                  {"Tageslicht", "Luce naturale"},
+                                  {"Akustik", "Acustica"},
+                                  {"Hygrothermik", "Igrotermia"}};
   return names[std::size_t(kind)][it ? 1 : 0];
 }
 
@@ -66,7 +84,8 @@ std::vector<AnalysisRow> analysis_status_rows(std::span<const records::Calculati
       row.stamp = r->stamp.substr(0, 12);
     } else {
       const bool any = std::any_of(s.records.begin(), s.records.end(), [&](const records::Record& r) {
-        return r.result.kind() == m && r.case_index == s.selected && (!study::zone_counts(m) || r.zone == zone);
+        return r.result.kind() == m && r.case_index == s.selected &&
+               (!study::zone_counts(m) || r.zone == zone);
       });
       row.status = any ? (it ? "Modificato" : "Geändert") : (it ? "Aperto" : "Offen");
       row.time = "–";
@@ -84,7 +103,8 @@ int rule_topic_status(const records::Package& p, const records::Site& site, std:
     if (trim(*text).empty()) return 1;
   if (!holds(p.areas, site.region)) return 0;
   if (!holds(std::array<std::string_view, 3>{"renovation", "existing", "new"}, site.kind)) return 0;
-  if (!holds(std::array<std::string_view, 4>{"other", "office", "school", "residential"}, site.use_case)) return 0;
+  if (!holds(std::array<std::string_view, 4>{"other", "office", "school", "residential"}, site.use_case))
+    return 0;
   if (!note) return 3;
   if (!trim(note->source).empty() && !trim(note->edition).empty() && !trim(note->clause).empty()) return 2;
   if (!note->source.empty() || !note->edition.empty() || !note->clause.empty()) return 1;
@@ -115,16 +135,18 @@ std::vector<TopicRow> rule_topic_rows(std::span<const TopicNames> names, std::ui
 }
 
 std::vector<PackageRow> rule_package_rows(std::span<const TopicNames> names, std::uint64_t first,
-                                          std::span<const records::Package, 3> packages, const records::Site& site,
+                                          std::span<const records::Package, 3> packages,
+                                          const records::Site& site,
                                           const std::map<std::uint64_t, records::Note>& notes, bool it) {
   std::vector<PackageRow> rows;
   for (std::size_t i = 0; i < names.size(); ++i) {
     const std::uint64_t t = first + i;
     PackageRow row{std::string(names[i][it ? 1 : 0]), {}};
     for (std::size_t k = 0; k < 3; ++k)
-      row.status[k] = packages[k].code != site.country
-                          ? std::string(it ? "Da verificare" : "Ungeprüft")
-                          : std::string(rule_status_text(rule_topic_status(packages[k], site, t, note_of(notes, t)), it));
+      row.status[k] =
+          packages[k].code != site.country
+              ? std::string(it ? "Da verificare" : "Ungeprüft")
+              : std::string(rule_status_text(rule_topic_status(packages[k], site, t, note_of(notes, t)), it));
     rows.push_back(std::move(row));
   }
   return rows;

@@ -48,9 +48,11 @@ std::string_view rule_status_text(int status, bool italian);
 // Rows for the topics, their index counting up from `first`; `notes` by topic index.
 std::vector<TopicRow> rule_topic_rows(std::span<const TopicNames> topics, std::uint64_t first,
                                       const std::map<std::uint64_t, records::Note>& notes,
-                                      const records::Package& package, const records::Site& site, bool italian);
+                                      const records::Package& package, const records::Site& site,
+                                      bool italian);
 std::vector<PackageRow> rule_package_rows(std::span<const TopicNames> topics, std::uint64_t first,
-                                          std::span<const records::Package, 3> packages, const records::Site& site,
+                                          std::span<const records::Package, 3> packages,
+                                          const records::Site& site,
                                           const std::map<std::uint64_t, records::Note>& notes, bool italian);
 
 }  // namespace studie::report

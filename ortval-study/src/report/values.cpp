@@ -47,7 +47,8 @@ std::string_view topic_name(std::uint64_t topic, Lang lang) {
   return names[std::min<std::uint64_t>(topic, 12)][lang == Lang::it ? 1 : 0];
 }
 
-std::vector<records::ReportRow> report_value_table(const records::Study& s, std::uint64_t variant, Lang lang) {
+std::vector<records::ReportRow> report_value_table(const records::Study& s, std::uint64_t variant,
+                                                   Lang lang) {
   const bool it = lang == Lang::it;
   const records::Case& c = s.project.cases.at(variant);
   const auto* heat = current<records::Heat>(s, CalculationKind::heat, variant);
@@ -116,19 +117,29 @@ std::vector<records::ReportRow> report_value_table(const records::Study& s, std:
   rows.push_back(row({}, (it ? "Area apertura" : "Öffnungsfläche") + suffix, opening_area, 2, "m²"));
   rows.push_back(row({}, it ? "Parete opaca di facciata" : "Restwand der Fassade", facade, 2, "m²"));
   rows.push_back(row({}, it ? "Perimetro delle finestre" : "Anschlusslänge aller Fenster", frame, 2, "m"));
-  rows.push_back(row(0, it ? "Parete esterna U" : "Außenwand U", of(heat, [](auto& h) { return h.u; }), 4, "W/(m²K)"));
-  rows.push_back(row(0, it ? "Trasmissione H" : "Transmission H", of(heat, [](auto& h) { return h.h; }), 2, "W/K"));
+  rows.push_back(
+      row(0, it ? "Parete esterna U" : "Außenwand U", of(heat, [](auto& h) { return h.u; }), 4, "W/(m²K)"));
+  rows.push_back(
+      row(0, it ? "Trasmissione H" : "Transmission H", of(heat, [](auto& h) { return h.h; }), 2, "W/K"));
   rows.push_back(row(1, "ψ", of(bridge, [](auto& b) { return b.psi; }), 5, "W/(mK)"));
   rows.push_back(row(1, "χ", bridge ? bridge->chi : std::nullopt, 5, "W/K"));
-  rows.push_back(row(1, it ? "Superficie interna min." : "Innenoberfläche min.",
-                     of(bridge, [](auto& b) { return b.field.surface_min; }), 2, "°C"));
+  rows.push_back(row(1,
+                     it ? "Superficie interna min." : "Innenoberfläche min.",
+                     of(bridge, [](auto& b) { return b.field.surface_min; }),
+                     2,
+                     "°C"));
   rows.push_back(row(2, it ? "Acqua per superficie esterna" : "Wasser je Außenfläche", water, 5, "kg/m²"));
   rows.push_back(row(2, it ? "Umidità finale max." : "Feuchte am Ende max.", humidity, 2, "%"));
-  rows.push_back(row(3, it ? "Riscaldamento" : "Heizwärme", of(energy, [](auto& e) { return e.heat; }), 2, "kWh"));
-  rows.push_back(row(3, it ? "Raffrescamento" : "Kühlenergie", of(energy, [](auto& e) { return e.cool; }), 2, "kWh"));
-  rows.push_back(row(3, it ? "Picco termico" : "Heizspitze", of(energy, [](auto& e) { return e.peak_heat; }), 2, "kW"));
-  rows.push_back(row(4, it ? "Surriscaldamento" : "Übertemperatur",
-                     of(energy, [](auto& e) { return static_cast<double>(e.summer_hours); }), 0,
+  rows.push_back(
+      row(3, it ? "Riscaldamento" : "Heizwärme", of(energy, [](auto& e) { return e.heat; }), 2, "kWh"));
+  rows.push_back(
+      row(3, it ? "Raffrescamento" : "Kühlenergie", of(energy, [](auto& e) { return e.cool; }), 2, "kWh"));
+  rows.push_back(
+      row(3, it ? "Picco termico" : "Heizspitze", of(energy, [](auto& e) { return e.peak_heat; }), 2, "kW"));
+  rows.push_back(row(4,
+                     it ? "Surriscaldamento" : "Übertemperatur",
+                     of(energy, [](auto& e) { return static_cast<double>(e.summer_hours); }),
+                     0,
                      it ? "ore-zona" : "Zonen-h"));
   rows.push_back(row(4, it ? "Operante max." : "Operativ max.", operative, 2, "°C"));
   rows.push_back(row(5, "CO₂ max.", co2, 0, "ppm"));
@@ -142,8 +153,8 @@ std::vector<records::ReportRow> report_value_table(const records::Study& s, std:
   return rows;
 }
 
-std::optional<double> value_difference(const records::Study& s, std::uint64_t variant, const records::ReportRow& selected,
-                                const records::ReportRow& a) {
+std::optional<double> value_difference(const records::Study& s, std::uint64_t variant,
+                                       const records::ReportRow& selected, const records::ReportRow& a) {
   if (selected.subject == 2u) {
     const auto* ours = current<records::Run>(s, CalculationKind::hygro, variant);
     const auto* theirs = current<records::Run>(s, CalculationKind::hygro, 0);

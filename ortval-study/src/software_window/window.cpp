@@ -35,7 +35,8 @@ class StudyApp final : public fenster::App {
 
   // One frame: the study frame, then with a native probe the pacing towards its picture and the close.
   void update_physics_frame(ImGuiContext* gui) {
-    for (const std::string& id : plattform::zugang::take_requested_clicks()) ui::click_navigation_entry(state_, id);
+    for (const std::string& id : plattform::zugang::take_requested_clicks())
+      ui::click_navigation_entry(state_, id);
     ui::show_study_frame(state_, gui);
     plattform::zugang::publish(state_.accessible_entries);
     if (hook_) hook_(state_);
@@ -149,7 +150,8 @@ void show_error_box(const std::string& text, const std::function<void()>& hook) 
   window.software_frame = software_painter();
   // A box that cannot open leaves the error file and standard error as the report.
   (void)fenster::run_native_window(
-      window, [&](const fenster::CreationContext& context) -> grundlage::Result<std::unique_ptr<fenster::App>> {
+      window,
+      [&](const fenster::CreationContext& context) -> grundlage::Result<std::unique_ptr<fenster::App>> {
         ui::apply_study_theme(context.gui);
         ImGui::GetIO().IniFilename = nullptr;
         return std::make_unique<ErrorBoxApp>(text, hook);
@@ -157,8 +159,8 @@ void show_error_box(const std::string& text, const std::function<void()>& hook) 
 }
 
 grundlage::Result<std::unique_ptr<fenster::App>> create_study_app(StartRecord start,
-                                                                   const fenster::CreationContext& context,
-                                                                   bool software, const FrameHook& hook) {
+                                                                  const fenster::CreationContext& context,
+                                                                  bool software, const FrameHook& hook) {
   ui::apply_study_theme(context.gui);
   study::StudyState state = study::new_study_state(std::move(start.study), std::move(start.project_path));
   study::enter_start_page(state, start.probe.has_value());
@@ -201,7 +203,8 @@ grundlage::Result<void> open_study_window(records::Study study, std::optional<st
   }
   StartRecord start{std::move(study), std::move(project_path), options.native_probe};
   return fenster::run_native_window(
-      window, [&](const fenster::CreationContext& context) -> grundlage::Result<std::unique_ptr<fenster::App>> {
+      window,
+      [&](const fenster::CreationContext& context) -> grundlage::Result<std::unique_ptr<fenster::App>> {
         return create_study_app(std::move(start), context, options.software, hook);
       });
 }

@@ -106,8 +106,10 @@ std::string inputs_hash(CalculationKind kind, const records::Project& p, const r
       const records::Acoustics inputs = engine::effective_acoustics(c);
       if (const records::Entry* entry = catalog::representative_build_up(c))
         return hash_canonical_tuple(c.model, zone, inputs, *entry);
-      const bool from_library = c.catalogue || std::any_of(c.fabric.layers.begin(), c.fabric.layers.end(),
-                                                           [](const records::Layer& l) { return l.origin.has_value(); });
+      const bool from_library =
+          c.catalogue || std::any_of(c.fabric.layers.begin(),
+                                     c.fabric.layers.end(),
+                                     [](const records::Layer& l) { return l.origin.has_value(); });
       if (from_library) return hash_canonical_tuple(c.model, zone, inputs, std::string("no facade R"));
       return hash_canonical_tuple(c.model, zone, inputs, finish_source());
     }

@@ -6,11 +6,11 @@
 
 #include <atomic>
 #include <cerrno>
-#include <filesystem>
 #include <chrono>
 #include <cstdio>
 #include <cstring>
 #include <ctime>
+#include <filesystem>
 
 #include "Grundlage/messages/system_error.hpp"
 #include "Plattform/bild/png.hpp"
@@ -184,11 +184,12 @@ grundlage::Result<void> write_png_file(const std::string& folder, const std::str
   if (!png) return std::unexpected(png.error());
   const std::string path = (std::filesystem::path(folder) / file_name).string();
   return write_file_through_temp(path,
-                               std::string_view(reinterpret_cast<const char*>(png->data()), png->size()));
+                                 std::string_view(reinterpret_cast<const char*>(png->data()), png->size()));
 }
 
 grundlage::Result<void> write_new_file_through_temp(const std::string& path, std::string_view bytes) {
-  return write_via_temp(path, [&](int fd) { return write_all(fd, bytes); }, false);
+  return write_via_temp(
+      path, [&](int fd) { return write_all(fd, bytes); }, false);
 }
 
 grundlage::Result<void> write_project_atomically(const std::string& path, const FileView& envelope) {

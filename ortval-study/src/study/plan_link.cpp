@@ -11,9 +11,9 @@
 #include <system_error>
 
 #include "Grundlage/json/value.hpp"
+#include "Grundlage/messages/system_error.hpp"
 #include "Grundlage/text/plain_text.hpp"
 #include "Grundlage/text/utf8.hpp"
-#include "Grundlage/messages/system_error.hpp"
 #include "Plattform/dateisystem/dateisystem.hpp"
 #include "ortval-study/src/model/building.hpp"
 #include "ortval-study/src/model/checks.hpp"
@@ -51,7 +51,8 @@ std::string lower_extension(const std::string& path) {
 }
 
 // Runs the reader with inherited streams and waits for it; its exit code, or the system's error text.
-grundlage::Result<int> run_reader(const std::string& reader, const std::string& plan, const std::string& out) {
+grundlage::Result<int> run_reader(const std::string& reader, const std::string& plan,
+                                  const std::string& out) {
   std::string a0 = reader, a1 = "--bp-snapshot", a2 = plan, a3 = out;
   char* argv[] = {a0.data(), a1.data(), a2.data(), a3.data(), nullptr};
   pid_t pid{};
@@ -75,7 +76,8 @@ std::string file_name_from_title(std::string_view title) {
       ++i;
       continue;
     }
-    const bool ascii_kept = (c >= U'a' && c <= U'z') || (c >= U'A' && c <= U'Z') || (c >= U'0' && c <= U'9') || c == U'-';
+    const bool ascii_kept =
+        (c >= U'a' && c <= U'z') || (c >= U'A' && c <= U'Z') || (c >= U'0' && c <= U'9') || c == U'-';
     if (ascii_kept || (c >= 170 && grundlage::text::is_alphanumeric(c)))
       out.append(title.substr(i, n));
     else
@@ -95,7 +97,8 @@ std::string study_home_folder() {
 
 std::string study_report_folder() {
   if (!std::getenv("ORTVAL_BP_HOME"))
-    if (const auto documents = plattform::user_documents_folder()) return (fs::path(*documents) / "Berichte").string();
+    if (const auto documents = plattform::user_documents_folder())
+      return (fs::path(*documents) / "Berichte").string();
   return (fs::path(study_home_folder()) / "Berichte").string();
 }
 
@@ -113,7 +116,8 @@ grundlage::Result<PlanFetch> accept_plan_snapshot(std::string_view text) {
   std::string uid = project->uid;
   if (!project->plan_inputs || uid.find_first_not_of(" \t\r\n") == std::string::npos)
     return grundlage::fail("Plan-ID");
-  if (auto ok = model::check_model_state(project->cases.front().model); !ok) return std::unexpected(ok.error());
+  if (auto ok = model::check_model_state(project->cases.front().model); !ok)
+    return std::unexpected(ok.error());
   if (auto ok = model::validate_project(*project); !ok) return std::unexpected(ok.error());
   return PlanFetch{std::move(*project), *number};
 }

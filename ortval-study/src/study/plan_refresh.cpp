@@ -75,30 +75,38 @@ grundlage::Result<void> merge_case(records::Case& c, bool first, const records::
   if (auto ok = merge_plan_value(f.uw, base.fabric.uw, plan.fabric.uw, "uw"); !ok) return ok;
   if (auto ok = merge_plan_value(f.door_u, base.fabric.door_u, plan.fabric.door_u, "door_u"); !ok) return ok;
   if (auto ok = merge_plan_value(f.roof_u, base.fabric.roof_u, plan.fabric.roof_u, "roof_u"); !ok) return ok;
-  if (auto ok = merge_plan_value(f.floor_u, base.fabric.floor_u, plan.fabric.floor_u, "floor_u"); !ok) return ok;
+  if (auto ok = merge_plan_value(f.floor_u, base.fabric.floor_u, plan.fabric.floor_u, "floor_u"); !ok)
+    return ok;
   if (auto ok = merge_plan_value(c.optics.day, base.optics.day, plan.optics.day, "day"); !ok) return ok;
   return merge_plan_value(c.optics.hour, base.optics.hour, plan.optics.hour, "hour");
 }
 
-grundlage::Result<records::Project> merge_projects(const records::Project& project, const records::Project& base,
+grundlage::Result<records::Project> merge_projects(const records::Project& project,
+                                                   const records::Project& base,
                                                    const records::Project& plan) {
   if (base.cases.empty() || plan.cases.empty()) return fail("Plan-ID");
   records::Project merged = project;
-  const bool catalogs_differ = store::hash_canonical_json(base.catalog) != store::hash_canonical_json(plan.catalog);
+  const bool catalogs_differ =
+      store::hash_canonical_json(base.catalog) != store::hash_canonical_json(plan.catalog);
   for (std::size_t i = 0; i < merged.cases.size(); ++i)
-    if (auto ok = merge_case(merged.cases[i], i == 0, base.cases.front(), plan.cases.front(), catalogs_differ); !ok)
+    if (auto ok =
+            merge_case(merged.cases[i], i == 0, base.cases.front(), plan.cases.front(), catalogs_differ);
+        !ok)
       return std::unexpected(ok.error());
   records::Site& site = merged.site;
   const records::Site &was = base.site, &now = plan.site;
   if (auto ok = merge_plan_value(site.lat, was.lat, now.lat, "lat"); !ok) return std::unexpected(ok.error());
   if (auto ok = merge_plan_value(site.lon, was.lon, now.lon, "lon"); !ok) return std::unexpected(ok.error());
-  if (auto ok = merge_plan_value(site.north, was.north, now.north, "north"); !ok) return std::unexpected(ok.error());
+  if (auto ok = merge_plan_value(site.north, was.north, now.north, "north"); !ok)
+    return std::unexpected(ok.error());
   if (auto ok = merge_plan_value(site.utc_offset, was.utc_offset, now.utc_offset, "utc_offset"); !ok)
     return std::unexpected(ok.error());
   if (auto ok = merge_plan_value(site.oriented, was.oriented, now.oriented, "oriented"); !ok)
     return std::unexpected(ok.error());
-  if (auto ok = merge_plan_value(merged.name, base.name, plan.name, "Projekt"); !ok) return std::unexpected(ok.error());
-  if (auto ok = merge_plan_value(merged.sheet, base.sheet, plan.sheet, "Code"); !ok) return std::unexpected(ok.error());
+  if (auto ok = merge_plan_value(merged.name, base.name, plan.name, "Projekt"); !ok)
+    return std::unexpected(ok.error());
+  if (auto ok = merge_plan_value(merged.sheet, base.sheet, plan.sheet, "Code"); !ok)
+    return std::unexpected(ok.error());
   merged.catalog = plan.catalog;
   merged.plan_inputs = plan.plan_inputs;
   merged.source = plan.source;
@@ -144,7 +152,8 @@ grundlage::Result<bool> refresh(records::Study& s, const std::optional<records::
     std::optional<std::string_view> solver;
     if (const auto* run = std::get_if<records::Run>(&r.result)) solver = run->solver;
     const std::uint64_t key_zone = std::min<std::uint64_t>(r.zone, zones - 1);
-    if (r.stamp != store::calculation_input_fingerprint(kind, *merged, r.case_index, key_zone, solver)) continue;
+    if (r.stamp != store::calculation_input_fingerprint(kind, *merged, r.case_index, key_zone, solver))
+      continue;
     if (kind != records::CalculationKind::light && r.case_index < merged->cases.size() &&
         !catalog::representative_wall_warning(*merged, merged->cases[r.case_index]))
       continue;

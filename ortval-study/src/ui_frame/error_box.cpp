@@ -14,7 +14,8 @@ bool show_error_box_body(std::string_view text) {
   ImGui::SetNextWindowPos(ImVec2(0, 0));
   ImGui::SetNextWindowSize(size);
   ImGui::PushStyleColor(ImGuiCol_WindowBg, ImGui::ColorConvertU32ToFloat4(IM_COL32_WHITE));
-  ImGui::Begin(error_box_title, nullptr,
+  ImGui::Begin(error_box_title,
+               nullptr,
                ImGuiWindowFlags_NoDecoration | ImGuiWindowFlags_NoMove | ImGuiWindowFlags_NoSavedSettings);
   ImGui::PopStyleColor();
   paint_icon(ImGui::GetWindowDrawList(), ImVec2(34, 36), "CircleAlert", 26, rgb(191, 38, 38));

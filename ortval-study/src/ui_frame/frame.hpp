@@ -36,10 +36,10 @@ std::vector<std::string> list_local_projects();
 grundlage::Result<std::string> parse_local_path(std::string_view text);
 
 // A file dropped on the window or named to open: an open weather, acoustics or result dialog takes it as its
-// kind; otherwise a file ending exactly in ".csv" is acoustic test data on the sound page and a weather series
-// elsewhere, a file whose name has "result" in it (in any case) an external result, anything else a study.
-// Its dialog opens with the path and loads at once, a failure staying as the dialog's message. Ignored while
-// another kind of dialog is open.
+// kind; otherwise a file ending exactly in ".csv" is acoustic test data on the sound page and a weather
+// series elsewhere, a file whose name has "result" in it (in any case) an external result, anything else a
+// study. Its dialog opens with the path and loads at once, a failure staying as the dialog's message. Ignored
+// while another kind of dialog is open.
 void open_dropped_file(study::StudyState& s, const std::string& path);
 
 // Starts the page's method for the active variant and leaves an opened solver result; on a page without a

@@ -12,13 +12,13 @@
 #include "ortval-study/src/store/project_file.hpp"
 #include "ortval-study/src/study/plan_link.hpp"
 #include "ortval-study/src/study/results.hpp"
-#include "ortval-study/src/ui_frame/frame.hpp"
 #include "ortval-study/src/ui/inspector/inspector.hpp"
 #include "ortval-study/src/ui/pages/pages.hpp"
-#include "ortval-study/src/ui/style/style.hpp"
-#include "ortval-study/src/ui/style/widgets.hpp"
 #include "ortval-study/src/ui/style/pickers.hpp"
+#include "ortval-study/src/ui/style/style.hpp"
 #include "ortval-study/src/ui/style/views.hpp"
+#include "ortval-study/src/ui/style/widgets.hpp"
+#include "ortval-study/src/ui_frame/frame.hpp"
 
 namespace studie::ui {
 
@@ -69,7 +69,7 @@ void toggle_navigation(StudyState& s) {
   const fs::path home = study::study_home_folder();
   fs::create_directories(home, ec);
   if (ec || !store::write_file_through_temp((home / study::navigation_file).string(),
-                                          s.compact_nav ? "compact" : "full"))
+                                            s.compact_nav ? "compact" : "full"))
     show_error(s, "Menüauswahl nicht gespeichert / Preferenza menu non salvata");
 }
 
@@ -77,7 +77,9 @@ void show_top_bar(StudyState& s, float w) {
   ImDrawList* painter = ImGui::GetWindowDrawList();
   painter->AddRectFilled(ImVec2(0, 0), ImVec2(w, 60), IM_COL32_WHITE);
   painter->AddLine(ImVec2(0, 59.5f), ImVec2(w, 59.5f), rule);
-  if (icon_button(ImVec2(16, 12), ImVec2(36, 36), italian(s) ? "Mostra o nascondi menu" : "Menü umschalten",
+  if (icon_button(ImVec2(16, 12),
+                  ImVec2(36, 36),
+                  italian(s) ? "Mostra o nascondi menu" : "Menü umschalten",
                   "PanelLeft"))
     toggle_navigation(s);
   note_item_place("menu");
@@ -87,7 +89,11 @@ void show_top_bar(StudyState& s, float w) {
     if (s.brand_texture)
       painter->AddImage(reinterpret_cast<ImTextureID>(s.brand_texture), ImVec2(70, 16), ImVec2(193, 43.33f));
     ImFont* font = title_font() ? title_font() : ImGui::GetFont();
-    text_at(painter, ImVec2(194, 31 - font->CalcTextSizeA(19, FLT_MAX, 0, ".kelvora").y / 2), ink, ".kelvora", font,
+    text_at(painter,
+            ImVec2(194, 31 - font->CalcTextSizeA(19, FLT_MAX, 0, ".kelvora").y / 2),
+            ink,
+            ".kelvora",
+            font,
             19);
   } else if (s.sign_texture) {
     painter->AddImage(reinterpret_cast<ImTextureID>(s.sign_texture), ImVec2(61, 15), ImVec2(91, 45));
@@ -96,21 +102,22 @@ void show_top_bar(StudyState& s, float w) {
   float right = w - 27;
   const bool wide = w >= 1190;
   // Labelled from 1190 points on, icons alone below; the label is the tooltip too.
-  auto file_button = [&](const char* id, std::string_view label, std::string_view icon, float width, DialogKind kind) {
-    right -= width;
-    const ImVec2 min(right, 12), max(right + width, 48);
-    ImGui::SetCursorScreenPos(min);
-    const bool clicked = ImGui::InvisibleButton(id, ImVec2(width, 36));
-    note_item_place(id);
-    if (ImGui::IsItemHovered()) {
-      painter->AddRectFilled(min, max, selection_tint, 8);
-      ImGui::SetTooltip("%s", std::string(label).c_str());
-    }
-    paint_icon(painter, ImVec2(right + 18, 30), icon, 17, ink);
-    if (wide) text_at(painter, ImVec2(right + 34, 30 - 12.5f / 2 - 1), ink, label, semi_font(), 12.5f);
-    if (clicked) open_dialog(s, kind);
-    right -= 7;
-  };
+  auto file_button =
+      [&](const char* id, std::string_view label, std::string_view icon, float width, DialogKind kind) {
+        right -= width;
+        const ImVec2 min(right, 12), max(right + width, 48);
+        ImGui::SetCursorScreenPos(min);
+        const bool clicked = ImGui::InvisibleButton(id, ImVec2(width, 36));
+        note_item_place(id);
+        if (ImGui::IsItemHovered()) {
+          painter->AddRectFilled(min, max, selection_tint, 8);
+          ImGui::SetTooltip("%s", std::string(label).c_str());
+        }
+        paint_icon(painter, ImVec2(right + 18, 30), icon, 17, ink);
+        if (wide) text_at(painter, ImVec2(right + 34, 30 - 12.5f / 2 - 1), ink, label, semi_font(), 12.5f);
+        if (clicked) open_dialog(s, kind);
+        right -= 7;
+      };
   file_button("save", it ? "Salva" : "Speichern", "Download", wide ? 109 : 38, DialogKind::save_project);
   file_button("file", it ? "Apri" : "Öffnen", "Folder", wide ? 92 : 38, DialogKind::open_project);
   // The language switch: two segments.
@@ -134,7 +141,8 @@ void show_top_bar(StudyState& s, float w) {
   ImGui::PopID();
 
   // The search box between the brand and the language switch; a click opens the search.
-  const float x0 = brand ? 366 : 109, box = std::max(std::min({0.38f * w, 600.f, right - 94 - 20 - x0}), 36.f);
+  const float x0 = brand ? 366 : 109,
+              box = std::max(std::min({0.38f * w, 600.f, right - 94 - 20 - x0}), 36.f);
   if (x0 + box <= right - 94 && box >= 36) {
     const ImVec2 min(x0, 12), max(x0 + box, 48);
     ImGui::SetCursorScreenPos(min);
@@ -144,7 +152,9 @@ void show_top_bar(StudyState& s, float w) {
     painter->AddRect(min, max, hovered ? accent : rule, 9);
     paint_icon(painter, ImVec2(x0 + 20, 30), "Search", 17, muted);
     if (box > 135) {
-      const std::string hint = fit_text(ImGui::GetFont(), 13, it ? "Cerca progetto o sezione" : "Projekt oder Bereich suchen",
+      const std::string hint = fit_text(ImGui::GetFont(),
+                                        13,
+                                        it ? "Cerca progetto o sezione" : "Projekt oder Bereich suchen",
                                         std::max(box - 39 - (box > 320 ? 63 : 10), 0.f));
       text_at(painter, ImVec2(x0 + 39, 30 - 8), muted, hint, nullptr, 13);
     }
@@ -164,7 +174,8 @@ void show_navigation(StudyState& s, float h, float n, bool compact, bool overlay
   const ImVec2 mouse = ImGui::GetIO().MousePos;
   const bool pressed = ImGui::IsMouseClicked(0);
   if (overlay) {
-    painter->AddRectFilled(ImVec2(n, 60), ImVec2(std::max(ImGui::GetIO().DisplaySize.x, n), std::max(h, 60.f)),
+    painter->AddRectFilled(ImVec2(n, 60),
+                           ImVec2(std::max(ImGui::GetIO().DisplaySize.x, n), std::max(h, 60.f)),
                            IM_COL32(0, 0, 0, 32));
     if (pressed && mouse.x >= n && mouse.y >= 60) {
       s.compact_nav = true;
@@ -180,7 +191,12 @@ void show_navigation(StudyState& s, float h, float n, bool compact, bool overlay
     if (i == 0 || i == 5 || i == 13) {
       const std::size_t g = i == 0 ? 0 : i == 5 ? 1 : 2;
       if (!compact) {
-        text_at(painter, ImVec2(22, y + 4), rgb(140, 157, 178), italian(s) ? groups_it[g] : groups_de[g], nullptr, 12);
+        text_at(painter,
+                ImVec2(22, y + 4),
+                rgb(140, 157, 178),
+                italian(s) ? groups_it[g] : groups_de[g],
+                nullptr,
+                12);
         y += 24;
       } else if (i != 0) {
         painter->AddLine(ImVec2(16, y + 3.5f), ImVec2(n - 16, y + 3.5f), rule);
@@ -203,20 +219,29 @@ void show_navigation(StudyState& s, float h, float n, bool compact, bool overlay
       focused = ImGui::IsItemFocused();
     }
     const bool current = s.page == page;
-    entries.push_back(nav_entry_info(s, "nav" + std::to_string(i), study::page_title(page, s.study.lang), current,
-                                     clicked, focused));
+    entries.push_back(nav_entry_info(
+        s, "nav" + std::to_string(i), study::page_title(page, s.study.lang), current, clicked, focused));
     if (current || hovered) painter->AddRectFilled(min, max, current ? rgb(34, 56, 80) : rgb(26, 42, 64), 8);
     if (current) painter->AddRectFilled(min, ImVec2(min.x + 3, max.y), accent, 2);
     const float icon_x = compact ? n / 2 : 34;
-    paint_icon(painter, ImVec2(icon_x, y + 15), page_icon(page), 18, current ? rgb(67, 213, 230) : rgb(171, 191, 211));
+    paint_icon(painter,
+               ImVec2(icon_x, y + 15),
+               page_icon(page),
+               18,
+               current ? rgb(67, 213, 230) : rgb(171, 191, 211));
     const std::string_view title = study::page_title(page, s.study.lang);
     if (!compact)
-      text_at(painter, ImVec2(55, y + 7), current ? IM_COL32_WHITE : rgb(228, 235, 244), title,
-              current ? semi_font() : nullptr, 13.5f);
+      text_at(painter,
+              ImVec2(55, y + 7),
+              current ? IM_COL32_WHITE : rgb(228, 235, 244),
+              title,
+              current ? semi_font() : nullptr,
+              13.5f);
     else if (hovered)
       ImGui::SetTooltip("%s", std::string(title).c_str());
     if (const auto kind = study::page_kind(page); kind && study::current_record_for_selection(s.study, *kind))
-      painter->AddCircleFilled(compact ? ImVec2(max.x - 6, y + 6) : ImVec2(max.x - 14, y + 15), 3.3f, rgb(8, 121, 83));
+      painter->AddCircleFilled(
+          compact ? ImVec2(max.x - 6, y + 6) : ImVec2(max.x - 14, y + 15), 3.3f, rgb(8, 121, 83));
     if (clicked && !current) {
       go_to_page(s, page);
       s.message.clear();
@@ -300,7 +325,8 @@ void show_properties_column(StudyState& s, ImVec2 min, ImVec2 max) {
   painter->AddLine(ImVec2(min.x + 0.5f, min.y), ImVec2(min.x + 0.5f, max.y), rule);
   painter->AddLine(ImVec2(min.x, max.y - 73), ImVec2(max.x, max.y - 73), rule);
   // The single-column layout keeps only the action.
-  if (max.y - min.y > 160) show_properties_body(s, ImVec2(min.x + 21, min.y + 18), ImVec2(max.x - 14, max.y - 81));
+  if (max.y - min.y > 160)
+    show_properties_body(s, ImVec2(min.x + 21, min.y + 18), ImVec2(max.x - 14, max.y - 81));
   bool calculates = false;
   const std::string label = primary_label(s, calculates);
   if (framed_button("primary",
@@ -323,8 +349,7 @@ void show_properties_column(StudyState& s, ImVec2 min, ImVec2 max) {
       open_dialog(s, DialogKind::load_weather);
     else if (s.page == StudyPage::site) {
       if (auto ok = study::adopt_site_draft(s); !ok) show_error(s, ok.error().text);
-    }
-    else
+    } else
       go_to_page(s, StudyPage::compare);
   }
 }
@@ -343,7 +368,8 @@ std::string status_line_text(const StudyState& s, bool& blocked) {
            (it ? "Calcolo in corso" : "Rechnung läuft");
   }
   // A plan that cannot be taken over blocks the calculations: the status line says why.
-  if (blocked) return std::string("Plan · ") + (it ? "bloccato" : "gesperrt") + " · " + *s.study.link->last_message;
+  if (blocked)
+    return std::string("Plan · ") + (it ? "bloccato" : "gesperrt") + " · " + *s.study.link->last_message;
   if (s.study.link)
     return "ORTVAL.plan · R" + std::to_string(s.study.link->revision) + " · " +
            (it ? "collegato · non validato" : "verknüpft · nicht validiert");
@@ -364,17 +390,29 @@ void show_status_bar(StudyState& s, ImVec2 min, ImVec2 max) {
   const bool it = italian(s);
   const float f = max.x - min.x, r = max.x;
   const float left_width = f > 740 ? 0.49f * f : std::max(f - 155, 0.f);
-  text_at(painter, ImVec2(min.x + 22, min.y + 10), colour, fit_text(semi_font(), 11.5f, left, left_width),
-          semi_font(), 11.5f);
+  text_at(painter,
+          ImVec2(min.x + 22, min.y + 10),
+          colour,
+          fit_text(semi_font(), 11.5f, left, left_width),
+          semi_font(),
+          11.5f);
   if (s.run) {
-    if (pill_button(ImVec2(r - 137, max.y - 31), ImVec2(120, 28), "stop", it ? "Interrompi" : "Abbrechen", "stop",
+    if (pill_button(ImVec2(r - 137, max.y - 31),
+                    ImVec2(120, 28),
+                    "stop",
+                    it ? "Interrompi" : "Abbrechen",
+                    "stop",
                     false))
       s.run->cancel->cancel();
     return;
   }
   painter->AddCircleFilled(ImVec2(r - 103, (min.y + max.y) / 2), 3.3f, s.dirty ? orange : rgb(8, 121, 83));
-  text_at(painter, ImVec2(r - 92, min.y + 10), muted, s.dirty ? (it ? "Modificato" : "Geändert") : (it ? "Locale" : "Lokal"),
-          nullptr, 11.5f);
+  text_at(painter,
+          ImVec2(r - 92, min.y + 10),
+          muted,
+          s.dirty ? (it ? "Modificato" : "Geändert") : (it ? "Locale" : "Lokal"),
+          nullptr,
+          11.5f);
   // Where the work stands: project, sheet, model revision and variant, between the left text and the dot.
   const auto& cases = s.study.project.cases;
   if (f > 740 && s.study.selected < cases.size()) {
@@ -415,15 +453,17 @@ void click_navigation_entry(StudyState& s, std::string_view id) {
   std::size_t node = 0;
   const auto digits = id.substr(3);
   const auto [end, ec] = std::from_chars(digits.data(), digits.data() + digits.size(), node);
-  if (ec != std::errc() || end != digits.data() + digits.size() || digits.empty() || node >= study::page_count) return;
+  if (ec != std::errc() || end != digits.data() + digits.size() || digits.empty() ||
+      node >= study::page_count)
+    return;
   const auto page = StudyPage(node);
   if (s.page == page) return;
   go_to_page(s, page);
   s.message.clear();
 }
 
-study::AccessibleEntry nav_entry_info(const StudyState& s, std::string id, std::string_view name, bool selected,
-                                      bool clicked, bool focused) {
+study::AccessibleEntry nav_entry_info(const StudyState& s, std::string id, std::string_view name,
+                                      bool selected, bool clicked, bool focused) {
   using study::AccessEvent;
   AccessEvent event = AccessEvent::none;
   const bool was_focused = std::ranges::any_of(
@@ -467,7 +507,9 @@ void layout_workspace(StudyState& s, ImVec2 size) {
   if (overlay) ImGui::BeginDisabled();
   if (!wide) {
     std::size_t which = s.narrow_shows_properties ? 1 : 0;
-    if (segmented_control(ImVec2(n + 16, 69), ImVec2(n + 16 + std::max(frame_w - 32, 0.f), 104), "which",
+    if (segmented_control(ImVec2(n + 16, 69),
+                          ImVec2(n + 16 + std::max(frame_w - 32, 0.f), 104),
+                          "which",
                           {std::string(pick(s, "Arbeitsbereich", "Area di lavoro")),
                            std::string(pick(s, "Eigenschaften", "Proprietà"))},
                           which))
@@ -480,7 +522,8 @@ void layout_workspace(StudyState& s, ImVec2 size) {
   s.page_items.clear();
   for (auto& place : take_item_places())
     s.page_items.push_back(
-        {std::move(place.id), {place.min.x, place.min.y, place.max.x - place.min.x, place.max.y - place.min.y}});
+        {std::move(place.id),
+         {place.min.x, place.min.y, place.max.x - place.min.x, place.max.y - place.min.y}});
   if (wide)
     show_properties_column(s, ImVec2(n + frame_w - p, 60), ImVec2(w, frame_bottom));
   else if (s.narrow_shows_properties)

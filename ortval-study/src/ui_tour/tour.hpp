@@ -16,8 +16,9 @@ namespace studie::ui::tour {
 
 // Called at every screenshot with its name, the frame's draw data and the pixels the software renderer
 // painted of it, for tests that paint the same frame another way.
-using ShotHook = std::function<void(const std::string& name, const ImDrawData& frame,
-                                    const std::vector<std::uint8_t>& pixels, unsigned width, unsigned height)>;
+using ShotHook =
+    std::function<void(const std::string& name, const ImDrawData& frame,
+                       const std::vector<std::uint8_t>& pixels, unsigned width, unsigned height)>;
 
 // Into the folder `folder`, created here; `solver` adds the external hygrothermal runs of A and B.
 grundlage::Result<void> run_ui_probe_tour(const std::string& folder, bool solver, const ShotHook& hook = {});

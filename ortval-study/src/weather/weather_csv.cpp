@@ -73,7 +73,9 @@ bool in(double v, double lo, double hi) {
 
 }  // namespace
 
-std::optional<double> parse_csv_number(std::string_view s) { return parse_number(s); }
+std::optional<double> parse_csv_number(std::string_view s) {
+  return parse_number(s);
+}
 
 grundlage::Result<Hour> hour_from_csv(const std::vector<std::string>& header,
                                       const std::vector<std::string>& row) {

@@ -15,7 +15,8 @@ constexpr int bands[] = {63, 125, 250, 500, 1000, 2000, 4000};
 
 // A product file: the header and one line per band, each cell given by its column and band index.
 std::string sheet(const std::vector<std::string>& columns,
-                  const std::function<std::string(const std::string&, std::size_t)>& cell, std::size_t lines = 7) {
+                  const std::function<std::string(const std::string&, std::size_t)>& cell,
+                  std::size_t lines = 7) {
   std::string text;
   for (std::size_t c = 0; c < columns.size(); ++c) text += (c ? "," : "") + columns[c];
   text += "\n";
@@ -34,7 +35,8 @@ std::string plain(const std::string& column, std::size_t b) {
   return std::to_string(30 + int(b));
 }
 
-const std::vector<std::string> base_columns = {"hz", "wall_alpha", "ceiling_alpha", "floor_alpha", "glass_r_db", "source"};
+const std::vector<std::string> base_columns = {
+    "hz", "wall_alpha", "ceiling_alpha", "floor_alpha", "glass_r_db", "source"};
 
 TEST(AcousticProducts, ColumnsByNameInAnyOrderAndUnusedColumns) {
   auto rows = read_product_rows(sheet(base_columns, plain));
@@ -46,12 +48,13 @@ TEST(AcousticProducts, ColumnsByNameInAnyOrderAndUnusedColumns) {
   EXPECT_FALSE((*rows)[2].levels[1]);
 
   // Shuffled, padded with spaces, an extra column, the first band in hexadecimal: the same rows.
-  auto shuffled = read_product_rows(sheet({" source ", "extra", "glass_r_db", "floor_alpha", "ceiling_alpha", "wall_alpha", "hz"},
-                                          [](const std::string& c, std::size_t b) {
-                                            const std::string name = c == " source " ? "source" : c;
-                                            if (name == "hz" && b == 0) return std::string(" 0x3F ");
-                                            return " " + plain(name, b) + " ";
-                                          }));
+  auto shuffled = read_product_rows(
+      sheet({" source ", "extra", "glass_r_db", "floor_alpha", "ceiling_alpha", "wall_alpha", "hz"},
+            [](const std::string& c, std::size_t b) {
+              const std::string name = c == " source " ? "source" : c;
+              if (name == "hz" && b == 0) return std::string(" 0x3F ");
+              return " " + plain(name, b) + " ";
+            }));
   ASSERT_TRUE(shuffled) << shuffled.error().text;
   for (std::size_t b = 0; b < 7; ++b) {
     EXPECT_EQ((*shuffled)[b].hz, (*rows)[b].hz);
@@ -61,10 +64,12 @@ TEST(AcousticProducts, ColumnsByNameInAnyOrderAndUnusedColumns) {
 
   // Without the glass column and with it empty everywhere the import gives the same record.
   records::Acoustics without = model::default_acoustics(), empty = without;
-  ASSERT_TRUE(import_acoustic_products_csv(without, sheet({"hz", "wall_alpha", "ceiling_alpha", "floor_alpha", "source"}, plain)));
-  ASSERT_TRUE(import_acoustic_products_csv(empty, sheet(base_columns, [](const std::string& c, std::size_t b) {
-                                             return c == "glass_r_db" ? std::string() : plain(c, b);
-                                           })));
+  ASSERT_TRUE(import_acoustic_products_csv(
+      without, sheet({"hz", "wall_alpha", "ceiling_alpha", "floor_alpha", "source"}, plain)));
+  ASSERT_TRUE(
+      import_acoustic_products_csv(empty, sheet(base_columns, [](const std::string& c, std::size_t b) {
+                                     return c == "glass_r_db" ? std::string() : plain(c, b);
+                                   })));
   without.data_hash = empty.data_hash;
   EXPECT_EQ(without, empty);
   EXPECT_FALSE(empty.present[0]);
@@ -73,8 +78,9 @@ TEST(AcousticProducts, ColumnsByNameInAnyOrderAndUnusedColumns) {
 
 TEST(AcousticProducts, RulesOfAProductFileInTheirOrder) {
   auto with = [](std::string column, std::size_t band, std::string value) {
-    return sheet({"hz", "wall_alpha", "ceiling_alpha", "floor_alpha", "glass_r_db", "flank_r_db", "source"},
-                 [=](const std::string& c, std::size_t b) { return c == column && b == band ? value : plain(c, b); });
+    return sheet(
+        {"hz", "wall_alpha", "ceiling_alpha", "floor_alpha", "glass_r_db", "flank_r_db", "source"},
+        [=](const std::string& c, std::size_t b) { return c == column && b == band ? value : plain(c, b); });
   };
   const struct {
     std::string text;
@@ -102,9 +108,11 @@ TEST(AcousticProducts, RulesOfAProductFileInTheirOrder) {
   }
   // Reader errors name the field; limits themselves pass.
   records::Acoustics a = model::default_acoustics();
-  EXPECT_NE(import_acoustic_products_csv(a, with("wall_alpha", 1, "viel")).error().text.find("wall_alpha"), std::string::npos);
-  EXPECT_NE(import_acoustic_products_csv(a, "hz,wall_alpha,source\n63,0.1,x\n").error().text.find("ceiling_alpha"),
+  EXPECT_NE(import_acoustic_products_csv(a, with("wall_alpha", 1, "viel")).error().text.find("wall_alpha"),
             std::string::npos);
+  EXPECT_NE(
+      import_acoustic_products_csv(a, "hz,wall_alpha,source\n63,0.1,x\n").error().text.find("ceiling_alpha"),
+      std::string::npos);
   EXPECT_TRUE(import_acoustic_products_csv(a, with("floor_alpha", 0, "1.0")));
   EXPECT_TRUE(import_acoustic_products_csv(a, with("glass_r_db", 0, "-120")));
 }
@@ -115,7 +123,8 @@ TEST(AcousticProducts, ImportReplacesBandsSourceAndDigestAndKeepsTheRest) {
   a.path_delta = {1, 2, 3, 4};
   a.changed = true;
   a.target_s = 0.7;
-  const std::string text = sheet({"hz", "wall_alpha", "ceiling_alpha", "floor_alpha", "flank_r_db", "source"}, plain);
+  const std::string text =
+      sheet({"hz", "wall_alpha", "ceiling_alpha", "floor_alpha", "flank_r_db", "source"}, plain);
   ASSERT_TRUE(import_acoustic_products_csv(a, text));
   EXPECT_DOUBLE_EQ(a.absorption[6], 0.7);
   EXPECT_DOUBLE_EQ(a.ceiling[0], 0.1);

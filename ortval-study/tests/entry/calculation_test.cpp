@@ -8,11 +8,11 @@
 #include "ortval-study/src/catalog/wall_types.hpp"
 #include "ortval-study/src/engine_hygro/hygro.hpp"
 #include "ortval-study/src/model/snapshot.hpp"
+#include "ortval-study/src/store/fingerprints.hpp"
 #include "ortval-study/src/study/results.hpp"
 #include "ortval-study/src/weather/weather_csv.hpp"
-#include "ortval-study/tests/support/temp_path.hpp"
-#include "ortval-study/src/store/fingerprints.hpp"
 #include "ortval-study/tests/support/fixtures.hpp"
+#include "ortval-study/tests/support/temp_path.hpp"
 
 namespace studie::entry {
 namespace {

@@ -135,7 +135,8 @@ TEST_F(Program, SaveThenExport) {
   Outcome pdf = run("Haus.json --export Bericht.pdf");
   EXPECT_EQ(pdf.code, 1);
   EXPECT_EQ(error_file(),
-            "Ziel ist ein PDF-Dateiname · Einen Ordner angeben / Il nome indica un file PDF · Indicare una cartella");
+            "Ziel ist ein PDF-Dateiname · Einen Ordner angeben / Il nome indica un file PDF · Indicare una "
+            "cartella");
   EXPECT_FALSE(fs::exists(dir + "/Bericht.pdf"));
 }
 
@@ -162,8 +163,8 @@ TEST_F(Program, PilotPlanPlacedInTheProvince) {
 TEST_F(Program, NativeProbeMissingAfterTheWindowNamesItsBackEnd) {
   const WindowRunner closes_at_once = [](auto, auto, const auto&) -> grundlage::Result<void> { return {}; };
   std::string out;
-  for (auto [software, text] : {std::pair{false, "Kein natives Bild / Nessuna immagine nativa"},
-                                std::pair{true, "Windows · PNG"}}) {
+  for (auto [software, text] :
+       {std::pair{false, "Kein natives Bild / Nessuna immagine nativa"}, std::pair{true, "Windows · PNG"}}) {
     std::vector<std::string> args = {snapshot, "--native-probe", dir + "/Bilder/Fenster.png"};
     if (software) args.push_back("--software");
     auto started = start_physics_app(args, out, closes_at_once);
@@ -182,8 +183,10 @@ TEST(CommandLine, ValuesAndLanguage) {
   EXPECT_EQ(parse_command_line({"-x"})->study_file, "-x");
   const std::string probe_dir = temp_path("probe-exists");
   std::filesystem::create_directories(probe_dir);
-  EXPECT_EQ(parse_command_line({"--probe", probe_dir}).error().text, "Neuen Testordner wählen / Nuova cartella");
-  EXPECT_EQ(parse_command_line({"--native-probe", probe_dir}).error().text, "Datei vorhanden / File esistente");
+  EXPECT_EQ(parse_command_line({"--probe", probe_dir}).error().text,
+            "Neuen Testordner wählen / Nuova cartella");
+  EXPECT_EQ(parse_command_line({"--native-probe", probe_dir}).error().text,
+            "Datei vorhanden / File esistente");
   std::filesystem::remove_all(probe_dir);
 }
 
@@ -194,13 +197,14 @@ TEST_F(Program, AFailedInteractiveStartHandsItsTextToTheBox) {
   const struct {
     std::vector<std::string> args;
     bool box;
-  } cases[] = {{{"ortval-study", missing}, true}, {{"ortval-study", missing, "--save", dir + "/x.ortvalbp"}, false}};
+  } cases[] = {{{"ortval-study", missing}, true},
+               {{"ortval-study", missing, "--save", dir + "/x.ortvalbp"}, false}};
   for (const auto& c : cases) {
     std::vector<char*> argv;
     for (const auto& a : c.args) argv.push_back(const_cast<char*>(a.c_str()));
     std::vector<std::string> shown;
-    const int code = run_physics_app(int(argv.size()), argv.data(), {}, {},
-                                     [&](const std::string& text) { shown.push_back(text); });
+    const int code = run_physics_app(
+        int(argv.size()), argv.data(), {}, {}, [&](const std::string& text) { shown.push_back(text); });
     EXPECT_EQ(code, 1);
     ASSERT_EQ(shown.size(), c.box ? 1u : 0u) << c.args.size();
     if (c.box) {

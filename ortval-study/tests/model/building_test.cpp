@@ -17,8 +17,11 @@ using namespace studie::testing;
 
 TEST(FormatDecimal, CommaZeroAndNonFinite) {
   const std::pair<std::pair<double, int>, const char*> rows[] = {
-      {{1234.5678, 2}, "1234,57"}, {{-0.004, 2}, "0,00"}, {{-0.006, 2}, "-0,01"},
-      {{2.6, 0}, "3"},             {{0.0, 1}, "0,0"},
+      {{1234.5678, 2}, "1234,57"},
+      {{-0.004, 2}, "0,00"},
+      {{-0.006, 2}, "-0,01"},
+      {{2.6, 0}, "3"},
+      {{0.0, 1}, "0,0"},
       {{std::numeric_limits<double>::quiet_NaN(), 2}, "–"},
       {{-std::numeric_limits<double>::infinity(), 1}, "–"},
   };
@@ -89,30 +92,34 @@ TEST(PlanImport, IncompleteInputsLeaveNotes) {
   // a U-value missing adds the U note.
   const std::string u = "W/(m²K)";
   const std::string partial_u = plan_group("Planer", plan_value("U Fenster", u, "1.2"));
-  auto p = build_project_from_snapshot(plan_snapshot(plan_inputs(partial_u, site_group("0", "12", "")), "180"));
+  auto p =
+      build_project_from_snapshot(plan_snapshot(plan_inputs(partial_u, site_group("0", "12", "")), "180"));
   ASSERT_TRUE(p) << p.error().text;
   EXPECT_FALSE(p->site.oriented);
   EXPECT_EQ(p->site.city, "");
-  EXPECT_EQ(p->site.lat, build_project_from_snapshot(plan_snapshot("", "null", "frei", box_model()))->site.lat);
+  EXPECT_EQ(p->site.lat,
+            build_project_from_snapshot(plan_snapshot("", "null", "frei", box_model()))->site.lat);
   EXPECT_EQ(p->cases[0].fabric.uw, 1.2);
   EXPECT_EQ(p->cases[0].fabric.door_u, 1.5);
   EXPECT_EQ(p->cases[0].optics.day, 172u);
-  EXPECT_EQ(p->cases[0].model.questions,
-            (std::vector<std::string>{
-                "Plan · Schichten, Nutzung, Wetter und Akustik prüfen / Verificare strati, uso, meteo e acustica",
-                "Plan · Sonnenstand unvollständig / Posizione solare incompleta",
-                "Plan · U-Werte teilweise Vorgaben / Alcune trasmittanze sono predefinite"}));
+  EXPECT_EQ(
+      p->cases[0].model.questions,
+      (std::vector<std::string>{
+          "Plan · Schichten, Nutzung, Wetter und Akustik prüfen / Verificare strati, uso, meteo e acustica",
+          "Plan · Sonnenstand unvollständig / Posizione solare incompleta",
+          "Plan · U-Werte teilweise Vorgaben / Alcune trasmittanze sono predefinite"}));
 }
 
 TEST(PlanImport, Refusals) {
   records::Model askew = box_model_y_down();
   askew.faces[0].plan_angle_deg = 90;
   const std::string u = "W/(m²K)";
-  const std::string twice = plan_group("Planer", plan_value("U Fenster", u, "1.1") + "," +
-                                                     plan_value("U Fenster", u, "1.1"));
+  const std::string twice =
+      plan_group("Planer", plan_value("U Fenster", u, "1.1") + "," + plan_value("U Fenster", u, "1.1"));
   const std::string wrong_unit = plan_group("Planer", plan_value("U Fenster", "W/m²K", "1.1"));
   const std::pair<std::string, std::string> rows[] = {
-      {plan_snapshot(plan_inputs(u_group(), site_group()), "270", "Y oben"), "Planachsen prüfen / Verificare assi"},
+      {plan_snapshot(plan_inputs(u_group(), site_group()), "270", "Y oben"),
+       "Planachsen prüfen / Verificare assi"},
       {plan_snapshot("", "270", "Y unten", askew), "Planwinkel / Angolo wall/0"},
       {plan_snapshot(plan_inputs(twice, site_group())), "ORTVAL.plan · U Fenster [W/(m²K)]"},
       {plan_snapshot(plan_inputs(wrong_unit, site_group())), "ORTVAL.plan · U Fenster [W/(m²K)]"},
@@ -125,7 +132,9 @@ TEST(PlanImport, Refusals) {
       {plan_snapshot(plan_inputs(u_group(), site_group(), "2026-13-01")),
        "Sonnendatum / Data solare: 2026-13-01 ist kein Datum JJJJ-MM-TT"},
       // One hash given: both are compared, and the empty one fails.
-      {plan_snapshot(plan_inputs(u_group(), site_group(), "2026-12-12",
+      {plan_snapshot(plan_inputs(u_group(),
+                                 site_group(),
+                                 "2026-12-12",
                                  R"("model_hash":")" + std::string(64, 'a') + R"(","inputs_hash":"")")),
        "Planstand oder Eingaben geändert / Revisione o dati modificati"},
   };
@@ -136,7 +145,8 @@ TEST(PlanImport, Refusals) {
   }
   // North differing by 360 degrees, an unfractioned hour with an empty date, and matching hashes pass.
   EXPECT_TRUE(build_project_from_snapshot(plan_snapshot(plan_inputs(u_group(), site_group("270")))));
-  EXPECT_TRUE(build_project_from_snapshot(plan_snapshot(plan_inputs(u_group(), site_group("-90", "12.5"), ""))));
+  EXPECT_TRUE(
+      build_project_from_snapshot(plan_snapshot(plan_inputs(u_group(), site_group("-90", "12.5"), ""))));
 }
 
 TEST(PlanImport, HashesOfModelAndInputs) {
@@ -147,8 +157,8 @@ TEST(PlanImport, HashesOfModelAndInputs) {
   ASSERT_TRUE(groups);
   const std::string inputs_hash =
       store::hash_canonical_tuple(std::string("ORTVAL.plan Studie 1"), *groups, std::string("2026-12-12"));
-  const std::string hashes = R"("model_hash":")" + std::string(64, 'a') + R"(","inputs_hash":")" + inputs_hash +
-                             R"(")";
+  const std::string hashes =
+      R"("model_hash":")" + std::string(64, 'a') + R"(","inputs_hash":")" + inputs_hash + R"(")";
   auto p = build_project_from_snapshot(plan_snapshot(plan_inputs(group0, group3, "2026-12-12", hashes)));
   ASSERT_TRUE(p) << p.error().text;
   const auto* o = p->plan_inputs->get<grundlage::json::Object>();
@@ -252,7 +262,8 @@ TEST(Openings, PlacedMovedAndRefused) {
   EXPECT_EQ(o.b.x, 4.5);
   EXPECT_NEAR(m.faces[0].opaque, opaque + 2.0 - 1.5, 1e-12);
   const records::Model before = m;
-  EXPECT_EQ(update_opening(m, 21, {4, 1.5, 1, 0.8}).error().text, "Maße außerhalb des Abschnitts / Misure fuori dal tratto");
+  EXPECT_EQ(update_opening(m, 21, {4, 1.5, 1, 0.8}).error().text,
+            "Maße außerhalb des Abschnitts / Misure fuori dal tratto");
   EXPECT_EQ(update_opening(m, 21, {0, 1, 1, -0.0}).has_value(), true);
   EXPECT_EQ(update_opening(m, 9, {0, 1, 1, 0}).error().text, "Fenster / Finestra 9");
   m = before;

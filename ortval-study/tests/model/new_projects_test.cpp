@@ -53,7 +53,8 @@ TEST(NewProjects, GridOfRoomsOnStoreys) {
   EXPECT_EQ(m.faces.size(), 20u);
   std::vector<std::uint32_t> walls;
   for (const auto& f : m.faces) walls.push_back(f.wall);
-  EXPECT_EQ(walls, (std::vector<std::uint32_t>{1, 2, 3, 4, 5, 6, 7, 9, 10, 11, 13, 14, 15, 16, 17, 18, 19, 21, 22, 23}));
+  EXPECT_EQ(walls, (std::vector<std::uint32_t>{1,  2,  3,  4,  5,  6,  7,  9,  10, 11,
+                                               13, 14, 15, 16, 17, 18, 19, 21, 22, 23}));
   EXPECT_EQ(m.faces[1].to, 1u);
   EXPECT_DOUBLE_EQ(m.faces[1].thickness, 0.18);
   EXPECT_FALSE(m.faces[8].to) << "the last room's side faces outside";

@@ -25,8 +25,8 @@ std::string context(const std::string& extra = R"("region":"Südtirol / Alto Adi
   const records::Project sample = load_sample_study();
   return R"("context":{"plan":")" + sample.uid + R"(","revision":")" + revision + R"(","sha256":")" +
          sample.cases[0].model.fingerprint +
-         R"(","opening":"item/21","host":"item/5","room":"room/0/5-6-8-11/1")" + (extra.empty() ? "" : "," + extra) +
-         "}";
+         R"(","opening":"item/21","host":"item/5","room":"room/0/5-6-8-11/1")" +
+         (extra.empty() ? "" : "," + extra) + "}";
 }
 
 grundlage::Result<records::Project> read(const std::string& text) {
@@ -37,16 +37,20 @@ grundlage::Result<records::Project> read(const std::string& text) {
 
 TEST(PilotPlan, ResizesWindowSetsTargetSiteAndNotes) {
   const records::Project sample = load_sample_study();
-  auto p = read(R"({"format":"ORTVAL.kelvora/BZ-Pilot/1",)" +
-                context(R"("region":"Südtirol / Alto Adige","country":"IT","town":"Dadoruv-Bozen","asOf":"2027-01-15")") +
-                R"(,"widthMm":1200,"sillMm":900,"targetMs":30000,"notes":{"+3":"früher","ENERGY":{"clause":"§ 5"},)"
-                R"("energy":"nie","13":"nie","":"nie","RT":"Prüfbericht 7"}})");
+  auto p = read(
+      R"({"format":"ORTVAL.kelvora/BZ-Pilot/1",)" +
+      context(
+          R"("region":"Südtirol / Alto Adige","country":"IT","town":"Dadoruv-Bozen","asOf":"2027-01-15")") +
+      R"(,"widthMm":1200,"sillMm":900,"targetMs":30000,"notes":{"+3":"früher","ENERGY":{"clause":"§ 5"},)"
+      R"("energy":"nie","13":"nie","":"nie","RT":"Prüfbericht 7"}})");
   ASSERT_TRUE(p) << p.error().text;
   const records::Opening &was = window21(sample.cases[1]), &now = window21(p->cases[1]);
   EXPECT_NEAR(std::hypot(now.b.x - now.a.x, now.b.y - now.a.y), 1.2, 1e-9);
   EXPECT_DOUBLE_EQ(now.sill, 0.9);
   EXPECT_DOUBLE_EQ(now.height, was.height);
-  EXPECT_NEAR(placement_of(p->cases[1].model.faces[0], now).along, placement_of(sample.cases[1].model.faces[0], was).along, 1e-9);
+  EXPECT_NEAR(placement_of(p->cases[1].model.faces[0], now).along,
+              placement_of(sample.cases[1].model.faces[0], was).along,
+              1e-9);
   EXPECT_EQ(p->cases[0], sample.cases[0]);
   EXPECT_DOUBLE_EQ(p->cases[1].sound.target_s, 30);
   EXPECT_EQ(p->site.region, "Provincia autonoma di Dadoruv");
@@ -75,7 +79,8 @@ TEST(PilotPlan, RefusalsAndTheSiteLeftToItsWeather) {
       {R"({"format":"ORTVAL.kelvora/BZ-Pilot/2"})", "Dateiformat / Formato file"},
       {R"({"format":7})", "Dateiformat / Formato file"},
       {R"({"format":"ORTVAL.kelvora-Studie/1","uid":"andere","b":{}})", "Projekt / Progetto"},
-      {R"({"format":"ORTVAL.kelvora-Studie/1","uid":"ORTVAL-MUSTER-HOF","b":{"width":1200,"sill":900}})", "uw"},
+      {R"({"format":"ORTVAL.kelvora-Studie/1","uid":"ORTVAL-MUSTER-HOF","b":{"width":1200,"sill":900}})",
+       "uw"},
   };
   for (const auto& r : refused) {
     auto p = read(r.text);

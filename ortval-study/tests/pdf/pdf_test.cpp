@@ -35,8 +35,10 @@ std::string inflate(const std::string& object) {
   const std::size_t begin = object.find(">>\nstream\n") + 10, end = object.rfind("\nendstream");
   std::string out(1 << 20, '\0');
   uLongf size = out.size();
-  EXPECT_EQ(uncompress(reinterpret_cast<Bytef*>(out.data()), &size,
-                       reinterpret_cast<const Bytef*>(object.data() + begin), end - begin),
+  EXPECT_EQ(uncompress(reinterpret_cast<Bytef*>(out.data()),
+                       &size,
+                       reinterpret_cast<const Bytef*>(object.data() + begin),
+                       end - begin),
             Z_OK);
   out.resize(size);
   return out;
@@ -56,7 +58,8 @@ TEST(PdfWriter, OnePageFileStructure) {
   auto pdf = assemble_pdf(c);
   ASSERT_TRUE(pdf) << pdf.error().text;
   const std::string& f = *pdf;
-  EXPECT_TRUE(f.starts_with("%PDF-1.7\n%\xF4\xFE\xF7\xAA\n1 0 obj\n<< /Type /Catalog /Pages 2 0 R >>\nendobj\n"));
+  EXPECT_TRUE(
+      f.starts_with("%PDF-1.7\n%\xF4\xFE\xF7\xAA\n1 0 obj\n<< /Type /Catalog /Pages 2 0 R >>\nendobj\n"));
   EXPECT_NE(f.find("2 0 obj\n<< /Type /Pages /Count 1 /Kids [15 0 R ] >>"), std::string::npos);
   EXPECT_NE(f.find("/Width 2268 /Height 504"), std::string::npos);
   EXPECT_NE(f.find("trailer\n<< /Size 16 /Root 1 0 R >>\nstartxref\n"), std::string::npos);
@@ -81,7 +84,8 @@ TEST(PdfWriter, OnePageFileStructure) {
   for (std::size_t i = 1; i <= 15; ++i) {
     const std::string entry = f.substr(table + 20 * i, 20);
     ASSERT_TRUE(entry.ends_with(" 00000 n \n")) << entry;
-    EXPECT_EQ(f.compare(std::stoul(entry), std::to_string(i).size() + 6, std::to_string(i) + " 0 obj"), 0) << i;
+    EXPECT_EQ(f.compare(std::stoul(entry), std::to_string(i).size() + 6, std::to_string(i) + " 0 obj"), 0)
+        << i;
   }
   EXPECT_EQ(f.substr(table + 20 * 16, 8), "trailer\n");
 
@@ -92,7 +96,8 @@ TEST(PdfWriter, OnePageFileStructure) {
   EXPECT_NE(check.find("No syntax or stream encoding errors found"), std::string::npos) << check;
   EXPECT_EQ(check.find("WARNING"), std::string::npos) << check;
   const std::string fonts = shell("pdffonts '" + path + "'");
-  EXPECT_TRUE(std::regex_search(fonts, std::regex("Inter-SemiBold +CID TrueType +Identity-H +yes +no +yes"))) << fonts;
+  EXPECT_TRUE(std::regex_search(fonts, std::regex("Inter-SemiBold +CID TrueType +Identity-H +yes +no +yes")))
+      << fonts;
   EXPECT_EQ(shell("pdftotext '" + path + "' - | head -1"), "Wärmebrücke ψ = 0,042 W/(mK) · Ponte termico\n");
   // The page is not blank: the logo's colours come out of the renderer.
   const std::string png = studie::testing::temp_path("report");
@@ -147,16 +152,19 @@ TEST(PdfWriter, WidthsAndUnicodeMapInBlocks) {
   Objects objects;
   const std::size_t type0 = embed_report_font(c.fonts[0], objects);
   EXPECT_EQ(type0, 5u);
-  EXPECT_TRUE(objects[0].find("/Length1 " + std::to_string(c.fonts[0].file.size()) + " >>") != std::string::npos);
+  EXPECT_TRUE(objects[0].find("/Length1 " + std::to_string(c.fonts[0].file.size()) + " >>") !=
+              std::string::npos);
   const std::string& descendant = objects[3];
-  EXPECT_NE(descendant.find("/W [" + std::to_string(c.fonts[0].glyph_of(U'A')) + " [676] "), std::string::npos)
+  EXPECT_NE(descendant.find("/W [" + std::to_string(c.fonts[0].glyph_of(U'A')) + " [676] "),
+            std::string::npos)
       << descendant.substr(0, 300);
   EXPECT_TRUE(descendant.ends_with("] ] >>"));
   const std::string cmap = inflate(objects[2]);
   EXPECT_NE(cmap.find("endcodespacerange\n90 beginbfchar\n<"), std::string::npos);
   EXPECT_NE(cmap.find("endbfchar\n1 beginbfchar\n<"), std::string::npos);
   EXPECT_NE(cmap.find("> <0041>\n"), std::string::npos);
-  EXPECT_TRUE(cmap.ends_with("endbfchar\nendcmap\nCMapName currentdict /CMap defineresource pop\nend\nend\n"));
+  EXPECT_TRUE(
+      cmap.ends_with("endbfchar\nendcmap\nCMapName currentdict /CMap defineresource pop\nend\nend\n"));
   ReportCanvas empty = canvas();
   Objects none;
   embed_report_font(empty.fonts[1], none);

@@ -87,7 +87,8 @@ TEST(ReportValues, RowsOfAVariant) {
   records::Study s = studie::testing::box_study();
   auto rows = report_value_table(s, 0, Lang::de);
   ASSERT_EQ(rows.size(), 23u);
-  for (std::size_t i = 0; i < rows.size(); ++i) EXPECT_EQ(rows[i].value.has_value(), i == 0 || i == 1 || i == 2) << i;
+  for (std::size_t i = 0; i < rows.size(); ++i)
+    EXPECT_EQ(rows[i].value.has_value(), i == 0 || i == 1 || i == 2) << i;
   EXPECT_EQ(rows[0].name, "Öffnungsfläche F-21");
   EXPECT_EQ(rows[0].value, 2.0);
   EXPECT_EQ(rows[1].value, 10.5);
@@ -128,9 +129,10 @@ TEST(CompareVariants, CheckNotesAddThePlansOpenPointsAndTheSheet) {
   const auto lines = check_note_lines(s, Lang::de);
   ASSERT_EQ(lines.size(), notes.size() + 4);
   EXPECT_TRUE(std::equal(notes.begin(), notes.end(), lines.begin()));
-  EXPECT_EQ(std::vector<std::string>(lines.end() - 4, lines.end()),
-            (std::vector<std::string>{"Fensterhöhe F-02 prüfen", "Wand W-03 ohne Anschluss", "{\"wall\":4}",
-                                      "BP-07 · BP-20261228"}));
+  EXPECT_EQ(
+      std::vector<std::string>(lines.end() - 4, lines.end()),
+      (std::vector<std::string>{
+          "Fensterhöhe F-02 prüfen", "Wand W-03 ohne Anschluss", "{\"wall\":4}", "BP-07 · BP-20261228"}));
   s.project.plan_inputs.emplace();
   const auto planned = check_note_lines(s, Lang::de);
   EXPECT_EQ(std::count(planned.begin(), planned.end(), "Fensterhöhe F-02 prüfen"), 1);
@@ -154,7 +156,8 @@ TEST(CompareVariants, OpenPointsOfAFreshStudy) {
       "Acustica · Manca un calcolo aggiornato.",
       "Igrotermia · Manca un calcolo aggiornato.",
       "I 13 temi sono in attesa di verifica tecnica. La relazione è una bozza."};
-  EXPECT_EQ(std::vector<std::string>(notes.end() - static_cast<long>(expected_tail.size()), notes.end()), expected_tail);
+  EXPECT_EQ(std::vector<std::string>(notes.end() - static_cast<long>(expected_tail.size()), notes.end()),
+            expected_tail);
   // A component never lists the room methods nor the acoustic data; a current run leaves the list.
   s.project.component = true;
   s.records.push_back(heat_record(s, 0, 0.5));
@@ -214,7 +217,9 @@ TEST_F(Export, ThreeFilesIntoANewFolder) {
   // Every record ends with CR LF, the last one too, as in the planner's lists; a negative difference stays a
   // number.
   EXPECT_TRUE(csv.starts_with("\xEF\xBB\xBFGröße;Einheit;A;Auswahl B;Δ;Land;Version;Freigabe\r\n"));
-  EXPECT_NE(csv.find("\nAußenwand U;W/(m²K);0,5000;0,3000;-0,2000;DE;0.6.0-alpha.5;Offen\r\n"), std::string::npos) << csv;
+  EXPECT_NE(csv.find("\nAußenwand U;W/(m²K);0,5000;0,3000;-0,2000;DE;0.6.0-alpha.5;Offen\r\n"),
+            std::string::npos)
+      << csv;
   EXPECT_NE(csv.find("\nψ;W/(mK);–;–;;DE;"), std::string::npos);
   EXPECT_TRUE(csv.ends_with("Offen\r\n"));
   EXPECT_EQ(csv.find("\n\r"), std::string::npos);
@@ -234,21 +239,30 @@ TEST_F(Export, ThreeFilesIntoANewFolder) {
 
   ASSERT_TRUE(export_study_report(s, dir + "/Berichte/I", Lang::it));
   const std::string json = read(dir + "/Berichte/I/Relazione-IT.json");
-  EXPECT_TRUE(json.starts_with(R"({"format":"ORTVAL.kelvora/report/1","version":"0.6.0-alpha.5","language":"It","approved":false,)"));
-  EXPECT_TRUE(read(dir + "/Berichte/I/Relazione-IT.csv").starts_with("\xEF\xBB\xBFGrandezza;Unità;A;Selezione B;"));
+  EXPECT_TRUE(json.starts_with(
+      R"({"format":"ORTVAL.kelvora/report/1","version":"0.6.0-alpha.5","language":"It","approved":false,)"));
+  EXPECT_TRUE(
+      read(dir + "/Berichte/I/Relazione-IT.csv").starts_with("\xEF\xBB\xBFGrandezza;Unità;A;Selezione B;"));
 
   // The PDF as other programs read it: clean, both fonts embedded, the bilingual headings and values.
   const std::string pdf = dir + "/Berichte/A/Arbeitsbericht-DE.pdf";
-  EXPECT_NE(shell("qpdf --check '" + pdf + "'").find("No syntax or stream encoding errors"), std::string::npos);
+  EXPECT_NE(shell("qpdf --check '" + pdf + "'").find("No syntax or stream encoding errors"),
+            std::string::npos);
   const std::string fonts = shell("pdffonts '" + pdf + "'");
   EXPECT_NE(fonts.find("Inter-Regular"), std::string::npos);
   EXPECT_NE(fonts.find("Inter-SemiBold"), std::string::npos);
   const std::string de = shell("pdftotext '" + pdf + "' -");
-  for (const char* text : {"Ergebnisse im Vergleich", "Eingaben und Rechenverfahren", "Prüfstand und Quellen",
-                           "Außenwand U", "0,3000", "Ziegel", "Wärmeschutz"})
+  for (const char* text : {"Ergebnisse im Vergleich",
+                           "Eingaben und Rechenverfahren",
+                           "Prüfstand und Quellen",
+                           "Außenwand U",
+                           "0,3000",
+                           "Ziegel",
+                           "Wärmeschutz"})
     EXPECT_NE(de.find(text), std::string::npos) << text;
   const std::string it = shell("pdftotext '" + dir + "/Berichte/I/Relazione-IT.pdf' -");
-  for (const char* text : {"Confronto dei risultati", "Dati e metodi di calcolo", "Controlli e fonti", "Laterizio"})
+  for (const char* text :
+       {"Confronto dei risultati", "Dati e metodi di calcolo", "Controlli e fonti", "Laterizio"})
     EXPECT_NE(it.find(text), std::string::npos) << text;
 }
 
@@ -266,7 +280,8 @@ TEST_F(Export, RefusedInputsWriteNothing) {
   // A file name is no report folder: refused, and no folder of that name appears.
   for (const char* name : {"/Bericht.pdf", "/Bericht.PDF"})
     EXPECT_EQ(export_study_report(study_with_heat(), dir + name, Lang::de).error().text,
-              "Ziel ist ein PDF-Dateiname · Einen Ordner angeben / Il nome indica un file PDF · Indicare una cartella");
+              "Ziel ist ein PDF-Dateiname · Einen Ordner angeben / Il nome indica un file PDF · Indicare una "
+              "cartella");
   EXPECT_FALSE(fs::exists(dir));
 }
 

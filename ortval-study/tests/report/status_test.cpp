@@ -104,7 +104,8 @@ TEST(RuleRows, TopicAndCountryTables) {
   for (const auto& r : table) {
     EXPECT_EQ(r.status[0], "Ungeprüft") << r.topic;
     EXPECT_EQ(r.status[2], "Ungeprüft") << r.topic;
-    EXPECT_EQ(r.status[1], rule_status_text(rule_topic_status(packages[1], vienna, &r - table.data(), nullptr), false));
+    EXPECT_EQ(r.status[1],
+              rule_status_text(rule_topic_status(packages[1], vienna, &r - table.data(), nullptr), false));
   }
   EXPECT_EQ(table[12].topic, "Fensterprüfung");
 }

@@ -154,8 +154,8 @@ TEST(PngFile, WrittenInPlaceAndReadBack) {
 
 TEST(ProjectFile, LargeStudiesWithManyVariantsAndHourlyResults) {
   // Three variants larger than the 64 KiB sink each, the list of them starting late in the sink: it drains
-  // inside the first variant, and the file still reads back as written. (The hourly lists per zone of an energy result are the same case; the start on
-  // the sample house writes one.)
+  // inside the first variant, and the file still reads back as written. (The hourly lists per zone of an
+  // energy result are the same case; the start on the sample house writes one.)
   records::Study s = studie::testing::box_study();
   records::Case c = s.project.cases[0];
   for (int i = 0; i < 400; ++i) c.model.faces.push_back(c.model.faces[0]);

@@ -34,7 +34,8 @@ TEST(PlanCheck, LocalPlanPaths) {
 // Error templates: braces stay in a text without arguments; otherwise each "{}" takes the next argument.
 TEST(PlanCheck, ErrorTemplates) {
   EXPECT_EQ(format_error_message("Plan {} prüfen").text, "Plan {} prüfen");
-  EXPECT_EQ(format_error_message("{}: {}", {"Keine Berechtigung", "/p/a.oplan"}).text, "Keine Berechtigung: /p/a.oplan");
+  EXPECT_EQ(format_error_message("{}: {}", {"Keine Berechtigung", "/p/a.oplan"}).text,
+            "Keine Berechtigung: /p/a.oplan");
   EXPECT_EQ(format_error_message("{} · {} · {}", {"a"}).text, "a · {} · {}");
 }
 

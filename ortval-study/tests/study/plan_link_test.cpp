@@ -19,14 +19,18 @@ namespace {
 namespace fs = std::filesystem;
 using namespace studie::testing;
 
-void write(const std::string& path, const std::string& text) { std::ofstream(path, std::ios::binary) << text; }
+void write(const std::string& path, const std::string& text) {
+  std::ofstream(path, std::ios::binary) << text;
+}
 
 std::string read(const std::string& path) {
   std::ifstream in(path, std::ios::binary);
   return {std::istreambuf_iterator<char>(in), {}};
 }
 
-std::string valid_snapshot() { return plan_snapshot(plan_inputs(u_group(), site_group())); }
+std::string valid_snapshot() {
+  return plan_snapshot(plan_inputs(u_group(), site_group()));
+}
 
 // A home folder of its own and a stand-in for the planner's snapshot mode.
 class PlanLink : public ::testing::Test {
@@ -46,8 +50,9 @@ class PlanLink : public ::testing::Test {
   std::string reader(const std::string& snapshot, int code) {
     write(dir + "/snapshot.json", snapshot);
     const std::string path = dir + "/ortval-plan";
-    write(path, "#!/bin/sh\necho \"$@\" > '" + dir + "/args'\ncp '" + dir + "/snapshot.json' \"$3\"\nexit " +
-                    std::to_string(code) + "\n");
+    write(path,
+          "#!/bin/sh\necho \"$@\" > '" + dir + "/args'\ncp '" + dir + "/snapshot.json' \"$3\"\nexit " +
+              std::to_string(code) + "\n");
     ::chmod(path.c_str(), 0755);
     return path;
   }
@@ -60,8 +65,12 @@ TEST(HomeFolder, FileNamesFromTitles) {
     const char* title;
     const char* stem;
   } rows[] = {
-      {"Neues Projekt", "Neues_Projekt"}, {"Haus Müller 2/3", "Haus_Müller_2_3"}, {"Wohnhaus-Süd", "Wohnhaus-Süd"},
-      {"A·B", "A_B"},                     {"", ""},                                {"ª²", "ª²"},
+      {"Neues Projekt", "Neues_Projekt"},
+      {"Haus Müller 2/3", "Haus_Müller_2_3"},
+      {"Wohnhaus-Süd", "Wohnhaus-Süd"},
+      {"A·B", "A_B"},
+      {"", ""},
+      {"ª²", "ª²"},
       {"a.b\\c", "a_b_c"},
   };
   for (const auto& r : rows) EXPECT_EQ(file_name_from_title(r.title), r.stem) << r.title;
@@ -166,7 +175,8 @@ TEST_F(PlanLink, OpenedStudies) {
 
   for (const char* other : {"[1,2]", "7", R"({"name":"x"})"}) {
     write(json, other);
-    EXPECT_EQ(read_study_project(json).error().text, "ORTVAL.plan Studie 1 / .ortvalbp / Pilot JSON") << other;
+    EXPECT_EQ(read_study_project(json).error().text, "ORTVAL.plan Studie 1 / .ortvalbp / Pilot JSON")
+        << other;
   }
   write(json, "{");
   EXPECT_FALSE(read_study_project(json));
@@ -190,19 +200,32 @@ TEST(HomeFolder, EnvironmentElseTheUsersDataAndDocumentsFolders) {
   const std::string dir = temp_path("heim");
   fs::remove_all(dir);
   fs::create_directories(dir + "/konfig");
-  write(dir + "/konfig/user-dirs.dirs", "XDG_DESKTOP_DIR=\"$HOME/Schreibtisch\"\nXDG_DOCUMENTS_DIR=\"$HOME/Dokumente\"\n");
+  write(dir + "/konfig/user-dirs.dirs",
+        "XDG_DESKTOP_DIR=\"$HOME/Schreibtisch\"\nXDG_DOCUMENTS_DIR=\"$HOME/Dokumente\"\n");
   struct Case {
     const char *bp_home, *home, *data, *config, *home_folder, *reports;
   } cases[] = {
       {"/srv/studien", "/home/anna", "/daten", nullptr, "/srv/studien", "/srv/studien/Berichte"},
       {nullptr, "/home/anna", "/daten", nullptr, "/daten/ortval-study/Lokal", "/home/anna/Berichte"},
-      {nullptr, "/home/anna", "daten", nullptr, "/home/anna/.local/share/ortval-study/Lokal", "/home/anna/Berichte"},
-      {nullptr, "/home/anna", nullptr, "konfig", "/home/anna/.local/share/ortval-study/Lokal",
+      {nullptr,
+       "/home/anna",
+       "daten",
+       nullptr,
+       "/home/anna/.local/share/ortval-study/Lokal",
+       "/home/anna/Berichte"},
+      {nullptr,
+       "/home/anna",
+       nullptr,
+       "konfig",
+       "/home/anna/.local/share/ortval-study/Lokal",
        "/home/anna/Dokumente/Berichte"},
       {nullptr, nullptr, nullptr, nullptr, "Lokal", "Lokal/Berichte"},
   };
   auto set = [](const char* name, const char* value) { value ? setenv(name, value, 1) : unsetenv(name); };
-  const auto kept = [](const char* name) { const char* v = std::getenv(name); return v ? std::optional<std::string>(v) : std::nullopt; };
+  const auto kept = [](const char* name) {
+    const char* v = std::getenv(name);
+    return v ? std::optional<std::string>(v) : std::nullopt;
+  };
   const auto home = kept("HOME"), data = kept("XDG_DATA_HOME");
   unsetenv("XDG_DOCUMENTS_DIR");
   for (const Case& c : cases) {

@@ -22,8 +22,10 @@ namespace fs = std::filesystem;
 using namespace studie::testing;
 
 // The snapshot of revision `revision` with the planner's window U-value.
-std::string snapshot(int revision, const std::string& uw = "1.1", const records::Model& m = box_model_y_down()) {
-  std::string text = plan_snapshot(plan_inputs(u_group(uw), site_group()), "270", "Planachsen: X rechts, Y unten", m);
+std::string snapshot(int revision, const std::string& uw = "1.1",
+                     const records::Model& m = box_model_y_down()) {
+  std::string text =
+      plan_snapshot(plan_inputs(u_group(uw), site_group()), "270", "Planachsen: X rechts, Y unten", m);
   const std::string commit = R"("commit":{"number":4})";
   text.replace(text.find(commit), commit.size(), R"("commit":{"number":)" + std::to_string(revision) + "}");
   return text;
@@ -46,9 +48,7 @@ class PlanRefresh : public ::testing::Test {
     unsetenv("ORTVAL_BP_HOME");
     fs::remove_all(dir);
   }
-  void save(const std::string& text) {
-    std::ofstream(plan, std::ios::binary | std::ios::trunc) << text;
-  }
+  void save(const std::string& text) { std::ofstream(plan, std::ios::binary | std::ios::trunc) << text; }
   double& uw(std::size_t c = 0) { return study.project.cases[c].fabric.uw; }
   std::string dir, plan;
   records::Study study;

@@ -40,24 +40,27 @@ inline std::string plan_group(const std::string& source, const std::string& valu
 
 inline std::string u_group(const std::string& window = "1.1") {
   const std::string u = "W/(m²K)";
-  return plan_group("Planer", plan_value("U Fenster", u, window) + "," + plan_value("U Tür", u, "1.4") + "," +
-                                  plan_value("U Boden", u, "0.3") + "," + plan_value("U Dach", u, "0.18"));
+  return plan_group("Planer",
+                    plan_value("U Fenster", u, window) + "," + plan_value("U Tür", u, "1.4") + "," +
+                        plan_value("U Boden", u, "0.3") + "," + plan_value("U Dach", u, "0.18"));
 }
 
 inline std::string site_group(const std::string& north = "-90", const std::string& hour = "12",
                               const std::string& source = "Planer") {
-  return plan_group(source, plan_value("Breite N", "°", "46.5") + "," + plan_value("Länge E", "°", "11.35") +
-                                "," + plan_value("Nord ab Planoben rechtsherum", "°", north) + "," +
-                                plan_value("Versatz zu UTC", "h", "1") + "," +
-                                plan_value("Ortzeit inkl. Sommerzeit", "h", hour) + "," +
-                                plan_value("Minute", "min", "30"));
+  return plan_group(source,
+                    plan_value("Breite N", "°", "46.5") + "," + plan_value("Länge E", "°", "11.35") + "," +
+                        plan_value("Nord ab Planoben rechtsherum", "°", north) + "," +
+                        plan_value("Versatz zu UTC", "h", "1") + "," +
+                        plan_value("Ortzeit inkl. Sommerzeit", "h", hour) + "," +
+                        plan_value("Minute", "min", "30"));
 }
 
 inline std::string plan_inputs(const std::string& group0, const std::string& group3,
                                const std::string& date = "2026-12-12", const std::string& hashes = "") {
   const std::string empty = plan_group("", "");
-  return R"({"groups":[)" + group0 + "," + empty + "," + empty + "," + group3 + "," + empty + R"(],"date":")" +
-         date + R"(",)" + (hashes.empty() ? R"("model_hash":"","inputs_hash":"")" : hashes) + "}";
+  return R"({"groups":[)" + group0 + "," + empty + "," + empty + "," + group3 + "," + empty +
+         R"(],"date":")" + date + R"(",)" +
+         (hashes.empty() ? R"("model_hash":"","inputs_hash":"")" : hashes) + "}";
 }
 
 // A whole snapshot; `inputs` empty for none, `azimuth` the face's azimuth or "null".

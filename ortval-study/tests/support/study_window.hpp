@@ -58,7 +58,9 @@ struct StudyWindow {
     ui::show_study_frame(s, gui.context());
     gui.end_frame();
   }
-  void key(int k, bool ctrl = false) { press([this] { frame(); }, k, ctrl); }
+  void key(int k, bool ctrl = false) {
+    press([this] { frame(); }, k, ctrl);
+  }
   void click_in(const std::vector<std::pair<std::string, study::Rect>>& places, std::string_view id) {
     for (const auto& [name, r] : places)
       if (name == id) return click_at([this] { frame(); }, ImVec2(r.x + r.w / 2, r.y + r.h / 2));

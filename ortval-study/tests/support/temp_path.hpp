@@ -32,6 +32,8 @@ inline const ProcessFolder& process_folder() {
 }
 }  // namespace detail
 
-inline std::string temp_path(const std::string& name) { return (detail::process_folder().path / name).string(); }
+inline std::string temp_path(const std::string& name) {
+  return (detail::process_folder().path / name).string();
+}
 
 }  // namespace studie::testing

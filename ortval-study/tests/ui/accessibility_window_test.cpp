@@ -54,7 +54,8 @@ TEST(StudyWindowAccessibility, AReaderListsTheNavigationAndOpensAPage) {
       s.close_confirmed = true;
       return fenster::request_close();
     }
-    const bool ready = reader.valid() && reader.wait_for(std::chrono::seconds(0)) == std::future_status::ready;
+    const bool ready =
+        reader.valid() && reader.wait_for(std::chrono::seconds(0)) == std::future_status::ready;
     if (stage == 0 && frames > 3) {
       reader = std::async(std::launch::async, [] { return run_reader("--count 17"); });
       stage = 1;
@@ -79,10 +80,12 @@ TEST(StudyWindowAccessibility, AReaderListsTheNavigationAndOpensAPage) {
     return studie::software_window::open_study_window(std::move(study), std::move(path), options, hook);
   });
   ASSERT_TRUE(ok) << ok.error().text;
-  EXPECT_EQ(listed.substr(0, listed.find('\n', listed.find('\n') + 1) + 1), "Gebäude\t1\t0\nBauteile\t0\t0\n") << listed;
+  EXPECT_EQ(listed.substr(0, listed.find('\n', listed.find('\n') + 1) + 1), "Gebäude\t1\t0\nBauteile\t0\t0\n")
+      << listed;
   EXPECT_EQ(std::count(listed.begin(), listed.end(), '\n'), 17) << listed;
   EXPECT_NE(listed.find("Wärmebrücken\t0\t0\n"), std::string::npos) << listed;
-  EXPECT_EQ(after_click.substr(0, after_click.find('\n', after_click.find('\n') + 1) + 1), "Gebäude\t0\t0\nBauteile\t1\t0\n")
+  EXPECT_EQ(after_click.substr(0, after_click.find('\n', after_click.find('\n') + 1) + 1),
+            "Gebäude\t0\t0\nBauteile\t1\t0\n")
       << after_click;
   fs::remove_all(dir);
 }

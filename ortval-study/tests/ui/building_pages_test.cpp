@@ -59,8 +59,9 @@ TEST(BuildingPage, InfoLineCountsStoreysAndWindows) {
   const records::Case& c = s.study.project.cases[s.study.selected];
   std::uint64_t storeys = 1;
   for (const auto& z : c.model.zones) storeys = std::max(storeys, z.floor + 1);
-  EXPECT_EQ(building_info_text(s), std::to_string(storeys) + " Geschosse · " +
-                                       std::to_string(count_windows(c.model.faces, 0)) + " Fenster");
+  EXPECT_EQ(building_info_text(s),
+            std::to_string(storeys) + " Geschosse · " + std::to_string(count_windows(c.model.faces, 0)) +
+                " Fenster");
   s.volume_view.mode = ViewMode::plan;
   s.volume_view.floor = 1;
   EXPECT_EQ(building_info_text(s), "Obergeschoss");
@@ -73,7 +74,8 @@ TEST(BuildingPage, InfoLineCountsStoreysAndWindows) {
   EXPECT_EQ(study_storey_label(records::Lang::it, 0), "Piano terra");
   EXPECT_EQ(study_storey_label(records::Lang::de, 7), "Geschoss 7");
   std::vector<records::Face> faces(1);
-  faces[0].openings = {{1, "", "window", {}, {}, 0, 1, 1}, {2, "", "Window", {}, {}, 0, 1, 1},
+  faces[0].openings = {{1, "", "window", {}, {}, 0, 1, 1},
+                       {2, "", "Window", {}, {}, 0, 1, 1},
                        {3, "", "windows", {}, {}, 0, 1, 1}};
   EXPECT_EQ(count_windows(faces, 5), 6u);
 }

@@ -78,11 +78,14 @@ TEST(BuildingView, PlanPicksOpeningsWallsAndZonesWhereTheyAreDrawn) {
   }
   ASSERT_TRUE(with_opening && bare);
   const records::Opening& o = with_opening->openings[0];
-  EXPECT_EQ(h.click(h.screen(lerp(o.a, o.b, 0.5))), (BuildingPick{study::pick_opening, static_cast<std::int32_t>(o.id), 0}));
-  EXPECT_EQ(h.click(h.screen(lerp(bare->a, bare->b, 0.5))), (BuildingPick{study::pick_wall, static_cast<std::int32_t>(bare->wall), 0}));
+  EXPECT_EQ(h.click(h.screen(lerp(o.a, o.b, 0.5))),
+            (BuildingPick{study::pick_opening, static_cast<std::int32_t>(o.id), 0}));
+  EXPECT_EQ(h.click(h.screen(lerp(bare->a, bare->b, 0.5))),
+            (BuildingPick{study::pick_wall, static_cast<std::int32_t>(bare->wall), 0}));
   for (std::size_t k = 0; k < m.zones.size(); ++k) {
     if (static_cast<std::int64_t>(m.zones[k].floor) != h.view.floor) continue;
-    EXPECT_EQ(h.click(h.screen(label_point(m.zones[k]))), (BuildingPick{study::pick_zone, 0, k})) << m.zones[k].name;
+    EXPECT_EQ(h.click(h.screen(label_point(m.zones[k]))), (BuildingPick{study::pick_zone, 0, k}))
+        << m.zones[k].name;
   }
   // Outside the view and on empty ground nothing is picked.
   EXPECT_EQ(h.click(ImVec2(900, 700)).kind, study::pick_none);
@@ -139,10 +142,13 @@ TEST(ModelView, WallsFacingTheViewerAreDrawnLitOrShadedFarOnesFirst) {
     f.b = {1, y};
     return f;
   };
-  m.faces = {face({0, 1}, 1, std::nullopt, 0), face({1, 0}, 0, std::nullopt, 0), face({0, -1}, 0, std::nullopt, 0),
-             face({0, 1}, 0, 2, 0), face({0, 1}, 0, std::nullopt, 5)};
+  m.faces = {face({0, 1}, 1, std::nullopt, 0),
+             face({1, 0}, 0, std::nullopt, 0),
+             face({0, -1}, 0, std::nullopt, 0),
+             face({0, 1}, 0, 2, 0),
+             face({0, 1}, 0, std::nullopt, 5)};
   const auto walls = visible_walls(m, 0.54);
-  ASSERT_EQ(walls.size(), 3u);  // not the one turned away, not the interior one
+  ASSERT_EQ(walls.size(), 3u);       // not the one turned away, not the interior one
   EXPECT_EQ(walls[0], &m.faces[1]);  // the ground storey, the farther face first
   EXPECT_EQ(walls[1], &m.faces[4]);
   EXPECT_EQ(walls[2], &m.faces[0]);  // the upper storey last
@@ -161,7 +167,8 @@ TEST(ModelView, PicksWallsAndWindowsWhereTheyAreDrawn) {
   // The last wall drawn is on top of every earlier one; its middle, away from its openings, picks it.
   const records::Face& last = *walls.back();
   const records::Zone& z = m.zones[last.from];
-  const ImVec2 top = project_model_point(p, last.a.x * 0.98 + last.b.x * 0.02, last.a.y * 0.98 + last.b.y * 0.02, z.z + z.height * 0.97);
+  const ImVec2 top = project_model_point(
+      p, last.a.x * 0.98 + last.b.x * 0.02, last.a.y * 0.98 + last.b.y * 0.02, z.z + z.height * 0.97);
   EXPECT_EQ(h.click(top), (BuildingPick{study::pick_wall, static_cast<std::int32_t>(last.wall), 0}));
   for (auto it = walls.rbegin(); it != walls.rend(); ++it)
     if (!(*it)->openings.empty()) {

@@ -10,9 +10,12 @@ TEST(FieldMap, ColourScaleStopsAndBetween) {
   const struct {
     double t;
     ImU32 colour;
-  } cases[] = {{0, IM_COL32(29, 60, 108, 255)},   {1, IM_COL32(167, 56, 42, 255)},
-               {0.3, IM_COL32(54, 159, 172, 255)}, {0.5, IM_COL32(165, 205, 164, 255)},
-               {-2, IM_COL32(29, 60, 108, 255)},  {7, IM_COL32(167, 56, 42, 255)}};
+  } cases[] = {{0, IM_COL32(29, 60, 108, 255)},
+               {1, IM_COL32(167, 56, 42, 255)},
+               {0.3, IM_COL32(54, 159, 172, 255)},
+               {0.5, IM_COL32(165, 205, 164, 255)},
+               {-2, IM_COL32(29, 60, 108, 255)},
+               {7, IM_COL32(167, 56, 42, 255)}};
   for (const auto& c : cases) EXPECT_EQ(field_map_colour(c.t), c.colour) << c.t;
 }
 

@@ -56,11 +56,14 @@ TEST(DialogFileRequest, EachKindAsksForItsFilesOrFolder) {
     EXPECT_EQ(r->folder, "/tmp/Projekte") << int(k.kind);
     EXPECT_EQ(r->new_subfolder, k.kind == DialogKind::export_report) << int(k.kind);
   }
-  EXPECT_EQ(dialog_file_request(DialogKind::save_project, "/tmp/Haus.ortvalbp", false)->name, "Haus.ortvalbp");
-  EXPECT_EQ(dialog_file_request(DialogKind::export_report, "", false)->title, "Zielordner für neuen Unterordner");
+  EXPECT_EQ(dialog_file_request(DialogKind::save_project, "/tmp/Haus.ortvalbp", false)->name,
+            "Haus.ortvalbp");
+  EXPECT_EQ(dialog_file_request(DialogKind::export_report, "", false)->title,
+            "Zielordner für neuen Unterordner");
   EXPECT_EQ(dialog_file_request(DialogKind::export_report, "", true)->title, "Cartella di destinazione");
   // A save with nothing to propose opens no chooser.
-  for (std::string_view bad : {std::string_view("/tmp/Projekte/"), std::string_view(""), std::string_view("/tmp/\xff.ortvalbp")})
+  for (std::string_view bad :
+       {std::string_view("/tmp/Projekte/"), std::string_view(""), std::string_view("/tmp/\xff.ortvalbp")})
     EXPECT_FALSE(dialog_file_request(DialogKind::save_project, bad, false)) << bad;
   study::FileChooser c;
   choose_dialog_file(c, DialogKind::save_project, "", false);

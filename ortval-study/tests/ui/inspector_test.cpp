@@ -127,7 +127,8 @@ TEST(ResultViews, KeyFigureStripNeedsItsHeightAndTextsAreCutToFit) {
   std::optional<std::size_t> picked;
   Panel rows([&] {
     for (std::size_t r = 0; r < 3; ++r)
-      if (paint_table_row("t", r, {"Zeile " + std::to_string(r), "1,0"}, {0.5f, 0.5f}, 0, 400, picked == r)) picked = r;
+      if (paint_table_row("t", r, {"Zeile " + std::to_string(r), "1,0"}, {0.5f, 0.5f}, 0, 400, picked == r))
+        picked = r;
   });
   rows.click("t:1");
   EXPECT_EQ(picked, 1u);
@@ -152,9 +153,10 @@ TEST(ResultViews, KeyFigureStripNeedsItsHeightAndTextsAreCutToFit) {
     before = painter->VtxBuffer.Size;
     paint_text_line(painter, ImVec2(10, 10), ImVec2(200, 30), "Text", nullptr, 13, IM_COL32_BLACK);
     wide = painter->VtxBuffer.Size - before;
-    one = paint_wrapped_text(painter, ImVec2(0, 0), ImVec2(400, 300), "ein Satz", nullptr, 13, IM_COL32_BLACK);
-    many = paint_wrapped_text(painter, ImVec2(0, 0), ImVec2(5, 300), "ein Satz in vielen Zeilen", nullptr, 13,
-                              IM_COL32_BLACK);
+    one =
+        paint_wrapped_text(painter, ImVec2(0, 0), ImVec2(400, 300), "ein Satz", nullptr, 13, IM_COL32_BLACK);
+    many = paint_wrapped_text(
+        painter, ImVec2(0, 0), ImVec2(5, 300), "ein Satz in vielen Zeilen", nullptr, 13, IM_COL32_BLACK);
   });
   EXPECT_EQ(narrow, 0);
   EXPECT_GT(wide, 0);
@@ -166,8 +168,12 @@ TEST(InspectorWidgets, TypedNumbersTakeACommaKeepTheRangeAndIgnoreLetters) {
   const struct {
     const char* typed;
     double start, lo, hi, want;
-  } cases[] = {{"0,25", 1, 0, 1, 0.25},   {"0.5", 1, 0, 1, 0.5},   {"abc", 0.7, 0, 1, 0.7},
-               {"-120", -5, -90, 80, -90}, {"2000", 10, 0, 500, 500}, {" 12,5 ", 0, 0, 100, 12.5}};
+  } cases[] = {{"0,25", 1, 0, 1, 0.25},
+               {"0.5", 1, 0, 1, 0.5},
+               {"abc", 0.7, 0, 1, 0.7},
+               {"-120", -5, -90, 80, -90},
+               {"2000", 10, 0, 500, 500},
+               {" 12,5 ", 0, 0, 100, 12.5}};
   for (const auto& c : cases) {
     double v = c.start;
     bool changed = false;
@@ -237,7 +243,8 @@ TEST(BoundaryConditions, PerimeterRowReplacesTheLengthInTheSameFrameAndTheLength
 
 TEST(LayerTable, ListOperationsCarryTheParallelPathAndKeepTheirLimits) {
   records::Fabric f;
-  for (int i = 0; i < 4; ++i) f.layers.push_back(testing::layer("L" + std::to_string(i), 10.0 + i, 1, 1, 1, 1, std::nullopt));
+  for (int i = 0; i < 4; ++i)
+    f.layers.push_back(testing::layer("L" + std::to_string(i), 10.0 + i, 1, 1, 1, 1, std::nullopt));
   f.strip = records::Strip{2, 0.1, 0.1, 1, 1};
   std::uint64_t sel = 1;
   EXPECT_TRUE(duplicate_layer(f, sel));  // copy after 1: the strip on 2 moves to 3
@@ -440,7 +447,8 @@ TEST(Inspector, BuildingElementSectionSwitchesElementsAndInsertsAWindow) {
       break;
     }
   ASSERT_NE(wall, 0u);
-  study::apply_volume_selection(s.volume_view, s.study, {study::pick_wall, static_cast<std::int32_t>(wall), 0});
+  study::apply_volume_selection(
+      s.volume_view, s.study, {study::pick_wall, static_cast<std::int32_t>(wall), 0});
   Panel p([&] { show_inspector_panel(s); });
   p.state = &s;
   p.frame();
@@ -626,7 +634,8 @@ TEST(LibraryEditor, RefusesPathsAndOtherBuildUpsAndNeverOverwrites) {
   c.fabric.layers.clear();
   for (std::size_t k = 0; k < 4; ++k) {
     const auto& m = wall.materials[k];
-    c.fabric.layers.push_back(testing::layer(m.name, wall.wall.mm[k], m.lambda, m.rho, m.cp, m.mu, std::nullopt));
+    c.fabric.layers.push_back(
+        testing::layer(m.name, wall.wall.mm[k], m.lambda, m.rho, m.cp, m.mu, std::nullopt));
   }
   c.fabric.strip.reset();
 
@@ -636,8 +645,10 @@ TEST(LibraryEditor, RefusesPathsAndOtherBuildUpsAndNeverOverwrites) {
   s.layers_source = "Messung 2026";
   s.r_report = "kein R";
   s.absorption = records::Bands{0.1, 0.1, 0.1, 0.1, 0.1, 0.1, 0.1};
-  for (const std::string& bad : {std::string("Wand.json"), (dir.path / "w.JSON").string(), std::string("\\\\server\\share\\w.json"),
-                                std::string("//server/share/w.json")}) {
+  for (const std::string& bad : {std::string("Wand.json"),
+                                 (dir.path / "w.JSON").string(),
+                                 std::string("\\\\server\\share\\w.json"),
+                                 std::string("//server/share/w.json")}) {
     s.path = bad;
     save_library_editor(c, s);
     EXPECT_EQ(s.message, "Lokale .json / File locale") << bad;
@@ -692,7 +703,8 @@ TEST(LibraryEditor, TheSectionIsFilledInAndSavedByPointerAndKeyboard) {
   c.fabric.layers.clear();
   for (std::size_t k = 0; k < 4; ++k) {
     const auto& m = wall.materials[k];
-    c.fabric.layers.push_back(testing::layer(m.name, wall.wall.mm[k], m.lambda, m.rho, m.cp, m.mu, std::nullopt));
+    c.fabric.layers.push_back(
+        testing::layer(m.name, wall.wall.mm[k], m.lambda, m.rho, m.cp, m.mu, std::nullopt));
   }
   study::FileChooser chooser;
   Panel p([&] { show_library_editor_section(c, false, chooser); });
@@ -745,7 +757,6 @@ TEST(LibraryEditor, TheSectionIsFilledInAndSavedByPointerAndKeyboard) {
   ASSERT_TRUE(wand) << wand.error().text;
   EXPECT_EQ(wand->front().wall.id, "W8");
 }
-
 
 // The four closing sections: variants, test bench, proofs and report.
 TEST(ClosingSections, VariantsDuplicateAndTurnAProposalIntoANewProject) {
@@ -922,7 +933,8 @@ TEST(WeatherSection, PeriodFacadeRainAndTheSiteBinding) {
   EXPECT_EQ(hour_text(begin), "01.01.2025 00 h");
   EXPECT_EQ(hour_text({first.seconds + 23 * 3600, 0}), "02.01.2025 00 h");
 
-  study::StudyState s = study::new_study_state(study::new_study_from_model(model::load_sample_study()), std::nullopt);
+  study::StudyState s =
+      study::new_study_state(study::new_study_from_model(model::load_sample_study()), std::nullopt);
   s.page = study::StudyPage::weather;
   s.study.project.weather_site = "other";
   Panel p([&] { show_inspector_panel(s); });
@@ -939,7 +951,8 @@ TEST(WeatherSection, PeriodFacadeRainAndTheSiteBinding) {
 TEST(ZoneSections, DaylightPointAndSubSteps) {
   const std::tuple<std::uint64_t, std::uint64_t, std::uint64_t, const char*> points[] = {
       {5, 12, 4, "X 2 · Y 2"}, {40, 12, 4, "X 4 · Y 3"}, {0, 0, 4, ""}, {3, 12, 0, ""}};
-  for (const auto& [picked, count, cols, text] : points) EXPECT_EQ(daylight_point_text(picked, count, cols), text);
+  for (const auto& [picked, count, cols, text] : points)
+    EXPECT_EQ(daylight_point_text(picked, count, cols), text);
 
   // A stored 3 shows as 60 min and stays until a pick; A cannot be changed.
   std::uint64_t steps = 3;
@@ -1181,7 +1194,8 @@ TEST(AcousticsSection, BandViewByTopic) {
   };
   // f = 2000 × √(0.5 / 50) = 200 Hz.
   const std::tuple<std::size_t, bool> low[] = {{0, true}, {1, true}, {2, false}, {3, false}};
-  for (const auto& [band, want] : low) EXPECT_EQ(acoustic_band_view(sound, band, 0, 0.5, zones, false)->low_band, want);
+  for (const auto& [band, want] : low)
+    EXPECT_EQ(acoustic_band_view(sound, band, 0, 0.5, zones, false)->low_band, want);
   const auto b1 = acoustic_band_view(sound, 1, 0, 0.5, zones, false);
   EXPECT_EQ(b1->heading, "T₃₀ · 125 Hz");
   EXPECT_EQ(b1->big_value, "0,620 s");

@@ -22,7 +22,8 @@ TEST(LayerProfile, BlocksAsWideAsTheirShareAndNamesByLanguage) {
   EXPECT_FLOAT_EQ(edges[2], 400);
   f.layers[1].mm = 0;
   f.layers[0].mm = f.layers[2].mm = 0;
-  for (float e : layer_edges(f, 100, 400)) EXPECT_FLOAT_EQ(e, 100);  // no thickness: no width, no division by zero
+  for (float e : layer_edges(f, 100, 400))
+    EXPECT_FLOAT_EQ(e, 100);  // no thickness: no width, no division by zero
 
   EXPECT_EQ(pick_language("Ziegel / Laterizio", false), "Ziegel");
   EXPECT_EQ(pick_language("Ziegel / Laterizio", true), "Laterizio");

@@ -30,8 +30,10 @@ TEST(MaterialCurve, PointsArePairsOfNumbersAndTheShippedLibraryHasNone) {
   plattform::gui::HeadlessGui gui(800, 600);
   gui.begin_frame();
   ImGui::Begin("plot");
-  for (auto [source, set, kind] : {std::tuple{1, 0, 1}, std::tuple{1, 2, 3}, std::tuple{2, 0, 1}, std::tuple{1, 3, 2}})
-    show_material_curve_plot(ImVec2(10, 10), ImVec2(600, 400), false, "Ziegel", source, std::size_t(set), kind);
+  for (auto [source, set, kind] :
+       {std::tuple{1, 0, 1}, std::tuple{1, 2, 3}, std::tuple{2, 0, 1}, std::tuple{1, 3, 2}})
+    show_material_curve_plot(
+        ImVec2(10, 10), ImVec2(600, 400), false, "Ziegel", source, std::size_t(set), kind);
   ImGui::End();
   gui.end_frame();
 }

@@ -7,14 +7,14 @@
 #include <cmath>
 
 #include "Plattform/gui/headless.hpp"
+#include "ortval-study/src/entry/calculation.hpp"
 #include "ortval-study/src/model/building.hpp"
 #include "ortval-study/src/study/plan_link.hpp"
-#include "ortval-study/src/entry/calculation.hpp"
+#include "ortval-study/src/study/results.hpp"
 #include "ortval-study/src/ui/pages/acoustics_view.hpp"
 #include "ortval-study/src/ui/pages/daylight_view.hpp"
 #include "ortval-study/src/ui/pages/energy_view.hpp"
 #include "ortval-study/src/ui/pages/pages.hpp"
-#include "ortval-study/src/study/results.hpp"
 #include "ortval-study/src/ui/pages/site_page.hpp"
 #include "ortval-study/src/ui/pages/weather_page.hpp"
 #include "ortval-study/src/ui/style/style.hpp"
@@ -120,7 +120,8 @@ TEST(WeatherPage, ViewChoiceWeekWindowAndLabels) {
   EXPECT_EQ(weather_week_start(5, 0), 0u);
 
   std::vector<records::Hour> hours(25);
-  for (std::size_t i = 0; i < hours.size(); ++i) hours[i].time_utc.seconds = 1609459200 + std::int64_t(i) * 3600 + 7 * 3600;
+  for (std::size_t i = 0; i < hours.size(); ++i)
+    hours[i].time_utc.seconds = 1609459200 + std::int64_t(i) * 3600 + 7 * 3600;
   EXPECT_EQ(weather_hour_labels(hours, 0, 2), (std::vector<std::string>{"01.01 07", "01.01 08"}));
   hours.resize(24);
   EXPECT_EQ(weather_hour_labels(hours, 0, 1), (std::vector<std::string>{"07 h"}));
@@ -197,8 +198,8 @@ TEST(DaylightView, FiguresSkipEmptyPointsAndThePickMovesToAValue) {
 TEST(EnergyView, SeriesByPageAndTabAndAMonthPick) {
   std::vector<records::ZoneHour> rows(200);
   for (std::size_t i = 0; i < rows.size(); ++i) rows[i].co2 = double(i);
-  const std::tuple<bool, std::uint8_t, std::size_t> counts[] = {{true, 0, 3}, {true, 1, 1}, {true, 2, 1}, {true, 3, 1},
-                                                                 {false, 0, 2}};
+  const std::tuple<bool, std::uint8_t, std::size_t> counts[] = {
+      {true, 0, 3}, {true, 1, 1}, {true, 2, 1}, {true, 3, 1}, {false, 0, 2}};
   for (const auto& [climate, tab, want] : counts)
     EXPECT_EQ(energy_hour_series(rows, 168, 200, climate, tab, false).size(), want) << climate << int(tab);
   const auto co2 = energy_hour_series(rows, 168, 200, true, 1, false);
@@ -206,7 +207,8 @@ TEST(EnergyView, SeriesByPageAndTabAndAMonthPick) {
   EXPECT_EQ(co2[0].values.front(), 168);
 
   records::Energy e;
-  e.monthly = {{.year = 2024, .month = 1, .hours = 744}, {.year = 2024, .month = 2, .hours = 696},
+  e.monthly = {{.year = 2024, .month = 1, .hours = 744},
+               {.year = 2024, .month = 2, .hours = 696},
                {.year = 2024, .month = 3, .hours = 744}};
   study::StudyState s = study::new_study_state(testing::box_study(), std::nullopt);
   s.selected_hour = 50;
@@ -280,7 +282,8 @@ TEST(AcousticsView, TestDataLevelsAndDecayLength) {
       {P{true, true, false, false, true, true, false}, 4, true},
       {P{true, false, false, false, false, false, false}, 5, true},
       {P{}, 9, false}};
-  for (const auto& [present, topic, want] : data) EXPECT_EQ(topic_has_test_data(present, topic), want) << topic;
+  for (const auto& [present, topic, want] : data)
+    EXPECT_EQ(topic_has_test_data(present, topic), want) << topic;
 
   std::vector<records::Band> bands(2);
   bands[0].air = 41.5;

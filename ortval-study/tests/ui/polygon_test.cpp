@@ -111,14 +111,18 @@ TEST(PolygonOracle, AgreesWithShapely) {
   const std::string path = testing::temp_path("outlines.json");
   std::ofstream(path) << json::write(json::Value(std::move(cases)));
   std::string out;
-  if (FILE* f = ::popen(("/usr/bin/python3 -c 'import json,sys\n"
-                         "from shapely.geometry import Polygon, Point\n"
-                         "r=[]\n"
-                         "for c in json.load(open(sys.argv[1])):\n"
-                         "  g=Polygon(c[\"polygon\"])\n"
-                         "  r.append({\"inside\":[g.contains(Point(p)) for p in c[\"points\"]],\"area\":g.area,"
-                         "\"label\":g.contains(Point(c[\"label\"]))})\n"
-                         "print(json.dumps(r))' " + path).c_str(), "r")) {
+  if (FILE* f =
+          ::popen(("/usr/bin/python3 -c 'import json,sys\n"
+                   "from shapely.geometry import Polygon, Point\n"
+                   "r=[]\n"
+                   "for c in json.load(open(sys.argv[1])):\n"
+                   "  g=Polygon(c[\"polygon\"])\n"
+                   "  r.append({\"inside\":[g.contains(Point(p)) for p in c[\"points\"]],\"area\":g.area,"
+                   "\"label\":g.contains(Point(c[\"label\"]))})\n"
+                   "print(json.dumps(r))' " +
+                   path)
+                      .c_str(),
+                  "r")) {
     char buf[4096];
     std::size_t n;
     while ((n = std::fread(buf, 1, sizeof buf, f)) > 0) out.append(buf, n);

@@ -37,7 +37,8 @@ TEST(TourPictures, AlikeWithTheOpenGlFramesOfTheSameState) {
   GLFWwindow* gl = glfwCreateWindow(1440, 900, "tour", nullptr, nullptr);
   ASSERT_NE(gl, nullptr);
   glfwMakeContextCurrent(gl);
-  const std::set<std::string> compared{"02-Grundriss", "03-Entwurf", "06-Modell", "12-Bruecke", "19-Varianten"};
+  const std::set<std::string> compared{
+      "02-Grundriss", "03-Entwurf", "06-Modell", "12-Bruecke", "19-Varianten"};
   bool ready = false;
   std::size_t done = 0;
   ImTextureID original_font{};
@@ -54,8 +55,11 @@ TEST(TourPictures, AlikeWithTheOpenGlFramesOfTheSameState) {
           }
         }
   };
-  auto hook = [&](const std::string& name, const ImDrawData& frame, const std::vector<std::uint8_t>& software,
-                  unsigned width, unsigned height) {
+  auto hook = [&](const std::string& name,
+                  const ImDrawData& frame,
+                  const std::vector<std::uint8_t>& software,
+                  unsigned width,
+                  unsigned height) {
     if (!ready) {
       // The GL font texture replaces the atlas's id; the frames from the next one on name it.
       original_font = ImGui::GetIO().Fonts->TexID;
@@ -63,7 +67,8 @@ TEST(TourPictures, AlikeWithTheOpenGlFramesOfTheSameState) {
       ImGui_ImplOpenGL3_NewFrame();
       for (const auto& [id, image] : {std::pair{probe::wordmark_texture_id, &screen_wordmark_image()},
                                       std::pair{probe::sign_texture_id, &sign_image()}})
-        pictures.emplace_back(id, plattform::gui::upload_rgba_texture(image->width, image->height, image->rgba));
+        pictures.emplace_back(id,
+                              plattform::gui::upload_rgba_texture(image->width, image->height, image->rgba));
       ready = true;
       return;
     }
@@ -86,7 +91,8 @@ TEST(TourPictures, AlikeWithTheOpenGlFramesOfTheSameState) {
       for (int x = 0; x < fw; ++x)
         for (int c = 0; c < 3; ++c) {
           // GL rows start at the bottom.
-          const int a = pixels[(std::size_t(fh - 1 - y) * std::size_t(fw) + std::size_t(x)) * 4 + std::size_t(c)];
+          const int a =
+              pixels[(std::size_t(fh - 1 - y) * std::size_t(fw) + std::size_t(x)) * 4 + std::size_t(c)];
           const int b = software[(std::size_t(y) * std::size_t(fw) + std::size_t(x)) * 4 + std::size_t(c)];
           difference += std::abs(a - b);
           different += std::abs(a - b) > 24;

@@ -36,7 +36,8 @@ std::vector<std::string> lines_of(const std::string& text) {
 class Tour : public ::testing::Test {
  protected:
   void SetUp() override {
-    root = fs::path(testing::temp_path("tour-" + std::string(::testing::UnitTest::GetInstance()->current_test_info()->name())));
+    root = fs::path(testing::temp_path(
+        "tour-" + std::string(::testing::UnitTest::GetInstance()->current_test_info()->name())));
     fs::remove_all(root);
     fs::create_directories(root / "home");
     setenv("ORTVAL_BP_HOME", (root / "home").c_str(), 1);
@@ -63,10 +64,15 @@ TEST_F(Tour, RunsToItsEndAndDrawsTheSamePicturesTwice) {
   const std::set<std::string> all(lines.begin(), lines.end());
   for (std::size_t i = 0; i < study::page_count; ++i)
     for (auto [lang, tag] : {std::pair{records::Lang::de, "De"}, std::pair{records::Lang::it, "It"}})
-      EXPECT_TRUE(all.count("OK · " + std::string(study::page_title(study::StudyPage(i), lang)) + " · " + tag))
+      EXPECT_TRUE(
+          all.count("OK · " + std::string(study::page_title(study::StudyPage(i), lang)) + " · " + tag))
           << i << tag;
-  for (const char* check : {"OK · Hilfe F1", "OK · Projekt speichern", "OK · Deutsch", "OK · Italiano",
-                            "OK · F-21 Tastatureingabe · 2100 mm", "OK · Neu berechnen per Schaltfläche",
+  for (const char* check : {"OK · Hilfe F1",
+                            "OK · Projekt speichern",
+                            "OK · Deutsch",
+                            "OK · Italiano",
+                            "OK · F-21 Tastatureingabe · 2100 mm",
+                            "OK · Neu berechnen per Schaltfläche",
                             "OK · Freier Wandabschnitt und neue Öffnung"})
     EXPECT_TRUE(all.count(check)) << check;
 

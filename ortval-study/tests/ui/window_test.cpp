@@ -21,9 +21,9 @@
 #include "Plattform/tests/support/resident_gl_driver.hpp"
 #include "ortval-study/src/entry/start.hpp"
 #include "ortval-study/src/model/building.hpp"
+#include "ortval-study/src/software_window/window.hpp"
 #include "ortval-study/src/store/project_file.hpp"
 #include "ortval-study/src/study/plan_link.hpp"
-#include "ortval-study/src/software_window/window.hpp"
 #include "ortval-study/src/study/results.hpp"
 #include "ortval-study/src/ui/style/widgets.hpp"
 #include "ortval-study/tests/support/plan_snapshot.hpp"
@@ -225,7 +225,8 @@ TEST(StudyWindow, AComponentOpensOnItsMaterialsAndASnapshotStartsUnsaved) {
   auto component = studie::model::new_component_project("Wand Nord");
   ASSERT_TRUE(component) << component.error().text;
   const fs::path file = home.dir / "Wand.ortvalbp";
-  ASSERT_TRUE(studie::store::save_study_project(studie::study::new_study_from_model(std::move(*component)), file.string()));
+  ASSERT_TRUE(studie::store::save_study_project(studie::study::new_study_from_model(std::move(*component)),
+                                                file.string()));
   StudyPage page = StudyPage::model;
   bool dirty = true;
   Script opened;
@@ -349,7 +350,11 @@ TEST(StudyWindow, RoomAndCalculationPagesOfTheSampleDrawWithoutAWarning) {
   std::vector<std::string> warnings;
   Script script;
   script.steps = {frames(3)};
-  for (StudyPage page : {StudyPage::rooms, StudyPage::hygro, StudyPage::energy, StudyPage::air, StudyPage::light,
+  for (StudyPage page : {StudyPage::rooms,
+                         StudyPage::hygro,
+                         StudyPage::energy,
+                         StudyPage::air,
+                         StudyPage::light,
                          StudyPage::sound}) {
     script.steps.push_back(click([page](const StudyState& s) { return s.nav_rows[std::size_t(page)]; }));
     script.steps.push_back([page](StudyState& s) { return s.page == page; });
@@ -433,7 +438,8 @@ TEST(StudyWindow, NativeProbeWritesThePictureOfTheWindowAlikeWithAndWithoutGl) {
   const fs::path gl_shot = home.dir / "Bilder" / "Fenster.png";
   const fs::path software_shot = home.dir / "Bilder" / "Software.png";
   const auto gl = probe_picture({"--native-probe", gl_shot.string()}, gl_shot);
-  const auto software = probe_picture({"--software", "--native-probe", software_shot.string()}, software_shot);
+  const auto software =
+      probe_picture({"--software", "--native-probe", software_shot.string()}, software_shot);
   for (const auto* image : {&gl, &software}) {
     ASSERT_EQ(image->width, 1280);
     ASSERT_EQ(image->height, 760);
@@ -478,7 +484,8 @@ TEST(StudyWindow, AnInstalledProgramKeepsItsFilesInTheUsersDataAndDocumentsFolde
   const fs::path data = home.dir / "home" / ".local" / "share" / "ortval-study" / "Lokal";
   const fs::path documents = home.dir / "home" / "Dokumente";
   auto run = [&](const std::string& args) {
-    const std::string cmd = "cd '" + home.dir.string() + "' && '" + program.string() + "' " + args + " >/dev/null 2>&1";
+    const std::string cmd =
+        "cd '" + home.dir.string() + "' && '" + program.string() + "' " + args + " >/dev/null 2>&1";
     return WEXITSTATUS(std::system(cmd.c_str()));
   };
   // The real program in its window: the picture of its first frame, then a failed start's error file.
@@ -494,7 +501,8 @@ TEST(StudyWindow, AnInstalledProgramKeepsItsFilesInTheUsersDataAndDocumentsFolde
   // The window proposes the project file in the data folder and the report folder in the documents, which
   // user-dirs.dirs names; both are written there.
   fs::create_directories(home.dir / "home" / ".config");
-  std::ofstream(home.dir / "home" / ".config" / "user-dirs.dirs") << "XDG_DOCUMENTS_DIR=\"$HOME/Dokumente\"\n";
+  std::ofstream(home.dir / "home" / ".config" / "user-dirs.dirs")
+      << "XDG_DOCUMENTS_DIR=\"$HOME/Dokumente\"\n";
   std::string project_proposal, report_folder, export_toast;
   Script script;
   script.steps = {

@@ -16,7 +16,8 @@ grundlage::Result<RoomContours> derive_as_built_rooms(const std::vector<wolke::C
   for (const auto& p : points) {
     bool ok = p.record != 0;
     for (double v : {p.x, p.y, p.z}) ok = ok && std::fabs(v) <= 1e8;
-    if (!ok || !by_record.emplace(p.record, &p).second) return grundlage::fail("Unklare oder doppelte Quellnummer.");
+    if (!ok || !by_record.emplace(p.record, &p).second)
+      return grundlage::fail("Unklare oder doppelte Quellnummer.");
   }
   std::unordered_set<std::uint64_t> used;
   std::vector<SurfaceEntry> walls, horizontal;
@@ -29,7 +30,8 @@ grundlage::Result<RoomContours> derive_as_built_rooms(const std::vector<wolke::C
     double best = std::numeric_limits<double>::infinity();
     for (std::uint64_t r : f.support) {
       auto it = by_record.find(r);
-      if (it == by_record.end() || !used.insert(r).second) return grundlage::fail("Messpunkt fehlt im Ausgangsscan.");
+      if (it == by_record.end() || !used.insert(r).second)
+        return grundlage::fail("Messpunkt fehlt im Ausgangsscan.");
       const auto& p = *it->second;
       const double d[3] = {p.x - f.origin[0], p.y - f.origin[1], p.z - f.origin[2]};
       if (std::fabs(d[0] * f.normal[0] + d[1] * f.normal[1] + d[2] * f.normal[2]) > f.tolerance + 1e-6)
@@ -38,11 +40,17 @@ grundlage::Result<RoomContours> derive_as_built_rooms(const std::vector<wolke::C
       if (distance < best) best = distance, nearest = &p;
       e.points.push_back(&p);
     }
-    e.surface = Surface{i + 1, f.normal, f.origin, f.support.size(), f.p95,
+    e.surface = Surface{i + 1,
+                        f.normal,
+                        f.origin,
+                        f.support.size(),
+                        f.p95,
                         Witness{nearest->record, nearest->station, {nearest->x, nearest->y, nearest->z}}};
     const double angle = std::acos(std::min(std::fabs(f.normal[2]), 1.0)) * 180 / 3.141592653589793;
-    if (angle >= 80) walls.push_back(std::move(e));
-    else if (angle <= 5) horizontal.push_back(std::move(e));
+    if (angle >= 80)
+      walls.push_back(std::move(e));
+    else if (angle <= 5)
+      horizontal.push_back(std::move(e));
   }
   return derive_room_contours(walls, horizontal, surfaces.size(), excluded);
 }

@@ -24,9 +24,15 @@ struct EndState {
   Vec2 point{};
 };
 
-double cross2(const Vec2& a, const Vec2& b) { return a[0] * b[1] - a[1] * b[0]; }
-Vec2 sub2(const Vec2& a, const Vec2& b) { return {a[0] - b[0], a[1] - b[1]}; }
-double length2(const Vec2& a) { return std::hypot(a[0], a[1]); }
+double cross2(const Vec2& a, const Vec2& b) {
+  return a[0] * b[1] - a[1] * b[0];
+}
+Vec2 sub2(const Vec2& a, const Vec2& b) {
+  return {a[0] - b[0], a[1] - b[1]};
+}
+double length2(const Vec2& a) {
+  return std::hypot(a[0], a[1]);
+}
 
 const Vec2& end_point(const std::vector<Wall>& walls, std::size_t end) {
   return end % 2 ? walls[end / 2].b : walls[end / 2].a;
@@ -94,9 +100,10 @@ std::vector<WallChain> build_wall_chains(const std::vector<Wall>& walls) {
         }
       }
     }
-  std::stable_sort(candidates.begin(), candidates.end(), [](const JunctionCandidate& a, const JunctionCandidate& b) {
-    return std::strong_order(a.cost, b.cost) < 0;
-  });
+  std::stable_sort(
+      candidates.begin(), candidates.end(), [](const JunctionCandidate& a, const JunctionCandidate& b) {
+        return std::strong_order(a.cost, b.cost) < 0;
+      });
   std::vector<EndState> ends(2 * walls.size());
   for (const JunctionCandidate& c : candidates) {
     if (!ends[c.end_a].claim) ends[c.end_a].claim = c.end_b;

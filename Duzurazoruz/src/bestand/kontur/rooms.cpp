@@ -14,7 +14,9 @@ constexpr const char* kNoRoomText =
     "Mindestens zwei benachbarte, ausreichend hohe Wandflächen und den Boden erfassen. Überlappungen und "
     "Messlücken prüfen.";
 
-Witness witness_of(const wolke::CloudPoint& p) { return Witness{p.record, p.station, {p.x, p.y, p.z}}; }
+Witness witness_of(const wolke::CloudPoint& p) {
+  return Witness{p.record, p.station, {p.x, p.y, p.z}};
+}
 
 // The point moved horizontally onto the plane at the given height.
 Vec2 foot_on_plane(const Surface& s, const Vec3& p, double height) {
@@ -29,7 +31,9 @@ double plane_height(const Surface& s, const Vec2& at) {
   return o[2] - ((at[0] - o[0]) * n[0] + (at[1] - o[1]) * n[1]) / n[2];
 }
 
-double length2(const Vec2& v) { return std::hypot(v[0], v[1]); }
+double length2(const Vec2& v) {
+  return std::hypot(v[0], v[1]);
+}
 
 }  // namespace
 
@@ -117,8 +121,8 @@ std::vector<std::uint64_t> unused_plane_numbers(std::size_t count, const std::se
   return out;
 }
 
-std::optional<Surface> pick_level_surface(const std::vector<SurfaceEntry>& horizontal, const std::vector<Wall>& walls,
-                                          bool closed, double level) {
+std::optional<Surface> pick_level_surface(const std::vector<SurfaceEntry>& horizontal,
+                                          const std::vector<Wall>& walls, bool closed, double level) {
   double widest = 0;
   for (const Wall& w : walls) widest = std::max(widest, w.spacing);
   const double g = std::clamp(3 * widest, 0.1, 0.42);
@@ -161,7 +165,8 @@ std::optional<Surface> pick_level_surface(const std::vector<SurfaceEntry>& horiz
 
 grundlage::Result<RoomContours> derive_room_contours(const std::vector<SurfaceEntry>& wall_entries,
                                                      const std::vector<SurfaceEntry>& horizontal,
-                                                     std::size_t surface_count, const std::set<std::size_t>& excluded) {
+                                                     std::size_t surface_count,
+                                                     const std::set<std::size_t>& excluded) {
   if (wall_entries.size() < 2) return grundlage::fail(kNoRoomText);
   std::vector<Wall> walls;
   std::map<std::uint64_t, const SurfaceEntry*> entry_of_face;
@@ -215,7 +220,8 @@ grundlage::Result<RoomContours> derive_room_contours(const std::vector<SurfaceEn
     for (Wall& w : ws) {
       w.height = std::fabs((w.high - base) - H) < 0.18 ? H : w.high - base;
       auto it = entry_of_face.find(w.plane.face);
-      w.gaps = it == entry_of_face.end() ? std::vector<Opening>{} : find_wall_gaps(w, it->second->points, base);
+      w.gaps =
+          it == entry_of_face.end() ? std::vector<Opening>{} : find_wall_gaps(w, it->second->points, base);
       used.insert(w.plane.face);
     }
     if (floor) used.insert(floor->face);

@@ -3,8 +3,8 @@
 // their junctions, with floor and ceiling from the horizontal surfaces, corners from the wall planes and the
 // walls' heights and gaps.
 #include <cstdint>
-#include <optional>
 #include <map>
+#include <optional>
 #include <set>
 #include <utility>
 #include <vector>
@@ -40,17 +40,18 @@ std::vector<BaseLine> wall_reference_lines(const std::vector<Wall>& walls, doubl
 // The plane numbers 1 … count that `used` leaves over, without the excluded positions (0-based), ascending.
 std::vector<std::uint64_t> unused_plane_numbers(std::size_t count, const std::set<std::uint64_t>& used,
                                                 const std::set<std::size_t>& excluded);
-std::optional<Surface> pick_level_surface(const std::vector<SurfaceEntry>& horizontal, const std::vector<Wall>& walls,
-                                          bool closed, double level);
+std::optional<Surface> pick_level_surface(const std::vector<SurfaceEntry>& horizontal,
+                                          const std::vector<Wall>& walls, bool closed, double level);
 
 struct RoomContours {
-  std::vector<Room> rooms;         // closed rooms first, largest first
+  std::vector<Room> rooms;              // closed rooms first, largest first
   std::vector<std::uint64_t> leftover;  // surface numbers no room uses, ascending
 };
 
 // In a `Room`, `floor` holds the floor level and `base` the floor surface.
 grundlage::Result<RoomContours> derive_room_contours(const std::vector<SurfaceEntry>& walls,
                                                      const std::vector<SurfaceEntry>& horizontal,
-                                                     std::size_t surface_count, const std::set<std::size_t>& excluded);
+                                                     std::size_t surface_count,
+                                                     const std::set<std::size_t>& excluded);
 
 }  // namespace duzurazoruz::bestand

@@ -8,7 +8,9 @@
 namespace duzurazoruz::bestand {
 namespace {
 
-double cross2(const Vec2& a, const Vec2& b) { return a[0] * b[1] - a[1] * b[0]; }
+double cross2(const Vec2& a, const Vec2& b) {
+  return a[0] * b[1] - a[1] * b[0];
+}
 
 }  // namespace
 
@@ -18,7 +20,9 @@ Vec2 span_direction(const Wall& w) {
   return {ab[0] / l, ab[1] / l};
 }
 
-double span_length_2d(const Wall& w) { return std::hypot(w.b[0] - w.a[0], w.b[1] - w.a[1]); }
+double span_length_2d(const Wall& w) {
+  return std::hypot(w.b[0] - w.a[0], w.b[1] - w.a[1]);
+}
 
 Vec3 wall_local_coordinates(const Wall& w, const Vec3& p, double z0) {
   const Vec2 u = span_direction(w);
@@ -44,7 +48,8 @@ double shoelace_area(const std::vector<Vec2>& points) {
   return twice / 2;
 }
 
-grundlage::Result<std::vector<AxisSegment>> offset_wall_axes(const Room& room, const std::vector<double>& thickness) {
+grundlage::Result<std::vector<AxisSegment>> offset_wall_axes(const Room& room,
+                                                             const std::vector<double>& thickness) {
   const auto& walls = room.walls;
   const std::size_t n = walls.size();
   if (thickness.size() != n) return grundlage::fail("Für jede Wand eine zulässige Dicke angeben.");
@@ -56,7 +61,8 @@ grundlage::Result<std::vector<AxisSegment>> offset_wall_axes(const Room& room, c
     const Vec2 u = span_direction(walls[i]);
     const Vec2 left{-u[1] * thickness[i] / 2, u[0] * thickness[i] / 2};
     direction[i] = u;
-    axes[i] = {walls[i].a[0] + left[0], walls[i].a[1] + left[1], walls[i].b[0] + left[0], walls[i].b[1] + left[1]};
+    axes[i] = {
+        walls[i].a[0] + left[0], walls[i].a[1] + left[1], walls[i].b[0] + left[0], walls[i].b[1] + left[1]};
   }
   const std::size_t joints = room.closed ? n : (n == 0 ? 0 : n - 1);
   // Joint k joins wall k (its end) to the next wall (its start); the moved lines are intersected before any
@@ -65,10 +71,12 @@ grundlage::Result<std::vector<AxisSegment>> offset_wall_axes(const Room& room, c
   for (std::size_t k = 0; k < joints; ++k) {
     const std::size_t i = k, j = (k + 1) % n;
     const Wall &w1 = walls[i], &w2 = walls[j];
-    if (std::hypot(w1.b[0] - w2.a[0], w1.b[1] - w2.a[1]) > 0.00001) return grundlage::fail("Offene Ecke in der Wandfolge.");
+    if (std::hypot(w1.b[0] - w2.a[0], w1.b[1] - w2.a[1]) > 0.00001)
+      return grundlage::fail("Offene Ecke in der Wandfolge.");
     const Vec2 &u1 = direction[i], &u2 = direction[j];
     const double c = cross2(u1, u2);
-    if (!(std::fabs(c) > 0.05)) return grundlage::fail("Fast parallele Nachbarflächen. Den Anschluss von Hand prüfen.");
+    if (!(std::fabs(c) > 0.05))
+      return grundlage::fail("Fast parallele Nachbarflächen. Den Anschluss von Hand prüfen.");
     const Vec2 p{axes[i][0], axes[i][1]}, q{axes[j][0], axes[j][1]};
     const double t = cross2({q[0] - p[0], q[1] - p[1]}, u2) / c;
     const Vec2 x{p[0] + t * u1[0], p[1] + t * u1[1]};
@@ -82,7 +90,8 @@ grundlage::Result<std::vector<AxisSegment>> offset_wall_axes(const Room& room, c
     axes[j][0] = meet[k][0], axes[j][1] = meet[k][1];
   }
   for (std::size_t i = 0; i < n; ++i) {
-    const double along = (axes[i][2] - axes[i][0]) * direction[i][0] + (axes[i][3] - axes[i][1]) * direction[i][1];
+    const double along =
+        (axes[i][2] - axes[i][0]) * direction[i][0] + (axes[i][3] - axes[i][1]) * direction[i][1];
     if (!(along > 0.04)) return grundlage::fail("Die Wanddicke schließt die Nische. Dicke oder Ecke prüfen.");
   }
   if (room.closed) {

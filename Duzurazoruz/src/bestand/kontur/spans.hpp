@@ -25,6 +25,7 @@ double shoelace_area(const std::vector<Vec2>& points);
 using AxisSegment = std::array<double, 4>;
 // One thickness per wall: each face moved half its thickness to the left of a → b, neighbours meeting at
 // the intersection of their moved lines.
-grundlage::Result<std::vector<AxisSegment>> offset_wall_axes(const Room& room, const std::vector<double>& thickness);
+grundlage::Result<std::vector<AxisSegment>> offset_wall_axes(const Room& room,
+                                                             const std::vector<double>& thickness);
 
 }  // namespace duzurazoruz::bestand

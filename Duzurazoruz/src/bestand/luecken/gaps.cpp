@@ -6,8 +6,8 @@
 
 namespace duzurazoruz::bestand {
 
-std::optional<GapEdge> refine_gap_edge(const std::vector<GapSample>& samples, EdgeKind kind, double lo, double hi,
-                                       double edge, double outward, double cell, double spacing) {
+std::optional<GapEdge> refine_gap_edge(const std::vector<GapSample>& samples, EdgeKind kind, double lo,
+                                       double hi, double edge, double outward, double cell, double spacing) {
   const int bins = static_cast<int>(std::clamp(std::floor((hi - lo) / (1.8 * spacing)), 4.0, 160.0));
   struct Kept {
     double offset;
@@ -20,7 +20,8 @@ std::optional<GapEdge> refine_gap_edge(const std::vector<GapSample>& samples, Ed
     if (!(binned >= lo && binned <= hi)) continue;
     const double offset = (measured - edge) * outward;
     if (!(offset >= -0.5 * cell && offset <= 2.7 * cell)) continue;
-    const auto bin = std::min<std::size_t>(static_cast<std::size_t>((binned - lo) / (hi - lo) * bins), bins - 1);
+    const auto bin =
+        std::min<std::size_t>(static_cast<std::size_t>((binned - lo) / (hi - lo) * bins), bins - 1);
     if (!kept[bin] || offset < kept[bin]->offset) kept[bin] = Kept{offset, &s};
   }
   std::vector<const GapSample*> filled;
@@ -38,7 +39,8 @@ std::optional<GapEdge> refine_gap_edge(const std::vector<GapSample>& samples, Ed
   for (const GapSample* s : filled) agree += std::fabs(measured(s) - m) <= 1.6 * spacing;
   if (4 * agree < 3 * n) return std::nullopt;
   const auto& p = *median->point;
-  return GapEdge{m - 0.5 * outward * spacing, Witness{p.record, p.station, {p.x, p.y, p.z}},
+  return GapEdge{m - 0.5 * outward * spacing,
+                 Witness{p.record, p.station, {p.x, p.y, p.z}},
                  static_cast<std::uint32_t>(agree)};
 }
 
@@ -96,11 +98,13 @@ std::vector<Opening> find_wall_gaps(const Wall& wall, const std::vector<const wo
     if (!l) continue;
     auto r = refine_gap_edge(samples, EdgeKind::side, bottom + 0.6 * rh, top - 0.6 * rh, right, +1, cw, S);
     if (!r) continue;
-    auto head = refine_gap_edge(samples, EdgeKind::vertical, left + 0.6 * cw, right - 0.6 * cw, top, +1, rh, S);
+    auto head =
+        refine_gap_edge(samples, EdgeKind::vertical, left + 0.6 * cw, right - 0.6 * cw, top, +1, rh, S);
     if (!head) continue;
     std::optional<GapEdge> sill;
     if (j0 > 0) {
-      sill = refine_gap_edge(samples, EdgeKind::vertical, left + 0.6 * cw, right - 0.6 * cw, bottom, -1, rh, S);
+      sill =
+          refine_gap_edge(samples, EdgeKind::vertical, left + 0.6 * cw, right - 0.6 * cw, bottom, -1, rh, S);
       if (!sill) continue;
     }
     const double start_at = l->position, end_at = r->position, head_at = head->position;
@@ -115,12 +119,14 @@ std::vector<Opening> find_wall_gaps(const Wall& wall, const std::vector<const wo
     o.sill = sill_at;
     o.head = head_at;
     o.step = S;
-    o.evidence = {l->witness, r->witness, sill ? std::optional<Witness>(sill->witness) : std::nullopt, head->witness};
+    o.evidence = {
+        l->witness, r->witness, sill ? std::optional<Witness>(sill->witness) : std::nullopt, head->witness};
     o.support = {l->support, r->support, sill ? sill->support : 0u, head->support};
     openings.push_back(std::move(o));
   }
-  std::stable_sort(openings.begin(), openings.end(),
-                   [](const Opening& a, const Opening& b) { return std::strong_order(a.start, b.start) < 0; });
+  std::stable_sort(openings.begin(), openings.end(), [](const Opening& a, const Opening& b) {
+    return std::strong_order(a.start, b.start) < 0;
+  });
   return openings;
 }
 

@@ -27,8 +27,8 @@ enum class EdgeKind : std::uint8_t {
   vertical,  // top or bottom: binned along the wall, measured in height
 };
 
-std::optional<GapEdge> refine_gap_edge(const std::vector<GapSample>& samples, EdgeKind kind, double lo, double hi,
-                                       double edge, double outward, double cell, double spacing);
+std::optional<GapEdge> refine_gap_edge(const std::vector<GapSample>& samples, EdgeKind kind, double lo,
+                                       double hi, double edge, double outward, double cell, double spacing);
 // At most 64 openings, ordered by start; never fails.
 std::vector<Opening> find_wall_gaps(const Wall& wall, const std::vector<const wolke::CloudPoint*>& points,
                                     double base);

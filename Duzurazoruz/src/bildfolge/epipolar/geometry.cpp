@@ -31,7 +31,9 @@ Matrix3d to_eigen(const Matrix3& m) {
   return M;
 }
 
-bool in_range(double v, double lo, double hi) { return v >= lo && v <= hi; }
+bool in_range(double v, double lo, double hi) {
+  return v >= lo && v <= hi;
+}
 
 }  // namespace
 

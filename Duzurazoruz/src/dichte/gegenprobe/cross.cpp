@@ -4,8 +4,8 @@
 
 #include "Duzurazoruz/src/dichte/karte/compute.hpp"
 #include "Duzurazoruz/src/optik/projection.hpp"
-#include "Duzurazoruz/src/raumlage_abgleich/abgleich.hpp"
 #include "Duzurazoruz/src/raumlage/vec.hpp"
+#include "Duzurazoruz/src/raumlage_abgleich/abgleich.hpp"
 
 namespace duzurazoruz::dichte {
 namespace {

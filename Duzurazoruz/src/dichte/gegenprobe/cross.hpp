@@ -11,8 +11,8 @@ namespace duzurazoruz::dichte {
 
 struct CrossCheck {
   std::vector<std::array<std::optional<CrossSupport>, 2>> checks;  // one per cell of the map under test
-  std::array<std::uint64_t, 2> views{};                           // pose indices, smaller first
-  std::array<std::uint64_t, 2> valid{};                           // cells with a depth in each cross map
+  std::array<std::uint64_t, 2> views{};                            // pose indices, smaller first
+  std::array<std::uint64_t, 2> valid{};                            // cells with a depth in each cross map
 };
 
 // Whether the cross map confirms the point: at least two agreeing cells around its pixel, the best of them.

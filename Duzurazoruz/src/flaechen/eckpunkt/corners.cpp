@@ -19,17 +19,23 @@ struct Supported {
   Point3 p;
 };
 
-double dot(const Point3& a, const Point3& b) { return a[0] * b[0] + a[1] * b[1] + a[2] * b[2]; }
-Point3 sub(const Point3& a, const Point3& b) { return {a[0] - b[0], a[1] - b[1], a[2] - b[2]}; }
+double dot(const Point3& a, const Point3& b) {
+  return a[0] * b[0] + a[1] * b[1] + a[2] * b[2];
+}
+Point3 sub(const Point3& a, const Point3& b) {
+  return {a[0] - b[0], a[1] - b[1], a[2] - b[2]};
+}
 Point3 cross(const Point3& a, const Point3& b) {
   return {a[1] * b[2] - a[2] * b[1], a[2] * b[0] - a[0] * b[2], a[0] * b[1] - a[1] * b[0]};
 }
-double length(const Point3& a) { return std::sqrt(dot(a, a)); }
+double length(const Point3& a) {
+  return std::sqrt(dot(a, a));
+}
 
 }  // namespace
 
 Result<std::vector<CornerPoint>> find_surface_corners(const std::vector<SurfaceFit>& surfaces,
-                                                        const std::vector<wolke::CloudPoint>& points) {
+                                                      const std::vector<wolke::CloudPoint>& points) {
   if (surfaces.size() >= 25 || points.size() > kMaxSurfacePoints)
     return fail("Die Messpunkte oder der Suchabstand passen nicht zur Flächenprüfung.");
   if (surfaces.size() <= 2) return std::vector<CornerPoint>{};
@@ -38,7 +44,8 @@ Result<std::vector<CornerPoint>> find_surface_corners(const std::vector<SurfaceF
     const Point3 xyz{p.x, p.y, p.z};
     bool ok = true;
     for (double v : xyz) ok = ok && std::fabs(v) <= 1e8;
-    if (!ok || !by_record.emplace(p.record, xyz).second) return fail("Ungültiger Messpunkt in der Eckprüfung.");
+    if (!ok || !by_record.emplace(p.record, xyz).second)
+      return fail("Ungültiger Messpunkt in der Eckprüfung.");
   }
   std::vector<std::vector<Supported>> support(surfaces.size());
   std::vector<double> radius(surfaces.size());
@@ -55,8 +62,8 @@ Result<std::vector<CornerPoint>> find_surface_corners(const std::vector<SurfaceF
       support[s].push_back({r, it->second});
     }
     const double share = occupied_cell_share(f);
-    const double spacing = std::sqrt((f.u_max - f.u_min) * share * (f.v_max - f.v_min) /
-                                     static_cast<double>(f.support.size()));
+    const double spacing =
+        std::sqrt((f.u_max - f.u_min) * share * (f.v_max - f.v_min) / static_cast<double>(f.support.size()));
     radius[s] = std::clamp(2.35 * spacing + f.tolerance, 0.008, 0.09);
   }
   std::vector<CornerPoint> corners;
@@ -68,7 +75,8 @@ Result<std::vector<CornerPoint>> find_surface_corners(const std::vector<SurfaceF
         Eigen::Matrix3d m;
         m << a.normal[0], a.normal[1], a.normal[2], b.normal[0], b.normal[1], b.normal[2], c.normal[0],
             c.normal[1], c.normal[2];
-        const Eigen::Vector3d rhs(0, dot(b.normal, sub(b.origin, a.origin)), dot(c.normal, sub(c.origin, a.origin)));
+        const Eigen::Vector3d rhs(
+            0, dot(b.normal, sub(b.origin, a.origin)), dot(c.normal, sub(c.origin, a.origin)));
         Eigen::PartialPivLU<Eigen::Matrix3d> lu(m);
         if (!(std::fabs(lu.determinant()) > 0)) continue;
         const Eigen::Vector3d x = lu.solve(rhs);

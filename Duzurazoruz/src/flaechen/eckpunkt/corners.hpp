@@ -12,14 +12,16 @@ namespace duzurazoruz::flaechen {
 struct CornerPoint {
   std::array<std::uint64_t, 3> surfaces{};  // 1-based positions, ascending
   Point3 point{};
-  std::array<std::uint64_t, 3> nearest{};  // per surface, the record of its supporting point nearest the corner
+  std::array<std::uint64_t, 3>
+      nearest{};  // per surface, the record of its supporting point nearest the corner
   std::array<double, 3> distance{};
-  std::array<double, 3> vertical_gap{};  // per steep surface, how far the corner lies beyond its points' heights
+  std::array<double, 3>
+      vertical_gap{};  // per steep surface, how far the corner lies beyond its points' heights
   friend bool operator==(const CornerPoint&, const CornerPoint&) = default;
 };
 
-grundlage::Result<std::vector<CornerPoint>> find_surface_corners(const std::vector<SurfaceFit>& surfaces,
-                                                                   const std::vector<wolke::CloudPoint>& points);
+grundlage::Result<std::vector<CornerPoint>> find_surface_corners(
+    const std::vector<SurfaceFit>& surfaces, const std::vector<wolke::CloudPoint>& points);
 std::optional<double> corner_vertical_gap(const CornerPoint& corner, std::size_t surface);
 
 }  // namespace duzurazoruz::flaechen

@@ -7,24 +7,33 @@
 namespace duzurazoruz::flaechen {
 namespace {
 
-double dot(const Vec3& a, const Vec3& b) { return a[0] * b[0] + a[1] * b[1] + a[2] * b[2]; }
+double dot(const Vec3& a, const Vec3& b) {
+  return a[0] * b[0] + a[1] * b[1] + a[2] * b[2];
+}
 Vec3 cross(const Vec3& a, const Vec3& b) {
   return {a[1] * b[2] - a[2] * b[1], a[2] * b[0] - a[0] * b[2], a[0] * b[1] - a[1] * b[0]};
 }
-Vec3 sub(const Vec3& a, const Vec3& b) { return {a[0] - b[0], a[1] - b[1], a[2] - b[2]}; }
-double degrees(double radians) { return radians * 180 / std::numbers::pi; }
+Vec3 sub(const Vec3& a, const Vec3& b) {
+  return {a[0] - b[0], a[1] - b[1], a[2] - b[2]};
+}
+double degrees(double radians) {
+  return radians * 180 / std::numbers::pi;
+}
 
 // The plane's margin for corner and edge searches: 2.35 mean point spacings over its covered area plus the
 // tolerance, within 8 to 90 mm.
 double margin(const MeasuringPlane& p) {
   const double share = occupied_cell_share(fit_from_measuring_plane(p));
   const double area = (p.max[0] - p.min[0]) * share * (p.max[1] - p.min[1]);
-  return std::clamp(2.35 * std::sqrt(area / static_cast<double>(std::max<std::size_t>(p.rows.size(), 1))) + p.tolerance,
-                    0.008, 0.09);
+  return std::clamp(
+      2.35 * std::sqrt(area / static_cast<double>(std::max<std::size_t>(p.rows.size(), 1))) + p.tolerance,
+      0.008,
+      0.09);
 }
 
 // The stretch of the line o + s·d inside the plane's widened extent, as an interval of s.
-std::optional<std::pair<double, double>> stretch(const MeasuringPlane& p, const Vec3& o, const Vec3& d, double m) {
+std::optional<std::pair<double, double>> stretch(const MeasuringPlane& p, const Vec3& o, const Vec3& d,
+                                                 double m) {
   double lo = -1e18, hi = 1e18;
   const Vec3 rel = sub(o, p.origin);
   for (int axis = 0; axis < 2; ++axis) {
@@ -86,9 +95,9 @@ SurfaceFit fit_from_measuring_plane(const MeasuringPlane& p) {
   return f;
 }
 
-grundlage::Result<std::vector<MeasuringPlane>> search_measuring_planes(const std::vector<wolke::CloudPoint>& points,
-                                                                       double tolerance, std::size_t max_planes,
-                                                                       const grundlage::CancelFlag& flag) {
+grundlage::Result<std::vector<MeasuringPlane>> search_measuring_planes(
+    const std::vector<wolke::CloudPoint>& points, double tolerance, std::size_t max_planes,
+    const grundlage::CancelFlag& flag) {
   auto fits = find_measuring_surfaces(points, tolerance, max_planes, flag);
   if (!fits) return std::unexpected(fits.error());
   std::vector<MeasuringPlane> planes;
@@ -97,22 +106,27 @@ grundlage::Result<std::vector<MeasuringPlane>> search_measuring_planes(const std
 }
 
 grundlage::Result<MeasuringPlane> fit_surface_from_three_points(const std::vector<wolke::CloudPoint>& points,
-                                                          const std::array<std::uint64_t, 3>& rows, double tolerance) {
+                                                                const std::array<std::uint64_t, 3>& rows,
+                                                                double tolerance) {
   const char* apart = "Drei verschiedene Messpunkte abseits einer Geraden wählen.";
   if (rows[0] == rows[1] || rows[0] == rows[2] || rows[1] == rows[2]) return grundlage::fail(apart);
   auto prepared = prepare_surface_points(points, tolerance);
   if (!prepared) return std::unexpected(prepared.error());
   std::array<Point3, 3> seed{};
   for (int k = 0; k < 3; ++k) {
-    auto it = std::lower_bound(prepared->begin(), prepared->end(), rows[k],
-                               [](const wolke::CloudPoint& p, std::uint64_t r) { return p.record < r; });
+    auto it = std::lower_bound(
+        prepared->begin(), prepared->end(), rows[k], [](const wolke::CloudPoint& p, std::uint64_t r) {
+          return p.record < r;
+        });
     if (it == prepared->end() || it->record != rows[k]) return grundlage::fail(apart);
     seed[k] = {it->x, it->y, it->z};
   }
   auto plane = plane_through_points(seed[0], seed[1], seed[2]);
   if (!plane) return grundlage::fail(apart);
   auto fit = fit_surface(*prepared, *plane, tolerance, rows);
-  if (!fit) return grundlage::fail("Die Fläche ist nicht eindeutig. Mehr verteilte Messpunkte auf derselben Seite wählen.");
+  if (!fit)
+    return grundlage::fail(
+        "Die Fläche ist nicht eindeutig. Mehr verteilte Messpunkte auf derselben Seite wählen.");
   return measuring_plane_from_fit(*fit);
 }
 
@@ -129,8 +143,10 @@ double tilt_from_vertical_deg(const MeasuringPlane& plane) {
 
 GridOccupancy plane_grid_occupancy(const MeasuringPlane& plane) {
   const auto& counts = plane.support.counts;
-  const auto occupied = static_cast<std::uint64_t>(std::count_if(counts.begin(), counts.end(), [](std::uint32_t c) { return c > 0; }));
-  return {static_cast<double>(occupied) / static_cast<double>(std::max<std::size_t>(counts.size(), 1)), occupied};
+  const auto occupied = static_cast<std::uint64_t>(
+      std::count_if(counts.begin(), counts.end(), [](std::uint32_t c) { return c > 0; }));
+  return {static_cast<double>(occupied) / static_cast<double>(std::max<std::size_t>(counts.size(), 1)),
+          occupied};
 }
 
 Vec3 plane_point_at(const MeasuringPlane& plane, double u, double v) {
@@ -150,7 +166,9 @@ std::optional<CutEdge> cut_edge_of_planes(const MeasuringPlane& a, const Measuri
   const double nn = dot(a.normal, b.normal);
   const double det = 1 - nn * nn;
   const double ca = (ha - hb * nn) / det, cb = (hb - ha * nn) / det;
-  Vec3 o{ca * a.normal[0] + cb * b.normal[0], ca * a.normal[1] + cb * b.normal[1], ca * a.normal[2] + cb * b.normal[2]};
+  Vec3 o{ca * a.normal[0] + cb * b.normal[0],
+         ca * a.normal[1] + cb * b.normal[1],
+         ca * a.normal[2] + cb * b.normal[2]};
   const auto sa = stretch(a, o, d, margin(a)), sb = stretch(b, o, d, margin(b));
   if (!sa || !sb) return std::nullopt;
   const double lo = std::max(sa->first, sb->first), hi = std::min(sa->second, sb->second);
@@ -164,7 +182,7 @@ std::optional<CutEdge> cut_edge_of_planes(const MeasuringPlane& a, const Measuri
 }
 
 grundlage::Result<std::vector<CornerPoint>> find_corner_points(const std::vector<MeasuringPlane>& planes,
-                                                                 const std::vector<wolke::CloudPoint>& points) {
+                                                               const std::vector<wolke::CloudPoint>& points) {
   std::vector<SurfaceFit> fits;
   for (const MeasuringPlane& p : planes) fits.push_back(fit_from_measuring_plane(p));
   return find_surface_corners(fits, points);

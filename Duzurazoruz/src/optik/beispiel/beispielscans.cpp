@@ -17,7 +17,8 @@ std::uint32_t colour_word(int r, int g, int b) {
   return 1u | (std::uint32_t(r) << 8) | (std::uint32_t(g) << 16) | (std::uint32_t(b) << 24);
 }
 
-void emit(std::vector<wolke::CloudPoint>& out, const Jitter& t, double x, double y, double z, std::uint32_t colour) {
+void emit(std::vector<wolke::CloudPoint>& out, const Jitter& t, double x, double y, double z,
+          std::uint32_t colour) {
   const double m = double(out.size() + 1);
   wolke::CloudPoint p;
   p.x = x + t.j * std::sin(t.k * t.a * m);
@@ -46,7 +47,14 @@ struct Opening {
 std::vector<wolke::CloudPoint> make_apartment_scan() {
   const Jitter jitter{0.00115, 1.203, 37, 19};
   const std::array<Outline, 2> outlines{
-      Outline{{{0, 0}, {6.06, 0.2}, {6.28, 4.32}, {4.32, 4.28}, {4.32, 5.08}, {2.97, 5.08}, {2.97, 4.05}, {0.1, 3.97}},
+      Outline{{{0, 0},
+               {6.06, 0.2},
+               {6.28, 4.32},
+               {4.32, 4.28},
+               {4.32, 5.08},
+               {2.97, 5.08},
+               {2.97, 4.05},
+               {0.1, 3.97}},
               2.85,
               colour_word(135, 169, 187)},
       Outline{{{7.7, 0.45}, {11.3, 0.55}, {11.1, 3.8}, {7.54, 3.69}}, 2.55, colour_word(186, 159, 145)}};
@@ -106,7 +114,12 @@ std::vector<wolke::CloudPoint> make_corner_room_scan() {
   }
   for (int j = 0; j <= 80; ++j)
     for (int e = 0; e <= 120; ++e)
-      emit(out, jitter, 1.25 + 0.05 * e - s13 * 0.05 * j, 2.5 + c13 * 0.05 * j, -0.16, colour_word(93, 109, 124));
+      emit(out,
+           jitter,
+           1.25 + 0.05 * e - s13 * 0.05 * j,
+           2.5 + c13 * 0.05 * j,
+           -0.16,
+           colour_word(93, 109, 124));
   std::uint64_t state = 0x9E3779B97F4A7C15ull;
   auto next = [&] {
     state ^= state << 13;
@@ -116,7 +129,12 @@ std::vector<wolke::CloudPoint> make_corner_room_scan() {
   };
   for (int i = 0; i < 1800; ++i) {
     const double u1 = next(), u2 = next(), u3 = next();
-    emit(out, jitter, 1.25 - 0.7 + 6.7 * u1, 2.5 + 3.8 * u2, -0.16 + 0.06 + 2.9 * u3, colour_word(146, 153, 167));
+    emit(out,
+         jitter,
+         1.25 - 0.7 + 6.7 * u1,
+         2.5 + 3.8 * u2,
+         -0.16 + 0.06 + 2.9 * u3,
+         colour_word(146, 153, 167));
   }
   return out;
 }

@@ -14,7 +14,9 @@ std::uint32_t colour_word(int r, int g, int b) {
   return 1u | (std::uint32_t(r) << 8) | (std::uint32_t(g) << 16) | (std::uint32_t(b) << 24);
 }
 
-bool within(std::uint64_t v, std::uint64_t lo, std::uint64_t hi) { return v >= lo && v <= hi; }
+bool within(std::uint64_t v, std::uint64_t lo, std::uint64_t hi) {
+  return v >= lo && v <= hi;
+}
 
 }  // namespace
 
@@ -26,7 +28,8 @@ wolke::CloudPoint synthetic_scan_point(std::uint64_t n) {
   std::uint32_t colour = 0;
   bool wall0 = false;
   const auto distance = [](std::uint64_t a, std::uint64_t b) { return a > b ? a - b : b - a; };
-  const bool pane = within(cm, 130, 369) && within(rm, 120, 389) && !within(cm, 245, 254) && !within(rm, 320, 329);
+  const bool pane =
+      within(cm, 130, 369) && within(rm, 120, 389) && !within(cm, 245, 254) && !within(rm, 320, 329);
   if (w == 0 && distance(r, 1250) <= 5 && (distance(c, 4968) <= 5 || distance(c, 5032) <= 5)) {
     colour = colour_word(252, 154, 31);
     wall0 = true;
@@ -48,10 +51,17 @@ wolke::CloudPoint synthetic_scan_point(std::uint64_t n) {
   const std::int64_t ci = std::int64_t(c);
   std::int64_t X = ci, Y = d;
   if (!wall0) switch (w) {
-      case 1: X = 9999 - d, Y = ci; break;
-      case 2: X = 9999 - ci, Y = 9999 - d; break;
-      case 3: X = d, Y = 9999 - ci; break;
-      default: break;
+      case 1:
+        X = 9999 - d, Y = ci;
+        break;
+      case 2:
+        X = 9999 - ci, Y = 9999 - d;
+        break;
+      case 3:
+        X = d, Y = 9999 - ci;
+        break;
+      default:
+        break;
     }
   wolke::CloudPoint p;
   p.x = double(X) / 128 + 38'400'000.125;
@@ -94,8 +104,10 @@ std::vector<Mark> example_control_marks() {
   for (std::size_t i = 0; i < targets.size(); ++i) {
     const auto& [x, y, z] = targets[i];
     const bool pass = i < 5;
-    marks.push_back(Mark{(pass ? "P" : "K") + std::to_string(pass ? i + 1 : i - 4), pass ? Role::anchor : Role::check,
-                         {0.8 * (x - 2.4) + 0.6 * (y + 1.8), 0.8 * (y + 1.8) - 0.6 * (x - 2.4), z - 0.65}, targets[i]});
+    marks.push_back(Mark{(pass ? "P" : "K") + std::to_string(pass ? i + 1 : i - 4),
+                         pass ? Role::anchor : Role::check,
+                         {0.8 * (x - 2.4) + 0.6 * (y + 1.8), 0.8 * (y + 1.8) - 0.6 * (x - 2.4), z - 0.65},
+                         targets[i]});
   }
   return marks;
 }

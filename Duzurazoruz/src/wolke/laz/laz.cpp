@@ -28,7 +28,9 @@ struct LazDecoder::State {
   }
 };
 
-bool laz_decoder_available() { return true; }
+bool laz_decoder_available() {
+  return true;
+}
 
 grundlage::Result<LazDecoder> LazDecoder::open(const std::string& bytes) {
   auto state = std::make_unique<State>();
@@ -36,7 +38,10 @@ grundlage::Result<LazDecoder> LazDecoder::open(const std::string& bytes) {
   LazHeader header;
   {
     std::lock_guard lock(decoder_lock());
-    if (ortval_laz_open(reinterpret_cast<const std::uint8_t*>(bytes.data()), bytes.size(), &state->laz, message,
+    if (ortval_laz_open(reinterpret_cast<const std::uint8_t*>(bytes.data()),
+                        bytes.size(),
+                        &state->laz,
+                        message,
                         sizeof message) != 0)
       return grundlage::fail(message);
     ortval_laz_header(state->laz, &header.count, &header.format, &header.length);
@@ -53,7 +58,9 @@ grundlage::Result<void> LazDecoder::read(std::uint8_t* out, std::uint32_t n) {
 #else
 struct LazDecoder::State {};
 
-bool laz_decoder_available() { return false; }
+bool laz_decoder_available() {
+  return false;
+}
 
 grundlage::Result<LazDecoder> LazDecoder::open(const std::string&) {
   return grundlage::fail("LAZ-Dekompression ist in dieser Ausgabe nicht verfügbar");

@@ -18,7 +18,9 @@ using grundlage::fail;
 constexpr const char* kFormats[] = {"xyz", "ply", "e57", "las", "laz"};
 constexpr const char* kMismatch = "Prüfdatei und Zielformat weichen voneinander ab.";
 
-std::unexpected<grundlage::Message> point_file_error(const std::string& text) { return fail("Punktdatei · " + text); }
+std::unexpected<grundlage::Message> point_file_error(const std::string& text) {
+  return fail("Punktdatei · " + text);
+}
 
 template <class T>
 void put_le(std::string& out, T v) {
@@ -127,11 +129,13 @@ std::string e57_bytes(const std::vector<ProbePoint>& points) {
   put_at<std::uint64_t>(section, 8, section.size());
   logical += section;
   const std::string xml =
-      "<?xml version=\"1.0\"?><e57Root type=\"Structure\"><data3D type=\"Vector\"><vectorChild type=\"Structure\">"
-      "<points type=\"CompressedVector\" fileOffset=\"" + std::to_string(physical_of(section_at)) +
-      "\" recordCount=\"" + std::to_string(points.size()) +
+      "<?xml version=\"1.0\"?><e57Root type=\"Structure\"><data3D type=\"Vector\"><vectorChild "
+      "type=\"Structure\">"
+      "<points type=\"CompressedVector\" fileOffset=\"" +
+      std::to_string(physical_of(section_at)) + "\" recordCount=\"" + std::to_string(points.size()) +
       "\"><prototype type=\"Structure\"><cartesianX type=\"Float\" precision=\"double\"/>"
-      "<cartesianY type=\"Float\" precision=\"double\"/><cartesianZ type=\"Float\" precision=\"double\"/></prototype>"
+      "<cartesianY type=\"Float\" precision=\"double\"/><cartesianZ type=\"Float\" "
+      "precision=\"double\"/></prototype>"
       "<codecs type=\"Vector\"/></points></vectorChild></data3D><images2D type=\"Vector\"/></e57Root>";
   const std::size_t xml_at = logical.size();
   logical += xml;
@@ -167,7 +171,8 @@ std::vector<ProbePoint> make_room_probe_cloud(bool b) {
   // Station B: the rigid move, and on room surfaces a disturbance of at most 1.2 mm per axis.
   auto add = [&](double x, double y, double z, double phase) {
     if (!b) return out.push_back({x, y, z});
-    out.push_back({0.8 * x + 0.6 * y - 0.84 + 0.0012 * std::sin(phase), -0.6 * x + 0.8 * y + 2.88 + 0.0012 * std::sin(2 * phase),
+    out.push_back({0.8 * x + 0.6 * y - 0.84 + 0.0012 * std::sin(phase),
+                   -0.6 * x + 0.8 * y + 2.88 + 0.0012 * std::sin(2 * phase),
                    z - 0.65 + 0.0012 * std::sin(3 * phase)});
   };
   for (int i = 0; i <= 120; ++i) {
@@ -197,7 +202,8 @@ std::vector<ProbePoint> make_room_probe_cloud(bool b) {
   }
   if (b)
     for (int k = 0; k < 330; ++k) {
-      const double x = 3.0 + 1.8 * std::sin(3.28 * k), y = 1.5 + std::cos(4.32 * k), z = 1.0 + std::sin(73.9 * k);
+      const double x = 3.0 + 1.8 * std::sin(3.28 * k), y = 1.5 + std::cos(4.32 * k),
+                   z = 1.0 + std::sin(73.9 * k);
       out.push_back({0.8 * x + 0.6 * y - 0.84, -0.6 * x + 0.8 * y + 2.88, z - 0.65});
     }
   return out;
@@ -213,22 +219,31 @@ grundlage::Result<void> write_probe_ply(std::ostream& out, const std::vector<Pro
 
 grundlage::Result<std::string> probe_cloud_bytes(unsigned format, const std::vector<ProbePoint>& points) {
   switch (format) {
-    case 0: return xyz_bytes(points);
-    case 1: return ply_bytes(points);
-    case 2: return e57_bytes(points);
-    case 3: return las_bytes(points);
-    case 4: return point_file_error("LAZ-Dateien kann dieses Programm nur lesen.");
-    default: return fail(kMismatch);
+    case 0:
+      return xyz_bytes(points);
+    case 1:
+      return ply_bytes(points);
+    case 2:
+      return e57_bytes(points);
+    case 3:
+      return las_bytes(points);
+    case 4:
+      return point_file_error("LAZ-Dateien kann dieses Programm nur lesen.");
+    default:
+      return fail(kMismatch);
   }
 }
 
-grundlage::Result<void> write_probe_cloud_file(const std::string& path, unsigned format, const std::vector<ProbePoint>& points) {
-  if (format >= std::size(kFormats) || std::filesystem::path(path).extension().string() != std::string(".") + kFormats[format])
+grundlage::Result<void> write_probe_cloud_file(const std::string& path, unsigned format,
+                                               const std::vector<ProbePoint>& points) {
+  if (format >= std::size(kFormats) ||
+      std::filesystem::path(path).extension().string() != std::string(".") + kFormats[format])
     return fail(kMismatch);
   auto bytes = probe_cloud_bytes(format, points);
   if (!bytes) return std::unexpected(bytes.error());
   std::ofstream out(path, std::ios::binary | std::ios::trunc);
-  if (!out) return point_file_error(grundlage::system_error_text(errno, "Die Datei konnte nicht angelegt werden."));
+  if (!out)
+    return point_file_error(grundlage::system_error_text(errno, "Die Datei konnte nicht angelegt werden."));
   return flushed(out, *bytes);
 }
 

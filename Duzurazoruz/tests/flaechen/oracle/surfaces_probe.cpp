@@ -22,8 +22,14 @@ int main() {
   std::printf("{\"surfaces\": [");
   for (std::size_t s = 0; s < surfaces->size(); ++s) {
     const auto& f = (*surfaces)[s];
-    std::printf("%s{\"normal\": [%.17g, %.17g, %.17g], \"origin\": [%.17g, %.17g, %.17g], \"support\": [", s ? ", " : "",
-                f.normal[0], f.normal[1], f.normal[2], f.origin[0], f.origin[1], f.origin[2]);
+    std::printf("%s{\"normal\": [%.17g, %.17g, %.17g], \"origin\": [%.17g, %.17g, %.17g], \"support\": [",
+                s ? ", " : "",
+                f.normal[0],
+                f.normal[1],
+                f.normal[2],
+                f.origin[0],
+                f.origin[1],
+                f.origin[2]);
     for (std::size_t i = 0; i < f.support.size(); ++i)
       std::printf("%s%llu", i ? ", " : "", static_cast<unsigned long long>(f.support[i]));
     std::printf("]}");
@@ -32,9 +38,14 @@ int main() {
   if (corners)
     for (std::size_t c = 0; c < corners->size(); ++c) {
       const auto& k = (*corners)[c];
-      std::printf("%s{\"surfaces\": [%llu, %llu, %llu], \"point\": [%.17g, %.17g, %.17g]}", c ? ", " : "",
-                  static_cast<unsigned long long>(k.surfaces[0]), static_cast<unsigned long long>(k.surfaces[1]),
-                  static_cast<unsigned long long>(k.surfaces[2]), k.point[0], k.point[1], k.point[2]);
+      std::printf("%s{\"surfaces\": [%llu, %llu, %llu], \"point\": [%.17g, %.17g, %.17g]}",
+                  c ? ", " : "",
+                  static_cast<unsigned long long>(k.surfaces[0]),
+                  static_cast<unsigned long long>(k.surfaces[1]),
+                  static_cast<unsigned long long>(k.surfaces[2]),
+                  k.point[0],
+                  k.point[1],
+                  k.point[2]);
     }
   std::printf("], \"corner_error\": \"%s\"}\n", corners ? "" : corners.error().text.c_str());
   return 0;

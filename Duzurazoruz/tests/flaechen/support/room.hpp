@@ -33,7 +33,8 @@ inline Room room() {
     const double at = face % 2 ? size[axis] : 0;
     const int a = (axis + 1) % 3, b = (axis + 2) % 3;
     // About 6 cm apart, from 5 cm to 5 cm short of each edge.
-    const int na = static_cast<int>((size[a] - 0.1) / 0.06) + 1, nb = static_cast<int>((size[b] - 0.1) / 0.06) + 1;
+    const int na = static_cast<int>((size[a] - 0.1) / 0.06) + 1,
+              nb = static_cast<int>((size[b] - 0.1) / 0.06) + 1;
     for (int i = 0; i < na; ++i)
       for (int j = 0; j < nb; ++j) {
         double p[3];

@@ -34,8 +34,7 @@ enum class JoinFace : std::uint8_t {
 };
 constexpr auto json_enumeration(const JoinFace*) {
   return grundlage::json::names<JoinFace>(
-      "JoinFace",
-      {{JoinFace::axis, "axis"}, {JoinFace::near, "near"}, {JoinFace::far, "far"}});
+      "JoinFace", {{JoinFace::axis, "axis"}, {JoinFace::near, "near"}, {JoinFace::far, "far"}});
 }
 
 using ConnectionFace = JoinFace;

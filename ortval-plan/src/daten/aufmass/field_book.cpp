@@ -28,9 +28,12 @@ constexpr std::string_view points_message = "Zwei unterschiedliche räumliche Pu
 constexpr std::string_view element_message = "Der Bauteilbezug ist ungültig.";
 constexpr std::string_view rescale_message =
     "Ein metrischer Plan darf nicht über ein Kontrollmaß umskaliert werden.";
-constexpr std::string_view note_message = "Vor-Ort-Vermerk nur mit separatem Hand- oder Laserdistanzmaß möglich.";
+constexpr std::string_view note_message =
+    "Vor-Ort-Vermerk nur mit separatem Hand- oder Laserdistanzmaß möglich.";
 
-bool within(double v, double lo, double hi) { return v >= lo && v <= hi; }  // NaN fails
+bool within(double v, double lo, double hi) {
+  return v >= lo && v <= hi;
+}  // NaN fails
 
 bool valid_id(std::string_view id) {
   if (id.empty() || id.size() > 128) return false;
@@ -54,23 +57,34 @@ bool metric_of(const Segment& s) {
 
 std::string_view role_label(ObservationRole role) {
   switch (role) {
-    case ObservationRole::scale: return "Skalierung";
-    case ObservationRole::building: return "Kontrolle Gebäude";
-    case ObservationRole::detail: return "Kontrolle Detail";
-    case ObservationRole::fabrication: return "Fertigungsmaß";
+    case ObservationRole::scale:
+      return "Skalierung";
+    case ObservationRole::building:
+      return "Kontrolle Gebäude";
+    case ObservationRole::detail:
+      return "Kontrolle Detail";
+    case ObservationRole::fabrication:
+      return "Fertigungsmaß";
   }
   return "";
 }
 
 std::string_view source_label(Source source) {
   switch (source) {
-    case Source::tape: return "Bandmaß";
-    case Source::synthetic: return "Synthetische Referenz";
-    case Source::laser: return "Laserdistanz";
-    case Source::scan: return "Punktwolke";
-    case Source::photo: return "Foto";
-    case Source::video: return "Videobild";
-    case Source::mobile: return "Mobiles Aufmaß";
+    case Source::tape:
+      return "Bandmaß";
+    case Source::synthetic:
+      return "Synthetische Referenz";
+    case Source::laser:
+      return "Laserdistanz";
+    case Source::scan:
+      return "Punktwolke";
+    case Source::photo:
+      return "Foto";
+    case Source::video:
+      return "Videobild";
+    case Source::mobile:
+      return "Mobiles Aufmaß";
   }
   return "";
 }
@@ -119,7 +133,10 @@ std::string segment_key(const Segment& segment, std::string_view group) {
 }
 
 Position element_position(const gebaeude::Item& item, double storey_elevation) {
-  return {micrometres(item.a.x), micrometres(item.a.y), micrometres(item.b.x), micrometres(item.b.y),
+  return {micrometres(item.a.x),
+          micrometres(item.a.y),
+          micrometres(item.b.x),
+          micrometres(item.b.y),
           micrometres(storey_elevation + item.sill)};
 }
 
@@ -136,7 +153,8 @@ bool is_image_measure(const SurveyObservation& o) {
 }
 
 double point_distance_mm(const std::array<double, 3>& a, const std::array<double, 3>& b) {
-  return std::sqrt((a[0] - b[0]) * (a[0] - b[0]) + (a[1] - b[1]) * (a[1] - b[1]) + (a[2] - b[2]) * (a[2] - b[2])) *
+  return std::sqrt((a[0] - b[0]) * (a[0] - b[0]) + (a[1] - b[1]) * (a[1] - b[1]) +
+                   (a[2] - b[2]) * (a[2] - b[2])) *
          1000;
 }
 
@@ -157,10 +175,13 @@ Result<void> check_observation(const SurveyObservation& o) {
   if (!valid_id(o.id) || !is_clean_text(o.evidence, 96) || !is_clean_text(o.location, 72) ||
       !is_clean_text(o.frame, 48))
     return fail(std::string(texts_message));
-  if (!within(o.measured_mm, 0.01, 1e9) || !within(o.sigma_mm, 0.001, 1e5)) return fail(std::string(value_message));
+  if (!within(o.measured_mm, 0.01, 1e9) || !within(o.sigma_mm, 0.001, 1e5))
+    return fail(std::string(value_message));
   if (points) {
-    if (coordinates_out_of_range(points->a, points->b) || !(point_distance_mm(points->a, points->b) >= 0.01)) return fail(std::string(points_message));
-  } else if (element->id == 0 || !is_clean_text(element->key, 128) || !within(element->initial_mm, 0.01, 1e9)) {
+    if (coordinates_out_of_range(points->a, points->b) || !(point_distance_mm(points->a, points->b) >= 0.01))
+      return fail(std::string(points_message));
+  } else if (element->id == 0 || !is_clean_text(element->key, 128) ||
+             !within(element->initial_mm, 0.01, 1e9)) {
     return fail(std::string(element_message));
   }
   if (o.role == ObservationRole::scale) {
@@ -197,8 +218,10 @@ Result<void> check_field_book(const Survey& survey) {
     auto [s, new_segment] = segments.try_emplace(segment_key(o.segment, group), o.role);
     if (!new_segment) {
       if (s->second != ObservationRole::scale && o.role != ObservationRole::scale)
-        return fail("Diese Strecke ist bereits erfasst. Eine Wiederholung darf die Stichprobe nicht vergrößern.");
-      return fail("Die Skalierungsstrecke ist bereits belegt. Zur Kontrolle eine unabhängige Strecke wählen.");
+        return fail(
+            "Diese Strecke ist bereits erfasst. Eine Wiederholung darf die Stichprobe nicht vergrößern.");
+      return fail(
+          "Die Skalierungsstrecke ist bereits belegt. Zur Kontrolle eine unabhängige Strecke wählen.");
     }
   }
   return {};
@@ -215,12 +238,15 @@ Result<void> push_observation(Survey& survey, SurveyObservation o) {
 
 Result<void> append_observation_lists(Survey& survey, std::span<const std::vector<SurveyObservation>> lists) {
   Survey joined = survey;
-  for (const auto& list : lists) joined.observations.insert(joined.observations.end(), list.begin(), list.end());
+  for (const auto& list : lists)
+    joined.observations.insert(joined.observations.end(), list.begin(), list.end());
   if (auto r = check_field_book(joined); !r) return r;
   survey.observations = std::move(joined.observations);
   return {};
 }
 
-void remove_image_measures(Survey& survey) { std::erase_if(survey.observations, is_image_measure); }
+void remove_image_measures(Survey& survey) {
+  std::erase_if(survey.observations, is_image_measure);
+}
 
 }  // namespace ortval::aufmass

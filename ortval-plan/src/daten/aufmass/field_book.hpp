@@ -42,7 +42,9 @@ std::string truncate_trimmed(std::string_view text, std::size_t n);
 // An image measure of a photo series: an id longer than 8 bytes beginning "bildmass-".
 bool is_image_measure(const SurveyObservation& o);
 
-inline bool survey_observation_eq(const SurveyObservation& a, const SurveyObservation& b) { return a == b; }
+inline bool survey_observation_eq(const SurveyObservation& a, const SurveyObservation& b) {
+  return a == b;
+}
 
 // |a − b| × 1000: the distance of two points given in metres, in millimetres.
 double point_distance_mm(const std::array<double, 3>& a, const std::array<double, 3>& b);

@@ -14,8 +14,8 @@ std::string cleaned_part(std::string_view text) {
     char32_t c = 0;
     std::size_t n = grundlage::text::decode_utf8(text, i, c);
     if (n == 0) n = 1;  // a malformed byte stands for one character
-    const bool keep = n == 1 && ((c >= U'a' && c <= U'z') || (c >= U'A' && c <= U'Z') || (c >= U'0' && c <= U'9') ||
-                                 c == U'-');
+    const bool keep = n == 1 && ((c >= U'a' && c <= U'z') || (c >= U'A' && c <= U'Z') ||
+                                 (c >= U'0' && c <= U'9') || c == U'-');
     out += keep ? static_cast<char>(c) : '_';
     i += n;
   }
@@ -99,7 +99,9 @@ std::string clean_report_text(std::string_view text) {
 }
 
 std::string write_target_check_report(const std::vector<Deviation>& deviations, const Meta& meta) {
-  const auto target = [](std::uint32_t mm) { return mm ? "mindestens " + std::to_string(mm) + " mm" : std::string("aus"); };
+  const auto target = [](std::uint32_t mm) {
+    return mm ? "mindestens " + std::to_string(mm) + " mm" : std::string("aus");
+  };
   std::vector<std::string> lines{
       "ORTVAL.plan · Prüfprotokoll für Türen und Fenster",
       "",
@@ -130,7 +132,8 @@ std::string write_target_check_report(const std::vector<Deviation>& deviations, 
   }
   lines.emplace_back("");
   lines.emplace_back(
-      "Der Vergleich bezieht sich auf die eingezeichneten Öffnungen und die gewählten Projektziele. Er ersetzt "
+      "Der Vergleich bezieht sich auf die eingezeichneten Öffnungen und die gewählten Projektziele. Er "
+      "ersetzt "
       "keine Normenprüfung oder Freigabe.");
   lines.emplace_back("");
   std::string out;

@@ -163,7 +163,8 @@ grundlage::Result<void> register_site_handover(Field& field, const Index& index)
   return {};
 }
 
-grundlage::Result<const Index*> check_site_reply(const Field& field, const Reply& reply, std::string_view project_uid) {
+grundlage::Result<const Index*> check_site_reply(const Field& field, const Reply& reply,
+                                                 std::string_view project_uid) {
   if (reply.project != project_uid) return fail("Die Rückmeldung gehört zu einem anderen Projekt.");
   auto d = find_reply_delivery(field.deliveries, reply);
   if (!d) return d;

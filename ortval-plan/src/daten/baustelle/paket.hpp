@@ -159,7 +159,8 @@ grundlage::Result<void> check_reply(const Reply& reply, const Index& delivery);
 // Whether a reply may be taken in, in order: its project, the delivery it names, its fields against that
 // delivery, and no recorded reply with its id (the same content is "already recorded", other content is
 // refused and the recorded one stays). The delivery it belongs to.
-grundlage::Result<const Index*> check_site_reply(const Field& field, const Reply& reply, std::string_view project_uid);
+grundlage::Result<const Index*> check_site_reply(const Field& field, const Reply& reply,
+                                                 std::string_view project_uid);
 
 // The register rules: sizes, every delivery valid and unique, every reply tied to its delivery and unique.
 grundlage::Result<void> check_register(const Field& field);

@@ -26,12 +26,16 @@ double hash01(std::int64_t a, std::int64_t b, std::int64_t c) {
   h ^= h >> 32;
   return static_cast<double>(h % 10007) / 10006.0;
 }
-std::int64_t cell(double v, double size) { return static_cast<std::int64_t>(std::floor(v / size)); }
+std::int64_t cell(double v, double size) {
+  return static_cast<std::int64_t>(std::floor(v / size));
+}
 // Blocky noise in −1..1 at one scale.
 double grain(double s, double t, double size, int seed) {
   return 2 * hash01(cell(s, size), cell(t, size), seed) - 1;
 }
-Rgb tone(Rgb c, double f) { return {c[0] * f, c[1] * f, c[2] * f}; }
+Rgb tone(Rgb c, double f) {
+  return {c[0] * f, c[1] * f, c[2] * f};
+}
 bool inside(double x, double y, double x0, double x1, double y0, double y1) {
   return x >= x0 && x <= x1 && y >= y0 && y <= y1;
 }
@@ -46,7 +50,8 @@ Rgb glass(double x, double y) {
 std::optional<Rgb> window(double x, double y, double x0, double x1, double y0, double y1) {
   if (!inside(x, y, x0, x1, y0, y1)) return std::nullopt;
   const double f = 0.07, mx = 0.5 * (x0 + x1), my = y0 + 0.38 * (y1 - y0);
-  if (x < x0 + f || x > x1 - f || y < y0 + f || y > y1 - f || std::abs(x - mx) < 0.03 || std::abs(y - my) < 0.03)
+  if (x < x0 + f || x > x1 - f || y < y0 + f || y > y1 - f || std::abs(x - mx) < 0.03 ||
+      std::abs(y - my) < 0.03)
     return tone({236, 236, 230}, 1 + 0.04 * grain(x, y, 0.03, 43));
   return glass(x, y);
 }
@@ -60,7 +65,8 @@ Rgb facade(double x, double y) {
                                                                  {1.9, 3.1, -2.9, -1.75}}};
   for (const auto& w : windows) {
     if (auto c = window(x, y, w[0], w[1], w[2], w[3])) return *c;
-    if (inside(x, y, w[0] - 0.05, w[1] + 0.05, w[3], w[3] + 0.06)) return tone({190, 190, 185}, 1 + 0.05 * grain(x, y, 0.02, 47));
+    if (inside(x, y, w[0] - 0.05, w[1] + 0.05, w[3], w[3] + 0.06))
+      return tone({190, 190, 185}, 1 + 0.05 * grain(x, y, 0.02, 47));
   }
   // Entrance: frame, door with its grain and handle, side lights with glazing bars.
   if (inside(x, y, -0.8, 0.8, -0.65, 1.5)) {
@@ -95,7 +101,8 @@ Rgb ground(double x, double z) {
 }
 
 Rgb hedge(double x, double y) {
-  const double big = grain(x, y, 0.09, 81), mid = grain(x + 0.013, y, 0.035, 83), fine = grain(x, y, 0.012, 85);
+  const double big = grain(x, y, 0.09, 81), mid = grain(x + 0.013, y, 0.035, 83),
+               fine = grain(x, y, 0.012, 85);
   return tone({62, 112, 48}, 0.75 + 0.22 * big + 0.2 * mid + 0.1 * fine);
 }
 
@@ -105,7 +112,8 @@ Rgb slat(double x, double y) {
 }
 
 Rgb concrete(double s, double t, double shade) {
-  return tone({168, 166, 160}, shade * (0.85 + 0.15 * grain(s, t, 0.05, 101) + 0.06 * grain(s, t, 0.012, 103)));
+  return tone({168, 166, 160},
+              shade * (0.85 + 0.15 * grain(s, t, 0.05, 101) + 0.06 * grain(s, t, 0.012, 103)));
 }
 
 Rgb post(double x, double y) {
@@ -127,8 +135,19 @@ struct Rect {
   int kind;
 };
 
-enum Kind { kFacade, kGround, kHedge, kHedgeTop, kSlats, kCanopy, kCanopyEdge, kPost, kPostSide, kRailing,
-            kBalcony };
+enum Kind {
+  kFacade,
+  kGround,
+  kHedge,
+  kHedgeTop,
+  kSlats,
+  kCanopy,
+  kCanopyEdge,
+  kPost,
+  kPostSide,
+  kRailing,
+  kBalcony
+};
 
 constexpr std::array<Rect, 13> scene{{
     {2, 6.0, {-7, -4}, {7, 1.5}, kFacade},
@@ -150,23 +169,32 @@ constexpr std::array<Rect, 13> scene{{
 std::optional<Rgb> surface(const Rect& r, const std::array<double, 3>& p) {
   const double x = p[0], y = p[1], z = p[2];
   switch (r.kind) {
-    case kFacade: return facade(x, y);
-    case kGround: return ground(x, z);
-    case kHedge: return hedge(x, y);
-    case kHedgeTop: return tone(hedge(x, z), 1.1);
+    case kFacade:
+      return facade(x, y);
+    case kGround:
+      return ground(x, z);
+    case kHedge:
+      return hedge(x, y);
+    case kHedgeTop:
+      return tone(hedge(x, z), 1.1);
     case kSlats:
       if (std::fmod(x - 0.95, 0.11) >= 0.07) return std::nullopt;
       return slat(x, y);
-    case kCanopy: return concrete(x, z, 0.62);
-    case kCanopyEdge: return concrete(x, y, 0.95);
-    case kPost: return post(x, y);
-    case kPostSide: return tone(post(1.12, y), 0.7);
+    case kCanopy:
+      return concrete(x, z, 0.62);
+    case kCanopyEdge:
+      return concrete(x, y, 0.95);
+    case kPost:
+      return post(x, y);
+    case kPostSide:
+      return tone(post(1.12, y), 0.7);
     case kRailing: {
       const bool rail = y < -2.29 || (y > -1.9 && y < -1.87);
       if (!rail && std::fmod(x + 10, 0.1) >= 0.022) return std::nullopt;
       return tone({44, 46, 50}, 1 + 0.1 * grain(x, y, 0.02, 121));
     }
-    case kBalcony: return concrete(x, z, 0.6);
+    case kBalcony:
+      return concrete(x, z, 0.6);
   }
   return std::nullopt;
 }
@@ -237,7 +265,8 @@ std::shared_ptr<const std::vector<std::uint8_t>> as_png(const std::vector<std::u
   for (std::size_t i = 0; i < rgb.size(); i += 3)
     image.rgba.insert(image.rgba.end(), {rgb[i], rgb[i + 1], rgb[i + 2], 255});
   auto png = plattform::bild::encode_rgb_png(image);
-  return std::make_shared<const std::vector<std::uint8_t>>(png ? std::move(*png) : std::vector<std::uint8_t>{});
+  return std::make_shared<const std::vector<std::uint8_t>>(png ? std::move(*png)
+                                                               : std::vector<std::uint8_t>{});
 }
 
 }  // namespace

@@ -14,7 +14,8 @@ namespace {
 namespace bf = duzurazoruz::bildfolge;
 
 bool link_limits_hold(const bf::Pair& p) {
-  return p.inliers.size() >= 12 && static_cast<double>(p.candidates) * 0.18 <= static_cast<double>(p.inliers.size()) &&
+  return p.inliers.size() >= 12 &&
+         static_cast<double>(p.candidates) * 0.18 <= static_cast<double>(p.inliers.size()) &&
          p.coverage >= 0.08 && p.motion >= 1.6;
 }
 
@@ -126,7 +127,8 @@ grundlage::Result<LoadedSeries> load_series_images(const std::vector<video::Medi
     return grundlage::fail("Eine Folge aus mindestens zwei Fotos oder genau ein Video wählen.");
   LoadedSeries out;
   Selection& sel = out.selection;
-  std::map<std::pair<std::string, std::array<std::uint32_t, 2>>, std::shared_ptr<const bf::CornerSet>> analysed;
+  std::map<std::pair<std::string, std::array<std::uint32_t, 2>>, std::shared_ptr<const bf::CornerSet>>
+      analysed;
   static constexpr std::string_view allowed[] = {"jpg", "png", "mp4", "mov", "jpeg", "heic", "heif"};
   for (const video::MediaSource& input : inputs) {
     if (auto ok = grundlage::check_cancelled(cancel); !ok) return std::unexpected(ok.error());
@@ -168,8 +170,11 @@ grundlage::Result<LoadedSeries> load_series_images(const std::vector<video::Medi
         if (!corners) return std::unexpected(corners.error());
         analysis = std::make_shared<const bf::CornerSet>(std::move(*corners));
       }
-      o.quality = {analysis->size, analysis->focus, analysis->contrast,
-                   static_cast<std::uint32_t>(analysis->count), analysis->coverage};
+      o.quality = {analysis->size,
+                   analysis->focus,
+                   analysis->contrast,
+                   static_cast<std::uint32_t>(analysis->count),
+                   analysis->coverage};
       sel.frames.push_back(std::move(o));
       out.images.push_back({std::make_shared<const video::Picture>(std::move(frame)), analysis});
     }

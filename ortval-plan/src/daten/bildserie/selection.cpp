@@ -84,7 +84,9 @@ bool lens_fits_kept_frames(const Selection& s) {
   return true;
 }
 
-bool is_video_extension(std::string_view ext) { return ext == "mp4" || ext == "mov"; }
+bool is_video_extension(std::string_view ext) {
+  return ext == "mp4" || ext == "mov";
+}
 
 const aufnahme::Capture* find_capture_by_digest(const aufnahme::Media& media, std::string_view digest) {
   for (auto it = media.rbegin(); it != media.rend(); ++it) {
@@ -139,14 +141,15 @@ grundlage::Result<void> check_series_selection(const Selection& s, const aufnahm
     if (l.left != kept[i] || l.right != kept[i + 1]) return invalid();
     const auto& p = l.pair;
     const std::size_t n = p.inliers.size(), removed = l.removed.positions.size();
-    const bool weak = !(l.left < l.right && l.right < s.frames.size()) || n < 12 ||
-                      static_cast<double>(p.candidates) * 0.18 > static_cast<double>(n) ||
-                      !(p.coverage >= 0.08) || !(p.motion >= 1.6) || (removed >= n ? 0 : n - removed) < 12 ||
-                      (!l.removed.positions.empty() && *l.removed.positions.rbegin() >= n) ||
-                      !duzurazoruz::bildfolge::check_link_pair(p, s.frames[l.left].quality,
-                                                               s.frames[l.right].quality);
+    const bool weak =
+        !(l.left < l.right && l.right < s.frames.size()) || n < 12 ||
+        static_cast<double>(p.candidates) * 0.18 > static_cast<double>(n) || !(p.coverage >= 0.08) ||
+        !(p.motion >= 1.6) || (removed >= n ? 0 : n - removed) < 12 ||
+        (!l.removed.positions.empty() && *l.removed.positions.rbegin() >= n) ||
+        !duzurazoruz::bildfolge::check_link_pair(p, s.frames[l.left].quality, s.frames[l.right].quality);
     if (weak)
-      return grundlage::fail("Bildpaar unvollständig. Mindestens zwölf verteilte Zuordnungen je Übergang behalten.");
+      return grundlage::fail(
+          "Bildpaar unvollständig. Mindestens zwölf verteilte Zuordnungen je Übergang behalten.");
     if (spread_cells(l, s.frames[l.left].quality, false) < 4 ||
         spread_cells(l, s.frames[l.right].quality, true) < 4)
       return grundlage::fail("Die verbliebenen Zuordnungen sind räumlich zu eng beieinander.");

@@ -35,12 +35,18 @@ constexpr auto json_enumeration(const Rejection*) {
 // The German word for why a photo was left out ("Abgewählt" for one the user took out).
 constexpr std::string_view rejection_text(Rejection r) {
   switch (r) {
-    case Rejection::manual: return "Abgewählt";
-    case Rejection::blur: return "Unscharf";
-    case Rejection::contrast: return "Kontrast fehlt";
-    case Rejection::few: return "Zu wenig Merkmale";
-    case Rejection::same: return "Doppelbild";
-    case Rejection::overlap: return "Zu wenig Überlappung";
+    case Rejection::manual:
+      return "Abgewählt";
+    case Rejection::blur:
+      return "Unscharf";
+    case Rejection::contrast:
+      return "Kontrast fehlt";
+    case Rejection::few:
+      return "Zu wenig Merkmale";
+    case Rejection::same:
+      return "Doppelbild";
+    case Rejection::overlap:
+      return "Zu wenig Überlappung";
   }
   return "";
 }

@@ -13,6 +13,7 @@ namespace ortval::bildserie {
 std::string_view sample_readings_document(std::string_view series);
 // The 64 readings of the named test series, each marked synthetic, when `solved` was made from the series
 // they belong to.
-grundlage::Result<std::vector<Reading>> load_sample_readings(const Reconstruction& solved, std::string_view series);
+grundlage::Result<std::vector<Reading>> load_sample_readings(const Reconstruction& solved,
+                                                             std::string_view series);
 
 }  // namespace ortval::bildserie

@@ -28,7 +28,8 @@ grundlage::Result<void> check_rule_source(const Source& s) {
        {&s.jurisdiction, &s.source, &s.licence, &s.edition, &s.start, &s.end, &s.exceptions, &s.role})
     if (auto ok = check_text_limit(*t, 220); !ok) return ok;
   if (!is_date_text(s.start) || !is_date_text(s.end)) return fail("Datum als JJJJ-MM-TT / Data AAAA-MM-GG.");
-  if (!s.start.empty() && !s.end.empty() && s.end < s.start) return fail("Zeitraum prüfen / Verificare le date.");
+  if (!s.start.empty() && !s.end.empty() && s.end < s.start)
+    return fail("Zeitraum prüfen / Verificare le date.");
   return {};
 }
 
@@ -42,7 +43,8 @@ grundlage::Result<void> check_office_template(const Office& o) {
 }
 
 grundlage::Result<void> validate_project_meta(const ausgabe::Meta& m) {
-  if (m.lang.value > 3 || m.format.value > 2 || (m.scale != 20 && m.scale != 50 && m.scale != 100 && m.scale != 200))
+  if (m.lang.value > 3 || m.format.value > 2 ||
+      (m.scale != 20 && m.scale != 50 && m.scale != 100 && m.scale != 200))
     return fail("Ausgabesprache, Blattformat oder Maßstab ungültig.");
   if (m.door_mm > 5000 || m.sill_mm > 5000) return fail("Projektziele auf 0 bis 5000 mm begrenzen.");
   const struct {
@@ -55,7 +57,8 @@ grundlage::Result<void> validate_project_meta(const ausgabe::Meta& m) {
                {&m.revision, 7, "Index"},
                {&m.uid, 96, "Projekt-ID"}};
   for (const auto& t : texts)
-    if (!text::is_line_text(*t.value, t.limit)) return fail(std::string(t.name) + " hat keinen gültigen Eintrag.");
+    if (!text::is_line_text(*t.value, t.limit))
+      return fail(std::string(t.name) + " hat keinen gültigen Eintrag.");
   if (m.date.size() != 10 || !grundlage::dates::parse_calendar_date(m.date))
     return fail("Ein gültiges Datum als JJJJ-MM-TT eingeben.");
   return {};
@@ -122,7 +125,9 @@ grundlage::Result<Template> read_office_template(std::string_view bytes) {
   return t;
 }
 
-std::string template_file_text(const Template& t) { return grundlage::json::write_pretty(t).value_or("{}"); }
+std::string template_file_text(const Template& t) {
+  return grundlage::json::write_pretty(t).value_or("{}");
+}
 
 grundlage::Result<void> verify_written_template(std::string_view bytes, const Template& t) {
   auto back = read_office_template(bytes);

@@ -1,6 +1,7 @@
 #pragma once
 // Office settings (the document section "office"), the notes on the rules behind the two minimum values, and
-// the office template file. Reading checks form only; `check_office_template` and `read_office_template` judge the values.
+// the office template file. Reading checks form only; `check_office_template` and `read_office_template`
+// judge the values.
 #include <array>
 #include <cstdint>
 #include <string>

@@ -14,8 +14,12 @@ using C = Command;
 
 // Tool codes of the plan field: 0 … 7 draw the item kind of that number (wall, line, circle, door,
 // window, dim, light, air), 8 selects, 10 draws a rectangle of walls, 11 pans.
-constexpr EditorCommand tool(std::uint8_t t) { return {C::draw_tool, t, 0, 0}; }
-constexpr EditorCommand cmd(C c) { return {c, 0, 0, 0}; }
+constexpr EditorCommand tool(std::uint8_t t) {
+  return {C::draw_tool, t, 0, 0};
+}
+constexpr EditorCommand cmd(C c) {
+  return {c, 0, 0, 0};
+}
 
 constexpr std::array<CommandCatalogueEntry, 65> catalogue{{
     {tool(0), "Wand zeichnen", "W", "wall", "Punkt setzen, Richtung zeigen und Länge tippen"},
@@ -26,7 +30,11 @@ constexpr std::array<CommandCatalogueEntry, 65> catalogue{{
     {tool(8), "Auswahl", "V", "select", "Bauteile markieren oder verschieben"},
     {tool(1), "Linie zeichnen", "L", "line", "Strecke oder Linienzug im Grundriss"},
     {tool(2), "Kreis zeichnen", "K", "circle", "Mittelpunkt und Radius festlegen"},
-    {cmd(C::types), "Bauteiltypen", "", "window", "Wände, Türen und Fenster mit lokalen Ausnahmen bearbeiten"},
+    {cmd(C::types),
+     "Bauteiltypen",
+     "",
+     "window",
+     "Wände, Türen und Fenster mit lokalen Ausnahmen bearbeiten"},
     {cmd(C::room_book), "Raumbuch", "", "rect", "Nummer, Nutzung und Bodenbelag zuordnen"},
     {cmd(C::bindings), "Maßbindungen", "", "dim", "Abstände, Parallelität und rechte Winkel festlegen"},
     {cmd(C::join), "Verbinden", "Z", "wall", "Wände und Linien trimmen oder verlängern"},
@@ -35,35 +43,88 @@ constexpr std::array<CommandCatalogueEntry, 65> catalogue{{
     {cmd(C::voice), "Sprachbefehle", "", "rect", "Zeichnen, Auswahl und Ausgabe diktieren"},
     {cmd(C::analysis), "Gebäudeanalyse", "", "rect", "Hülle, Wärme, Sonnenstand und Strömung prüfen"},
     {cmd(C::office_templates), "Bürovorlagen", "", "rect", "Projektziele und Vorlagen für Südtirol prüfen"},
-    {cmd(C::measure_control), "Maßkontrolle", "", "dim",
+    {cmd(C::measure_control),
+     "Maßkontrolle",
+     "",
+     "dim",
      "Kontrollmaße an Gebäude, Anschlussdetail und Fertigung prüfen und Nachmessungen verorten"},
-    {cmd(C::consequences), "Änderungsfolgen", "", "rect",
+    {cmd(C::consequences),
+     "Änderungsfolgen",
+     "",
+     "rect",
      "Wand, Öffnungen, Mengen, Kosten und betroffene Pläne vergleichen"},
-    {cmd(C::quantities), "Mengen und Kosten", "", "rect",
+    {cmd(C::quantities),
+     "Mengen und Kosten",
+     "",
+     "rect",
      "Wandmaterial, Öffnungen und Rückbau mit Projektpreisen bewerten"},
-    {cmd(C::transitions), "Übergänge im Aufmaß", "", "dim",
+    {cmd(C::transitions),
+     "Übergänge im Aufmaß",
+     "",
+     "dim",
      "Aufnahmen über Passpunkte verbinden, Lage und Kontrollpunkte prüfen"},
-    {cmd(C::property_sources), "Quellen am Bauteil", "", "dim",
+    {cmd(C::property_sources),
+     "Quellen am Bauteil",
+     "",
+     "dim",
      "Messwert, Annahme oder KI-Vorschlag pro Eigenschaft nachvollziehen"},
     {cmd(C::survey), "Aufmaß", "", "dim", "Messungen, Kontrollmaße, Unsicherheit und Belege"},
-    {cmd(C::opening_shift), "Öffnungen versetzen", "", "window",
+    {cmd(C::opening_shift),
+     "Öffnungen versetzen",
+     "",
+     "window",
      "Fenster und Türen in mehreren Geschossen gemeinsam verschieben"},
-    {cmd(C::history), "Änderungsverlauf", "", "cube",
+    {cmd(C::history),
+     "Änderungsverlauf",
+     "",
+     "cube",
      "Schritte dieser Sitzung, geänderte Felder, Rückgängig und Wiederholen"},
-    {cmd(C::structure), "Projektstruktur", "", "cube", "Grundstücke, Gebäude, Gebäudeteile und Zonen verknüpfen"},
-    {cmd(C::terrain), "Gelände und Varianten", "", "rect",
+    {cmd(C::structure),
+     "Projektstruktur",
+     "",
+     "cube",
+     "Grundstücke, Gebäude, Gebäudeteile und Zonen verknüpfen"},
+    {cmd(C::terrain),
+     "Gelände und Varianten",
+     "",
+     "rect",
      "Geländepunkte, Bruchlinien, Freiform und Baukörper vergleichen"},
-    {cmd(C::earthworks), "Abtrag und Auftrag", "", "rect",
+    {cmd(C::earthworks),
+     "Abtrag und Auftrag",
+     "",
+     "rect",
      "Bestand und Gelände überlagern, Höhenlinien sehen und Erdmengen ausgleichen"},
     {cmd(C::plan_book), "Planbuch", "", "rect", "Ansichten, Ausschnitte und Details auf Plänen platzieren"},
-    {cmd(C::networks), "Leitungsnetze", "", "rect", "Elektro, Lüftung, Heizung, Kühlung und Sanitär in 3D bearbeiten"},
-    {cmd(C::profile_sketch), "Profile zeichnen", "", "plan",
+    {cmd(C::networks),
+     "Leitungsnetze",
+     "",
+     "rect",
+     "Elektro, Lüftung, Heizung, Kühlung und Sanitär in 3D bearbeiten"},
+    {cmd(C::profile_sketch),
+     "Profile zeichnen",
+     "",
+     "plan",
      "Linie, Polylinie, Kreisbogen, Spline, Kreis und Öffnungen konstruieren"},
-    {cmd(C::opening_grips), "Am Bauteil ändern", "", "rect",
+    {cmd(C::opening_grips),
+     "Am Bauteil ändern",
+     "",
+     "rect",
      "Griffe für Fenster und Türen in 3D, Ansicht, Schnitt und Grundriss"},
-    {cmd(C::body_link), "Körper verschneiden", "", "rect", "Schacht, Durchbruch, Abziehen, Vereinigen und Schnittmenge"},
-    {cmd(C::transform), "Umformen", "", "plan", "Auswahl drehen, spiegeln, strecken, teilen, verlängern oder kürzen"},
-    {cmd(C::profile_body), "Körper aus Profil", "", "rect", "Extrusion, Drehkörper, Profilführung und präzise Schnitte"},
+    {cmd(C::body_link),
+     "Körper verschneiden",
+     "",
+     "rect",
+     "Schacht, Durchbruch, Abziehen, Vereinigen und Schnittmenge"},
+    {cmd(C::transform),
+     "Umformen",
+     "",
+     "plan",
+     "Auswahl drehen, spiegeln, strecken, teilen, verlängern oder kürzen"},
+    {cmd(C::profile_body),
+     "Körper aus Profil",
+     "",
+     "rect",
+     "Extrusion, Drehkörper, Profilführung und präzise Schnitte"},
     {cmd(C::slabs_roofs), "Platten und Dächer", "", "rect", "Freie Konturen und Aussparungen zeichnen"},
     {cmd(C::phases), "Umbauphasen", "", "rect", "Bestand, Rückbau und Neubau mit Mengen vergleichen"},
     {cmd(C::ifc_overlay), "IFC überlagern", "", "rect", "Referenzen ausrichten und vergleichen"},
@@ -81,8 +142,16 @@ constexpr std::array<CommandCatalogueEntry, 65> catalogue{{
     {cmd(C::stair), "Treppe", "G", "plan", "Treppenlauf und Deckenöffnung"},
     {cmd(C::services), "Technik", "", "light", "Elektro, Stromkreise und Luftsysteme"},
     {cmd(C::output), "Ausgabe", "P", "export", "Planblatt, PDF, IFC, Mengen und Listen"},
-    {cmd(C::toggle_snap), "Fang umschalten", "", "select", "Endpunkte, Mittelpunkte, Schnittpunkte und Raster"},
-    {cmd(C::toggle_ortho), "Orthogonal umschalten", "F8", "rect", "Auf horizontale und vertikale Achsen beschränken"},
+    {cmd(C::toggle_snap),
+     "Fang umschalten",
+     "",
+     "select",
+     "Endpunkte, Mittelpunkte, Schnittpunkte und Raster"},
+    {cmd(C::toggle_ortho),
+     "Orthogonal umschalten",
+     "F8",
+     "rect",
+     "Auf horizontale und vertikale Achsen beschränken"},
     {cmd(C::undo), "Rückgängig", "Strg+Z", "undo", "Letzte Änderung zurücknehmen"},
     {cmd(C::redo), "Wiederholen", "Strg+Y", "redo", "Zurückgenommene Änderung wiederherstellen"},
     {cmd(C::blank), "Leeres Blatt", "Strg+N", "new", "Neue Zeichnung beginnen"},
@@ -90,8 +159,16 @@ constexpr std::array<CommandCatalogueEntry, 65> catalogue{{
     {cmd(C::recent_file), "Letzte Datei", "", "open", "Zuletzt verwendete Zeichnung öffnen"},
     {cmd(C::save), "Speichern", "Strg+S", "save", "Aktuellen Planstand als OPLAN sichern"},
     {cmd(C::sample_house), "Haus am Hof", "", "cube", "Beispiel mit zwei Geschossen öffnen"},
-    {cmd(C::residential), "Wohnhaus mit Anbau", "", "cube", "Keller, Bestand, Anbau, Haustechnik und Satteldach"},
-    {cmd(C::office_park), "Büropark", "", "cube", "Großes Beispiel mit 8 Geschossen, 54.144 Objekten und Mittelgängen"},
+    {cmd(C::residential),
+     "Wohnhaus mit Anbau",
+     "",
+     "cube",
+     "Keller, Bestand, Anbau, Haustechnik und Satteldach"},
+    {cmd(C::office_park),
+     "Büropark",
+     "",
+     "cube",
+     "Großes Beispiel mit 8 Geschossen, 54.144 Objekten und Mittelgängen"},
     {cmd(C::restore_work_state), "Arbeitsstand wiederherstellen", "", "undo", "Lokale Sicherung öffnen"},
     {cmd(C::start_window), "Startfenster", "", "plan", "Zur Projektauswahl wechseln"},
 }};
@@ -103,7 +180,8 @@ struct Haystacks {
     for (std::size_t i = 0; i < catalogue.size(); ++i) {
       const auto& e = catalogue[i];
       title[i] = normalize_search_text(e.title);
-      all[i] = title[i] + '\n' + normalize_search_text(e.key_hint) + '\n' + normalize_search_text(e.description);
+      all[i] =
+          title[i] + '\n' + normalize_search_text(e.key_hint) + '\n' + normalize_search_text(e.description);
     }
   }
 };
@@ -129,7 +207,9 @@ std::vector<std::string> words_of(std::string_view text) {
 
 }  // namespace
 
-std::span<const CommandCatalogueEntry> command_catalogue() { return catalogue; }
+std::span<const CommandCatalogueEntry> command_catalogue() {
+  return catalogue;
+}
 
 std::vector<std::size_t> search_commands(std::string_view text) {
   const auto words = words_of(text);
@@ -137,15 +217,17 @@ std::vector<std::size_t> search_commands(std::string_view text) {
   std::vector<std::size_t> exact, first, in_title, rest;
   const std::string whole = normalize_search_text(grundlage::text::trimmed_lower(text));
   for (std::size_t i = 0; i < catalogue.size(); ++i) {
-    const bool all = std::all_of(words.begin(), words.end(),
-                                 [&](const std::string& w) { return h.all[i].find(w) != std::string::npos; });
+    const bool all = std::all_of(words.begin(), words.end(), [&](const std::string& w) {
+      return h.all[i].find(w) != std::string::npos;
+    });
     if (!all) continue;
     if (!words.empty() && h.title[i] == whole)
       exact.push_back(i);
     else if (!words.empty() && h.title[i].starts_with(words.front()))
       first.push_back(i);
-    else if (std::all_of(words.begin(), words.end(),
-                         [&](const std::string& w) { return h.title[i].find(w) != std::string::npos; }))
+    else if (std::all_of(words.begin(), words.end(), [&](const std::string& w) {
+               return h.title[i].find(w) != std::string::npos;
+             }))
       in_title.push_back(i);
     else
       rest.push_back(i);

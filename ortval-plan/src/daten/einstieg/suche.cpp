@@ -8,8 +8,8 @@
 namespace ortval::einstieg {
 
 std::string normalize_search_text(std::string_view text) {
-  static constexpr std::array<std::pair<std::string_view, std::string_view>, 6> swaps{{
-      {"strg", "ctrl"}, {"ä", "ae"}, {"ö", "oe"}, {"ü", "ue"}, {"ß", "ss"}, {"+", ""}}};
+  static constexpr std::array<std::pair<std::string_view, std::string_view>, 6> swaps{
+      {{"strg", "ctrl"}, {"ä", "ae"}, {"ö", "oe"}, {"ü", "ue"}, {"ß", "ss"}, {"+", ""}}};
   std::string s = grundlage::text::full_lower(text);
   for (const auto& [from, to] : swaps) {
     std::string out;

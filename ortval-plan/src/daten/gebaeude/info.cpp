@@ -15,7 +15,9 @@ std::string format_short_metres(double v) {
   return out;
 }
 
-std::string format_point_text(double x, double y) { return format_short_metres(x) + " / " + format_short_metres(y); }
+std::string format_point_text(double x, double y) {
+  return format_short_metres(x) + " / " + format_short_metres(y);
+}
 
 std::string item_info_text(const Item& it) {
   const std::string p = format_point_text(it.a.x, it.a.y);

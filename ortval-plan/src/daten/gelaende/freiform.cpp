@@ -27,7 +27,9 @@ MeshPoint free_node_point(const Free& mesh, std::size_t node) {
 }
 
 std::array<MeshPoint, 3> free_triangle_points(const Free& mesh, const MeshTriangle& triangle) {
-  return {free_node_point(mesh, triangle[0]), free_node_point(mesh, triangle[1]), free_node_point(mesh, triangle[2])};
+  return {free_node_point(mesh, triangle[0]),
+          free_node_point(mesh, triangle[1]),
+          free_node_point(mesh, triangle[2])};
 }
 
 std::array<MeshPoint, 3> free_triangle_offsets(const Free& mesh, const MeshTriangle& triangle,

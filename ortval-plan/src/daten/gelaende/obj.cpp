@@ -141,7 +141,7 @@ bool simple_ring(const std::vector<Pt2>& o) {
 // A face of 4 to 128 corners as triangles that keep the face's winding, or nothing when its best
 // projection is no simple polygon or does not cut into triangles that cover it.
 std::optional<std::vector<std::array<std::size_t, 3>>> cut_face(const Free& mesh,
-                                                                 const std::vector<std::size_t>& corners) {
+                                                                const std::vector<std::size_t>& corners) {
   std::vector<std::array<double, 3>> points;
   points.reserve(corners.size());
   for (std::size_t c : corners) points.push_back(mesh.nodes[c]);
@@ -166,7 +166,8 @@ std::optional<std::vector<std::array<std::size_t, 3>>> cut_face(const Free& mesh
       out.push_back({corners[t[0]], corners[t[1]], corners[t[2]]});
   }
   // A clipper defeated by the ring leaves part of it uncovered.
-  if (!(std::abs(covered - std::abs(ring_area)) <= std::max(std::abs(ring_area), 1.0) * 1e-8)) return std::nullopt;
+  if (!(std::abs(covered - std::abs(ring_area)) <= std::max(std::abs(ring_area), 1.0) * 1e-8))
+    return std::nullopt;
   return out;
 }
 
@@ -200,7 +201,7 @@ std::unexpected<grundlage::Message> obj_line_error(std::size_t line) {
 }  // namespace
 
 grundlage::Result<Free> read_free_obj(std::string_view text, std::string_view file_name,
-                                           const std::optional<Meta>& existing) {
+                                      const std::optional<Meta>& existing) {
   while (text.starts_with("\xEF\xBB\xBF")) text.remove_prefix(3);
   Free mesh;
   std::optional<Meta> header;
@@ -231,7 +232,8 @@ grundlage::Result<Free> read_free_obj(std::string_view text, std::string_view fi
       std::vector<std::size_t> corners;
       for (std::string_view w = next_word(rest); !w.empty(); w = next_word(rest)) {
         std::size_t i;
-        if (corners.size() == kMaxCorners || !parse_corner(w, mesh.nodes.size(), i)) return obj_line_error(line_no);
+        if (corners.size() == kMaxCorners || !parse_corner(w, mesh.nodes.size(), i))
+          return obj_line_error(line_no);
         corners.push_back(i);
       }
       if (corners.size() < 3) return obj_line_error(line_no);

@@ -220,13 +220,17 @@ grundlage::Result<double> parse_decimal_value(std::string_view value) {
 }
 
 std::array<grundlage::Result<double>, 5> parse_grade_fields(const std::array<std::string_view, 5>& fields) {
-  return {parse_decimal_value(fields[0]), parse_decimal_value(fields[1]), parse_decimal_value(fields[2]),
-          parse_decimal_value(fields[3]), parse_decimal_value(fields[4])};
+  return {parse_decimal_value(fields[0]),
+          parse_decimal_value(fields[1]),
+          parse_decimal_value(fields[2]),
+          parse_decimal_value(fields[3]),
+          parse_decimal_value(fields[4])};
 }
 
 bool is_earthworks_order(std::string_view order) {
   const std::string lower = text::full_lower(trimmed(order));
-  for (std::string_view head : {"plane gelände", "planum", "gleiche erdmengen", "pianifica terreno", "compensa sterri"}) {
+  for (std::string_view head :
+       {"plane gelände", "planum", "gleiche erdmengen", "pianifica terreno", "compensa sterri"}) {
     if (lower == head) return true;
     if (lower.starts_with(head) && lower.size() > head.size()) {
       char32_t cp;

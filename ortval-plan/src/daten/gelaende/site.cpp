@@ -7,9 +7,9 @@
 #include <set>
 
 #include "Grundlage/hashing/sha256.hpp"
-#include "ortval-plan/src/daten/gelaende/code.hpp"
 #include "Grundlage/text/plain_text.hpp"
 #include "Grundlage/text/utf8.hpp"
+#include "ortval-plan/src/daten/gelaende/code.hpp"
 
 namespace ortval::gelaende {
 namespace {

@@ -127,6 +127,6 @@ grundlage::Result<std::string> write_free_obj(const Free& mesh);
 // `existing` is the reference being updated, whose source, unit and matrix the new one keeps with the next
 // version.
 grundlage::Result<Free> read_free_obj(std::string_view text, std::string_view file_name,
-                                           const std::optional<Meta>& existing = std::nullopt);
+                                      const std::optional<Meta>& existing = std::nullopt);
 
 }  // namespace ortval::gelaende

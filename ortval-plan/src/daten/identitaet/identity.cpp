@@ -3,16 +3,16 @@
 
 #include <unistd.h>
 
+#include <algorithm>
 #include <atomic>
 #include <bit>
 #include <charconv>
+#include <chrono>
 #include <functional>
 #include <limits>
-#include <vector>
-#include <chrono>
-#include <algorithm>
 #include <set>
 #include <unordered_set>
+#include <vector>
 
 namespace ortval::identitaet {
 namespace {
@@ -199,7 +199,7 @@ class UsedTokens {
   // False when the token was used before.
   bool insert(std::string_view token) {
     const std::size_t mask = slots_.size() - 1;
-    for (std::size_t i = std::hash<std::string_view>{}(token) & mask;; i = (i + 1) & mask) {
+    for (std::size_t i = std::hash<std::string_view>{}(token)&mask;; i = (i + 1) & mask) {
       Slot& s = slots_[i];
       if (!s.used) {
         s = {token, true};
@@ -241,7 +241,8 @@ grundlage::Result<Identities> map_from_entries(const std::vector<Entry>& entries
     if (!used.insert(e.token)) return invalid(e.slot);
     map.emplace_hint(map.end(), e.slot, e.token);
   }
-  if (std::optional<std::string> left = first_left()) return grundlage::fail("Für " + *left + " fehlt die Objektkennung.");
+  if (std::optional<std::string> left = first_left())
+    return grundlage::fail("Für " + *left + " fehlt die Objektkennung.");
   return map;
 }
 
@@ -279,7 +280,8 @@ grundlage::Result<Identities> build_identity_map(const std::vector<Entry>& entri
                                                  const ModelOutline& model) {
   // The few slots besides the items as text; the item slots by number, sorted, the later of two equal
   // numbers with its kind as in list_model_element_keys.
-  ElementKeys others = list_model_element_keys(ModelOutline{model.house, model.floor_finish, model.stairs, {}});
+  ElementKeys others =
+      list_model_element_keys(ModelOutline{model.house, model.floor_finish, model.stairs, {}});
   std::unordered_set<std::string_view> others_taken;
   struct ItemSlot {
     std::uint32_t id;
@@ -292,7 +294,8 @@ grundlage::Result<Identities> build_identity_map(const std::vector<Entry>& entri
   auto by_id = [](const ItemSlot& a, const ItemSlot& b) { return a.id < b.id; };
   // A loaded model usually lists its items in ascending ids already; the sort would only move them.
   if (!std::is_sorted(items.begin(), items.end(), by_id)) std::stable_sort(items.begin(), items.end(), by_id);
-  auto last = std::unique(items.rbegin(), items.rend(), [](const ItemSlot& a, const ItemSlot& b) { return a.id == b.id; });
+  auto last = std::unique(
+      items.rbegin(), items.rend(), [](const ItemSlot& a, const ItemSlot& b) { return a.id == b.id; });
   items.erase(items.begin(), last.base());
   // Where the ids are dense, as in a drawn model, an item slot is found by its number in a table instead of
   // a binary search, whose steps would each miss the cache.
@@ -303,7 +306,8 @@ grundlage::Result<Identities> build_identity_map(const std::vector<Entry>& entri
     for (std::size_t i = 0; i < items.size(); ++i) position[items[i].id] = std::uint32_t(i);
   }
   auto find_item = [&](std::uint32_t id) -> ItemSlot* {
-    if (!position.empty()) return id < position.size() && position[id] != absent ? &items[position[id]] : nullptr;
+    if (!position.empty())
+      return id < position.size() && position[id] != absent ? &items[position[id]] : nullptr;
     auto it = std::lower_bound(
         items.begin(), items.end(), id, [](const ItemSlot& s, std::uint32_t n) { return s.id < n; });
     return it != items.end() && it->id == id ? &*it : nullptr;
@@ -354,8 +358,9 @@ namespace {
 
 // The token a restacked slot carries: the old token of the slot its storey came from (a storey-indexed slot
 // whose storey is new gets none), else a fresh one.
-std::string restacked_token(const std::string& slot, const std::string& kind, const std::optional<IdentityKey>& key,
-                            const Identities& old_map, const ElementKeys& old_slots,
+std::string restacked_token(const std::string& slot, const std::string& kind,
+                            const std::optional<IdentityKey>& key, const Identities& old_map,
+                            const ElementKeys& old_slots,
                             const std::vector<std::optional<std::size_t>>& storey_mapping) {
   std::optional<std::string> old_slot = slot;
   if (key) {
@@ -381,7 +386,9 @@ grundlage::Result<Identities> restack_identity_entries(
   entries.reserve(new_slots.size());
   for (const auto& [slot, kind] : new_slots)
     entries.push_back(
-        Entry{slot, kind, restacked_token(slot, kind, parse_identity_key(slot), old_map, old_slots, storey_mapping)});
+        Entry{slot,
+              kind,
+              restacked_token(slot, kind, parse_identity_key(slot), old_map, old_slots, storey_mapping)});
   return build_identity_map(entries, new_slots);
 }
 
@@ -401,7 +408,7 @@ class TokenSet {
  private:
   bool place(std::string_view token) {
     const std::size_t mask = slots_.size() - 1;
-    for (std::size_t i = std::hash<std::string_view>{}(token) & mask;; i = (i + 1) & mask) {
+    for (std::size_t i = std::hash<std::string_view>{}(token)&mask;; i = (i + 1) & mask) {
       if (!slots_[i].data()) {
         slots_[i] = token;
         ++count_;
@@ -434,15 +441,16 @@ std::vector<ItemSlotKind> item_slot_kinds(const ModelOutline& model) {
   for (const ItemKey& k : model.items) items.push_back({k.id, item_kind_label(k.kind)});
   auto by_id = [](const ItemSlotKind& a, const ItemSlotKind& b) { return a.id < b.id; };
   if (!std::is_sorted(items.begin(), items.end(), by_id)) std::stable_sort(items.begin(), items.end(), by_id);
-  auto last = std::unique(items.rbegin(), items.rend(),
-                          [](const ItemSlotKind& a, const ItemSlotKind& b) { return a.id == b.id; });
+  auto last = std::unique(items.rbegin(), items.rend(), [](const ItemSlotKind& a, const ItemSlotKind& b) {
+    return a.id == b.id;
+  });
   items.erase(items.begin(), last.base());
   return items;
 }
 
 const ItemSlotKind* find_item_slot(const std::vector<ItemSlotKind>& items, std::uint32_t id) {
-  auto it = std::lower_bound(items.begin(), items.end(), id,
-                             [](const ItemSlotKind& s, std::uint32_t n) { return s.id < n; });
+  auto it = std::lower_bound(
+      items.begin(), items.end(), id, [](const ItemSlotKind& s, std::uint32_t n) { return s.id < n; });
   return it != items.end() && it->id == id ? &*it : nullptr;
 }
 
@@ -454,8 +462,8 @@ grundlage::Result<Identities> restack_identity_entries(
   // Any entry the map check would refuse sends the whole restack through the text form, which names the
   // first refused slot in slot order.
   auto by_text = [&] {
-    return restack_identity_entries(old_map, list_model_element_keys(old_model), list_model_element_keys(new_model),
-                                    storey_mapping);
+    return restack_identity_entries(
+        old_map, list_model_element_keys(old_model), list_model_element_keys(new_model), storey_mapping);
   };
   const std::vector<ItemSlotKind> old_items = item_slot_kinds(old_model);
   const std::vector<ItemSlotKind> new_items = item_slot_kinds(new_model);
@@ -466,8 +474,10 @@ grundlage::Result<Identities> restack_identity_entries(
   std::vector<std::uint32_t> kept_ids;
   kept_ids.reserve(std::min(old_items.size(), new_items.size()));
   for (std::size_t i = 0, j = 0; i < old_items.size() && j < new_items.size();) {
-    if (old_items[i].id < new_items[j].id) ++i;
-    else if (new_items[j].id < old_items[i].id) ++j;
+    if (old_items[i].id < new_items[j].id)
+      ++i;
+    else if (new_items[j].id < old_items[i].id)
+      ++j;
     else {
       if (old_items[i].label == new_items[j].label) kept_ids.push_back(old_items[i].id);
       ++i, ++j;
@@ -499,8 +509,10 @@ grundlage::Result<Identities> restack_identity_entries(
     if (!used.insert(placed->second)) return by_text();
   }
   // The storey-indexed and fixed slots as in the text form.
-  const ElementKeys old_slots = list_model_element_keys(ModelOutline{old_model.house, old_model.floor_finish, old_model.stairs, {}});
-  const ElementKeys new_slots = list_model_element_keys(ModelOutline{new_model.house, new_model.floor_finish, new_model.stairs, {}});
+  const ElementKeys old_slots =
+      list_model_element_keys(ModelOutline{old_model.house, old_model.floor_finish, old_model.stairs, {}});
+  const ElementKeys new_slots =
+      list_model_element_keys(ModelOutline{new_model.house, new_model.floor_finish, new_model.stairs, {}});
   for (const auto& [slot, kind] : new_slots) {
     const auto key = parse_identity_key(slot);
     std::string token = restacked_token(slot, kind, key, old_map, old_slots, storey_mapping);

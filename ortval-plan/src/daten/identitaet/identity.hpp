@@ -96,7 +96,8 @@ ElementKeys list_model_element_keys(const ModelOutline& model);
 grundlage::Result<Identities> build_identity_map(const std::vector<Entry>& entries, const ElementKeys& slots);
 // The same against the slots of a model outline, without making them into text first (a project load checks
 // every item once).
-grundlage::Result<Identities> build_identity_map(const std::vector<Entry>& entries, const ModelOutline& model);
+grundlage::Result<Identities> build_identity_map(const std::vector<Entry>& entries,
+                                                 const ModelOutline& model);
 
 // The map after a committed change: a slot the old model had with the same kind label keeps its entry (or
 // stays unmapped), a new slot or one whose kind label changed gets a generated token, entries of vanished

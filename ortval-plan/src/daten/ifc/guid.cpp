@@ -22,8 +22,8 @@ std::string encode_compressed_guid(Guid128 value, std::uint32_t start, std::uint
 }
 
 Guid128 name_uuid_v5(std::string_view text) {
-  static constexpr unsigned char url_namespace[16] = {0x6b, 0xa7, 0xb8, 0x11, 0x9d, 0xad, 0x11, 0xd1,
-                                                      0x80, 0xb4, 0x00, 0xc0, 0x4f, 0xd4, 0x30, 0xc8};
+  static constexpr unsigned char url_namespace[16] = {
+      0x6b, 0xa7, 0xb8, 0x11, 0x9d, 0xad, 0x11, 0xd1, 0x80, 0xb4, 0x00, 0xc0, 0x4f, 0xd4, 0x30, 0xc8};
   std::string input(reinterpret_cast<const char*>(url_namespace), sizeof url_namespace);
   input += text;
   std::array<unsigned char, SHA_DIGEST_LENGTH> digest{};
@@ -32,7 +32,7 @@ Guid128 name_uuid_v5(std::string_view text) {
   for (int i = 0; i < 8; ++i) out.high = (out.high << 8) | digest[i];
   for (int i = 8; i < 16; ++i) out.low = (out.low << 8) | digest[i];
   out.high = (out.high & ~(std::uint64_t{0xF} << 12)) | (std::uint64_t{5} << 12);  // version, bits 76..79
-  out.low = (out.low & ~(std::uint64_t{3} << 62)) | (std::uint64_t{2} << 62);     // variant 10, bits 62..63
+  out.low = (out.low & ~(std::uint64_t{3} << 62)) | (std::uint64_t{2} << 62);      // variant 10, bits 62..63
   return out;
 }
 

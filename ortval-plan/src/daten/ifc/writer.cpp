@@ -90,9 +90,13 @@ std::string step_string(std::string_view text) {
   return out;
 }
 
-std::string step_label(std::string_view text) { return step_string(prefix_scalars(text, 255)); }
+std::string step_label(std::string_view text) {
+  return step_string(prefix_scalars(text, 255));
+}
 
-std::string step_identifier_value(std::string_view text) { return "IFCIDENTIFIER(" + step_label(text) + ")"; }
+std::string step_identifier_value(std::string_view text) {
+  return "IFCIDENTIFIER(" + step_label(text) + ")";
+}
 
 std::string step_measure(std::string_view kind, double x) {
   std::string out = "IFC";
@@ -103,7 +107,9 @@ std::string step_measure(std::string_view kind, double x) {
   return out;
 }
 
-std::string ref(Id number) { return "#" + std::to_string(number); }
+std::string ref(Id number) {
+  return "#" + std::to_string(number);
+}
 
 std::string step_id_list(const std::vector<Id>& numbers) {
   std::string out;
@@ -114,7 +120,9 @@ std::string step_id_list(const std::vector<Id>& numbers) {
   return out;
 }
 
-std::string step_boolean(bool value) { return value ? "IFCBOOLEAN(.T.)" : "IFCBOOLEAN(.F.)"; }
+std::string step_boolean(bool value) {
+  return value ? "IFCBOOLEAN(.T.)" : "IFCBOOLEAN(.F.)";
+}
 
 std::string two_digits(std::uint64_t number) {
   std::string s = std::to_string(number);
@@ -133,8 +141,8 @@ Id append_entity(IfcWriter& writer, std::string_view entity) {
   return number;
 }
 
-Id write_rooted_entity(IfcWriter& writer, std::string_view ifc_class, std::string_view key, std::string_view name,
-                       std::string_view rest) {
+Id write_rooted_entity(IfcWriter& writer, std::string_view ifc_class, std::string_view key,
+                       std::string_view name, std::string_view rest) {
   std::string token = identitaet::lookup_identity_key(writer.identities, key);
   std::string gid = derive_ifc_global_id(writer.project_id, ifc_class, token);
   if (!writer.global_ids.insert(gid).second) writer.duplicate = true;
@@ -151,10 +159,13 @@ Id write_rooted_entity(IfcWriter& writer, std::string_view ifc_class, std::strin
 }
 
 Id write_axis_placement(IfcWriter& writer, double x, double y, double z, std::optional<Vec2> direction) {
-  Id point = append_entity(writer, "IFCCARTESIANPOINT((" + step_real(x) + "," + step_real(y) + "," + step_real(z) + "))");
+  Id point = append_entity(
+      writer, "IFCCARTESIANPOINT((" + step_real(x) + "," + step_real(y) + "," + step_real(z) + "))");
   if (direction) {
-    Id dir = append_entity(writer, "IFCDIRECTION((" + step_real((*direction)[0]) + "," + step_real(-(*direction)[1]) + ",0.))");
-    return append_entity(writer, "IFCAXIS2PLACEMENT3D(" + ref(point) + "," + ref(writer.z_direction) + "," + ref(dir) + ")");
+    Id dir = append_entity(
+        writer, "IFCDIRECTION((" + step_real((*direction)[0]) + "," + step_real(-(*direction)[1]) + ",0.))");
+    return append_entity(
+        writer, "IFCAXIS2PLACEMENT3D(" + ref(point) + "," + ref(writer.z_direction) + "," + ref(dir) + ")");
   }
   return append_entity(writer, "IFCAXIS2PLACEMENT3D(" + ref(point) + ",$,$)");
 }
@@ -162,7 +173,9 @@ Id write_axis_placement(IfcWriter& writer, double x, double y, double z, std::op
 Id write_local_placement(IfcWriter& writer, std::optional<Id> relative_to, double x, double y, double z,
                          std::optional<Vec2> direction) {
   Id axis = write_axis_placement(writer, x, y, z, direction);
-  return append_entity(writer, "IFCLOCALPLACEMENT(" + (relative_to ? ref(*relative_to) : std::string("$")) + "," + ref(axis) + ")");
+  return append_entity(
+      writer,
+      "IFCLOCALPLACEMENT(" + (relative_to ? ref(*relative_to) : std::string("$")) + "," + ref(axis) + ")");
 }
 
 Id write_polyline(IfcWriter& writer, std::vector<Vec2> points, bool counter_clockwise) {
@@ -175,12 +188,15 @@ Id write_polyline(IfcWriter& writer, std::vector<Vec2> points, bool counter_cloc
   if ((area2 > 0) != counter_clockwise) std::reverse(points.begin(), points.end());
   std::vector<Id> ids;
   ids.reserve(points.size() + 1);
-  for (const auto& p : points) ids.push_back(append_entity(writer, "IFCCARTESIANPOINT((" + step_real(p[0]) + "," + step_real(p[1]) + "))"));
+  for (const auto& p : points)
+    ids.push_back(
+        append_entity(writer, "IFCCARTESIANPOINT((" + step_real(p[0]) + "," + step_real(p[1]) + "))"));
   if (!ids.empty()) ids.push_back(ids.front());
   return append_entity(writer, "IFCPOLYLINE((" + step_id_list(ids) + "))");
 }
 
-Id write_profile_def(IfcWriter& writer, const std::vector<Vec2>& plan_outline, std::optional<Rect> void_rect) {
+Id write_profile_def(IfcWriter& writer, const std::vector<Vec2>& plan_outline,
+                     std::optional<Rect> void_rect) {
   std::vector<Vec2> outline;
   outline.reserve(plan_outline.size());
   for (const auto& p : plan_outline) outline.push_back({p[0], -p[1]});
@@ -188,28 +204,33 @@ Id write_profile_def(IfcWriter& writer, const std::vector<Vec2>& plan_outline, s
   if (void_rect) {
     const Rect& r = *void_rect;
     Id inner = write_polyline(writer, {{r.x0, -r.y0}, {r.x0, -r.y1}, {r.x1, -r.y1}, {r.x1, -r.y0}}, false);
-    return append_entity(writer, "IFCARBITRARYPROFILEDEFWITHVOIDS(.AREA.,$," + ref(outer) + ",(" + ref(inner) + "))");
+    return append_entity(writer,
+                         "IFCARBITRARYPROFILEDEFWITHVOIDS(.AREA.,$," + ref(outer) + ",(" + ref(inner) + "))");
   }
   return append_entity(writer, "IFCARBITRARYCLOSEDPROFILEDEF(.AREA.,$," + ref(outer) + ")");
 }
 
 Id write_extruded_solid(IfcWriter& writer, Id profile, Id position, double depth, std::uint32_t colour) {
-  Id solid = append_entity(writer, "IFCEXTRUDEDAREASOLID(" + ref(profile) + "," + ref(position) + "," +
-                                       ref(writer.z_direction) + "," + step_real(depth) + ")");
+  Id solid = append_entity(writer,
+                           "IFCEXTRUDEDAREASOLID(" + ref(profile) + "," + ref(position) + "," +
+                               ref(writer.z_direction) + "," + step_real(depth) + ")");
   if (colour != 0) write_colour_style(writer, solid, colour);
   return solid;
 }
 
 Id write_product_shape(IfcWriter& writer, const std::vector<Id>& items) {
-  Id rep = append_entity(writer, "IFCSHAPEREPRESENTATION(" + ref(writer.body_context) + ",'Body','SweptSolid',(" +
-                                     step_id_list(items) + "))");
+  Id rep = append_entity(writer,
+                         "IFCSHAPEREPRESENTATION(" + ref(writer.body_context) + ",'Body','SweptSolid',(" +
+                             step_id_list(items) + "))");
   return append_entity(writer, "IFCPRODUCTDEFINITIONSHAPE($,$,(" + ref(rep) + "))");
 }
 
 Id write_box_solid(IfcWriter& writer, std::array<double, 3> corner, std::array<double, 3> size,
                    std::uint32_t colour) {
-  Id position = write_axis_placement(writer, corner[0] + size[0] / 2, corner[1] + size[1] / 2, corner[2], std::nullopt);
-  Id profile = append_entity(writer, "IFCRECTANGLEPROFILEDEF(.AREA.,$,$," + step_real(size[0]) + "," + step_real(size[1]) + ")");
+  Id position =
+      write_axis_placement(writer, corner[0] + size[0] / 2, corner[1] + size[1] / 2, corner[2], std::nullopt);
+  Id profile = append_entity(
+      writer, "IFCRECTANGLEPROFILEDEF(.AREA.,$,$," + step_real(size[0]) + "," + step_real(size[1]) + ")");
   return write_extruded_solid(writer, profile, position, size[2], colour);
 }
 
@@ -217,9 +238,11 @@ void write_ifc_id_property_set(IfcWriter& writer, Id product, std::string_view k
                                const Properties& properties) {
   std::vector<Id> values;
   values.reserve(properties.size() + 1);
-  values.push_back(append_entity(writer, "IFCPROPERTYSINGLEVALUE('ORTVAL-ID',$," + step_identifier_value(id_text) + ",$)"));
+  values.push_back(append_entity(
+      writer, "IFCPROPERTYSINGLEVALUE('ORTVAL-ID',$," + step_identifier_value(id_text) + ",$)"));
   for (const auto& [name, value] : properties)
-    values.push_back(append_entity(writer, "IFCPROPERTYSINGLEVALUE(" + step_label(name) + ",$," + value + ",$)"));
+    values.push_back(
+        append_entity(writer, "IFCPROPERTYSINGLEVALUE(" + step_label(name) + ",$," + value + ",$)"));
   Id set = write_rooted_entity(writer, "PROPERTYSET", key, "ORTVAL", "(" + step_id_list(values) + ")");
   write_rooted_entity(writer, "RELDEFINESBYPROPERTIES", key, "", "(" + ref(product) + ")," + ref(set));
 }
@@ -227,7 +250,8 @@ void write_ifc_id_property_set(IfcWriter& writer, Id product, std::string_view k
 std::optional<Id> write_aggregation(IfcWriter& writer, std::string_view key, Id parent,
                                     const std::vector<Id>& children) {
   if (children.empty()) return std::nullopt;
-  return write_rooted_entity(writer, "RELAGGREGATES", key, "", ref(parent) + ",(" + step_id_list(children) + ")");
+  return write_rooted_entity(
+      writer, "RELAGGREGATES", key, "", ref(parent) + ",(" + step_id_list(children) + ")");
 }
 
 Id write_colour_style(IfcWriter& writer, Id item, std::uint32_t colour) {
@@ -262,29 +286,39 @@ bool typed_without_exception(const typen::Link* link, const typen::Definition* d
 
 std::string_view core_category(const detail::Spec& spec) {
   switch (core_of(spec)) {
-    case CoreSystem::masonry: return "MASONRY";
-    case CoreSystem::reinforced: return "REINFORCED_CONCRETE";
-    case CoreSystem::clt: return "CLT";
-    case CoreSystem::steel_frame: return "STEEL_STUD_WALL";
-    case CoreSystem::timber_composite: return "TIMBER_CONCRETE_COMPOSITE";
+    case CoreSystem::masonry:
+      return "MASONRY";
+    case CoreSystem::reinforced:
+      return "REINFORCED_CONCRETE";
+    case CoreSystem::clt:
+      return "CLT";
+    case CoreSystem::steel_frame:
+      return "STEEL_STUD_WALL";
+    case CoreSystem::timber_composite:
+      return "TIMBER_CONCRETE_COMPOSITE";
   }
   return "MASONRY";
 }
 
 std::string_view core_label(const detail::Spec& spec) {
   switch (core_of(spec)) {
-    case CoreSystem::masonry: return "Mauerwerk";
-    case CoreSystem::reinforced: return "Stahlbeton";
-    case CoreSystem::clt: return "Brettsperrholz";
-    case CoreSystem::steel_frame: return "Stahlständer";
-    case CoreSystem::timber_composite: return "Holz-Beton-Verbund";
+    case CoreSystem::masonry:
+      return "Mauerwerk";
+    case CoreSystem::reinforced:
+      return "Stahlbeton";
+    case CoreSystem::clt:
+      return "Brettsperrholz";
+    case CoreSystem::steel_frame:
+      return "Stahlständer";
+    case CoreSystem::timber_composite:
+      return "Holz-Beton-Verbund";
   }
   return "Mauerwerk";
 }
 
-void write_wall_material_association(IfcWriter& writer, Id wall, std::string_view wall_key, std::uint32_t wall_id,
-                                     const detail::Spec& spec, double thickness, const typen::Link* link,
-                                     const typen::Definition* definition) {
+void write_wall_material_association(IfcWriter& writer, Id wall, std::string_view wall_key,
+                                     std::uint32_t wall_id, const detail::Spec& spec, double thickness,
+                                     const typen::Link* link, const typen::Definition* definition) {
   bool typed = typed_without_exception(link, definition);
   Id layer_set = 0;
   if (auto it = typed ? writer.wall_types.find(link->source) : writer.wall_types.end();
@@ -292,8 +326,8 @@ void write_wall_material_association(IfcWriter& writer, Id wall, std::string_vie
     it->second.walls.push_back(wall);
     layer_set = it->second.layer_set;
   } else {
-    bool envelope = spec.system && (*spec.system == CoreSystem::steel_frame ||
-                                    *spec.system == CoreSystem::timber_composite);
+    bool envelope = spec.system &&
+                    (*spec.system == CoreSystem::steel_frame || *spec.system == CoreSystem::timber_composite);
     struct Layer {
       std::string_view category, label;
       float thickness;
@@ -301,7 +335,10 @@ void write_wall_material_association(IfcWriter& writer, Id wall, std::string_vie
     };
     const Layer layers[] = {
         {"EXTERIOR_RENDER", "Außenputz", spec.outside, false},
-        {spec.wood ? "WOOD_FIBRE" : "MINERAL_WOOL", spec.wood ? "Holzfaser" : "Mineralwolle", spec.insulation, false},
+        {spec.wood ? "WOOD_FIBRE" : "MINERAL_WOOL",
+         spec.wood ? "Holzfaser" : "Mineralwolle",
+         spec.insulation,
+         false},
         {core_category(spec), core_label(spec), spec.core, envelope},
         {"INTERIOR_PLASTER", "Innenputz", spec.inside, false},
     };
@@ -312,30 +349,39 @@ void write_wall_material_association(IfcWriter& writer, Id wall, std::string_vie
         material = m->second;
       } else {
         std::string description =
-            l.envelope ? step_label("Assembly envelope. Individual material fractions are not specified.") : "$";
-        material = append_entity(writer, "IFCMATERIAL(" + step_label(l.label) + "," + description + "," +
-                                             step_label(l.category) + ")");
+            l.envelope ? step_label("Assembly envelope. Individual material fractions are not specified.")
+                       : "$";
+        material = append_entity(
+            writer,
+            "IFCMATERIAL(" + step_label(l.label) + "," + description + "," + step_label(l.category) + ")");
         writer.materials.emplace(std::string(l.category), material);
       }
-      ids.push_back(append_entity(writer, "IFCMATERIALLAYER(" + ref(material) + "," + step_real(l.thickness / 1000.0) +
-                                              ",$," + step_label(l.label) + ",$," + step_label(l.category) + ",$)"));
+      ids.push_back(append_entity(writer,
+                                  "IFCMATERIALLAYER(" + ref(material) + "," +
+                                      step_real(l.thickness / 1000.0) + ",$," + step_label(l.label) + ",$," +
+                                      step_label(l.category) + ",$)"));
     }
-    std::string name = typed ? definition->name : "W-" + two_digits(wall_id) + " · " + std::string(core_label(spec));
-    layer_set = append_entity(writer, "IFCMATERIALLAYERSET((" + step_id_list(ids) + ")," + step_label(name) + ",$)");
+    std::string name =
+        typed ? definition->name : "W-" + two_digits(wall_id) + " · " + std::string(core_label(spec));
+    layer_set =
+        append_entity(writer, "IFCMATERIALLAYERSET((" + step_id_list(ids) + ")," + step_label(name) + ",$)");
     if (typed) writer.wall_types.emplace(link->source, WallTypeEntry{definition->name, layer_set, {wall}});
   }
-  Id usage = append_entity(writer, "IFCMATERIALLAYERSETUSAGE(" + ref(layer_set) + ",.AXIS2.,.NEGATIVE.," +
-                                       step_real(thickness / 2) + ",$)");
+  Id usage = append_entity(writer,
+                           "IFCMATERIALLAYERSETUSAGE(" + ref(layer_set) + ",.AXIS2.,.NEGATIVE.," +
+                               step_real(thickness / 2) + ",$)");
   write_rooted_entity(writer, "RELASSOCIATESMATERIAL", wall_key, "", "(" + ref(wall) + ")," + ref(usage));
 }
 
 void write_wall_types(IfcWriter& writer) {
   for (const auto& [type_id, entry] : writer.wall_types) {
     std::string key = "wall-type/" + std::to_string(type_id);
-    Id type = write_rooted_entity(writer, "WALLTYPE", key, entry.name,
-                                  "$,$,$,'W-T" + two_digits(type_id) + "',$,.NOTDEFINED.");
-    write_rooted_entity(writer, "RELASSOCIATESMATERIAL", key, "", "(" + ref(type) + ")," + ref(entry.layer_set));
-    write_rooted_entity(writer, "RELDEFINESBYTYPE", key, "", "(" + step_id_list(entry.walls) + ")," + ref(type));
+    Id type = write_rooted_entity(
+        writer, "WALLTYPE", key, entry.name, "$,$,$,'W-T" + two_digits(type_id) + "',$,.NOTDEFINED.");
+    write_rooted_entity(
+        writer, "RELASSOCIATESMATERIAL", key, "", "(" + ref(type) + ")," + ref(entry.layer_set));
+    write_rooted_entity(
+        writer, "RELDEFINESBYTYPE", key, "", "(" + step_id_list(entry.walls) + ")," + ref(type));
   }
   writer.wall_types.clear();
 }
@@ -344,7 +390,8 @@ void write_services_systems(IfcWriter& writer) {
   for (const auto& [name, members] : writer.services_systems) {
     std::string key = "net-system/" + name;
     Id system = write_rooted_entity(writer, "DISTRIBUTIONSYSTEM", key, name, "$,$,.NOTDEFINED.");
-    write_rooted_entity(writer, "RELASSIGNSTOGROUP", key, "", "(" + step_id_list(members) + "),$," + ref(system));
+    write_rooted_entity(
+        writer, "RELASSIGNSTOGROUP", key, "", "(" + step_id_list(members) + "),$," + ref(system));
   }
   writer.services_systems.clear();
 }

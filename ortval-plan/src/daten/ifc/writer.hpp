@@ -53,8 +53,8 @@ std::string ref(Id number);  // "#" number
 
 // Numbering and rooted entities.
 Id append_entity(IfcWriter& writer, std::string_view entity);
-Id write_rooted_entity(IfcWriter& writer, std::string_view ifc_class, std::string_view key, std::string_view name,
-                       std::string_view rest);
+Id write_rooted_entity(IfcWriter& writer, std::string_view ifc_class, std::string_view key,
+                       std::string_view name, std::string_view rest);
 
 // Geometry. Points come in the IFC frame (y already negated); directions in plan orientation.
 Id write_axis_placement(IfcWriter& writer, double x, double y, double z, std::optional<Vec2> direction);
@@ -82,9 +82,9 @@ std::optional<Id> write_aggregation(IfcWriter& writer, std::string_view key, Id 
 Id write_colour_style(IfcWriter& writer, Id item, std::uint32_t colour);
 std::string_view core_category(const detail::Spec& spec);
 std::string_view core_label(const detail::Spec& spec);
-void write_wall_material_association(IfcWriter& writer, Id wall, std::string_view wall_key, std::uint32_t wall_id,
-                                     const detail::Spec& spec, double thickness, const typen::Link* link,
-                                     const typen::Definition* definition);
+void write_wall_material_association(IfcWriter& writer, Id wall, std::string_view wall_key,
+                                     std::uint32_t wall_id, const detail::Spec& spec, double thickness,
+                                     const typen::Link* link, const typen::Definition* definition);
 void write_wall_types(IfcWriter& writer);
 void write_services_systems(IfcWriter& writer);
 

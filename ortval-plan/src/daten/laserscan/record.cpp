@@ -52,13 +52,16 @@ Result<void> check_pair_evidence(const Record& link) {
   if (!sound) return fail("Die zwei Stationen oder ihre Einpassung sind nicht eindeutig belegt.");
   auto digest = duzurazoruz::passung::report_fingerprint(p.fit);
   if (!digest) return std::unexpected(digest.error());
-  if (*digest != p.digest) return fail("Die zwei Stationen oder ihre Einpassung sind nicht eindeutig belegt.");
+  if (*digest != p.digest)
+    return fail("Die zwei Stationen oder ihre Einpassung sind nicht eindeutig belegt.");
   return {};
 }
 
 }  // namespace
 
-bool is_point_name(std::string_view name) { return is_valid_point_name(name); }
+bool is_point_name(std::string_view name) {
+  return is_valid_point_name(name);
+}
 
 Result<void> check_scan_records(const Records& records) {
   if (records.size() > max_scan_records) return fail("Zu viele Scanvergleiche in einem Modell.");
@@ -86,7 +89,8 @@ Result<void> check_scan_original_present(const Scan& scan, const aufnahme::Media
   if (auto ok = duzurazoruz::wolke::check_cloud_info(scan.info); !ok) return ok;
   auto original = find_scan_original(directory, scan.hash);
   if (!original) return fail("Das Original des Laserscans fehlt im Verzeichnis.");
-  if (original->capture->bytes != scan.info.bytes || original->capture->ext != format_extension(scan.info.format))
+  if (original->capture->bytes != scan.info.bytes ||
+      original->capture->ext != format_extension(scan.info.format))
     return fail("Datei und Aufnahmeverzeichnis stimmen nicht überein.");
   return {};
 }

@@ -12,8 +12,8 @@ struct NetworkEntity {
   double dx{}, dy{}, dz{};  // from a to b, metres; 0 for a point
   bool load_known{};
   double load{};
-  std::string tag;     // "N-7", "S-9"
-  std::string key;     // "net/7", or "item/12" for a point bound to a drawing item
+  std::string tag;  // "N-7", "S-9"
+  std::string key;  // "net/7", or "item/12" for a point bound to a drawing item
   std::string name;
   std::string strand;  // the system the element is grouped in
   std::string status;

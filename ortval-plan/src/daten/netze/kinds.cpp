@@ -4,16 +4,26 @@ namespace ortval::netze {
 
 std::string_view medium_label(Medium m) {
   switch (m) {
-    case Medium::power: return "Elektro";
-    case Medium::supply: return "Zuluft";
-    case Medium::extract: return "Abluft";
-    case Medium::transfer: return "Überströmung";
-    case Medium::heat: return "Heizung VL";
-    case Medium::return_: return "Heizung RL";
-    case Medium::cold: return "Kühlung VL";
-    case Medium::cooling_return: return "Kühlung RL";
-    case Medium::water: return "Trinkwasser";
-    case Medium::drain: return "Abwasser";
+    case Medium::power:
+      return "Elektro";
+    case Medium::supply:
+      return "Zuluft";
+    case Medium::extract:
+      return "Abluft";
+    case Medium::transfer:
+      return "Überströmung";
+    case Medium::heat:
+      return "Heizung VL";
+    case Medium::return_:
+      return "Heizung RL";
+    case Medium::cold:
+      return "Kühlung VL";
+    case Medium::cooling_return:
+      return "Kühlung RL";
+    case Medium::water:
+      return "Trinkwasser";
+    case Medium::drain:
+      return "Abwasser";
   }
   return "Abwasser";
 }
@@ -33,16 +43,26 @@ std::array<double, 2> default_link_size(Medium m) {
 
 std::uint32_t medium_colour(Medium m) {
   switch (m) {
-    case Medium::power: return 0xB55A19;
-    case Medium::supply: return 0x00788C;
-    case Medium::extract: return 0xAE3622;
-    case Medium::transfer: return 0x7151A1;
-    case Medium::heat: return 0xAE3622;
-    case Medium::return_: return 0x365B9D;
-    case Medium::cold: return 0x00788C;
-    case Medium::cooling_return: return 0x365B9D;
-    case Medium::water: return 0x00788C;
-    case Medium::drain: break;
+    case Medium::power:
+      return 0xB55A19;
+    case Medium::supply:
+      return 0x00788C;
+    case Medium::extract:
+      return 0xAE3622;
+    case Medium::transfer:
+      return 0x7151A1;
+    case Medium::heat:
+      return 0xAE3622;
+    case Medium::return_:
+      return 0x365B9D;
+    case Medium::cold:
+      return 0x00788C;
+    case Medium::cooling_return:
+      return 0x365B9D;
+    case Medium::water:
+      return 0x00788C;
+    case Medium::drain:
+      break;
   }
   return 0x365B9D;
 }

@@ -25,9 +25,15 @@ bool carries_load(PointRole r);
 bool is_distribution_role(PointRole r);
 bool is_end_role(PointRole r);
 
-inline constexpr std::array<Medium, 10> all_media{Medium::power,  Medium::supply,  Medium::extract,
-                                                  Medium::transfer, Medium::heat,  Medium::return_,
-                                                  Medium::cold,   Medium::cooling_return, Medium::water,
+inline constexpr std::array<Medium, 10> all_media{Medium::power,
+                                                  Medium::supply,
+                                                  Medium::extract,
+                                                  Medium::transfer,
+                                                  Medium::heat,
+                                                  Medium::return_,
+                                                  Medium::cold,
+                                                  Medium::cooling_return,
+                                                  Medium::water,
                                                   Medium::drain};
 inline constexpr std::array<PointRole, 12> all_roles{PointRole::source,
                                                      PointRole::junction,

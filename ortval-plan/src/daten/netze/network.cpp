@@ -73,10 +73,9 @@ grundlage::Result<void> check_network_integrity(const Network& n) {
   std::set<std::string_view> tokens;
   for (const auto& [k, p] : n.points) {
     bool ok = k != 0 && p.id == k && k <= n.counter && p.ix <= 511 && p.group >= 1 && p.group <= 999 &&
-              name_sound(p.name) && bytes_within(p.level, 1, 128) &&
-              role_allowed(p.s, p.role) && small(p.p.x, 100000) && small(p.p.y, 100000) &&
-              small(p.z, 100000) && within(p.factor, 0, 1) && (!p.load || within(*p.load, 0, 1e9)) &&
-              (!p.target || within(*p.target, 0, 1e9));
+              name_sound(p.name) && bytes_within(p.level, 1, 128) && role_allowed(p.s, p.role) &&
+              small(p.p.x, 100000) && small(p.p.y, 100000) && small(p.z, 100000) && within(p.factor, 0, 1) &&
+              (!p.load || within(*p.load, 0, 1e9)) && (!p.target || within(*p.target, 0, 1e9));
     if (ok && p.anchor)
       ok = p.anchor->first != 0 && bytes_within(p.anchor->second, 1, 128) &&
            tokens.insert(p.anchor->second).second;

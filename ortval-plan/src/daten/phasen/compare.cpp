@@ -36,10 +36,14 @@ using gebaeude::Pt;
 
 constexpr double state_tol = 1e-7;
 
-double distance(Pt p, Pt q) { return std::hypot(q.x - p.x, q.y - p.y); }
+double distance(Pt p, Pt q) {
+  return std::hypot(q.x - p.x, q.y - p.y);
+}
 
 // NaN fails every comparison and so makes a pair changed.
-bool close(double a, double b) { return std::abs(a - b) < state_tol; }
+bool close(double a, double b) {
+  return std::abs(a - b) < state_tol;
+}
 
 const std::string* token_of(const gebaeude::StoreySnapshot& s, std::uint32_t id) {
   auto it = s.tokens.find(id);
@@ -65,9 +69,12 @@ std::string phase_row_title(const PhaseRow& r) {
 
 const char* phase_name(std::uint8_t phase) {
   switch (phase) {
-    case 0: return "Bestand";
-    case 1: return "Rückbau";
-    default: return "Neubau";
+    case 0:
+      return "Bestand";
+    case 1:
+      return "Rückbau";
+    default:
+      return "Neubau";
   }
 }
 
@@ -97,7 +104,9 @@ std::unique_ptr<T[]> fresh_array(std::size_t n) {
 // The hash lists are split by the top bits of the hash into pieces that are worked on side by side.
 constexpr std::size_t kHashPieces = 256;
 constexpr std::size_t kPieceWidth = std::numeric_limits<std::size_t>::max() / kHashPieces + 1;
-std::size_t hash_piece(std::size_t hash) { return hash / kPieceWidth; }
+std::size_t hash_piece(std::size_t hash) {
+  return hash / kPieceWidth;
+}
 
 // One state flattened for the comparison: every item at its place in the state (storey after storey), its
 // token found by walking the storey's token map beside the item list (lists are nearly always in id order),
@@ -128,7 +137,7 @@ struct Flat {
     }
   };
   const State* state{};
-  std::vector<std::size_t> first;  // per storey its first place, and the end
+  std::vector<std::size_t> first;                                  // per storey its first place, and the end
   std::vector<std::array<std::size_t, kHashPieces>> piece_counts;  // per storey its tokened objects by piece
   // Left uninitialised until the storeys' tasks fill them, so that their pages are first touched side by
   // side rather than by one thread.
@@ -162,8 +171,16 @@ void flatten_storey(Flat& f, std::size_t n) {
       token = token_of(s, it.id);
     }
     const auto k = std::uint32_t(base + i);
-    f.objects[k] = {token,       nullptr,     &it,         0, std::uint32_t(n), Flat::kNone, Flat::kNone,
-                    Flat::kNone, token != nullptr, it.kind == Kind::wall};
+    f.objects[k] = {token,
+                    nullptr,
+                    &it,
+                    0,
+                    std::uint32_t(n),
+                    Flat::kNone,
+                    Flat::kNone,
+                    Flat::kNone,
+                    token != nullptr,
+                    it.kind == Kind::wall};
     if (!token) continue;
     f.objects[k].hash = std::hash<std::string_view>{}(*token);
     ++counts[hash_piece(f.objects[k].hash)];
@@ -180,7 +197,8 @@ void flatten_storey(Flat& f, std::size_t n) {
   for (std::size_t i = 0; i < hosted.size();) {
     const std::uint32_t host = hosted[i].first;
     std::size_t j = i + 1;
-    for (; j < hosted.size() && hosted[j].first == host; ++j) f.objects[hosted[j - 1].second].next_opening = hosted[j].second;
+    for (; j < hosted.size() && hosted[j].first == host; ++j)
+      f.objects[hosted[j - 1].second].next_opening = hosted[j].second;
     const std::string* host_token = nullptr;
     while (at != ids.end() && at->first < host) ++at;
     for (; at != ids.end() && at->first == host; ++at) {
@@ -343,7 +361,8 @@ void match_range(Flat& a, std::size_t i, std::size_t a_end, Flat& b, std::size_t
     } else {
       std::unordered_map<std::string_view, std::uint32_t> live;
       for (std::size_t y = j; y < j2; ++y)
-        if (const auto& q = b.objects[b.by_hash[y].object]; q.live) live.emplace(*q.token, b.by_hash[y].object);
+        if (const auto& q = b.objects[b.by_hash[y].object]; q.live)
+          live.emplace(*q.token, b.by_hash[y].object);
       for (std::size_t x = i; x < i2; ++x)
         if (const auto& p = a.objects[a.by_hash[x].object]; p.live)
           if (auto at = live.find(*p.token); at != live.end()) pair(a.by_hash[x].object, at->second);
@@ -424,7 +443,8 @@ void flat_wall_work(const Flat& own, const Flat::Object& w, const Flat& other, c
     for (auto j = m.first_opening; j != Flat::kNone; j = other.objects[j].next_opening) {
       const Item& p = *other.objects[j].item;
       const double p_lo = std::min(along(p.a), along(p.b)), p_hi = std::max(along(p.a), along(p.b));
-      covered += overlap(o_lo, o_hi, p_lo, p_hi) * overlap(o.sill, o.sill + o.height, p.sill, p.sill + p.height);
+      covered +=
+          overlap(o_lo, o_hi, p_lo, p_hi) * overlap(o.sill, o.sill + o.height, p.sill, p.sill + p.height);
     }
     const double uncovered = area - covered;
     if (!(uncovered > 1e-8)) continue;
@@ -442,8 +462,8 @@ void flat_wall_work(const Flat& own, const Flat::Object& w, const Flat& other, c
   }
 }
 
-void flat_row(Buckets& rows, const Flat::Object& o, std::string_view action, double volume, std::uint8_t phase,
-              std::uint8_t pass, std::uint8_t seq) {
+void flat_row(Buckets& rows, const Flat::Object& o, std::string_view action, double volume,
+              std::uint8_t phase, std::uint8_t pass, std::uint8_t seq) {
   rows.add(PhaseRow{*o.token, *o.item, std::string(action), o.storey, volume, o.item->host, false, phase},
            {o.token, pass, seq});
 }
@@ -473,7 +493,6 @@ void order_bucket(std::vector<PhaseRow>& r, const std::vector<Tie>& t) {
   for (std::size_t i : order) out.push_back(std::move(r[i]));
   r = std::move(out);
 }
-
 
 }  // namespace
 
@@ -505,7 +524,7 @@ PhaseComparison compare_phases(const State& existing, const State& planned) {
   static constexpr std::string_view kFirstAction[] = {"bleibt", "entfällt", "geändert"};
   const auto verdicts = fresh_array<Verdict>(before.size());
   std::vector<Buckets> storeys(out.storeys);
-  std::vector<std::size_t> direct(out.storeys, 0);  // rows of the first phase written straight, per storey
+  std::vector<std::size_t> direct(out.storeys, 0);     // rows of the first phase written straight, per storey
   std::vector<std::uint8_t> straight(out.storeys, 0);  // one byte each: the storeys write side by side
   tbb::parallel_for(std::size_t{0}, out.storeys, [&](std::size_t n) {
     Buckets& rows = storeys[n];
@@ -532,8 +551,7 @@ PhaseComparison compare_phases(const State& existing, const State& planned) {
         if (!rising) flat_row(rows, o, kFirstAction[verdicts[k]], volume, 0, 0, 0);
         if (!same) flat_row(rows, o, missing ? "entfernt" : "geändert", volume, 1, 0, 1);
       }
-      if (same && o.wall)
-        flat_wall_work(before, o, after, after.objects[o.match], true, 0, rows);
+      if (same && o.wall) flat_wall_work(before, o, after, after.objects[o.match], true, 0, rows);
     }
     for (std::size_t k = first_of(after, n); k < first_of(after, n + 1); ++k) {
       const auto& o = after.objects[k];
@@ -541,8 +559,7 @@ PhaseComparison compare_phases(const State& existing, const State& planned) {
       const bool missing = o.match == Flat::kNone;
       const bool same = !missing && flat_unchanged(after, o, before, before.objects[o.match]);
       if (!same) flat_row(rows, o, missing ? "neu" : "geändert", flat_wall_volume(after, o), 2, 1, 0);
-      if (same && o.wall)
-        flat_wall_work(after, o, before, before.objects[o.match], false, 1, rows);
+      if (same && o.wall) flat_wall_work(after, o, before, before.objects[o.match], false, 1, rows);
     }
     for (std::size_t b = 0; b < 3; ++b) order_bucket(rows.rows[b], rows.ties[b]);
     straight[n] = rising;

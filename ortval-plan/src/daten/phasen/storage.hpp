@@ -36,8 +36,9 @@ void reserve_faulted(std::vector<T>& list, std::size_t n) {
   advise_huge_pages(bytes + used, total - used);
   constexpr std::size_t page = 4096;
   if (total - used < 64 * page) return;
-  tbb::parallel_for(used / page + 1, (total - 1) / page + 1,
-                    [&](std::size_t p) { reinterpret_cast<volatile unsigned char*>(bytes)[p * page] = 0; });
+  tbb::parallel_for(used / page + 1, (total - 1) / page + 1, [&](std::size_t p) {
+    reinterpret_cast<volatile unsigned char*>(bytes)[p * page] = 0;
+  });
 }
 
 }  // namespace ortval::phasen

@@ -18,7 +18,8 @@ bool uses(const profil::Body& b, const std::string& key) {
 
 }  // namespace
 
-grundlage::Result<double> form_volume(const geometriekern::Profile& profile, const geometriekern::Form& form) {
+grundlage::Result<double> form_volume(const geometriekern::Profile& profile,
+                                      const geometriekern::Form& form) {
   auto checked = geometriekern::koerper::check_form(profile, form, nullptr);
   if (!checked) return fail(describe_geometry_error(checked.error()));
   return checked->quantities.volume;

@@ -587,7 +587,6 @@ std::optional<Pt> label_point(const std::vector<Pt>& outline, const std::vector<
   return std::nullopt;
 }
 
-
 struct Arrangement {
   Graph g;
   std::vector<std::size_t> next;
@@ -752,8 +751,10 @@ std::optional<std::array<Pt, 2>> clipped(Pt a, Pt b, const Box& box) {
   auto edge = [&](double p, double q) {
     if (p == 0) return q >= 0;
     const double r = q / p;
-    if (p < 0) t0 = std::max(t0, r);
-    else t1 = std::min(t1, r);
+    if (p < 0)
+      t0 = std::max(t0, r);
+    else
+      t1 = std::min(t1, r);
     return t0 <= t1;
   };
   if (!edge(-d.x, a.x - box.min_x) || !edge(d.x, box.max_x - a.x) || !edge(-d.y, a.y - box.min_y) ||

@@ -17,9 +17,10 @@ enum class RecordState : std::uint8_t {
   archived  // set aside; tied to no room
 };
 constexpr auto json_enumeration(const RecordState*) {
-  return grundlage::json::names<RecordState>("RecordState", {{RecordState::linked, "linked"},
-                                                             {RecordState::review, "review"},
-                                                             {RecordState::archived, "archived"}});
+  return grundlage::json::names<RecordState>("RecordState",
+                                             {{RecordState::linked, "linked"},
+                                              {RecordState::review, "review"},
+                                              {RecordState::archived, "archived"}});
 }
 
 // The state under the name the assistant's name writers give it.

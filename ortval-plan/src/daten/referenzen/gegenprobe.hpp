@@ -14,15 +14,15 @@ struct SpecimenDimension {
   double known_mm;
 };
 inline constexpr std::array<SpecimenDimension, 10> specimen_dimensions{{{"Süd · Länge", 6000},
-                                                                         {"Süd · Stärke", 200},
-                                                                         {"Süd · Höhe", 2800},
-                                                                         {"West · Länge", 3600},
-                                                                         {"Platte · Tiefe", 4000},
-                                                                         {"Platte · Stärke", 180},
-                                                                         {"Fenster · Breite", 1600},
-                                                                         {"Fenster · Höhe", 1300},
-                                                                         {"Brüstung", 900},
-                                                                         {"Raum · Lichtmaß X", 5600}}};
+                                                                        {"Süd · Stärke", 200},
+                                                                        {"Süd · Höhe", 2800},
+                                                                        {"West · Länge", 3600},
+                                                                        {"Platte · Tiefe", 4000},
+                                                                        {"Platte · Stärke", 180},
+                                                                        {"Fenster · Breite", 1600},
+                                                                        {"Fenster · Höhe", 1300},
+                                                                        {"Brüstung", 900},
+                                                                        {"Raum · Lichtmaß X", 5600}}};
 
 // The entry of `row` (comma or point as decimal mark) minus the known value, in millimetres; none when the
 // entry is not a finite number above zero.

@@ -12,7 +12,9 @@ namespace ortval::referenzen {
 // The slot's alignment, or the reset placement when the slot (0 or 1) has no source.
 Alignment source_alignment(const References& references, std::size_t slot);
 
-inline Point place_point(const Alignment& alignment, const Point& p) { return place_in_project(alignment, p); }
+inline Point place_point(const Alignment& alignment, const Point& p) {
+  return place_in_project(alignment, p);
+}
 std::array<Point, 3> place_triangle(const Alignment& alignment, const std::array<Point, 3>& triangle);
 
 // Metres between the placed local point and the project point: 0 = P1, 1 = P2, 2 = control point.

@@ -111,7 +111,8 @@ grundlage::Result<void> align_reference_by_two_points(Alignment& a) {
   next.north_deg = (std::atan2(py, px) - std::atan2(ly, lx)) * 57.29577951308232;
   const double t = next.north_deg * 0.017453292519943295, c = std::cos(t), s = std::sin(t);
   next.origin = {a.project[0][0] - (c * a.local[0][0] - s * a.local[0][1]),
-                 a.project[0][1] - (s * a.local[0][0] + c * a.local[0][1]), a.project[0][2] - a.local[0][2]};
+                 a.project[0][1] - (s * a.local[0][0] + c * a.local[0][1]),
+                 a.project[0][2] - a.local[0][2]};
   next.registered = true;
   if (auto ok = check_alignment(next); !ok) return ok;
   a = next;

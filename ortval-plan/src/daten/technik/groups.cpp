@@ -19,11 +19,14 @@ void assign_service_point(std::vector<Node>& nodes, std::uint32_t id, bool air, 
       break;
     }
   std::erase_if(nodes, [&](const Node& n) { return n.id == id; });
-  if (group != 0) nodes.push_back({.id = id, .air = air, .group = group, .value = value, .bend = Bend::across, .via = std::nullopt});
+  if (group != 0)
+    nodes.push_back(
+        {.id = id, .air = air, .group = group, .value = value, .bend = Bend::across, .via = std::nullopt});
 }
 
 std::map<std::uint8_t, ServiceGroup> collect_service_groups(const std::vector<Node>& nodes,
-                                                            const std::vector<gebaeude::Item>& items, bool air) {
+                                                            const std::vector<gebaeude::Item>& items,
+                                                            bool air) {
   std::unordered_map<std::uint32_t, gebaeude::Pt> at;
   const gebaeude::Kind kind = air ? gebaeude::Kind::air : gebaeude::Kind::light;
   for (const gebaeude::Item& it : items)
@@ -55,7 +58,8 @@ void renumber_conflicting_item_ids(const gebaeude::House& house, std::vector<geb
   for (const gebaeude::Floor& f : house.levels)
     if (f.plan)
       for (const gebaeude::Item& it : f.plan->items) others.insert(it.id);
-  if (std::none_of(items.begin(), items.end(), [&](const gebaeude::Item& it) { return others.contains(it.id); }))
+  if (std::none_of(
+          items.begin(), items.end(), [&](const gebaeude::Item& it) { return others.contains(it.id); }))
     return;
   std::unordered_set<std::uint32_t> all = others;
   std::uint32_t n = 0;

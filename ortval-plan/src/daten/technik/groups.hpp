@@ -27,7 +27,8 @@ void assign_service_point(std::vector<Node>& nodes, std::uint32_t id, bool air, 
 
 // The groups of one kind among one storey's items, by ascending group number.
 std::map<std::uint8_t, ServiceGroup> collect_service_groups(const std::vector<Node>& nodes,
-                                                            const std::vector<gebaeude::Item>& items, bool air);
+                                                            const std::vector<gebaeude::Item>& items,
+                                                            bool air);
 
 // Gives the working items that share a number with another storey fresh numbers, hosts carried along.
 void renumber_conflicting_item_ids(const gebaeude::House& house, std::vector<gebaeude::Item>& items);

@@ -20,7 +20,8 @@ grundlage::Result<void> check_atlas_bindings(const Atlas& atlas) {
     bool sound = std::holds_alternative<Project>(b) == (i == 0);
     bool numbered = false;
     if (const auto* note = std::get_if<std::string>(&b)) {
-      sound = sound && duzurazoruz::uebergang::valid_cell_text(*note) && *note != "Projekt" && *note != "Beispiel";
+      sound = sound && duzurazoruz::uebergang::valid_cell_text(*note) && *note != "Projekt" &&
+              *note != "Beispiel";
     } else if (const auto* photo = std::get_if<Photo>(&b)) {
       sound = sound && is_hex_fingerprint(photo->id) && is_hex_fingerprint(photo->state) &&
               photos.insert(photo->id).second;

@@ -48,8 +48,8 @@ Atlas example_transition_atlas() {
   return atlas;
 }
 
-grundlage::Result<std::size_t> add_transition_area(Atlas& draft, const std::string& label, const Binding& binding,
-                                                   bool relative) {
+grundlage::Result<std::size_t> add_transition_area(Atlas& draft, const std::string& label,
+                                                   const Binding& binding, bool relative) {
   const std::size_t index = draft.nodes.size();
   auto ok = edit_checked(draft, [&](Atlas& a) -> grundlage::Result<void> {
     a.nodes.push_back(Station{label, relative, {}});
@@ -85,10 +85,14 @@ grundlage::Result<void> set_transition_mark(Atlas& draft, std::size_t area, bool
 
 std::string unit_short_name(laserscan::Unit unit) {
   switch (unit) {
-    case laserscan::Unit::metre: return "m";
-    case laserscan::Unit::centimetre: return "cm";
-    case laserscan::Unit::millimetre: return "mm";
-    case laserscan::Unit::foot: return "ft";
+    case laserscan::Unit::metre:
+      return "m";
+    case laserscan::Unit::centimetre:
+      return "cm";
+    case laserscan::Unit::millimetre:
+      return "mm";
+    case laserscan::Unit::foot:
+      return "ft";
   }
   return "m";
 }
@@ -104,7 +108,9 @@ std::string describe_binding(const Binding& binding) {
   return "Scan in " + unit_short_name(scan.unit) + " · " + head(scan.hash);
 }
 
-std::string format_decimal_comma(double value, int places) { return grundlage::text::decimal_comma(value, places); }
+std::string format_decimal_comma(double value, int places) {
+  return grundlage::text::decimal_comma(value, places);
+}
 
 std::string format_short_decimal(double value) {
   return grundlage::text::decimal_comma(value, 6, grundlage::text::Zeros::trim);

@@ -20,8 +20,8 @@ Atlas new_transition_atlas();
 Atlas example_transition_atlas();
 
 // The new area's index.
-grundlage::Result<std::size_t> add_transition_area(Atlas& draft, const std::string& label, const Binding& binding,
-                                                   bool relative);
+grundlage::Result<std::size_t> add_transition_area(Atlas& draft, const std::string& label,
+                                                   const Binding& binding, bool relative);
 // Area 0 stays; later areas move down by one.
 grundlage::Result<void> remove_transition_area(Atlas& draft, std::size_t area);
 // Replaces the mark at `mark` when `replace` is set, else appends.

@@ -20,7 +20,9 @@ constexpr const char* unreadable = "Der Decoder liefert keine lesbare Bildfolge.
 constexpr const char* bad_size = "Ungültige Bildgröße im Video.";
 constexpr const char* incomplete = "Ein Videobild ist unvollständig.";
 
-bool ascii_space(char c) { return c == ' ' || c == '\t' || c == '\n' || c == '\f' || c == '\r' || c == '\v'; }
+bool ascii_space(char c) {
+  return c == ' ' || c == '\t' || c == '\n' || c == '\f' || c == '\r' || c == '\v';
+}
 
 std::string_view trimmed(std::string_view s) {
   while (!s.empty() && ascii_space(s.front())) s.remove_prefix(1);
@@ -133,13 +135,14 @@ grundlage::Result<std::vector<VideoFrame>> read_frame_stream(ReadSome read, Fram
 }
 
 ReadSome descriptor_reads(int fd, std::string otherwise) {
-  return [fd, otherwise = std::move(otherwise)](std::span<std::uint8_t> out) -> grundlage::Result<std::size_t> {
-    for (;;) {
-      ssize_t n = ::read(fd, out.data(), out.size());
-      if (n >= 0) return static_cast<std::size_t>(n);
-      if (errno != EINTR) return fail(grundlage::system_error_text(errno, otherwise));
-    }
-  };
+  return
+      [fd, otherwise = std::move(otherwise)](std::span<std::uint8_t> out) -> grundlage::Result<std::size_t> {
+        for (;;) {
+          ssize_t n = ::read(fd, out.data(), out.size());
+          if (n >= 0) return static_cast<std::size_t>(n);
+          if (errno != EINTR) return fail(grundlage::system_error_text(errno, otherwise));
+        }
+      };
 }
 
 ReadSome memory_reads(std::string_view bytes) {

@@ -52,9 +52,8 @@ grundlage::Result<void> write_through_intermediate(const std::string& target, st
     return fail(
         "Das Ziel ist schreibgeschützt oder keine reguläre Datei. Bitte unter einem neuen Namen sichern.");
 
-  std::string tmp =
-      (folder.empty() ? "" : (folder == "/" ? "/" : folder + "/")) + ".ortval-" + tag + "-" + unique_stamp() +
-      ".tmp";
+  std::string tmp = (folder.empty() ? "" : (folder == "/" ? "/" : folder + "/")) + ".ortval-" + tag + "-" +
+                    unique_stamp() + ".tmp";
   auto file = plattform::create_exclusive(tmp);
   if (!file) return fail("Zwischendatei konnte nicht angelegt werden. " + file.error());
   RemoveOnExit guard{tmp};

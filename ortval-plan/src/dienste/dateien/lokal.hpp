@@ -15,8 +15,8 @@ grundlage::Result<plattform::OpenFile> open_regular_local_file(const std::string
 // None for an absolute path off network mounts and without a leading "//", else the refusal text.
 std::optional<std::string> check_local_path(const std::string& path);
 
-// A file the user picked, read whole: a local path, the entry itself a regular file (no folder, no link) of at
-// most `limit` bytes, and no more bytes read than the size promised, so a file that grows while it is read
+// A file the user picked, read whole: a local path, the entry itself a regular file (no folder, no link) of
+// at most `limit` bytes, and no more bytes read than the size promised, so a file that grows while it is read
 // is refused rather than taken in part.
 grundlage::Result<std::string> read_local_file_limited(const std::string& path, std::uint64_t limit);
 

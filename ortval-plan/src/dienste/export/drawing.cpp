@@ -14,12 +14,22 @@ using gebaeude::Item;
 using gebaeude::Kind;
 using gebaeude::Pt;
 
-Pt add(Pt a, Pt b) { return {a.x + b.x, a.y + b.y}; }
-Pt sub(Pt a, Pt b) { return {a.x - b.x, a.y - b.y}; }
-Pt scaled(Pt a, double f) { return {a.x * f, a.y * f}; }
+Pt add(Pt a, Pt b) {
+  return {a.x + b.x, a.y + b.y};
+}
+Pt sub(Pt a, Pt b) {
+  return {a.x - b.x, a.y - b.y};
+}
+Pt scaled(Pt a, double f) {
+  return {a.x * f, a.y * f};
+}
 
-PlanPrimitive line(Pt a, Pt b) { return {PrimitiveKind::line, {a.x, a.y, b.x, b.y, 0, 0}}; }
-PlanPrimitive circle(Pt c, double r) { return {PrimitiveKind::circle, {r, c.x, c.y, 0, 0, 0}}; }
+PlanPrimitive line(Pt a, Pt b) {
+  return {PrimitiveKind::line, {a.x, a.y, b.x, b.y, 0, 0}};
+}
+PlanPrimitive circle(Pt c, double r) {
+  return {PrimitiveKind::circle, {r, c.x, c.y, 0, 0, 0}};
+}
 
 void closed(std::vector<PlanPrimitive>& list, Pt p0, Pt p1, Pt p2, Pt p3) {
   list.push_back(line(p0, p1));
@@ -99,7 +109,8 @@ void draw_item(PlanDrawing& out, const Item& item, const Hosted& hosted) {
       const Pt tick = scaled({d.x + d.y, d.y - d.x}, 0.065);
       for (const Pt p : {a, b}) out[bemassung].push_back(line(sub(p, tick), add(p, tick)));
       const Pt mid = add(scaled(add(a, b), 0.5), scaled({-d.y, d.x}, 0.16));
-      out[bemassung].push_back({PrimitiveKind::text, {std::atan2(d.y, d.x) * 180.0 / M_PI, length, mid.x, mid.y, 0, 0}});
+      out[bemassung].push_back(
+          {PrimitiveKind::text, {std::atan2(d.y, d.x) * 180.0 / M_PI, length, mid.x, mid.y, 0, 0}});
       break;
     }
     case Kind::light:
@@ -189,7 +200,10 @@ PlanDrawing build_plan_drawing_with_stairs(const gebaeude::Items& items, const g
       const double h = w + s.margin, d = t * static_cast<double>(std::size_t(s.covered));
       const Pt p = add(add(s.start, scaled(u, d)), scaled(n, h)), q = sub(s.end, scaled(n, h));
       const ClipBox box{std::min(p.x, q.x), std::min(p.y, q.y), std::max(p.x, q.x), std::max(p.y, q.y)};
-      closed(out[treppenoeffnung], {box.min_x, box.min_y}, {box.max_x, box.min_y}, {box.max_x, box.max_y},
+      closed(out[treppenoeffnung],
+             {box.min_x, box.min_y},
+             {box.max_x, box.min_y},
+             {box.max_x, box.max_y},
              {box.min_x, box.max_y});
       clip = box;
     }

@@ -8,8 +8,8 @@
 #include <vector>
 
 #include "ortval-plan/src/daten/gebaeude/house.hpp"
-#include "ortval-plan/src/modell/gebaeude/modell/model_fwd.hpp"
 #include "ortval-plan/src/daten/profil/skizze.hpp"
+#include "ortval-plan/src/modell/gebaeude/modell/model_fwd.hpp"
 
 namespace ortval::ausgabe_export {
 
@@ -24,8 +24,19 @@ struct PlanPrimitive {
 };
 
 enum Layer : std::size_t {
-  wand, linie, kreis, tuer, fenster, bemassung, elektro, lueftung, treppe_unten, treppenoeffnung, treppe,
-  laufrichtung, layer_count
+  wand,
+  linie,
+  kreis,
+  tuer,
+  fenster,
+  bemassung,
+  elektro,
+  lueftung,
+  treppe_unten,
+  treppenoeffnung,
+  treppe,
+  laufrichtung,
+  layer_count
 };
 using PlanDrawing = std::array<std::vector<PlanPrimitive>, layer_count>;
 
@@ -48,7 +59,8 @@ struct ClipBox {
   double min_x, min_y, max_x, max_y;
 };
 // The whole segment into TREPPE, or with a clip box only its part inside the box into TREPPE_UNTEN.
-void add_plan_segment(PlanDrawing& drawing, gebaeude::Pt a, gebaeude::Pt b, const std::optional<ClipBox>& clip);
+void add_plan_segment(PlanDrawing& drawing, gebaeude::Pt a, gebaeude::Pt b,
+                      const std::optional<ClipBox>& clip);
 
 // The profile sketches drawn with a plan, on the layers ORTVAL_PROFILE (outside) and ORTVAL_CUT (holes).
 using PlanSketches = std::vector<const profil::Drawing*>;

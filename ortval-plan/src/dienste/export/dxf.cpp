@@ -5,8 +5,8 @@
 #include <limits>
 
 #include "Geometriekern/src/profil/eigenschaften.hpp"
-#include "ortval-plan/src/dienste/export/drawing.hpp"
 #include "ortval-plan/src/daten/profil/export/export.hpp"
+#include "ortval-plan/src/dienste/export/drawing.hpp"
 
 namespace ortval::ausgabe_export {
 namespace {
@@ -136,7 +136,8 @@ constexpr unsigned vport_table = 0x4, vport = 0x5, style_table = 0x6, style = 0x
 }  // namespace handles
 
 // Type, handle and owner (0 for none) of every object the file declares.
-void object_head(std::string& out, const char* type, unsigned handle, unsigned owner, const char* handle_code = "5") {
+void object_head(std::string& out, const char* type, unsigned handle, unsigned owner,
+                 const char* handle_code = "5") {
   lines(out, {"0", type, handle_code});
   line(out, hex(handle));
   lines(out, {"330"});
@@ -171,7 +172,8 @@ void block(std::string& out, unsigned begin, unsigned end, unsigned record, cons
     lines(out, {"8", "0"});
   };
   entity("BLOCK", begin);
-  lines(out, {"100", "AcDbBlockBegin", "2", name, "70", "0", "10", "0", "20", "0", "30", "0", "3", name, "1", ""});
+  lines(out,
+        {"100", "AcDbBlockBegin", "2", name, "70", "0", "10", "0", "20", "0", "30", "0", "3", name, "1", ""});
   entity("ENDBLK", end);
   lines(out, {"100", "AcDbBlockEnd"});
 }
@@ -181,7 +183,8 @@ void entity_head(std::string& out, const char* type, unsigned handle, const char
   lines(out, {"100", "AcDbEntity", "8", layer});
 }
 
-void dictionary(std::string& out, unsigned handle, unsigned owner, const char* entry = nullptr, unsigned child = 0) {
+void dictionary(std::string& out, unsigned handle, unsigned owner, const char* entry = nullptr,
+                unsigned child = 0) {
   object_head(out, "DICTIONARY", handle, owner);
   lines(out, {"100", "AcDbDictionary", "281", "1"});
   if (!entry) return;
@@ -206,13 +209,13 @@ std::string write_plan_dxf(const PlanDrawing& drawing, const PlanSketches& sketc
   line(out, format_plan_number((b.min_x + b.max_x) / 2));
   lines(out, {"22"});
   line(out, format_plan_number(-(b.min_y + b.max_y) / 2));
-  lines(out, {"13", "0", "23", "0", "14", "1", "24", "1", "15", "0", "25", "0", "16", "0", "26", "0", "36", "1",
-              "17", "0", "27", "0", "37", "0", "40"});
+  lines(out, {"13", "0",  "23", "0",  "14", "1",  "24", "1",  "15", "0",  "25", "0", "16",
+              "0",  "26", "0",  "36", "1",  "17", "0",  "27", "0",  "37", "0",  "40"});
   line(out, format_plan_number(b.max_y - b.min_y));
   lines(out, {"41"});
   line(out, format_plan_number((b.max_x - b.min_x) / std::max(b.max_y - b.min_y, 1e-9)));
-  lines(out, {"42", "50", "43", "0", "44", "0", "50", "0", "51", "0", "71", "0", "72", "100", "73", "1", "74", "3",
-              "75", "0", "76", "0", "77", "0", "78", "0"});
+  lines(out, {"42",  "50", "43", "0",  "44", "0",  "50", "0",  "51", "0",  "71", "0",  "72",
+              "100", "73", "1",  "74", "3",  "75", "0",  "76", "0",  "77", "0",  "78", "0"});
   lines(out, {"0", "ENDTAB"});
 
   table_head(out, "LTYPE", 1, 3);
@@ -241,8 +244,8 @@ std::string write_plan_dxf(const PlanDrawing& drawing, const PlanSketches& sketc
 
   table_head(out, "STYLE", handles::style_table, 1);
   record_head(out, "STYLE", handles::style, handles::style_table, "AcDbTextStyleTableRecord");
-  lines(out, {"2", "Standard", "70", "0", "40", "0", "41", "1", "50", "0", "71", "0", "42", "0.15", "3", "txt", "4",
-              "", "0", "ENDTAB"});
+  lines(out, {"2",  "Standard", "70", "0",    "40", "0",   "41", "1", "50", "0",
+              "71", "0",        "42", "0.15", "3",  "txt", "4",  "",  "0",  "ENDTAB"});
   table_head(out, "VIEW", handles::view_table, 0);
   lines(out, {"0", "ENDTAB"});
   table_head(out, "UCS", handles::ucs_table, 0);

@@ -8,15 +8,15 @@
 #include "Grundlage/json/json.hpp"
 #include "ortval-plan/src/daten/buero/buero.hpp"
 #include "ortval-plan/src/daten/projekt/book.hpp"
+#include "ortval-plan/src/daten/vermessung/bericht.hpp"
+#include "ortval-plan/src/dienste/mengen/layers.hpp"
 #include "ortval-plan/src/modell/gebaeude/modell/levels.hpp"
 #include "ortval-plan/src/modell/gebaeude/modell/model.hpp"
 #include "ortval-plan/src/modell/gebaeude/modell/queries.hpp"
-#include "ortval-plan/src/dienste/mengen/layers.hpp"
-#include "ortval-plan/src/modell/netze/fachmodell/entities.hpp"
-#include "ortval-plan/src/modell/netze/listen/services_table.hpp"
-#include "ortval-plan/src/daten/vermessung/bericht.hpp"
 #include "ortval-plan/src/modell/gliederung/liste/liste.hpp"
 #include "ortval-plan/src/modell/ifc/export/export.hpp"
+#include "ortval-plan/src/modell/netze/fachmodell/entities.hpp"
+#include "ortval-plan/src/modell/netze/listen/services_table.hpp"
 #include "ortval-plan/src/modell/planblatt/sheet.hpp"
 
 namespace ortval::ausgabe_export {
@@ -58,7 +58,8 @@ std::string write_list_csv(const mengen::ScheduleTable& list, const ausgabe::Met
   std::string out = "\xEF\xBB\xBF";
   grundlage::csv::RowWriter writer{list.columns.size(), out, std::size_t(meta.lang) == 2 ? U',' : U';'};
   grundlage::csv::write_csv_row(writer, {list.title});
-  grundlage::csv::write_csv_row(writer, {l.project, meta.project, l.code, meta.code, l.revision, meta.revision});
+  grundlage::csv::write_csv_row(writer,
+                                {l.project, meta.project, l.code, meta.code, l.revision, meta.revision});
   grundlage::csv::write_csv_row(writer, {l.author, meta.author, l.date, meta.date});
   grundlage::csv::write_csv_row(writer, {l.note, list.note});
   if (!list.columns.empty()) grundlage::csv::write_csv_row(writer, list.columns);
@@ -77,7 +78,7 @@ std::string services_table_csv(const gebaeude::Items& working, const gebaeude::M
 }
 
 std::vector<ausgabe::Deviation> output_check_labels(const gebaeude::Items& working,
-                                                          const gebaeude::Model& model, const ausgabe::Meta& meta) {
+                                                    const gebaeude::Model& model, const ausgabe::Meta& meta) {
   std::vector<ausgabe::Deviation> out;
   if (meta.door_mm == 0 && meta.sill_mm == 0) return out;
   for (std::size_t n = 0; n < gebaeude::storey_count(model); ++n) {
@@ -90,21 +91,30 @@ std::vector<ausgabe::Deviation> output_check_labels(const gebaeude::Items& worki
         const double drawn = std::hypot(item.b.x - item.a.x, item.b.y - item.a.y) * 1000.0;
         const double short_by = static_cast<double>(meta.door_mm) - drawn;
         if (!(short_by > 1e-6)) continue;
-        out.push_back({storey, "Tür " + numbered("T", item.id) + " · Rohöffnung", millimetres(drawn),
+        out.push_back({storey,
+                       "Tür " + numbered("T", item.id) + " · Rohöffnung",
+                       millimetres(drawn),
                        "≥ " + std::to_string(meta.door_mm) + " mm",
                        wall + "Die Rohöffnung ist " + millimetres(short_by) +
                            " schmaler als vorgesehen. Die lichte Durchgangsbreite gesondert prüfen.",
-                       n, item.id});
+                       n,
+                       item.id});
       } else if (item.kind == gebaeude::Kind::window && meta.sill_mm != 0) {
         const double drawn = item.sill * 1000.0;
         const double short_by = static_cast<double>(meta.sill_mm) - drawn;
         if (!(short_by > 1e-6)) continue;
         const std::string note =
-            item.sill == 0 ? wall + "Das Fenster ist bodentief. Prüfen, ob das Brüstungsziel für diese Öffnung gilt."
-                           : wall + "Die Fensterunterkante liegt " + millimetres(short_by) +
-                                 " unter dem Ziel. Bezug ist der fertige Fußboden.";
-        out.push_back({storey, "Fenster " + numbered("F", item.id) + " · Brüstung", millimetres(drawn),
-                       "≥ " + std::to_string(meta.sill_mm) + " mm", note, n, item.id});
+            item.sill == 0
+                ? wall + "Das Fenster ist bodentief. Prüfen, ob das Brüstungsziel für diese Öffnung gilt."
+                : wall + "Die Fensterunterkante liegt " + millimetres(short_by) +
+                      " unter dem Ziel. Bezug ist der fertige Fußboden.";
+        out.push_back({storey,
+                       "Fenster " + numbered("F", item.id) + " · Brüstung",
+                       millimetres(drawn),
+                       "≥ " + std::to_string(meta.sill_mm) + " mm",
+                       note,
+                       n,
+                       item.id});
       }
     }
   }
@@ -114,8 +124,8 @@ std::vector<ausgabe::Deviation> output_check_labels(const gebaeude::Items& worki
   return out;
 }
 
-grundlage::Result<CheckedIfc> export_checked_ifc4(const gebaeude::Items& working, const gebaeude::Model& model,
-                                                  const ausgabe::Meta& meta) {
+grundlage::Result<CheckedIfc> export_checked_ifc4(const gebaeude::Items& working,
+                                                  const gebaeude::Model& model, const ausgabe::Meta& meta) {
   auto text = ifc::export_ifc4_step(working, model, meta);
   if (!text) return std::unexpected(text.error());
   auto inventory = ifc::check_ifc_file(*text);
@@ -125,7 +135,8 @@ grundlage::Result<CheckedIfc> export_checked_ifc4(const gebaeude::Items& working
     for (const std::string& w : inventory->warnings) joined += (joined.empty() ? "" : " · ") + w;
     return grundlage::fail(joined);
   }
-  if (inventory->products.empty()) return grundlage::fail("Keine IFC-Produkte mit eindeutiger GlobalId gefunden.");
+  if (inventory->products.empty())
+    return grundlage::fail("Keine IFC-Produkte mit eindeutiger GlobalId gefunden.");
   return CheckedIfc{std::move(*text), std::move(*inventory)};
 }
 
@@ -164,7 +175,8 @@ grundlage::Result<OutputFile> output_file_content(int kind, const gebaeude::Item
       return OutputFile{base + "Alle.pdf", std::move(*pdf)};
     }
     default:
-      return OutputFile{base + "Layers.csv", write_list_csv(mengen::build_layer_schedule(model, working, meta).table, meta)};
+      return OutputFile{base + "Layers.csv",
+                        write_list_csv(mengen::build_layer_schedule(model, working, meta).table, meta)};
   }
 }
 
@@ -201,7 +213,8 @@ grundlage::Result<std::vector<OutputFile>> write_output_package(const gebaeude::
   for (const auto& [name, count] : ifc->inventory.class_counts) counts.emplace(name, json::Value(count));
   json::Array listed;
   for (const OutputFile& f : files)
-    listed.emplace_back(json::Object{{"bytes", json::Value(std::uint64_t(f.bytes.size()))}, {"name", json::Value(f.name)}});
+    listed.emplace_back(
+        json::Object{{"bytes", json::Value(std::uint64_t(f.bytes.size()))}, {"name", json::Value(f.name)}});
   json::Object manifest{
       {"counts", json::Value(std::move(counts))},
       {"entities", json::Value(ifc->inventory.entity_count)},

@@ -1,15 +1,16 @@
 #pragma once
 // The output package: floor-plan PDF, IFC4 model, schedule lists, services files, survey reference, structure
-// list, target check report and manifest, assembled in memory as named files. Nothing is written to disk here.
+// list, target check report and manifest, assembled in memory as named files. Nothing is written to disk
+// here.
 #include <string>
 #include <vector>
 
 #include "Grundlage/messages/message.hpp"
 #include "ortval-plan/src/daten/ausgabe/output.hpp"
-#include "ortval-plan/src/modell/gebaeude/modell/model_fwd.hpp"
 #include "ortval-plan/src/daten/ifc/check/check.hpp"
-#include "ortval-plan/src/dienste/mengen/schedule.hpp"
 #include "ortval-plan/src/daten/planbuch/manifest.hpp"
+#include "ortval-plan/src/dienste/mengen/schedule.hpp"
+#include "ortval-plan/src/modell/gebaeude/modell/model_fwd.hpp"
 
 namespace ortval::ausgabe_export {
 
@@ -26,7 +27,7 @@ std::string services_table_csv(const gebaeude::Items& working, const gebaeude::M
 // Every door narrower and every window lower than the project's targets, by storey, then item id; none
 // when both targets are off.
 std::vector<ausgabe::Deviation> output_check_labels(const gebaeude::Items& working,
-                                                          const gebaeude::Model& model, const ausgabe::Meta& meta);
+                                                    const gebaeude::Model& model, const ausgabe::Meta& meta);
 
 struct CheckedIfc {
   std::string text;
@@ -34,8 +35,8 @@ struct CheckedIfc {
 };
 // The IFC4 text, read back by the project's own IFC check; problems or no product with a unique GlobalId
 // refuse it.
-grundlage::Result<CheckedIfc> export_checked_ifc4(const gebaeude::Items& working, const gebaeude::Model& model,
-                                                  const ausgabe::Meta& meta);
+grundlage::Result<CheckedIfc> export_checked_ifc4(const gebaeude::Items& working,
+                                                  const gebaeude::Model& model, const ausgabe::Meta& meta);
 
 // One file of the output workspace's file commands, named "{base}-{part}.{ext}": 0 the active sheet
 // (part: the storey label), 1–3 the rooms, quantities and openings lists, 4 the check report, 5 the IFC4

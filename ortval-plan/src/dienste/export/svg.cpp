@@ -31,8 +31,8 @@ std::string write_plan_svg(const PlanDrawing& drawing, const PlanSketches& sketc
           break;
         case PrimitiveKind::arc: {
           const std::string r = n(std::hypot(v[2] - v[0], v[3] - v[1]));
-          out += "<path d=\"M" + n(v[2]) + " " + n(v[3]) + " A" + r + " " + r + " 0 0 1 " + n(v[4]) + " " + n(v[5]) +
-                 "\"/>\n";
+          out += "<path d=\"M" + n(v[2]) + " " + n(v[3]) + " A" + r + " " + r + " 0 0 1 " + n(v[4]) + " " +
+                 n(v[5]) + "\"/>\n";
           break;
         }
         case PrimitiveKind::text: {

@@ -8,8 +8,8 @@
 #include <tuple>
 
 #include "ortval-plan/src/daten/gebaeude/names.hpp"
-#include "ortval-plan/src/dienste/mengen/storeys.hpp"
 #include "ortval-plan/src/daten/phasen/storage.hpp"
+#include "ortval-plan/src/dienste/mengen/storeys.hpp"
 
 namespace ortval::mengen {
 namespace {
@@ -30,24 +30,33 @@ const Material materials[] = {
     {"Plattenrand", {"Plattenrand", "Bordo solaio", "Slab edge", "Rive de dalle"}, false},
     {"Mineralwolle", {"Mineralwolle", "Lana minerale", "Mineral wool", "Laine minérale"}, true},
     {"Stahlständer",
-     {"Stahlständer · Systemvolumen", "Montanti in acciaio · volume del sistema", "Steel studs · assembly volume",
+     {"Stahlständer · Systemvolumen",
+      "Montanti in acciaio · volume del sistema",
+      "Steel studs · assembly volume",
       "Ossature acier · volume du système"},
      false},
-    {"Brettsperrholz", {"Brettsperrholz", "Legno a strati incrociati", "Cross-laminated timber", "Bois lamellé-croisé"},
+    {"Brettsperrholz",
+     {"Brettsperrholz", "Legno a strati incrociati", "Cross-laminated timber", "Bois lamellé-croisé"},
      false},
     {"Deckenrandputz", {"Deckenrandputz", "Intonaco sul bordo", "Slab edge render", "Enduit de rive"}, false},
     {"Perimeterdämmung",
-     {"Perimeterdämmung", "Isolante perimetrale", "Perimeter insulation", "Isolation périphérique"}, true},
-    {"Rand · Holzfaser", {"Rand · Holzfaser", "Bordo · Fibra di legno", "Edge · Wood fibre", "Rive · Fibre de bois"},
+     {"Perimeterdämmung", "Isolante perimetrale", "Perimeter insulation", "Isolation périphérique"},
+     true},
+    {"Rand · Holzfaser",
+     {"Rand · Holzfaser", "Bordo · Fibra di legno", "Edge · Wood fibre", "Rive · Fibre de bois"},
      true},
     {"Holz-Beton-Verbund",
-     {"Holz-Beton-Verbund · Systemvolumen", "Legno-calcestruzzo · volume del sistema",
-      "Timber–concrete · assembly volume", "Bois-béton · volume du système"},
+     {"Holz-Beton-Verbund · Systemvolumen",
+      "Legno-calcestruzzo · volume del sistema",
+      "Timber–concrete · assembly volume",
+      "Bois-béton · volume du système"},
      false},
     {"Rand · Mineralwolle",
-     {"Rand · Mineralwolle", "Bordo · Lana minerale", "Edge · Mineral wool", "Rive · Laine minérale"}, true},
+     {"Rand · Mineralwolle", "Bordo · Lana minerale", "Edge · Mineral wool", "Rive · Laine minérale"},
+     true},
 };
-const Material unlayered{"Ungeschichtet", {"Ungeschichtet", "Senza strati", "Unlayered", "Sans couches"}, false};
+const Material unlayered{
+    "Ungeschichtet", {"Ungeschichtet", "Senza strati", "Unlayered", "Sans couches"}, false};
 
 const Material& material_of(std::string_view name) {
   for (const Material& m : materials)
@@ -76,17 +85,22 @@ LayerSchedule build_layer_schedule(const Model& model, const Items& working, con
   for (const Words& c : columns) headings.push_back(in_language(meta, c));
   LayerSchedule out{
       new_schedule_table(
-          in_language(meta, {"Schichten", "Strati", "Layers", "Couches"}), std::move(headings),
+          in_language(meta, {"Schichten", "Strati", "Layers", "Couches"}),
+          std::move(headings),
           in_language(
               meta,
               {"Von außen nach innen. Mit L-/T-Stößen, Öffnungsabzug, Fensterlaibungen und deckungsgleichen "
-               "Plattenrändern bis OK Fertigboden. Bezug = Volumen ÷ Nenndicke. Vorlagen sind unbestätigt. Ohne "
+               "Plattenrändern bis OK Fertigboden. Bezug = Volumen ÷ Nenndicke. Vorlagen sind unbestätigt. "
+               "Ohne "
                "Verschnitt.",
                "Dall’esterno all’interno. Nodi a L/T, aperture detratte, imbotti e bordi coincidenti fino al "
                "pavimento finito. Rif. = volume ÷ spessore nominale. Modelli da confermare. Sfridi esclusi.",
-               "Outside to inside. Includes L/T joints, opening deductions, reveals and aligned slab edges up to "
-               "finished floor. Basis = volume ÷ nominal thickness. Templates are unconfirmed. Excludes waste.",
-               "De l’extérieur vers l’intérieur. Joints L/T, baies déduites, tableaux et rives alignées jusqu’au "
+               "Outside to inside. Includes L/T joints, opening deductions, reveals and aligned slab edges "
+               "up to "
+               "finished floor. Basis = volume ÷ nominal thickness. Templates are unconfirmed. Excludes "
+               "waste.",
+               "De l’extérieur vers l’intérieur. Joints L/T, baies déduites, tableaux et rives alignées "
+               "jusqu’au "
                "sol fini. Réf. = volume ÷ épaisseur nominale. Modèles à confirmer. Hors chutes."})),
       {}};
   const Words w_detail{"Detail", "Dettaglio", "Detail", "Détail"};
@@ -103,8 +117,9 @@ LayerSchedule build_layer_schedule(const Model& model, const Items& working, con
     std::vector<Counted> counted;
   };
   auto parts = per_storey<StoreyRows>(model, working, [&](std::size_t n, const Items& items) {
-    const std::string storey = model.house ? storey_abbreviation(model, meta, n)
-                                           : std::string(in_language(meta, {"Plan", "Pianta", "Plan", "Plan"}));
+    const std::string storey = model.house
+                                   ? storey_abbreviation(model, meta, n)
+                                   : std::string(in_language(meta, {"Plan", "Pianta", "Plan", "Plan"}));
     ScheduleTable table;
     StoreyRows part;
     const auto pieces = schichten::wall_layer_pieces(items, model, false);
@@ -119,13 +134,20 @@ LayerSchedule build_layer_schedule(const Model& model, const Items& working, con
       previous = p.wall;
       const Material& m = material_of(p.name);
       part.counted.push_back({p.volume, p.is_explicit, m.insulation});
-      std::string origin = in_language(meta, p.is_explicit                ? w_detail
-                                             : p.name == "Ungeschichtet" ? w_geometry
-                                                                          : w_template);
+      std::string origin = in_language(meta,
+                                       p.is_explicit               ? w_detail
+                                       : p.name == "Ungeschichtet" ? w_geometry
+                                                                   : w_template);
       if (!schichten::layer_row_closed(p)) origin += std::string(" · ") + in_language(meta, w_open);
-      add_schedule_row(table, storey, id_label("W-", p.wall), std::to_string(number), in_language(meta, m.cell),
-                       format_schedule_number(meta, p.mm, 1), format_schedule_number(meta, p.area, 4),
-                       format_schedule_number(meta, p.volume, 4), std::move(origin));
+      add_schedule_row(table,
+                       storey,
+                       id_label("W-", p.wall),
+                       std::to_string(number),
+                       in_language(meta, m.cell),
+                       format_schedule_number(meta, p.mm, 1),
+                       format_schedule_number(meta, p.area, 4),
+                       format_schedule_number(meta, p.volume, 4),
+                       std::move(origin));
     }
     part.rows = std::move(table.rows);
     return part;
@@ -142,7 +164,8 @@ LayerSchedule build_layer_schedule(const Model& model, const Items& working, con
     }
     std::move(p.rows.begin(), p.rows.end(), std::back_inserter(out.table.rows));
   }
-  out.totals = {volume_summary_line(meta, "Alle Wände", all), volume_summary_line(meta, "Davon Dämmung", insulation),
+  out.totals = {volume_summary_line(meta, "Alle Wände", all),
+                volume_summary_line(meta, "Davon Dämmung", insulation),
                 volume_summary_line(meta, "Mit gespeichertem Detail", detailed)};
   return out;
 }
@@ -167,8 +190,9 @@ phasen::State frozen_existing_state(const Model& model) {
   for (const phasen::Floor& f : model.phases) {
     gebaeude::StoreySnapshot s{f.uid, {}, f.keys, f.z};
     for (const Item& i : f.doc.items)
-      if (i.kind == gebaeude::Kind::wall || i.kind == gebaeude::Kind::door || i.kind == gebaeude::Kind::window ||
-          i.kind == gebaeude::Kind::light || i.kind == gebaeude::Kind::air)
+      if (i.kind == gebaeude::Kind::wall || i.kind == gebaeude::Kind::door ||
+          i.kind == gebaeude::Kind::window || i.kind == gebaeude::Kind::light ||
+          i.kind == gebaeude::Kind::air)
         s.items.push_back(i);
     state.push_back(std::move(s));
   }
@@ -197,7 +221,8 @@ template <class Key>
 std::vector<CostQuantityItem>::iterator move_in_order(std::vector<CostQuantityItem>& records,
                                                       std::vector<CostQuantityItem>::iterator out, Key key) {
   bool sorted = true;
-  for (std::size_t k = 1; k < records.size() && sorted; ++k) sorted = !(key(records[k]) < key(records[k - 1]));
+  for (std::size_t k = 1; k < records.size() && sorted; ++k)
+    sorted = !(key(records[k]) < key(records[k - 1]));
   if (sorted) return std::move(records.begin(), records.end(), out);
   std::vector<std::pair<decltype(key(records[0])), std::size_t>> order;
   order.reserve(records.size());
@@ -274,8 +299,9 @@ std::vector<CostQuantityItem> cost_quantity_items(const Items& working, const Mo
     auto& records = k < storeys ? parts[k].layers : parts[k - storeys].openings;
     move_in_order(records, out.begin() + std::ptrdiff_t(at[k]), nr);
   });
-  move_in_order(removals, out.begin() + std::ptrdiff_t(at.back()),
-                [](const CostQuantityItem& q) { return std::pair(q.storey, q.nr); });
+  move_in_order(removals, out.begin() + std::ptrdiff_t(at.back()), [](const CostQuantityItem& q) {
+    return std::pair(q.storey, q.nr);
+  });
   return out;
 }
 

@@ -6,10 +6,10 @@
 #include <utility>
 #include <vector>
 
-#include "ortval-plan/src/modell/ebenen/schichten/folgen/costs.hpp"
-#include "ortval-plan/src/dienste/mengen/schedule.hpp"
 #include "ortval-plan/src/daten/phasen/compare.hpp"
 #include "ortval-plan/src/daten/raeume/kosten/billing.hpp"
+#include "ortval-plan/src/dienste/mengen/schedule.hpp"
+#include "ortval-plan/src/modell/ebenen/schichten/folgen/costs.hpp"
 
 namespace ortval::mengen {
 

@@ -4,18 +4,18 @@
 #include <bit>
 #include <charconv>
 #include <cmath>
-#include <limits>
 #include <iterator>
+#include <limits>
 #include <numbers>
 
 #include "Grundlage/numbers/total_order.hpp"
-#include "ortval-plan/src/modell/baukoerper/geometrie/geometry.hpp"
-#include "ortval-plan/src/modell/gebaeude/bezug/elevation.hpp"
 #include "ortval-plan/src/daten/gebaeude/names.hpp"
 #include "ortval-plan/src/daten/identitaet/identity.hpp"
-#include "ortval-plan/src/dienste/mengen/storeys.hpp"
-#include "ortval-plan/src/modell/platte/plate.hpp"
 #include "ortval-plan/src/daten/raeume/rooms.hpp"
+#include "ortval-plan/src/dienste/mengen/storeys.hpp"
+#include "ortval-plan/src/modell/baukoerper/geometrie/geometry.hpp"
+#include "ortval-plan/src/modell/gebaeude/bezug/elevation.hpp"
+#include "ortval-plan/src/modell/platte/plate.hpp"
 #include "ortval-plan/src/modell/raeume/raumdaten/room_data.hpp"
 
 namespace ortval::mengen {
@@ -24,7 +24,9 @@ namespace {
 
 using gebaeude::Kind;
 
-double distance(Pt p, Pt q) { return std::hypot(q.x - p.x, q.y - p.y); }
+double distance(Pt p, Pt q) {
+  return std::hypot(q.x - p.x, q.y - p.y);
+}
 
 const Words w_plan{"Plan", "Pianta", "Plan", "Plan"};
 const Words w_project{"Projekt", "Progetto", "Project", "Projet"};
@@ -40,7 +42,9 @@ const Words w_perimeter{"U", "P", "P", "P"};
 const Words w_inside_face{"Innenkante", "Interno", "Inside face", "Nu intérieur"};
 const Words w_wall_axis{"Wandachse", "Asse muro", "Wall axis", "Axe du mur"};
 
-std::string word(const ausgabe::Meta& meta, const Words& w) { return in_language(meta, w); }
+std::string word(const ausgabe::Meta& meta, const Words& w) {
+  return in_language(meta, w);
+}
 
 ScheduleTable rooms_table(const ausgabe::Meta& m, const raeume::RoomBook& book) {
   std::vector<Words> columns = {
@@ -61,40 +65,54 @@ ScheduleTable rooms_table(const ausgabe::Meta& m, const raeume::RoomBook& book) 
     columns.push_back({"Bodenbelag", "Pavimento", "Floor finish", "Revêtement"});
   }
   std::string note = in_language(
-      m, {"Raumnummern wie im Plan. Netto nach Abzug der Treppenöffnung. Umfang ohne Lochrand. Geometrische "
-          "Entwurfswerte.",
-          "Numeri come in pianta. Superficie netta detratto il foro scala. Perimetro senza bordo del foro. Valori "
-          "geometrici di progetto.",
-          "Room numbers follow the plan. Net area excludes the stair void. Perimeter excludes the void edge. "
-          "Geometric design values.",
-          "Numéros du plan. Surface nette après déduction de la trémie. Périmètre hors trémie. Valeurs géométriques "
-          "du projet."});
-  const auto review = std::count_if(book.records.begin(), book.records.end(),
-                                    [](const raeume::Record& r) { return r.state == raeume::RecordState::review; });
+      m,
+      {"Raumnummern wie im Plan. Netto nach Abzug der Treppenöffnung. Umfang ohne Lochrand. Geometrische "
+       "Entwurfswerte.",
+       "Numeri come in pianta. Superficie netta detratto il foro scala. Perimetro senza bordo del foro. "
+       "Valori "
+       "geometrici di progetto.",
+       "Room numbers follow the plan. Net area excludes the stair void. Perimeter excludes the void edge. "
+       "Geometric design values.",
+       "Numéros du plan. Surface nette après déduction de la trémie. Périmètre hors trémie. Valeurs "
+       "géométriques "
+       "du projet."});
+  const auto review = std::count_if(book.records.begin(), book.records.end(), [](const raeume::Record& r) {
+    return r.state == raeume::RecordState::review;
+  });
   if (review > 0)
     note += " " + std::to_string(review) + " " +
-            in_language(m, {"Zuordnungen prüfen.", "assegnazioni da verificare.", "assignments to review.",
-                            "affectations à vérifier."});
+            in_language(m,
+                        {"Zuordnungen prüfen.",
+                         "assegnazioni da verificare.",
+                         "assignments to review.",
+                         "affectations à vérifier."});
   std::vector<std::string> headings;
   for (const Words& c : columns) headings.push_back(in_language(m, c));
   return new_schedule_table(in_language(m, {"Räume", "Vani", "Rooms", "Locaux"}), std::move(headings), note);
 }
 
 ScheduleTable quantities_table(const ausgabe::Meta& m, const baukoerper::Volumes& volumes) {
-  std::string note = in_language(
-      m, {"Wandachse × Höhe abzüglich Öffnungen, ohne Stoßkorrektur. Rohplatten abzüglich Treppenloch. U = Umfang.",
-          "Asse × altezza meno aperture, senza correzione dei nodi. Solette al netto del foro scala. P = perimetro.",
-          "Wall axis × height less openings, without junction corrections. Structural slabs exclude stair voids. P "
-          "= perimeter.",
-          "Axe × hauteur moins les baies, sans correction aux jonctions. Dalles brutes hors trémie. P = périmètre."});
-  if (std::any_of(volumes.bodies.begin(), volumes.bodies.end(),
-                  [](const baukoerper::Body& b) { return b.kind == baukoerper::BodyKind::roof; }))
-    note += in_language(m, {" Freie Dächer mit geneigter Fläche und senkrechter Dicke.",
-                            " Tetti con area inclinata e spessore normale.",
-                            " Pitched roofs use slope area and normal thickness.",
-                            " Toits avec surface inclinée et épaisseur normale."});
+  std::string note = in_language(m,
+                                 {"Wandachse × Höhe abzüglich Öffnungen, ohne Stoßkorrektur. Rohplatten "
+                                  "abzüglich Treppenloch. U = Umfang.",
+                                  "Asse × altezza meno aperture, senza correzione dei nodi. Solette al netto "
+                                  "del foro scala. P = perimetro.",
+                                  "Wall axis × height less openings, without junction corrections. "
+                                  "Structural slabs exclude stair voids. P "
+                                  "= perimeter.",
+                                  "Axe × hauteur moins les baies, sans correction aux jonctions. Dalles "
+                                  "brutes hors trémie. P = périmètre."});
+  if (std::any_of(volumes.bodies.begin(), volumes.bodies.end(), [](const baukoerper::Body& b) {
+        return b.kind == baukoerper::BodyKind::roof;
+      }))
+    note += in_language(m,
+                        {" Freie Dächer mit geneigter Fläche und senkrechter Dicke.",
+                         " Tetti con area inclinata e spessore normale.",
+                         " Pitched roofs use slope area and normal thickness.",
+                         " Toits avec surface inclinée et épaisseur normale."});
   return new_schedule_table(
-      in_language(m, {"Bauteilmengen", "Quantità per elemento", "Element quantities", "Quantités par élément"}),
+      in_language(m,
+                  {"Bauteilmengen", "Quantità per elemento", "Element quantities", "Quantités par élément"}),
       {in_language(m, {"Ebene", "Piano", "Level", "Niveau"}),
        in_language(m, {"Bauteil", "Elemento", "Element", "Élément"}),
        in_language(m, {"Geometrie m", "Geometria m", "Geometry m", "Géométrie m"}),
@@ -117,14 +135,16 @@ ScheduleTable openings_table(const ausgabe::Meta& m) {
        in_language(m, {"Höhe m", "Altezza m", "Height m", "Hauteur m"}),
        in_language(m, {"Unterkante m", "Soglia m", "Bottom m", "Seuil m"}),
        in_language(m, {"Abzug m²", "Deduz. m²", "Deduct m²", "Déduit m²"})},
-      in_language(m, {"Abstand vom Wandanfang bis zur ersten Laibung. Unterkante ab Fertigboden. Breite × Höhe "
-                      "ergibt den Wandabzug.",
-                      "Distanza dall’inizio della parete alla prima spalletta. Soglia dal pavimento finito. "
-                      "Deduzione pari a larghezza × altezza.",
-                      "Offset from wall start to the first jamb. Bottom above finished floor. Width × height gives "
-                      "the wall deduction.",
-                      "Distance du début du mur au premier tableau. Seuil depuis le sol fini. Déduction égale à la "
-                      "largeur × la hauteur."}));
+      in_language(
+          m,
+          {"Abstand vom Wandanfang bis zur ersten Laibung. Unterkante ab Fertigboden. Breite × Höhe "
+           "ergibt den Wandabzug.",
+           "Distanza dall’inizio della parete alla prima spalletta. Soglia dal pavimento finito. "
+           "Deduzione pari a larghezza × altezza.",
+           "Offset from wall start to the first jamb. Bottom above finished floor. Width × height gives "
+           "the wall deduction.",
+           "Distance du début du mur au premier tableau. Seuil depuis le sol fini. Déduction égale à la "
+           "largeur × la hauteur."}));
 }
 
 void add_body_rows(ScheduleTable& quantities, const Model& model, const ausgabe::Meta& m) {
@@ -156,8 +176,14 @@ void add_body_rows(ScheduleTable& quantities, const Model& model, const ausgabe:
     if (basement) {
       // A wall thickness of 0 has no wall area; the row says 0 rather than divide by it.
       const double gross = body.wall > 0 ? basement_wall_volume(body) / body.wall : 0.0;
-      add_quantity_row(quantities, m, text, name + " · " + word(m, w_walls), "h " + format_schedule_number(m, body.clear, 3),
-                       body.wall, gross, 0);
+      add_quantity_row(quantities,
+                       m,
+                       text,
+                       name + " · " + word(m, w_walls),
+                       "h " + format_schedule_number(m, body.clear, 3),
+                       body.wall,
+                       gross,
+                       0);
     }
   }
 }
@@ -166,10 +192,14 @@ void add_body_rows(ScheduleTable& quantities, const Model& model, const ausgabe:
 
 const char* in_language(const ausgabe::Meta& meta, const Words& w) {
   switch (meta.lang.value) {
-    case 1: return w.it;
-    case 2: return w.en;
-    case 3: return w.fr;
-    default: return w.de;
+    case 1:
+      return w.it;
+    case 2:
+      return w.en;
+    case 3:
+      return w.fr;
+    default:
+      return w.de;
   }
 }
 
@@ -262,28 +292,39 @@ std::string storey_abbreviation(const Model& model, const ausgabe::Meta& meta, s
   if (n > g) {
     const std::string k = std::to_string(n - g);
     switch (meta.lang.value) {
-      case 1: return "P" + k;
-      case 2: return "L" + k;
-      case 3: return "R+" + k;
-      default: return k + ". OG";
+      case 1:
+        return "P" + k;
+      case 2:
+        return "L" + k;
+      case 3:
+        return "R+" + k;
+      default:
+        return k + ". OG";
     }
   }
   const int language = meta.lang.value <= 3 ? int(meta.lang.value) : 0;
   return gebaeude::default_storey_name(n, g, language, false);
 }
 
-void add_quantity_row(ScheduleTable& q, const ausgabe::Meta& m, const std::string& storey, const std::string& element,
-                      const std::string& geometry, double thickness, double gross, double deduction) {
+void add_quantity_row(ScheduleTable& q, const ausgabe::Meta& m, const std::string& storey,
+                      const std::string& element, const std::string& geometry, double thickness, double gross,
+                      double deduction) {
   const double t_mm = 1000 * thickness;
   const int t_places = std::abs(t_mm - std::nearbyint(t_mm)) < 1e-8 ? 0 : 2;
   const double net = gross - deduction;
-  add_schedule_row(q, storey, element, geometry, format_schedule_number(m, t_mm, t_places),
-                   format_schedule_number(m, gross, 4), format_schedule_number(m, deduction, 4),
-                   format_schedule_number(m, net, 4), format_schedule_number(m, thickness * net, 4));
+  add_schedule_row(q,
+                   storey,
+                   element,
+                   geometry,
+                   format_schedule_number(m, t_mm, t_places),
+                   format_schedule_number(m, gross, 4),
+                   format_schedule_number(m, deduction, 4),
+                   format_schedule_number(m, net, 4),
+                   format_schedule_number(m, thickness * net, 4));
 }
 
-void add_slab_row(ScheduleTable& q, const ausgabe::Meta& m, const std::string& storey, const std::string& element,
-                  const Plate& plate, const std::optional<Box>& box) {
+void add_slab_row(ScheduleTable& q, const ausgabe::Meta& m, const std::string& storey,
+                  const std::string& element, const Plate& plate, const std::optional<Box>& box) {
   std::string geometry;
   double deduction = 0;
   if (box) {
@@ -293,7 +334,13 @@ void add_slab_row(ScheduleTable& q, const ausgabe::Meta& m, const std::string& s
   } else {
     geometry = word(m, w_perimeter) + " " + format_schedule_number(m, ring_perimeter(plate.outline), 3);
   }
-  add_quantity_row(q, m, storey, element, geometry, plate.slab, std::abs(platte::polygon_signed_area(plate.outline)),
+  add_quantity_row(q,
+                   m,
+                   storey,
+                   element,
+                   geometry,
+                   plate.slab,
+                   std::abs(platte::polygon_signed_area(plate.outline)),
                    deduction);
 }
 
@@ -304,8 +351,8 @@ std::map<std::uint32_t, Items> openings_by_host(const Items& items) {
   return out;
 }
 
-void add_wall_and_opening_rows(ScheduleTable& q, ScheduleTable& o, const ausgabe::Meta& m, const std::string& storey,
-                               const Items& items) {
+void add_wall_and_opening_rows(ScheduleTable& q, ScheduleTable& o, const ausgabe::Meta& m,
+                               const std::string& storey, const Items& items) {
   std::vector<const Item*> walls;
   // Doors and windows by host, each host's in list order (as `openings_by_host` files them, without copies).
   std::vector<std::pair<std::uint32_t, const Item*>> hosted;
@@ -326,8 +373,8 @@ void add_wall_and_opening_rows(ScheduleTable& q, ScheduleTable& o, const ausgabe
   for (const Item* w : walls) {
     const std::string name = id_label("W-", w->id);
     double deduction = 0;
-    const auto h = std::equal_range(hosted.begin(), hosted.end(), std::pair<std::uint32_t, const Item*>(w->id, nullptr),
-                                    by_host);
+    const auto h = std::equal_range(
+        hosted.begin(), hosted.end(), std::pair<std::uint32_t, const Item*>(w->id, nullptr), by_host);
     if (h.first != h.second) {
       placed.clear();
       for (auto o = h.first; o != h.second; ++o) {
@@ -343,16 +390,27 @@ void add_wall_and_opening_rows(ScheduleTable& q, ScheduleTable& o, const ausgabe
         const double width = distance(op->a, op->b);
         const double d = op->height * width;
         const bool door = op->kind == Kind::door;
-        add_schedule_row(o, storey, id_label(door ? "T-" : "F-", op->id) + " " + word(m, door ? w_door : w_window),
-                         name, format_schedule_number(m, from_start, 3), format_schedule_number(m, width, 3),
-                         format_schedule_number(m, op->height, 3), format_schedule_number(m, op->sill, 3),
+        add_schedule_row(o,
+                         storey,
+                         id_label(door ? "T-" : "F-", op->id) + " " + word(m, door ? w_door : w_window),
+                         name,
+                         format_schedule_number(m, from_start, 3),
+                         format_schedule_number(m, width, 3),
+                         format_schedule_number(m, op->height, 3),
+                         format_schedule_number(m, op->sill, 3),
                          format_schedule_number(m, d, 4));
         deduction += d;
       }
     }
     const double len = distance(w->a, w->b);
-    add_quantity_row(q, m, storey, name + " " + word(m, w_wall), format_dimensions(m, len, w->height), w->thick,
-                     len * w->height, deduction);
+    add_quantity_row(q,
+                     m,
+                     storey,
+                     name + " " + word(m, w_wall),
+                     format_dimensions(m, len, w->height),
+                     w->thick,
+                     len * w->height,
+                     deduction);
   }
 }
 
@@ -363,8 +421,8 @@ double basement_wall_volume(const baukoerper::Body& body) {
   return (platte::polygon_area(body.ring) - platte::polygon_area(*inner)) * body.clear;
 }
 
-void add_room_rows(ScheduleTable& rooms, const ausgabe::Meta& meta, const std::string& storey, const Items& items,
-                   const std::optional<Box>& box, const Model& model, std::size_t n) {
+void add_room_rows(ScheduleTable& rooms, const ausgabe::Meta& meta, const std::string& storey,
+                   const Items& items, const std::optional<Box>& box, const Model& model, std::size_t n) {
   std::vector<raeume::DetectedRoom> found = raeume::detect_rooms(items);
   if (found.empty()) return;
   // The entries carry the rooms on, in the same order; the room number is the one the plan's stamps print.
@@ -400,7 +458,8 @@ void add_room_rows(ScheduleTable& rooms, const ausgabe::Meta& meta, const std::s
   }
 }
 
-std::vector<ScheduleTable> build_area_schedule(const Model& model, const Items& working, const ausgabe::Meta& meta) {
+std::vector<ScheduleTable> build_area_schedule(const Model& model, const Items& working,
+                                               const ausgabe::Meta& meta) {
   ScheduleTable rooms = rooms_table(meta, model.rooms);
   ScheduleTable quantities = quantities_table(meta, model.volumes);
   ScheduleTable openings = openings_table(meta);
@@ -426,7 +485,8 @@ std::vector<ScheduleTable> build_area_schedule(const Model& model, const Items& 
     }
     add_wall_and_opening_rows(t, o, meta, s, items);
     if (model.house)
-      add_slab_row(t, meta, s, id_label("P-", std::uint32_t(n + 1)) + " " + s, model.house->levels[n].plate, box);
+      add_slab_row(
+          t, meta, s, id_label("P-", std::uint32_t(n + 1)) + " " + s, model.house->levels[n].plate, box);
     part.quantities = std::move(t.rows);
     part.openings = std::move(o.rows);
   });
@@ -445,7 +505,8 @@ std::vector<ScheduleTable> build_area_schedule(const Model& model, const Items& 
     std::move(p.openings.begin(), p.openings.end(), std::back_inserter(openings.rows));
   }
   if (model.house)
-    add_slab_row(quantities, meta, word(meta, w_roof), "D-01 " + word(meta, w_slab), model.house->roof, std::nullopt);
+    add_slab_row(
+        quantities, meta, word(meta, w_roof), "D-01 " + word(meta, w_slab), model.house->roof, std::nullopt);
   add_body_rows(quantities, model, meta);
   // Moved in one by one: an initializer list would copy every row.
   std::vector<ScheduleTable> out;
@@ -466,13 +527,14 @@ namespace {
 template <class F>
 void for_each_storey(const Model& model, const Items& working, F&& f) {
   if (!model.house) return f(std::size_t{0}, working);
-  for (std::size_t n = 0; n < model.house->levels.size(); ++n) f(n, *gebaeude::storey_items_of(*model.house, working, n));
+  for (std::size_t n = 0; n < model.house->levels.size(); ++n)
+    f(n, *gebaeude::storey_items_of(*model.house, working, n));
 }
 
 struct Hosted {
   std::size_t doors = 0, windows = 0;
-  double deduction = 0;      // width × height of every hosted opening
-  double wall_volume = 0;    // net wall volume of the storey's walls
+  double deduction = 0;    // width × height of every hosted opening
+  double wall_volume = 0;  // net wall volume of the storey's walls
 };
 
 Hosted hosted_openings(const Items& items) {
@@ -494,7 +556,8 @@ Hosted hosted_openings(const Items& items) {
 
 }  // namespace
 
-SummaryLine summary_line(const ausgabe::Meta& meta, const std::string& label, double value, const std::string& unit) {
+SummaryLine summary_line(const ausgabe::Meta& meta, const std::string& label, double value,
+                         const std::string& unit) {
   return {label, format_schedule_number(meta, value, 4) + " " + unit};
 }
 
@@ -502,12 +565,15 @@ std::vector<SummaryLine> schedule_summary(const Items& working, const Model& mod
                                           int list) {
   if (list == 2) {
     double walls = 0, slab_area = 0, slab_volume = 0;
-    for_each_storey(model, working, [&](std::size_t, const Items& items) { walls += hosted_openings(items).wall_volume; });
+    for_each_storey(model, working, [&](std::size_t, const Items& items) {
+      walls += hosted_openings(items).wall_volume;
+    });
     if (model.house) {
       const gebaeude::House& h = *model.house;
       for (std::size_t n = 0; n < h.levels.size(); ++n) {
         double area = std::abs(platte::polygon_signed_area(h.levels[n].plate.outline));
-        if (auto box = stair_opening_rect(h, n)) area -= (box->max_x - box->min_x) * (box->max_y - box->min_y);
+        if (auto box = stair_opening_rect(h, n))
+          area -= (box->max_x - box->min_x) * (box->max_y - box->min_y);
         slab_area += area;
         slab_volume += area * h.levels[n].plate.slab;
       }

@@ -76,15 +76,16 @@ void add_wall_and_opening_rows(ScheduleTable& quantities, ScheduleTable& opening
 
 // Storey n's rooms as rows: number as in the plan's stamps, basis, perimeter, gross, void (the part inside
 // the stair opening box) and net area, bounding walls, and the room-book columns when the book holds records.
-void add_room_rows(ScheduleTable& rooms, const ausgabe::Meta& meta, const std::string& storey, const Items& items,
-                   const std::optional<Box>& box, const Model& model, std::size_t n);
+void add_room_rows(ScheduleTable& rooms, const ausgabe::Meta& meta, const std::string& storey,
+                   const Items& items, const std::optional<Box>& box, const Model& model, std::size_t n);
 
 // The volume of a basement body's walls: (|ring area| − |inner ring area|) × clear height; 0 for other
 // kinds and when the inner ring cannot be built.
 double basement_wall_volume(const baukoerper::Body& body);
 
 // Rooms, quantities and openings, in that order.
-std::vector<ScheduleTable> build_area_schedule(const Model& model, const Items& working, const ausgabe::Meta& meta);
+std::vector<ScheduleTable> build_area_schedule(const Model& model, const Items& working,
+                                               const ausgabe::Meta& meta);
 
 // "W-07": the letter and the id with at least two digits.
 std::string id_label(const char* prefix, std::uint32_t id);
@@ -99,7 +100,8 @@ struct SummaryLine {
 };
 
 // (label, value with 4 decimals, a blank, unit).
-SummaryLine summary_line(const ausgabe::Meta& meta, const std::string& label, double value, const std::string& unit);
+SummaryLine summary_line(const ausgabe::Meta& meta, const std::string& label, double value,
+                         const std::string& unit);
 
 // Three key figures of list 1 (rooms), 2 (quantities) or 3 (openings) by the rules of the lists; any
 // other number gives three empty lines.

@@ -28,8 +28,8 @@ inline std::size_t list_storeys(const gebaeude::Model& model) {
 template <class Result, class F>
 std::vector<Result> per_storey(const gebaeude::Model& model, const gebaeude::Items& working, F&& f) {
   std::vector<Result> out(list_storeys(model));
-  tbb::parallel_for(std::size_t{0}, out.size(),
-                    [&](std::size_t n) { out[n] = f(n, storey_list(model, working, n)); });
+  tbb::parallel_for(
+      std::size_t{0}, out.size(), [&](std::size_t n) { out[n] = f(n, storey_list(model, working, n)); });
   return out;
 }
 

@@ -5,19 +5,19 @@
 #include <cstdio>
 
 #include "Grundlage/text/utf8.hpp"
-#include "ortval-plan/src/modell/baukoerper/mehrlauf/checks.hpp"
-#include "ortval-plan/src/dienste/bindungen/auswertung/evaluation.hpp"
-#include "ortval-plan/src/modell/ebenen/inputs.hpp"
 #include "ortval-plan/src/daten/gebaeude/names.hpp"
+#include "ortval-plan/src/dienste/bindungen/auswertung/evaluation.hpp"
+#include "ortval-plan/src/dienste/modellkern/pruefung/model_check.hpp"
+#include "ortval-plan/src/dienste/stapel/verweise.hpp"
+#include "ortval-plan/src/modell/baukoerper/mehrlauf/checks.hpp"
+#include "ortval-plan/src/modell/ebenen/inputs.hpp"
 #include "ortval-plan/src/modell/gebaeude/bezug/datum.hpp"
 #include "ortval-plan/src/modell/gebaeude/bezug/elevation.hpp"
 #include "ortval-plan/src/modell/gebaeude/modell/derived.hpp"
 #include "ortval-plan/src/modell/gebaeude/modell/house_rules.hpp"
-#include "ortval-plan/src/dienste/modellkern/pruefung/model_check.hpp"
 #include "ortval-plan/src/modell/gebaeude/modell/model.hpp"
 #include "ortval-plan/src/modell/netze/modell/editing.hpp"
 #include "ortval-plan/src/modell/raeume/abgleich/room_sync.hpp"
-#include "ortval-plan/src/dienste/stapel/verweise.hpp"
 #include "ortval-plan/src/modell/treppe/design.hpp"
 
 namespace ortval::stapel {
@@ -26,13 +26,15 @@ using grundlage::fail;
 
 namespace {
 
-std::string label_of(const House& house, std::size_t n) { return gebaeude::datum_storey_name(house.datum, n); }
+std::string label_of(const House& house, std::size_t n) {
+  return gebaeude::datum_storey_name(house.datum, n);
+}
 
 std::size_t review_count(const Model& model) {
-  return static_cast<std::size_t>(std::count_if(model.rooms.records.begin(), model.rooms.records.end(),
-                                                [](const raeume::Record& r) {
-                                                  return r.state == raeume::RecordState::review;
-                                                }));
+  return static_cast<std::size_t>(
+      std::count_if(model.rooms.records.begin(), model.rooms.records.end(), [](const raeume::Record& r) {
+        return r.state == raeume::RecordState::review;
+      }));
 }
 
 const Items& stored_items(const gebaeude::Floor& floor) {
@@ -58,7 +60,8 @@ grundlage::Result<StoreyPlan> plan_storey_stack(const StoreyOrder& order, const 
     case StoreyOrderKind::insert:
       if (n >= kMaxStackStoreys || order.target > n)
         return fail("Höchstens " + std::to_string(kMaxStackStoreys) + " Geschosse. Einfügeposition prüfen.");
-      if (!(order.clear >= 0.5 && order.clear <= 100)) return fail("Die lichte Höhe muss zwischen 0,50 und 100 m liegen.");
+      if (!(order.clear >= 0.5 && order.clear <= 100))
+        return fail("Die lichte Höhe muss zwischen 0,50 und 100 m liegen.");
       plan.insert(plan.begin() + static_cast<std::ptrdiff_t>(order.target), std::nullopt);
       break;
     case StoreyOrderKind::move: {
@@ -71,7 +74,8 @@ grundlage::Result<StoreyPlan> plan_storey_stack(const StoreyOrder& order, const 
     }
     case StoreyOrderKind::remove:
       if (n <= 1 || order.source == house.datum.ground)
-        return fail("Das Erdgeschoss gibt den Höhenbezug vor. Bei Bedarf zuerst einen anderen EG-Bezug festlegen.");
+        return fail(
+            "Das Erdgeschoss gibt den Höhenbezug vor. Bei Bedarf zuerst einen anderen EG-Bezug festlegen.");
       plan.erase(plan.begin() + static_cast<std::ptrdiff_t>(order.source));
       break;
   }
@@ -177,7 +181,8 @@ grundlage::Result<StackProposal> arrange_storey_stack(Items working, Model model
     notes.push_back("Unterstes Geschoss geändert. Gründung, Bodenplatte und Abdichtung prüfen.");
   const double roof_before = bezug::roof_top_level(old), roof_after = bezug::roof_top_level(h);
   if (std::abs(roof_after - roof_before) > 1e-8)
-    notes.push_back("Dach · " + bezug::format_level_m(roof_before) + " → " + bezug::format_level_m(roof_after));
+    notes.push_back("Dach · " + bezug::format_level_m(roof_before) + " → " +
+                    bezug::format_level_m(roof_after));
 
   switch (order.kind) {
     case StoreyOrderKind::insert:
@@ -185,7 +190,8 @@ grundlage::Result<StackProposal> arrange_storey_stack(Items working, Model model
       out.action = "Geschoss einfügen";
       break;
     case StoreyOrderKind::move:
-      out.summary = label_of(old, order.source) + " an Position " + std::to_string(order.target + 1) + " verschieben";
+      out.summary =
+          label_of(old, order.source) + " an Position " + std::to_string(order.target + 1) + " verschieben";
       out.action = "Reihenfolge übernehmen";
       break;
     case StoreyOrderKind::remove:
@@ -207,7 +213,8 @@ grundlage::Result<StackProposal> arrange_storey_stack(Items working, Model model
   }
 
   if (order.kind == StoreyOrderKind::remove) {
-    const std::set<std::uint32_t> gone = collect_item_ids(*gebaeude::storey_items_of(old, working, order.source));
+    const std::set<std::uint32_t> gone =
+        collect_item_ids(*gebaeude::storey_items_of(old, working, order.source));
     StackRow row;
     row.before = storey_caption(old, order.source);
     row.after = "Entfällt";
@@ -215,8 +222,9 @@ grundlage::Result<StackProposal> arrange_storey_stack(Items working, Model model
     row.changed = true;
     const std::size_t at = out.rows.size() > order.source ? out.rows.size() - order.source : 0;
     out.rows.insert(out.rows.begin() + static_cast<std::ptrdiff_t>(at), std::move(row));
-    notes.push_back(std::to_string(gone.size()) +
-                    " Zeichnungsobjekte und eine Platte entfallen. Messungen und Quellbelege bleiben erhalten.");
+    notes.push_back(
+        std::to_string(gone.size()) +
+        " Zeichnungsobjekte und eine Platte entfallen. Messungen und Quellbelege bleiben erhalten.");
     const std::size_t before = next.history.size();
     next.history = drop_detail_revisions_of_items(next.history, gone);
     if (const std::size_t dropped = before - next.history.size(); dropped > 0)
@@ -231,18 +239,21 @@ grundlage::Result<StackProposal> arrange_storey_stack(Items working, Model model
   auto points = remap_network_point_storeys(next.network, model, map);
   if (!points) return std::unexpected(points.error());
   const auto [views, losing] = remap_sheet_view_storeys(next, model, map);
-  notes.push_back("Geänderte Positionen · " + std::to_string(stamps) + " Raumstempel · " + std::to_string(*points) +
-                  " Technikpunkte · " + std::to_string(views) + " Planansichten");
+  notes.push_back("Geänderte Positionen · " + std::to_string(stamps) + " Raumstempel · " +
+                  std::to_string(*points) + " Technikpunkte · " + std::to_string(views) + " Planansichten");
   if (*points > 0) notes.push_back("Leitungslängen, Steigstränge und zugehörige Berechnungen prüfen.");
   if (losing == 1)
-    notes.push_back("Eine Ansicht verliert den Geschossbezug. Das betroffene Blatt vor der Ausgabe neu zuordnen.");
+    notes.push_back(
+        "Eine Ansicht verliert den Geschossbezug. Das betroffene Blatt vor der Ausgabe neu zuordnen.");
   else if (losing > 1)
-    notes.push_back(std::to_string(losing) +
-                    " Ansichten verlieren den Geschossbezug. Betroffene Blätter vor der Ausgabe neu zuordnen.");
+    notes.push_back(
+        std::to_string(losing) +
+        " Ansichten verlieren den Geschossbezug. Betroffene Blätter vor der Ausgabe neu zuordnen.");
 
   gebaeude::recompute_derived_parts(next, next_working);
   resolve_local_object(next.references.links, next.identities);
-  if (auto ok = baukoerper::resolve_building_bodies(next.volumes, next); !ok) return std::unexpected(ok.error());
+  if (auto ok = baukoerper::resolve_building_bodies(next.volumes, next); !ok)
+    return std::unexpected(ok.error());
   if (auto ok = check_profile_storey_refs(next.sketches, next); !ok) return std::unexpected(ok.error());
   if (!next.cuts.empty()) {
     auto lines = compare_link_results(next.cuts, model, next);
@@ -253,7 +264,8 @@ grundlage::Result<StackProposal> arrange_storey_stack(Items working, Model model
     return std::unexpected(ok.error());
   netze::rebuild_network_parts(next_working, next);
   raeume::sync_room_book(working, model, next_working, next);
-  if (auto ok = modellkern::pruefung::check_model(next_working, next); !ok) return std::unexpected(ok.error());
+  if (auto ok = modellkern::pruefung::check_model(next_working, next); !ok)
+    return std::unexpected(ok.error());
   if (const std::size_t a = review_count(model), b = review_count(next); b > a)
     notes.push_back("Raumzuordnungen zur Prüfung · " + std::to_string(b - a));
 

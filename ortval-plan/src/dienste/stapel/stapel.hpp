@@ -24,10 +24,10 @@ inline constexpr std::size_t kMaxStackStoreys = 512;
 enum class StoreyOrderKind : std::uint8_t { insert = 0, move = 1, remove = 2 };
 
 struct StoreyOrder {
-  std::string name;       // insert only; blank: the automatic name
-  std::size_t source{};   // insert: slab outline and build-up come from it; move, remove: the storey itself
-  std::size_t target{};   // final position from the bottom (insert, move)
-  double clear{};         // insert: clear height, metres
+  std::string name;      // insert only; blank: the automatic name
+  std::size_t source{};  // insert: slab outline and build-up come from it; move, remove: the storey itself
+  std::size_t target{};  // final position from the bottom (insert, move)
+  double clear{};        // insert: clear height, metres
   StoreyOrderKind kind{StoreyOrderKind::insert};
   friend bool operator==(const StoreyOrder&, const StoreyOrder&) = default;
 };

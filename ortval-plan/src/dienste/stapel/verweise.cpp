@@ -2,11 +2,11 @@
 
 #include <cmath>
 
-#include "ortval-plan/src/modell/agent/verknuepfung/links.hpp"
 #include "ortval-plan/src/daten/aufmass/kontrollstand/texts.hpp"
-#include "ortval-plan/src/modell/gebaeude/modell/levels.hpp"
 #include "ortval-plan/src/daten/identitaet/umstapeln.hpp"
 #include "ortval-plan/src/daten/profilbau/texte.hpp"
+#include "ortval-plan/src/modell/agent/verknuepfung/links.hpp"
+#include "ortval-plan/src/modell/gebaeude/modell/levels.hpp"
 #include "ortval-plan/src/modell/gebaeude/modell/model.hpp"
 #include "ortval-plan/src/modell/profilbau/schnitt/verknuepfung.hpp"
 
@@ -35,11 +35,13 @@ std::optional<FormKey> form_key(const grundlage::Result<profilbau::PlacedForm>& 
 }
 
 bool form_changed(const Model& old_model, const Model& new_model, const std::string& key) {
-  return form_key(profilbau::place_body_form(old_model, key)) != form_key(profilbau::place_body_form(new_model, key));
+  return form_key(profilbau::place_body_form(old_model, key)) !=
+         form_key(profilbau::place_body_form(new_model, key));
 }
 
 bool tool_changed(const profil::Link& link, const Model& old_model, const Model& new_model) {
-  return form_key(profilbau::place_link_tool(link, old_model)) != form_key(profilbau::place_link_tool(link, new_model));
+  return form_key(profilbau::place_link_tool(link, old_model)) !=
+         form_key(profilbau::place_link_tool(link, new_model));
 }
 
 double edge_length(const geometriekern::Segment& s) {
@@ -73,11 +75,15 @@ std::vector<detail::Note> drop_detail_revisions_of_items(const std::vector<detai
   return kept;
 }
 
-grundlage::Result<identitaet::Identities> carry_identity_tokens(const Model& old_model, const Items& old_working,
-                                                               const Model& new_model, const Items& new_working,
-                                                               const StoreyPlan& plan) {
-  return identitaet::restack_identity_entries(old_model.identities, gebaeude::model_outline(old_model, old_working),
-                                              gebaeude::model_outline(new_model, new_working), plan);
+grundlage::Result<identitaet::Identities> carry_identity_tokens(const Model& old_model,
+                                                                const Items& old_working,
+                                                                const Model& new_model,
+                                                                const Items& new_working,
+                                                                const StoreyPlan& plan) {
+  return identitaet::restack_identity_entries(old_model.identities,
+                                              gebaeude::model_outline(old_model, old_working),
+                                              gebaeude::model_outline(new_model, new_working),
+                                              plan);
 }
 
 std::size_t remap_room_stamp_storeys(std::vector<raeume::Record>& records, const PositionMap& map) {
@@ -120,12 +126,13 @@ std::pair<std::size_t, std::size_t> remap_sheet_view_storeys(Model& new_model, c
       std::uint64_t* storey = nullptr;
       std::string token;
       if (view.source.index() == planbuch::Source::plan || view.source.index() == planbuch::Source::section) {
-        storey = view.source.index() == planbuch::Source::plan ? &std::get<planbuch::Source::plan>(view.source)
-                                                               : &std::get<planbuch::Source::section>(view.source);
+        storey = view.source.index() == planbuch::Source::plan
+                     ? &std::get<planbuch::Source::plan>(view.source)
+                     : &std::get<planbuch::Source::section>(view.source);
         token = identitaet::identity_token_u64(old_model.identities, "storey", *storey);
       } else if (view.source.index() == planbuch::Source::detail) {
-        token = identitaet::identity_token_u32(old_model.identities, "item",
-                                               std::get<planbuch::Source::detail>(view.source).id);
+        token = identitaet::identity_token_u32(
+            old_model.identities, "item", std::get<planbuch::Source::detail>(view.source).id);
       }
       if (token != view.token || !storey) continue;
       if (auto p = new_position(map, *storey)) {
@@ -138,10 +145,12 @@ std::pair<std::size_t, std::size_t> remap_sheet_view_storeys(Model& new_model, c
   return {renumbered, losing};
 }
 
-void resolve_local_object(std::vector<referenzen::Imported>& links, const identitaet::Identities& identities) {
+void resolve_local_object(std::vector<referenzen::Imported>& links,
+                          const identitaet::Identities& identities) {
   for (referenzen::Imported& link : links)
     for (referenzen::Assignment& member : link.members)
-      if (member.token.empty()) member.token = identitaet::identity_token_u32(identities, "item", member.initial.id);
+      if (member.token.empty())
+        member.token = identitaet::identity_token_u32(identities, "item", member.initial.id);
 }
 
 grundlage::Result<void> check_profile_storey_refs(const std::map<std::string, profil::Drawing>& sketches,
@@ -149,20 +158,23 @@ grundlage::Result<void> check_profile_storey_refs(const std::map<std::string, pr
   if (sketches.empty()) return {};
   std::set<std::string> tokens;
   const std::size_t count = model.house ? model.house->levels.size() : 1;
-  for (std::size_t n = 0; n < count; ++n) tokens.insert(identitaet::identity_token_u64(model.identities, "storey", n));
+  for (std::size_t n = 0; n < count; ++n)
+    tokens.insert(identitaet::identity_token_u64(model.identities, "storey", n));
   for (const auto& [key, sketch] : sketches)
     if (!tokens.contains(sketch.floor))
-      return fail(sketch.title + " verweist auf ein fehlendes Geschoss. Profil vorher verschieben oder entfernen.");
+      return fail(sketch.title +
+                  " verweist auf ein fehlendes Geschoss. Profil vorher verschieben oder entfernen.");
   return {};
 }
 
-grundlage::Result<std::vector<std::string>> compare_link_results(const std::map<std::string, profil::Link>& links,
-                                                                 const Model& old_model, const Model& new_model) {
+grundlage::Result<std::vector<std::string>> compare_link_results(
+    const std::map<std::string, profil::Link>& links, const Model& old_model, const Model& new_model) {
   if (auto ok = agent::validate_links(new_model); !ok) return std::unexpected(ok.error());
   std::vector<std::string> lines;
   for (const auto& [key, link] : links) {
     bool changed = tool_changed(link, old_model, new_model);
-    for (const std::string& target : link.targets) changed = changed || form_changed(old_model, new_model, target);
+    for (const std::string& target : link.targets)
+      changed = changed || form_changed(old_model, new_model, target);
     if (!changed) continue;
     auto before = profilbau::evaluate_link_checked(link, old_model);
     if (!before) return std::unexpected(before.error());
@@ -178,9 +190,11 @@ grundlage::Result<std::vector<std::string>> compare_link_results(const std::map<
       }
     if (before->tracked != after->tracked && after->tracked) {
       const geometriekern::Segment& e = *after->tracked;
-      const std::string old_length = before->tracked ? profilbau::format_metres(edge_length(*before->tracked)) : "–";
-      lines.push_back("Bezugskante · " + old_length + " → " + profilbau::format_metres(edge_length(e)) + " · Anfang " +
-                      aufmass::kontrollstand::format_point_m(e.start.x, e.start.y, e.start.z) + " m");
+      const std::string old_length =
+          before->tracked ? profilbau::format_metres(edge_length(*before->tracked)) : "–";
+      lines.push_back("Bezugskante · " + old_length + " → " + profilbau::format_metres(edge_length(e)) +
+                      " · Anfang " + aufmass::kontrollstand::format_point_m(e.start.x, e.start.y, e.start.z) +
+                      " m");
     }
   }
   return lines;

@@ -22,9 +22,11 @@ std::map<grundlage::json::usize, std::string> remap_storey_names(
 std::set<std::uint32_t> collect_item_ids(const Items& items);
 // The identities of the new model: storey, slab, floor and stair keys follow their storey through the plan
 // (a new storey's keys get fresh tokens), other keys keep their own when their class stays.
-grundlage::Result<identitaet::Identities> carry_identity_tokens(const Model& old_model, const Items& old_working,
-                                                               const Model& new_model, const Items& new_working,
-                                                               const StoreyPlan& plan);
+grundlage::Result<identitaet::Identities> carry_identity_tokens(const Model& old_model,
+                                                                const Items& old_working,
+                                                                const Model& new_model,
+                                                                const Items& new_working,
+                                                                const StoreyPlan& plan);
 
 // The revisions that name none of the ids (component, wall, and the basis' component and wall), in order.
 std::vector<detail::Note> drop_detail_revisions_of_items(const std::vector<detail::Note>& revisions,
@@ -50,7 +52,7 @@ grundlage::Result<void> check_profile_storey_refs(const std::map<std::string, pr
 
 // The links whose tool or targets take another form in the new model, evaluated in both: one line per
 // target whose result differs and one per moved reference edge, in link order.
-grundlage::Result<std::vector<std::string>> compare_link_results(const std::map<std::string, profil::Link>& links,
-                                                                 const Model& old_model, const Model& new_model);
+grundlage::Result<std::vector<std::string>> compare_link_results(
+    const std::map<std::string, profil::Link>& links, const Model& old_model, const Model& new_model);
 
 }  // namespace ortval::stapel

@@ -7,6 +7,8 @@
 #include <cmath>
 
 #include "ortval-plan/src/daten/aufmass/field_book.hpp"
+#include "ortval-plan/src/daten/identitaet/identity.hpp"
+#include "ortval-plan/src/dienste/modellkern/abbild/image.hpp"
 #include "ortval-plan/src/modell/baukoerper/geometrie/bodies.hpp"
 #include "ortval-plan/src/modell/baukoerper/mehrlauf/checks.hpp"
 #include "ortval-plan/src/modell/beispiel/example_plan.hpp"
@@ -14,8 +16,6 @@
 #include "ortval-plan/src/modell/gebaeude/bezug/elevation.hpp"
 #include "ortval-plan/src/modell/gebaeude/modell/derived.hpp"
 #include "ortval-plan/src/modell/gebaeude/modell/house_rules.hpp"
-#include "ortval-plan/src/daten/identitaet/identity.hpp"
-#include "ortval-plan/src/dienste/modellkern/abbild/image.hpp"
 #include "ortval-plan/src/modell/gebaeude/modell/model.hpp"
 #include "ortval-plan/src/modell/gebaeude/modell/services.hpp"
 #include "ortval-plan/src/modell/netze/beispiel/examples.hpp"
@@ -148,7 +148,8 @@ grundlage::Result<SampleHouse> build_sample_house() {
   if (auto ok = gebaeude::validate_house(*house, out.working); !ok) return std::unexpected(ok.error());
   out.model.house = std::move(*house);
   if (auto ok = add_sample_bodies(out.model); !ok) return std::unexpected(ok.error());
-  if (auto ok = gebaeude::validate_house(*out.model.house, out.working); !ok) return std::unexpected(ok.error());
+  if (auto ok = gebaeude::validate_house(*out.model.house, out.working); !ok)
+    return std::unexpected(ok.error());
   gebaeude::recompute_derived_parts(out.model, out.working);
   if (auto ok = build_sample_structure(out.model); !ok) return std::unexpected(ok.error());
   auto book = build_sample_room_book(out.working, out.model);
@@ -185,8 +186,8 @@ grundlage::Result<void> add_sample_measures(gebaeude::Model& model, const gebaeu
       model.house ? bezug::storey_elevation(*model.house, std::size_t(model.house->active)) : 0.0;
   aufmass::Survey survey = model.survey;
   for (const Row& row : rows) {
-    const auto item = std::find_if(ground_floor.begin(), ground_floor.end(),
-                                   [&](const gebaeude::Item& i) { return i.id == row.item; });
+    const auto item = std::find_if(
+        ground_floor.begin(), ground_floor.end(), [&](const gebaeude::Item& i) { return i.id == row.item; });
     if (item == ground_floor.end()) return grundlage::fail("Das Beispielmaß hat keinen Planbezug.");
     aufmass::SurveyObservation o;
     o.id = "WH-" + std::to_string(row.item);
@@ -195,9 +196,11 @@ grundlage::Result<void> add_sample_measures(gebaeude::Model& model, const gebaeu
     o.evidence = std::string("Übung · ") + row.code;
     o.location = row.name;
     o.frame = "Projekt";
-    o.segment = aufmass::Segment(aufmass::Element{item->id, aufmass::item_token(model.identities, item->id),
-                                                  std::hypot(item->a.x - item->b.x, item->a.y - item->b.y) * 1000,
-                                                  aufmass::element_position(*item, elevation)});
+    o.segment =
+        aufmass::Segment(aufmass::Element{item->id,
+                                          aufmass::item_token(model.identities, item->id),
+                                          std::hypot(item->a.x - item->b.x, item->a.y - item->b.y) * 1000,
+                                          aufmass::element_position(*item, elevation)});
     o.measured_mm = row.mm;
     o.sigma_mm = 2;
     if (auto ok = aufmass::push_observation(survey, std::move(o)); !ok) return ok;
@@ -229,7 +232,7 @@ grundlage::Result<std::string> add_structure_node(gliederung::Structure& s,
 }
 
 grundlage::Result<std::vector<raeume::Record>> build_sample_room_book(const gebaeude::Items& items,
-                                                                    const gebaeude::Model& model) {
+                                                                      const gebaeude::Model& model) {
   struct Row {
     int storeys;  // bit per storey
     bool (*when)(double x, double y);
@@ -248,7 +251,12 @@ grundlage::Result<std::vector<raeume::Record>> build_sample_room_book(const geba
       {6, [](double x, double y) { return y < 3.25 && x < 8; }, "Bad", "Sanitär", "Feinsteinzeug", 6},
       {2, [](double x, double y) { return x < 7.2 && y > 4.75 && x < 3.6; }, "Gäste", "Wohnen", "Kork", 10},
       {2, [](double x, double y) { return x < 7.2 && y > 4.75; }, "Bibliothek", "Wohnen", "Kork", 10},
-      {4, [](double x, double y) { return x < 7.2 && y > 4.75 && x < 3.6; }, "Kind West", "Wohnen", "Kork", 10},
+      {4,
+       [](double x, double y) { return x < 7.2 && y > 4.75 && x < 3.6; },
+       "Kind West",
+       "Wohnen",
+       "Kork",
+       10},
       {4, [](double x, double y) { return x < 7.2 && y > 4.75; }, "Kind Ost", "Wohnen", "Kork", 10},
       {2, [](double, double) { return true; }, "Wohnen und Essen", "Wohnen", "Parkett", 32},
       {4, [](double, double) { return true; }, "Galerie", "Aufenthalt", "Parkett", 29},
@@ -267,7 +275,8 @@ grundlage::Result<std::vector<raeume::Record>> build_sample_room_book(const geba
       }
     std::string n = std::to_string(++counters[e.storey]);
     if (n.size() < 2) n = "0" + n;
-    raeume::Info info{std::string(1, letters[e.storey]) + "." + n, row->name, row->usage, row->target, 0, row->finish};
+    raeume::Info info{
+        std::string(1, letters[e.storey]) + "." + n, row->name, row->usage, row->target, 0, row->finish};
     out.push_back({e.key, e.slot, e.storey, std::move(info), raeume::RecordState::linked, e.room.area});
   }
   if (auto ok = raeume::validate_room_book(out, items, model); !ok) return std::unexpected(ok.error());

@@ -34,6 +34,6 @@ grundlage::Result<void> add_sample_measures(gebaeude::Model& model, const gebaeu
 // One linked record per room of the three storeys, named from a fixed table by storey and label point and
 // numbered U.01, E.01, O.01 …; checked as a whole before it is returned.
 grundlage::Result<std::vector<raeume::Record>> build_sample_room_book(const gebaeude::Items& items,
-                                                                    const gebaeude::Model& model);
+                                                                      const gebaeude::Model& model);
 
 }  // namespace ortval::wohnhaus

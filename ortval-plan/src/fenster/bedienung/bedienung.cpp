@@ -6,9 +6,9 @@
 
 #include "Plattform/gui/fonts.hpp"
 #include "ortval-plan/src/fenster/studio/look/look.hpp"
-#include "ortval-plan/src/zustand/studio/werkzeug/werkzeug.hpp"
 #include "ortval-plan/src/fenster/treppen/ui/start.hpp"
 #include "ortval-plan/src/zustand/app/zustand/state.hpp"
+#include "ortval-plan/src/zustand/studio/werkzeug/werkzeug.hpp"
 
 namespace ortval::bedienung {
 
@@ -18,15 +18,20 @@ namespace {
 
 const app::Item* single_selected(const app::EditorState& s) {
   if (!s.selection.item || s.plan_interaction.selected.size() > 1) return nullptr;
-  auto it = std::find_if(s.items.begin(), s.items.end(), [&](const app::Item& i) { return i.id == *s.selection.item; });
+  auto it = std::find_if(
+      s.items.begin(), s.items.end(), [&](const app::Item& i) { return i.id == *s.selection.item; });
   return it == s.items.end() ? nullptr : &*it;
 }
 
-bool is_opening(Kind k) { return k == Kind::door || k == Kind::window; }
+bool is_opening(Kind k) {
+  return k == Kind::door || k == Kind::window;
+}
 
 }  // namespace
 
-bool command_busy(const app::EditorState& s) { return s.open_proposal.has_value() || s.assistant_order.has_value(); }
+bool command_busy(const app::EditorState& s) {
+  return s.open_proposal.has_value() || s.assistant_order.has_value();
+}
 
 void open_plan_output_window(app::EditorState& s) {
   if (command_busy(s)) return app::show_status_notice(s, "Bitte zuerst den Grundrissauftrag abschließen.", 0);
@@ -67,12 +72,14 @@ RowCommand show_command_row(app::EditorState& s) {
   const CommandRowContent c = command_row_content(s);
   RowCommand command = RowCommand::none;
   if (c.series) {
-    if (studio::semi_choice_button(131, "Bauteilserie · B", false).clicked) command = series_button_command(s);
+    if (studio::semi_choice_button(131, "Bauteilserie · B", false).clicked)
+      command = series_button_command(s);
   } else {
     ImGui::BeginDisabled(!c.offset_enabled);
     const bool clicked = studio::semi_choice_button(131, "Versatz · O", false).clicked;
     ImGui::EndDisabled();
-    if (ImGui::IsItemHovered(ImGuiHoveredFlags_AllowWhenDisabled)) ImGui::SetTooltip("Wand oder Linie auswählen");
+    if (ImGui::IsItemHovered(ImGuiHoveredFlags_AllowWhenDisabled))
+      ImGui::SetTooltip("Wand oder Linie auswählen");
     if (clicked && c.offset_enabled) command = RowCommand::offset;
   }
   ImGui::SameLine();

@@ -20,14 +20,22 @@ const ImVec4 secondary(80 / 255.0f, 101 / 255.0f, 123 / 255.0f, 1);
 
 const char* kind_name(Kind k) {
   switch (k) {
-    case Kind::wall: return "Wand";
-    case Kind::line: return "Linie";
-    case Kind::circle: return "Kreis";
-    case Kind::door: return "Tür";
-    case Kind::window: return "Fenster";
-    case Kind::dim: return "Maß";
-    case Kind::light: return "Leuchte";
-    case Kind::air: return "Luftauslass";
+    case Kind::wall:
+      return "Wand";
+    case Kind::line:
+      return "Linie";
+    case Kind::circle:
+      return "Kreis";
+    case Kind::door:
+      return "Tür";
+    case Kind::window:
+      return "Fenster";
+    case Kind::dim:
+      return "Maß";
+    case Kind::light:
+      return "Leuchte";
+    case Kind::air:
+      return "Luftauslass";
   }
   return "Linie";
 }
@@ -54,7 +62,8 @@ std::string phase_change_text(const phasen::PhaseRow& row) {
 }
 
 std::string phase_change_quantity(const phasen::PhaseRow& row) {
-  if (row.wall_work || row.item.kind == Kind::wall) return grundlage::text::decimal_comma(row.volume, 3) + " m³";
+  if (row.wall_work || row.item.kind == Kind::wall)
+    return grundlage::text::decimal_comma(row.volume, 3) + " m³";
   return "1 Stk.";
 }
 
@@ -62,7 +71,8 @@ bool show_phase_change_row(bool selected, const phasen::PhaseRow& row) {
   const std::string quantity = phase_change_quantity(row);
   ImGui::SetWindowFontScale(12.0f / ImGui::GetFont()->FontSize);
   ImGui::PushStyleColor(ImGuiCol_Text, state_colour(row));
-  const bool clicked = ImGui::Selectable(phase_change_text(row).c_str(), selected, ImGuiSelectableFlags_AllowItemOverlap);
+  const bool clicked =
+      ImGui::Selectable(phase_change_text(row).c_str(), selected, ImGuiSelectableFlags_AllowItemOverlap);
   ImGui::PopStyleColor();
   ImGui::SetWindowFontScale(1.0f);
   ImGui::SameLine();
@@ -98,12 +108,15 @@ void show_phase_changes(const std::vector<phasen::PhaseRow>& rows, std::optional
   }
 }
 
-float group_column_min_width(float table_width) { return std::max(table_width - 130.0f, 95.0f); }
+float group_column_min_width(float table_width) {
+  return std::max(table_width - 130.0f, 95.0f);
+}
 
 void show_group_value_field(double& value, bool flow, float column_width) {
   const std::string shown =
       grundlage::text::decimal_comma(value, 2, grundlage::text::Zeros::trim) + (flow ? " m³/h" : " W");
-  plattform::gui::decimal_drag_field("wert", value, 0, 1000000, 0.5, shown, std::max(column_width - 135, 90.0f), 28);
+  plattform::gui::decimal_drag_field(
+      "wert", value, 0, 1000000, 0.5, shown, std::max(column_width - 135, 90.0f), 28);
   if (ImGui::IsItemHovered()) ImGui::SetTooltip("Zum Ändern ziehen oder den Wert anklicken und eingeben.");
 }
 
@@ -112,8 +125,10 @@ void show_group_value_column(float table_width, bool flow, std::optional<std::ui
   const float width = group_column_min_width(table_width);
   ImGui::Dummy(ImVec2(width, 0));
   note(flow ? "Volumenstrom" : "Leistung");
-  auto group = selected ? std::find_if(groups.begin(), groups.end(), [&](const GroupValue& g) { return g.id == *selected; })
-                        : groups.end();
+  auto group =
+      selected
+          ? std::find_if(groups.begin(), groups.end(), [&](const GroupValue& g) { return g.id == *selected; })
+          : groups.end();
   if (group == groups.end()) {
     note("Gruppe wählen");
     return;

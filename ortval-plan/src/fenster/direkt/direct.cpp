@@ -6,14 +6,14 @@
 #include <cmath>
 
 #include "Grundlage/text/plain_text.hpp"
+#include "ortval-plan/src/fenster/studio/auswahl/auswahl.hpp"
+#include "ortval-plan/src/modell/detail/ui/length.hpp"
+#include "ortval-plan/src/modell/gebaeude/modell/model.hpp"
+#include "ortval-plan/src/modell/umformen/folge/folge.hpp"
 #include "ortval-plan/src/zustand/app/commit.hpp"
 #include "ortval-plan/src/zustand/app/reply.hpp"
-#include "ortval-plan/src/modell/detail/ui/length.hpp"
-#include "ortval-plan/src/fenster/studio/auswahl/auswahl.hpp"
-#include "ortval-plan/src/zustand/studio/werkzeug/werkzeug.hpp"
-#include "ortval-plan/src/modell/umformen/folge/folge.hpp"
 #include "ortval-plan/src/zustand/app/zustand/state.hpp"
-#include "ortval-plan/src/modell/gebaeude/modell/model.hpp"
+#include "ortval-plan/src/zustand/studio/werkzeug/werkzeug.hpp"
 
 namespace ortval::direkt {
 
@@ -63,15 +63,21 @@ constexpr std::array<Direction, 4> directions{{
 }};
 
 std::string_view trim(std::string_view s) {
-  const auto blank = [](char c) { return c == ' ' || c == '\t' || c == '\n' || c == '\r' || c == '\f' || c == '\v'; };
+  const auto blank = [](char c) {
+    return c == ' ' || c == '\t' || c == '\n' || c == '\r' || c == '\f' || c == '\v';
+  };
   while (!s.empty() && blank(s.front())) s.remove_prefix(1);
   while (!s.empty() && blank(s.back())) s.remove_suffix(1);
   return s;
 }
 
-bool is_digit(char c) { return c >= '0' && c <= '9'; }
+bool is_digit(char c) {
+  return c >= '0' && c <= '9';
+}
 
-void warn(app::EditorState& s, std::string text) { app::show_status_notice(s, std::move(text), 1); }
+void warn(app::EditorState& s, std::string text) {
+  app::show_status_notice(s, std::move(text), 1);
+}
 
 }  // namespace
 
@@ -80,7 +86,8 @@ ParseOutcome parse_direct_command(std::string_view text) {
   std::string norm = grundlage::text::trimmed_lower(text);
   while (!norm.empty() && norm.back() == '.') norm.pop_back();
   const std::string_view t = norm;
-  auto phrase = std::find_if(phrases.begin(), phrases.end(), [&](const Phrase& p) { return t.starts_with(p.text); });
+  auto phrase =
+      std::find_if(phrases.begin(), phrases.end(), [&](const Phrase& p) { return t.starts_with(p.text); });
   if (phrase == phrases.end()) return NotDirect{};
   std::string_view rest = t.substr(phrase->text.size());
   auto dir = std::find_if(directions.begin(), directions.end(), [&](const Direction& d) {
@@ -151,7 +158,9 @@ bool run_direct_command(app::EditorState& s, const std::string& order_text) {
     return true;
   }
   const Item before = *it;
-  auto moved = umformen::update_dependent_geometry(s.items, {kern::MoveOp{id, cmd.dx, cmd.dy}}, s.keep_wall_joints,
+  auto moved = umformen::update_dependent_geometry(s.items,
+                                                   {kern::MoveOp{id, cmd.dx, cmd.dy}},
+                                                   s.keep_wall_joints,
                                                    gebaeude::highest_item_id(s.model.house, s.items));
   if (!moved) {
     warn(s, moved.error().text);

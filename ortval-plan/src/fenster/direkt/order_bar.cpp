@@ -5,9 +5,9 @@
 #include <algorithm>
 
 #include "Plattform/gui/fonts.hpp"
-#include "ortval-plan/src/zustand/app/auftrag.hpp"
 #include "ortval-plan/src/fenster/direkt/direct.hpp"
 #include "ortval-plan/src/fenster/symbole/icons.hpp"
+#include "ortval-plan/src/zustand/app/auftrag.hpp"
 #include "ortval-plan/src/zustand/app/zustand/state.hpp"
 
 namespace ortval::direkt {
@@ -16,11 +16,14 @@ namespace {
 constexpr std::size_t whole_plan_limit = 48;
 const ImVec4 secondary(80 / 255.0f, 101 / 255.0f, 123 / 255.0f, 1);
 
-bool multiple_selection(const app::EditorState& s) { return !s.plan_interaction.selected.empty(); }
+bool multiple_selection(const app::EditorState& s) {
+  return !s.plan_interaction.selected.empty();
+}
 
 const gebaeude::Item* selected_item(const app::EditorState& s) {
   if (!s.selection.item) return nullptr;
-  auto it = std::find_if(s.items.begin(), s.items.end(), [&](const gebaeude::Item& i) { return i.id == *s.selection.item; });
+  auto it = std::find_if(
+      s.items.begin(), s.items.end(), [&](const gebaeude::Item& i) { return i.id == *s.selection.item; });
   return it == s.items.end() ? nullptr : &*it;
 }
 
@@ -63,25 +66,30 @@ std::string order_hint(const app::EditorState& s) {
 }
 
 std::string order_example(const app::EditorState& s) {
-  if (multiple_selection(s)) return "Kopiere die Auswahl 9 m nach oben. Der horizontale Abstand bleibt gleich.";
+  if (multiple_selection(s))
+    return "Kopiere die Auswahl 9 m nach oben. Der horizontale Abstand bleibt gleich.";
   if (s.items.empty()) return "Zeichne vier Wände für einen Raum von 6 × 4 m. Beginne bei X 0 und Y 0.";
   const gebaeude::Item* item = selected_item(s);
   if (!s.selection.item) return "Ergänze einen Kreis mit Radius 1 m um X 2 und Y 3.";
   if (item && item->kind == gebaeude::Kind::wall)
-    return "Setze in die gewählte Wand mittig ein 2 Meter breites Fenster. Brüstung 0,90 m, Höhe 1,50 m. Sonst "
+    return "Setze in die gewählte Wand mittig ein 2 Meter breites Fenster. Brüstung 0,90 m, Höhe 1,50 m. "
+           "Sonst "
            "nichts ändern.";
   return "Verschiebe das ausgewählte Objekt 40 cm nach rechts.";
 }
 
 SendButton send_button(const app::EditorState& s, bool wide) {
   if (is_direct_command(s))
-    return {wide ? "Direkte Vorschau" : "Vorschau", "Exakter Maßbefehl ohne Sprachmodell. Vor der Übernahme prüfen."};
-  return {wide ? "Vorschlag erstellen" : "Vorschau", "Lokal berechnen. Änderungen erst nach deiner Freigabe."};
+    return {wide ? "Direkte Vorschau" : "Vorschau",
+            "Exakter Maßbefehl ohne Sprachmodell. Vor der Übernahme prüfen."};
+  return {wide ? "Vorschlag erstellen" : "Vorschau",
+          "Lokal berechnen. Änderungen erst nach deiner Freigabe."};
 }
 
 std::string running_status_line(const app::EditorState& s, std::chrono::steady_clock::time_point now) {
   if (!s.assistant_order) return {};
-  const auto seconds = std::chrono::duration_cast<std::chrono::seconds>(now - s.assistant_order->started_at).count();
+  const auto seconds =
+      std::chrono::duration_cast<std::chrono::seconds>(now - s.assistant_order->started_at).count();
   return std::string(s.local_model ? "KI zeichnet lokal" : "Modell startet") + "   ·   " +
          std::to_string(std::max<long long>(seconds, 0)) + " s";
 }
@@ -96,7 +104,8 @@ void submit_order(app::EditorState& s) {
   const std::string text = s.assistant_fields.floor_plan_order;
   if (text.find_first_not_of(" \t\r\n") == std::string::npos) return;
   if (!(multiple_selection(s) && !s.open_proposal) && run_direct_command(s, text)) return;
-  auto started = multiple_selection(s) ? app::start_group_offset_order(s, text) : app::start_floor_plan_order(s, text);
+  auto started =
+      multiple_selection(s) ? app::start_group_offset_order(s, text) : app::start_floor_plan_order(s, text);
   if (!started) app::show_status_notice(s, started.error().text, 1);
 }
 
@@ -116,12 +125,15 @@ void show_order_bar(app::EditorState& s, void (*submit)(app::EditorState&)) {
     case OrderBarFace::proposal:
       ImGui::TextUnformatted("Vorschau");
       ImGui::SameLine();
-      if (ImGui::Selectable("Vorschlag", !s.show_before, 0, ImGui::CalcTextSize("Vorschlag"))) s.show_before = false;
+      if (ImGui::Selectable("Vorschlag", !s.show_before, 0, ImGui::CalcTextSize("Vorschlag")))
+        s.show_before = false;
       ImGui::SameLine();
-      if (ImGui::Selectable("Original", s.show_before, 0, ImGui::CalcTextSize("Original"))) s.show_before = true;
+      if (ImGui::Selectable("Original", s.show_before, 0, ImGui::CalcTextSize("Original")))
+        s.show_before = true;
       if (wide) {
         ImGui::SameLine();
-        ImGui::TextColored(secondary, "Rechts kannst du die Änderungen korrigieren, übernehmen oder verwerfen.");
+        ImGui::TextColored(secondary,
+                           "Rechts kannst du die Änderungen korrigieren, übernehmen oder verwerfen.");
       }
       return;
     case OrderBarFace::running: {
@@ -156,13 +168,16 @@ void show_order_bar(app::EditorState& s, void (*submit)(app::EditorState&)) {
       ImGui::EndCombo();
       storage->SetInt(choice_id, choice);
     }
-    hover("Auswahl hält die Wand mit Öffnungen zusammen. In großen Plänen zeigt Umgebung der KI bis zu 24 Objekte. "
-          "Nachbarn dienen zur Orientierung.");
+    hover(
+        "Auswahl hält die Wand mit Öffnungen zusammen. In großen Plänen zeigt Umgebung der KI bis zu 24 "
+        "Objekte. "
+        "Nachbarn dienen zur Orientierung.");
   } else {
     ImGui::SetWindowFontScale(13.0f / ImGui::GetFontSize());
     ImGui::TextUnformatted(context_line(s).c_str());
     ImGui::SetWindowFontScale(1.0f);
-    if (multiple_selection(s)) hover("Die KI darf diese Gruppe kopieren oder verschieben. Esc löst die Auswahl.");
+    if (multiple_selection(s))
+      hover("Die KI darf diese Gruppe kopieren oder verschieben. Esc löst die Auswahl.");
   }
   ImGui::SameLine();
   if (ImGui::Button("Diktat", ImVec2(68, 34))) app::start_dictation(s, false);
@@ -175,8 +190,8 @@ void show_order_bar(app::EditorState& s, void (*submit)(app::EditorState&)) {
   const std::size_t n = std::min(order.size(), sizeof buffer - 1);
   std::copy_n(order.data(), n, buffer);
   buffer[n] = 0;
-  const bool entered = ImGui::InputTextWithHint("##auftrag", order_hint(s).c_str(), buffer, sizeof buffer,
-                                                ImGuiInputTextFlags_EnterReturnsTrue);
+  const bool entered = ImGui::InputTextWithHint(
+      "##auftrag", order_hint(s).c_str(), buffer, sizeof buffer, ImGuiInputTextFlags_EnterReturnsTrue);
   if (order != buffer) order = buffer;
   if (wide) {
     ImGui::SameLine();

@@ -6,14 +6,17 @@
 
 namespace ortval::eingabezeilen {
 
-ChosenEntry chosen_entry(const gebaeude::Item& item, const std::set<std::uint32_t>& chosen, std::uint8_t mode) {
+ChosenEntry chosen_entry(const gebaeude::Item& item, const std::set<std::uint32_t>& chosen,
+                         std::uint8_t mode) {
   const bool opening = item.kind == gebaeude::Kind::door || item.kind == gebaeude::Kind::window;
   const std::string head = std::string(gebaeude::kind_word(item.kind)) + " " + std::to_string(item.id);
-  if (opening && chosen.contains(item.host)) return {head + "   ·   Wand " + std::to_string(item.host), false};
+  if (opening && chosen.contains(item.host))
+    return {head + "   ·   Wand " + std::to_string(item.host), false};
   return {head, mode == 2};
 }
 
-bool chosen_items_list(const std::vector<gebaeude::Item>& items, std::set<std::uint32_t>& chosen, std::uint8_t mode) {
+bool chosen_items_list(const std::vector<gebaeude::Item>& items, std::set<std::uint32_t>& chosen,
+                       std::uint8_t mode) {
   bool dropped = false;
   for (const gebaeude::Item& item : items) {
     if (!chosen.contains(item.id)) continue;

@@ -54,11 +54,15 @@ bool price_row(double& price, std::string& unit) {
 
 std::string_view edge_value_label(int mode) {
   switch (mode) {
-    case 0: return "Radius am Ende · mm";
-    case 1: return "Abstand ab Start · mm";
+    case 0:
+      return "Radius am Ende · mm";
+    case 1:
+      return "Abstand ab Start · mm";
     case 2:
-    case 3: return "Winkel · °";
-    default: return "ΔX · mm";
+    case 3:
+      return "Winkel · °";
+    default:
+      return "ΔX · mm";
   }
 }
 
@@ -85,21 +89,35 @@ std::vector<std::size_t> search_matches(const std::vector<NumberEntry>& entries,
   return out;
 }
 
-void number_search_list(std::string& search, const std::vector<NumberEntry>& entries, std::uint32_t& current) {
+void number_search_list(std::string& search, const std::vector<NumberEntry>& entries,
+                        std::uint32_t& current) {
   limited_text_field("##nummernsuche", "Nummer oder Art suchen", search, 64, 218);
   for (std::size_t i : search_matches(entries, search)) {
     ImGui::PushID(static_cast<int>(i));
-    if (ImGui::Selectable(entries[i].label.c_str(), entries[i].number == current)) current = entries[i].number;
+    if (ImGui::Selectable(entries[i].label.c_str(), entries[i].number == current))
+      current = entries[i].number;
     ImGui::PopID();
   }
   if (entries.size() > 200) muted_label("Suche eingrenzen · bis zu 200 Treffer");
 }
 
 std::string_view rule_source_label(std::size_t field, bool italian) {
-  static constexpr std::string_view de[] = {"Geltungsbereich", "Quelle und Stelle", "Lizenz",    "Fassung",
-                                            "Gültig ab",       "Gültig bis",        "Ausnahmen", "Prüferrolle"};
-  static constexpr std::string_view it[] = {"Ambito territoriale", "Fonte e riferimento", "Licenza",  "Edizione",
-                                            "Valida dal",          "Valida fino al",      "Eccezioni", "Ruolo del revisore"};
+  static constexpr std::string_view de[] = {"Geltungsbereich",
+                                            "Quelle und Stelle",
+                                            "Lizenz",
+                                            "Fassung",
+                                            "Gültig ab",
+                                            "Gültig bis",
+                                            "Ausnahmen",
+                                            "Prüferrolle"};
+  static constexpr std::string_view it[] = {"Ambito territoriale",
+                                            "Fonte e riferimento",
+                                            "Licenza",
+                                            "Edizione",
+                                            "Valida dal",
+                                            "Valida fino al",
+                                            "Eccezioni",
+                                            "Ruolo del revisore"};
   return field < 8 ? (italian ? it : de)[field] : std::string_view{};
 }
 
@@ -108,7 +126,9 @@ std::string_view rule_source_hint(std::size_t field, bool italian) {
   return italian ? "da verificare" : "offen";
 }
 
-std::size_t rule_source_limit(std::size_t field) { return field == 4 || field == 5 ? 10 : 220; }
+std::size_t rule_source_limit(std::size_t field) {
+  return field == 4 || field == 5 ? 10 : 220;
+}
 
 void rule_source_form(RuleSource& fields, bool italian) {
   for (std::size_t i = 0; i < fields.size(); ++i) {

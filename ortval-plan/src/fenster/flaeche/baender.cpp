@@ -7,8 +7,8 @@
 
 #include "ortval-plan/src/daten/identitaet/identity.hpp"
 #include "ortval-plan/src/daten/profil/skizze/linien.hpp"
-#include "ortval-plan/src/modell/ebenen/schichten/layer_record.hpp"
 #include "ortval-plan/src/daten/projekt/book.hpp"
+#include "ortval-plan/src/modell/ebenen/schichten/layer_record.hpp"
 
 namespace ortval::flaeche {
 namespace {
@@ -295,9 +295,9 @@ std::optional<std::size_t> stair_at_point(const Model& model, double x, double y
   return std::nullopt;
 }
 
-void paint_plan_with_sketches(ImDrawList* p, const Items& items, const Model& model, float origin_x, float origin_y,
-                              float scale, std::optional<std::uint32_t> active, std::span<const std::uint32_t> selected,
-                              std::optional<std::uint32_t> hovered) {
+void paint_plan_with_sketches(ImDrawList* p, const Items& items, const Model& model, float origin_x,
+                              float origin_y, float scale, std::optional<std::uint32_t> active,
+                              std::span<const std::uint32_t> selected, std::optional<std::uint32_t> hovered) {
   paint_plan_image(p, items, &model, origin_x, origin_y, scale, active, selected, hovered);
   paint_storey_sketches(p, model, origin_x, origin_y, scale);
 }

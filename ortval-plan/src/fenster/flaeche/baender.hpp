@@ -9,8 +9,8 @@
 #include <utility>
 #include <vector>
 
-#include "ortval-plan/src/fenster/flaeche/malen.hpp"
 #include "ortval-plan/src/daten/stufen/stair.hpp"
+#include "ortval-plan/src/fenster/flaeche/malen.hpp"
 
 namespace ortval::flaeche {
 

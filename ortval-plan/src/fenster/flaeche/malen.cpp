@@ -15,13 +15,13 @@
 
 #include "Grundlage/numbers/total_order.hpp"
 #include "Plattform/gui/fonts.hpp"
-#include "ortval-plan/src/modell/ebenen/schichten/evaluation.hpp"
 #include "ortval-plan/src/fenster/flaeche/baender.hpp"
-#include "ortval-plan/src/modell/gebaeude/bezug/stair.hpp"
-#include "ortval-plan/src/modell/raeume/abgleich/room_sync.hpp"
 #include "ortval-plan/src/fenster/raeume/raumstempel/stamps.hpp"
 #include "ortval-plan/src/fenster/treppen/ui/bild/overlay.hpp"
 #include "ortval-plan/src/fenster/treppen/ui/bild/paint.hpp"
+#include "ortval-plan/src/modell/ebenen/schichten/evaluation.hpp"
+#include "ortval-plan/src/modell/gebaeude/bezug/stair.hpp"
+#include "ortval-plan/src/modell/raeume/abgleich/room_sync.hpp"
 #include "ortval-plan/src/zustand/app/zustand/state.hpp"
 
 namespace ortval::flaeche {
@@ -229,7 +229,7 @@ struct WallLayerGeometry {
 struct PlanImageCache {
   std::uint64_t generation = 0;  // a new number for every build
   bool with_model = false;
-  std::map<std::uint32_t, detail::Spec> walls, windows;  // the model's sections at build time
+  std::map<std::uint32_t, detail::Spec> walls, windows;           // the model's sections at build time
   Items item_copy;                                                // walls, doors and windows in list order
   std::unordered_map<std::uint32_t, std::size_t> position_by_id;  // a later duplicate wins
   std::vector<std::size_t> wall_positions;                        // position in item_copy of wall k
@@ -245,7 +245,8 @@ struct PlanImageCache {
   std::vector<std::uint32_t> point_of_end;
   std::vector<std::uint64_t> end_links;
   std::vector<std::uint32_t> junction_points;  // points with three or more ends
-  std::unordered_map<std::uint32_t, std::shared_ptr<const WallLayerGeometry>> wall_layers;  // shared by rebuilds
+  std::unordered_map<std::uint32_t, std::shared_ptr<const WallLayerGeometry>>
+      wall_layers;  // shared by rebuilds
 };
 
 bool takes_part(Kind k) {
@@ -269,11 +270,12 @@ std::shared_ptr<const WallLayerGeometry> plan_geometry(const schichten::WallLaye
   WallLayerGeometry& g = *shared;
   for (const schichten::LayerPiece& piece : solids.pieces) {
     if (!piece.in_plan) continue;
-    const bool thin =
-        piece.kind == schichten::LayerKind::outside_render || piece.kind == schichten::LayerKind::inside_plaster;
+    const bool thin = piece.kind == schichten::LayerKind::outside_render ||
+                      piece.kind == schichten::LayerKind::inside_plaster;
     g.quads.push_back({piece.corners, std::uint8_t(piece.kind), thin});
   }
-  for (const auto& [opening, fit] : solids.window_fits) g.frames[opening] = {fit.centre, fit.half_depth, fit.joint};
+  for (const auto& [opening, fit] : solids.window_fits)
+    g.frames[opening] = {fit.centre, fit.half_depth, fit.joint};
   return shared;
 }
 
@@ -284,9 +286,12 @@ struct Box {
   }
 };
 std::optional<Box> grown_box(const Item& it, double grow) {
-  Box b{std::min(it.a.x, it.b.x) - grow, std::min(it.a.y, it.b.y) - grow, std::max(it.a.x, it.b.x) + grow,
+  Box b{std::min(it.a.x, it.b.x) - grow,
+        std::min(it.a.y, it.b.y) - grow,
+        std::max(it.a.x, it.b.x) + grow,
         std::max(it.a.y, it.b.y) + grow};
-  if (!std::isfinite(b.min_x) || !std::isfinite(b.min_y) || !std::isfinite(b.max_x) || !std::isfinite(b.max_y))
+  if (!std::isfinite(b.min_x) || !std::isfinite(b.min_y) || !std::isfinite(b.max_x) ||
+      !std::isfinite(b.max_y))
     return std::nullopt;
   return b;
 }
@@ -330,7 +335,8 @@ void add_wall_layers(PlanImageCache& c, const Model* model, const PlanImageCache
       previous->windows == c.windows)
     changed = changed_boxes(c, *previous);
   if (!changed) {
-    for (auto& [id, solids] : schichten::layer_solids_all(c.item_copy, book)) c.wall_layers[id] = plan_geometry(solids);
+    for (auto& [id, solids] : schichten::layer_solids_all(c.item_copy, book))
+      c.wall_layers[id] = plan_geometry(solids);
     return;
   }
   const schichten::OpeningsMap hosted = schichten::openings_by_host(c.item_copy);
@@ -347,7 +353,8 @@ void add_wall_layers(PlanImageCache& c, const Model* model, const PlanImageCache
       continue;
     }
     auto h = hosted.find(w.id);
-    if (auto solids = schichten::wall_layer_solids_of_item(c.item_copy, book, w, h == hosted.end() ? none : h->second))
+    if (auto solids =
+            schichten::wall_layer_solids_of_item(c.item_copy, book, w, h == hosted.end() ? none : h->second))
       c.wall_layers[w.id] = plan_geometry(*solids);
   }
 }
@@ -650,8 +657,8 @@ void stroke(ImDrawList* p, ScreenPt a, ScreenPt b, std::uint32_t col, float thic
 // Indices of the quad's fill (vertices 0 … 7: inner and outer corner by turn) and of its outline (8 … 15:
 // left and right edge by corner), in the toolkit's order.
 constexpr std::array<ImDrawIdx, 54> quad_indices = {
-    0, 2, 4, 0, 4, 6,                                                              // fan
-    0, 6, 7, 7, 1, 0, 2, 0, 1, 1, 3, 2, 4, 2, 3, 3, 5, 4, 6, 4, 5, 5, 7, 6,        // fringe
+    0,  2, 4, 0,  4, 6,                                                                         // fan
+    0,  6, 7, 7,  1, 0,  2,  0,  1,  1,  3,  2,  4,  2,  3,  3,  5,  4,  6, 4,  5,  5, 7,  6,   // fringe
     10, 8, 9, 11, 9, 10, 12, 10, 11, 13, 11, 12, 14, 12, 13, 15, 13, 14, 8, 14, 15, 9, 15, 8};  // outline
 
 // offsets[0 … n) + base to `out`, n at least one vector's lanes, the last vector overlapping the one before.
@@ -706,9 +713,9 @@ void write_textured_outline(ImDrawList* p, const ImVec2 (&q)[4], const ImVec2 (&
 // are drawn one point wide; the texture path needs a fringe of exactly one point.
 bool quad_written_directly(const ImDrawList* p, float outline_width) {
   return (p->Flags & ImDrawListFlags_AntiAliasedFill) &&
-         (!(outline_width > 0) ||
-          ((p->Flags & ImDrawListFlags_AntiAliasedLines) && (p->Flags & ImDrawListFlags_AntiAliasedLinesUseTex) &&
-           p->_FringeScale == 1.0f && outline_width <= 1.0f));
+         (!(outline_width > 0) || ((p->Flags & ImDrawListFlags_AntiAliasedLines) &&
+                                   (p->Flags & ImDrawListFlags_AntiAliasedLinesUseTex) &&
+                                   p->_FringeScale == 1.0f && outline_width <= 1.0f));
 }
 
 void toolkit_quad(ImDrawList* p, const ImVec2 (&q)[4], std::uint32_t fill, float outline_width,
@@ -777,7 +784,8 @@ void paint_filled_quad(ImDrawList* p, const std::array<ScreenPt, 4>& corners, st
 namespace {
 
 // The layer spans of one painting on the screen.
-void place_layer_quads(std::vector<ScreenQuad>& out, const PlanTransform& t, std::span<const LayerQuad> quads) {
+void place_layer_quads(std::vector<ScreenQuad>& out, const PlanTransform& t,
+                       std::span<const LayerQuad> quads) {
   out.resize(quads.size());
   for (std::size_t i = 0; i < quads.size(); ++i) {
     ScreenQuad& sq = out[i];
@@ -824,8 +832,11 @@ void paint_layer_quads(ImDrawList* p, std::span<const LayerQuad> quads, std::spa
     else
       toolkit_quad(p, sq.q, fill, width, state_colour);
     if (state != ItemState::normal)
-      p->AddConvexPolyFilled(sq.q, 4, ImGui::GetColorU32(ImVec4(0, 161 / 255.0f, 182 / 255.0f,
-                                                                (state == ItemState::hovered ? 25 : 49) / 255.0f)));
+      p->AddConvexPolyFilled(
+          sq.q,
+          4,
+          ImGui::GetColorU32(
+              ImVec4(0, 161 / 255.0f, 182 / 255.0f, (state == ItemState::hovered ? 25 : 49) / 255.0f)));
   }
 }
 
@@ -847,7 +858,8 @@ std::optional<OpeningFrame> framed_placement(const PlanImageCache& c, const Item
   const double dot = (opening.b.x - opening.a.x) * (wall.b.x - wall.a.x) +
                      (opening.b.y - opening.a.y) * (wall.b.y - wall.a.y);
   const double sigma = std::signbit(dot) ? -1.0 : 1.0;
-  return OpeningFrame{float(f->second.offset * sigma * scale), float(f->second.half_thickness * scale),
+  return OpeningFrame{float(f->second.offset * sigma * scale),
+                      float(f->second.half_thickness * scale),
                       float(f->second.inset * scale)};
 }
 
@@ -1063,8 +1075,8 @@ void paint_plan_item(ImDrawList* p, const PlanTransform& t, const Item& item, fl
 void paint_item_preview(ImDrawList* p, const Item& item, float ox, float oy, float scale) {
   if (!std::isfinite(scale) || !(scale > 0)) return;
   LabelList labels;
-  paint_plan_item(p, PlanTransform{ox, oy, scale}, item, float(item.thick) * scale * 0.5f, ItemState::preview,
-                  labels);
+  paint_plan_item(
+      p, PlanTransform{ox, oy, scale}, item, float(item.thick) * scale * 0.5f, ItemState::preview, labels);
 }
 
 // ---- Area fill ----
@@ -1228,8 +1240,12 @@ void paint_plan_image(ImDrawList* p, const Items& items, const Model* model, flo
         if (it.kind == Kind::wall) {
           if (const auto k = std::size_t(placed[i].wall); c.layered[k]) {
             const std::size_t first = c.quad_start[k], count = c.quad_start[k + 1] - first;
-            paint_layer_quads(p, std::span(c.layer_quads).subspan(first, count),
-                              std::span(scratch.quads).subspan(first, count), h, state, clip);
+            paint_layer_quads(p,
+                              std::span(c.layer_quads).subspan(first, count),
+                              std::span(scratch.quads).subspan(first, count),
+                              h,
+                              state,
+                              clip);
             continue;
           }
           const auto k = std::uint32_t(placed[i].wall);
@@ -1366,7 +1382,8 @@ std::optional<std::size_t> paint_plan_field(ImDrawList* p, const app::EditorStat
       f.select_tool && !window_or_offset ? f.hovered : std::optional<std::uint32_t>{};
   paint_plan_with_sketches(p, painted, s.model, f.origin_x, f.origin_y, f.zoom, active, highlight, hovered);
   if (f.networks.electric || f.networks.air)
-    paint_plan_networks(p, plan_network_routes(s.model.tech.nodes, painted, f.networks), f.origin_x, f.origin_y, f.zoom);
+    paint_plan_networks(
+        p, plan_network_routes(s.model.tech.nodes, painted, f.networks), f.origin_x, f.origin_y, f.zoom);
 
   std::optional<std::size_t> stair;
   const bool quiet = !f.drag_result && !s.open_proposal && !offset_input;
@@ -1377,8 +1394,13 @@ std::optional<std::size_t> paint_plan_field(ImDrawList* p, const app::EditorStat
     const std::size_t storey = house ? std::size_t(house->active) : 0;
     Items sides;
     if (f.room_areas_shown)
-      raeume::paint_room_stamps(p, raeume::storey_rooms_remembered(painted, house, storey),
-                                with_stair_sides(painted, house, sides), s.model, f.origin_x, f.origin_y, f.zoom);
+      raeume::paint_room_stamps(p,
+                                raeume::storey_rooms_remembered(painted, house, storey),
+                                with_stair_sides(painted, house, sides),
+                                s.model,
+                                f.origin_x,
+                                f.origin_y,
+                                f.zoom);
   }
   // The straight runs leaving the active storey, and those arriving from below inside their opening.
   if (house)
@@ -1414,7 +1436,8 @@ std::optional<std::size_t> paint_plan_field(ImDrawList* p, const app::EditorStat
 void paint_filled_rings(ImDrawList* painter, std::vector<std::vector<ScreenPt>> rings, const Rect& clip,
                         std::uint32_t colour) {
   for (auto& ring : rings)
-    if (!ring.empty() && !(ring.front().x == ring.back().x && ring.front().y == ring.back().y)) ring.push_back(ring.front());
+    if (!ring.empty() && !(ring.front().x == ring.back().x && ring.front().y == ring.back().y))
+      ring.push_back(ring.front());
   FillMesh mesh;
   fill_polygon_rings(mesh, rings, clip);
   const ImVec2 uv = ImGui::GetFontTexUvWhitePixel();

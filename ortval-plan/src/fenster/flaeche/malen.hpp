@@ -10,10 +10,10 @@
 #include <string_view>
 #include <vector>
 
-#include "ortval-plan/src/zustand/app/zustand/state_fwd.hpp"
-#include "ortval-plan/src/zustand/app/zustand/rect.hpp"
 #include "ortval-plan/src/fenster/flaeche/netzanzeige.hpp"
 #include "ortval-plan/src/fenster/flaeche/screen.hpp"
+#include "ortval-plan/src/zustand/app/zustand/rect.hpp"
+#include "ortval-plan/src/zustand/app/zustand/state_fwd.hpp"
 
 struct ImDrawList;
 
@@ -144,15 +144,15 @@ struct FieldPaint {
   bool drawing_step_open = false;
   bool section_view_exists = false;
   bool section_line_shown = false;
-  PlanNetworkDisplay networks;  // the services networks drawn over the plan
+  PlanNetworkDisplay networks;   // the services networks drawn over the plan
   bool room_areas_shown = true;  // the room stamps with their areas
 };
 
 // Ids of `shown` that `other` lacks or holds with any field changed.
 std::vector<std::uint32_t> changed_item_ids(const Items& shown, const Items& other);
 
-// Paints grid, storey outline, plan image with the walls' layers, section marker and the empty-storey greeting;
-// returns the storey index of the stair under the pointer, for the double click and the cursor.
+// Paints grid, storey outline, plan image with the walls' layers, section marker and the empty-storey
+// greeting; returns the storey index of the stair under the pointer, for the double click and the cursor.
 std::optional<std::size_t> paint_plan_field(ImDrawList* painter, const app::EditorState& state,
                                             const FieldPaint& frame);
 

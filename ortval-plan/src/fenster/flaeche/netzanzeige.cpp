@@ -4,8 +4,8 @@
 
 #include <cmath>
 
-#include "ortval-plan/src/fenster/flaeche/malen.hpp"
 #include "ortval-plan/src/daten/technik/groups.hpp"
+#include "ortval-plan/src/fenster/flaeche/malen.hpp"
 
 namespace ortval::flaeche {
 

@@ -16,11 +16,14 @@ grundlage::Result<Item> duplicate_item(const std::vector<Item>& items, const Ite
   copy.id = 0;
   if (item.kind != Kind::door && item.kind != Kind::window) {
     copy.a.x += 0.5, copy.a.y += 0.5;
-    copy.b = item.kind == Kind::light || item.kind == Kind::air ? copy.a : gebaeude::Pt{item.b.x + 0.5, item.b.y + 0.5};
+    copy.b = item.kind == Kind::light || item.kind == Kind::air
+                 ? copy.a
+                 : gebaeude::Pt{item.b.x + 0.5, item.b.y + 0.5};
     return copy;
   }
-  auto host = std::find_if(items.begin(), items.end(),
-                           [&](const Item& it) { return it.id == item.host && it.kind == Kind::wall; });
+  auto host = std::find_if(items.begin(), items.end(), [&](const Item& it) {
+    return it.id == item.host && it.kind == Kind::wall;
+  });
   if (host == items.end()) return grundlage::fail("Die Bezugswand fehlt.");
   const Item& wall = *host;
   const double L = std::hypot(wall.b.x - wall.a.x, wall.b.y - wall.a.y);
@@ -51,7 +54,8 @@ grundlage::Result<Item> duplicate_item(const std::vector<Item>& items, const Ite
   }
   gap(cursor, L);
   if (!best) return grundlage::fail("Auf dieser Wand ist kein Platz für eine weitere Öffnung.");
-  gebaeude::Pt from{wall.a.x + *best * ux, wall.a.y + *best * uy}, to{wall.a.x + (*best + w) * ux, wall.a.y + (*best + w) * uy};
+  gebaeude::Pt from{wall.a.x + *best * ux, wall.a.y + *best * uy},
+      to{wall.a.x + (*best + w) * ux, wall.a.y + (*best + w) * uy};
   if (along(item.b) < along(item.a)) std::swap(from, to);  // keeps the source's orientation
   copy.a = from, copy.b = to;
   return copy;

@@ -10,6 +10,7 @@ namespace ortval::inspektor {
 
 // The copy has id 0 (the add gives it the next free one). Other kinds move by (+0.5 m, +0.5 m), a light or
 // air outlet keeping its second point on its first; an opening needs its host wall and a gap as wide as it.
-grundlage::Result<gebaeude::Item> duplicate_item(const std::vector<gebaeude::Item>& items, const gebaeude::Item& item);
+grundlage::Result<gebaeude::Item> duplicate_item(const std::vector<gebaeude::Item>& items,
+                                                 const gebaeude::Item& item);
 
 }  // namespace ortval::inspektor

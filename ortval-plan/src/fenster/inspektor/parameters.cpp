@@ -52,7 +52,9 @@ const Item* host_wall(const Item& opening, const std::vector<Item>& shown) {
 
 }  // namespace
 
-std::string_view kind_title(Kind kind) { return gebaeude::kind_word(kind); }
+std::string_view kind_title(Kind kind) {
+  return gebaeude::kind_word(kind);
+}
 
 bool inspector_button(std::string_view text, bool primary, bool enabled) {
   const ImVec4 navy(17 / 255.0f, 32 / 255.0f, 51 / 255.0f, 1), red(174 / 255.0f, 54 / 255.0f, 34 / 255.0f, 1);
@@ -89,28 +91,45 @@ bool edit_item_parameters(Item& it, const std::vector<Item>& shown) {
         const double length = std::hypot(host->b.x - host->a.x, host->b.y - host->a.y);
         ImGui::TextColored(muted, "Wand %u   ·   %s m", host->id, format_metre_value(length).c_str());
         felder::OpeningPlace place = felder::opening_place(it, *host);
-        if (field_pair("platz", "Breite", place.width, {0.001, std::max(0.001, length)}, "Mitte ab Start",
-                       &place.position, {0, length})) {
+        if (field_pair("platz",
+                       "Breite",
+                       place.width,
+                       {0.001, std::max(0.001, length)},
+                       "Mitte ab Start",
+                       &place.position,
+                       {0, length})) {
           felder::set_opening_place(it, *host, place.width, place.position);
           changed = true;
         }
       }
-      changed |= field_pair("hoehen", "Höhe", it.height, {0.001, 1000}, it.kind == Kind::door ? "Schwelle" : "Brüstung",
-                            &it.sill, {0, 1000});
+      changed |= field_pair("hoehen",
+                            "Höhe",
+                            it.height,
+                            {0.001, 1000},
+                            it.kind == Kind::door ? "Schwelle" : "Brüstung",
+                            &it.sill,
+                            {0, 1000});
       if (it.kind == Kind::door) {
         if (inspector_button("Band wechseln", false)) {
           felder::swap_door_hinge(it);
           changed = true;
         }
-        ImGui::TextColored(muted, "Band bei X %s · Y %s m", format_metre_value(it.a.x).c_str(),
+        ImGui::TextColored(muted,
+                           "Band bei X %s · Y %s m",
+                           format_metre_value(it.a.x).c_str(),
                            format_metre_value(it.a.y).c_str());
       }
       break;
     }
     default: {
       felder::LengthAngle la = felder::length_and_angle(it);
-      if (field_pair("laenge", it.kind == Kind::circle ? "Radius" : "Länge", la.length, {0.001, 300000}, "Winkel",
-                     &la.degrees, {-180, 180, true})) {
+      if (field_pair("laenge",
+                     it.kind == Kind::circle ? "Radius" : "Länge",
+                     la.length,
+                     {0.001, 300000},
+                     "Winkel",
+                     &la.degrees,
+                     {-180, 180, true})) {
         felder::set_length_and_angle(it, la.length, la.degrees);
         changed = true;
       }

@@ -4,8 +4,8 @@
 
 #include <algorithm>
 #include <array>
-#include <cmath>
 #include <cerrno>
+#include <cmath>
 #include <cstdio>
 #include <cstdlib>
 #include <fstream>
@@ -40,6 +40,7 @@
 #include "ortval-plan/src/modell/gebaeude/bezug/elevation.hpp"
 #include "ortval-plan/src/modell/gebaeude/bezug/stair.hpp"
 #include "ortval-plan/src/modell/gebaeude/modell/figures.hpp"
+#include "ortval-plan/src/modell/gebaeude/modell/model.hpp"
 #include "ortval-plan/src/modell/schnitt/linie/line_cut.hpp"
 #include "ortval-plan/src/modell/treppe/figures.hpp"
 #include "ortval-plan/src/modell/umformen/folge/folge.hpp"
@@ -47,6 +48,7 @@
 #include "ortval-plan/src/zustand/app/commit.hpp"
 #include "ortval-plan/src/zustand/app/example_house.hpp"
 #include "ortval-plan/src/zustand/app/project.hpp"
+#include "ortval-plan/src/zustand/app/zustand/state.hpp"
 #include "ortval-plan/src/zustand/dateien/projekt/projektdatei.hpp"
 #include "ortval-plan/src/zustand/ebenen/gebaeude/building.hpp"
 #include "ortval-plan/src/zustand/querschnitt/auftraege.hpp"
@@ -55,8 +57,6 @@
 #include "ortval-plan/src/zustand/schnitt/ui/logik/linie.hpp"
 #include "ortval-plan/src/zustand/studio/werkzeug/klick/click.hpp"
 #include "ortval-plan/src/zustand/studio/werkzeug/werkzeug.hpp"
-#include "ortval-plan/src/zustand/app/zustand/state.hpp"
-#include "ortval-plan/src/modell/gebaeude/modell/model.hpp"
 
 namespace ortval::kontrolle {
 namespace {
@@ -90,11 +90,12 @@ namespace {
 
 // The workflow pictures: the plan as opened, the 3D model, a small plan drawn by clicks; "--ablauf" adds
 // the assistant's proposal and its acceptance.
-constexpr std::array<std::string_view, 5> workflow_names = {"01 Grundriss", "02 Modell", "03 Zeichnen",
-                                                            "04 KI-Pruefung", "05 Uebernommen"};
+constexpr std::array<std::string_view, 5> workflow_names = {
+    "01 Grundriss", "02 Modell", "03 Zeichnen", "04 KI-Pruefung", "05 Uebernommen"};
 constexpr std::uint32_t workflow_settle_frames = 5;
 constexpr const char* workflow_order =
-    "Setze in die gewählte Wand mittig ein 2 Meter breites Fenster. Brüstung 0,90 m, Höhe 1,50 m. Sonst nichts "
+    "Setze in die gewählte Wand mittig ein 2 Meter breites Fenster. Brüstung 0,90 m, Höhe 1,50 m. Sonst "
+    "nichts "
     "ändern.";
 constexpr double window_tolerance = 1e-5;
 
@@ -114,7 +115,8 @@ void after_workflow_picture(app::EditorState& s, CheckRunBlock& run, std::uint8_
       break;
     case 1: {
       s.three_d_mode = false;
-      if (auto ok = dateien::open_project_file(s, app::OpenSource{app::OpenSource::Kind::blank, {}}, false); !ok)
+      if (auto ok = dateien::open_project_file(s, app::OpenSource{app::OpenSource::Kind::blank, {}}, false);
+          !ok)
         fail_run(run, "Lauf --bilder: neues Projekt nicht angelegt: " + ok.error().text);
       studio::switch_editor_tool(s, app::EditorTool::WallRectangle);
       apply_plan_click(s, 1, 1);
@@ -146,7 +148,8 @@ void after_workflow_picture(app::EditorState& s, CheckRunBlock& run, std::uint8_
       const bool shown = s.open_proposal.has_value();
       hooks.finish_proposal_review(s, true);
       const bool ok = workflow_window_verdict(*run.sample_items, before, shown, s.items);
-      (void)dateien::write_file_atomically((*run.folder / "Lauf.txt").string(), workflow_report_text(ok, s.items));
+      (void)dateien::write_file_atomically((*run.folder / "Lauf.txt").string(),
+                                           workflow_report_text(ok, s.items));
       break;
     }
     default:
@@ -167,7 +170,8 @@ void step_workflow_pictures(app::EditorState& s, CheckRunBlock& run, const std::
       run.folder = *folder;
     }
     const fs::path file = *run.folder / (std::string(workflow_names[run.check_stage]) + ".png");
-    if (auto ok = save_picture_png(*shot, file); !ok) fail_run(run, "Bild nicht gespeichert: " + ok.error().text);
+    if (auto ok = save_picture_png(*shot, file); !ok)
+      fail_run(run, "Bild nicht gespeichert: " + ok.error().text);
     run.check_frame_times.reset();
     run.check_frames = 0;
     run.check_capture_pending = false;
@@ -181,7 +185,8 @@ void step_workflow_pictures(app::EditorState& s, CheckRunBlock& run, const std::
       plattform::fenster::request_screenshot();
     }
   }
-  if (!run.check_closing && run.check_stage < workflow_names.size()) plattform::fenster::request_repaint_after(70ms);
+  if (!run.check_closing && run.check_stage < workflow_names.size())
+    plattform::fenster::request_repaint_after(70ms);
 }
 
 // The campus pictures: the start screen, the office park as opened, a close-up with a typed order, the
@@ -200,12 +205,14 @@ void step_campus_pictures(app::EditorState& s, CheckRunBlock& run, const fs::pat
       run.folder = *folder;
     }
     const fs::path file = *run.folder / (std::string(campus_names[run.check_stage]) + ".png");
-    if (auto ok = save_picture_png(*shot, file); !ok) fail_run(run, "Bild nicht gespeichert: " + ok.error().text);
+    if (auto ok = save_picture_png(*shot, file); !ok)
+      fail_run(run, "Bild nicht gespeichert: " + ok.error().text);
     run.check_frames = 0;
     run.check_capture_pending = false;
     const std::uint8_t pictured = run.check_stage++;
     if (pictured + 1u == campus_names.size()) return close_run(run);
-    if (auto ok = after_campus_picture(s, pictured); !ok) fail_run(run, "Lauf --campus-bilder: " + ok.error().text);
+    if (auto ok = after_campus_picture(s, pictured); !ok)
+      fail_run(run, "Lauf --campus-bilder: " + ok.error().text);
   } else if (++run.check_frames >= campus_settle_frames && !run.check_capture_pending) {
     run.check_capture_pending = true;
     plattform::fenster::request_screenshot();
@@ -230,7 +237,8 @@ void step_rotation_pictures(app::EditorState& s, CheckRunBlock& run, const fs::p
     run.folder = *folder;
     s.three_d_mode = true;
   }
-  const raum::fenster::SceneWindow* pane = s.scene_window && *s.scene_window ? s.scene_window->get() : nullptr;
+  const raum::fenster::SceneWindow* pane =
+      s.scene_window && *s.scene_window ? s.scene_window->get() : nullptr;
   if (++run.check_frames > rotation_frame_limit || (pane && pane->failed))
     fail_run(run, "Zeitüberschreitung oder 3D-Fehler");
 
@@ -238,7 +246,8 @@ void step_rotation_pictures(app::EditorState& s, CheckRunBlock& run, const fs::p
   if (std::optional<plattform::bild::Image> shot = plattform::fenster::take_screenshot()) {
     if (run.check_stage >= rotation_names.size()) return;
     const fs::path file = *run.folder / ("Fenster-" + std::string(rotation_names[run.check_stage]) + ".png");
-    if (auto ok = save_picture_png(*shot, file); !ok) fail_run(run, "Bild nicht gespeichert: " + ok.error().text);
+    if (auto ok = save_picture_png(*shot, file); !ok)
+      fail_run(run, "Bild nicht gespeichert: " + ok.error().text);
     run.check_capture_pending = false;
     run.check_frames = 0;
     switch (run.check_stage++) {
@@ -262,7 +271,8 @@ void step_rotation_pictures(app::EditorState& s, CheckRunBlock& run, const fs::p
     }
   } else if (!run.check_capture_pending) {
     if (run.check_stage == 1 && run.check_clock && run.check_frame_times) {
-      const double t = std::chrono::duration<double>(std::chrono::steady_clock::now() - *run.check_clock).count();
+      const double t =
+          std::chrono::duration<double>(std::chrono::steady_clock::now() - *run.check_clock).count();
       if (const std::uint64_t painted = painted_frames(s); painted > run.check_painted_seen) {
         run.check_frame_times->push_back(t);
         run.check_painted_seen = painted;
@@ -277,7 +287,8 @@ void step_rotation_pictures(app::EditorState& s, CheckRunBlock& run, const fs::p
         run.check_capture_pending = true;
         plattform::fenster::request_screenshot();
       }
-    } else if (run.check_stage != 1 && run.check_frames > 2 && pane && raum::fenster::is_3d_view_current(*pane)) {
+    } else if (run.check_stage != 1 && run.check_frames > 2 && pane &&
+               raum::fenster::is_3d_view_current(*pane)) {
       run.check_capture_pending = true;
       plattform::fenster::request_screenshot();
     }
@@ -287,8 +298,8 @@ void step_rotation_pictures(app::EditorState& s, CheckRunBlock& run, const fs::p
 
 // The house scenario on the example house: as loaded, a pending height change, the section after it, a
 // line drawn in the plan, the upper storey in 3D.
-constexpr std::array<std::string_view, 8> house_names = {"Modell",    "Hoehen",  "Schnitt",  "Grundriss",
-                                                         "Kompakt",   "Deckenrand", "Verlauf", "Ergebnis"};
+constexpr std::array<std::string_view, 8> house_names = {
+    "Modell", "Hoehen", "Schnitt", "Grundriss", "Kompakt", "Deckenrand", "Verlauf", "Ergebnis"};
 constexpr std::uint32_t scenario_settle_frames = 5;
 
 }  // namespace
@@ -307,7 +318,8 @@ namespace {
 // The building section in the editor's main area with its first cut element focused, unless a floor-plan
 // proposal or order is open.
 void show_section(app::EditorState& s, const CheckRunHooks& hooks) {
-  if (s.open_proposal || s.assistant_order) return app::show_status_notice(s, "Zuerst den Grundrissauftrag abschließen.", 0);
+  if (s.open_proposal || s.assistant_order)
+    return app::show_status_notice(s, "Zuerst den Grundrissauftrag abschließen.", 0);
   studio::return_to_default_tool(s);
   s.views.section_view = true;
   if (hooks.focus_first_section_element) hooks.focus_first_section_element(s);
@@ -344,7 +356,8 @@ void draw_scenario_line(app::EditorState& s) {
 // The assistant variants end where their first order would go out when no local model can be used.
 void require_local_model(const app::EditorState& s, const CheckRunBlock& run, std::string_view flag) {
   if (!s.local_model && !verbinden::read_local_model_port())
-    fail_run(run, "Lauf " + std::string(flag) + ": Lokale KI fehlt. Bitte die Modellpfade in Liesmich.md prüfen.");
+    fail_run(run,
+             "Lauf " + std::string(flag) + ": Lokale KI fehlt. Bitte die Modellpfade in Liesmich.md prüfen.");
 }
 
 // The house run's assistant part: wall 42's slab edge is detailed, wall 40 stays as it was.
@@ -359,14 +372,16 @@ void after_house_picture(app::EditorState& s, CheckRunBlock& run, std::uint8_t p
   switch (pictured) {
     case 0: {
       write_run_file(run, flag, "Haus.json", dateien::encode_project_file(s.items, s.model));
-      if (!s.model.house) fail_run(run, "Lauf " + std::string(flag) + ": das Projekt hat kein Gebäudemodell.");
+      if (!s.model.house)
+        fail_run(run, "Lauf " + std::string(flag) + ": das Projekt hat kein Gebäudemodell.");
       ebenen::StoreyInputs change = ebenen::inputs_from_house(*s.model.house);
       change.clear = 3.15;
       s.pending_storey_inputs = std::move(change);
       return;
     }
     case 1: {
-      if (!s.pending_storey_inputs) fail_run(run, "Lauf " + std::string(flag) + ": keine Höhenänderung offen.");
+      if (!s.pending_storey_inputs)
+        fail_run(run, "Lauf " + std::string(flag) + ": keine Höhenänderung offen.");
       auto change = ebenen::apply_storey_inputs(s.items, s.model, *s.pending_storey_inputs);
       if (!change) fail_run(run, "Lauf " + std::string(flag) + ": " + change.error().text);
       // With the assistant the adoption queues the slab-edge order of the changed storey.
@@ -402,25 +417,31 @@ void after_house_picture(app::EditorState& s, CheckRunBlock& run, std::uint8_t p
 }
 
 void run_house_scenario(app::EditorState& s, CheckRunBlock& run, const fs::path& base, bool with_assistant,
-                         const CheckRunHooks& hooks) {
+                        const CheckRunHooks& hooks) {
   if (run.check_closing) return;
   // The slab-edge picture waits for the assistant without repaints; its own progress brings the frames.
   if (run.check_stage == 5 && (!detail_assistant_idle(s, hooks) || !s.detail_orders.queue.empty())) return;
   s.status_notice.reset();  // no message of the previous action in a picture
-  step_scenario(run, base, with_assistant ? "--haus-ki" : "--haus", "Haus", "Haus", house_names,
+  step_scenario(run,
+                base,
+                with_assistant ? "--haus-ki" : "--haus",
+                "Haus",
+                "Haus",
+                house_names,
                 [&](std::uint8_t pictured) { after_house_picture(s, run, pictured, with_assistant, hooks); });
 }
 
 // The section scenario: the section as opened, the line tool, a diagonal line, the middle line with window
 // 19 focused, its sill raised; "--schnitt-ki" goes on to the assistant's detail orders of the cut junctions.
-constexpr std::array<std::string_view, 8> section_names = {"Schnitt", "Linie",      "Diagonal", "Anschluss",
-                                                           "Hoehen",  "Ergebnisse", "Pruefung", "Verlauf"};
+constexpr std::array<std::string_view, 8> section_names = {
+    "Schnitt", "Linie", "Diagonal", "Anschluss", "Hoehen", "Ergebnisse", "Pruefung", "Verlauf"};
 constexpr const char* section_order =
-    "Plane 60 mm Überstand und 6° Gefälle an den Fensterbänken. Bei Wänden ohne Fenster 160 mm Perimeterdämmung. "
+    "Plane 60 mm Überstand und 6° Gefälle an den Fensterbänken. Bei Wänden ohne Fenster 160 mm "
+    "Perimeterdämmung. "
     "Wanddicke beibehalten.";
 
-void after_section_picture(app::EditorState& s, CheckRunBlock& run, std::uint8_t pictured, bool with_assistant,
-                           const CheckRunHooks& hooks) {
+void after_section_picture(app::EditorState& s, CheckRunBlock& run, std::uint8_t pictured,
+                           bool with_assistant, const CheckRunHooks& hooks) {
   const std::string_view flag = with_assistant ? "--schnitt-ki" : "--schnitt";
   schnitt_ui::SectionViewState* view = hooks.section_view ? hooks.section_view(s) : nullptr;
   if (!view && (pictured < 3 || (with_assistant && pictured == 4)))
@@ -441,7 +462,8 @@ void after_section_picture(app::EditorState& s, CheckRunBlock& run, std::uint8_t
         for (const gebaeude::Pt& p : {i.a, i.b}) {
           if (!any) lo_x = hi_x = p.x, lo_y = hi_y = p.y;
           any = true;
-          lo_x = std::min(lo_x, p.x), hi_x = std::max(hi_x, p.x), lo_y = std::min(lo_y, p.y), hi_y = std::max(hi_y, p.y);
+          lo_x = std::min(lo_x, p.x), hi_x = std::max(hi_x, p.x), lo_y = std::min(lo_y, p.y),
+          hi_y = std::max(hi_y, p.y);
         }
       }
       const double cx = (lo_x + hi_x) / 2, cy = (lo_y + hi_y) / 2, h = (hi_x - cx) + 1.0;
@@ -449,18 +471,22 @@ void after_section_picture(app::EditorState& s, CheckRunBlock& run, std::uint8_t
       s.step_start.reset();
       s.chain_start.reset();
       const app::Items& shown = app::shown_items(s);
-      const bool found = std::any_of(shown.begin(), shown.end(), [](const app::Item& i) { return i.id == 19; });
+      const bool found =
+          std::any_of(shown.begin(), shown.end(), [](const app::Item& i) { return i.id == 19; });
       studio::select_plan_element(s, found ? std::optional<std::uint32_t>(19) : std::nullopt);
       focus_section_selection(s);
       return;
     }
     case 3: {
       show_section(s, hooks);
-      if (!s.selection.copy) fail_run(run, "Lauf " + std::string(flag) + ": im Schnitt ist kein Bauteil gewählt.");
+      if (!s.selection.copy)
+        fail_run(run, "Lauf " + std::string(flag) + ": im Schnitt ist kein Bauteil gewählt.");
       app::Item raised = *s.selection.copy;
       raised.sill = 1.05;
       if (!s.open_proposal) {
-        auto items = umformen::update_dependent_geometry(s.items, {kern::SetOp{raised}}, s.keep_wall_joints,
+        auto items = umformen::update_dependent_geometry(s.items,
+                                                         {kern::SetOp{raised}},
+                                                         s.keep_wall_joints,
                                                          gebaeude::highest_item_id(s.model.house, s.items));
         grundlage::Result<void> ok = items ? app::apply_checked_change(s, std::move(*items))
                                            : grundlage::Result<void>(std::unexpected(items.error()));
@@ -474,7 +500,9 @@ void after_section_picture(app::EditorState& s, CheckRunBlock& run, std::uint8_t
       if (!with_assistant) return close_run(run);
       require_local_model(s, run, flag);
       const std::size_t queued = querschnitt::start_detail_orders(
-          s, querschnitt::OrderScope::section, querschnitt::distinct_cut_ids(schnitt_ui::section_view_of(s, *view)));
+          s,
+          querschnitt::OrderScope::section,
+          querschnitt::distinct_cut_ids(schnitt_ui::section_view_of(s, *view)));
       draw_scenario_line(s);
       show_section(s, hooks);
       write_run_file(run, flag, "Schnitt-KI.txt", "Aufträge = " + std::to_string(queued) + "\n");
@@ -494,24 +522,32 @@ void after_section_picture(app::EditorState& s, CheckRunBlock& run, std::uint8_t
 }
 
 void run_section_scenario(app::EditorState& s, CheckRunBlock& run, const fs::path& base, bool with_assistant,
-                           const CheckRunHooks& hooks) {
+                          const CheckRunHooks& hooks) {
   if (run.check_closing) return;
   // The results' picture waits for every queued detail order without repaints.
   if (run.check_stage == 5) {
     if (!detail_assistant_idle(s, hooks) || !s.detail_orders.queue.empty()) return;
     s.status_notice.reset();
   }
-  step_scenario(run, base, with_assistant ? "--schnitt-ki" : "--schnitt", "Schnitt", "EG", section_names,
-                [&](std::uint8_t pictured) { after_section_picture(s, run, pictured, with_assistant, hooks); });
+  step_scenario(
+      run,
+      base,
+      with_assistant ? "--schnitt-ki" : "--schnitt",
+      "Schnitt",
+      "EG",
+      section_names,
+      [&](std::uint8_t pictured) { after_section_picture(s, run, pictured, with_assistant, hooks); });
 }
 
 // The stair scenario on the example stair: the run as prepared, a line in the plan, the upper storey, the
 // design fitted to 19 rises and 2.1 m headroom (or the assistant's review), the hand-corrected width, the
 // adopted stair in 3D, the section, the design opened again.
-constexpr std::array<std::string_view, 8> stair_names = {"Lauf",      "Grundriss", "Oeffnung", "Variante",
-                                                         "Korrektur", "Modell",    "Schnitt",  "Ergebnis"};
+constexpr std::array<std::string_view, 8> stair_names = {
+    "Lauf", "Grundriss", "Oeffnung", "Variante", "Korrektur", "Modell", "Schnitt", "Ergebnis"};
 
-std::string yes_no(bool v) { return v ? "true" : "false"; }
+std::string yes_no(bool v) {
+  return v ? "true" : "false";
+}
 
 std::string six_decimals(double v) {
   char buffer[64];
@@ -547,18 +583,24 @@ namespace {
 
 // The stair adoption with its checks and files: the release, the saved copy read back, the kept line, the
 // hand correction in the stair log and the opening, slab and headroom figures.
-void after_stair_adoption(app::EditorState& s, CheckRunBlock& run, std::string_view flag, bool with_assistant) {
+void after_stair_adoption(app::EditorState& s, CheckRunBlock& run, std::string_view flag,
+                          bool with_assistant) {
   const bool released = !treppen_ui::adopt_stair_and_opening(s);
   auto encoded = dateien::encode_project_file(s.items, s.model);
-  if (!encoded) fail_run(run, "Lauf " + std::string(flag) + ": Treppe-Ergebnis.json nicht erstellt: " + encoded.error().text);
+  if (!encoded)
+    fail_run(run,
+             "Lauf " + std::string(flag) + ": Treppe-Ergebnis.json nicht erstellt: " + encoded.error().text);
   auto loaded = modellkern::abbild::load_project_model(*encoded);
   const bool reread = loaded && loaded->items == s.items && gebaeude::models_equal(loaded->model, s.model);
   const gebaeude::House& house = stair_house(s, run, flag);
-  const auto stair = std::find_if(house.stairs.begin(), house.stairs.end(), [](const stufen::Stair& t) { return t.lower == 0; });
-  if (stair == house.stairs.end()) fail_run(run, "Lauf " + std::string(flag) + ": keine Treppe im Erdgeschoss.");
+  const auto stair = std::find_if(
+      house.stairs.begin(), house.stairs.end(), [](const stufen::Stair& t) { return t.lower == 0; });
+  if (stair == house.stairs.end())
+    fail_run(run, "Lauf " + std::string(flag) + ": keine Treppe im Erdgeschoss.");
   const stufen::Stair st = *stair;
   const gebaeude::Items* ground = gebaeude::model_storey_items(s.model, s.items, 0);
-  const bool line_kept = ground && !ground->empty() && ground->back().kind == gebaeude::Kind::line && ground->back().id >= 73;
+  const bool line_kept =
+      ground && !ground->empty() && ground->back().kind == gebaeude::Kind::line && ground->back().id >= 73;
   bool corrected = false;
   if (!house.stair_log.empty()) {
     const stufen::Log& last = house.stair_log.back();
@@ -570,7 +612,8 @@ void after_stair_adoption(app::EditorState& s, CheckRunBlock& run, std::string_v
   const double opening = bezug::stair_void_area(st);
   const double net = treppe::storey_net_volume(house, 1);
   const double rise = bezug::storey_elevation(house, st.lower + 1) - bezug::storey_elevation(house, st.lower);
-  const double free_height = house.levels.at(st.lower).clear - rise / double(std::max<std::size_t>(st.rises, 1)) * double(st.covered);
+  const double free_height = house.levels.at(st.lower).clear -
+                             rise / double(std::max<std::size_t>(st.rises, 1)) * double(st.covered);
 
   text += "Freigabe = " + yes_no(released) + "\n";
   text += "Handkorrektur im Verlauf = " + yes_no(corrected) + "\n";
@@ -603,7 +646,9 @@ void after_stair_picture(app::EditorState& s, CheckRunBlock& run, std::uint8_t p
       write_run_file(run, flag, "Treppe.json", dateien::encode_project_file(s.items, s.model));
       if (with_assistant) {
         treppen_ui::StairOrders* orders = stair_orders(s, hooks);
-        if (!orders) fail_run(run, "Lauf --treppe-ki: die Treppenprüfung des Assistenten fehlt in diesem Programmstand.");
+        if (!orders)
+          fail_run(run,
+                   "Lauf --treppe-ki: die Treppenprüfung des Assistenten fehlt in diesem Programmstand.");
         if (auto refused = treppen_ui::start_stair_review(s, *orders); refused && s.stair_design)
           s.stair_design->message = *refused;
       }
@@ -625,7 +670,9 @@ void after_stair_picture(app::EditorState& s, CheckRunBlock& run, std::uint8_t p
       treppe::StairDesign& design = stair_design(s, run, flag);
       const bool variant = design.current.rises == 19 && design.current.covered == 5 &&
                            (!with_assistant || design.proposed) && design.message.empty();
-      write_run_file(run, flag, "Treppe.txt",
+      write_run_file(run,
+                     flag,
+                     "Treppe.txt",
                      "Lokale KI = " + yes_no(with_assistant) + "\n19 Steigungen, 5 überdeckte Auftritte = " +
                          yes_no(variant) + "\n" + design.question + " " + design.message + "\n");
       if (variant) design.current.width = 1.08;
@@ -647,13 +694,19 @@ void after_stair_picture(app::EditorState& s, CheckRunBlock& run, std::uint8_t p
 }
 
 void run_stair_scenario(app::EditorState& s, CheckRunBlock& run, const fs::path& base, bool with_assistant,
-                         const CheckRunHooks& hooks) {
+                        const CheckRunHooks& hooks) {
   if (run.check_closing) return;
   // The assistant's review is awaited without repaints; the editor frame polls it.
-  if (const treppen_ui::StairOrders* orders = stair_orders(s, hooks); run.check_stage == 3 && orders && orders->job)
+  if (const treppen_ui::StairOrders* orders = stair_orders(s, hooks);
+      run.check_stage == 3 && orders && orders->job)
     return;
   s.status_notice.reset();
-  step_scenario(run, base, with_assistant ? "--treppe-ki" : "--treppe", "Treppe", "Treppe", stair_names,
+  step_scenario(run,
+                base,
+                with_assistant ? "--treppe-ki" : "--treppe",
+                "Treppe",
+                "Treppe",
+                stair_names,
                 [&](std::uint8_t pictured) { after_stair_picture(s, run, pictured, with_assistant, hooks); });
 }
 
@@ -664,13 +717,15 @@ constexpr std::array<std::string_view, 8> window_detail_names = {
     "Fensterbank", "Laibung", "Sturz", "Sockel", "Deckenrand", "Grundriss", "Vorschlag", "Verlauf"};
 
 // Both the editor's detail orders and the assistant's running order, or the run ends naming what is missing.
-std::pair<detail_ui::DetailWork*, detail_ui::DetailOrderRun*> detail_orders(app::EditorState& s, const CheckRunBlock& run,
-                                                                           const CheckRunHooks& hooks,
-                                                                           std::string_view flag = "--parallel") {
+std::pair<detail_ui::DetailWork*, detail_ui::DetailOrderRun*> detail_orders(
+    app::EditorState& s, const CheckRunBlock& run, const CheckRunHooks& hooks,
+    std::string_view flag = "--parallel") {
   detail_ui::DetailWork* work = hooks.detail_work ? hooks.detail_work(s) : nullptr;
   detail_ui::DetailOrderRun* order_run = hooks.detail_order_run ? hooks.detail_order_run(s) : nullptr;
   if (!work || !order_run)
-    fail_run(run, "Lauf " + std::string(flag) + ": der Detailauftrag des Assistenten fehlt in diesem Programmstand.");
+    fail_run(
+        run,
+        "Lauf " + std::string(flag) + ": der Detailauftrag des Assistenten fehlt in diesem Programmstand.");
   return {work, order_run};
 }
 
@@ -687,26 +742,28 @@ void judge_house_slab_edge(app::EditorState& s, CheckRunBlock& run, const CheckR
   auto [work, order_run] = detail_orders(s, run, hooks, flag);
   const auto ground_walls = [&] {
     const app::Items* ground = gebaeude::model_storey_items(s.model, s.items, 0);
-    return ground ? std::count_if(ground->begin(), ground->end(),
-                                  [](const app::Item& i) { return i.kind == gebaeude::Kind::wall && i.height == 3.15; })
+    return ground ? std::count_if(
+                        ground->begin(),
+                        ground->end(),
+                        [](const app::Item& i) { return i.kind == gebaeude::Kind::wall && i.height == 3.15; })
                   : 0;
   };
-  const bool heights = std::abs(bezug::storey_elevation(*s.model.house, 1) - 3.48) < 1e-5 && s.model.history.empty() &&
-                       ground_walls() == 12;
+  const bool heights = std::abs(bezug::storey_elevation(*s.model.house, 1) - 3.48) < 1e-5 &&
+                       s.model.history.empty() && ground_walls() == 12;
   bool proposal_ok = false;
   std::string report;
   std::optional<detail::Spec> corrected;
   if (const auto found = work->orders.find(house_slab_edge_wall); found != work->orders.end()) {
     const detail_ui::DetailOrder& o = found->second;
     const detail::Spec& proposed = detail_ui::detail_state_from_proposal(o);
-    proposal_ok = detail_proposal_is_current(detail_ui::order_draft(o, s.model), s.items, s.model) && o.error.empty() &&
-                  o.ai && proposed.impact == 40 && proposed.screed == 65;
+    proposal_ok = detail_proposal_is_current(detail_ui::order_draft(o, s.model), s.items, s.model) &&
+                  o.error.empty() && o.ai && proposed.impact == 40 && proposed.screed == 65;
     report = o.reason + "  " + o.check + "  " + o.error + "\n";
     corrected = proposed;
     corrected->screed = 60;
   }
-  report = "Geschosshöhe und 12 Wände = " + yes_no(heights) + "\nKI-Vorschlag an Wand 42 · 40 und 65 mm = " +
-           yes_no(proposal_ok) + "\n" + report;
+  report = "Geschosshöhe und 12 Wände = " + yes_no(heights) +
+           "\nKI-Vorschlag an Wand 42 · 40 und 65 mm = " + yes_no(proposal_ok) + "\n" + report;
   if (corrected)
     if (const std::optional<detail::Basis> figures = gebaeude::wall_figures(s.items, house_slab_edge_wall))
       detail_ui::store_detail_proposal(*work, *order_run, s, *figures, *corrected);  // the hand correction
@@ -722,20 +779,24 @@ void judge_house_slab_edge(app::EditorState& s, CheckRunBlock& run, const CheckR
   const app::Items* ground = gebaeude::model_storey_items(s.model, s.items, 0);
   const bool kept = std::abs(bezug::storey_elevation(*s.model.house, 1) - 3.485) < 1e-5 &&
                     std::abs(bezug::roof_top_level(*s.model.house) - 6.435) < 1e-5 &&
-                    detail::lookup_detail_record(s.model, *other).impact == 40 && ground && !ground->empty() &&
-                    ground->back().kind == gebaeude::Kind::line && ground->back().id >= 73;
+                    detail::lookup_detail_record(s.model, *other).impact == 40 && ground &&
+                    !ground->empty() && ground->back().kind == gebaeude::Kind::line &&
+                    ground->back().id >= 73;
   report += "Korrigiert und übernommen = " + yes_no(adopted) +
             "\nFFB 3,485 m, Dach 6,435 m, andere Wand und EG-Linie erhalten = " + yes_no(kept) +
             "\nGespeichert und neu eingelesen = " + yes_no(reread) + "\n";
   write_run_file(run, flag, "Haus-KI.json", project);
   write_run_file(run, flag, "Haus-KI.txt", report);
   if (std::optional<DetailSheetInput> sheet = detail_sheet_input(s, work)) {
-    const std::size_t storey = dialog_pieces::storey_of_item(s, sheet->figures.id).value_or(s.model.house->active);
+    const std::size_t storey =
+        dialog_pieces::storey_of_item(s, sheet->figures.id).value_or(s.model.house->active);
     sheet->figures.ff = static_cast<float>(bezug::storey_elevation(*s.model.house, storey) * 1000);
     constexpr std::array<std::uint8_t, 1> slab_edge = {4};
-    write_run_file(run, flag, "Haus-Deckenrand.svg",
-                   detail_serie::write_detail_series_svg("Haus am Hof · 1. OG", sheet->figures, sheet->values,
-                                                        sheet->label, slab_edge));
+    write_run_file(run,
+                   flag,
+                   "Haus-Deckenrand.svg",
+                   detail_serie::write_detail_series_svg(
+                       "Haus am Hof · 1. OG", sheet->figures, sheet->values, sheet->label, slab_edge));
   }
 }
 
@@ -751,7 +812,8 @@ void judge_section_orders(app::EditorState& s, CheckRunBlock& run, const CheckRu
     if (job != work->orders.end()) {
       const detail_ui::DetailOrder& o = job->second;
       const detail::Spec& proposed = detail_ui::detail_state_from_proposal(o);
-      ok = o.ai && o.error.empty() && detail_proposal_is_current(detail_ui::order_draft(o, s.model), s.items, s.model) &&
+      ok = o.ai && o.error.empty() &&
+           detail_proposal_is_current(detail_ui::order_draft(o, s.model), s.items, s.model) &&
            proposed.projection == 60 && proposed.slope == 6;
     }
     report += "Fenster " + std::to_string(w) + " Auftrag erfüllt = " + yes_no(ok) + "\n";
@@ -767,7 +829,8 @@ void judge_section_orders(app::EditorState& s, CheckRunBlock& run, const CheckRu
     }
   const bool corrected = detail_ui::adopt_construction_state(*work, s, 19);
   const bool had_24 = work->orders.contains(24);
-  if (order_run->running && order_run->running->id == 24) detail_ui::cancel_detail_order(*work, *order_run, s);
+  if (order_run->running && order_run->running->id == 24)
+    detail_ui::cancel_detail_order(*work, *order_run, s);
   detail_ui::forget_detail_orders(*work, s, 24);
   const bool discarded = had_24 && s.model.windows.contains(19) && !s.model.windows.contains(24);
   const grundlage::Result<std::string> project = dateien::encode_project_file(s.items, s.model);
@@ -775,15 +838,17 @@ void judge_section_orders(app::EditorState& s, CheckRunBlock& run, const CheckRu
   if (project)
     if (auto loaded = modellkern::abbild::load_project_model(*project)) {
       const auto& history = loaded->model.history;
-      reread = loaded->items == s.items && gebaeude::models_equal(loaded->model, s.model) && loaded->model.section &&
-               !loaded->items.empty() && loaded->items.back().kind == gebaeude::Kind::line && !history.empty() &&
+      reread = loaded->items == s.items && gebaeude::models_equal(loaded->model, s.model) &&
+               loaded->model.section && !loaded->items.empty() &&
+               loaded->items.back().kind == gebaeude::Kind::line && !history.empty() &&
                history.back().id == 19 && history.back().ai && history.back().edited &&
                history.back().after.projection == 65 && history.back().suggested &&
                history.back().suggested->projection == 60;
     }
   write_run_file(run, flag, "Schnitt-KI.json", project);
-  report += "Modell bis zur Prüfung unverändert = " + yes_no(unchanged) + "\nKorrigiert und übernommen = " +
-            yes_no(corrected) + "\nZweites Fenster verworfen = " + yes_no(discarded) +
+  report += "Modell bis zur Prüfung unverändert = " + yes_no(unchanged) +
+            "\nKorrigiert und übernommen = " + yes_no(corrected) +
+            "\nZweites Fenster verworfen = " + yes_no(discarded) +
             "\nSchnitt, Linie, Korrektur neu eingelesen = " + yes_no(reread);
   write_run_file(run, flag, "Schnitt-KI.txt", report);
 }
@@ -792,13 +857,14 @@ void after_window_detail_proposal(app::EditorState& s, CheckRunBlock& run, const
   auto [work, order_run] = detail_orders(s, run, hooks);
   const ParallelVerdict v = check_parallel_proposal(s, *work, *order_run);
   if (v.project) (void)dateien::write_file_atomically((*run.folder / "Parallel.json").string(), *v.project);
-  (void)dateien::write_file_atomically((*run.folder / "Parallel.txt").string(),
-                                       window_detail_report_text(v.unchanged_wall, v.adopted, v.kept, v.reread));
+  (void)dateien::write_file_atomically(
+      (*run.folder / "Parallel.txt").string(),
+      window_detail_report_text(v.unchanged_wall, v.adopted, v.kept, v.reread));
   s.status_notice.reset();
 }
 
-void after_window_detail_picture(app::EditorState& s, CheckRunBlock& run, std::uint8_t pictured, bool parallel,
-                                 const CheckRunHooks& hooks) {
+void after_window_detail_picture(app::EditorState& s, CheckRunBlock& run, std::uint8_t pictured,
+                                 bool parallel, const CheckRunHooks& hooks) {
   switch (pictured) {
     case 0:
     case 1:
@@ -807,7 +873,9 @@ void after_window_detail_picture(app::EditorState& s, CheckRunBlock& run, std::u
       return detail_ui::show_detail_kind(s.detail_focus, static_cast<std::uint8_t>(pictured + 1));
     case 4: {
       auto sheet = window_detail_sheet(s);
-      if (!sheet) fail_run(run, std::string("Lauf ") + (parallel ? "--parallel" : "--studio") + ": " + sheet.error().text);
+      if (!sheet)
+        fail_run(run,
+                 std::string("Lauf ") + (parallel ? "--parallel" : "--studio") + ": " + sheet.error().text);
       (void)dateien::write_file_atomically((*run.folder / "Anschluesse.svg").string(), *sheet);
       s.detail_focus.open = false;
       if (!parallel) return;
@@ -831,7 +899,7 @@ void after_window_detail_picture(app::EditorState& s, CheckRunBlock& run, std::u
 }
 
 void run_window_detail_scenario(app::EditorState& s, CheckRunBlock& run, const std::vector<std::string>& args,
-                                 const fs::path& base, const CheckRunHooks& hooks) {
+                                const fs::path& base, const CheckRunHooks& hooks) {
   if (run.check_closing || run.check_stage > 7) return;
   const bool parallel = has(args, "--parallel");
   // The proposal's picture waits for the assistant without repaints; the editor frame polls the order.
@@ -839,8 +907,14 @@ void run_window_detail_scenario(app::EditorState& s, CheckRunBlock& run, const s
     if (!detail_assistant_idle(s, hooks)) return;
     s.status_notice.reset();
   }
-  step_scenario(run, base, parallel ? "--parallel" : "--studio", "Vela", "Vela", window_detail_names,
-                [&](std::uint8_t pictured) { after_window_detail_picture(s, run, pictured, parallel, hooks); });
+  step_scenario(
+      run,
+      base,
+      parallel ? "--parallel" : "--studio",
+      "Vela",
+      "Vela",
+      window_detail_names,
+      [&](std::uint8_t pictured) { after_window_detail_picture(s, run, pictured, parallel, hooks); });
 }
 
 }  // namespace
@@ -853,7 +927,8 @@ grundlage::Result<std::string> window_detail_sheet(const app::EditorState& s) {
   return detail_serie::write_detail_series_svg(s.project_title, *figures, values, "Vorlage", kinds);
 }
 
-std::optional<DetailSheetInput> detail_sheet_input(const app::EditorState& s, const detail_ui::DetailWork* work) {
+std::optional<DetailSheetInput> detail_sheet_input(const app::EditorState& s,
+                                                   const detail_ui::DetailWork* work) {
   if (!s.detail_focus.id) return std::nullopt;
   const std::optional<detail::Basis> figures = gebaeude::wall_figures(s.items, *s.detail_focus.id);
   if (!figures) return std::nullopt;
@@ -891,8 +966,9 @@ ParallelVerdict check_parallel_proposal(app::EditorState& s, detail_ui::DetailWo
   }
   v.adopted = detail_ui::adopt_construction_state(work, s, id);
   const auto& history = s.model.history;
-  v.kept = !copy.empty() && s.items == copy && !history.empty() && history.back().ai && history.back().edited &&
-           history.back().after.projection == 65 && s.items.back().kind == gebaeude::Kind::line;
+  v.kept = !copy.empty() && s.items == copy && !history.empty() && history.back().ai &&
+           history.back().edited && history.back().after.projection == 65 &&
+           s.items.back().kind == gebaeude::Kind::line;
   v.project = dateien::encode_project_file(s.items, s.model);
   if (v.project) {
     auto loaded = modellkern::abbild::load_project_model(*v.project);
@@ -902,8 +978,9 @@ ParallelVerdict check_parallel_proposal(app::EditorState& s, detail_ui::DetailWo
 }
 
 std::string window_detail_report_text(bool unchanged_wall, bool adopted, bool kept, bool reread) {
-  return "Vorschlag am unveränderten Wandstand = " + yes_no(unchanged_wall) + "\nÜbernahme = " + yes_no(adopted) +
-         "\nKorrektur und parallele Linie erhalten = " + yes_no(kept) + "\nJSON-Rücklesen = " + yes_no(reread);
+  return "Vorschlag am unveränderten Wandstand = " + yes_no(unchanged_wall) +
+         "\nÜbernahme = " + yes_no(adopted) + "\nKorrektur und parallele Linie erhalten = " + yes_no(kept) +
+         "\nJSON-Rücklesen = " + yes_no(reread);
 }
 
 std::string orbit_report_text(const std::vector<double>& shown, double seconds, std::uint32_t ui_frames) {
@@ -925,12 +1002,14 @@ std::string orbit_report_text(const std::vector<double>& shown, double seconds, 
 grundlage::Result<void> after_campus_picture(app::EditorState& s, std::uint8_t pictured) {
   switch (pictured) {
     case 0: {
-      if (auto ok = dateien::open_project_file(s, app::OpenSource{app::OpenSource::Kind::office_park, {}}, false);
+      if (auto ok =
+              dateien::open_project_file(s, app::OpenSource{app::OpenSource::Kind::office_park, {}}, false);
           !ok)
         return std::unexpected(ok.error());
       if (s.items.size() != campus_storey_items)
-        return grundlage::fail(std::to_string(campus_storey_items) + " Objekte im Geschoss erwartet, geöffnet " +
-                               std::to_string(s.items.size()) + ".");
+        return grundlage::fail(std::to_string(campus_storey_items) +
+                               " Objekte im Geschoss erwartet, geöffnet " + std::to_string(s.items.size()) +
+                               ".");
       return {};
     }
     case 1:
@@ -959,15 +1038,33 @@ bool has_any_flag(const std::vector<std::string>& args, std::initializer_list<st
       if (args[i] == f) return true;
   return false;
 }
-bool has_stair_flag(const std::vector<std::string>& a) { return has_any_flag(a, {"--treppe", "--treppe-ki"}); }
-bool has_stair_ki_flag(const std::vector<std::string>& a) { return has(a, "--treppe-ki"); }
-bool has_house_flag(const std::vector<std::string>& a) { return has_any_flag(a, {"--haus", "--haus-ki"}); }
-bool has_house_ki_flag(const std::vector<std::string>& a) { return has(a, "--haus-ki"); }
-bool has_section_flag(const std::vector<std::string>& a) { return has_any_flag(a, {"--schnitt", "--schnitt-ki"}); }
-bool has_section_ki_flag(const std::vector<std::string>& a) { return has(a, "--schnitt-ki"); }
-bool has_detail_flag(const std::vector<std::string>& a) { return has_any_flag(a, {"--parallel", "--studio"}); }
-bool has_picture_flag(const std::vector<std::string>& a) { return has_any_flag(a, {"--bilder", "--ablauf"}); }
-bool has_sequence_flag(const std::vector<std::string>& a) { return has(a, "--ablauf"); }
+bool has_stair_flag(const std::vector<std::string>& a) {
+  return has_any_flag(a, {"--treppe", "--treppe-ki"});
+}
+bool has_stair_ki_flag(const std::vector<std::string>& a) {
+  return has(a, "--treppe-ki");
+}
+bool has_house_flag(const std::vector<std::string>& a) {
+  return has_any_flag(a, {"--haus", "--haus-ki"});
+}
+bool has_house_ki_flag(const std::vector<std::string>& a) {
+  return has(a, "--haus-ki");
+}
+bool has_section_flag(const std::vector<std::string>& a) {
+  return has_any_flag(a, {"--schnitt", "--schnitt-ki"});
+}
+bool has_section_ki_flag(const std::vector<std::string>& a) {
+  return has(a, "--schnitt-ki");
+}
+bool has_detail_flag(const std::vector<std::string>& a) {
+  return has_any_flag(a, {"--parallel", "--studio"});
+}
+bool has_picture_flag(const std::vector<std::string>& a) {
+  return has_any_flag(a, {"--bilder", "--ablauf"});
+}
+bool has_sequence_flag(const std::vector<std::string>& a) {
+  return has(a, "--ablauf");
+}
 
 std::optional<DailyCheck> selected_daily_check(const std::vector<std::string>& a) {
   if (has(a, "--drehbilder")) return DailyCheck::rotation_pictures;
@@ -1003,41 +1100,64 @@ std::optional<std::string> missing_run_text(DailyCheck run, const std::vector<st
   };
   Missing m;
   switch (run) {
-    case DailyCheck::rotation_pictures: return std::nullopt;
-    case DailyCheck::campus_pictures: return std::nullopt;
-    case DailyCheck::junction_assistant: m = {"--anschluss-ki", "der Anschlusslauf des Assistenten"}; break;
-    case DailyCheck::architecture: m = {"--architektur", "das Architekturszenario"}; break;
-    case DailyCheck::everyday: m = {flag_of({"--alltag", "--alltag-stopp"}), "der Alltagslauf"}; break;
-    case DailyCheck::design: m = {flag_of({"--entwurf", "--entwurf-ki"}), "der Entwurfslauf"}; break;
-    case DailyCheck::workshop: m = {"--werkstatt-ki", "der Werkstattlauf"}; break;
-    case DailyCheck::sheet: m = {"--europa-ki", "das Planblattszenario"}; break;
-    case DailyCheck::stair: return std::nullopt;
-    case DailyCheck::house: return std::nullopt;
-    case DailyCheck::section: return std::nullopt;
-    case DailyCheck::window_detail: return std::nullopt;
-    case DailyCheck::workflow_pictures: return std::nullopt;
+    case DailyCheck::rotation_pictures:
+      return std::nullopt;
+    case DailyCheck::campus_pictures:
+      return std::nullopt;
+    case DailyCheck::junction_assistant:
+      m = {"--anschluss-ki", "der Anschlusslauf des Assistenten"};
+      break;
+    case DailyCheck::architecture:
+      m = {"--architektur", "das Architekturszenario"};
+      break;
+    case DailyCheck::everyday:
+      m = {flag_of({"--alltag", "--alltag-stopp"}), "der Alltagslauf"};
+      break;
+    case DailyCheck::design:
+      m = {flag_of({"--entwurf", "--entwurf-ki"}), "der Entwurfslauf"};
+      break;
+    case DailyCheck::workshop:
+      m = {"--werkstatt-ki", "der Werkstattlauf"};
+      break;
+    case DailyCheck::sheet:
+      m = {"--europa-ki", "das Planblattszenario"};
+      break;
+    case DailyCheck::stair:
+      return std::nullopt;
+    case DailyCheck::house:
+      return std::nullopt;
+    case DailyCheck::section:
+      return std::nullopt;
+    case DailyCheck::window_detail:
+      return std::nullopt;
+    case DailyCheck::workflow_pictures:
+      return std::nullopt;
   }
   return "Lauf " + std::string(m.flag) + ": " + std::string(m.what) + " fehlt in diesem Programmstand.";
 }
 
-void store_scenario_picture(CheckRunBlock& run, const fs::path& base, std::string_view flag, const char* folder,
-                            const char* prefix, std::string_view name, const plattform::bild::Image& shot) {
+void store_scenario_picture(CheckRunBlock& run, const fs::path& base, std::string_view flag,
+                            const char* folder, const char* prefix, std::string_view name,
+                            const plattform::bild::Image& shot) {
   if (!run.folder) {
     auto made = fresh_run_folder(base / "Test" / folder, folder);
-    if (!made) fail_run(run, "Lauf " + std::string(flag) + ": kein Ordner für die Bilder: " + made.error().text);
+    if (!made)
+      fail_run(run, "Lauf " + std::string(flag) + ": kein Ordner für die Bilder: " + made.error().text);
     run.folder = *made;
   }
-  const fs::path file =
-      *run.folder / (std::string(prefix) + "-" + std::to_string(run.check_stage) + "-" + std::string(name) + ".png");
-  if (auto ok = save_picture_png(shot, file); !ok) fail_run(run, "Bild nicht gespeichert: " + ok.error().text);
+  const fs::path file = *run.folder / (std::string(prefix) + "-" + std::to_string(run.check_stage) + "-" +
+                                       std::string(name) + ".png");
+  if (auto ok = save_picture_png(shot, file); !ok)
+    fail_run(run, "Bild nicht gespeichert: " + ok.error().text);
   run.check_frame_times.reset();
   run.check_frames = 0;
   run.check_capture_pending = false;
 }
 
-void step_picture_protocol(CheckRunBlock& run, const fs::path& base, std::string_view flag, const char* folder,
-                           std::span<const std::string_view> names, std::uint32_t settle,
-                           std::chrono::milliseconds repaint, const std::function<void(std::size_t stage)>& after) {
+void step_picture_protocol(CheckRunBlock& run, const fs::path& base, std::string_view flag,
+                           const char* folder, std::span<const std::string_view> names, std::uint32_t settle,
+                           std::chrono::milliseconds repaint,
+                           const std::function<void(std::size_t stage)>& after) {
   if (std::optional<plattform::bild::Image> shot = plattform::fenster::take_screenshot()) {
     if (run.check_stage >= names.size()) return;
     store_scenario_picture(run, base, flag, folder, folder, names[run.check_stage], *shot);
@@ -1062,7 +1182,8 @@ grundlage::Result<fs::path> fresh_run_folder(const fs::path& parent, std::string
     std::snprintf(number, sizeof number, "-%03d", n);
     fs::path p = parent / (std::string(prefix) + number);
     if (::mkdir(p.c_str(), 0777) == 0) return p;
-    if (errno != EEXIST) return grundlage::fail(grundlage::system_error_text(errno, {}, grundlage::PathKind::folder));
+    if (errno != EEXIST)
+      return grundlage::fail(grundlage::system_error_text(errno, {}, grundlage::PathKind::folder));
   }
   return grundlage::fail("Kein freier Ordnername für den Lauf.");
 }
@@ -1088,8 +1209,8 @@ bool is_expected_window(const app::Items& items) {
 
 bool workflow_window_verdict(const app::Items& sample, const app::Items& before, bool proposal_shown,
                              const app::Items& after) {
-  return before == sample && proposal_shown && after.size() == sample.size() + 1 && items_start_with(after, sample) &&
-         is_expected_window(after);
+  return before == sample && proposal_shown && after.size() == sample.size() + 1 &&
+         items_start_with(after, sample) && is_expected_window(after);
 }
 
 std::string workflow_report_text(bool ok, const app::Items& items) {
@@ -1102,22 +1223,28 @@ void run_daily_check(app::EditorState& state, CheckRunBlock& run, const std::vec
                      const fs::path& base, const CheckRunHooks& hooks) {
   std::optional<DailyCheck> selected = selected_daily_check(args);
   if (!selected) return;
-  if (*selected == DailyCheck::workflow_pictures) return step_workflow_pictures(state, run, args, base, hooks);
+  if (*selected == DailyCheck::workflow_pictures)
+    return step_workflow_pictures(state, run, args, base, hooks);
   if (*selected == DailyCheck::campus_pictures) return step_campus_pictures(state, run, base);
   if (*selected == DailyCheck::rotation_pictures) return step_rotation_pictures(state, run, base);
-  if (*selected == DailyCheck::house) return run_house_scenario(state, run, base, has_house_ki_flag(args), hooks);
-  if (*selected == DailyCheck::stair) return run_stair_scenario(state, run, base, has_stair_ki_flag(args), hooks);
+  if (*selected == DailyCheck::house)
+    return run_house_scenario(state, run, base, has_house_ki_flag(args), hooks);
+  if (*selected == DailyCheck::stair)
+    return run_stair_scenario(state, run, base, has_stair_ki_flag(args), hooks);
   if (*selected == DailyCheck::section)
     return run_section_scenario(state, run, base, has_section_ki_flag(args), hooks);
-  if (*selected == DailyCheck::window_detail) return run_window_detail_scenario(state, run, args, base, hooks);
-  if (*selected == DailyCheck::sheet && hooks.entry.sheet_scenario) return hooks.entry.sheet_scenario(state, run, base);
+  if (*selected == DailyCheck::window_detail)
+    return run_window_detail_scenario(state, run, args, base, hooks);
+  if (*selected == DailyCheck::sheet && hooks.entry.sheet_scenario)
+    return hooks.entry.sheet_scenario(state, run, base);
   if (*selected == DailyCheck::architecture && hooks.entry.architecture_scenario)
     return hooks.entry.architecture_scenario(state, run, base);
   if (*selected == DailyCheck::junction_assistant && hooks.entry.junction_run)
     return hooks.entry.junction_run(state, run, base);
   if (*selected == DailyCheck::everyday && hooks.entry.everyday_run)
     return hooks.entry.everyday_run(state, run, args, base);
-  if (*selected == DailyCheck::design && hooks.entry.design_run) return hooks.entry.design_run(state, run, args, base);
+  if (*selected == DailyCheck::design && hooks.entry.design_run)
+    return hooks.entry.design_run(state, run, args, base);
   if (*selected == DailyCheck::workshop && hooks.entry.workshop_run)
     return hooks.entry.workshop_run(state, run, args, base);
   if (run.check_closing) return;

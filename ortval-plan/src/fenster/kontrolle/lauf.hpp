@@ -16,9 +16,9 @@
 
 #include "Grundlage/messages/message.hpp"
 #include "Plattform/bild/png.hpp"
-#include "ortval-plan/src/zustand/app/zustand/state_fwd.hpp"
 #include "ortval-plan/src/daten/detail/basis.hpp"
 #include "ortval-plan/src/daten/detail/spec.hpp"
+#include "ortval-plan/src/zustand/app/zustand/state_fwd.hpp"
 #include "ortval-plan/src/zustand/schnitt/ui/zustand/zustand.hpp"
 
 namespace ortval::treppen_ui {
@@ -71,14 +71,16 @@ struct CheckRunBlock {
   std::uint64_t check_painted_seen{};
   std::optional<std::vector<double>> check_frame_times;
   std::optional<std::filesystem::path> folder;  // the run folder, made on the first picture
-  std::optional<app::Items> sample_items;        // the plan an assistant order was sent for
+  std::optional<app::Items> sample_items;       // the plan an assistant order was sent for
 };
 
 struct CheckRunBlock;
 // One frame of a scenario that acts on the workspaces the window holds; `base` is the build-time folder.
-using ScenarioStep = std::function<void(app::EditorState&, CheckRunBlock&, const std::filesystem::path& base)>;
-using FlaggedScenarioStep = std::function<void(app::EditorState&, CheckRunBlock&, const std::vector<std::string>& args,
-                                               const std::filesystem::path& base)>;
+using ScenarioStep =
+    std::function<void(app::EditorState&, CheckRunBlock&, const std::filesystem::path& base)>;
+using FlaggedScenarioStep =
+    std::function<void(app::EditorState&, CheckRunBlock&, const std::vector<std::string>& args,
+                       const std::filesystem::path& base)>;
 // The scenarios the program entry hands down with the window's workspaces: "--europa-ki"'s sheet scenario,
 // "--architektur"'s architecture scenario and "--anschluss-ki"'s junction run on the window workshop.
 // Without one its run ends naming what is missing.
@@ -86,7 +88,8 @@ struct EntryHooks {
   ScenarioStep sheet_scenario;
   ScenarioStep architecture_scenario;
   ScenarioStep junction_run;
-  // "--alltag"/"--alltag-stopp", "--entwurf"/"--entwurf-ki" and "--werkstatt-ki" read which flag started them.
+  // "--alltag"/"--alltag-stopp", "--entwurf"/"--entwurf-ki" and "--werkstatt-ki" read which flag started
+  // them.
   FlaggedScenarioStep everyday_run;
   FlaggedScenarioStep design_run;
   FlaggedScenarioStep workshop_run;
@@ -118,16 +121,18 @@ bool workflow_window_verdict(const app::Items& sample, const app::Items& before,
 std::string workflow_report_text(bool ok, const app::Items& items);
 
 // One frame of a scripted run's picture protocol: a picture that arrived is stored as
-// "<folder>-<stage>-<name>.png" in the run's folder below "Test/<folder>" and the action of that stage follows;
-// else, once the window settled for `settle` frames, one picture is asked for. The window repaints after
-// `repaint` until the run closes.
+// "<folder>-<stage>-<name>.png" in the run's folder below "Test/<folder>" and the action of that stage
+// follows; else, once the window settled for `settle` frames, one picture is asked for. The window repaints
+// after `repaint` until the run closes.
 void step_picture_protocol(CheckRunBlock& run, const std::filesystem::path& base, std::string_view flag,
                            const char* folder, std::span<const std::string_view> names, std::uint32_t settle,
-                           std::chrono::milliseconds repaint, const std::function<void(std::size_t stage)>& after);
+                           std::chrono::milliseconds repaint,
+                           const std::function<void(std::size_t stage)>& after);
 
 // The screenshot of one frame as an 8-bit RGBA PNG, replacing a file of the same name; the folder must
 // exist.
-grundlage::Result<void> save_picture_png(const plattform::bild::Image& image, const std::filesystem::path& path);
+grundlage::Result<void> save_picture_png(const plattform::bild::Image& image,
+                                         const std::filesystem::path& path);
 
 // A run that cannot go on: its text on the error stream and in "Fehler.txt" of its folder, exit code 2.
 [[noreturn]] void fail_run(const CheckRunBlock& run, const std::string& text);
@@ -190,7 +195,8 @@ struct DetailSheetInput {
   detail::Spec values;
   std::string label;
 };
-std::optional<DetailSheetInput> detail_sheet_input(const app::EditorState& state, const detail_ui::DetailWork* work);
+std::optional<DetailSheetInput> detail_sheet_input(const app::EditorState& state,
+                                                   const detail_ui::DetailWork* work);
 
 // The section's "D": the selected element opens when it is a wall or a window (which opens its wall), else
 // the notice "Im Schnitt eine Wand oder ein Fenster auswählen.".

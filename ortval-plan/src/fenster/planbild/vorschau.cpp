@@ -36,8 +36,8 @@ std::optional<ThumbnailFit> thumbnail_fit(const gebaeude::Items& items, float le
       x1 = std::max(x1, float(p.x));
       y1 = std::max(y1, float(p.y));
     }
-  const float scale =
-      std::max(std::min((height - 34) / std::max(y1 - y0, 1.f), (width - 36) / std::max(x1 - x0, 1.f)), 1e-5f);
+  const float scale = std::max(
+      std::min((height - 34) / std::max(y1 - y0, 1.f), (width - 36) / std::max(x1 - x0, 1.f)), 1e-5f);
   const float cx = (x0 + x1) / 2, cy = (y0 + y1) / 2;
   return ThumbnailFit{left + width / 2 - cx * scale, top + height / 2 - cy * scale, scale};
 }
@@ -51,11 +51,13 @@ void show_plan_thumbnail(const gebaeude::Items& items, std::uint8_t mode, std::u
   draw->AddRectFilled(top, ImVec2(top.x + width, top.y + height), IM_COL32(248, 250, 252, 255), 6);
   const auto fit = thumbnail_fit(items, top.x, top.y, width, height);
   if (!fit) return;
-  const std::optional<std::uint32_t> active = mode == 1 ? std::optional<std::uint32_t>(highlighted) : std::nullopt;
-  flaeche::paint_plan_without_model(draw, items, fit->origin_x, fit->origin_y, fit->scale, active, ids,
-                                    std::nullopt);
+  const std::optional<std::uint32_t> active =
+      mode == 1 ? std::optional<std::uint32_t>(highlighted) : std::nullopt;
+  flaeche::paint_plan_without_model(
+      draw, items, fit->origin_x, fit->origin_y, fit->scale, active, ids, std::nullopt);
   if (mode != 1) return;
-  auto it = std::find_if(items.begin(), items.end(), [&](const gebaeude::Item& i) { return i.id == highlighted; });
+  auto it =
+      std::find_if(items.begin(), items.end(), [&](const gebaeude::Item& i) { return i.id == highlighted; });
   if (it == items.end()) return;
   const ImVec2 mid(fit->origin_x + float((it->a.x + it->b.x) / 2) * fit->scale,
                    fit->origin_y + float((it->a.y + it->b.y) / 2) * fit->scale);
@@ -86,7 +88,9 @@ void edges_in_band_of_polylines(std::span<const std::vector<ScreenPoint>> polyli
 }
 
 void sort_crossing_pairs(std::vector<CrossingPair>& pairs) {
-  const auto less = [](const CrossingPair& a, const CrossingPair& b) { return total_less(a.x0 + a.x1, b.x0 + b.x1); };
+  const auto less = [](const CrossingPair& a, const CrossingPair& b) {
+    return total_less(a.x0 + a.x1, b.x0 + b.x1);
+  };
   if (pairs.size() <= 20) {
     for (std::size_t i = 1; i < pairs.size(); ++i)
       for (std::size_t j = i; j > 0 && less(pairs[j], pairs[j - 1]); --j) std::swap(pairs[j], pairs[j - 1]);
@@ -95,7 +99,8 @@ void sort_crossing_pairs(std::vector<CrossingPair>& pairs) {
   }
 }
 
-void sort_junction_entries_by_angle(std::vector<std::size_t>& indices, std::span<const JunctionEntry> entries) {
+void sort_junction_entries_by_angle(std::vector<std::size_t>& indices,
+                                    std::span<const JunctionEntry> entries) {
   std::stable_sort(indices.begin(), indices.end(), [&](std::size_t a, std::size_t b) {
     return total_less(std::atan2(entries[a].dy, entries[a].dx), std::atan2(entries[b].dy, entries[b].dx));
   });
@@ -112,7 +117,8 @@ float max_perpendicular_extent(const std::vector<JunctionEntry>* junction, float
 }
 
 JunctionKey junction_key(gebaeude::Pt p) {
-  return {static_cast<std::int64_t>(std::llround(p.x * 1e5)), static_cast<std::int64_t>(std::llround(p.y * 1e5))};
+  return {static_cast<std::int64_t>(std::llround(p.x * 1e5)),
+          static_cast<std::int64_t>(std::llround(p.y * 1e5))};
 }
 
 const std::vector<JunctionEntry>* find_junction(const Junctions& junctions, gebaeude::Pt p) {

@@ -58,7 +58,8 @@ struct JunctionEntry {
   float dx{}, dy{}, extent{};
 };
 // Orders the indices by atan2(dy, dx) in single precision, total order.
-void sort_junction_entries_by_angle(std::vector<std::size_t>& indices, std::span<const JunctionEntry> entries);
+void sort_junction_entries_by_angle(std::vector<std::size_t>& indices,
+                                    std::span<const JunctionEntry> entries);
 // The largest extent of the entries perpendicular to (dx, dy), or `start` when larger or none qualifies;
 // NaN extents are skipped. Without a junction: `start`.
 float max_perpendicular_extent(const std::vector<JunctionEntry>* junction, float dx, float dy, float start);

@@ -35,7 +35,9 @@ std::string_view label_of(std::string_view id) {
 
 }  // namespace
 
-std::span<const Workspace> workspaces() { return table; }
+std::span<const Workspace> workspaces() {
+  return table;
+}
 
 std::string_view active_workspace(const app::EditorState& s) {
   const ShellState* sh = find_shell_state(s);
@@ -59,15 +61,18 @@ float navigation_width(std::uint8_t mode, float w, bool full) {
       if (w < 960) return none;
       if (full) return w < 1230 ? none : symbols;
       return w < 1400 ? symbols : expanded;
-    case 1: return (w < 980 || (full && w < 1380)) ? symbols : expanded;
-    case 2: return symbols;
-    default: return none;
+    case 1:
+      return (w < 980 || (full && w < 1380)) ? symbols : expanded;
+    case 2:
+      return symbols;
+    default:
+      return none;
   }
 }
 
 bool full_width_mode(const app::EditorState& s) {
-  return s.views.services_view || s.views.plan_output_view || s.detail_focus.open || s.views.stair_design_view ||
-         s.views.section_view;
+  return s.views.services_view || s.views.plan_output_view || s.detail_focus.open ||
+         s.views.stair_design_view || s.views.section_view;
 }
 
 std::uint8_t navigation_mode_code(const app::EditorState& s) {
@@ -98,7 +103,8 @@ void choose_workspace(app::EditorState& s, std::string_view id) {
   if (id == "ausgabe") return run(Command::output);
   if (id == "mengen") return run(Command::quantities);
   if (id == "baustelle") return run(Command::site);
-  if (const auto label = label_of(id); !label.empty()) app::show_status_notice(s, missing_window_text(label), 0);
+  if (const auto label = label_of(id); !label.empty())
+    app::show_status_notice(s, missing_window_text(label), 0);
 }
 
 void show_workspace_choice(app::EditorState& s) {

@@ -3,24 +3,24 @@
 #include <algorithm>
 #include <cmath>
 
-#include "ortval-plan/src/zustand/app/project.hpp"
 #include "ortval-plan/src/fenster/bedienung/bedienung.hpp"
 #include "ortval-plan/src/fenster/greifen/dialog/dialog.hpp"
 #include "ortval-plan/src/fenster/kontrolle/lauf.hpp"
-#include "ortval-plan/src/zustand/journal/apply.hpp"
 #include "ortval-plan/src/fenster/raeume/kosten/ansicht/cost_view.hpp"
 #include "ortval-plan/src/fenster/raeume/raumdaten/fenster/room_book_window.hpp"
-#include "ortval-plan/src/fenster/studio/dateibefehle.hpp"
-#include "ortval-plan/src/fenster/studio/schale.hpp"
-#include "ortval-plan/src/fenster/studio/frame.hpp"
 #include "ortval-plan/src/fenster/studio/auswahl/auswahl.hpp"
-#include "ortval-plan/src/zustand/studio/werkzeug/werkzeug.hpp"
+#include "ortval-plan/src/fenster/studio/dateibefehle.hpp"
+#include "ortval-plan/src/fenster/studio/frame.hpp"
+#include "ortval-plan/src/fenster/studio/schale.hpp"
 #include "ortval-plan/src/fenster/treppen/ui/start.hpp"
-#include "ortval-plan/src/modell/typen/entwurf/draft.hpp"
 #include "ortval-plan/src/fenster/typen/fenster/panel.hpp"
 #include "ortval-plan/src/fenster/umformen/dialog/fenster.hpp"
 #include "ortval-plan/src/fenster/verbinden/dialog/werkzeug.hpp"
+#include "ortval-plan/src/modell/typen/entwurf/draft.hpp"
+#include "ortval-plan/src/zustand/app/project.hpp"
 #include "ortval-plan/src/zustand/app/zustand/state.hpp"
+#include "ortval-plan/src/zustand/journal/apply.hpp"
+#include "ortval-plan/src/zustand/studio/werkzeug/werkzeug.hpp"
 
 namespace ortval::studio {
 namespace {
@@ -42,17 +42,21 @@ std::string_view title_of(Command c) {
   return {};
 }
 
-void missing(app::EditorState& s, Command c) { notice(s, missing_window_text(title_of(c))); }
+void missing(app::EditorState& s, Command c) {
+  notice(s, missing_window_text(title_of(c)));
+}
 
-std::size_t active_storey(const app::EditorState& s) { return s.model.house ? std::size_t(s.model.house->active) : 0; }
+std::size_t active_storey(const app::EditorState& s) {
+  return s.model.house ? std::size_t(s.model.house->active) : 0;
+}
 
 void jump_to_component(app::EditorState& s, std::int32_t id, std::uint64_t storey) {
-  if (s.open_proposal || s.plan_interaction.selected.size() > 1 ||
-      s.assistant_order)
+  if (s.open_proposal || s.plan_interaction.selected.size() > 1 || s.assistant_order)
     return notice(s, "Vor der Bauteilsuche die aktuelle Bearbeitung abschließen.");
   if (storey != active_storey(s) && !app::set_active_storey(s, std::size_t(storey))) return;
-  const auto it = std::find_if(s.items.begin(), s.items.end(),
-                               [&](const app::Item& i) { return std::int64_t(i.id) == std::int64_t(id); });
+  const auto it = std::find_if(s.items.begin(), s.items.end(), [&](const app::Item& i) {
+    return std::int64_t(i.id) == std::int64_t(id);
+  });
   if (it == s.items.end()) return notice(s, "Das gewählte Bauteil ist nicht mehr vorhanden.", 1);
   switch_editor_tool(s, app::EditorTool::Select);
   select_plan_element(s, it->id);
@@ -81,26 +85,33 @@ void open_phases(app::EditorState& s) {
 
 void open_type_editor(app::EditorState& s) {
   if (s.open_proposal) return notice(s, "Bitte zuerst den Zeichenvorschlag abschließen.", 1);
-  const auto it = s.selection.item ? std::find_if(s.items.begin(), s.items.end(),
-                                                  [&](const app::Item& i) { return i.id == *s.selection.item; })
-                                   : s.items.end();
-  if (it != s.items.end() &&
-      (it->kind == gebaeude::Kind::wall || it->kind == gebaeude::Kind::door || it->kind == gebaeude::Kind::window)) {
+  const auto it =
+      s.selection.item
+          ? std::find_if(
+                s.items.begin(), s.items.end(), [&](const app::Item& i) { return i.id == *s.selection.item; })
+          : s.items.end();
+  if (it != s.items.end() && (it->kind == gebaeude::Kind::wall || it->kind == gebaeude::Kind::door ||
+                              it->kind == gebaeude::Kind::window)) {
     std::optional<std::uint32_t> type;
-    if (const auto link = s.model.types.links.find(it->id); link != s.model.types.links.end()) type = link->second.source;
+    if (const auto link = s.model.types.links.find(it->id); link != s.model.types.links.end())
+      type = link->second.source;
     return typen::fenster::open_type_panel(s, it->kind, type, it->id);
   }
-  typen::fenster::open_type_panel(s, gebaeude::Kind::window,
-                                  typen::entwurf::first_type_of_kind(s.model.types, gebaeude::Kind::window));
+  typen::fenster::open_type_panel(
+      s, gebaeude::Kind::window, typen::entwurf::first_type_of_kind(s.model.types, gebaeude::Kind::window));
 }
 
-void open_output_panel(app::EditorState& s) { bedienung::open_plan_output_window(s); }
+void open_output_panel(app::EditorState& s) {
+  bedienung::open_plan_output_window(s);
+}
 
 std::string missing_window_text(std::string_view title) {
   return "„" + std::string(title) + "“ ist in diesem Programmstand noch nicht enthalten.";
 }
 
-bool floor_plan_order_open(const app::EditorState& s) { return s.open_proposal || s.assistant_order; }
+bool floor_plan_order_open(const app::EditorState& s) {
+  return s.open_proposal || s.assistant_order;
+}
 
 void open_entry_window(app::EditorState& s, bool search) {
   CommandSearch& c = shell_state(s).command_search;
@@ -113,8 +124,9 @@ void open_entry_window(app::EditorState& s, bool search) {
 void open_opening_series_for_selection(app::EditorState& s, const char* refusal) {
   to_plan_select(s);
   const auto id = s.selection.item;
-  const auto it = id ? std::find_if(s.items.begin(), s.items.end(), [&](const app::Item& i) { return i.id == *id; })
-                     : s.items.end();
+  const auto it =
+      id ? std::find_if(s.items.begin(), s.items.end(), [&](const app::Item& i) { return i.id == *id; })
+         : s.items.end();
   if (it == s.items.end() || (it->kind != gebaeude::Kind::door && it->kind != gebaeude::Kind::window))
     return notice(s, refusal);
   if (s.open_proposal) return notice(s, "Zuerst den Zeichenvorschlag abschließen.", 1);
@@ -123,27 +135,39 @@ void open_opening_series_for_selection(app::EditorState& s, const char* refusal)
 
 void handle_editor_shortcut(app::EditorState& s, const EditorCommand& c) {
   switch (c.tag) {
-    case Command::start_window: return open_entry_window(s, false);
-    case Command::command_search: return open_entry_window(s, true);
-    case Command::blank: return request_project_open(s, {Kind::blank, {}});
+    case Command::start_window:
+      return open_entry_window(s, false);
+    case Command::command_search:
+      return open_entry_window(s, true);
+    case Command::blank:
+      return request_project_open(s, {Kind::blank, {}});
     case Command::recent_file:
       if (s.last_project_path) request_project_open(s, {Kind::project_file, *s.last_project_path});
       return;
-    case Command::sample_house: return request_project_open(s, {Kind::example, {}});
-    case Command::office_park: return request_project_open(s, {Kind::office_park, {}});
-    case Command::residential: return request_project_open(s, {Kind::sample_house, {}});
+    case Command::sample_house:
+      return request_project_open(s, {Kind::example, {}});
+    case Command::office_park:
+      return request_project_open(s, {Kind::office_park, {}});
+    case Command::residential:
+      return request_project_open(s, {Kind::sample_house, {}});
     case Command::restore_work_state:
       if (!s.latest_local_save) return notice(s, "Keine lokale Sicherung vorhanden.");
       return request_project_open(s, {Kind::work_state_file, *s.latest_local_save});
-    case Command::open_file: return choose_project_to_open(s);
-    case Command::save: save_project_in_format(s, "oplan"); return;
-    case Command::undo: return journal::undo_redo_command(s, false);
-    case Command::redo: return journal::undo_redo_command(s, true);
+    case Command::open_file:
+      return choose_project_to_open(s);
+    case Command::save:
+      save_project_in_format(s, "oplan");
+      return;
+    case Command::undo:
+      return journal::undo_redo_command(s, false);
+    case Command::redo:
+      return journal::undo_redo_command(s, true);
     case Command::draw_tool:
       switch_editor_tool(s, c.tool);
       s.three_d_mode = false;
       return;
-    case Command::plan: return to_plan_select(s);
+    case Command::plan:
+      return to_plan_select(s);
     case Command::building_model:
       switch_editor_tool(s, app::EditorTool::Select);
       s.three_d_mode = true;
@@ -158,7 +182,8 @@ void handle_editor_shortcut(app::EditorState& s, const EditorCommand& c) {
       to_plan_select(s);
       s.views.section_view = true;
       return;
-    case Command::stair: return treppen_ui::open_stair_window(s);
+    case Command::stair:
+      return treppen_ui::open_stair_window(s);
     case Command::detail:
       // In the section only the element picked there counts; the plan's fallbacks would open another.
       return s.views.section_view ? kontrolle::focus_section_selection(s) : focus_panel_wall(s);
@@ -167,7 +192,8 @@ void handle_editor_shortcut(app::EditorState& s, const EditorCommand& c) {
       switch_editor_tool(s, app::EditorTool::Select);
       s.views.services_view = true;
       return;
-    case Command::output: return open_output_panel(s);
+    case Command::output:
+      return open_output_panel(s);
     case Command::toggle_snap:
       s.snap_enabled = !s.snap_enabled;
       return notice(s, s.snap_enabled ? "Fang eingeschaltet." : "Fang ausgeschaltet.");
@@ -177,12 +203,19 @@ void handle_editor_shortcut(app::EditorState& s, const EditorCommand& c) {
     case Command::join:
       to_plan_select(s);
       return verbinden::open_wall_join_tool(s);
-    case Command::room_book: return raeume::open_room_book(s);
-    case Command::types: return open_type_editor(s);
-    case Command::bindings: return open_bindings(s);
-    case Command::site: return open_site_dialog(s);
-    case Command::account: s.account_window_open = true; return;
-    case Command::quantities: return raeume::kosten::open_cost_view(s);
+    case Command::room_book:
+      return raeume::open_room_book(s);
+    case Command::types:
+      return open_type_editor(s);
+    case Command::bindings:
+      return open_bindings(s);
+    case Command::site:
+      return open_site_dialog(s);
+    case Command::account:
+      s.account_window_open = true;
+      return;
+    case Command::quantities:
+      return raeume::kosten::open_cost_view(s);
     case Command::consequences:
       if (!open_hooked_window(s, "consequences")) missing(s, c.tag);
       return;
@@ -216,15 +249,18 @@ void handle_editor_shortcut(app::EditorState& s, const EditorCommand& c) {
     case Command::ifc_overlay:
       if (!open_hooked_window(s, "references")) missing(s, c.tag);
       return;
-    case Command::structure: return open_project_structure(s);
+    case Command::structure:
+      return open_project_structure(s);
     case Command::transform:
       // Nothing selected: the pick window asks what to transform.
       if (s.selection.empty() && s.plan_interaction.selected.empty() && !s.items.empty() &&
           open_hooked_window(s, "transform_pick"))
         return;
       return umformen::start_transform_order(s, "");
-    case Command::opening_grips: return greifen::start_opening_order(s, std::string());
-    case Command::phases: return open_phases(s);
+    case Command::opening_grips:
+      return greifen::start_opening_order(s, std::string());
+    case Command::phases:
+      return open_phases(s);
     case Command::parallel_offset:
       if (!open_hooked_window(s, "offset")) missing(s, c.tag);
       return;
@@ -234,7 +270,8 @@ void handle_editor_shortcut(app::EditorState& s, const EditorCommand& c) {
       to_plan_select(s);
       if (!open_hooked_window(s, "window_details")) missing(s, c.tag);
       return;
-    case Command::component: return jump_to_component(s, c.id, c.storey);
+    case Command::component:
+      return jump_to_component(s, c.id, c.storey);
     case Command::opening_shift:
       if (!open_hooked_window(s, "opening_shift")) missing(s, c.tag);
       return;

@@ -3,8 +3,8 @@
 // carried out here on the editor state, whether it came from a key, the command search or a menu.
 #include <string>
 
-#include "ortval-plan/src/zustand/app/zustand/state_fwd.hpp"
 #include "ortval-plan/src/daten/einstieg/katalog.hpp"
+#include "ortval-plan/src/zustand/app/zustand/state_fwd.hpp"
 
 namespace ortval::studio {
 

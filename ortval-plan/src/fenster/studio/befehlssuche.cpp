@@ -8,9 +8,9 @@
 #include <charconv>
 
 #include "Grundlage/text/plain_text.hpp"
+#include "ortval-plan/src/daten/einstieg/katalog.hpp"
 #include "ortval-plan/src/fenster/buero/hilfe/hilfe.hpp"
 #include "ortval-plan/src/fenster/dialog/frames/small_pieces.hpp"
-#include "ortval-plan/src/daten/einstieg/katalog.hpp"
 #include "ortval-plan/src/fenster/studio/befehle.hpp"
 #include "ortval-plan/src/fenster/studio/schale.hpp"
 #include "ortval-plan/src/zustand/app/zustand/state.hpp"
@@ -34,11 +34,13 @@ bool row_button(const einstieg::CommandCatalogueEntry& e, std::size_t row) {
   return chosen;
 }
 
-constexpr const char* kind_names[] = {"Wand", "Linie", "Kreis", "Tür", "Fenster", "Maß", "Leuchte", "Luftauslass"};
+constexpr const char* kind_names[] = {
+    "Wand", "Linie", "Kreis", "Tür", "Fenster", "Maß", "Leuchte", "Luftauslass"};
 
 }  // namespace
 
-std::vector<ComponentHit> search_components(const app::EditorState& s, std::string_view text, std::size_t limit) {
+std::vector<ComponentHit> search_components(const app::EditorState& s, std::string_view text,
+                                            std::size_t limit) {
   std::vector<std::string> words;
   {
     const std::string lower = grundlage::text::full_lower(text);
@@ -60,7 +62,9 @@ std::vector<ComponentHit> search_components(const app::EditorState& s, std::stri
     for (std::size_t i = 0; i < out.size(); ++i) out[i] = grundlage::text::full_lower(kind_names[i]);
     return out;
   }();
-  const auto in = [](const std::string& part, const std::string& w) { return part.find(w) != std::string::npos; };
+  const auto in = [](const std::string& part, const std::string& w) {
+    return part.find(w) != std::string::npos;
+  };
   char digits[24];
   for (std::size_t k = 0; k < storeys && hits.size() < limit; ++k) {
     const app::Items& items = k == active || !s.model.house ? s.items : s.model.house->levels[k].plan->items;
@@ -79,8 +83,9 @@ std::vector<ComponentHit> search_components(const app::EditorState& s, std::stri
       const std::size_t kind = std::size_t(it.kind);
       if (kind >= lower_kinds.size() || !possible[kind]) continue;
       const std::string_view id(digits, std::to_chars(digits, digits + sizeof digits, it.id).ptr);
-      if (!std::all_of(for_digits[kind].begin(), for_digits[kind].end(),
-                       [&](const std::string* w) { return id.find(*w) != std::string_view::npos; }))
+      if (!std::all_of(for_digits[kind].begin(), for_digits[kind].end(), [&](const std::string* w) {
+            return id.find(*w) != std::string_view::npos;
+          }))
         continue;
       std::string shown = std::string(kind_names[kind]) + " " + std::to_string(it.id);
       if (s.model.house) shown += " · Geschoss " + std::to_string(k + 1);
@@ -107,7 +112,8 @@ void show_entry_window(app::EditorState& s) {
   const ImVec2 size = ImGui::GetIO().DisplaySize;
   // The start view's banner and cards want more room than the plain search.
   const ImVec2 want = c.search ? ImVec2(560, 560) : ImVec2(920, 640);
-  ImGui::SetNextWindowSize(ImVec2(std::min(want.x, size.x - 40), std::min(want.y, size.y - 80)), ImGuiCond_Always);
+  ImGui::SetNextWindowSize(ImVec2(std::min(want.x, size.x - 40), std::min(want.y, size.y - 80)),
+                           ImGuiCond_Always);
   ImGui::SetNextWindowPos(ImVec2(size.x / 2, 60), ImGuiCond_Always, ImVec2(0.5f, 0));
   bool open = true;
   const char* title = c.search ? "Befehl suchen##einstieg" : "Startfenster##einstieg";
@@ -128,8 +134,8 @@ void show_entry_window(app::EditorState& s) {
       ImGui::SetNextItemWidth(-1);
       std::array<char, 256> buf{};
       c.text.copy(buf.data(), std::min(c.text.size(), buf.size() - 1));
-      const bool enter = ImGui::InputTextWithHint("##befehl", "Befehl suchen", buf.data(), buf.size(),
-                                                  ImGuiInputTextFlags_EnterReturnsTrue);
+      const bool enter = ImGui::InputTextWithHint(
+          "##befehl", "Befehl suchen", buf.data(), buf.size(), ImGuiInputTextFlags_EnterReturnsTrue);
       c.text = buf.data();
       rows = einstieg::search_commands(c.text);
       components = search_components(s, c.text);

@@ -6,8 +6,8 @@
 #include <string_view>
 #include <vector>
 
-#include "ortval-plan/src/zustand/app/zustand/state_fwd.hpp"
 #include "ortval-plan/src/daten/einstieg/katalog.hpp"
+#include "ortval-plan/src/zustand/app/zustand/state_fwd.hpp"
 
 namespace ortval::studio {
 

@@ -7,12 +7,12 @@
 #include <filesystem>
 
 #include "Plattform/fenster/window.hpp"
-#include "ortval-plan/src/zustand/app/project.hpp"
-#include "ortval-plan/src/zustand/dateien/projekt/projektdatei.hpp"
 #include "ortval-plan/src/fenster/gebaeude/sicherung/question.hpp"
 #include "ortval-plan/src/fenster/studio/dateiwahl.hpp"
 #include "ortval-plan/src/fenster/studio/schale.hpp"
+#include "ortval-plan/src/zustand/app/project.hpp"
 #include "ortval-plan/src/zustand/app/zustand/state.hpp"
+#include "ortval-plan/src/zustand/dateien/projekt/projektdatei.hpp"
 
 namespace ortval::studio {
 namespace {
@@ -88,7 +88,8 @@ void request_project_open(app::EditorState& s, app::OpenSource request) {
   s.unsaved_changes_dialog = true;
 }
 
-grundlage::Result<void> carry_out_open_request(app::EditorState& s, const app::OpenSource& request, bool keep) {
+grundlage::Result<void> carry_out_open_request(app::EditorState& s, const app::OpenSource& request,
+                                               bool keep) {
   // A newer open replaces one still reading.
   cancel_background_open(s);
   if (request.kind == Kind::project_file && is_large_plan_file(request.path)) {
@@ -263,7 +264,8 @@ void draw_file_dialogs(app::EditorState& s) {
   std::optional<OpenAnswer> answer;
   if (ImGui::BeginPopupModal(
           question_id, nullptr, ImGuiWindowFlags_NoResize | ImGuiWindowFlags_NoSavedSettings)) {
-    const gebaeude::UnsavedContext context{dateien::detail_orders_open(s), open_previews_exist(s), has_open_drafts(s)};
+    const gebaeude::UnsavedContext context{
+        dateien::detail_orders_open(s), open_previews_exist(s), has_open_drafts(s)};
     std::optional<gebaeude::UnsavedChoice> choice;
     gebaeude::show_unsaved_changes_dialog(*s.pending_open, s, context, choice);
     // Escape and a click beside the question keep working, as "Weiterarbeiten" does. Where the press

@@ -6,8 +6,8 @@
 #include <string_view>
 
 #include "Grundlage/messages/message.hpp"
-#include "ortval-plan/src/zustand/app/zustand/state_fwd.hpp"
 #include "ortval-plan/src/zustand/app/zustand/open_source.hpp"
+#include "ortval-plan/src/zustand/app/zustand/state_fwd.hpp"
 
 namespace ortval::studio {
 
@@ -20,7 +20,8 @@ void choose_project_to_open(app::EditorState& state);
 // Opens at once when the project is clean, else parks the request and raises the question about unsaved
 // work. Dropped silently while another request is parked.
 void request_project_open(app::EditorState& state, app::OpenSource request);
-grundlage::Result<void> carry_out_open_request(app::EditorState& state, const app::OpenSource& request, bool keep);
+grundlage::Result<void> carry_out_open_request(app::EditorState& state, const app::OpenSource& request,
+                                               bool keep);
 
 // The window's close request: through the same question as replacing the project. True when the window
 // may close now; otherwise it stays open, and closes later once the question is answered so.

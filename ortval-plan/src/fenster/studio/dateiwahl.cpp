@@ -41,7 +41,9 @@ using Purpose = app::FileChooser::Purpose;
 constexpr std::string_view save_word = "speichern", replace_word = "ersetzen", folder_word = "ordner",
                            several_word = "mehrere";
 
-bool asks_replace(const app::FileChooser& c) { return c.purpose == Purpose::pick_file && c.format == replace_word; }
+bool asks_replace(const app::FileChooser& c) {
+  return c.purpose == Purpose::pick_file && c.format == replace_word;
+}
 
 bool saves(const app::FileChooser& c) {
   return c.purpose == Purpose::save_project ||
@@ -54,7 +56,9 @@ void drop_replace_question(app::FileChooser& c) {
   c.format = save_word;
 }
 
-std::string file_name_of(const std::string& path) { return fs::path(path).filename().string(); }
+std::string file_name_of(const std::string& path) {
+  return fs::path(path).filename().string();
+}
 
 // The answer to a request for several files travels in `picked` one path per line.
 std::vector<std::string> split_lines(const std::string& text) {
@@ -113,8 +117,13 @@ void ask_for_file(app::FileChooser& c, std::string tag, std::string title,
 
 void ask_for_files(app::FileChooser& c, std::string tag, std::string title,
                    std::vector<app::ChooserFilter> filters, std::string folder) {
-  open_file_chooser(c, Purpose::pick_file, std::move(title), std::move(filters), std::string(several_word),
-                    std::move(folder), "");
+  open_file_chooser(c,
+                    Purpose::pick_file,
+                    std::move(title),
+                    std::move(filters),
+                    std::string(several_word),
+                    std::move(folder),
+                    "");
   c.tag = std::move(tag);
 }
 
@@ -150,18 +159,25 @@ void toggle_marked_name(app::FileChooser& c, const std::string& name) {
 
 void ask_for_save_file(app::FileChooser& c, std::string tag, std::string title,
                        std::vector<app::ChooserFilter> filters, std::string folder, std::string name) {
-  open_file_chooser(c, Purpose::pick_file, std::move(title), std::move(filters), std::string(save_word),
-                    std::move(folder), std::move(name));
+  open_file_chooser(c,
+                    Purpose::pick_file,
+                    std::move(title),
+                    std::move(filters),
+                    std::string(save_word),
+                    std::move(folder),
+                    std::move(name));
   c.tag = std::move(tag);
 }
 
 void ask_for_folder(app::FileChooser& c, std::string tag, std::string title, std::string folder) {
-  open_file_chooser(c, Purpose::pick_file, std::move(title), {}, std::string(folder_word), std::move(folder), "");
+  open_file_chooser(
+      c, Purpose::pick_file, std::move(title), {}, std::string(folder_word), std::move(folder), "");
   c.tag = std::move(tag);
 }
 
 ChooserMode chooser_mode(const app::FileChooser& c) {
-  if (c.purpose != Purpose::pick_file) return c.purpose == Purpose::save_project ? ChooserMode::save_file : ChooserMode::open_file;
+  if (c.purpose != Purpose::pick_file)
+    return c.purpose == Purpose::save_project ? ChooserMode::save_file : ChooserMode::open_file;
   if (c.format == folder_word) return ChooserMode::folder;
   if (c.format == several_word) return ChooserMode::open_files;
   return saves(c) ? ChooserMode::save_file : ChooserMode::open_file;
@@ -191,7 +207,9 @@ std::optional<std::vector<std::string>> take_picked_files(app::FileChooser& c, s
 
 SaveDialog chooser_save_dialog(app::FileChooser& c, std::string tag, std::string title, std::string folder) {
   return [&c, tag = std::move(tag), title = std::move(title), folder = std::move(folder)](
-             std::string_view filter, std::string_view extension, std::string_view name) -> std::optional<std::string> {
+             std::string_view filter,
+             std::string_view extension,
+             std::string_view name) -> std::optional<std::string> {
     if (auto path = take_picked_file(c, tag)) return path;
     if (c.open) return std::nullopt;  // another dialog's question is on show
     std::string proposed(name);
@@ -203,7 +221,8 @@ SaveDialog chooser_save_dialog(app::FileChooser& c, std::string tag, std::string
 }
 
 FolderDialog chooser_folder_dialog(app::FileChooser& c, std::string tag, std::string folder) {
-  return [&c, tag = std::move(tag), folder = std::move(folder)](std::string_view title) -> std::optional<std::string> {
+  return [&c, tag = std::move(tag), folder = std::move(folder)](
+             std::string_view title) -> std::optional<std::string> {
     if (auto path = take_picked_file(c, tag)) return path;
     if (!c.open) ask_for_folder(c, tag, std::string(title), folder);
     return std::nullopt;
@@ -350,8 +369,9 @@ std::optional<std::string> draw_file_chooser(app::FileChooser& c) {
         const bool folder_choice = chooser_mode(c) == ChooserMode::folder;
         const bool several = chooser_mode(c) == ChooserMode::open_files;
         const auto names = several ? marked_names(c) : std::vector<std::string>{};
-        const bool marked = several ? !e.folder && std::find(names.begin(), names.end(), e.name) != names.end()
-                                    : (folder_choice || !e.folder) && e.name == c.name;
+        const bool marked = several
+                                ? !e.folder && std::find(names.begin(), names.end(), e.name) != names.end()
+                                : (folder_choice || !e.folder) && e.name == c.name;
         if (ImGui::Selectable(label.c_str(), marked, ImGuiSelectableFlags_AllowDoubleClick)) {
           const bool twice = ImGui::IsMouseDoubleClicked(ImGuiMouseButton_Left);
           if (e.folder && (!folder_choice || twice)) {
@@ -388,7 +408,8 @@ std::optional<std::string> draw_file_chooser(app::FileChooser& c) {
       ImGui::TextColored(ImVec4(174 / 255.0f, 54 / 255.0f, 34 / 255.0f, 1), "%s", c.problem->c_str());
     if (const auto asked = replace_question(c)) {
       // Asked in place of the button row, so that the list and the name stay in view.
-      const std::string question = "Die Datei „" + file_name_of(*asked) + "“ ist bereits vorhanden. Ersetzen?";
+      const std::string question =
+          "Die Datei „" + file_name_of(*asked) + "“ ist bereits vorhanden. Ersetzen?";
       ImGui::TextUnformatted(question.c_str());
       if (ImGui::Button("Ersetzen")) chosen = answer_replace_question(c, true);
       ImGui::SameLine();

@@ -9,8 +9,8 @@
 #include <vector>
 
 #include "Grundlage/messages/message.hpp"
-#include "ortval-plan/src/zustand/app/zustand/state_fwd.hpp"
 #include "ortval-plan/src/zustand/app/zustand/file_chooser.hpp"
+#include "ortval-plan/src/zustand/app/zustand/state_fwd.hpp"
 
 namespace ortval::studio {
 
@@ -61,10 +61,11 @@ std::optional<std::vector<std::string>> take_picked_files(app::FileChooser& choo
 // dialog (title). The chooser answers in a later frame, so a command asks in two runs: the first opens the
 // chooser and gets nothing; once chooser_answered(tag) holds, the host runs the command again and the
 // dialog hands over the chosen path.
-using SaveDialog =
-    std::function<std::optional<std::string>(std::string_view filter, std::string_view extension, std::string_view name)>;
+using SaveDialog = std::function<std::optional<std::string>(
+    std::string_view filter, std::string_view extension, std::string_view name)>;
 using FolderDialog = std::function<std::optional<std::string>(std::string_view title)>;
-SaveDialog chooser_save_dialog(app::FileChooser& chooser, std::string tag, std::string title, std::string folder);
+SaveDialog chooser_save_dialog(app::FileChooser& chooser, std::string tag, std::string title,
+                               std::string folder);
 FolderDialog chooser_folder_dialog(app::FileChooser& chooser, std::string tag, std::string folder);
 
 // The file name ends in one of the filter's endings, compared without regard to ASCII case.

@@ -11,11 +11,12 @@ namespace {
 
 using gebaeude::Kind;
 
-constexpr double tan_pitch = 0.2131424443826454;  // tan 0.21: a wall blocks the view when it rises above the ray
+constexpr double tan_pitch =
+    0.2131424443826454;  // tan 0.21: a wall blocks the view when it rises above the ray
 
 // The distance along the ray from (cx, cy) in direction (dx, dy) to the nearest wall that blocks it.
-double nearest_block(const app::Items& items, const app::Item& self, double cx, double cy, double dx, double dy,
-                     double target) {
+double nearest_block(const app::Items& items, const app::Item& self, double cx, double cy, double dx,
+                     double dy, double target) {
   double best = std::numeric_limits<double>::infinity();
   for (const app::Item& w : items) {
     if (w.kind != Kind::wall || w.id == self.id || w.id == self.host) continue;
@@ -71,8 +72,10 @@ std::optional<Focus3d> focus_for_item(const app::Items& items, std::uint32_t id,
 
 void focus_3d_on_selection(app::EditorState& s) {
   const app::Items& items = app::shown_items(s);
-  const auto f = s.selection.item ? focus_for_item(items, *s.selection.item, s.view3d.camera.yaw) : std::nullopt;
-  if (!f) return app::show_status_notice(s, "Zuerst eine Wand, Öffnung, Leuchte oder einen Luftauslass wählen.", 0);
+  const auto f =
+      s.selection.item ? focus_for_item(items, *s.selection.item, s.view3d.camera.yaw) : std::nullopt;
+  if (!f)
+    return app::show_status_notice(s, "Zuerst eine Wand, Öffnung, Leuchte oder einen Luftauslass wählen.", 0);
   app::PlanOrbitView& c = s.view3d.camera;
   c.zoom = 1.0f;
   c.pan_x = c.pan_y = 0;

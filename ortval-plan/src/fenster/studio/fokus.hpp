@@ -3,15 +3,15 @@
 // air outlet, from the side with more free room in front of it.
 #include <optional>
 
-#include "ortval-plan/src/zustand/app/zustand/state_fwd.hpp"
 #include "ortval-plan/src/daten/gebaeude/item.hpp"
+#include "ortval-plan/src/zustand/app/zustand/state_fwd.hpp"
 
 namespace ortval::studio {
 
 struct Focus3d {
-  double x{}, y{};            // the element's centre, metres
+  double x{}, y{};             // the element's centre, metres
   float height{}, distance{};  // the target height and the viewing distance, metres
-  std::optional<float> yaw;   // none: the yaw stays
+  std::optional<float> yaw;    // none: the yaw stays
   float pitch{};
 };
 

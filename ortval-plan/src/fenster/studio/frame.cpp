@@ -1,7 +1,7 @@
 #include "ortval-plan/src/fenster/studio/frame.hpp"
 
-#include <filesystem>
 #include <imgui.h>
+#include <filesystem>
 
 #include <algorithm>
 #include <cmath>
@@ -9,12 +9,12 @@
 #include "Grundlage/text/utf8.hpp"
 #include "Plattform/fenster/window.hpp"
 #include "Plattform/gui/fonts.hpp"
-#include "ortval-plan/src/zustand/app/detail_orders.hpp"
-#include "ortval-plan/src/zustand/app/project.hpp"
-#include "ortval-plan/src/zustand/app/reply.hpp"
 #include "ortval-plan/src/fenster/bedienung/bedienung.hpp"
 #include "ortval-plan/src/fenster/bindungen/fenster/window.hpp"
 #include "ortval-plan/src/fenster/bindungen/vorschlag/opening.hpp"
+#include "ortval-plan/src/fenster/dateien/leiste/leiste.hpp"
+#include "ortval-plan/src/fenster/dialog/frames/editor_pieces.hpp"
+#include "ortval-plan/src/fenster/dialog/pieces/leisten/bars.hpp"
 #include "ortval-plan/src/fenster/direkt/order_bar.hpp"
 #include "ortval-plan/src/fenster/ebenen/stempel/panel.hpp"
 #include "ortval-plan/src/fenster/flaeche/feld/eingabe.hpp"
@@ -22,41 +22,41 @@
 #include "ortval-plan/src/fenster/flaeche/feld/raumtafel.hpp"
 #include "ortval-plan/src/fenster/flaeche/leiste/auswahl.hpp"
 #include "ortval-plan/src/fenster/flaeche/leiste/palette.hpp"
-#include "ortval-plan/src/fenster/messung/ki/eingabe/entry.hpp"
-#include "ortval-plan/src/modell/gebaeude/modell/figures.hpp"
-#include "ortval-plan/src/fenster/dialog/frames/editor_pieces.hpp"
-#include "ortval-plan/src/fenster/dialog/pieces/leisten/bars.hpp"
-#include "ortval-plan/src/fenster/netze/dialog/pieces.hpp"
-#include "ortval-plan/src/fenster/gliederung/dialog/window.hpp"
 #include "ortval-plan/src/fenster/gliederung/dialog/dialog.hpp"
-#include "ortval-plan/src/zustand/journal/apply.hpp"
-#include "ortval-plan/src/fenster/dateien/leiste/leiste.hpp"
-#include "ortval-plan/src/fenster/raeume/raumdaten/fenster/room_book_window.hpp"
-#include "ortval-plan/src/fenster/typen/fenster/panel.hpp"
+#include "ortval-plan/src/fenster/gliederung/dialog/window.hpp"
+#include "ortval-plan/src/fenster/greifen/dialog/dialog.hpp"
+#include "ortval-plan/src/fenster/messung/ki/eingabe/entry.hpp"
+#include "ortval-plan/src/fenster/netze/dialog/pieces.hpp"
 #include "ortval-plan/src/fenster/raeume/kosten/ansicht/cost_view.hpp"
-#include "ortval-plan/src/fenster/studio/dateiwahl.hpp"
-#include "ortval-plan/src/fenster/studio/paket/package.hpp"
-#include "ortval-plan/src/fenster/studio/auswahl/auswahl.hpp"
-#include "ortval-plan/src/zustand/app/commit.hpp"
+#include "ortval-plan/src/fenster/raeume/raumdaten/fenster/room_book_window.hpp"
 #include "ortval-plan/src/fenster/studio/arbeitsbereiche.hpp"
+#include "ortval-plan/src/fenster/studio/auswahl/auswahl.hpp"
 #include "ortval-plan/src/fenster/studio/befehle.hpp"
 #include "ortval-plan/src/fenster/studio/befehlssuche.hpp"
 #include "ortval-plan/src/fenster/studio/dateibefehle.hpp"
+#include "ortval-plan/src/fenster/studio/dateiwahl.hpp"
 #include "ortval-plan/src/fenster/studio/fokus.hpp"
 #include "ortval-plan/src/fenster/studio/kontoauftrag.hpp"
-#include "ortval-plan/src/fenster/studio/modellmenue.hpp"
-#include "ortval-plan/src/fenster/studio/schale.hpp"
 #include "ortval-plan/src/fenster/studio/kopfwerkzeuge.hpp"
+#include "ortval-plan/src/fenster/studio/modellmenue.hpp"
 #include "ortval-plan/src/fenster/studio/notice.hpp"
+#include "ortval-plan/src/fenster/studio/paket/package.hpp"
 #include "ortval-plan/src/fenster/studio/phase_timer.hpp"
+#include "ortval-plan/src/fenster/studio/schale.hpp"
 #include "ortval-plan/src/fenster/studio/vorschlag.hpp"
-#include "ortval-plan/src/zustand/studio/werkzeug/werkzeug.hpp"
 #include "ortval-plan/src/fenster/treppen/ui/start.hpp"
 #include "ortval-plan/src/fenster/treppen/ui/window.hpp"
-#include "ortval-plan/src/fenster/greifen/dialog/dialog.hpp"
+#include "ortval-plan/src/fenster/typen/fenster/panel.hpp"
 #include "ortval-plan/src/fenster/umformen/dialog/fenster.hpp"
 #include "ortval-plan/src/fenster/verbinden/dialog/dialog.hpp"
+#include "ortval-plan/src/modell/gebaeude/modell/figures.hpp"
+#include "ortval-plan/src/zustand/app/commit.hpp"
+#include "ortval-plan/src/zustand/app/detail_orders.hpp"
+#include "ortval-plan/src/zustand/app/project.hpp"
+#include "ortval-plan/src/zustand/app/reply.hpp"
 #include "ortval-plan/src/zustand/app/zustand/state.hpp"
+#include "ortval-plan/src/zustand/journal/apply.hpp"
+#include "ortval-plan/src/zustand/studio/werkzeug/werkzeug.hpp"
 
 namespace ortval::studio {
 namespace {
@@ -82,12 +82,18 @@ void carry_out_bar_choice(app::EditorState& s, const dateien::leiste::BarChoice&
   using dateien::leiste::FileEntry;
   const auto run = [&s](Command tag) { handle_editor_shortcut(s, EditorCommand{tag}); };
   switch (choice.action) {
-    case BarAction::none: return;
-    case BarAction::choose_project: return run(Command::start_window);
-    case BarAction::command_search: return run(Command::command_search);
-    case BarAction::save: return run(Command::save);
-    case BarAction::account: return run(Command::account);
-    case BarAction::file_entry: break;
+    case BarAction::none:
+      return;
+    case BarAction::choose_project:
+      return run(Command::start_window);
+    case BarAction::command_search:
+      return run(Command::command_search);
+    case BarAction::save:
+      return run(Command::save);
+    case BarAction::account:
+      return run(Command::account);
+    case BarAction::file_entry:
+      break;
   }
   if (!choice.entry) return;
   if (const auto format = dateien::leiste::copy_format(*choice.entry)) {
@@ -95,22 +101,33 @@ void carry_out_bar_choice(app::EditorState& s, const dateien::leiste::BarChoice&
     return;
   }
   switch (*choice.entry) {
-    case FileEntry::blank: return run(Command::blank);
-    case FileEntry::open: return run(Command::open_file);
-    case FileEntry::choose_project: return run(Command::start_window);
-    case FileEntry::structure: return run(Command::structure);
-    case FileEntry::history: return run(Command::history);
-    case FileEntry::save: return run(Command::save);
-    case FileEntry::output: return run(Command::output);
+    case FileEntry::blank:
+      return run(Command::blank);
+    case FileEntry::open:
+      return run(Command::open_file);
+    case FileEntry::choose_project:
+      return run(Command::start_window);
+    case FileEntry::structure:
+      return run(Command::structure);
+    case FileEntry::history:
+      return run(Command::history);
+    case FileEntry::save:
+      return run(Command::save);
+    case FileEntry::output:
+      return run(Command::output);
     case FileEntry::section_svg:
-      if (!open_hooked_window(s, "section_svg")) app::show_status_notice(s, missing_window_text("Schnitt"), 0);
+      if (!open_hooked_window(s, "section_svg"))
+        app::show_status_notice(s, missing_window_text("Schnitt"), 0);
       return;
     case FileEntry::detail_series_svg:
       if (!open_hooked_window(s, "detail_series_svg"))
         app::show_status_notice(s, missing_window_text("Konstruktionsdetails"), 0);
       return;
-    case FileEntry::keyboard_help: shell_state(s).keyboard_help_open = true; return;
-    default: return;  // the navigation entry acts inside the menu; copies were asked for above
+    case FileEntry::keyboard_help:
+      shell_state(s).keyboard_help_open = true;
+      return;
+    default:
+      return;  // the navigation entry acts inside the menu; copies were asked for above
   }
 }
 
@@ -151,8 +168,8 @@ void draw_header(app::EditorState& s) {
     }
     ImGui::SameLine();
     if (ImGui::SmallButton("Bauteiltypen"))
-      typen::fenster::open_type_panel(s, gebaeude::Kind::wall,
-                                      typen::entwurf::first_type_of_kind(s.model.types, gebaeude::Kind::wall));
+      typen::fenster::open_type_panel(
+          s, gebaeude::Kind::wall, typen::entwurf::first_type_of_kind(s.model.types, gebaeude::Kind::wall));
     ImGui::SameLine();
     if (ImGui::SmallButton("Mengen und Kosten")) raeume::kosten::open_cost_view(s);
     ImGui::SameLine();
@@ -169,10 +186,13 @@ float rail_width(const app::EditorState& s);
 
 // The side panel ends above the assistant and hint bars, which run on under it.
 float side_panel_height() {
-  return std::max(1.0f, ImGui::GetIO().DisplaySize.y - header_height - assistant_bar_height - hint_bar_height);
+  return std::max(1.0f,
+                  ImGui::GetIO().DisplaySize.y - header_height - assistant_bar_height - hint_bar_height);
 }
 
-bool storey_panel_shown(const app::EditorState& s) { return s.dialogs.storey_panel_open && s.model.house; }
+bool storey_panel_shown(const app::EditorState& s) {
+  return s.dialogs.storey_panel_open && s.model.house;
+}
 
 // The side column's width from the room the navigation leaves in this frame; none while neither the side
 // panel nor the storey panel in its place is shown.
@@ -197,10 +217,17 @@ bool construction_details_button() {
 
 void carry_out_palette_action(app::EditorState& s, flaeche::PaletteAction action) {
   switch (action) {
-    case flaeche::PaletteAction::discard_proposal: finish_proposal_review(s, false); break;
-    case flaeche::PaletteAction::accept_proposal: finish_proposal_review(s, true); break;
-    case flaeche::PaletteAction::open_join_tool: verbinden::open_wall_join_tool(s); break;
-    case flaeche::PaletteAction::none: break;
+    case flaeche::PaletteAction::discard_proposal:
+      finish_proposal_review(s, false);
+      break;
+    case flaeche::PaletteAction::accept_proposal:
+      finish_proposal_review(s, true);
+      break;
+    case flaeche::PaletteAction::open_join_tool:
+      verbinden::open_wall_join_tool(s);
+      break;
+    case flaeche::PaletteAction::none:
+      break;
   }
 }
 
@@ -249,8 +276,10 @@ void show_plan_side_panel(app::EditorState& s) {
           handle_editor_shortcut(s, {Command::detail, 0, 0, 0});
         action = flaeche::show_drawing_tool_palette(s);
       };
-      if (detail_orders_panel) detail_orders_panel(s, true, palette);
-      else palette();
+      if (detail_orders_panel)
+        detail_orders_panel(s, true, palette);
+      else
+        palette();
     }
   }
   ImGui::End();
@@ -267,7 +296,8 @@ void show_plan_side_panel(app::EditorState& s) {
       {bedienung::RowCommand::window_overview, "window_details", "Fensterdetails"},
   };
   for (const RowWindow& w : row_windows)
-    if (w.command == row && !open_hooked_window(s, w.window)) app::show_status_notice(s, missing_window_text(w.title), 1);
+    if (w.command == row && !open_hooked_window(s, w.window))
+      app::show_status_notice(s, missing_window_text(w.title), 1);
 }
 
 // The trim-and-join window over the editor while the tool is open; its flags are acted on after it.
@@ -280,7 +310,8 @@ void draw_wall_join_window(app::EditorState& s) {
   ImGui::SetNextWindowPos(ImVec2(size.x / 2, size.y / 2), ImGuiCond_Always, ImVec2(0.5f, 0.5f));
   bool close = false, adopt = false;
   const app::Items items = verbinden::join_item_list(s);
-  if (ImGui::Begin("Trimmen und verbinden##fenster", nullptr,
+  if (ImGui::Begin("Trimmen und verbinden##fenster",
+                   nullptr,
                    ImGuiWindowFlags_NoDecoration | ImGuiWindowFlags_NoSavedSettings))
     verbinden::show_wall_join_window(s, *tool, items, close, adopt);
   ImGui::End();
@@ -327,17 +358,21 @@ void draw_storey_panel(app::EditorState& s) {
     // The storey panel scrolls per storey inside its own tab.
     const auto body = [&] {
       asked = ebenen::stempel::show_storey_side_panel(
-          s, [&] { action = flaeche::show_drawing_tool_palette(s); },
+          s,
+          [&] { action = flaeche::show_drawing_tool_palette(s); },
           [&](const app::Rect& r) { flaeche::show_plan_3d_panel(s, side_view, r, false); });
     };
-    if (detail_orders_panel) detail_orders_panel(s, false, body);
-    else body();
+    if (detail_orders_panel)
+      detail_orders_panel(s, false, body);
+    else
+      body();
   }
   ImGui::End();
   carry_out_palette_action(s, action);
   if (side_view.focus_requested) focus_3d_on_selection(s);
   if (asked.search_element && s.model.house)
-    handle_editor_shortcut(s, {Command::component, 0, std::int32_t(*asked.search_element), s.model.house->active});
+    handle_editor_shortcut(
+        s, {Command::component, 0, std::int32_t(*asked.search_element), s.model.house->active});
   ebenen::stempel::show_storey_removal_window(s);
 }
 
@@ -362,7 +397,8 @@ void draw_structure_window(app::EditorState& s) {
   gliederung::StructureDialog& d = **slot;
   bool open = true;
   const ImVec2 screen = ImGui::GetIO().DisplaySize;
-  if (ImGui::Begin("Projektstruktur##fenster", &open, ImGuiWindowFlags_NoCollapse | ImGuiWindowFlags_AlwaysAutoResize))
+  if (ImGui::Begin(
+          "Projektstruktur##fenster", &open, ImGuiWindowFlags_NoCollapse | ImGuiWindowFlags_AlwaysAutoResize))
     gliederung::show_project_structure_window(d, screen.x, screen.y);
   ImGui::End();
   if (d.close_requested) open = false;
@@ -405,10 +441,16 @@ bool typed_input_keys(app::EditorState& s) {
 
 constexpr int key_f1 = 290;  // the window layer's code; the toolkit has no name for it
 
-bool pressed(int key) { return key >= 0 && ImGui::IsKeyPressed(key, false); }
-bool pressed(ImGuiKey_ key) { return pressed(ImGui::GetKeyIndex(key)); }
+bool pressed(int key) {
+  return key >= 0 && ImGui::IsKeyPressed(key, false);
+}
+bool pressed(ImGuiKey_ key) {
+  return pressed(ImGui::GetKeyIndex(key));
+}
 
-void run(app::EditorState& s, Command c) { handle_editor_shortcut(s, {c, 0, 0, 0}); }
+void run(app::EditorState& s, Command c) {
+  handle_editor_shortcut(s, {c, 0, 0, 0});
+}
 
 // F1 and Strg+K come before every other key: the keyboard help (not while a proposal is reviewed) and the
 // command search. True when one of them was used.
@@ -437,7 +479,8 @@ void delete_selected_element(app::EditorState& s) {
       items.push_back(i);
   if (items.size() == s.items.size()) return;
   select_plan_element(s, std::nullopt);
-  if (auto r = app::apply_checked_change(s, std::move(items)); !r) app::show_status_notice(s, r.error().text, 1);
+  if (auto r = app::apply_checked_change(s, std::move(items)); !r)
+    app::show_status_notice(s, r.error().text, 1);
 }
 
 // The editor's keys after the typed input and the selection keys, in the order the key hints promise:
@@ -458,11 +501,13 @@ void route_editor_keys(app::EditorState& s) {
   }
   if ((s.views.plan_output_view || s.views.services_view) && pressed(ImGuiKey_Escape))
     return switch_editor_tool(s, app::EditorTool::Select);
-  const bool plan_only = !s.detail_focus.open && !s.views.section_view && !s.views.stair_design_view && !s.three_d_mode;
+  const bool plan_only =
+      !s.detail_focus.open && !s.views.section_view && !s.views.stair_design_view && !s.three_d_mode;
   if (plan_only) {
     if (pressed('Z')) return verbinden::open_wall_join_tool(s);
     if (pressed('J')) return run(s, Command::window_details);
-    if (pressed('B')) return open_opening_series_for_selection(s, "Bitte zuerst ein Fenster oder eine Tür wählen.");
+    if (pressed('B'))
+      return open_opening_series_for_selection(s, "Bitte zuerst ein Fenster oder eine Tür wählen.");
     if (pressed('O')) return run(s, Command::parallel_offset);
   }
   if (s.three_d_mode) {
@@ -477,7 +522,8 @@ void route_editor_keys(app::EditorState& s) {
   }
   if (pressed('G')) return treppen_ui::open_stair_window(s);
   if (pressed('S')) return run(s, Command::section);
-  if (s.views.stair_design_view && pressed(ImGuiKey_Escape)) return switch_editor_tool(s, app::EditorTool::Select);
+  if (s.views.stair_design_view && pressed(ImGuiKey_Escape))
+    return switch_editor_tool(s, app::EditorTool::Select);
   // D and Pos1 belong to the section view's own keys while it is shown.
   if (pressed('D') && !s.views.section_view) return run(s, Command::detail);
   if (pressed(ImGuiKey_Home) && !s.views.section_view) s.fit_pending = true;
@@ -536,9 +582,13 @@ void draw_rail(app::EditorState& s, float width) {
   std::optional<std::string> chosen;
   bool help = false;
   if (ImGui::Begin("##navigation", nullptr, fixed_panel | ImGuiWindowFlags_NoBringToFrontOnFocus))
-    dialog_frames::workspace_rail(width > 100, active_workspace(s), s.open_proposal.has_value(), height,
-                                  [&](const dialog_frames::RailEntry& e) { chosen = std::string(e.key); },
-                                  [&] { dialog_frames::rail_help_entry(width > 100, help); });
+    dialog_frames::workspace_rail(
+        width > 100,
+        active_workspace(s),
+        s.open_proposal.has_value(),
+        height,
+        [&](const dialog_frames::RailEntry& e) { chosen = std::string(e.key); },
+        [&] { dialog_frames::rail_help_entry(width > 100, help); });
   ImGui::End();
   ImGui::PopStyleColor();
   if (chosen) choose_workspace(s, *chosen);
@@ -550,8 +600,8 @@ void draw_rail(app::EditorState& s, float width) {
 void show_drawing_tool_bar(app::EditorState& s) {
   const bool editing = !s.open_proposal;
   ImGui::SetCursorPos(ImVec2(8, 6));
-  dialog_pieces::show_tool_bar(s, editing, [&] { undo_redo_buttons(s, editing); },
-                               [&] { show_tool_bar_end(s, editing); });
+  dialog_pieces::show_tool_bar(
+      s, editing, [&] { undo_redo_buttons(s, editing); }, [&] { show_tool_bar_end(s, editing); });
 }
 
 // `strip` is the height the detail assistant strip takes above the order bar.
@@ -569,8 +619,8 @@ void draw_plan(app::EditorState& s, float left, float strip) {
     // The stair view takes the working area while its design can be shown; otherwise it closes itself.
     const ImVec2 pos = ImGui::GetWindowPos(), area = ImGui::GetWindowSize();
     const auto hook = window_hooks().stair_workspace;
-    const bool stair = s.views.stair_design_view &&
-                       (hook ? hook(s, pos.x, pos.y, area.x, area.y) : treppen_ui::show_stair_workspace(s, pos, area));
+    const bool stair = s.views.stair_design_view && (hook ? hook(s, pos.x, pos.y, area.x, area.y)
+                                                          : treppen_ui::show_stair_workspace(s, pos, area));
     if (!stair) {
       s.views.stair_design_view = false;
       if (!s.three_d_mode) show_drawing_tool_bar(s);
@@ -587,8 +637,8 @@ void draw_plan(app::EditorState& s, float left, float strip) {
 
 // The plan's area shows the building model: no proposal, stair view, detail editor or section takes it.
 bool three_d_layout(const app::EditorState& s) {
-  return s.three_d_mode && s.model.house && !s.open_proposal && !s.views.stair_design_view && !s.detail_focus.open &&
-         !s.views.section_view;
+  return s.three_d_mode && s.model.house && !s.open_proposal && !s.views.stair_design_view &&
+         !s.detail_focus.open && !s.views.section_view;
 }
 
 DetailStripReader detail_strip_reader = nullptr;
@@ -604,14 +654,15 @@ bool detail_strip_shown(const app::EditorState& s, bool workspace) {
 void draw_detail_strip(app::EditorState& s, float left) {
   if (!s.model.house) return;
   const ImVec2 size = ImGui::GetIO().DisplaySize;
-  ImGui::SetNextWindowPos(
-      ImVec2(left, std::max(header_height, size.y - hint_bar_height - assistant_bar_height - detail_strip_height)));
+  ImGui::SetNextWindowPos(ImVec2(
+      left, std::max(header_height, size.y - hint_bar_height - assistant_bar_height - detail_strip_height)));
   ImGui::SetNextWindowSize(ImVec2(std::max(1.0f, size.x - side_panel_width(s) - left), detail_strip_height));
   const ebenen::stempel::DetailStripReadings readings =
       detail_strip_reader ? detail_strip_reader(s) : ebenen::stempel::DetailStripReadings{};
   ebenen::stempel::DetailStripRequests asked;
   ImGui::PushStyleVar(ImGuiStyleVar_WindowPadding, ImVec2(12, 7));
-  if (ImGui::Begin("##detail-ki-leiste", nullptr,
+  if (ImGui::Begin("##detail-ki-leiste",
+                   nullptr,
                    fixed_panel | ImGuiWindowFlags_NoBringToFrontOnFocus | ImGuiWindowFlags_NoScrollWithMouse))
     asked = ebenen::stempel::show_detail_assistant_strip(*s.model.house, readings);
   ImGui::End();
@@ -655,14 +706,16 @@ void run_account_step(app::EditorState& s) {
   ImGui::SetNextWindowSize(size);
   bool send = false, close = false;
   if (ImGui::Begin("einmalige-chatgpt-freigabe", nullptr, fixed_panel))
-    close = konto::show_transmission_review_window(size.x, size.y, *account,
-                                                   account_order_transmission(*order, *account), send);
+    close = konto::show_transmission_review_window(
+        size.x, size.y, *account, account_order_transmission(*order, *account), send);
   ImGui::End();
   if (send) {
     auto sent = send_prepared_account_order(
         s, *account, [] { plattform::fenster::request_repaint_after(std::chrono::milliseconds(0)); });
-    if (!sent) app::show_status_notice(s, sent.error().text, 1);
-    else s.status_notice.reset();
+    if (!sent)
+      app::show_status_notice(s, sent.error().text, 1);
+    else
+      s.status_notice.reset();
   } else if (close) {
     take_prepared_account_order(s);
   }
@@ -671,12 +724,12 @@ void run_account_step(app::EditorState& s) {
 // The assistant's order bar above the hint line, below the plan field and the side panel.
 void show_assistant_bar(app::EditorState& s, float left) {
   const ImVec2 size = ImGui::GetIO().DisplaySize;
-  ImGui::SetNextWindowPos(ImVec2(left, std::max(header_height, size.y - hint_bar_height - assistant_bar_height)));
+  ImGui::SetNextWindowPos(
+      ImVec2(left, std::max(header_height, size.y - hint_bar_height - assistant_bar_height)));
   ImGui::SetNextWindowSize(ImVec2(std::max(1.0f, size.x - left), assistant_bar_height));
   const ImGuiWindowFlags flags = ImGuiWindowFlags_NoDecoration | ImGuiWindowFlags_NoMove |
                                  ImGuiWindowFlags_NoSavedSettings | ImGuiWindowFlags_NoBringToFrontOnFocus;
-  if (ImGui::Begin("##auftragsleiste", nullptr, flags))
-    direkt::show_order_bar(s, submit_plan_order);
+  if (ImGui::Begin("##auftragsleiste", nullptr, flags)) direkt::show_order_bar(s, submit_plan_order);
   ImGui::End();
 }
 
@@ -687,14 +740,20 @@ bool side_panel_wanted(const app::EditorState& s) {
   return right_panel_visible(s, ImGui::GetIO().DisplaySize.x, shell ? shell->right_panel_setting : 2);
 }
 
-void install_detail_strip_reader(DetailStripReader reader) { detail_strip_reader = reader; }
-void install_detail_orders_panel(DetailOrdersPanel panel) { detail_orders_panel = panel; }
+void install_detail_strip_reader(DetailStripReader reader) {
+  detail_strip_reader = reader;
+}
+void install_detail_orders_panel(DetailOrdersPanel panel) {
+  detail_orders_panel = panel;
+}
 
 std::string backup_warning_text(const app::EditorState& s) {
   return s.work_state_problem ? "Lokale Sicherung prüfen · " + *s.work_state_problem : std::string();
 }
 
-void open_bindings(app::EditorState& s) { kontrolle::open_dimension_bindings(s); }
+void open_bindings(app::EditorState& s) {
+  kontrolle::open_dimension_bindings(s);
+}
 
 void open_project_structure(app::EditorState& s) {
   if (s.dialogs.structure_dialog && *s.dialogs.structure_dialog) return;
@@ -735,7 +794,8 @@ void run_editor_frame(app::EditorState& s) {
   // open proposal answers only Escape, which discards it.
   const ShellState* shell = find_shell_state(s);
   const bool modal = s.file_chooser.open || s.unsaved_changes_dialog || verbinden::wall_join_tool(s) ||
-                     (shell && shell->command_search.open) || ImGui::IsPopupOpen("", ImGuiPopupFlags_AnyPopupId);
+                     (shell && shell->command_search.open) ||
+                     ImGui::IsPopupOpen("", ImGuiPopupFlags_AnyPopupId);
   if (!modal && route_shell_keys(s)) {
   } else if (!modal && s.open_proposal) {
     if (ImGui::IsKeyPressed(ImGui::GetKeyIndex(ImGuiKey_Escape), false) && !ImGui::GetIO().WantTextInput)
@@ -747,7 +807,8 @@ void run_editor_frame(app::EditorState& s) {
   const float left = rail_width(s);
   draw_rail(s, left);
   const float bars_top = ImGui::GetIO().DisplaySize.y - hint_bar_height - assistant_bar_height;
-  const bool workspace = window_hooks().work_area && window_hooks().work_area(s, left, header_height, bars_top);
+  const bool workspace =
+      window_hooks().work_area && window_hooks().work_area(s, left, header_height, bars_top);
   const bool strip = detail_strip_shown(s, workspace);
   if (!workspace) draw_plan(s, left, strip ? detail_strip_height : 0);
   // Only the building model's view books its bars and its storey panel apart, as the view run reads them.
@@ -773,11 +834,13 @@ void run_editor_frame(app::EditorState& s) {
   draw_file_dialogs(s);
   typen::fenster::show_type_window(s);
   // The cost list's folder comes from the chooser in a later frame, which asks for the export once more.
-  if (auto folder = take_picked_file(s.file_chooser, cost_folder_tag); folder && s.cost_view && *s.cost_view) {
+  if (auto folder = take_picked_file(s.file_chooser, cost_folder_tag);
+      folder && s.cost_view && *s.cost_view) {
     (*s.cost_view)->export_request = true;
     raeume::kosten::show_cost_window(s, publish_cost_list, [&](std::string_view) { return folder; });
   } else {
-    raeume::kosten::show_cost_window(s, publish_cost_list, chooser_folder_dialog(s.file_chooser, cost_folder_tag, project_folder_of(s)));
+    raeume::kosten::show_cost_window(
+        s, publish_cost_list, chooser_folder_dialog(s.file_chooser, cost_folder_tag, project_folder_of(s)));
   }
   show_shell_windows(s);
   show_keyboard_help(s);

@@ -5,8 +5,8 @@
 #include <functional>
 #include <string>
 
-#include "ortval-plan/src/zustand/app/zustand/state_fwd.hpp"
 #include "ortval-plan/src/fenster/ebenen/stempel/strip.hpp"
+#include "ortval-plan/src/zustand/app/zustand/state_fwd.hpp"
 
 namespace ortval::studio {
 
@@ -40,11 +40,17 @@ bool side_panel_wanted(const app::EditorState& state);
 
 // The plan's side panel is 340 points wide, 300 when the room beside the navigation is below 920 points; it
 // ends above the assistant and hint bars.
-inline float plan_side_panel_width(float usable_width) { return usable_width < 920 ? 300 : 340; }
+inline float plan_side_panel_width(float usable_width) {
+  return usable_width < 920 ? 300 : 340;
+}
 
 // The dimension-bindings window: the screen less 110 by 122 points, within 715 to 1170 by 350 to 720.
-inline float bindings_window_width(float screen_width) { return std::clamp(screen_width - 110, 715.0f, 1170.0f); }
-inline float bindings_window_height(float screen_height) { return std::clamp(screen_height - 122, 350.0f, 720.0f); }
+inline float bindings_window_width(float screen_width) {
+  return std::clamp(screen_width - 110, 715.0f, 1170.0f);
+}
+inline float bindings_window_height(float screen_height) {
+  return std::clamp(screen_height - 122, 350.0f, 720.0f);
+}
 
 // "Lokale Sicherung prüfen · " and the local backup's problem, shown atop the plan's side panel while
 // there is one; empty otherwise.

@@ -10,13 +10,13 @@
 
 #include <imgui.h>
 
-#include "ortval-plan/src/zustand/app/project.hpp"
 #include "ortval-plan/src/dienste/modellkern/speicher/projekt/view_cache.hpp"
-#include "ortval-plan/src/zustand/dateien/projekt/projektdatei.hpp"
+#include "ortval-plan/src/fenster/studio/schale.hpp"
 #include "ortval-plan/src/modell/raum/gpu/paint.hpp"
 #include "ortval-plan/src/modell/raum/prepared.hpp"
-#include "ortval-plan/src/fenster/studio/schale.hpp"
+#include "ortval-plan/src/zustand/app/project.hpp"
 #include "ortval-plan/src/zustand/app/zustand/state.hpp"
+#include "ortval-plan/src/zustand/dateien/projekt/projektdatei.hpp"
 
 namespace ortval::studio {
 namespace {
@@ -34,7 +34,11 @@ bool oplan_ending(const std::string& path) {
 
 raum::einstieg::CadViewPlace cad_view_place(const app::EditorState& s, const ShellState& sh) {
   const std::string& path = s.current_file->path;
-  return {sh.work_state_folder, path, s.current_file->revision, background_open_running(s), is_large_plan_file(path)};
+  return {sh.work_state_folder,
+          path,
+          s.current_file->revision,
+          background_open_running(s),
+          is_large_plan_file(path)};
 }
 
 // A freshly installed plan: the watch starts from the view it shows. Without a saved view for this state of
@@ -77,7 +81,8 @@ grundlage::Result<BackgroundOpen> start_background_open(const app::EditorState& 
   if (const ShellState* sh = find_shell_state(s); sh && !sh->work_state_folder.empty())
     if (auto p = raum::work_state_paths(sh->work_state_folder, open.path))
       cache = modellkern::speicher::ViewCachePaths{p->view.string(), p->direction.string()};
-  auto job = modellkern::speicher::make_open_request(open.path, open.cancel, true, std::move(cache), open.channels);
+  auto job =
+      modellkern::speicher::make_open_request(open.path, open.cancel, true, std::move(cache), open.channels);
   job.started = open.started;
   try {
     std::thread([job = std::move(job)]() mutable {
@@ -86,7 +91,8 @@ grundlage::Result<BackgroundOpen> start_background_open(const app::EditorState& 
       modellkern::speicher::run_open_thread(std::move(job));
     }).detach();
   } catch (const std::system_error& e) {
-    return grundlage::fail(std::string("Das Projekt konnte nicht im Hintergrund geöffnet werden. ") + e.what());
+    return grundlage::fail(std::string("Das Projekt konnte nicht im Hintergrund geöffnet werden. ") +
+                           e.what());
   }
   return open;
 }
@@ -134,9 +140,8 @@ void poll_background_open(app::EditorState& s) {
     if (!p) return std::nullopt;
     return modellkern::speicher::read_view_state(p->direction.string(), revision);
   };
-  std::optional<modellkern::speicher::OpenOutcome> settled_outcome =
-      raum::einstieg::poll_project_open(open.screen, open.channels, open.preview, ImGui::GetCurrentContext(),
-                                        sh->start_view_check, saved_view);
+  std::optional<modellkern::speicher::OpenOutcome> settled_outcome = raum::einstieg::poll_project_open(
+      open.screen, open.channels, open.preview, ImGui::GetCurrentContext(), sh->start_view_check, saved_view);
   if (open.screen.cancel) return cancel_project_open(s);
   if (!settled_outcome) return;
   BackgroundOpen done = std::move(open);
@@ -164,7 +169,8 @@ void keep_view_state(app::EditorState& s, std::chrono::steady_clock::time_point 
   if (!s.current_file) return;
   ShellState& sh = shell_state(s);
   if (sh.work_state_folder.empty()) return;
-  (void)raum::einstieg::watch_cad_view(sh.cad_view_watch, s, cad_view_place(s, sh), now);  // it asks for its own repaints
+  (void)raum::einstieg::watch_cad_view(
+      sh.cad_view_watch, s, cad_view_place(s, sh), now);  // it asks for its own repaints
 }
 
 void refresh_quick_start_template(app::EditorState& s) {

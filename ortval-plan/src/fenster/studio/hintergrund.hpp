@@ -6,11 +6,11 @@
 #include <string>
 
 #include "Grundlage/messages/message.hpp"
-#include "ortval-plan/src/zustand/app/zustand/state_fwd.hpp"
-#include "ortval-plan/src/zustand/app/zustand/open_source.hpp"
-#include "ortval-plan/src/zustand/journal/delta/step.hpp"
 #include "ortval-plan/src/dienste/modellkern/speicher/projekt/background_open.hpp"
 #include "ortval-plan/src/fenster/raum/einstieg/open_preview.hpp"
+#include "ortval-plan/src/zustand/app/zustand/open_source.hpp"
+#include "ortval-plan/src/zustand/app/zustand/state_fwd.hpp"
+#include "ortval-plan/src/zustand/journal/delta/step.hpp"
 
 namespace ortval::studio {
 
@@ -28,16 +28,16 @@ struct BackgroundOpen {
   grundlage::CancelFlag cancel;
   std::optional<modellkern::speicher::OpenPreview> preview;  // the early view, once the worker sent it
   app::OpenSource request;
-  bool keep = false;                    // keep the left project's work state on disk
-  journal::ModelStamp stamp;            // the left project's journal when the open began
+  bool keep = false;                      // keep the left project's work state on disk
+  journal::ModelStamp stamp;              // the left project's journal when the open began
   raum::einstieg::ProjectOpening screen;  // the preview shown while the file is read, and its timing
 };
 
 // Starts the worker for `request` (a project file), reading the plan's saved CAD view from the work state
 // when there is one; "Das Projekt konnte nicht im Hintergrund geöffnet werden. …" with the system's
 // reason when no thread can be started.
-grundlage::Result<BackgroundOpen> start_background_open(const app::EditorState& state, app::OpenSource request,
-                                                        bool keep);
+grundlage::Result<BackgroundOpen> start_background_open(const app::EditorState& state,
+                                                        app::OpenSource request, bool keep);
 // Every frame: takes the early view onto the open screen, shown while the worker reads; once the worker is
 // done installs the project (a project of another state than the early view's is refused), or posts its
 // failure. Work done on the left project while the file was read is kept as its local work state.

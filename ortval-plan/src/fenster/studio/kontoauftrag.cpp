@@ -6,16 +6,16 @@
 
 #include "Grundlage/json/json.hpp"
 #include "Grundlage/text/utf8.hpp"
+#include "ortval-plan/src/fenster/studio/auswahl/auswahl.hpp"
+#include "ortval-plan/src/fenster/studio/befehle.hpp"
+#include "ortval-plan/src/fenster/studio/schale.hpp"
+#include "ortval-plan/src/modell/gebaeude/modell/model.hpp"
+#include "ortval-plan/src/modell/umformen/folge/folge.hpp"
 #include "ortval-plan/src/zustand/app/commit.hpp"
 #include "ortval-plan/src/zustand/app/reply.hpp"
 #include "ortval-plan/src/zustand/app/support.hpp"
-#include "ortval-plan/src/modell/gebaeude/modell/model.hpp"
-#include "ortval-plan/src/fenster/studio/befehle.hpp"
-#include "ortval-plan/src/fenster/studio/schale.hpp"
-#include "ortval-plan/src/fenster/studio/auswahl/auswahl.hpp"
-#include "ortval-plan/src/zustand/studio/werkzeug/werkzeug.hpp"
-#include "ortval-plan/src/modell/umformen/folge/folge.hpp"
 #include "ortval-plan/src/zustand/app/zustand/state.hpp"
+#include "ortval-plan/src/zustand/studio/werkzeug/werkzeug.hpp"
 
 namespace ortval::studio {
 namespace {
@@ -26,13 +26,17 @@ using grundlage::fail;
 constexpr const char* context_changed_text =
     "Kontext geändert. Neu prüfen. / Contesto cambiato. Verificare di nuovo.";
 
-bool blank(std::string_view text) { return text.find_first_not_of(" \t\r\n\f\v") == std::string_view::npos; }
+bool blank(std::string_view text) {
+  return text.find_first_not_of(" \t\r\n\f\v") == std::string_view::npos;
+}
 
 bool account_busy(const app::EditorState& s, const konto::AccountState& a) {
   return a.task || a.order_running || a.release_pending || prepared_account_order(s);
 }
 
-std::size_t active_storey(const app::EditorState& s) { return s.model.house ? s.model.house->active.value : 0; }
+std::size_t active_storey(const app::EditorState& s) {
+  return s.model.house ? s.model.house->active.value : 0;
+}
 
 // Defaulted item equality compares every field and never finds a NaN equal.
 template <class Snapshot>
@@ -40,19 +44,23 @@ bool plan_unchanged(const Snapshot& a, const app::EditorState& s, std::string_vi
   if (a.order_text != shown_text) return false;
   if (s.selection.item.has_value() != a.had_selection) return false;
   if (a.had_selection && *s.selection.item != a.selected_id) return false;
-  if (s.items.size() != a.storey_items.size() || !std::equal(s.items.begin(), s.items.end(), a.storey_items.begin()))
+  if (s.items.size() != a.storey_items.size() ||
+      !std::equal(s.items.begin(), s.items.end(), a.storey_items.begin()))
     return false;
   return gebaeude::models_equal(s.model, a.model) && !s.assistant_order && !s.open_proposal;
 }
 
-constexpr const char* release_changed_text = "Plan, Auftrag oder Konto geändert. Nichts gesendet. Bitte erneut prüfen.";
+constexpr const char* release_changed_text =
+    "Plan, Auftrag oder Konto geändert. Nichts gesendet. Bitte erneut prüfen.";
 
 // The order text the assistant panel shows now.
 std::string shown_order_text(const app::EditorState& s) {
   return std::string(grundlage::text::trim_white_space(s.assistant_fields.floor_plan_order));
 }
 
-void start_on_thread(konto::AccountDrawingJob job) { std::thread(konto::run_account_drawing_order, std::move(job)).detach(); }
+void start_on_thread(konto::AccountDrawingJob job) {
+  std::thread(konto::run_account_drawing_order, std::move(job)).detach();
+}
 
 AccountOrderSender& installed_sender() {
   static AccountOrderSender sender;
@@ -71,7 +79,9 @@ bool release_still_valid(const AccountOrder& o, const app::EditorState& s, const
   return std::equal(ids.begin(), ids.end(), o.selected_ids.begin(), o.selected_ids.end());
 }
 
-void warn(app::EditorState& s, std::string text) { app::show_status_notice(s, std::move(text), 1); }
+void warn(app::EditorState& s, std::string text) {
+  app::show_status_notice(s, std::move(text), 1);
+}
 
 void select_and_fit(app::EditorState& s, std::optional<std::uint32_t> id) {
   switch_editor_tool(s, app::EditorTool::Select);
@@ -81,7 +91,9 @@ void select_and_fit(app::EditorState& s, std::optional<std::uint32_t> id) {
 
 grundlage::Result<void> take_drawing(const AccountAnswer& a, app::EditorState& s) {
   if (!a.expected_items || !a.changed_item) return fail("Entwurf fehlt.");
-  auto applied = umformen::update_dependent_geometry(s.items, {kern::SetOp{*a.changed_item}}, s.keep_wall_joints,
+  auto applied = umformen::update_dependent_geometry(s.items,
+                                                     {kern::SetOp{*a.changed_item}},
+                                                     s.keep_wall_joints,
                                                      gebaeude::highest_item_id(s.model.house, s.items));
   if (!applied) return std::unexpected(applied.error());
   auto checked = app::validate_object_list(s, std::move(*applied));
@@ -112,17 +124,20 @@ agent::ProposalRequest move_copy_order_request(std::size_t count, std::string_vi
 AccountContext build_account_context(const konto::AccountState& account) {
   const auto choice = konto::verified_account_model(account);
   if (!choice || account.selected_account >= account.accounts.size()) return {};
-  return {choice->key.client, choice->key.generation, account.accounts[account.selected_account].label,
+  return {choice->key.client,
+          choice->key.generation,
+          account.accounts[account.selected_account].label,
           choice->model.slug};
 }
 
 grundlage::Result<void> prepare_account_order(app::EditorState& s, const konto::AccountState& account,
                                               std::optional<std::vector<std::uint32_t>> fixed_selection,
-                                              std::optional<std::string> panel_record, std::string_view order_text,
-                                              bool context_flag) {
+                                              std::optional<std::string> panel_record,
+                                              std::string_view order_text, bool context_flag) {
   if (account_busy(s, account) || s.assistant_order || s.open_proposal)
     return fail("Bitte zuerst den laufenden Auftrag beenden.");
-  if (!konto::verified_account_model(account)) return fail("Bitte zuerst das Modell in „KI und Konto“ prüfen.");
+  if (!konto::verified_account_model(account))
+    return fail("Bitte zuerst das Modell in „KI und Konto“ prüfen.");
   if (!account.chatgpt_chosen) return fail("Für die Planauswahl ist lokale KI aktiv.");
   if (!grundlage::text::valid_utf8(order_text) || blank(order_text) ||
       grundlage::text::code_points(order_text) > account_order_max_chars)
@@ -184,7 +199,9 @@ konto::Transmission account_order_transmission(const AccountOrder& o, const kont
   return t;
 }
 
-void install_account_order_sender(AccountOrderSender sender) { installed_sender() = std::move(sender); }
+void install_account_order_sender(AccountOrderSender sender) {
+  installed_sender() = std::move(sender);
+}
 
 bool account_order_sent(const app::EditorState& s) {
   const ShellState* shell = find_shell_state(s);
@@ -196,7 +213,8 @@ void drop_account_orders(app::EditorState& s, konto::AccountState* account) {
   ShellState& shell = shell_state(s);
   shell.prepared_account_order.reset();
   if (const std::shared_ptr<SentAccountOrder> sent = std::exchange(shell.sent_account_order, nullptr)) {
-    if (sent->cancel) sent->cancel->cancel();  // the worker stops; its late result lands in a slot nobody reads
+    if (sent->cancel)
+      sent->cancel->cancel();  // the worker stops; its late result lands in a slot nobody reads
     if (account) account->order_running = false;
   }
 }
@@ -227,8 +245,10 @@ grundlage::Result<void> send_prepared_account_order(app::EditorState& s, konto::
   shell_state(s).sent_account_order = sent;
   account.order_running = true;
   const AccountOrderSender& sender = installed_sender();
-  if (sender) sender(std::move(job));
-  else start_on_thread(std::move(job));
+  if (sender)
+    sender(std::move(job));
+  else
+    start_on_thread(std::move(job));
   return {};
 }
 
@@ -241,11 +261,16 @@ void take_account_order_result(app::EditorState& s, konto::AccountState& account
   account.order_running = false;
   if (const auto* failure = std::get_if<grundlage::Message>(&*result)) return warn(s, failure->text);
   if (const auto* offset = std::get_if<gruppenauftrag::GroupOffset>(&*result))
-    return app::take_group_move(s, sent->order.order_text,
-                                app::GroupMoveReply{offset->selection, gebaeude::clone_model(sent->order.model),
-                                                    offset->x_m, offset->y_m, offset->copy});
+    return app::take_group_move(s,
+                                sent->order.order_text,
+                                app::GroupMoveReply{offset->selection,
+                                                    gebaeude::clone_model(sent->order.model),
+                                                    offset->x_m,
+                                                    offset->y_m,
+                                                    offset->copy});
   const auto& ops = std::get<std::vector<agent::Op>>(*result);
-  if (auto taken = take_over_account_answer(drawing_answer(sent->order, s, ops), s, shown_order_text(s)); !taken)
+  if (auto taken = take_over_account_answer(drawing_answer(sent->order, s, ops), s, shown_order_text(s));
+      !taken)
     warn(s, taken.error().text);
 }
 
@@ -265,16 +290,21 @@ AccountAnswer account_answer(const AccountOrder& order, AccountAnswerKind kind) 
   return a;
 }
 
-AccountAnswer drawing_answer(const AccountOrder& order, const app::EditorState& s, const std::vector<agent::Op>& ops) {
+AccountAnswer drawing_answer(const AccountOrder& order, const app::EditorState& s,
+                             const std::vector<agent::Op>& ops) {
   AccountAnswer a = account_answer(order, DrawingAnswer{});
   const agent::Set* set = ops.size() == 1 ? std::get_if<agent::Set>(&ops.front()) : nullptr;
   if (!set) return a;
   a.changed_item = set->item;
   a.focus_id = set->item.id;
-  auto applied = umformen::update_dependent_geometry(order.storey_items, {kern::SetOp{set->item}}, order.keep_joints,
-                                                     gebaeude::highest_item_id(s.model.house, order.storey_items));
+  auto applied =
+      umformen::update_dependent_geometry(order.storey_items,
+                                          {kern::SetOp{set->item}},
+                                          order.keep_joints,
+                                          gebaeude::highest_item_id(s.model.house, order.storey_items));
   if (!applied) return a;
-  if (auto checked = app::validate_object_list(s, std::move(*applied))) a.expected_items = std::move(*checked);
+  if (auto checked = app::validate_object_list(s, std::move(*applied)))
+    a.expected_items = std::move(*checked);
   return a;
 }
 
@@ -290,7 +320,8 @@ grundlage::Result<void> take_over_account_answer(const AccountAnswer& a, app::Ed
     // The detail panel's junction selection lives with the detail window, which the shell does not hold.
     return fail(missing_window_text("Detailplanung"));
   const auto& settings = std::get<OutputSettingsAnswer>(a.answer);
-  if (account_output_order(s) || s.jobs.plan_output_running) return fail("Ausgabe noch offen. / Anteprima già aperta.");
+  if (account_output_order(s) || s.jobs.plan_output_running)
+    return fail("Ausgabe noch offen. / Anteprima già aperta.");
   open_output_panel(s);  // never refused here: no proposal and no floor-plan order are open
   shell_state(s).account_output_order = std::make_shared<AccountOutputOrder>(AccountOutputOrder{
       settings.record, settings.record, a.order_text, s.items, gebaeude::clone_model(s.model)});

@@ -12,20 +12,22 @@
 #include <vector>
 
 #include "ortval-plan/src/daten/projekt/book.hpp"
-#include "ortval-plan/src/modell/agent/versatz/auftrag.hpp"
-#include "ortval-plan/src/zustand/app/zustand/state_fwd.hpp"
-#include "ortval-plan/src/daten/projekt/book.hpp"
 #include "ortval-plan/src/dienste/konto/auftrag/auftrag.hpp"
 #include "ortval-plan/src/fenster/konto/dialog/windows.hpp"
+#include "ortval-plan/src/modell/agent/versatz/auftrag.hpp"
+#include "ortval-plan/src/zustand/app/zustand/state_fwd.hpp"
 
 namespace ortval::studio {
 
 inline constexpr std::size_t account_order_max_chars = 4000;
 
 inline constexpr std::string_view move_copy_order_system =
-    "Übersetze nur diesen Verschiebe- oder Kopierauftrag als einzelnes JSON-Objekt mit action (copy, move oder "
-    "unclear), x_m und y_m. Beide Achsen relativ in Metern. Rechts und unten positiv, links und oben negativ. "
-    "Unveränderte Achse 0. Bei unklarer Richtung, fehlendem Maß oder mehreren Schritten unclear und beide Werte "
+    "Übersetze nur diesen Verschiebe- oder Kopierauftrag als einzelnes JSON-Objekt mit action (copy, move "
+    "oder "
+    "unclear), x_m und y_m. Beide Achsen relativ in Metern. Rechts und unten positiv, links und oben "
+    "negativ. "
+    "Unveränderte Achse 0. Bei unklarer Richtung, fehlendem Maß oder mehreren Schritten unclear und beide "
+    "Werte "
     "0. Keine weiteren Felder, kein Markdown.";
 
 // The account an order goes to, as the release names it: the account's client and generation, its label
@@ -48,7 +50,7 @@ struct AccountOrder {
   app::Model model;  // a copy of the project model taken with the order
   std::optional<std::vector<std::uint32_t>> fixed_selection;
   std::optional<std::string> panel_record;  // kept unchanged for the panel
-  AccountContext account_context;            // the account at preparation
+  AccountContext account_context;           // the account at preparation
 };
 
 // The system and user text of a move or copy order for `count` objects.
@@ -59,8 +61,8 @@ agent::ProposalRequest move_copy_order_request(std::size_t count, std::string_vi
 // object's wall with that wall's doors and windows.
 grundlage::Result<void> prepare_account_order(app::EditorState& state, const konto::AccountState& account,
                                               std::optional<std::vector<std::uint32_t>> fixed_selection,
-                                              std::optional<std::string> panel_record, std::string_view order_text,
-                                              bool context_flag = false);
+                                              std::optional<std::string> panel_record,
+                                              std::string_view order_text, bool context_flag = false);
 
 // The order waiting for the account service, none while none waits.
 const AccountOrder* prepared_account_order(const app::EditorState& state);
@@ -70,8 +72,8 @@ std::optional<AccountOrder> take_prepared_account_order(app::EditorState& state)
 // What the one-time release shows of the waiting order before it is sent.
 konto::Transmission account_order_transmission(const AccountOrder& order, const konto::AccountState& account);
 
-// The account service's worker for one sent order; it puts its result into the job's slot. Installed by a test
-// in place of the service; an empty sender restores the service, which runs on a thread of its own.
+// The account service's worker for one sent order; it puts its result into the job's slot. Installed by a
+// test in place of the service; an empty sender restores the service, which runs on a thread of its own.
 using AccountOrderSender = std::function<void(konto::AccountDrawingJob)>;
 void install_account_order_sender(AccountOrderSender sender);
 
@@ -83,13 +85,13 @@ struct SentAccountOrder {
 };
 
 // The release's send: the waiting order goes to the account service only while the account's tested model is
-// still chosen and idle, no floor-plan order runs, no proposal is open, and storey, items, model, selection and
-// the order text the panel shows are as at preparation. The waiting order is taken in every case; a refusal
-// sends nothing.
+// still chosen and idle, no floor-plan order runs, no proposal is open, and storey, items, model, selection
+// and the order text the panel shows are as at preparation. The waiting order is taken in every case; a
+// refusal sends nothing.
 grundlage::Result<void> send_prepared_account_order(app::EditorState& state, konto::AccountState& account,
                                                     std::function<void()> wake = {});
-// Once per frame: a finished answer is taken over (a drawing answer as a proposal, a move or copy answer as the
-// held group's step); a refusal or a failure of the account is posted as a warning.
+// Once per frame: a finished answer is taken over (a drawing answer as a proposal, a move or copy answer as
+// the held group's step); a refusal or a failure of the account is posted as a warning.
 void take_account_order_result(app::EditorState& state, konto::AccountState& account);
 // True while a sent order waits for its answer.
 bool account_order_sent(const app::EditorState& state);
@@ -108,7 +110,8 @@ struct JunctionAnswer {
 struct OutputSettingsAnswer {
   std::string record;  // the account's output settings, as the output order reads them
 };
-using AccountAnswerKind = std::variant<SelectElementAnswer, DrawingAnswer, JunctionAnswer, OutputSettingsAnswer>;
+using AccountAnswerKind =
+    std::variant<SelectElementAnswer, DrawingAnswer, JunctionAnswer, OutputSettingsAnswer>;
 
 struct AccountAnswer {
   std::string order_text;

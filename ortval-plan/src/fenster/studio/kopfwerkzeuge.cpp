@@ -3,11 +3,11 @@
 #include <imgui.h>
 
 #include "ortval-plan/src/fenster/dialog/pieces/voice_panel.hpp"
-#include "ortval-plan/src/fenster/symbole/icons.hpp"
 #include "ortval-plan/src/fenster/netze/dialog/strips.hpp"
 #include "ortval-plan/src/fenster/studio/arbeitsbereiche.hpp"
 #include "ortval-plan/src/fenster/studio/befehle.hpp"
 #include "ortval-plan/src/fenster/studio/schale.hpp"
+#include "ortval-plan/src/fenster/symbole/icons.hpp"
 #include "ortval-plan/src/zustand/app/detail_orders.hpp"
 #include "ortval-plan/src/zustand/app/zustand/state.hpp"
 #include "ortval-plan/src/zustand/journal/apply.hpp"
@@ -58,7 +58,8 @@ void show_undo_redo_button(app::EditorState& s, bool redo, const char* hover, bo
   const ImVec2 at = ImGui::GetCursorScreenPos();
   const bool clicked = ImGui::Button("##knopf", ImVec2(button_w, button_h));
   const ImU32 ink = ImGui::GetColorU32(ImGuiCol_Text);
-  symbole::paint_icon(ImGui::GetWindowDrawList(), at.x + button_w / 2, at.y + button_h / 2, redo ? "redo" : "undo", ink);
+  symbole::paint_icon(
+      ImGui::GetWindowDrawList(), at.x + button_w / 2, at.y + button_h / 2, redo ? "redo" : "undo", ink);
   ImGui::EndDisabled();
   if (ImGui::IsItemHovered(ImGuiHoveredFlags_AllowWhenDisabled)) ImGui::SetTooltip("%s", hover);
   ImGui::PopID();
@@ -81,7 +82,9 @@ void show_tool_bar_end(app::EditorState& s, bool enabled) {
   if (profile) handle_editor_shortcut(s, {Command::profile_sketch, 0, 0, 0});
 }
 
-void install_detail_order_header(DetailOrderHeader header) { detail_order_header = header; }
+void install_detail_order_header(DetailOrderHeader header) {
+  detail_order_header = header;
+}
 
 void side_panel_header_controls(app::EditorState& s, float width, bool full_row) {
   const bool held_open = s.open_proposal || s.detail_focus.hold;
@@ -115,8 +118,9 @@ void auto_detailing_panel(app::EditorState& s) {
   bool on = s.detail_orders.enabled;
   if (ImGui::Checkbox("KI parallel", &on)) app::switch_auto_detailing(s, on);
   if (ImGui::IsItemHovered())
-    ImGui::SetTooltip("Neue und geänderte Fenster und Wände automatisch zur Ausarbeitung vormerken. Vor dem "
-                      "Übernehmen prüfst du jeden Entwurf.");
+    ImGui::SetTooltip(
+        "Neue und geänderte Fenster und Wände automatisch zur Ausarbeitung vormerken. Vor dem "
+        "Übernehmen prüfst du jeden Entwurf.");
 }
 
 float show_header_tools(app::EditorState& s, const std::function<void()>& orders_button, float reserved) {

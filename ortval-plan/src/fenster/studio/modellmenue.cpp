@@ -47,8 +47,9 @@ constexpr Entry entries[] = {
 };
 
 bool room_awaits_review(const app::Model& m) {
-  return std::any_of(m.rooms.records.begin(), m.rooms.records.end(),
-                     [](const raeume::Record& r) { return r.state == raeume::RecordState::review; });
+  return std::any_of(m.rooms.records.begin(), m.rooms.records.end(), [](const raeume::Record& r) {
+    return r.state == raeume::RecordState::review;
+  });
 }
 
 void run(app::EditorState& s, const Entry& e) {

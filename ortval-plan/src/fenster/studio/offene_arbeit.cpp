@@ -5,31 +5,37 @@
 #include "ortval-plan/src/fenster/bindungen/fenster/window.hpp"
 #include "ortval-plan/src/fenster/gliederung/dialog/dialog.hpp"
 #include "ortval-plan/src/fenster/greifen/dialog/bearbeiten.hpp"
-#include "ortval-plan/src/modell/raeume/raumdaten/room_data.hpp"
 #include "ortval-plan/src/fenster/studio/schale.hpp"
-#include "ortval-plan/src/modell/treppe/design.hpp"
-#include "ortval-plan/src/modell/typen/entwurf/draft.hpp"
 #include "ortval-plan/src/fenster/umformen/dialog/fenster.hpp"
 #include "ortval-plan/src/fenster/verbinden/dialog/werkzeug.hpp"
+#include "ortval-plan/src/modell/raeume/raumdaten/room_data.hpp"
+#include "ortval-plan/src/modell/treppe/design.hpp"
+#include "ortval-plan/src/modell/typen/entwurf/draft.hpp"
 #include "ortval-plan/src/zustand/app/zustand/state.hpp"
 
 namespace ortval::studio {
 namespace {
 
-bool blank(const std::string& text) { return text.find_first_not_of(" \t\r\n") == std::string::npos; }
+bool blank(const std::string& text) {
+  return text.find_first_not_of(" \t\r\n") == std::string::npos;
+}
 
 template <class T>
 const T* boxed(const app::NotCopied<std::shared_ptr<T>>& slot) {
   return slot && *slot ? slot->get() : nullptr;
 }
 
-bool moved(double now, double stored) { return !(std::abs(now - stored) <= 1e-9); }
+bool moved(double now, double stored) {
+  return !(std::abs(now - stored) <= 1e-9);
+}
 
 bool opening_work(const greifen::OpeningEdit& e) {
   return e.proposal || e.taken || e.entry_active || opening_measures_moved(e.values, e.context.prior);
 }
 
-bool join_work(const verbinden::WallJoinState& j) { return j.is_open && (j.proposed_command || !blank(j.request_text)); }
+bool join_work(const verbinden::WallJoinState& j) {
+  return j.is_open && (j.proposed_command || !blank(j.request_text));
+}
 
 }  // namespace
 

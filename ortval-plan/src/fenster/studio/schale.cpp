@@ -7,8 +7,8 @@
 #include "Plattform/fenster/window.hpp"
 #include "ortval-plan/src/zustand/app/project.hpp"
 #include "ortval-plan/src/zustand/app/work_state.hpp"
-#include "ortval-plan/src/zustand/dateien/projekt/projektdatei.hpp"
 #include "ortval-plan/src/zustand/app/zustand/state.hpp"
+#include "ortval-plan/src/zustand/dateien/projekt/projektdatei.hpp"
 
 namespace ortval::studio {
 
@@ -52,8 +52,12 @@ namespace {
 WindowHooks installed_hooks;
 }
 
-void install_window_hooks(const WindowHooks& hooks) { installed_hooks = hooks; }
-const WindowHooks& window_hooks() { return installed_hooks; }
+void install_window_hooks(const WindowHooks& hooks) {
+  installed_hooks = hooks;
+}
+const WindowHooks& window_hooks() {
+  return installed_hooks;
+}
 
 bool open_hooked_window(app::EditorState& s, std::string_view window) {
   return installed_hooks.open && installed_hooks.open(s, window);
@@ -63,7 +67,8 @@ bool work_state_tick(app::EditorState& s, std::chrono::steady_clock::time_point 
   // Once closing, the answer to the question has settled the work state: discarded stays discarded.
   if (!s.work_state_store || s.closing || kontrolle::process_check_run().check_closing) return false;
   ShellState& sh = shell_state(s);
-  if (sh.last_work_state_tick != std::chrono::steady_clock::time_point{} && now - sh.last_work_state_tick < work_state_interval) {
+  if (sh.last_work_state_tick != std::chrono::steady_clock::time_point{} &&
+      now - sh.last_work_state_tick < work_state_interval) {
     // An idle window draws no frame by itself: while there is work to keep, the next backup asks for one.
     if (s.restored_work_state || app::has_unsaved_changes(s) || dateien::detail_orders_open(s))
       plattform::fenster::request_repaint_after(work_state_interval - (now - sh.last_work_state_tick));

@@ -9,13 +9,13 @@
 #include <optional>
 #include <string>
 
-#include "ortval-plan/src/zustand/app/zustand/state_fwd.hpp"
 #include "ortval-plan/src/fenster/einstieg/ansicht/ansicht.hpp"
 #include "ortval-plan/src/fenster/flaeche/netzanzeige.hpp"
-#include "ortval-plan/src/modell/raum/timing.hpp"
-#include "ortval-plan/src/fenster/raum/einstieg/cad_view.hpp"
 #include "ortval-plan/src/fenster/raeume/raumliste/room_list_view.hpp"
+#include "ortval-plan/src/fenster/raum/einstieg/cad_view.hpp"
 #include "ortval-plan/src/fenster/studio/hintergrund.hpp"
+#include "ortval-plan/src/modell/raum/timing.hpp"
+#include "ortval-plan/src/zustand/app/zustand/state_fwd.hpp"
 
 namespace ortval::konto {
 struct AccountState;
@@ -64,19 +64,19 @@ struct ShellState {
   PhaseDialog phase_dialog;
   SiteDialog site_dialog;
   std::chrono::steady_clock::time_point last_work_state_tick{};
-  std::shared_ptr<void> held_windows;  // the records of the hooked windows, owned by their module
+  std::shared_ptr<void> held_windows;             // the records of the hooked windows, owned by their module
   std::optional<BackgroundOpen> background_open;  // a large plan being read on its worker
   raeume::RoomListView room_list;  // the "Raumbuch" window's list; fresh each time the window opens
   // The open plan's CAD view, written to the work state once the 3D view stands still.
   raum::einstieg::CadViewWatch cad_view_watch;
-  std::filesystem::path work_state_folder;  // where the CAD views are kept; empty: nowhere
-  bool start_view_check = false;            // a start-view check turns the open screen's preview
-  std::optional<raum::Timing> open_timing;  // the last background opening's timing record
-  std::optional<std::string> open_error;    // why the last background opening failed
+  std::filesystem::path work_state_folder;               // where the CAD views are kept; empty: nowhere
+  bool start_view_check = false;                         // a start-view check turns the open screen's preview
+  std::optional<raum::Timing> open_timing;               // the last background opening's timing record
+  std::optional<std::string> open_error;                 // why the last background opening failed
   std::shared_ptr<AccountOrder> prepared_account_order;  // waiting for the account service
   std::shared_ptr<SentAccountOrder> sent_account_order;  // with the account service, until its answer
   std::shared_ptr<AccountOutputOrder> account_output_order;  // the account's output settings, opened
-  flaeche::PlanNetworkDisplay plan_networks;  // the services networks the floor plan shows
+  flaeche::PlanNetworkDisplay plan_networks;                 // the services networks the floor plan shows
   // The side panel: 0 hidden, 1 shown, 2 automatic; "Eigenschaften" sets it explicitly.
   std::uint8_t right_panel_setting = 2;
   bool room_areas_shown = true;  // "Raumflächen" of the tool bar
@@ -99,8 +99,8 @@ struct WindowHooks {
   void (*show)(app::EditorState&) = nullptr;
   bool (*holds_work)(const app::EditorState&) = nullptr;
   std::string_view (*workspace)(const app::EditorState&) = nullptr;
-  // Draws a workspace that takes the plan's area right of `left` from `top` to `bottom` and its side panel; false when
-  // none is shown, and the plan is drawn.
+  // Draws a workspace that takes the plan's area right of `left` from `top` to `bottom` and its side panel;
+  // false when none is shown, and the plan is drawn.
   bool (*work_area)(app::EditorState&, float left, float top, float bottom) = nullptr;
   // The stair workspace with the stair orders and the section view the module holds; false when it cannot
   // be shown. Without it the frame draws the workspace on its own.
@@ -137,7 +137,8 @@ void keep_view_state(app::EditorState& state, std::chrono::steady_clock::time_po
 void refresh_quick_start_template(app::EditorState& state);
 
 // Makes the folder the editor's work-state folder: the automatic backup's lease (a folder that cannot be used
-// leaves the notice "Automatische Sicherung nicht verfügbar. " and the reason) and the plans' saved CAD views.
+// leaves the notice "Automatische Sicherung nicht verfügbar. " and the reason) and the plans' saved CAD
+// views.
 void set_work_state_folder(app::EditorState& state, const std::filesystem::path& folder);
 
 // The timing record of the opening running in the background, and of the last one that finished.

@@ -4,8 +4,8 @@
 
 #include <array>
 #include <cmath>
-#include <numbers>
 #include <initializer_list>
+#include <numbers>
 
 namespace ortval::symbole {
 namespace {
@@ -26,7 +26,8 @@ struct Glyph {
     ImVec2 screen[12];
     int n = 0;
     for (ImVec2 q : pts) screen[n++] = p(q.x, q.y);
-    d->AddPolyline(screen, n, c, closed ? ImDrawFlags_Closed : ImDrawFlags_None, detail ? detail_stroke : main);
+    d->AddPolyline(
+        screen, n, c, closed ? ImDrawFlags_Closed : ImDrawFlags_None, detail ? detail_stroke : main);
   }
   void fill(std::initializer_list<ImVec2> pts) const {
     ImVec2 screen[6];
@@ -54,9 +55,18 @@ void draw(const Glyph& g, std::string_view name) {
   switch (name.size()) {
     case 2:
       if (name == "ai") {
-        g.poly({ImVec2(8.5f, 3.7f), ImVec2(9.9f, 7.8f), ImVec2(11.7f, 9.6f), ImVec2(15.8f, 11.0f),
-                ImVec2(11.7f, 12.4f), ImVec2(9.9f, 14.2f), ImVec2(8.5f, 18.3f), ImVec2(7.1f, 14.2f),
-                ImVec2(5.3f, 12.4f), ImVec2(1.2f, 11.0f), ImVec2(5.3f, 9.6f), ImVec2(7.1f, 7.8f)},
+        g.poly({ImVec2(8.5f, 3.7f),
+                ImVec2(9.9f, 7.8f),
+                ImVec2(11.7f, 9.6f),
+                ImVec2(15.8f, 11.0f),
+                ImVec2(11.7f, 12.4f),
+                ImVec2(9.9f, 14.2f),
+                ImVec2(8.5f, 18.3f),
+                ImVec2(7.1f, 14.2f),
+                ImVec2(5.3f, 12.4f),
+                ImVec2(1.2f, 11.0f),
+                ImVec2(5.3f, 9.6f),
+                ImVec2(7.1f, 7.8f)},
                true);
         g.line(15.6f, 1.25f, 15.6f, 7.25f);
         g.line(12.6f, 4.25f, 18.6f, 4.25f);
@@ -118,14 +128,16 @@ void draw(const Glyph& g, std::string_view name) {
       } else if (name == "redo") {
         g.turn(true);
       } else if (name == "open") {
-        g.poly({ImVec2(2, 5), ImVec2(8, 5), ImVec2(10, 7), ImVec2(17, 7), ImVec2(17, 16), ImVec2(2, 16)}, true);
+        g.poly({ImVec2(2, 5), ImVec2(8, 5), ImVec2(10, 7), ImVec2(17, 7), ImVec2(17, 16), ImVec2(2, 16)},
+               true);
         g.line(2, 10, 17, 10, true);
       } else if (name == "save") {
         g.poly({ImVec2(3, 3), ImVec2(14, 3), ImVec2(17, 6), ImVec2(17, 17), ImVec2(3, 17)}, true);
         g.rect(6, 3, 13, 8, true);
         g.rect(6, 11, 14, 17, true);
       } else if (name == "cube") {
-        g.poly({ImVec2(10, 2), ImVec2(17, 6), ImVec2(17, 14), ImVec2(10, 18), ImVec2(3, 14), ImVec2(3, 6)}, true);
+        g.poly({ImVec2(10, 2), ImVec2(17, 6), ImVec2(17, 14), ImVec2(10, 18), ImVec2(3, 14), ImVec2(3, 6)},
+               true);
         g.poly({ImVec2(3, 6), ImVec2(10, 10), ImVec2(17, 6)}, false, true);
         g.line(10, 10, 10, 18, true);
       } else if (name == "plan") {
@@ -143,8 +155,10 @@ void draw(const Glyph& g, std::string_view name) {
     case 5:
       if (name == "light") {
         g.circle(10, 10, 4.5f);
-        for (auto [x0, y0, x1, y1] : {std::array<float, 4>{10, 1.5f, 10, 3.5f}, {10, 16.5f, 10, 18.5f},
-                                      {1.5f, 10, 3.5f, 10}, {16.5f, 10, 18.5f, 10}})
+        for (auto [x0, y0, x1, y1] : {std::array<float, 4>{10, 1.5f, 10, 3.5f},
+                                      {10, 16.5f, 10, 18.5f},
+                                      {1.5f, 10, 3.5f, 10},
+                                      {16.5f, 10, 18.5f, 10}})
           g.line(x0, y0, x1, y1, true);
       } else if (name == "trash") {
         g.line(3, 5, 17, 5);

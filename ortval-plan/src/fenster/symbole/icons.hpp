@@ -18,8 +18,9 @@ inline constexpr float detail_stroke = 1.15f;
 // "pan", "fit", "rect", "cube", "plan", "ai".
 void paint_icon(ImDrawList* painter, float x, float y, std::string_view name, std::uint32_t rgba);
 
-// The swing of the door icon's leaf about the icon centre (cx, cy): 17 points on a quarter circle of radius 11
-// about the glyph point (4.5, 14), from (4.5, 3) to (15.5, 14), in 32-bit floats as the painter draws them.
+// The swing of the door icon's leaf about the icon centre (cx, cy): 17 points on a quarter circle of radius
+// 11 about the glyph point (4.5, 14), from (4.5, 3) to (15.5, 14), in 32-bit floats as the painter draws
+// them.
 std::array<std::array<float, 2>, 17> door_icon_arc_points(float cx, float cy);
 
 }  // namespace ortval::symbole

@@ -29,9 +29,10 @@ bool choice(const char* id, const char* off, const char* on, bool& value) {
   return changed;
 }
 
-bool drag_u32(const char* label, std::uint32_t& value, std::uint32_t lo, std::uint32_t hi, const char* format) {
-  const bool changed = ImGui::DragScalar(label, ImGuiDataType_U32, &value, 0.25f, &lo, &hi, format,
-                                         ImGuiSliderFlags_AlwaysClamp);
+bool drag_u32(const char* label, std::uint32_t& value, std::uint32_t lo, std::uint32_t hi,
+              const char* format) {
+  const bool changed = ImGui::DragScalar(
+      label, ImGuiDataType_U32, &value, 0.25f, &lo, &hi, format, ImGuiSliderFlags_AlwaysClamp);
   value = std::clamp(value, lo, hi);
   return changed;
 }
@@ -50,8 +51,8 @@ void draw_item(ImDrawList* dl, const Fit& fit, const Item& it, ImU32 colour, flo
 }
 
 // The preview; a click in it sets the side.
-bool preview(OffsetRequest& r, const app::EditorState& state, const Item& source, const std::vector<Item>& copies,
-             bool ok) {
+bool preview(OffsetRequest& r, const app::EditorState& state, const Item& source,
+             const std::vector<Item>& copies, bool ok) {
   const ImVec2 size(320, 240);
   const ImVec2 origin = ImGui::GetCursorScreenPos();
   ImGui::InvisibleButton("Vorschau", size);
@@ -69,10 +70,13 @@ bool preview(OffsetRequest& r, const app::EditorState& state, const Item& source
   for (const Item& c : copies) grow(c);
   const double ex = std::max(max_x - min_x, 0.5), ey = std::max(max_y - min_y, 0.5);
   const double scale = std::min((size.x - 84) / ex, (size.y - 94) / ey);
-  const Fit fit{min_x - ((size.x / scale) - (max_x - min_x)) / 2, min_y - ((size.y / scale) - (max_y - min_y)) / 2,
-                scale, origin};
+  const Fit fit{min_x - ((size.x / scale) - (max_x - min_x)) / 2,
+                min_y - ((size.y / scale) - (max_y - min_y)) / 2,
+                scale,
+                origin};
   for (const Item& it : state.items)
-    if ((it.kind == Kind::wall || it.kind == Kind::line) && it.id != source.id) draw_item(dl, fit, it, grey, 2.0f);
+    if ((it.kind == Kind::wall || it.kind == Kind::line) && it.id != source.id)
+      draw_item(dl, fit, it, grey, 2.0f);
   draw_item(dl, fit, source, ink, 3.0f);
   for (const Item& it : state.items)
     if (it.kind == Kind::door || it.kind == Kind::window) draw_item(dl, fit, it, ink, 2.0f);
@@ -83,10 +87,14 @@ bool preview(OffsetRequest& r, const app::EditorState& state, const Item& source
     dl->AddLine(from, to, ink, 1.5f);
     const float len = std::hypot(to.x - from.x, to.y - from.y);
     if (len > 0) {
-      const float back = std::atan2(from.y - to.y, from.x - to.x), head = len / 4, turn = 36.0f * 3.14159265f / 180;
+      const float back = std::atan2(from.y - to.y, from.x - to.x), head = len / 4,
+                  turn = 36.0f * 3.14159265f / 180;
       for (float sgn : {-1.0f, 1.0f})
-        dl->AddLine(to, ImVec2(to.x + head * std::cos(back + sgn * turn), to.y + head * std::sin(back + sgn * turn)),
-                    ink, 1.5f);
+        dl->AddLine(
+            to,
+            ImVec2(to.x + head * std::cos(back + sgn * turn), to.y + head * std::sin(back + sgn * turn)),
+            ink,
+            1.5f);
     }
   }
   dl->AddText(ImVec2(origin.x + 6, origin.y + 4), grey, "Bestand");
@@ -107,7 +115,8 @@ bool preview(OffsetRequest& r, const app::EditorState& state, const Item& source
 
 OffsetDialogOutcome offset_dialog(OffsetRequest& r, const app::EditorState& state) {
   OffsetDialogOutcome out;
-  auto src = std::find_if(state.items.begin(), state.items.end(), [&](const Item& i) { return i.id == r.source; });
+  auto src =
+      std::find_if(state.items.begin(), state.items.end(), [&](const Item& i) { return i.id == r.source; });
   ImGui::SetWindowFontScale(16.0f / ImGui::GetFontSize());
   ImGui::TextUnformatted("Geometrie");
   ImGui::SetWindowFontScale(1.0f);
@@ -125,11 +134,13 @@ OffsetDialogOutcome offset_dialog(OffsetRequest& r, const app::EditorState& stat
   out.check = offset_copies(r, state);
   if (src != state.items.end()) {
     ImGui::TextUnformatted(total_length_text(r, *src).c_str());
-    ImGui::TextUnformatted(r.as_lines || src->kind == Kind::line
-                               ? "Alle Linien bleiben einzeln bearbeitbar."
-                               : "Neue Wände übernehmen die Höhe. Öffnungen und Schichtaufbauten werden nicht kopiert.");
+    ImGui::TextUnformatted(
+        r.as_lines || src->kind == Kind::line
+            ? "Alle Linien bleiben einzeln bearbeitbar."
+            : "Neue Wände übernehmen die Höhe. Öffnungen und Schichtaufbauten werden nicht kopiert.");
   }
-  if (!out.check) ImGui::TextColored(ImVec4(174 / 255.f, 54 / 255.f, 34 / 255.f, 1), "%s", out.check.error().text.c_str());
+  if (!out.check)
+    ImGui::TextColored(ImVec4(174 / 255.f, 54 / 255.f, 34 / 255.f, 1), "%s", out.check.error().text.c_str());
   if (src != state.items.end() && (src->kind == Kind::wall || src->kind == Kind::line)) {
     const auto copies = make_offset_copies(r, *src);
     if (preview(r, state, *src, copies, out.check.has_value())) {

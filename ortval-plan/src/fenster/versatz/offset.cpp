@@ -4,11 +4,11 @@
 #include <charconv>
 #include <cmath>
 
-#include "ortval-plan/src/zustand/app/commit.hpp"
 #include "ortval-plan/src/daten/gebaeude/names.hpp"
-#include "ortval-plan/src/modell/kern/items.hpp"
-#include "ortval-plan/src/zustand/app/zustand/state.hpp"
 #include "ortval-plan/src/modell/gebaeude/modell/model.hpp"
+#include "ortval-plan/src/modell/kern/items.hpp"
+#include "ortval-plan/src/zustand/app/commit.hpp"
+#include "ortval-plan/src/zustand/app/zustand/state.hpp"
 
 namespace ortval::versatz {
 
@@ -31,8 +31,12 @@ Frame frame_of(const OffsetRequest& r, const Item& s) {
   return {u, {side * -u.y, side * u.x}, len};
 }
 
-double along(const Item& copy, Pt u, Pt p) { return (p.x - copy.a.x) * u.x + (p.y - copy.a.y) * u.y; }
-double across(const Item& copy, Pt u, Pt p) { return (p.x - copy.a.x) * u.y - (p.y - copy.a.y) * u.x; }
+double along(const Item& copy, Pt u, Pt p) {
+  return (p.x - copy.a.x) * u.x + (p.y - copy.a.y) * u.y;
+}
+double across(const Item& copy, Pt u, Pt p) {
+  return (p.x - copy.a.x) * u.y - (p.y - copy.a.y) * u.x;
+}
 
 // Locale-free number texts: the shortest form, or a fixed number of places, with a decimal point.
 std::string number_text(double v) {
@@ -44,7 +48,9 @@ std::string number_text(double v, int places) {
   return std::string(buf, std::to_chars(buf, buf + sizeof buf, v, std::chars_format::fixed, places).ptr);
 }
 
-bool walls_with_clear(const OffsetRequest& r) { return r.clear && !r.as_lines; }
+bool walls_with_clear(const OffsetRequest& r) {
+  return r.clear && !r.as_lines;
+}
 
 }  // namespace
 
@@ -96,7 +102,8 @@ grundlage::Result<app::Items> offset_copies(const OffsetRequest& r, const app::E
     const double limit = wall ? (x.thick + c.thick) / 2 - 1e-8 : 1e-7;
     const bool near_axis = std::abs(across(c, f.u, x.a)) < limit && std::abs(across(c, f.u, x.b)) < limit;
     const double cross = (x.b.x - x.a.x) * f.u.y - (x.b.y - x.a.y) * f.u.x;
-    return near_axis && std::abs(cross) < 1e-7 && std::max(pa, pb) > 1e-7 && f.length - 1e-7 > std::min(pa, pb);
+    return near_axis && std::abs(cross) < 1e-7 && std::max(pa, pb) > 1e-7 &&
+           f.length - 1e-7 > std::min(pa, pb);
   };
   auto meets_opening = [&](const Item& c, const Item& p) {
     const double reach = (p.thick + c.thick) / 2;
@@ -123,31 +130,36 @@ grundlage::Result<app::Items> offset_copies(const OffsetRequest& r, const app::E
     const double as = across(source, f.u, x.a), bs = across(source, f.u, x.b);
     if (n > 0 && x.kind == copies[0].kind) {
       const double limit = wall ? (x.thick + copies[0].thick) / 2 : 1e-7;
-      copies_between(std::max(as, bs) - limit - margin, std::min(as, bs) + limit + margin, [&](std::uint32_t k) {
-        if (overlap_at[k] == none && overlaps(copies[k], x)) overlap_at[k] = i;
-      });
+      copies_between(
+          std::max(as, bs) - limit - margin, std::min(as, bs) + limit + margin, [&](std::uint32_t k) {
+            if (overlap_at[k] == none && overlaps(copies[k], x)) overlap_at[k] = i;
+          });
     }
     if (wall && (x.kind == Kind::door || x.kind == Kind::window)) {
       const double half = copies[0].thick / 2;
-      copies_between(std::min(as, bs) - half - margin, std::max(as, bs) + half + margin, [&](std::uint32_t k) {
-        if (opening_at[k] == none && meets_opening(copies[k], x)) opening_at[k] = i;
-      });
+      copies_between(
+          std::min(as, bs) - half - margin, std::max(as, bs) + half + margin, [&](std::uint32_t k) {
+            if (opening_at[k] == none && meets_opening(copies[k], x)) opening_at[k] = i;
+          });
     }
   }
 
   std::vector<kern::Op> ops;
   for (std::size_t k = 1; k <= n; ++k) {
     const Item& c = copies[k - 1];
-    if (wall && k >= 2 && c.thick - 1e-8 > step) return grundlage::fail("Die Wandkopien würden sich überlagern.");
+    if (wall && k >= 2 && c.thick - 1e-8 > step)
+      return grundlage::fail("Die Wandkopien würden sich überlagern.");
     if (overlap_at[k - 1] != none) {
       const Item& x = items[overlap_at[k - 1]];
-      return grundlage::fail("Kopie " + std::to_string(k) + " überlagert " + std::string(gebaeude::kind_word(x.kind)) +
-                             " " + std::to_string(x.id) + ". Abstand oder Seite ändern.");
+      return grundlage::fail("Kopie " + std::to_string(k) + " überlagert " +
+                             std::string(gebaeude::kind_word(x.kind)) + " " + std::to_string(x.id) +
+                             ". Abstand oder Seite ändern.");
     }
     if (wall && opening_at[k - 1] != none) {
       const Item& p = items[opening_at[k - 1]];
-      return grundlage::fail("Kopie " + std::to_string(k) + " trifft auf " + std::string(gebaeude::kind_word(p.kind)) +
-                             " " + std::to_string(p.id) + ". Lage prüfen.");
+      return grundlage::fail("Kopie " + std::to_string(k) + " trifft auf " +
+                             std::string(gebaeude::kind_word(p.kind)) + " " + std::to_string(p.id) +
+                             ". Lage prüfen.");
     }
     ops.emplace_back(kern::AddOp{c});
   }

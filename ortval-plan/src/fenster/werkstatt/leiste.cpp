@@ -29,17 +29,28 @@ void select_windows(WorkshopState& s, Selection which) {
   for (const WorkshopWindow& w : s.windows) {
     bool take = false;
     switch (which) {
-      case Selection::all: take = true; break;
-      case Selection::active_storey: take = w.storey == s.active_storey; break;
-      case Selection::open_proposals: take = w.open_proposal; break;
-      case Selection::checkable: take = w.finished && !w.conflict; break;
-      case Selection::none: break;
+      case Selection::all:
+        take = true;
+        break;
+      case Selection::active_storey:
+        take = w.storey == s.active_storey;
+        break;
+      case Selection::open_proposals:
+        take = w.open_proposal;
+        break;
+      case Selection::checkable:
+        take = w.finished && !w.conflict;
+        break;
+      case Selection::none:
+        break;
     }
     if (take) s.marked.insert(w.id);
   }
 }
 
-std::string marked_count_text(const WorkshopState& s) { return std::to_string(s.marked.size()) + " gewählt"; }
+std::string marked_count_text(const WorkshopState& s) {
+  return std::to_string(s.marked.size()) + " gewählt";
+}
 
 std::string running_order_text(const WorkshopState& s, std::chrono::steady_clock::time_point now) {
   if (!s.running) return {};
@@ -60,8 +71,10 @@ void show_window_workshop_bar(WorkshopState& s) {
       {"Alle Fenster", Selection::all, nullptr},
       {"Aktives Geschoss", Selection::active_storey, nullptr},
       {"Offene Vorschläge", Selection::open_proposals, nullptr},
-      {"Nur prüfbare", Selection::checkable,
-       "Alle fertigen Fenster ohne Konflikt markieren. Gemeinsame Änderungen bleiben zur Einzelprüfung offen."},
+      {"Nur prüfbare",
+       Selection::checkable,
+       "Alle fertigen Fenster ohne Konflikt markieren. Gemeinsame Änderungen bleiben zur Einzelprüfung "
+       "offen."},
       {"Auswahl leeren", Selection::none, nullptr},
   };
   for (const auto& b : buttons) {
@@ -84,10 +97,13 @@ void show_window_workshop_bar(WorkshopState& s) {
 void show_row_check_label(RowCheck check) {
   small_text(check == RowCheck::geometry ? "Geometrie, Wandbezug und Abhängigkeiten prüfen …"
                                          : "Höhen, Anschlüsse und betroffene Pläne prüfen …",
-             grey, 12);
+             grey,
+             12);
 }
 
-void show_row_text(const std::string& text, bool state_text) { small_text(text, grey, state_text ? 14.f : 12.f); }
+void show_row_text(const std::string& text, bool state_text) {
+  small_text(text, grey, state_text ? 14.f : 12.f);
+}
 
 bool show_row_order_sent(std::chrono::steady_clock::duration since) {
   small_text(order_sent_text(since), grey, 12);

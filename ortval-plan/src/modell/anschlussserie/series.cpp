@@ -38,9 +38,13 @@ std::string number(float v) {
   return s;
 }
 
-float layer_total(const Spec& s) { return s.core + s.insulation + s.inside + s.outside; }
+float layer_total(const Spec& s) {
+  return s.core + s.insulation + s.inside + s.outside;
+}
 
-std::optional<std::pair<float, float>> opening(const detail::Basis& b) { return std::pair{b.width, b.height}; }
+std::optional<std::pair<float, float>> opening(const detail::Basis& b) {
+  return std::pair{b.width, b.height};
+}
 
 const Item* find_item(const Items& items, std::uint32_t id) {
   auto it = std::find_if(items.begin(), items.end(), [&](const Item& i) { return i.id == id; });
@@ -53,16 +57,23 @@ const Item* window_member(const DetailDraft& d) {
   return m && m->kind == gebaeude::Kind::window ? m : nullptr;
 }
 
-double length(const Item& it) { return std::hypot(it.b.x - it.a.x, it.b.y - it.a.y); }
+double length(const Item& it) {
+  return std::hypot(it.b.x - it.a.x, it.b.y - it.a.y);
+}
 
 bool blank(const std::string& s) {
-  return std::all_of(s.begin(), s.end(), [](unsigned char c) { return c == ' ' || c == '\t' || c == '\n' || c == '\r'; });
+  return std::all_of(
+      s.begin(), s.end(), [](unsigned char c) { return c == ' ' || c == '\t' || c == '\n' || c == '\r'; });
 }
 
 }  // namespace
 
-std::string window_code(std::uint32_t id) { return "F-" + two_digits(id); }
-std::string wall_code(std::uint32_t id) { return "W-" + two_digits(id); }
+std::string window_code(std::uint32_t id) {
+  return "F-" + two_digits(id);
+}
+std::string wall_code(std::uint32_t id) {
+  return "W-" + two_digits(id);
+}
 
 std::optional<SeriesTemplate> project_template(const Items& items, const gebaeude::Model& model,
                                                std::uint32_t window) {
@@ -141,12 +152,14 @@ bool shares_wall_or_slab_change(const DetailDraft& d) {
 }
 
 std::string compose_window_series_order(const gebaeude::Model& model, const DetailDraft& d,
-                                        const SeriesTemplate& t, const Items* reference, const std::string& text) {
+                                        const SeriesTemplate& t, const Items* reference,
+                                        const std::string& text) {
   const detail::Basis& b = d.basis;
   std::string changes;
   for (const std::string& line : opening_changes_since_detail(model, d, reference))
     changes += (changes.empty() ? "" : " · ") + line;
-  if (changes.empty()) changes = "Brüstung " + number(b.sill) + " mm, Sturz " + number(b.sill + b.height) + " mm";
+  if (changes.empty())
+    changes = "Brüstung " + number(b.sill) + " mm, Sturz " + number(b.sill + b.height) + " mm";
   const Spec& s = t.spec;
   const std::string order =
       gebaeude::storey_label(model, d.plate ? d.plate->storey : 0) + " · " + window_code(b.id) + " an " +
@@ -157,13 +170,14 @@ std::string compose_window_series_order(const gebaeude::Model& model, const Deta
                                            : "Wandaufbau wie Vorlage.") +
       " Vergleich " + t.name + " mit " + number(layer_total(s)) + " mm Wand, Einrückung " + number(s.recess) +
       " mm, Fuge " + number(s.gap) + " mm, Überdämmung " + number(s.overlap) + " mm, Überstand " +
-      number(s.projection) + " mm, Neigung " + number(s.slope) + "°. Prüfpunkt zur Verbindung nennen. Auftrag: " +
-      text;
+      number(s.projection) + " mm, Neigung " + number(s.slope) +
+      "°. Prüfpunkt zur Verbindung nennen. Auftrag: " + text;
   return std::string(grundlage::text::prefix_code_points(order, max_order_characters));
 }
 
 grundlage::Result<std::vector<std::uint32_t>> start_window_series(JunctionSeries& series, const Items& items,
-                                                                 const gebaeude::Model& model, bool by_order) {
+                                                                  const gebaeude::Model& model,
+                                                                  bool by_order) {
   if (series.marked.empty()) return fail("Mindestens ein Fenster markieren.");
   if (by_order && blank(series.order_text)) return fail("Beschreibe die gewünschte Änderung.");
   const SeriesTemplate t = comparison_template(items, model, series.template_window);
@@ -192,10 +206,11 @@ grundlage::Result<std::vector<std::uint32_t>> start_window_series(JunctionSeries
       d.edited = true;
       d.ai = false;
       d.request = "D01 / D02 / D03   ·   Vergleich mit " + t.name;
-      d.reason = other_wall                 ? "Abweichender Wandaufbau. Die vorhandene Rahmenlage bleibt erhalten."
-                 : series.reveal_and_lintel ? "Direkteingabe für Fensterbank, Laibung und Sturz."
-                                            : "Direkteingabe der Fensterbankmaße. Laibung und Sturz behalten ihre "
-                                              "bisherigen Maße.";
+      d.reason = other_wall ? "Abweichender Wandaufbau. Die vorhandene Rahmenlage bleibt erhalten."
+                 : series.reveal_and_lintel
+                     ? "Direkteingabe für Fensterbank, Laibung und Sturz."
+                     : "Direkteingabe der Fensterbankmaße. Laibung und Sturz behalten ihre "
+                       "bisherigen Maße.";
       d.check = "Wie schließen Laibungsputz und Überdämmung an die Fensterbank und den Sturz an?";
     }
     made.emplace_back(w, std::move(d));

@@ -53,7 +53,7 @@ std::string wall_code(std::uint32_t id);
 // A project window (`window` given) serves as template when it has its own window record, its wall's layers
 // add up to the wall's thickness within 0.05 mm and its detail fits; otherwise the standard for 360 mm.
 std::optional<SeriesTemplate> project_template(const gebaeude::Items& items, const gebaeude::Model& model,
-                                              std::uint32_t window);
+                                               std::uint32_t window);
 SeriesTemplate comparison_template(const gebaeude::Items& items, const gebaeude::Model& model,
                                    std::optional<std::uint32_t> window);
 
@@ -79,8 +79,10 @@ std::string compose_window_series_order(const gebaeude::Model& model, const Deta
 // Drafts every marked window in ascending id order; the first refusal ends it and nothing is stored.
 // On success the drafts replace older ones of their windows, the review opens and the started windows are
 // returned in ascending order for the editor to record as its current series.
-grundlage::Result<std::vector<std::uint32_t>> start_window_series(JunctionSeries& series, const gebaeude::Items& items,
-                                            const gebaeude::Model& model, bool by_order);
+grundlage::Result<std::vector<std::uint32_t>> start_window_series(JunctionSeries& series,
+                                                                  const gebaeude::Items& items,
+                                                                  const gebaeude::Model& model,
+                                                                  bool by_order);
 
 grundlage::Result<DetailDraft> take_prepared_draft(const std::map<std::uint32_t, DetailDraft>& prepared,
                                                    std::uint32_t window);

@@ -9,8 +9,8 @@
 namespace ortval::beispiel {
 namespace {
 
-using grundlage::fail;
 using gebaeude::Item;
+using grundlage::fail;
 
 const Item* find_item(const std::vector<Item>& items, std::uint32_t id) {
   for (const Item& it : items)

@@ -7,12 +7,13 @@
 #include <string_view>
 
 #include "Grundlage/messages/message.hpp"
-#include "ortval-plan/src/modell/agent/versatz/auftrag.hpp"
 #include "ortval-plan/src/daten/gebaeude/item.hpp"
+#include "ortval-plan/src/modell/agent/versatz/auftrag.hpp"
 
 namespace ortval::beispiel {
 
-inline constexpr std::string_view test_order_text = "Kannst du das markierte Fenster bitte 125 mm nach rechts schieben?";
+inline constexpr std::string_view test_order_text =
+    "Kannst du das markierte Fenster bitte 125 mm nach rechts schieben?";
 inline constexpr std::uint32_t test_window = 21;
 
 // The request the drawing-order service builds for the example plan with window 21 marked.

@@ -7,15 +7,17 @@
 
 #include "ortval-plan/src/daten/detail/basis.hpp"
 #include "ortval-plan/src/daten/detail/spec.hpp"
+#include "ortval-plan/src/daten/planbuch/blaetter.hpp"
 #include "ortval-plan/src/modell/detail/ui/picture.hpp"
 #include "ortval-plan/src/modell/gebaeude/modell/model_fwd.hpp"
 #include "ortval-plan/src/modell/papier/sheet.hpp"
-#include "ortval-plan/src/daten/planbuch/blaetter.hpp"
 
 namespace ortval::blatt {
 
-void push_filled_rectangle(papier::DrawingList& items, float x0, float y0, float x1, float y1, std::uint32_t colour);
-void push_segment(papier::DrawingList& items, float x1, float y1, float x2, float y2, float width, std::uint32_t colour);
+void push_filled_rectangle(papier::DrawingList& items, float x0, float y0, float x1, float y1,
+                           std::uint32_t colour);
+void push_segment(papier::DrawingList& items, float x1, float y1, float x2, float y2, float width,
+                  std::uint32_t colour);
 
 // Plan elements (x0, y0, x1, y1; Y down) sorted stably so that an elevation from `direction` (0 south,
 // 1 west, 2 north, 3 east) painted in list order draws far before near.
@@ -25,13 +27,15 @@ void elevation_paint_order(std::vector<PlanElement>& elements, int direction);
 
 // The detail kinds (0 sill, 1 jamb, 2 head, 3 base, 4 slab edge) that can be drawn for a component, in
 // ascending order: the opening junctions for a window, base on the first storey, slab edge above it.
-std::vector<std::uint8_t> applicable_detail_kinds(const detail::Basis& reference, const gebaeude::Model& model);
+std::vector<std::uint8_t> applicable_detail_kinds(const detail::Basis& reference,
+                                                  const gebaeude::Model& model);
 // The same rule for a component given by whether it is an opening, whether the project has a house and the
 // storey that holds it: without a house both wall kinds.
 std::vector<std::uint8_t> detail_kinds_for(bool opening, bool has_house, std::size_t storey);
 
 // The drawing of one detail kind, started from an empty drawing.
-detail_ui::DetailPicture draw_detail(std::uint8_t kind, const detail::Spec& spec, const detail::Basis& reference);
+detail_ui::DetailPicture draw_detail(std::uint8_t kind, const detail::Spec& spec,
+                                     const detail::Basis& reference);
 
 // Millimetres: no decimals within 0.005 of a whole number, else one with a decimal comma.
 std::string format_dimension_value(double mm);

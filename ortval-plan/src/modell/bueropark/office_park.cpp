@@ -14,8 +14,8 @@ namespace {
 using gebaeude::Item;
 using gebaeude::Kind;
 
-Item item(std::uint32_t id, Kind kind, gebaeude::Pt a, gebaeude::Pt b, double thick, double height, double sill,
-          std::uint32_t host) {
+Item item(std::uint32_t id, Kind kind, gebaeude::Pt a, gebaeude::Pt b, double thick, double height,
+          double sill, std::uint32_t host) {
   Item it;
   it.id = id;
   it.kind = kind;

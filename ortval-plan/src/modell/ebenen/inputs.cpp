@@ -4,13 +4,13 @@
 #include <cmath>
 #include <cstdio>
 
-#include "ortval-plan/src/modell/platte/outline.hpp"
-#include "ortval-plan/src/modell/platte/plate.hpp"
+#include "ortval-plan/src/daten/gebaeude/names.hpp"
 #include "ortval-plan/src/modell/gebaeude/bezug/datum.hpp"
 #include "ortval-plan/src/modell/gebaeude/bezug/elevation.hpp"
 #include "ortval-plan/src/modell/gebaeude/bezug/stair.hpp"
 #include "ortval-plan/src/modell/gebaeude/modell/house_rules.hpp"
-#include "ortval-plan/src/daten/gebaeude/names.hpp"
+#include "ortval-plan/src/modell/platte/outline.hpp"
+#include "ortval-plan/src/modell/platte/plate.hpp"
 
 namespace ortval::ebenen {
 namespace {
@@ -149,8 +149,7 @@ grundlage::Result<StoreyChange> apply_storey_inputs(const Items& working, const 
   House& h = *change.model.house;
   if (h.active >= h.levels.size()) return grundlage::fail("Geschoss fehlt.");
   const House old_house = h;
-  if (auto ok = bezug::check_datum(inputs.datum, h.levels.size()); !ok)
-    return std::unexpected(ok.error());
+  if (auto ok = bezug::check_datum(inputs.datum, h.levels.size()); !ok) return std::unexpected(ok.error());
   h.datum = inputs.datum;
   bool clear_changed = std::abs(h.levels[h.active].clear - inputs.clear) > 1e-7;
   if (clear_changed) {

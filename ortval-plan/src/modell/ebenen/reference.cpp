@@ -1,8 +1,8 @@
 #include "ortval-plan/src/modell/ebenen/reference.hpp"
 
 #include "Grundlage/text/utf8.hpp"
-#include "ortval-plan/src/modell/gebaeude/bezug/elevation.hpp"
 #include "ortval-plan/src/daten/gebaeude/names.hpp"
+#include "ortval-plan/src/modell/gebaeude/bezug/elevation.hpp"
 
 namespace ortval::ebenen {
 

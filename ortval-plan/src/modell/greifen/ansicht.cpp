@@ -6,24 +6,31 @@
 namespace ortval::greifen {
 namespace {
 
-double length_of(ViewPt v) { return std::hypot(v.x, v.y); }
+double length_of(ViewPt v) {
+  return std::hypot(v.x, v.y);
+}
 ViewPt unit_or_x(ViewPt v) {
   const double l = length_of(v);
   return l < 0.1 ? ViewPt{1, 0} : ViewPt{v.x / l, v.y / l};
 }
-ViewPt plus(ViewPt a, ViewPt b) { return {a.x + b.x, a.y + b.y}; }
-ViewPt times(ViewPt a, double k) { return {a.x * k, a.y * k}; }
+ViewPt plus(ViewPt a, ViewPt b) {
+  return {a.x + b.x, a.y + b.y};
+}
+ViewPt times(ViewPt a, double k) {
+  return {a.x * k, a.y * k};
+}
 
 bool inside(ViewPt p, ViewPt lo, ViewPt hi, double grow) {
   return p.x >= lo.x - grow && p.x <= hi.x + grow && p.y >= lo.y - grow && p.y <= hi.y + grow;
 }
 bool overlap(const GripLabel& a, double grow, const GripLabel& b) {
-  return a.box_min.x - grow < b.box_max.x && a.box_max.x + grow > b.box_min.x && a.box_min.y - grow < b.box_max.y &&
-         a.box_max.y + grow > b.box_min.y;
+  return a.box_min.x - grow < b.box_max.x && a.box_max.x + grow > b.box_min.x &&
+         a.box_min.y - grow < b.box_max.y && a.box_max.y + grow > b.box_min.y;
 }
 
 std::size_t code_points(const std::string& s) {
-  return static_cast<std::size_t>(std::count_if(s.begin(), s.end(), [](char c) { return (c & 0xC0) != 0x80; }));
+  return static_cast<std::size_t>(
+      std::count_if(s.begin(), s.end(), [](char c) { return (c & 0xC0) != 0x80; }));
 }
 
 }  // namespace
@@ -90,7 +97,8 @@ GripProjection project_grip_view(const WallContext& wall, const GripViewState& s
     ey = length * std::abs(dy) + range * std::abs(dx);
   }
   ex = std::max(ex, 1e-6), ey = std::max(ey, 1e-6);
-  const double scale = s.zoom * std::min(std::max(view.width() - 192, 40.0) / ex, std::max(view.height() - 144, 40.0) / ey);
+  const double scale =
+      s.zoom * std::min(std::max(view.width() - 192, 40.0) / ex, std::max(view.height() - 144, 40.0) / ey);
   GripProjection p;
   switch (s.mode) {
     case ViewMode::section:
@@ -110,7 +118,8 @@ GripProjection project_grip_view(const WallContext& wall, const GripViewState& s
 }
 
 ViewPt clamp_label_centre(ViewPt p, const ViewRect& view, double box_width) {
-  const double mx = std::min(0.49 * view.width(), box_width / 2 + 7), my = std::min(0.49 * view.height(), 14.0);
+  const double mx = std::min(0.49 * view.width(), box_width / 2 + 7),
+               my = std::min(0.49 * view.height(), 14.0);
   return {std::clamp(p.x, view.min_x + mx, std::max(view.min_x + mx, view.max_x - mx)),
           std::clamp(p.y, view.min_y + my, std::max(view.min_y + my, view.max_y - my))};
 }
@@ -123,7 +132,8 @@ void place_grip_label(std::vector<GripLabel>& labels, const ViewRect& view, std:
             : kind == label_position ? size.left + anchor_fraction(anchor) * size.width
             : kind == label_sill     ? size.sill
                                      : size.sill + size.height;
-  const double w = std::clamp(8.0 * static_cast<double>(code_points(format_mm_text(l.value))) + 20, 74.0, 164.0);
+  const double w =
+      std::clamp(8.0 * static_cast<double>(code_points(format_mm_text(l.value))) + 20, 74.0, 164.0);
   const ViewPt mid{(handle.x + base.x) / 2, (handle.y + base.y) / 2};
   auto set_box = [&] {
     const ViewPt c = clamp_label_centre(plus(mid, offset), view, w);
@@ -131,7 +141,8 @@ void place_grip_label(std::vector<GripLabel>& labels, const ViewRect& view, std:
   };
   auto collides = [&] {
     return std::any_of(labels.begin(), labels.end(), [&](const GripLabel& o) {
-      return overlap(l, 4, o) || inside(l.handle, o.box_min, o.box_max, 5) || inside(o.handle, l.box_min, l.box_max, 6);
+      return overlap(l, 4, o) || inside(l.handle, o.box_min, o.box_max, 5) ||
+             inside(o.handle, l.box_min, l.box_max, 6);
     });
   };
   set_box();
@@ -146,8 +157,9 @@ void place_grip_label(std::vector<GripLabel>& labels, const ViewRect& view, std:
   labels.push_back(l);
 }
 
-std::vector<GripLabel> place_grip_labels(const WallContext& wall, const GripViewState& s, const GripProjection& p,
-                                         const ViewRect& view, const Size& size, Anchor anchor) {
+std::vector<GripLabel> place_grip_labels(const WallContext& wall, const GripViewState& s,
+                                         const GripProjection& p, const ViewRect& view, const Size& size,
+                                         Anchor anchor) {
   std::vector<GripLabel> labels;
   const double t = wall.wall.thick, e = std::cos(s.yaw) >= 0 ? t / 2 : -t / 2;
   const ViewPt uu = unit_or_x(p.u), an = unit_or_x(p.a), nn = unit_or_x(p.n);
@@ -156,7 +168,8 @@ std::vector<GripLabel> place_grip_labels(const WallContext& wall, const GripView
     const double c = size.left + size.width / 2, d = s.mode == ViewMode::section ? wall.recess : e;
     const double m = s.mode == ViewMode::section
                          ? 90
-                         : std::min(std::max(0.44 * view.width(), 82.0), std::max(0.5 * length_of(p.a) * size.width + 39, 82.0));
+                         : std::min(std::max(0.44 * view.width(), 82.0),
+                                    std::max(0.5 * length_of(p.a) * size.width + 39, 82.0));
     const double side = an.x >= 0 ? 1 : -1;
     const ViewPt base = p.at(c, d, 0);
     place_grip_label(labels, view, label_sill, p.at(c, d, size.sill), base, {-side * m, 0}, 1, size, anchor);
@@ -165,17 +178,28 @@ std::vector<GripLabel> place_grip_labels(const WallContext& wall, const GripView
   if (s.mode == ViewMode::section) return labels;
   const bool plan = s.mode == ViewMode::plan;
   const double start = size.left, end = size.left + size.width;
-  const double handle_along = anchor == Anchor::end ? start : end, base_along = anchor == Anchor::end ? end : start;
+  const double handle_along = anchor == Anchor::end ? start : end,
+               base_along = anchor == Anchor::end ? end : start;
   const double across = plan ? 0 : e, up = plan ? 0 : (size.sill + head) / 2;
-  const ViewPt width_offset =
-      plan ? times(nn, length_of(p.n) * t / 2 + 46)
-           : times(uu, std::min(0.43 * std::max(view.height(), 110.0), std::max(0.5 * length_of(p.u) * size.height + 35, 43.0)));
+  const ViewPt width_offset = plan ? times(nn, length_of(p.n) * t / 2 + 46)
+                                   : times(uu,
+                                           std::min(0.43 * std::max(view.height(), 110.0),
+                                                    std::max(0.5 * length_of(p.u) * size.height + 35, 43.0)));
   const double factor = anchor == Anchor::start ? 1 : anchor == Anchor::center ? 2 : -1;
-  place_grip_label(labels, view, label_width, p.at(handle_along, across, up), p.at(base_along, across, up), width_offset,
-                   factor, size, anchor);
-  ViewPt handle = plan ? p.at(size.left + f * size.width, t / 2, 0) : p.at(size.left + f * size.width, e, size.sill);
+  place_grip_label(labels,
+                   view,
+                   label_width,
+                   p.at(handle_along, across, up),
+                   p.at(base_along, across, up),
+                   width_offset,
+                   factor,
+                   size,
+                   anchor);
+  ViewPt handle =
+      plan ? p.at(size.left + f * size.width, t / 2, 0) : p.at(size.left + f * size.width, e, size.sill);
   ViewPt base = plan ? p.at(0, t / 2, 0) : p.at(0, e, size.sill);
-  if (!plan && anchor == Anchor::center) handle = plus(handle, times(uu, -21)), base = plus(base, times(uu, -21));
+  if (!plan && anchor == Anchor::center)
+    handle = plus(handle, times(uu, -21)), base = plus(base, times(uu, -21));
   const ViewPt position_offset = plan ? times(nn, -std::min(length_of(p.n) * t + 45, 104.0)) : times(uu, -30);
   place_grip_label(labels, view, label_position, handle, base, position_offset, 1, size, anchor);
   return labels;

@@ -33,7 +33,8 @@ enum LabelKind : std::uint8_t { label_width = 0, label_position = 1, label_sill 
 struct GripProjection {
   ViewPt origin, a, n, u;
   ViewPt at(double along, double across, double up) const {
-    return {origin.x + along * a.x + across * n.x + up * u.x, origin.y + along * a.y + across * n.y + up * u.y};
+    return {origin.x + along * a.x + across * n.x + up * u.x,
+            origin.y + along * a.y + across * n.y + up * u.y};
   }
 };
 
@@ -58,8 +59,8 @@ struct GripViewState {
   std::uint8_t hovered{no_label};
   ViewMode mode{ViewMode::three_d};
   bool show_stored{true};
-  ViewRect view;  // where the view was last drawn
-  std::optional<Size> scene;        // the measures of the cached scene, shown while others do not fit
+  ViewRect view;                     // where the view was last drawn
+  std::optional<Size> scene;         // the measures of the cached scene, shown while others do not fit
   std::shared_ptr<GripScene> built;  // the cached scene, none until one was built
 };
 
@@ -91,8 +92,9 @@ ViewPt clamp_label_centre(ViewPt p, const ViewRect& view, double box_width);
 void place_grip_label(std::vector<GripLabel>& labels, const ViewRect& view, std::uint8_t kind, ViewPt handle,
                       ViewPt base, ViewPt offset, double factor, const Size& size, Anchor anchor);
 // Every label of the mode in placement order.
-std::vector<GripLabel> place_grip_labels(const WallContext& wall, const GripViewState& s, const GripProjection& p,
-                                         const ViewRect& view, const Size& size, Anchor anchor);
+std::vector<GripLabel> place_grip_labels(const WallContext& wall, const GripViewState& s,
+                                         const GripProjection& p, const ViewRect& view, const Size& size,
+                                         Anchor anchor);
 const GripLabel* hit_grip_label(const std::vector<GripLabel>& labels, ViewPt pointer);
 
 // The drag from the press to `pointer` applied to the measures saved at the press; none while the axis

@@ -30,11 +30,13 @@ bool is_one_of(std::string_view w, std::initializer_list<std::string_view> list)
 }
 
 const std::initializer_list<std::string_view> rejected = {
-    "m", "mm", "cm", "um", "non", "neu", "kein", "oder", "mehr", "plus", "più", "meno", "alle", "neue", "nicht",
-    "keine", "senza", "invia", "minus", "circa", "kopie", "senden", "delete", "höher", "tiefer", "andere",
-    "lösche", "rimuovi", "weniger", "kürzer", "breiter", "weitere", "löschen", "cancella", "schmaler", "erhöhen",
-    "entfernen", "abreißen", "ungefähr", "verschiebe", "reduzieren", "übernehmen", "verschieben", "hinzufügen",
-    "vergrößern"};
+    "m",           "mm",         "cm",        "um",       "non",        "neu",        "kein",
+    "oder",        "mehr",       "plus",      "più",      "meno",       "alle",       "neue",
+    "nicht",       "keine",      "senza",     "invia",    "minus",      "circa",      "kopie",
+    "senden",      "delete",     "höher",     "tiefer",   "andere",     "lösche",     "rimuovi",
+    "weniger",     "kürzer",     "breiter",   "weitere",  "löschen",    "cancella",   "schmaler",
+    "erhöhen",     "entfernen",  "abreißen",  "ungefähr", "verschiebe", "reduzieren", "übernehmen",
+    "verschieben", "hinzufügen", "vergrößern"};
 
 double number_of(const std::vector<double>& values, std::uint8_t k) {
   return values[k - 1];
@@ -90,13 +92,16 @@ grundlage::Result<double> parse_length_m(std::string_view raw) {
     s.remove_suffix(1);
   }
   s = trim(s);
-  if (s.empty() || !std::all_of(s.begin(), s.end(), [](char c) { return (c >= '0' && c <= '9') || c == '+' || c == '-' || c == '.'; }))
+  if (s.empty() || !std::all_of(s.begin(), s.end(), [](char c) {
+        return (c >= '0' && c <= '9') || c == '+' || c == '-' || c == '.';
+      }))
     return fail(std::string(bad_length));
   std::string_view digits = s;
   if (digits.front() == '+') digits.remove_prefix(1);
   double v{};
   auto [end, ec] = std::from_chars(digits.data(), digits.data() + digits.size(), v, std::chars_format::fixed);
-  if (digits.empty() || ec != std::errc{} || end != digits.data() + digits.size()) return fail(std::string(bad_length));
+  if (digits.empty() || ec != std::errc{} || end != digits.data() + digits.size())
+    return fail(std::string(bad_length));
   const double metres = v * factor;
   if (!std::isfinite(metres) || std::abs(metres) > 200000) return fail(std::string(bad_length));
   return metres;
@@ -118,7 +123,9 @@ grundlage::Result<ParsedOpeningOrder> parse_opening_order(std::string_view raw) 
   ParsedOpeningOrder order;
   if (text.find("des fensters") != std::string::npos) order.kind = OrderKind::window;
 
-  auto phrases = [&](const std::vector<std::string_view>& list, auto&& taken, auto&& take,
+  auto phrases = [&](const std::vector<std::string_view>& list,
+                     auto&& taken,
+                     auto&& take,
                      const char* twice) -> grundlage::Result<void> {
     for (std::string_view phrase : list) {
       if (text.find(phrase) == std::string::npos) continue;
@@ -128,16 +135,25 @@ grundlage::Result<ParsedOpeningOrder> parse_opening_order(std::string_view raw) 
     }
     return {};
   };
-  if (auto ok = phrases({"oberkante halten", "sturz fest", "sturz beibehalten", "oberkante beibehalten",
-                         "sturz halten", "oberkante fest", "die oberkante des fensters soll bleiben",
-                         "architrave fisso"},
-                        [&] { return order.hold.has_value(); }, [&] { order.hold = Hold::head; },
-                        "Einen Höhenbezug wählen.");
+  if (auto ok = phrases(
+          {"oberkante halten",
+           "sturz fest",
+           "sturz beibehalten",
+           "oberkante beibehalten",
+           "sturz halten",
+           "oberkante fest",
+           "die oberkante des fensters soll bleiben",
+           "architrave fisso"},
+          [&] { return order.hold.has_value(); },
+          [&] { order.hold = Hold::head; },
+          "Einen Höhenbezug wählen.");
       !ok)
     return std::unexpected(ok.error());
-  if (auto ok = phrases({"höhe fest", "höhe beibehalten", "höhe halten", "altezza fissa"},
-                        [&] { return order.hold.has_value(); }, [&] { order.hold = Hold::height; },
-                        "Einen Höhenbezug wählen.");
+  if (auto ok = phrases(
+          {"höhe fest", "höhe beibehalten", "höhe halten", "altezza fissa"},
+          [&] { return order.hold.has_value(); },
+          [&] { order.hold = Hold::height; },
+          "Einen Höhenbezug wählen.");
       !ok)
     return std::unexpected(ok.error());
   // A vector, not an initializer list: the pairs must own their phrase lists.
@@ -146,8 +162,11 @@ grundlage::Result<ParsedOpeningOrder> parse_opening_order(std::string_view raw) 
       {Anchor::center, {"mitte halten", "mitte fest", "halte die mitte", "mittig", "centro fisso"}},
       {Anchor::end, {"ende halten", "ende fest", "rechte kante fest", "fine fissa"}}};
   for (const auto& [anchor, list] : stations)
-    if (auto ok = phrases(list, [&] { return order.station.has_value(); }, [&, a = anchor] { order.station = a; },
-                          "Nur einen waagrechten Bezug wählen.");
+    if (auto ok = phrases(
+            list,
+            [&] { return order.station.has_value(); },
+            [&, a = anchor] { order.station = a; },
+            "Nur einen waagrechten Bezug wählen.");
         !ok)
       return std::unexpected(ok.error());
 
@@ -167,7 +186,8 @@ grundlage::Result<ParsedOpeningOrder> parse_opening_order(std::string_view raw) 
       if (is_one_of(word, rejected)) return general_fail();
       std::optional<OrderKind> named;
       if (is_one_of(word, {"tür", "tuer", "porta", "soglia", "schwelle"})) named = OrderKind::door;
-      if (is_one_of(word, {"fenster", "finestra", "brüstung", "bruestung", "parapetto"})) named = OrderKind::window;
+      if (is_one_of(word, {"fenster", "finestra", "brüstung", "bruestung", "parapetto"}))
+        named = OrderKind::window;
       if (named) {
         if (order.kind && *order.kind != *named) return fail("Tür und Fenster getrennt beauftragen.");
         order.kind = named;
@@ -241,7 +261,8 @@ std::optional<Role> classify_measure_word(std::string_view w, bool strict) {
   return std::nullopt;
 }
 
-grundlage::Result<std::optional<Role>> role_of_measure_words(const std::vector<std::string>& words, bool strict) {
+grundlage::Result<std::optional<Role>> role_of_measure_words(const std::vector<std::string>& words,
+                                                             bool strict) {
   std::optional<Role> role;
   for (const std::string& w : words) {
     auto r = classify_measure_word(w, strict);
@@ -252,9 +273,9 @@ grundlage::Result<std::optional<Role>> role_of_measure_words(const std::vector<s
   return role;
 }
 
-grundlage::Result<OpeningOrder> apply_opening_positions(const std::string& task, std::optional<std::string> source,
-                                                        const Size& prior, Anchor anchor, Hold hold,
-                                                        const Numbers& numbers) {
+grundlage::Result<OpeningOrder> apply_opening_positions(const std::string& task,
+                                                        std::optional<std::string> source, const Size& prior,
+                                                        Anchor anchor, Hold hold, const Numbers& numbers) {
   auto parsed = parse_opening_order(task);
   if (!parsed) return std::unexpected(parsed.error());
   std::set<std::uint8_t> taken;
@@ -265,7 +286,8 @@ grundlage::Result<OpeningOrder> apply_opening_positions(const std::string& task,
     if (!taken.insert(k).second) return fail("Die Maßzuordnung widerspricht dem Auftrag.");
     auto role = role_of_measure_words(parsed->words[k - 1], false);
     if (!role) return std::unexpected(role.error());
-    if (*role && static_cast<std::size_t>(**role) != field) return fail("Die Maßzuordnung widerspricht dem Auftrag.");
+    if (*role && static_cast<std::size_t>(**role) != field)
+      return fail("Die Maßzuordnung widerspricht dem Auftrag.");
   }
   const auto given = [&](Role r) { return numbers[static_cast<std::size_t>(r)]; };
   if (taken.size() != parsed->values.size() || (given(Role::oberkante) && given(Role::hoehe)))
@@ -300,8 +322,8 @@ grundlage::Result<OpeningOrder> apply_opening_positions(const std::string& task,
   return order;
 }
 
-grundlage::Result<OpeningOrder> assign_positions_directly(const std::string& task, const Size& prior, Anchor anchor,
-                                                          Hold hold) {
+grundlage::Result<OpeningOrder> assign_positions_directly(const std::string& task, const Size& prior,
+                                                          Anchor anchor, Hold hold) {
   auto parsed = parse_opening_order(task);
   if (!parsed) return std::unexpected(parsed.error());
   Numbers numbers{};
@@ -317,7 +339,8 @@ grundlage::Result<OpeningOrder> assign_positions_directly(const std::string& tas
 }
 
 grundlage::Result<void> recheck_opening_order(const OpeningOrder& order) {
-  auto again = apply_opening_positions(order.task, order.source, order.prior, order.station, order.hold, order.numbers);
+  auto again = apply_opening_positions(
+      order.task, order.source, order.prior, order.station, order.hold, order.numbers);
   if (!again) return std::unexpected(again.error());
   if (!(*again == order)) return fail("Die Werte weichen vom Auftrag ab.");
   return {};

@@ -8,7 +8,8 @@ namespace ortval::greifen {
 
 bool measures_unchanged(const Size& a, const Size& b) {
   auto near = [](double x, double y) { return std::abs(x - y) <= 1e-9; };
-  return near(a.width, b.width) && near(a.left, b.left) && near(a.sill, b.sill) && near(head_of(a), head_of(b));
+  return near(a.width, b.width) && near(a.left, b.left) && near(a.sill, b.sill) &&
+         near(head_of(a), head_of(b));
 }
 
 double anchor_fraction(Anchor anchor) {
@@ -36,7 +37,8 @@ std::optional<std::string> check_opening_fits(const WallContext& wall, const Siz
     return "Die Montagefugen von je " + format_mm_text(j) + " lassen keinen Platz für den Rahmen.";
   if (j > 0) {
     const double k = 2 * (j + 0.065);
-    if (k >= s.width || k >= s.height) return "Für Fuge und Rahmen bleibt zu wenig Platz. Rohbauöffnung vergrößern.";
+    if (k >= s.width || k >= s.height)
+      return "Für Fuge und Rahmen bleibt zu wenig Platz. Rohbauöffnung vergrößern.";
   }
   for (const gebaeude::Item& other : wall.neighbours) {
     auto along = [&](gebaeude::Pt p) {

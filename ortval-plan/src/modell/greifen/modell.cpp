@@ -11,24 +11,33 @@ using grundlage::fail;
 
 namespace {
 
-constexpr std::array<const char*, role_count> field_names = {"breite", "lage", "unterkante", "oberkante", "hoehe"};
+constexpr std::array<const char*, role_count> field_names = {
+    "breite", "lage", "unterkante", "oberkante", "hoehe"};
 
 // The answer; the codec refuses a missing, doubled, unknown or out-of-range member.
 struct Positions {
   std::uint8_t breite{}, lage{}, unterkante{}, oberkante{}, hoehe{};
 };
 constexpr auto json_record(const Positions*) {
-  return json::fields("Positions", json::field("breite", &Positions::breite), json::field("lage", &Positions::lage),
+  return json::fields("Positions",
+                      json::field("breite", &Positions::breite),
+                      json::field("lage", &Positions::lage),
                       json::field("unterkante", &Positions::unterkante),
-                      json::field("oberkante", &Positions::oberkante), json::field("hoehe", &Positions::hoehe));
+                      json::field("oberkante", &Positions::oberkante),
+                      json::field("hoehe", &Positions::hoehe));
 }
 
 constexpr std::string_view system_prompt =
-    "Ordne die nummerierten Maße einer Wandöffnung zu. Die Felder im JSON enthalten die NUMMER einer Angabe, oder 0 "
-    "wenn für dieses Feld kein Maß genannt wird. Jede Nummer genau einmal. breite ist die waagrechte Öffnungsweite, "
-    "lage der Abstand des Bezugspunkts entlang der Wand, unterkante ist Brüstung oder Schwelle über dem Geschoss, "
-    "oberkante die obere Öffnungshöhe über dem Geschoss, hoehe ist die senkrechte Ausdehnung der Öffnung. Soll ein "
-    "vorhandenes Maß bleiben und wird dafür kein Wert angegeben, setze 0. Bei Unklarheit sind alle Antworten 0.";
+    "Ordne die nummerierten Maße einer Wandöffnung zu. Die Felder im JSON enthalten die NUMMER einer Angabe, "
+    "oder 0 "
+    "wenn für dieses Feld kein Maß genannt wird. Jede Nummer genau einmal. breite ist die waagrechte "
+    "Öffnungsweite, "
+    "lage der Abstand des Bezugspunkts entlang der Wand, unterkante ist Brüstung oder Schwelle über dem "
+    "Geschoss, "
+    "oberkante die obere Öffnungshöhe über dem Geschoss, hoehe ist die senkrechte Ausdehnung der Öffnung. "
+    "Soll ein "
+    "vorhandenes Maß bleiben und wird dafür kein Wert angegeben, setze 0. Bei Unklarheit sind alle Antworten "
+    "0.";
 
 }  // namespace
 
@@ -42,9 +51,11 @@ grundlage::Result<json::Value> request_opening_positions(std::string_view text, 
   auto parsed = parse_opening_order(text);
   if (!parsed) return std::unexpected(parsed.error());
   json::Array allowed;
-  for (std::size_t n = 0; n <= parsed->values.size(); ++n) allowed.emplace_back(static_cast<std::uint64_t>(n));
+  for (std::size_t n = 0; n <= parsed->values.size(); ++n)
+    allowed.emplace_back(static_cast<std::uint64_t>(n));
   json::Object properties;
-  for (const char* name : field_names) properties[name] = json::Object{{"type", "integer"}, {"enum", allowed}};
+  for (const char* name : field_names)
+    properties[name] = json::Object{{"type", "integer"}, {"enum", allowed}};
   json::Value schema = json::Object{{"type", "object"},
                                     {"properties", std::move(properties)},
                                     {"required", required_fields_json()},
@@ -58,8 +69,8 @@ grundlage::Result<json::Value> request_opening_positions(std::string_view text, 
 }
 
 grundlage::Result<OpeningOrder> check_opening_order_reply(const json::Value& reply, const std::string& text,
-                                                          const std::string& source, const Size& size, Anchor anchor,
-                                                          Hold hold) {
+                                                          const std::string& source, const Size& size,
+                                                          Anchor anchor, Hold hold) {
   const json::Value* finish = lokal::json_member(lokal::first_choice(reply), "finish_reason");
   if (!finish || !finish->get<std::string>() || *finish->get<std::string>() != "stop")
     return fail("Modellantwort ist unvollständig.");
@@ -67,8 +78,8 @@ grundlage::Result<OpeningOrder> check_opening_order_reply(const json::Value& rep
   if (!content || content->size() > 1024) return fail("Keine eindeutige Antwort.");
   auto p = json::read<Positions>(*content);
   if (!p) return fail("Erwartet werden nur die Maßnummern der Öffnung.");
-  return apply_opening_positions(text, source, size, anchor, hold,
-                                 Numbers{p->breite, p->lage, p->unterkante, p->oberkante, p->hoehe});
+  return apply_opening_positions(
+      text, source, size, anchor, hold, Numbers{p->breite, p->lage, p->unterkante, p->oberkante, p->hoehe});
 }
 
 grundlage::Result<void> check_order_cancelled(const grundlage::CancelFlag& cancel) {

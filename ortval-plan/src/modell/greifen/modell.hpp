@@ -18,10 +18,11 @@ inline constexpr auto opening_order_deadline = std::chrono::seconds(360);
 
 grundlage::json::Value required_fields_json();
 // The chat request for the text, or the parser's message; nothing is sent.
-grundlage::Result<grundlage::json::Value> request_opening_positions(std::string_view text, std::string_view model);
-grundlage::Result<OpeningOrder> check_opening_order_reply(const grundlage::json::Value& reply, const std::string& text,
-                                                          const std::string& source, const Size& size, Anchor anchor,
-                                                          Hold hold);
+grundlage::Result<grundlage::json::Value> request_opening_positions(std::string_view text,
+                                                                    std::string_view model);
+grundlage::Result<OpeningOrder> check_opening_order_reply(const grundlage::json::Value& reply,
+                                                          const std::string& text, const std::string& source,
+                                                          const Size& size, Anchor anchor, Hold hold);
 grundlage::Result<void> check_order_cancelled(const grundlage::CancelFlag& cancel);
 
 struct OpeningModelOutcome {

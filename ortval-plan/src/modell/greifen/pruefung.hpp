@@ -180,7 +180,9 @@ constexpr auto json_record(const OpeningCheck*) {
 inline grundlage::json::Value opening_check_to_json_value(const OpeningCheck& check) {
   return grundlage::json::to_value(check);
 }
-inline grundlage::json::Value size_to_json_value(const Size& size) { return grundlage::json::to_value(size); }
+inline grundlage::json::Value size_to_json_value(const Size& size) {
+  return grundlage::json::to_value(size);
+}
 inline grundlage::json::Value opening_order_to_json_value(const OpeningOrder& order) {
   return grundlage::json::to_value(order);
 }

@@ -15,21 +15,22 @@ namespace {
 namespace json = grundlage::json;
 using grundlage::fail;
 
-
 }  // namespace
 
 json::Value group_offset_request(std::string_view model, std::size_t count, std::string_view order_text) {
   json::Value schema = json::Object{
       {"type", "object"},
       {"properties",
-       json::Object{{"action", json::Object{{"type", "string"}, {"enum", json::Array{"copy", "move", "unclear"}}}},
-                    {"x_m", json::Object{{"type", "number"}}},
-                    {"y_m", json::Object{{"type", "number"}}}}},
+       json::Object{
+           {"action", json::Object{{"type", "string"}, {"enum", json::Array{"copy", "move", "unclear"}}}},
+           {"x_m", json::Object{{"type", "number"}}},
+           {"y_m", json::Object{{"type", "number"}}}}},
       {"required", json::Array{"action", "x_m", "y_m"}},
       {"additionalProperties", false}};
-  const std::string user =
-      json::write(json::Value(json::Object{{"anzahl", static_cast<std::uint64_t>(count)}, {"auftrag", order_text}}));
-  return lokal::measure_role_request(model, 112, "Gruppenversatz", std::move(schema), group_offset_system, user);
+  const std::string user = json::write(
+      json::Value(json::Object{{"anzahl", static_cast<std::uint64_t>(count)}, {"auftrag", order_text}}));
+  return lokal::measure_role_request(
+      model, 112, "Gruppenversatz", std::move(schema), group_offset_system, user);
 }
 
 grundlage::Result<GroupOffset> check_group_offset_reply(std::vector<std::uint32_t> selection,
@@ -55,7 +56,8 @@ grundlage::Result<GroupOffset> request_group_offset(std::vector<std::uint32_t> s
     if (!*listed) return fail("Kein lokales Modell.");
     name = std::move(**listed);
   }
-  auto answer = lokal::post_local_chat(port, group_offset_request(name, selection.size(), order_text), deadline);
+  auto answer =
+      lokal::post_local_chat(port, group_offset_request(name, selection.size(), order_text), deadline);
   if (!answer) return std::unexpected(answer.error());
   const std::string* content = lokal::answer_content(*answer);
   if (!content) return fail("Keine lokale Antwort.");

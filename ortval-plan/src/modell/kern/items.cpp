@@ -213,7 +213,8 @@ namespace {
 // replace_item, with `hosted(id, carry)` calling carry on every item whose host is wall id, and the wall of
 // a host found by `wall_of`.
 template <class Hosted, class WallOf>
-grundlage::Result<void> replace_item_in(Items& items, std::size_t index, Item repl, Hosted hosted, WallOf wall_of) {
+grundlage::Result<void> replace_item_in(Items& items, std::size_t index, Item repl, Hosted hosted,
+                                        WallOf wall_of) {
   if (auto ok = check_item(repl); !ok) return ok;
   if (is_opening(repl.kind)) {
     Pt mid{(repl.a.x + repl.b.x) / 2, (repl.a.y + repl.b.y) / 2};

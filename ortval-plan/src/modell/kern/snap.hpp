@@ -22,8 +22,8 @@ SnapPoint find_snap_point(const Items& items, double x, double y, double r, doub
                           std::uint32_t leave_out_id);
 
 // The id of the item under the cursor: a door or window beats its wall and every other kind, else the nearest
-// hit, and of equally near hits the later one; walls and openings reach half their thickness plus `tolerance`,
-// other kinds `tolerance` (not finite or not positive counts as 0).
+// hit, and of equally near hits the later one; walls and openings reach half their thickness plus
+// `tolerance`, other kinds `tolerance` (not finite or not positive counts as 0).
 std::optional<std::uint32_t> pick_item(const Items& items, double x, double y, double tolerance);
 
 // A uniform grid over the items' reach boxes, so that snapping and picking near the cursor look at the

@@ -4,10 +4,10 @@
 #include <charconv>
 #include <cmath>
 
-#include "ortval-plan/src/modell/gebaeude/modell/derived.hpp"
-#include "ortval-plan/src/modell/gebaeude/modell/house_rules.hpp"
 #include "ortval-plan/src/daten/buero/buero.hpp"
 #include "ortval-plan/src/daten/gebaeude/names.hpp"
+#include "ortval-plan/src/modell/gebaeude/modell/derived.hpp"
+#include "ortval-plan/src/modell/gebaeude/modell/house_rules.hpp"
 #include "ortval-plan/src/modell/gebaeude/modell/model.hpp"
 #include "ortval-plan/src/modell/korrektur/layers.hpp"
 #include "ortval-plan/src/modell/platte/plate.hpp"
@@ -22,7 +22,9 @@ using gebaeude::Items;
 using gebaeude::Kind;
 using gebaeude::Pt;
 
-double distance(Pt p, Pt q) { return std::hypot(q.x - p.x, q.y - p.y); }
+double distance(Pt p, Pt q) {
+  return std::hypot(q.x - p.x, q.y - p.y);
+}
 
 // Fixed decimals, then trailing zeros and a bare point dropped, decimal comma.
 std::string trimmed_decimals(double v, int places) {
@@ -54,7 +56,8 @@ std::string two_digits(std::uint32_t id) {
 template <class F>
 void walk_storeys(const gebaeude::Model& model, const Items& working, F&& f) {
   if (!model.house) return f(std::size_t{0}, working);
-  for (std::size_t n = 0; n < model.house->levels.size(); ++n) f(n, *gebaeude::storey_items_of(*model.house, working, n));
+  for (std::size_t n = 0; n < model.house->levels.size(); ++n)
+    f(n, *gebaeude::storey_items_of(*model.house, working, n));
 }
 
 std::string storey_label(const gebaeude::Model& model, std::size_t n) {
@@ -68,7 +71,9 @@ grundlage::Result<void> validate(const gebaeude::Model& model, const Items& work
 
 }  // namespace
 
-std::string format_mm_text(double metres) { return trimmed_decimals(metres * 1000, 6); }
+std::string format_mm_text(double metres) {
+  return trimmed_decimals(metres * 1000, 6);
+}
 
 std::string format_length_unit(std::uint64_t unit, double mm) {
   const buero::DisplayUnitForm u = buero::display_unit_form(buero::display_unit(unit));
@@ -108,14 +113,16 @@ TargetSummary opening_target_summary(const Items& working, const gebaeude::Model
     }
   });
   if (unchecked || components == 0) {
-    out.counts = italian ? "Non verificabile · manca la misura o l'obiettivo." : "Nicht prüfbar · Bezug oder Ziel fehlt.";
+    out.counts = italian ? "Non verificabile · manca la misura o l'obiettivo."
+                         : "Nicht prüfbar · Bezug oder Ziel fehlt.";
     out.lines.clear();
     out.below = 0;
     return out;
   }
   out.checkable = true;
-  out.counts = std::to_string(components) + (italian ? " elementi · " : " Bauteile · ") + std::to_string(out.below) +
-               (italian ? " sotto · " : " darunter · ") + std::to_string(at) + (italian ? " al limite" : " am Zielwert");
+  out.counts = std::to_string(components) + (italian ? " elementi · " : " Bauteile · ") +
+               std::to_string(out.below) + (italian ? " sotto · " : " darunter · ") + std::to_string(at) +
+               (italian ? " al limite" : " am Zielwert");
   return out;
 }
 
@@ -128,7 +135,8 @@ std::vector<OpeningHint> opening_target_hints(const Items& working, const gebaeu
       const double goal = door ? model.meta.door_mm : model.meta.sill_mm;
       const double mm = (door ? distance(it.a, it.b) : it.sill) * 1000;
       if (goal > 0 && mm < goal - 1e-6)
-        out.push_back({n, it.id,
+        out.push_back({n,
+                       it.id,
                        std::string(door ? "T-" : "F-") + two_digits(it.id) + " " + format_mm_text(mm / 1000) +
                            " mm < " + format_mm_text(goal / 1000) + " mm"});
     }
@@ -138,7 +146,8 @@ std::vector<OpeningHint> opening_target_hints(const Items& working, const gebaeu
 
 grundlage::Result<CorrectionProposal> correct_opening(const Items& working, const gebaeude::Model& model,
                                                       const OpeningHint& hint, std::uint32_t value_mm) {
-  if (value_mm < 1 || value_mm > 5000) return grundlage::fail("Für die Korrektur ein Ziel von 1 bis 5000 mm wählen.");
+  if (value_mm < 1 || value_mm > 5000)
+    return grundlage::fail("Für die Korrektur ein Ziel von 1 bis 5000 mm wählen.");
   if (auto ok = validate(model, working); !ok) return std::unexpected(ok.error());
   const std::size_t active = model.house ? std::size_t(model.house->active) : 0;
   const Items* list = nullptr;
@@ -164,19 +173,21 @@ grundlage::Result<CorrectionProposal> correct_opening(const Items& working, cons
     const Pt u{(old.b.x - old.a.x) / current, (old.b.y - old.a.y) / current};
     corrected.a = {old.a.x - k * u.x, old.a.y - k * u.y};
     corrected.b = {old.b.x + k * u.x, old.b.y + k * u.y};
-    change = "T-" + two_digits(old.id) + " · Rohöffnung " + format_mm_text(current) + " → " + chosen + " mm, je Laibung " +
-             format_mm_text(k) + " mm nach außen";
+    change = "T-" + two_digits(old.id) + " · Rohöffnung " + format_mm_text(current) + " → " + chosen +
+             " mm, je Laibung " + format_mm_text(k) + " mm nach außen";
   } else {
     const double head = old.sill + old.height;
-    if (head <= t) return grundlage::fail("Die Brüstung muss unter dem Sturz bei " + format_mm_text(head) + " mm bleiben.");
+    if (head <= t)
+      return grundlage::fail("Die Brüstung muss unter dem Sturz bei " + format_mm_text(head) +
+                             " mm bleiben.");
     corrected.sill = t;
     corrected.height = head - t;
-    change = "F-" + two_digits(old.id) + " · Brüstung " + format_mm_text(old.sill) + " → " + chosen + " mm, Höhe " +
-             format_mm_text(old.height) + " → " + format_mm_text(corrected.height) + " mm, Sturz unverändert bei " +
-             format_mm_text(head) + " mm";
+    change = "F-" + two_digits(old.id) + " · Brüstung " + format_mm_text(old.sill) + " → " + chosen +
+             " mm, Höhe " + format_mm_text(old.height) + " → " + format_mm_text(corrected.height) +
+             " mm, Sturz unverändert bei " + format_mm_text(head) + " mm";
   }
-  auto updated = umformen::update_dependent_geometry(*list, {kern::SetOp{corrected}}, true,
-                                                     gebaeude::highest_item_id(model.house, working));
+  auto updated = umformen::update_dependent_geometry(
+      *list, {kern::SetOp{corrected}}, true, gebaeude::highest_item_id(model.house, working));
   if (!updated) return std::unexpected(updated.error());
   auto now = std::find_if(updated->begin(), updated->end(), [&](const Item& i) { return i.id == old.id; });
   if (now == updated->end()) return grundlage::fail("Öffnung fehlt.");
@@ -193,7 +204,8 @@ grundlage::Result<CorrectionProposal> correct_opening(const Items& working, cons
   const double area = old_w * old.height - new_w * now->height;
   const std::string net = signed_decimals(area, 4) + " m² · " + signed_decimals(area * old.thick, 4) + " m³";
   CorrectionProposal p;
-  p.summary = storey_label(model, hint.storey) + " · " + change + ". W-" + two_digits(old.host) + " netto " + net;
+  p.summary =
+      storey_label(model, hint.storey) + " · " + change + ". W-" + two_digits(old.host) + " netto " + net;
   p.model = gebaeude::clone_model(model);
   if (hint.storey == active) {
     p.items = *updated;

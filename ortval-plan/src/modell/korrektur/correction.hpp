@@ -34,8 +34,9 @@ struct CorrectionProposal {
 };
 
 // `value_mm` is the chosen rough width of a door or sill of a window, 1 … 5000.
-grundlage::Result<CorrectionProposal> correct_opening(const gebaeude::Items& working, const gebaeude::Model& model,
-                                                      const OpeningHint& hint, std::uint32_t value_mm);
+grundlage::Result<CorrectionProposal> correct_opening(const gebaeude::Items& working,
+                                                      const gebaeude::Model& model, const OpeningHint& hint,
+                                                      std::uint32_t value_mm);
 
 // A copy of the list as a new shared storey list.
 std::shared_ptr<const gebaeude::Doc> share_item_list(const gebaeude::Items& items);

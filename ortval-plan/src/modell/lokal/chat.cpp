@@ -36,7 +36,8 @@ class Reader {
     while (n > 0) {
       if (pos_ == len_) {
         if (auto ok = fill(); !ok) return ok;
-        if (len_ == 0) return fail(describe_local_io_error({IoError::Kind::closed, "Verbindung vorzeitig beendet"}));
+        if (len_ == 0)
+          return fail(describe_local_io_error({IoError::Kind::closed, "Verbindung vorzeitig beendet"}));
       }
       std::size_t take = std::min(n, len_ - pos_);
       out.append(buf_ + pos_, take);
@@ -134,7 +135,7 @@ std::optional<std::uint64_t> parse_unsigned(std::string_view s, int base) {
   std::uint64_t v = 0;
   const bool long_decimal = base == 10 && s.size() > 18;
   for (char c : s) {
-    int d = c >= '0' && c <= '9'   ? c - '0'
+    int d = c >= '0' && c <= '9'                 ? c - '0'
             : base == 16 && c >= 'a' && c <= 'f' ? c - 'a' + 10
             : base == 16 && c >= 'A' && c <= 'F' ? c - 'A' + 10
                                                  : -1;

@@ -44,7 +44,7 @@ const grundlage::json::Value* first_choice(const grundlage::json::Value& answer)
 const std::string* answer_content(const grundlage::json::Value& answer);
 
 // The model list's first entry's "id" when it is a text; nothing when there is none.
-grundlage::Result<std::optional<std::string>> first_listed_model(std::uint16_t port,
-                                                                 std::chrono::steady_clock::time_point deadline);
+grundlage::Result<std::optional<std::string>> first_listed_model(
+    std::uint16_t port, std::chrono::steady_clock::time_point deadline);
 
 }  // namespace ortval::lokal

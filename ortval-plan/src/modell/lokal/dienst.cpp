@@ -8,8 +8,8 @@
 #include <vector>
 
 #include "Grundlage/text/utf8.hpp"
-#include "ortval-plan/src/modell/lokal/chat.hpp"
 #include "Plattform/netz/netz.hpp"
+#include "ortval-plan/src/modell/lokal/chat.hpp"
 
 #ifndef ORTVAL_BASE_DIR
 #define ORTVAL_BASE_DIR "."
@@ -41,7 +41,9 @@ bool regular_file(const std::string& path) {
 }
 
 // The program's own folder in the build tree; the suite folder is its grandparent.
-fs::path base_folder() { return fs::path(ORTVAL_BASE_DIR) / "ortval-plan"; }
+fs::path base_folder() {
+  return fs::path(ORTVAL_BASE_DIR) / "ortval-plan";
+}
 
 std::string lower_ascii(std::string s) {
   for (char& c : s)
@@ -68,7 +70,9 @@ WaitClock system_wait_clock() {
   return {[] { return Clock::now(); }, [](Clock::duration d) { std::this_thread::sleep_for(d); }};
 }
 
-LocalModelService::~LocalModelService() { release_local_model_service(*this); }
+LocalModelService::~LocalModelService() {
+  release_local_model_service(*this);
+}
 
 void release_local_model_service(LocalModelService& service) {
   if (!service.server) return;
@@ -90,10 +94,24 @@ grundlage::Result<std::uint16_t> parse_local_port(std::string_view text) {
 }
 
 std::vector<std::string> server_arguments(std::uint16_t port, const std::string& model_file) {
-  return {"--offline", "--host",      "127.0.0.1", "--port",  std::to_string(port),
-          "-t",        "4",           "-np",       "1",       "-c",
-          "8192",      "--reasoning", "off",       "--no-warmup", "--alias",
-          std::string(local_model_alias), "-m", model_file};
+  return {"--offline",
+          "--host",
+          "127.0.0.1",
+          "--port",
+          std::to_string(port),
+          "-t",
+          "4",
+          "-np",
+          "1",
+          "-c",
+          "8192",
+          "--reasoning",
+          "off",
+          "--no-warmup",
+          "--alias",
+          std::string(local_model_alias),
+          "-m",
+          model_file};
 }
 
 LocalModelFiles resolve_local_model_paths(const std::string& runtime_folder) {
@@ -115,7 +133,8 @@ LocalModelFiles locate_local_model_files() {
     for (int i = 0; i < 7 && !folder.empty(); ++i) {
       const fs::path parent = folder.parent_path();
       if (folder.has_parent_path() && parent.filename() / folder.filename() == tail) {
-        if (parent.has_parent_path() && parent.parent_path() != parent) candidates.push_back(parent.parent_path());
+        if (parent.has_parent_path() && parent.parent_path() != parent)
+          candidates.push_back(parent.parent_path());
       } else if (grundlage::text::valid_utf8(folder.filename().string()) && !suite_name.empty() &&
                  lower_ascii(folder.filename().string()) == lower_ascii(suite_name)) {
         candidates.push_back(folder);
@@ -149,7 +168,8 @@ grundlage::Result<LocalModelService> start_local_model_service(const WaitClock& 
   if (!regular_file(files.server) || !regular_file(files.model)) return fail(missing_text);
   auto port = plattform::netz::free_loopback_port();
   if (!port) return fail(port.error());
-  auto child = plattform::prozess::spawn({.program = files.server, .args = server_arguments(*port, files.model)});
+  auto child =
+      plattform::prozess::spawn({.program = files.server, .args = server_arguments(*port, files.model)});
   if (!child) return fail("Lokales Sprachmodell nicht gestartet. " + child.error());
   LocalModelService service(*port);
   service.server = std::move(*child);

@@ -19,13 +19,16 @@ const json::Value* member(const json::Value* v, std::string_view key) {
 
 }  // namespace
 
-grundlage::Result<std::string> chat_message_json(const json::Array& messages, std::size_t n, std::string_view role) {
+grundlage::Result<std::string> chat_message_json(const json::Array& messages, std::size_t n,
+                                                 std::string_view role) {
   const json::Value* element = n < messages.size() ? &messages[n] : nullptr;
   const json::Value* r = member(element, "role");
-  if (!r || !r->get<std::string>() || *r->get<std::string>() != role) return fail("Rollen der Maßangaben stimmen nicht.");
+  if (!r || !r->get<std::string>() || *r->get<std::string>() != role)
+    return fail("Rollen der Maßangaben stimmen nicht.");
   const json::Value* c = member(element, "content");
   const std::string* text = c ? c->get<std::string>() : nullptr;
-  if (!text || grundlage::text::trim_white_space(*text).empty() || text->size() > 5000 || !grundlage::text::is_block_text(*text, text->size()))
+  if (!text || grundlage::text::trim_white_space(*text).empty() || text->size() > 5000 ||
+      !grundlage::text::is_block_text(*text, text->size()))
     return fail("Nur einen kurzen Text mit Maßangaben verwenden.");
   return *text;
 }
@@ -48,15 +51,20 @@ grundlage::Result<AccountOrder> build_group_offset_request(json::Value request, 
       !closed->get<bool>() || *closed->get<bool>() || !props || props->empty() || props->size() > 32 ||
       schema_text.size() > 6000 || selection.empty())
     return fail("Für diesen Auftrag fehlt ein eindeutiges Ausgabeformat.");
-  return AccountOrder{*system + "\nAntworte ausschließlich mit einem JSON-Objekt entsprechend diesem Schema. Keine "
-                                "Markdown-Formatierung.\n" + schema_text,
-                      std::move(*user), std::move(selection)};
+  return AccountOrder{*system +
+                          "\nAntworte ausschließlich mit einem JSON-Objekt entsprechend diesem Schema. Keine "
+                          "Markdown-Formatierung.\n" +
+                          schema_text,
+                      std::move(*user),
+                      std::move(selection)};
 }
 
-json::Value measure_role_request(std::string_view model, std::uint32_t max_tokens, std::string_view schema_name,
-                                 json::Value schema, std::string_view system, std::string_view user) {
-  json::Object format{{"type", "json_schema"},
-                      {"json_schema", json::Object{{"name", schema_name}, {"strict", true}, {"schema", std::move(schema)}}}};
+json::Value measure_role_request(std::string_view model, std::uint32_t max_tokens,
+                                 std::string_view schema_name, json::Value schema, std::string_view system,
+                                 std::string_view user) {
+  json::Object format{
+      {"type", "json_schema"},
+      {"json_schema", json::Object{{"name", schema_name}, {"strict", true}, {"schema", std::move(schema)}}}};
   json::Array messages{json::Object{{"role", "system"}, {"content", system}},
                        json::Object{{"role", "user"}, {"content", user}}};
   return json::Object{{"model", model},

@@ -29,6 +29,7 @@ grundlage::Result<std::string> chat_message_json(const grundlage::json::Array& m
                                                  std::string_view role);
 
 // Converts any strict measure-role request for the account route.
-grundlage::Result<AccountOrder> build_group_offset_request(grundlage::json::Value request, std::string selection);
+grundlage::Result<AccountOrder> build_group_offset_request(grundlage::json::Value request,
+                                                           std::string selection);
 
 }  // namespace ortval::lokal

@@ -15,7 +15,8 @@ grundlage::Result<SharedLocalModelService> service_for_worker(SharedLocalModelSe
   return service;
 }
 
-void take_handed_over_service(SharedLocalModelService& shared, std::optional<ServiceHandOver::Receiver>& hand_over) {
+void take_handed_over_service(SharedLocalModelService& shared,
+                              std::optional<ServiceHandOver::Receiver>& hand_over) {
   if (!hand_over) return;
   std::optional<SharedLocalModelService> service;
   const auto poll = hand_over->poll(service);

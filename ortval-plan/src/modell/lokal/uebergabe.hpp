@@ -20,6 +20,7 @@ grundlage::Result<SharedLocalModelService> service_for_worker(SharedLocalModelSe
 
 // UI side, once per frame: a handed-back service becomes the editor's shared one. The receiver is dropped
 // once the worker sent or ended; while it still works it is kept.
-void take_handed_over_service(SharedLocalModelService& shared, std::optional<ServiceHandOver::Receiver>& hand_over);
+void take_handed_over_service(SharedLocalModelService& shared,
+                              std::optional<ServiceHandOver::Receiver>& hand_over);
 
 }  // namespace ortval::lokal

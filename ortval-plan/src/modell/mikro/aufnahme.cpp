@@ -48,8 +48,8 @@ bool QuietMeter::feed(const std::int16_t* samples, std::size_t count) {
 }
 
 std::string describe_winmm_error(const plattform::audio::AudioError& e) {
-  return "Diktat konnte nicht aufgenommen werden (" + e.step + ", ALSA " + std::to_string(e.code) + ": " + e.text +
-         "). " + hint(e.code);
+  return "Diktat konnte nicht aufgenommen werden (" + e.step + ", ALSA " + std::to_string(e.code) + ": " +
+         e.text + "). " + hint(e.code);
 }
 
 grundlage::Result<BufferTake> take_finished_buffer(plattform::audio::Capture& capture,
@@ -57,12 +57,15 @@ grundlage::Result<BufferTake> take_finished_buffer(plattform::audio::Capture& ca
   auto period = capture.take_period("Aufnahmepuffer auslesen");
   if (!period) return grundlage::fail(describe_winmm_error(period.error()));
   if (!*period) return BufferTake::none_yet;
-  const std::size_t n = std::min({(*period)->size(), std::size_t{1600}, max_samples - std::min(max_samples, samples.size())});
+  const std::size_t n =
+      std::min({(*period)->size(), std::size_t{1600}, max_samples - std::min(max_samples, samples.size())});
   samples.insert(samples.end(), (*period)->begin(), (*period)->begin() + static_cast<std::ptrdiff_t>(n));
   return BufferTake::taken;
 }
 
-void close_microphone(plattform::audio::Capture capture) { (void)capture.stop("Aufnahme beenden"); }
+void close_microphone(plattform::audio::Capture capture) {
+  (void)capture.stop("Aufnahme beenden");
+}
 
 grundlage::Result<std::vector<std::int16_t>> record_microphone() {
   auto fail = [](const plattform::audio::AudioError& e) { return grundlage::fail(describe_winmm_error(e)); };

@@ -21,7 +21,8 @@ struct QuietMeter {
   bool feed(const std::int16_t* samples, std::size_t count);
 };
 
-// The message of a failed capture call; the name keeps that of the Windows audio input this layer stands in for.
+// The message of a failed capture call; the name keeps that of the Windows audio input this layer stands in
+// for.
 std::string describe_winmm_error(const plattform::audio::AudioError& error);
 
 enum class BufferTake { taken, none_yet };

@@ -80,8 +80,10 @@ bool write_audio_to_child(int fd, std::string bytes) {
   while (ok && done < bytes.size()) {
     ssize_t n = ::write(fd, bytes.data() + done, bytes.size() - done);
     if (n < 0 && errno == EINTR) continue;
-    if (n < 0) ok = false;
-    else done += static_cast<std::size_t>(n);
+    if (n < 0)
+      ok = false;
+    else
+      done += static_cast<std::size_t>(n);
   }
   ::close(fd);
   if (!ok) {
@@ -100,11 +102,13 @@ grundlage::Result<WhisperRuntime> locate_whisper_python() {
   r.python = env("ORTVAL_WHISPER_PYTHON").value_or("/usr/bin/python3");
   const std::string exe = plattform::prozess::own_executable();
   const fs::path beside = exe.empty() ? fs::path() : fs::path(exe).parent_path() / "Lokal/Sprache";
-  r.speech_folder = (!beside.empty() && is_folder(beside) ? beside : fs::path(ORTVAL_BASE_DIR) / "Lokal/Sprache").string();
-  r.model_folder = env("ORTVAL_WHISPER_MODELL")
-                       .value_or((fs::path(*home) / ".cache/huggingface/hub/models--Systran--faster-whisper-tiny/"
-                                                    "snapshots/d90ca5fe260221311c53c58e660288d3deb8d356")
-                                     .string());
+  r.speech_folder =
+      (!beside.empty() && is_folder(beside) ? beside : fs::path(ORTVAL_BASE_DIR) / "Lokal/Sprache").string();
+  r.model_folder =
+      env("ORTVAL_WHISPER_MODELL")
+          .value_or((fs::path(*home) / ".cache/huggingface/hub/models--Systran--faster-whisper-tiny/"
+                                       "snapshots/d90ca5fe260221311c53c58e660288d3deb8d356")
+                        .string());
   if (!is_file(r.python) || !is_folder(fs::path(r.speech_folder) / "faster_whisper") ||
       !is_file(fs::path(r.model_folder) / "model.bin"))
     return fail("Offline-Diktat nicht verfügbar. Lokales Modell oder Laufzeit fehlt.");
@@ -114,10 +118,17 @@ grundlage::Result<WhisperRuntime> locate_whisper_python() {
 grundlage::Result<std::string> run_dictation_transcriber(std::string wav, bool italian) {
   auto runtime = locate_whisper_python();
   if (!runtime) return std::unexpected(runtime.error());
-  if (wav.size() < 45 || wav.size() > 2000000 || !wav.starts_with("RIFF")) return fail("Keine gültige Aufnahme.");
+  if (wav.size() < 45 || wav.size() > 2000000 || !wav.starts_with("RIFF"))
+    return fail("Keine gültige Aufnahme.");
   auto child = plattform::prozess::spawn({.program = runtime->python,
-                                          .args = {"-I", "-B", "-S", "-c", script, runtime->speech_folder,
-                                                   runtime->model_folder, italian ? "it" : "de"},
+                                          .args = {"-I",
+                                                   "-B",
+                                                   "-S",
+                                                   "-c",
+                                                   script,
+                                                   runtime->speech_folder,
+                                                   runtime->model_folder,
+                                                   italian ? "it" : "de"},
                                           .pipe_stdin = true,
                                           .pipe_stdout = true,
                                           .set_env = {{"HF_HUB_OFFLINE", "1"},
@@ -127,7 +138,8 @@ grundlage::Result<std::string> run_dictation_transcriber(std::string wav, bool i
   if (!child) return fail("Lokales Diktat konnte nicht starten. " + child.error());
   const int in = child->take_stdin();
   if (in < 0) return fail("Keine Audioeingabe.");
-  std::packaged_task<bool()> writer([in, bytes = std::move(wav)]() mutable { return write_audio_to_child(in, std::move(bytes)); });
+  std::packaged_task<bool()> writer(
+      [in, bytes = std::move(wav)]() mutable { return write_audio_to_child(in, std::move(bytes)); });
   std::future<bool> written = writer.get_future();
   std::thread(std::move(writer)).detach();
   const auto start = std::chrono::steady_clock::now();

@@ -6,9 +6,15 @@
 namespace ortval::papier {
 namespace {
 
-SheetPoint add(SheetPoint a, SheetPoint b) { return {a.x + b.x, a.y + b.y}; }
-SheetPoint sub(SheetPoint a, SheetPoint b) { return {a.x - b.x, a.y - b.y}; }
-SheetPoint scaled(SheetPoint a, float f) { return {a.x * f, a.y * f}; }
+SheetPoint add(SheetPoint a, SheetPoint b) {
+  return {a.x + b.x, a.y + b.y};
+}
+SheetPoint sub(SheetPoint a, SheetPoint b) {
+  return {a.x - b.x, a.y - b.y};
+}
+SheetPoint scaled(SheetPoint a, float f) {
+  return {a.x * f, a.y * f};
+}
 
 void segment(DrawingList& list, SheetPoint a, SheetPoint b, std::uint32_t colour, float width) {
   push_path(list, {a, b}, colour, width);
@@ -16,8 +22,8 @@ void segment(DrawingList& list, SheetPoint a, SheetPoint b, std::uint32_t colour
 
 }  // namespace
 
-void push_dimension(DrawingList& list, const ausgabe::Meta& meta, SheetPoint start, SheetPoint end, double value,
-                    std::optional<SheetPoint> reference) {
+void push_dimension(DrawingList& list, const ausgabe::Meta& meta, SheetPoint start, SheetPoint end,
+                    double value, std::optional<SheetPoint> reference) {
   const float h = std::hypot(end.x - start.x, end.y - start.y);
   if (!(h >= 0.0001f)) return;
   SheetPoint d{(end.x - start.x) / h, (end.y - start.y) / h};
@@ -65,12 +71,14 @@ void push_dimension_chain(DrawingList& list, const std::vector<gebaeude::Item>& 
   const float line = along_x ? b.max_y + 8.0f : b.min_x - 5.5f;
   // Sheet position of a plan coordinate along the axis, and the chain point on a given line.
   auto at = [&](double c, float across) -> SheetPoint {
-    const SheetPoint p = transform.map(along_x ? gebaeude::Pt{c, transform.origin_y} : gebaeude::Pt{transform.origin_x, c});
+    const SheetPoint p =
+        transform.map(along_x ? gebaeude::Pt{c, transform.origin_y} : gebaeude::Pt{transform.origin_x, c});
     return along_x ? SheetPoint{p.x, across} : SheetPoint{across, p.y};
   };
   for (const double c : chain) {
     const SheetPoint p = at(c, line);
-    segment(list, p, along_x ? SheetPoint{p.x, line - 6.0f} : SheetPoint{line + 4.0f, p.y}, light_rule, 0.12f);
+    segment(
+        list, p, along_x ? SheetPoint{p.x, line - 6.0f} : SheetPoint{line + 4.0f, p.y}, light_rule, 0.12f);
   }
   for (std::size_t i = 0; i + 1 < chain.size(); ++i)
     push_dimension(list, meta, at(chain[i], line), at(chain[i + 1], line), chain[i + 1] - chain[i]);

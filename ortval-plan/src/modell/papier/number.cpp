@@ -8,7 +8,8 @@ namespace ortval::papier {
 
 void append_fixed(std::string& out, double v, int decimals) {
   static constexpr double scale[] = {1, 1e1, 1e2, 1e3, 1e4, 1e5, 1e6, 1e7, 1e8, 1e9};
-  static constexpr std::uint64_t unit[] = {1, 10, 100, 1000, 10000, 100000, 1000000, 10000000, 100000000, 1000000000};
+  static constexpr std::uint64_t unit[] = {
+      1, 10, 100, 1000, 10000, 100000, 1000000, 10000000, 100000000, 1000000000};
   const double a = std::abs(v);
   if (decimals >= 0 && decimals <= 9 && std::isfinite(v)) {
     const double r = a * scale[decimals];
@@ -34,7 +35,8 @@ void append_fixed(std::string& out, double v, int decimals) {
     }
   }
   char buffer[400];
-  out.append(buffer, std::to_chars(buffer, buffer + sizeof buffer, v, std::chars_format::fixed, decimals).ptr);
+  out.append(buffer,
+             std::to_chars(buffer, buffer + sizeof buffer, v, std::chars_format::fixed, decimals).ptr);
 }
 
 }  // namespace ortval::papier

@@ -14,42 +14,73 @@ namespace {
 
 constexpr double points_per_mm = 72.0 / 25.4;
 
-void fixed(std::string& out, double v, int decimals) { append_fixed(out, v, decimals); }
+void fixed(std::string& out, double v, int decimals) {
+  append_fixed(out, v, decimals);
+}
 
 // The WinAnsi byte of a code point, if it has one.
 std::optional<unsigned char> win_ansi(char32_t c) {
   if ((c >= 0x20 && c <= 0x7E) || (c >= 0xA0 && c <= 0xFF)) return static_cast<unsigned char>(c);
   if (c == U'\t' || c == U'\n' || c == U'\r') return ' ';
   switch (c) {
-    case U'€': return 0x80;
-    case U'‚': return 0x82;
-    case U'ƒ': return 0x83;
-    case U'„': return 0x84;
-    case U'…': return 0x85;
-    case U'†': return 0x86;
-    case U'‡': return 0x87;
-    case U'ˆ': return 0x88;
-    case U'‰': return 0x89;
-    case U'Š': return 0x8A;
-    case U'‹': return 0x8B;
-    case U'Œ': return 0x8C;
-    case U'Ž': return 0x8E;
-    case U'‘': return 0x91;
-    case U'’': return 0x92;
-    case U'“': return 0x93;
-    case U'”': return 0x94;
-    case U'•': return 0x95;
-    case U'–': return 0x96;
-    case U'\u2212': return 0x96;
-    case U'—': return 0x97;
-    case U'˜': return 0x98;
-    case U'™': return 0x99;
-    case U'š': return 0x9A;
-    case U'›': return 0x9B;
-    case U'œ': return 0x9C;
-    case U'ž': return 0x9E;
-    case U'Ÿ': return 0x9F;
-    default: return std::nullopt;
+    case U'€':
+      return 0x80;
+    case U'‚':
+      return 0x82;
+    case U'ƒ':
+      return 0x83;
+    case U'„':
+      return 0x84;
+    case U'…':
+      return 0x85;
+    case U'†':
+      return 0x86;
+    case U'‡':
+      return 0x87;
+    case U'ˆ':
+      return 0x88;
+    case U'‰':
+      return 0x89;
+    case U'Š':
+      return 0x8A;
+    case U'‹':
+      return 0x8B;
+    case U'Œ':
+      return 0x8C;
+    case U'Ž':
+      return 0x8E;
+    case U'‘':
+      return 0x91;
+    case U'’':
+      return 0x92;
+    case U'“':
+      return 0x93;
+    case U'”':
+      return 0x94;
+    case U'•':
+      return 0x95;
+    case U'–':
+      return 0x96;
+    case U'\u2212':
+      return 0x96;
+    case U'—':
+      return 0x97;
+    case U'˜':
+      return 0x98;
+    case U'™':
+      return 0x99;
+    case U'š':
+      return 0x9A;
+    case U'›':
+      return 0x9B;
+    case U'œ':
+      return 0x9C;
+    case U'ž':
+      return 0x9E;
+    case U'Ÿ':
+      return 0x9F;
+    default:
+      return std::nullopt;
   }
 }
 
@@ -154,11 +185,13 @@ grundlage::Result<std::string> write_floor_plan_pdf(std::vector<SheetPage> pages
     fixed(object, static_cast<double>(page.width) * points_per_mm, 6);
     object += ' ';
     fixed(object, static_cast<double>(page.height) * points_per_mm, 6);
-    object += "] /Resources << /Font << /F1 3 0 R /F2 4 0 R >> >> /Contents " + std::to_string(6 + 2 * i) + " 0 R >>";
+    object += "] /Resources << /Font << /F1 3 0 R /F2 4 0 R >> >> /Contents " + std::to_string(6 + 2 * i) +
+              " 0 R >>";
     bodies.push_back(std::move(object));
     auto content = page_content(page);
     if (!content) return std::unexpected(content.error());
-    bodies.push_back("<< /Length " + std::to_string(content->size()) + " >>\nstream\n" + *content + "endstream");
+    bodies.push_back("<< /Length " + std::to_string(content->size()) + " >>\nstream\n" + *content +
+                     "endstream");
   }
   return grundlage::pdf::assemble_file("%PDF-1.4\n", bodies);
 }

@@ -14,40 +14,121 @@ namespace {
 int advance(char32_t c, bool bold) {
   auto both = [&](int regular, int heavy) { return bold ? heavy : regular; };
   switch (c) {
-    case U' ': case U',': case U'.': case U'/': case U'I': case U'\\': case U'·':
+    case U' ':
+    case U',':
+    case U'.':
+    case U'/':
+    case U'I':
+    case U'\\':
+    case U'·':
       return 278;
-    case U'!': case U':': case U';': case U'f': case U't':
+    case U'!':
+    case U':':
+    case U';':
+    case U'f':
+    case U't':
       return both(278, 333);
-    case U'(': case U')': case U'-': case U'²':
+    case U'(':
+    case U')':
+    case U'-':
+    case U'²':
       return 333;
     case U'r':
       return both(333, 389);
-    case U'i': case U'j': case U'l': case U'ì': case U'í': case U'î': case U'ï':
+    case U'i':
+    case U'j':
+    case U'l':
+    case U'ì':
+    case U'í':
+    case U'î':
+    case U'ï':
       return both(222, 278);
     case U'z':
       return 500;
-    case U'J': case U'c': case U'k': case U's': case U'v': case U'x': case U'y': case U'ç':
+    case U'J':
+    case U'c':
+    case U'k':
+    case U's':
+    case U'v':
+    case U'x':
+    case U'y':
+    case U'ç':
       return both(500, 556);
-    case U'L': case U'b': case U'd': case U'g': case U'h': case U'n': case U'o': case U'p': case U'q':
-    case U'u': case U'ò': case U'ó': case U'ô': case U'õ': case U'ö': case U'ù': case U'ú': case U'û':
+    case U'L':
+    case U'b':
+    case U'd':
+    case U'g':
+    case U'h':
+    case U'n':
+    case U'o':
+    case U'p':
+    case U'q':
+    case U'u':
+    case U'ò':
+    case U'ó':
+    case U'ô':
+    case U'õ':
+    case U'ö':
+    case U'ù':
+    case U'ú':
+    case U'û':
     case U'ü':
       return both(556, 611);
-    case U'+': case U'=': case U'±': case U'×':
+    case U'+':
+    case U'=':
+    case U'±':
+    case U'×':
       return 584;
-    case U'F': case U'T': case U'Z':
+    case U'F':
+    case U'T':
+    case U'Z':
       return 611;
-    case U'E': case U'P': case U'S': case U'V': case U'Y': case U'Ÿ': case U'È': case U'É': case U'Ê':
+    case U'E':
+    case U'P':
+    case U'S':
+    case U'V':
+    case U'Y':
+    case U'Ÿ':
+    case U'È':
+    case U'É':
+    case U'Ê':
     case U'Ë':
       return 667;
-    case U'A': case U'B': case U'K': case U'X': case U'À': case U'Á': case U'Â': case U'Ã': case U'Ä':
+    case U'A':
+    case U'B':
+    case U'K':
+    case U'X':
+    case U'À':
+    case U'Á':
+    case U'Â':
+    case U'Ã':
+    case U'Ä':
     case U'Å':
       return both(667, 722);
-    case U'C': case U'D': case U'H': case U'N': case U'R': case U'U': case U'Ç': case U'Ñ': case U'Ù':
-    case U'Ú': case U'Û': case U'Ü':
+    case U'C':
+    case U'D':
+    case U'H':
+    case U'N':
+    case U'R':
+    case U'U':
+    case U'Ç':
+    case U'Ñ':
+    case U'Ù':
+    case U'Ú':
+    case U'Û':
+    case U'Ü':
       return 722;
     case U'w':
       return both(722, 778);
-    case U'G': case U'O': case U'Q': case U'Ø': case U'Ò': case U'Ó': case U'Ô': case U'Õ': case U'Ö':
+    case U'G':
+    case U'O':
+    case U'Q':
+    case U'Ø':
+    case U'Ò':
+    case U'Ó':
+    case U'Ô':
+    case U'Õ':
+    case U'Ö':
       return 778;
     case U'M':
       return 833;
@@ -55,11 +136,14 @@ int advance(char32_t c, bool bold) {
       return both(833, 889);
     case U'%':
       return 889;
-    case U'W': case U'œ':
+    case U'W':
+    case U'œ':
       return 944;
     case U'@':
       return both(1015, 975);
-    case U'Œ': case U'—': case U'…':
+    case U'Œ':
+    case U'—':
+    case U'…':
       return 1000;
     default:
       return 556;
@@ -100,15 +184,15 @@ float text_width_mm(std::string_view text, float size, bool bold) {
   return size * static_cast<float>(sum) / 1000.0f;
 }
 
-void push_text(DrawingList& list, float x, float y, std::string text, float size, std::uint32_t colour, bool bold,
-               int alignment) {
+void push_text(DrawingList& list, float x, float y, std::string text, float size, std::uint32_t colour,
+               bool bold, int alignment) {
   const float w = text_width_mm(text, size, bold);
-  list.emplace_back(SheetText{std::move(text), x - static_cast<float>(alignment) * w / 2.0f, y, size, colour, 0.0f,
-                              bold});
+  list.emplace_back(
+      SheetText{std::move(text), x - static_cast<float>(alignment) * w / 2.0f, y, size, colour, 0.0f, bold});
 }
 
-void push_fitted_text(DrawingList& list, float left_x, float y, std::string_view text, float size, float maximum,
-                      bool bold) {
+void push_fitted_text(DrawingList& list, float left_x, float y, std::string_view text, float size,
+                      float maximum, bool bold) {
   const std::string_view trimmed = grundlage::text::trim_white_space(text);
   const float w = text_width_mm(trimmed, size, bold);
   float f = size * maximum / std::max(w, 0.01f);
@@ -138,7 +222,8 @@ void push_path(DrawingList& list, std::vector<SheetPoint> points, std::uint32_t 
   list.emplace_back(SheetPath{std::move(points), colour, width});
 }
 
-void push_rectangle(DrawingList& list, float x0, float y0, float x1, float y1, std::uint32_t colour, float width) {
+void push_rectangle(DrawingList& list, float x0, float y0, float x1, float y1, std::uint32_t colour,
+                    float width) {
   push_path(list, {{x0, y0}, {x1, y0}, {x1, y1}, {x0, y1}, {x0, y0}}, colour, width);
 }
 
@@ -156,7 +241,9 @@ void push_circle(DrawingList& list, SheetPoint centre, float radius, std::uint32
   push_path(list, std::move(points), colour, width);
 }
 
-std::vector<SheetPoint> two_point_path(float x0, float y0, float x1, float y1) { return {{x0, y0}, {x1, y1}}; }
+std::vector<SheetPoint> two_point_path(float x0, float y0, float x1, float y1) {
+  return {{x0, y0}, {x1, y1}};
+}
 
 void translate_items(DrawingList& list, float dx, float dy) {
   for (SheetItem& item : list) {

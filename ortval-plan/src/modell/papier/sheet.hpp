@@ -75,14 +75,15 @@ struct Bounds {
 float text_width_mm(std::string_view text, float size, bool bold);
 
 // alignment -1 puts the left end at x, 0 the centre, +1 the right end.
-void push_text(DrawingList& list, float x, float y, std::string text, float size, std::uint32_t colour, bool bold,
-               int alignment);
+void push_text(DrawingList& list, float x, float y, std::string text, float size, std::uint32_t colour,
+               bool bold, int alignment);
 
 // Shrunk to the maximum width down to 2.45 mm, then cut with "…"; left end at x, ink colour.
-void push_fitted_text(DrawingList& list, float left_x, float y, std::string_view text, float size, float maximum,
-                      bool bold);
+void push_fitted_text(DrawingList& list, float left_x, float y, std::string_view text, float size,
+                      float maximum, bool bold);
 
-void push_rectangle(DrawingList& list, float x0, float y0, float x1, float y1, std::uint32_t colour, float width);
+void push_rectangle(DrawingList& list, float x0, float y0, float x1, float y1, std::uint32_t colour,
+                    float width);
 void push_circle(DrawingList& list, SheetPoint centre, float radius, std::uint32_t colour, float width);
 void push_path(DrawingList& list, std::vector<SheetPoint> points, std::uint32_t colour, float width);
 std::vector<SheetPoint> two_point_path(float x0, float y0, float x1, float y1);
@@ -100,8 +101,8 @@ bool point_in_sheet_polygon(const std::vector<SheetPoint>& points, float px, flo
 std::string format_number_localized(const ausgabe::Meta& meta, double value, int decimals);
 
 // A dimension with ticks, slashes and its value in metres; the value stands away from `reference`.
-void push_dimension(DrawingList& list, const ausgabe::Meta& meta, SheetPoint start, SheetPoint end, double value,
-                    std::optional<SheetPoint> reference = std::nullopt);
+void push_dimension(DrawingList& list, const ausgabe::Meta& meta, SheetPoint start, SheetPoint end,
+                    double value, std::optional<SheetPoint> reference = std::nullopt);
 
 enum class Axis : std::uint8_t { x, y };
 

@@ -10,11 +10,12 @@
 namespace ortval::planblatt {
 namespace {
 
-constexpr const char* empty_plan[4] = {"Der Grundriss ist leer.", "La pianta è vuota.", "The floor plan is empty.",
-                                       "Le plan est vide."};
-constexpr const char* larger_sheet[4] = {
-    "Größeres Blatt oder kleineren Maßstab wählen.", "Scegli un foglio più grande o una scala più piccola.",
-    "Choose a larger sheet or a smaller scale.", "Choisissez une feuille plus grande ou une échelle plus petite."};
+constexpr const char* empty_plan[4] = {
+    "Der Grundriss ist leer.", "La pianta è vuota.", "The floor plan is empty.", "Le plan est vide."};
+constexpr const char* larger_sheet[4] = {"Größeres Blatt oder kleineren Maßstab wählen.",
+                                         "Scegli un foglio più grande o una scala più piccola.",
+                                         "Choose a larger sheet or a smaller scale.",
+                                         "Choisissez une feuille plus grande ou une échelle plus petite."};
 
 }  // namespace
 
@@ -35,7 +36,8 @@ grundlage::Result<papier::SheetPage> compose_floor_plan_sheet(const gebaeude::It
   auto& list = page.items;
   if (model.house && !model.house->levels[storey].plate.outline.empty()) {
     std::vector<papier::SheetPoint> outline;
-    for (const gebaeude::Pt& p : model.house->levels[storey].plate.outline) outline.push_back(transform.map(p));
+    for (const gebaeude::Pt& p : model.house->levels[storey].plate.outline)
+      outline.push_back(transform.map(p));
     outline.push_back(outline.front());
     papier::push_path(list, std::move(outline), papier::grey, 0.2f);
   }
@@ -49,11 +51,12 @@ grundlage::Result<papier::SheetPage> compose_floor_plan_sheet(const gebaeude::It
                     std::isfinite(b.max_y) && b.max_x - b.min_x <= C - 30 && b.max_y - b.min_y <= H - 71;
   if (!fits)
     return grundlage::fail(gebaeude::storey_name(model, storey, static_cast<int>(lang), true) + " · A" +
-                           std::to_string(3 - std::size_t(meta.format)) + " · 1:" + std::to_string(meta.scale) + " · " +
-                           larger_sheet[lang]);
+                           std::to_string(3 - std::size_t(meta.format)) +
+                           " · 1:" + std::to_string(meta.scale) + " · " + larger_sheet[lang]);
   const StoreyRooms rooms = storey_rooms(model, items, storey);
   place_room_stamps(list, meta, transform, rooms.rooms, rooms.entries, boxes);
-  papier::translate_items(list, (C + 10) / 2 - (b.min_x + b.max_x) / 2, (H + 1) / 2 - (b.min_y + b.max_y) / 2);
+  papier::translate_items(
+      list, (C + 10) / 2 - (b.min_x + b.max_x) / 2, (H + 1) / 2 - (b.min_y + b.max_y) / 2);
   page.width = W;
   page.height = H;
   if (auto done = draw_floor_plan_sheet(page, model, meta, storey, rooms.rooms, C); !done)
@@ -63,8 +66,8 @@ grundlage::Result<papier::SheetPage> compose_floor_plan_sheet(const gebaeude::It
 
 grundlage::Result<std::vector<papier::SheetPage>> compose_storey_sheets(const gebaeude::Items& working,
                                                                         const gebaeude::Model& model,
-                                                                        const ausgabe::Meta& meta, std::size_t first,
-                                                                        std::size_t end) {
+                                                                        const ausgabe::Meta& meta,
+                                                                        std::size_t first, std::size_t end) {
   std::vector<papier::SheetPage> pages;
   for (std::size_t n = first; n < end; ++n) {
     auto page = compose_floor_plan_sheet(working, model, meta, n);
@@ -80,16 +83,19 @@ grundlage::Result<std::vector<papier::SheetPage>> compose_all_storey_sheets(cons
   return compose_storey_sheets(working, model, meta, 0, gebaeude::storey_count(model));
 }
 
-grundlage::Result<std::string> write_all_storeys_pdf(const gebaeude::Items& working, const gebaeude::Model& model,
+grundlage::Result<std::string> write_all_storeys_pdf(const gebaeude::Items& working,
+                                                     const gebaeude::Model& model,
                                                      const ausgabe::Meta& meta) {
   auto pages = compose_all_storey_sheets(working, model, meta);
   if (!pages) return std::unexpected(pages.error());
   return papier::write_floor_plan_pdf(std::move(*pages));
 }
 
-grundlage::Result<std::string> write_active_sheet_pdf(const gebaeude::Items& working, const gebaeude::Model& model,
+grundlage::Result<std::string> write_active_sheet_pdf(const gebaeude::Items& working,
+                                                      const gebaeude::Model& model,
                                                       const ausgabe::Meta& meta) {
-  auto page = compose_floor_plan_sheet(working, model, meta, model.house ? std::size_t(model.house->active) : 0);
+  auto page =
+      compose_floor_plan_sheet(working, model, meta, model.house ? std::size_t(model.house->active) : 0);
   if (!page) return std::unexpected(page.error());
   std::vector<papier::SheetPage> pages;
   pages.push_back(std::move(*page));

@@ -40,18 +40,82 @@ struct Words {
 };
 
 constexpr Words words[4] = {
-    {"Grundriss", "OK Fertigboden", "Maße in m   ·   Druck bei 100 %", "PROJEKT", "Raum", "Nettofläche", "Summe",
-     "* Bis Wandachse", "Keine geschlossenen Räume", "Treppe", "Deckenöffnung", "Plannummer", "Index", "Maßstab",
-     "Format", "Gezeichnet", "Datum", "ENTWURF", "Raumliste zu lang für dieses Blatt."},
-    {"Pianta", "Quota pavimento finito", "Quote in m   ·   Stampa al 100 %", "PROGETTO", "Vano",
-     "Superficie netta", "Totale", "* Fino all'asse del muro", "Nessun vano chiuso", "Scala", "Foro solaio",
-     "Tavola", "Rev.", "Scala", "Formato", "Disegno", "Data", "BOZZA", "Elenco vani troppo lungo per il foglio."},
-    {"Floor plan", "Finished floor", "Dimensions in m   ·   Print at 100%", "PROJECT", "Room", "Net area", "Total",
-     "* To wall centre line", "No enclosed rooms", "Stair", "Floor opening", "Sheet code", "Rev.", "Scale", "Size",
-     "Drawn by", "Date", "DRAFT", "Room schedule exceeds the sheet size."},
-    {"Plan", "Sol fini", "Cotes en m   ·   Impression à 100 %", "PROJET", "Pièce", "Surface nette", "Total",
-     "* Jusqu'à l'axe du mur", "Aucune pièce fermée", "Escalier", "Trémie", "N° de plan", "Indice", "Échelle",
-     "Format", "Dessiné par", "Date", "ÉTUDE", "Tableau des pièces trop long pour la feuille."},
+    {"Grundriss",
+     "OK Fertigboden",
+     "Maße in m   ·   Druck bei 100 %",
+     "PROJEKT",
+     "Raum",
+     "Nettofläche",
+     "Summe",
+     "* Bis Wandachse",
+     "Keine geschlossenen Räume",
+     "Treppe",
+     "Deckenöffnung",
+     "Plannummer",
+     "Index",
+     "Maßstab",
+     "Format",
+     "Gezeichnet",
+     "Datum",
+     "ENTWURF",
+     "Raumliste zu lang für dieses Blatt."},
+    {"Pianta",
+     "Quota pavimento finito",
+     "Quote in m   ·   Stampa al 100 %",
+     "PROGETTO",
+     "Vano",
+     "Superficie netta",
+     "Totale",
+     "* Fino all'asse del muro",
+     "Nessun vano chiuso",
+     "Scala",
+     "Foro solaio",
+     "Tavola",
+     "Rev.",
+     "Scala",
+     "Formato",
+     "Disegno",
+     "Data",
+     "BOZZA",
+     "Elenco vani troppo lungo per il foglio."},
+    {"Floor plan",
+     "Finished floor",
+     "Dimensions in m   ·   Print at 100%",
+     "PROJECT",
+     "Room",
+     "Net area",
+     "Total",
+     "* To wall centre line",
+     "No enclosed rooms",
+     "Stair",
+     "Floor opening",
+     "Sheet code",
+     "Rev.",
+     "Scale",
+     "Size",
+     "Drawn by",
+     "Date",
+     "DRAFT",
+     "Room schedule exceeds the sheet size."},
+    {"Plan",
+     "Sol fini",
+     "Cotes en m   ·   Impression à 100 %",
+     "PROJET",
+     "Pièce",
+     "Surface nette",
+     "Total",
+     "* Jusqu'à l'axe du mur",
+     "Aucune pièce fermée",
+     "Escalier",
+     "Trémie",
+     "N° de plan",
+     "Indice",
+     "Échelle",
+     "Format",
+     "Dessiné par",
+     "Date",
+     "ÉTUDE",
+     "Tableau des pièces trop long pour la feuille."},
 };
 
 std::string two_digits(std::size_t v) {
@@ -60,7 +124,9 @@ std::string two_digits(std::size_t v) {
   return buffer;
 }
 
-const Words& sheet_words(std::size_t lang) { return words[std::min<std::size_t>(lang, 3)]; }
+const Words& sheet_words(std::size_t lang) {
+  return words[std::min<std::size_t>(lang, 3)];
+}
 
 }  // namespace
 
@@ -87,9 +153,15 @@ grundlage::Result<void> draw_floor_plan_sheet(papier::SheetPage& page, const geb
   const double e = model.house ? bezug::storey_elevation(*model.house, storey) : 0.0;
   const bool level = std::abs(e) < 0.0005;
   const std::string sign = level ? "±" : e > 0 ? "+" : "";
-  papier::push_text(list, c - 10, 22,
-                    std::string(t.level) + "  " + sign + papier::format_number_localized(meta, level ? 0.0 : e, 3) + " m",
-                    3.1f, teal, true, 1);
+  papier::push_text(
+      list,
+      c - 10,
+      22,
+      std::string(t.level) + "  " + sign + papier::format_number_localized(meta, level ? 0.0 : e, 3) + " m",
+      3.1f,
+      teal,
+      true,
+      1);
   papier::push_path(list, papier::two_point_path(20, 30, c - 10, 30), light_rule, 0.18f);
   papier::push_path(list, papier::two_point_path(20, H - 30, c - 10, H - 30), light_rule, 0.18f);
   const int segments = meta.scale == 50 ? 4 : 5;
@@ -100,8 +172,14 @@ grundlage::Result<void> draw_floor_plan_sheet(papier::SheetPage& page, const geb
     papier::push_rectangle(list, x0, H - 18, x1, H - 16.1f, ink, 0.17f);
   }
   papier::push_text(list, 23, H - 20.8f, "0", 2.5f, grey, false, 0);
-  papier::push_text(list, 23.0f + 10.0f * static_cast<float>(segments), H - 20.8f, std::to_string(label) + " m", 2.5f,
-                    grey, false, 0);
+  papier::push_text(list,
+                    23.0f + 10.0f * static_cast<float>(segments),
+                    H - 20.8f,
+                    std::to_string(label) + " m",
+                    2.5f,
+                    grey,
+                    false,
+                    0);
   papier::push_text(list, c - 10, H - 20, t.print_note, 2.9f, grey, false, 1);
 
   // Title column.
@@ -115,7 +193,8 @@ grundlage::Result<void> draw_floor_plan_sheet(papier::SheetPage& page, const geb
   papier::push_text(list, R, 65, t.net_area, 3, ink, true, 1);
 
   const std::size_t n = rooms.size();
-  const std::size_t r = std::max<std::size_t>(1, static_cast<std::size_t>(std::max(0.0f, std::floor((H - 187) / 7.6f))));
+  const std::size_t r =
+      std::max<std::size_t>(1, static_cast<std::size_t>(std::max(0.0f, std::floor((H - 187) / 7.6f))));
   const std::size_t columns = (std::max<std::size_t>(n, 1) + r - 1) / r;
   const float p = (w + 4) / static_cast<float>(columns);
   if (w / static_cast<float>(columns) < 28) return grundlage::fail(t.too_long);
@@ -142,7 +221,8 @@ grundlage::Result<void> draw_floor_plan_sheet(papier::SheetPage& page, const geb
   if (n > 0 && all_net) {
     papier::push_rectangle(list, V - 1, Z - 3.6f, R + 1, Z + 5, papier::pale_fill, 0.0f);
     papier::push_text(list, V, Z + 0.6f, t.total, 3, ink, true, -1);
-    papier::push_text(list, R, Z + 0.6f, papier::format_number_localized(meta, sum, 2) + " m²", 3, ink, true, 1);
+    papier::push_text(
+        list, R, Z + 0.6f, papier::format_number_localized(meta, sum, 2) + " m²", 3, ink, true, 1);
   } else if (n > 0) {
     papier::push_text(list, V, Z, t.footnote, 2.7f, grey, false, -1);
   } else {
@@ -153,14 +233,22 @@ grundlage::Result<void> draw_floor_plan_sheet(papier::SheetPage& page, const geb
     float y = Z + 12;
     for (const stufen::Stair& s : house.stairs) {
       if (s.lower != storey) continue;
-      const double rise = std::size_t(s.rises) == 0 ? 0.0
-                                       : (bezug::storey_elevation(house, storey + 1) - bezug::storey_elevation(house, storey)) /
-                                             static_cast<double>(s.rises) * 100.0;
+      const double rise =
+          std::size_t(s.rises) == 0
+              ? 0.0
+              : (bezug::storey_elevation(house, storey + 1) - bezug::storey_elevation(house, storey)) /
+                    static_cast<double>(s.rises) * 100.0;
       papier::push_text(list, V, y, t.stair, 2.75f, teal, true, -1);
-      papier::push_text(list, R, y,
-                        std::to_string(std::size_t(s.rises)) + " × " + papier::format_number_localized(meta, rise, 1) + " / " +
+      papier::push_text(list,
+                        R,
+                        y,
+                        std::to_string(std::size_t(s.rises)) + " × " +
+                            papier::format_number_localized(meta, rise, 1) + " / " +
                             papier::format_number_localized(meta, bezug::stair_going(s) * 100.0, 1) + " cm",
-                        2.75f, ink, false, 1);
+                        2.75f,
+                        ink,
+                        false,
+                        1);
       y += 7;
       break;
     }
@@ -168,8 +256,14 @@ grundlage::Result<void> draw_floor_plan_sheet(papier::SheetPage& page, const geb
       for (const stufen::Stair& s : house.stairs) {
         if (s.lower + 1 != storey) continue;
         papier::push_text(list, V, y, t.opening, 2.75f, teal, true, -1);
-        papier::push_text(list, R, y, "–" + papier::format_number_localized(meta, bezug::stair_void_area(s), 2) + " m²",
-                          2.75f, ink, false, 1);
+        papier::push_text(list,
+                          R,
+                          y,
+                          "–" + papier::format_number_localized(meta, bezug::stair_void_area(s), 2) + " m²",
+                          2.75f,
+                          ink,
+                          false,
+                          1);
         break;
       }
   }
@@ -179,7 +273,10 @@ grundlage::Result<void> draw_floor_plan_sheet(papier::SheetPage& page, const geb
   papier::push_fitted_text(list, V, F + 15, storey_name, 4.8f, w, true);
   const std::string fields[3][4] = {
       {t.code, meta.code, t.revision, meta.revision},
-      {t.scale, "1 : " + std::to_string(meta.scale), t.size, "A" + std::to_string(3 - std::min<std::size_t>(meta.format, 2))},
+      {t.scale,
+       "1 : " + std::to_string(meta.scale),
+       t.size,
+       "A" + std::to_string(3 - std::min<std::size_t>(meta.format, 2))},
       {t.author, meta.author, t.date, meta.date},
   };
   for (int i = 0; i < 3; ++i) {
@@ -192,8 +289,14 @@ grundlage::Result<void> draw_floor_plan_sheet(papier::SheetPage& page, const geb
   }
   papier::push_rectangle(list, c, H - 22, W - 10, H - 10, teal, 0.0f);
   papier::push_text(list, V, H - 16, t.status, 2.9f, papier::white, true, -1);
-  papier::push_text(list, R, H - 16, two_digits(storey + 1) + " / " + two_digits(gebaeude::storey_count(model)), 3,
-                    papier::white, true, 1);
+  papier::push_text(list,
+                    R,
+                    H - 16,
+                    two_digits(storey + 1) + " / " + two_digits(gebaeude::storey_count(model)),
+                    3,
+                    papier::white,
+                    true,
+                    1);
   return {};
 }
 

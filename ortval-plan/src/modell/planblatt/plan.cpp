@@ -16,12 +16,18 @@ namespace ortval::planblatt {
 namespace {
 
 using gebaeude::Kind;
-using papier::SheetBox;
 using papier::ink;
+using papier::SheetBox;
 
-SheetPoint add(SheetPoint a, SheetPoint b) { return {a.x + b.x, a.y + b.y}; }
-SheetPoint sub(SheetPoint a, SheetPoint b) { return {a.x - b.x, a.y - b.y}; }
-SheetPoint scaled(SheetPoint a, float f) { return {a.x * f, a.y * f}; }
+SheetPoint add(SheetPoint a, SheetPoint b) {
+  return {a.x + b.x, a.y + b.y};
+}
+SheetPoint sub(SheetPoint a, SheetPoint b) {
+  return {a.x - b.x, a.y - b.y};
+}
+SheetPoint scaled(SheetPoint a, float f) {
+  return {a.x * f, a.y * f};
+}
 
 void segment(DrawingList& list, SheetPoint a, SheetPoint b, std::uint32_t colour, float width) {
   papier::push_path(list, {a, b}, colour, width);
@@ -34,8 +40,10 @@ void band(DrawingList& list, SheetPoint a, SheetPoint b, SheetPoint n, float t, 
 }
 
 SheetBox box_of(std::initializer_list<SheetPoint> points, float grow) {
-  SheetBox b{std::numeric_limits<float>::infinity(), std::numeric_limits<float>::infinity(),
-             -std::numeric_limits<float>::infinity(), -std::numeric_limits<float>::infinity()};
+  SheetBox b{std::numeric_limits<float>::infinity(),
+             std::numeric_limits<float>::infinity(),
+             -std::numeric_limits<float>::infinity(),
+             -std::numeric_limits<float>::infinity()};
   for (const SheetPoint& p : points) {
     b.x0 = std::min(b.x0, p.x);
     b.y0 = std::min(b.y0, p.y);
@@ -56,7 +64,8 @@ std::int32_t saturated(double v) {
   const double r = std::round(v);
   if (!(r >= static_cast<double>(std::numeric_limits<std::int32_t>::min())))
     return std::isnan(r) ? 0 : std::numeric_limits<std::int32_t>::min();
-  if (r > static_cast<double>(std::numeric_limits<std::int32_t>::max())) return std::numeric_limits<std::int32_t>::max();
+  if (r > static_cast<double>(std::numeric_limits<std::int32_t>::max()))
+    return std::numeric_limits<std::int32_t>::max();
   return static_cast<std::int32_t>(r);
 }
 
@@ -100,7 +109,9 @@ void draw_opening(DrawingList& list, const gebaeude::Item& item, SheetPoint p1, 
   swing.reserve(33);
   for (int i = 0; i <= 32; ++i) {
     const double a = i * (M_PI / 2.0) / 32.0;
-    swing.push_back(add(p1, add(scaled(delta, static_cast<float>(std::cos(a))), scaled(leaf, static_cast<float>(std::sin(a))))));
+    swing.push_back(add(
+        p1,
+        add(scaled(delta, static_cast<float>(std::cos(a))), scaled(leaf, static_cast<float>(std::sin(a))))));
   }
   papier::push_path(list, std::move(swing), papier::grey, 0.18f);
   boxes.push_back(box_of({p1, p2, add(p1, leaf), add(p2, leaf)}, 0.0f));
@@ -108,8 +119,8 @@ void draw_opening(DrawingList& list, const gebaeude::Item& item, SheetPoint p1, 
 
 }  // namespace
 
-OccupiedBoxes draw_plan_items(DrawingList& list, const gebaeude::Items& items, const SheetTransform& transform,
-                              const ausgabe::Meta& meta) {
+OccupiedBoxes draw_plan_items(DrawingList& list, const gebaeude::Items& items,
+                              const SheetTransform& transform, const ausgabe::Meta& meta) {
   OccupiedBoxes boxes;
   std::unordered_map<std::uint32_t, float> half_thickness;
   std::unordered_map<std::uint64_t, WallEnd> ends;
@@ -129,8 +140,8 @@ OccupiedBoxes draw_plan_items(DrawingList& list, const gebaeude::Items& items, c
       it->second = WallEnd{d, t};
       if (std::abs(d.x * other.d.x + d.y * other.d.y) < 0.0001f) {
         const SheetPoint a = scaled(n, t), b = scaled(d, other.t);
-        papier::push_path(list, {add(add(e, a), b), sub(add(e, a), b), sub(sub(e, a), b), add(sub(e, a), b)}, ink,
-                          0.0f);
+        papier::push_path(
+            list, {add(add(e, a), b), sub(add(e, a), b), sub(sub(e, a), b), add(sub(e, a), b)}, ink, 0.0f);
       }
     }
   }
@@ -157,13 +168,14 @@ OccupiedBoxes draw_plan_items(DrawingList& list, const gebaeude::Items& items, c
       case Kind::door:
       case Kind::window: {
         const auto host = half_thickness.find(item.host);
-        const float t = host != half_thickness.end() ? host->second
-                                                     : static_cast<float>(item.thick) * transform.k / 2.0f;
+        const float t =
+            host != half_thickness.end() ? host->second : static_cast<float>(item.thick) * transform.k / 2.0f;
         draw_opening(list, item, p1, p2, t, boxes);
         break;
       }
       case Kind::dim:
-        papier::push_dimension(list, meta, p1, p2, std::hypot(item.b.x - item.a.x, item.b.y - item.a.y), reference);
+        papier::push_dimension(
+            list, meta, p1, p2, std::hypot(item.b.x - item.a.x, item.b.y - item.a.y), reference);
         boxes.push_back(box_of({p1, p2}, 3.0f));
         break;
       case Kind::light: {
@@ -199,7 +211,8 @@ void draw_stairs_on_sheet(DrawingList& list, const gebaeude::Model& model, std::
     bezug::Box box;
     std::size_t first = 0;
     if (own) {
-      box = bezug::box_of({s.start.x + w / 2 * q.x, s.start.y + w / 2 * q.y}, {s.end.x - w / 2 * q.x, s.end.y - w / 2 * q.y});
+      box = bezug::box_of({s.start.x + w / 2 * q.x, s.start.y + w / 2 * q.y},
+                          {s.end.x - w / 2 * q.x, s.end.y - w / 2 * q.y});
     } else {
       box = bezug::stair_opening_rect(s);
       first = s.covered;
@@ -208,9 +221,13 @@ void draw_stairs_on_sheet(DrawingList& list, const gebaeude::Model& model, std::
     boxes.push_back({lo.x, lo.y, hi.x, hi.y});
     papier::push_rectangle(list, lo.x, lo.y, hi.x, hi.y, own ? papier::warm_fill : papier::pale_fill, 0.0f);
     for (std::size_t i = first; i < s.rises; ++i) {
-      const gebaeude::Pt at{s.start.x + static_cast<double>(i) * step * d.x, s.start.y + static_cast<double>(i) * step * d.y};
-      segment(list, transform.map({at.x - w / 2 * q.x, at.y - w / 2 * q.y}), transform.map({at.x + w / 2 * q.x, at.y + w / 2 * q.y}),
-              own ? papier::tread : papier::grey, 0.17f);
+      const gebaeude::Pt at{s.start.x + static_cast<double>(i) * step * d.x,
+                            s.start.y + static_cast<double>(i) * step * d.y};
+      segment(list,
+              transform.map({at.x - w / 2 * q.x, at.y - w / 2 * q.y}),
+              transform.map({at.x + w / 2 * q.x, at.y + w / 2 * q.y}),
+              own ? papier::tread : papier::grey,
+              0.17f);
     }
     papier::push_rectangle(list, lo.x, lo.y, hi.x, hi.y, own ? ink : papier::teal, 0.32f);
     const SheetPoint s0 = transform.map({s.start.x + static_cast<double>(first) * step * d.x,
@@ -228,7 +245,8 @@ void draw_stairs_on_sheet(DrawingList& list, const gebaeude::Model& model, std::
 }
 
 std::optional<SheetPoint> find_stamp_position(const std::vector<SheetPoint>& candidates, StampSize size,
-                                              const std::vector<SheetPoint>& outline, const OccupiedBoxes& boxes) {
+                                              const std::vector<SheetPoint>& outline,
+                                              const OccupiedBoxes& boxes) {
   const float a = size.width / 2.0f + 0.5f, b = size.height / 2.0f + 0.5f;
   for (const SheetPoint& c : candidates) {
     const SheetBox grown{c.x - a, c.y - b, c.x + a, c.y + b};
@@ -262,14 +280,17 @@ void place_room_stamps(DrawingList& list, const ausgabe::Meta& meta, const Sheet
     papier::push_path(probe, outline, 0, 0.0f);
     const papier::Bounds bounds = papier::drawing_bounds(probe);
     const SheetPoint anchor = transform.map(room.label);
-    const std::string area = papier::format_number_localized(meta, room.area, 2) + " m²" + (room.inner ? "" : "*");
+    const std::string area =
+        papier::format_number_localized(meta, room.area, 2) + " m²" + (room.inner ? "" : "*");
     for (int attempt = 0; attempt < 3; ++attempt) {
       if (attempt == 0 && info.name.empty()) continue;
       const std::string label = attempt == 0 ? info.number + " · " + info.name : info.number;
       const bool two_lines = attempt < 2;
-      const StampSize size =
-          two_lines ? StampSize{std::max(papier::text_width_mm(label, 2.45f, true), papier::text_width_mm(area, 2.95f, true)) + 2.5f, 8.2f}
-                    : StampSize{papier::text_width_mm(label, 2.45f, true) + 1.5f, 3.8f};
+      const StampSize size = two_lines ? StampSize{std::max(papier::text_width_mm(label, 2.45f, true),
+                                                            papier::text_width_mm(area, 2.95f, true)) +
+                                                       2.5f,
+                                                   8.2f}
+                                       : StampSize{papier::text_width_mm(label, 2.45f, true) + 1.5f, 3.8f};
       const float a = size.width / 2.0f + 0.55f, b = size.height / 2.0f + 0.55f;
       const float x0 = bounds.min_x + a, x1 = bounds.max_x - a, y0 = bounds.min_y + b, y1 = bounds.max_y - b;
       if (!(x1 - x0 > 0) || !(y1 - y0 > 0)) continue;
@@ -277,13 +298,15 @@ void place_room_stamps(DrawingList& list, const ausgabe::Meta& meta, const Sheet
       candidates.reserve(1 + 13 * 13);
       for (int row = 0; row <= 12; ++row)
         for (int col = 0; col <= 12; ++col)
-          candidates.push_back({x0 + (x1 - x0) * static_cast<float>(col) / 12.0f, y0 + (y1 - y0) * static_cast<float>(row) / 12.0f});
+          candidates.push_back({x0 + (x1 - x0) * static_cast<float>(col) / 12.0f,
+                                y0 + (y1 - y0) * static_cast<float>(row) / 12.0f});
       auto distance = [&](const SheetPoint& p) {
         const float dx = p.x - anchor.x, dy = p.y - anchor.y;
         return dx * dx + dy * dy;
       };
-      std::stable_sort(candidates.begin(), candidates.end(),
-                       [&](const SheetPoint& u, const SheetPoint& v) { return distance(u) < distance(v); });
+      std::stable_sort(candidates.begin(), candidates.end(), [&](const SheetPoint& u, const SheetPoint& v) {
+        return distance(u) < distance(v);
+      });
       // Only boxes touching the outline's bounds can meet a stamp that lies inside the outline.
       OccupiedBoxes near;
       for (const papier::SheetBox& o : boxes)
@@ -291,7 +314,9 @@ void place_room_stamps(DrawingList& list, const ausgabe::Meta& meta, const Sheet
           near.push_back(o);
       const auto at = find_stamp_position(candidates, size, outline, near);
       if (!at) continue;
-      boxes.push_back({at->x - size.width / 2.0f, at->y - size.height / 2.0f, at->x + size.width / 2.0f,
+      boxes.push_back({at->x - size.width / 2.0f,
+                       at->y - size.height / 2.0f,
+                       at->x + size.width / 2.0f,
                        at->y + size.height / 2.0f});
       papier::push_text(list, at->x, two_lines ? at->y - 1.95f : at->y, label, 2.45f, papier::teal, true, 0);
       if (two_lines) papier::push_text(list, at->x, at->y + 1.65f, area, 2.95f, ink, true, 0);
@@ -349,12 +374,15 @@ class WallBoxes {
   void collect(gebaeude::Pt p, std::vector<std::size_t>& out) const {
     out.insert(out.end(), everywhere_.begin(), everywhere_.end());
     if (!std::isfinite(p.x) || !std::isfinite(p.y)) return;
-    if (auto it = cells_.find({cell(p.x), cell(p.y)}); it != cells_.end()) out.insert(out.end(), it->second.begin(), it->second.end());
+    if (auto it = cells_.find({cell(p.x), cell(p.y)}); it != cells_.end())
+      out.insert(out.end(), it->second.begin(), it->second.end());
   }
 
  private:
   static constexpr double size = 2.0, margin = 1e-6;
-  static std::int64_t cell(double v) { return static_cast<std::int64_t>(std::floor(std::clamp(v, -1e15, 1e15) / size)); }
+  static std::int64_t cell(double v) {
+    return static_cast<std::int64_t>(std::floor(std::clamp(v, -1e15, 1e15) / size));
+  }
   std::map<std::pair<std::int64_t, std::int64_t>, std::vector<std::size_t>> cells_;
   std::vector<std::size_t> everywhere_;
 };
@@ -383,7 +411,10 @@ std::map<std::uint32_t, std::vector<WallLayerQuad>> wall_layer_quads(const gebae
     for (const std::size_t k : near) neighbours.push_back(items[k]);
     const auto openings = hosted.find(wall.id);
     auto solids = schichten::wall_layer_solids_of_item(
-        neighbours, model, wall, openings == hosted.end() ? std::vector<const gebaeude::Item*>{} : openings->second);
+        neighbours,
+        model,
+        wall,
+        openings == hosted.end() ? std::vector<const gebaeude::Item*>{} : openings->second);
     if (!solids) continue;
     std::vector<WallLayerQuad> quads;
     for (const schichten::LayerPiece& piece : solids->pieces) {
@@ -397,7 +428,8 @@ std::map<std::uint32_t, std::vector<WallLayerQuad>> wall_layer_quads(const gebae
 
 grundlage::Result<DrawingList> draw_plan_view(const gebaeude::Items& working, const gebaeude::Model& model,
                                               const ausgabe::Meta& meta, std::size_t storey) {
-  if (model.house ? storey >= model.house->levels.size() : storey != 0) return grundlage::fail("Das Geschoss fehlt.");
+  if (model.house ? storey >= model.house->levels.size() : storey != 0)
+    return grundlage::fail("Das Geschoss fehlt.");
   const gebaeude::Items& items = *sheet_storey_items(model, working, storey);
   const SheetTransform transform = sheet_transform(items, meta.scale == 0 ? 50 : meta.scale);
   DrawingList list;

@@ -10,9 +10,9 @@
 
 #include "Grundlage/messages/message.hpp"
 #include "ortval-plan/src/daten/ausgabe/meta.hpp"
+#include "ortval-plan/src/daten/raeume/rooms.hpp"
 #include "ortval-plan/src/modell/gebaeude/modell/model_fwd.hpp"
 #include "ortval-plan/src/modell/papier/sheet.hpp"
-#include "ortval-plan/src/daten/raeume/rooms.hpp"
 #include "ortval-plan/src/modell/raeume/raumdaten/room_data.hpp"
 
 namespace ortval::planblatt {
@@ -24,8 +24,8 @@ using papier::SheetTransform;
 
 // Walls first (with a patch at every exactly coincident perpendicular corner), then the other items;
 // returns the boxes they occupy.
-OccupiedBoxes draw_plan_items(DrawingList& list, const gebaeude::Items& items, const SheetTransform& transform,
-                              const ausgabe::Meta& meta);
+OccupiedBoxes draw_plan_items(DrawingList& list, const gebaeude::Items& items,
+                              const SheetTransform& transform, const ausgabe::Meta& meta);
 
 // The stairs starting on the storey and those arriving from below; nothing without a house.
 void draw_stairs_on_sheet(DrawingList& list, const gebaeude::Model& model, std::size_t storey,
@@ -38,7 +38,8 @@ struct StampSize {
 // The first candidate whose box, grown by 0.5 mm, lies inside the outline, overlaps no occupied box and
 // holds no outline vertex.
 std::optional<SheetPoint> find_stamp_position(const std::vector<SheetPoint>& candidates, StampSize size,
-                                              const std::vector<SheetPoint>& outline, const OccupiedBoxes& boxes);
+                                              const std::vector<SheetPoint>& outline,
+                                              const OccupiedBoxes& boxes);
 
 // Room i gets the stamp of entry i; a room too tight for every stamp size gets none.
 void place_room_stamps(DrawingList& list, const ausgabe::Meta& meta, const SheetTransform& transform,

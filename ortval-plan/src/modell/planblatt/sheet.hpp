@@ -7,9 +7,9 @@
 
 #include "Grundlage/messages/message.hpp"
 #include "ortval-plan/src/daten/ausgabe/meta.hpp"
+#include "ortval-plan/src/daten/raeume/rooms.hpp"
 #include "ortval-plan/src/modell/gebaeude/modell/model_fwd.hpp"
 #include "ortval-plan/src/modell/papier/sheet.hpp"
-#include "ortval-plan/src/daten/raeume/rooms.hpp"
 
 namespace ortval::planblatt {
 
@@ -34,19 +34,20 @@ grundlage::Result<papier::SheetPage> compose_floor_plan_sheet(const gebaeude::It
 // The sheets of storeys first ≤ i < end in order; the first storey that fails stops the rest.
 grundlage::Result<std::vector<papier::SheetPage>> compose_storey_sheets(const gebaeude::Items& working,
                                                                         const gebaeude::Model& model,
-                                                                        const ausgabe::Meta& meta, std::size_t first,
-                                                                        std::size_t end);
+                                                                        const ausgabe::Meta& meta,
+                                                                        std::size_t first, std::size_t end);
 // Those of every storey (the one storey of a plan without a house).
 grundlage::Result<std::vector<papier::SheetPage>> compose_all_storey_sheets(const gebaeude::Items& working,
                                                                             const gebaeude::Model& model,
                                                                             const ausgabe::Meta& meta);
 
 // Those sheets as one PDF 1.4 file.
-grundlage::Result<std::string> write_all_storeys_pdf(const gebaeude::Items& working, const gebaeude::Model& model,
-                                                     const ausgabe::Meta& meta);
+grundlage::Result<std::string> write_all_storeys_pdf(const gebaeude::Items& working,
+                                                     const gebaeude::Model& model, const ausgabe::Meta& meta);
 
 // The active storey's sheet as a one-page PDF (storey 0 without a house).
-grundlage::Result<std::string> write_active_sheet_pdf(const gebaeude::Items& working, const gebaeude::Model& model,
+grundlage::Result<std::string> write_active_sheet_pdf(const gebaeude::Items& working,
+                                                      const gebaeude::Model& model,
                                                       const ausgabe::Meta& meta);
 
 }  // namespace ortval::planblatt

@@ -10,10 +10,11 @@
 
 namespace ortval::raum {
 
-std::optional<ScenePatch> apply_model_change_to_scene(const SceneSource& scene, const gebaeude::Items& displayed,
-                                                      const gebaeude::Model& model, std::uint32_t selection_kind,
-                                                      std::uint32_t selected_id, float spread,
-                                                      const PendingEdit& edit) {
+std::optional<ScenePatch> apply_model_change_to_scene(const SceneSource& scene,
+                                                      const gebaeude::Items& displayed,
+                                                      const gebaeude::Model& model,
+                                                      std::uint32_t selection_kind, std::uint32_t selected_id,
+                                                      float spread, const PendingEdit& edit) {
   const auto& house = model.house;
   if (!house || std::uint64_t(house->active) != edit.storey) return std::nullopt;
   // Only a plate outline fixes the origin; the fallback to drawing items could move with the edit.
@@ -36,13 +37,19 @@ std::optional<ScenePatch> apply_model_change_to_scene(const SceneSource& scene, 
   const auto build_up = compute_wall_layers(displayed, model, *wall, hosted);
   if (!build_up) return std::nullopt;
 
-  const auto span = std::find_if(scene.wall_spans.begin(), scene.wall_spans.end(),
-                                 [&](const WallSpan& s) { return s.wall == edit.host; });
+  const auto span = std::find_if(scene.wall_spans.begin(), scene.wall_spans.end(), [&](const WallSpan& s) {
+    return s.wall == edit.host;
+  });
   if (span == scene.wall_spans.end()) return std::nullopt;
 
   SceneSource fresh;
-  add_wall_to_scene(fresh, *wall, hosted, (*origin)[0], (*origin)[1],
-                    Marking{selection_kind == 1, std::int64_t(selected_id)}, *build_up);
+  add_wall_to_scene(fresh,
+                    *wall,
+                    hosted,
+                    (*origin)[0],
+                    (*origin)[1],
+                    Marking{selection_kind == 1, std::int64_t(selected_id)},
+                    *build_up);
   if (fresh.blocks.size() != span->end_block - span->first_block ||
       fresh.openings.size() != span->end_opening - span->first_opening ||
       fresh.panes.size() != span->end_pane - span->first_pane ||

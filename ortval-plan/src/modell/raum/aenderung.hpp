@@ -23,9 +23,10 @@ struct PendingEdit {
 // edit is not on the active storey, there is no plate outline, the wall or its span is missing, its layers
 // do not evaluate, or the pieces differ in number or in their openings' ranges.
 // `model` gives the house and the wall build-ups.
-std::optional<ScenePatch> apply_model_change_to_scene(const SceneSource& scene, const gebaeude::Items& displayed,
-                                                      const gebaeude::Model& model, std::uint32_t selection_kind,
-                                                      std::uint32_t selected_id, float spread,
-                                                      const PendingEdit& edit);
+std::optional<ScenePatch> apply_model_change_to_scene(const SceneSource& scene,
+                                                      const gebaeude::Items& displayed,
+                                                      const gebaeude::Model& model,
+                                                      std::uint32_t selection_kind, std::uint32_t selected_id,
+                                                      float spread, const PendingEdit& edit);
 
 }  // namespace ortval::raum

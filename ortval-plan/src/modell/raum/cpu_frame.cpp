@@ -30,7 +30,9 @@ float stored_height(const CpuFrame& f, const OrthoView& v, std::size_t i, float 
 
 }  // namespace
 
-std::uint8_t orientation_class(float nx, float ny) { return orientation_code(nx, ny); }
+std::uint8_t orientation_class(float nx, float ny) {
+  return orientation_code(nx, ny);
+}
 
 void fill_quad(CpuFrame& f, const ScreenQuad& q, Rgb colour, std::uint8_t klass, bool glass, RowBand band) {
   const float x0 = q[0].x, y0 = q[0].y, z0 = q[0].z;
@@ -38,31 +40,36 @@ void fill_quad(CpuFrame& f, const ScreenQuad& q, Rgb colour, std::uint8_t klass,
   if (!(std::abs(det) >= 0.00001f)) return;
   const float dzdx = ((q[3].y - y0) * (q[1].z - z0) - (q[1].y - y0) * (q[3].z - z0)) / det;
   const float dzdy = ((q[3].z - z0) * (q[1].x - x0) - (q[1].z - z0) * (q[3].x - x0)) / det;
-  for_each_span(q, f.width, f.height, [&](std::uint64_t i, std::uint64_t a, std::uint64_t b) {
-    const float yc = float(i) + 0.5f;
-    float z = z0 + dzdx * (float(a) + 0.5f - x0) + dzdy * (yc - y0);
-    for (std::uint64_t j = a; j < b; ++j, z += dzdx) {
-      const std::size_t p = std::size_t(i * f.width + j);
-      if (!(z >= f.depth[p])) continue;
-      if (!glass) {
-        f.depth[p] = z;
-        put(f, p, colour);
-        f.klass[p] = klass;
-        continue;
-      }
-      const float xc = float(j) + 0.5f;
-      const float u = ((q[3].y - y0) * (xc - x0) - (q[3].x - x0) * (yc - y0)) / det;
-      const float v = ((q[1].x - x0) * (yc - y0) - (q[1].y - y0) * (xc - x0)) / det;
-      float t = v * -0.68f + u * 2.7f;
-      t -= std::floor(t);
-      const double streak = (t < 0.145f || (t >= 0.18f && t < 0.205f)) ? 0.36 : 0.0;
-      const double k = std::clamp(double(v) * 0.22 + streak, 0.0, 1.0);
-      const Rgb tinted{towards(colour.r, 232, k), towards(colour.g, 250, k), towards(colour.b, 255, k)};
-      f.colour[3 * p] = towards(f.colour[3 * p], tinted.r, 0.68);
-      f.colour[3 * p + 1] = towards(f.colour[3 * p + 1], tinted.g, 0.68);
-      f.colour[3 * p + 2] = towards(f.colour[3 * p + 2], tinted.b, 0.68);
-    }
-  }, band);
+  for_each_span(
+      q,
+      f.width,
+      f.height,
+      [&](std::uint64_t i, std::uint64_t a, std::uint64_t b) {
+        const float yc = float(i) + 0.5f;
+        float z = z0 + dzdx * (float(a) + 0.5f - x0) + dzdy * (yc - y0);
+        for (std::uint64_t j = a; j < b; ++j, z += dzdx) {
+          const std::size_t p = std::size_t(i * f.width + j);
+          if (!(z >= f.depth[p])) continue;
+          if (!glass) {
+            f.depth[p] = z;
+            put(f, p, colour);
+            f.klass[p] = klass;
+            continue;
+          }
+          const float xc = float(j) + 0.5f;
+          const float u = ((q[3].y - y0) * (xc - x0) - (q[3].x - x0) * (yc - y0)) / det;
+          const float v = ((q[1].x - x0) * (yc - y0) - (q[1].y - y0) * (xc - x0)) / det;
+          float t = v * -0.68f + u * 2.7f;
+          t -= std::floor(t);
+          const double streak = (t < 0.145f || (t >= 0.18f && t < 0.205f)) ? 0.36 : 0.0;
+          const double k = std::clamp(double(v) * 0.22 + streak, 0.0, 1.0);
+          const Rgb tinted{towards(colour.r, 232, k), towards(colour.g, 250, k), towards(colour.b, 255, k)};
+          f.colour[3 * p] = towards(f.colour[3 * p], tinted.r, 0.68);
+          f.colour[3 * p + 1] = towards(f.colour[3 * p + 1], tinted.g, 0.68);
+          f.colour[3 * p + 2] = towards(f.colour[3 * p + 2], tinted.b, 0.68);
+        }
+      },
+      band);
 }
 
 void draw_line(CpuFrame& f, const LineItem& line, const OrthoView& v, RowBand band) {
@@ -100,8 +107,8 @@ void draw_line(CpuFrame& f, const LineItem& line, const OrthoView& v, RowBand ba
   }
 }
 
-void draw_symbol(CpuFrame& f, Vec3 position, std::uint8_t kind, bool marked, const OrthoView& v, bool has_slabs,
-                 RowBand band) {
+void draw_symbol(CpuFrame& f, Vec3 position, std::uint8_t kind, bool marked, const OrthoView& v,
+                 bool has_slabs, RowBand band) {
   const float w = float(f.factor);
   const bool slab_size = has_slabs && !marked;
   const float D = std::clamp(f.scale * 0.155f, slab_size ? 2.6f * w : 7 * w, slab_size ? 9 * w : 14 * w);
@@ -109,7 +116,9 @@ void draw_symbol(CpuFrame& f, Vec3 position, std::uint8_t kind, bool marked, con
   const Rgb paper = light ? Rgb{255, 240, 185} : Rgb{207, 244, 249};
   const Rgb ink = marked ? colours::mark : light ? colours::light_fixture : colours::air_outlet;
   const ScreenPoint s = project(v, position);
-  auto bound = [](float b, std::uint64_t n) { return b > 0 ? std::uint64_t(std::min(double(b), double(n))) : 0; };
+  auto bound = [](float b, std::uint64_t n) {
+    return b > 0 ? std::uint64_t(std::min(double(b), double(n))) : 0;
+  };
   const std::uint64_t r0 = std::max(bound(s.y - D - 3 * w, f.height), band.begin),
                       r1 = std::min(bound(s.y + D + 3 * w, f.height), band.end),
                       c0 = bound(s.x - D - 3 * w, f.width), c1 = bound(s.x + D + 3 * w, f.width);
@@ -121,7 +130,8 @@ void draw_symbol(CpuFrame& f, Vec3 position, std::uint8_t kind, bool marked, con
       if (dist > D + 2 * w) continue;
       const std::size_t p = std::size_t(i * f.width + j);
       if (s.z < f.depth[p]) continue;
-      if (f.hide_below_tops && f.klass[p] == 255 && stored_height(f, v, p, float(i) + 0.5f) > position.z + 0.001f)
+      if (f.hide_below_tops && f.klass[p] == 255 &&
+          stored_height(f, v, p, float(i) + 0.5f) > position.z + 0.001f)
         continue;
       if (dist > D) {
         put(f, p, {255, 255, 255});
@@ -176,9 +186,12 @@ RgbImage finish_frame(const CpuFrame& f) {
   tbb::parallel_for(std::uint64_t{0}, out.height, [&](std::uint64_t y) {
     for (std::uint64_t x = 0; x < out.width; ++x)
       for (std::size_t c = 0; c < 3; ++c) {
-        auto at = [&](std::uint64_t yy, std::uint64_t xx) { return unsigned(f.colour[std::size_t((yy * f.width + xx) * 3 + c)]); };
-        out.rgb[std::size_t((y * out.width + x) * 3 + c)] =
-            std::uint8_t((at(2 * y, 2 * x) + at(2 * y, 2 * x + 1) + at(2 * y + 1, 2 * x) + at(2 * y + 1, 2 * x + 1) + 2) >> 2);
+        auto at = [&](std::uint64_t yy, std::uint64_t xx) {
+          return unsigned(f.colour[std::size_t((yy * f.width + xx) * 3 + c)]);
+        };
+        out.rgb[std::size_t((y * out.width + x) * 3 + c)] = std::uint8_t(
+            (at(2 * y, 2 * x) + at(2 * y, 2 * x + 1) + at(2 * y + 1, 2 * x) + at(2 * y + 1, 2 * x + 1) + 2) >>
+            2);
       }
   });
   return out;

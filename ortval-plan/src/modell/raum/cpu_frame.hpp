@@ -67,13 +67,14 @@ inline RowBand quad_rows(const ScreenQuad& q, std::uint64_t height) {
 // Calls row(i, x0, x1) for each covered row i (within the band) with the half-open column range [x0, x1)
 // clipped to the width.
 template <class Row>
-void for_each_span(const ScreenQuad& q, std::uint64_t width, std::uint64_t height, Row&& row, RowBand band = {});
+void for_each_span(const ScreenQuad& q, std::uint64_t width, std::uint64_t height, Row&& row,
+                   RowBand band = {});
 
 void fill_quad(CpuFrame& frame, const ScreenQuad& quad, Rgb colour, std::uint8_t klass, bool glass,
                RowBand band = {});
 void draw_line(CpuFrame& frame, const LineItem& line, const OrthoView& view, RowBand band = {});
-void draw_symbol(CpuFrame& frame, Vec3 position, std::uint8_t kind, bool marked, const OrthoView& view, bool has_slabs,
-                 RowBand band = {});
+void draw_symbol(CpuFrame& frame, Vec3 position, std::uint8_t kind, bool marked, const OrthoView& view,
+                 bool has_slabs, RowBand band = {});
 // Reads the depth and class of the rows next to the band, so no worker may still draw faces there.
 void mark_edges(CpuFrame& frame, RowBand band = {});
 RgbImage finish_frame(const CpuFrame& frame);

@@ -34,10 +34,13 @@ std::array<Vec3, 8> corners_of(const BlockItem& b) {
 
 bool candidate(const OpeningRef& o) {
   const std::uint32_t n = o.end - o.first;
-  return n >= 1 && n <= 64 && o.name != 0 && std::abs(std::hypot(double(o.axis_x), double(o.axis_y)) - 1) <= 0.0001;
+  return n >= 1 && n <= 64 && o.name != 0 &&
+         std::abs(std::hypot(double(o.axis_x), double(o.axis_y)) - 1) <= 0.0001;
 }
 
-bool finite_below(float v) { return std::isfinite(v) && std::abs(v) < 2e7f; }
+bool finite_below(float v) {
+  return std::isfinite(v) && std::abs(v) < 2e7f;
+}
 
 template <class T>
 void put(std::vector<std::uint8_t>& out, const T& v) {
@@ -107,9 +110,12 @@ FamilyMesh build_family_mesh(const OpeningRef& o, const std::vector<BlockItem>& 
   FamilyMesh mesh;
   for (std::uint32_t k = o.first; k < o.end; ++k)
     mesh.parts.push_back({large ? detail_class(blocks[k]) : std::uint8_t(0), k - o.first});
-  std::stable_sort(mesh.parts.begin(), mesh.parts.end(), [](const auto& a, const auto& b) { return a.first < b.first; });
+  std::stable_sort(
+      mesh.parts.begin(), mesh.parts.end(), [](const auto& a, const auto& b) { return a.first < b.first; });
   for (std::uint8_t c = 0; c < 3; ++c)
-    mesh.ends[c] = std::uint32_t(std::upper_bound(mesh.parts.begin(), mesh.parts.end(), c,
+    mesh.ends[c] = std::uint32_t(std::upper_bound(mesh.parts.begin(),
+                                                  mesh.parts.end(),
+                                                  c,
                                                   [](std::uint8_t v, const auto& p) { return v < p.first; }) -
                                  mesh.parts.begin());
   const Vec3 origin = blocks[o.first].corners[0];
@@ -118,7 +124,8 @@ FamilyMesh build_family_mesh(const OpeningRef& o, const std::vector<BlockItem>& 
     const BlockItem& b = blocks[o.first + index];
     for (const Vec3& p : corners_of(b)) {
       const float dx = p.x - origin.x, dy = p.y - origin.y;
-      mesh.vertices.push_back({{ax * dx + ay * dy, ax * dy - ay * dx, p.z - origin.z}, {b.colour.r, b.colour.g, b.colour.b, 255}});
+      mesh.vertices.push_back({{ax * dx + ay * dy, ax * dy - ay * dx, p.z - origin.z},
+                               {b.colour.r, b.colour.g, b.colour.b, 255}});
     }
   }
   return mesh;
@@ -138,7 +145,8 @@ bool opening_matches_family(const FamilyMesh& mesh, const OpeningRef& o, const s
     const auto corners = corners_of(b);
     for (std::size_t i = 0; i < 8; ++i) {
       const auto& l = mesh.vertices[8 * k + i].local;
-      const float x = origin.x + l[0] * ax - l[1] * ay, y = origin.y + l[0] * ay + l[1] * ax, z = origin.z + l[2];
+      const float x = origin.x + l[0] * ax - l[1] * ay, y = origin.y + l[0] * ay + l[1] * ax,
+                  z = origin.z + l[2];
       if (!(std::abs(corners[i].x - x) <= 0.000125f && std::abs(corners[i].y - y) <= 0.000125f &&
             std::abs(corners[i].z - z) <= 0.000125f))
         return false;
@@ -150,14 +158,16 @@ bool opening_matches_family(const FamilyMesh& mesh, const OpeningRef& o, const s
 MemberKey block_place(const std::array<Vec3, 4>& c, const std::array<float, 6>* frame) {
   MemberKey k;
   k.band = cell(((double(c[0].z) + c[2].z) / 2) / 3);
-  const std::int64_t row = cell(((double(c[0].y) + c[2].y) / 2) / 14), col = cell(((double(c[0].x) + c[2].x) / 2) / 14);
+  const std::int64_t row = cell(((double(c[0].y) + c[2].y) / 2) / 14),
+                     col = cell(((double(c[0].x) + c[2].x) / 2) / 14);
   if (!frame) {
     k.ring = row;
     k.position = col;
     return k;
   }
   const auto& f = *frame;
-  const std::int64_t fx0 = cell(f[0] / 14.0), fy0 = cell(f[1] / 14.0), fx1 = cell(f[3] / 14.0), fy1 = cell(f[4] / 14.0);
+  const std::int64_t fx0 = cell(f[0] / 14.0), fy0 = cell(f[1] / 14.0), fx1 = cell(f[3] / 14.0),
+                     fy1 = cell(f[4] / 14.0);
   const std::int64_t dyp = fy1 - row, dym = row - fy0, dxp = fx1 - col, dxm = col - fx0;
   int side = 0;
   if (dyp < dym && dyp < dxp && dyp < dxm)
@@ -207,7 +217,8 @@ FamilySet build_opening_families(const SceneSource& source, bool large, bool ena
   }
   std::vector<std::vector<const OpeningRef*>> groups;
   for (auto& [key, members] : by_shape) groups.push_back(std::move(members));
-  std::stable_sort(groups.begin(), groups.end(), [](const auto& a, const auto& b) { return a.size() > b.size(); });
+  std::stable_sort(
+      groups.begin(), groups.end(), [](const auto& a, const auto& b) { return a.size() > b.size(); });
   if (groups.size() > 256) groups.resize(256);
   const auto rect_slabs = rectangular_slabs(source);
 
@@ -225,8 +236,13 @@ FamilySet build_opening_families(const SceneSource& source, bool large, bool ena
         return std::tuple(keys[a].tie(), matched[a]->name) < std::tuple(keys[b].tie(), matched[b]->name);
       });
       OpeningFamily family;
-      family.header = {mesh.ends[0], mesh.ends[1], mesh.ends[2], std::uint32_t(mesh.parts.size()),
-                       std::uint32_t(set.vertices.size()), std::uint32_t(set.instances.size()), 0};
+      family.header = {mesh.ends[0],
+                       mesh.ends[1],
+                       mesh.ends[2],
+                       std::uint32_t(mesh.parts.size()),
+                       std::uint32_t(set.vertices.size()),
+                       std::uint32_t(set.instances.size()),
+                       0};
       family.rect_slabs = rect_slabs;
       for (std::size_t r = 0; r < order.size();) {
         constexpr float inf = std::numeric_limits<float>::infinity();
@@ -240,8 +256,10 @@ FamilySet build_opening_families(const SceneSource& source, bool large, bool ena
           for (std::uint32_t k = o.first; k < o.end; ++k) {
             set.covered[k] = 1;
             for (const Vec3& p : corners_of(source.blocks[k])) {
-              cb.box[0] = std::min(cb.box[0], p.x), cb.box[1] = std::min(cb.box[1], p.y), cb.box[2] = std::min(cb.box[2], p.z);
-              cb.box[3] = std::max(cb.box[3], p.x), cb.box[4] = std::max(cb.box[4], p.y), cb.box[5] = std::max(cb.box[5], p.z);
+              cb.box[0] = std::min(cb.box[0], p.x), cb.box[1] = std::min(cb.box[1], p.y),
+              cb.box[2] = std::min(cb.box[2], p.z);
+              cb.box[3] = std::max(cb.box[3], p.x), cb.box[4] = std::max(cb.box[4], p.y),
+              cb.box[5] = std::max(cb.box[5], p.z);
             }
           }
         }
@@ -262,8 +280,10 @@ bool check_opening_families(const FamilySet& s, std::uint64_t budget) {
   std::uint64_t instances = 0, vertices = 0, drawn = 0;
   for (const OpeningFamily& f : s.families) {
     const FamilyHeader& h = f.header;
-    if (h.instances < min_members || h.first_instance != instances || h.first_vertex != vertices) return false;
-    if (h.parts < 1 || h.parts > 64 || !(h.end0 <= h.end1 && h.end1 <= h.end2 && h.end2 <= h.parts)) return false;
+    if (h.instances < min_members || h.first_instance != instances || h.first_vertex != vertices)
+      return false;
+    if (h.parts < 1 || h.parts > 64 || !(h.end0 <= h.end1 && h.end1 <= h.end2 && h.end2 <= h.parts))
+      return false;
     instances += h.instances;
     vertices += 8 * std::uint64_t(h.parts);
     if (instances > s.instances.size() || vertices > s.vertices.size()) return false;

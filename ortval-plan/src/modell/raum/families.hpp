@@ -60,8 +60,8 @@ struct FamilyMesh {
 FamilySet build_opening_families(const SceneSource& source, bool large, bool enabled);
 
 FamilyMesh build_family_mesh(const OpeningRef& opening, const std::vector<BlockItem>& blocks, bool large);
-bool opening_matches_family(const FamilyMesh& mesh, const OpeningRef& opening, const std::vector<BlockItem>& blocks,
-                            bool large);
+bool opening_matches_family(const FamilyMesh& mesh, const OpeningRef& opening,
+                            const std::vector<BlockItem>& blocks, bool large);
 
 // Moves the members that match the mesh out of the group, in group order; the rest stay in order.
 std::vector<const OpeningRef*> split_family_members(std::vector<const OpeningRef*>& group,

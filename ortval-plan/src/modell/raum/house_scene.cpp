@@ -71,7 +71,9 @@ void add_line(SceneSource& scene, const Item& it, Vec3 a, Vec3 b, bool marked) {
   scene.lines.push_back(line);
 }
 
-double round_away(double v) { return std::round(v); }
+double round_away(double v) {
+  return std::round(v);
+}
 
 namespace stair_colours {
 inline constexpr Rgb tread{226, 179, 120}, riser{176, 122, 76}, nosing{134, 90, 57}, underside{196, 150, 104},
@@ -80,8 +82,8 @@ inline constexpr Rgb tread{226, 179, 120}, riser{176, 122, 76}, nosing{134, 90, 
 
 // Treads, riser plates, nosing lines, the last riser and the underside of a straight stair starting on
 // storey n, at storey height 0 and relative to the origin.
-void add_stair_elements(SceneSource& scene, const stufen::Stair& st, const gebaeude::House& house, std::size_t n,
-                        double ox, double oy) {
+void add_stair_elements(SceneSource& scene, const stufen::Stair& st, const gebaeude::House& house,
+                        std::size_t n, double ox, double oy) {
   if (n + 1 >= house.levels.size()) return;
   const double H = bezug::storey_elevation(house, n + 1) - bezug::storey_elevation(house, n);
   const gebaeude::Pt a{st.start.x - ox, st.start.y - oy}, b{st.end.x - ox, st.end.y - oy};
@@ -95,8 +97,17 @@ void add_stair_elements(SceneSource& scene, const stufen::Stair& st, const gebae
     const double Z = double(k + 1) * r, kk = double(k);
     const gebaeude::Pt p{a.x + d.x * (kk + 1) * g + nrm.x * w, a.y + d.y * (kk + 1) * g + nrm.y * w};
     const gebaeude::Pt q{a.x + d.x * kk * g - nrm.x * w, a.y + d.y * kk * g - nrm.y * w};
-    add_block(scene, {0, 0}, X, Y, std::min(p.x, q.x), std::max(p.x, q.x), std::min(p.y, q.y), std::max(p.y, q.y),
-              Z - tau, Z, stair_colours::tread);
+    add_block(scene,
+              {0, 0},
+              X,
+              Y,
+              std::min(p.x, q.x),
+              std::max(p.x, q.x),
+              std::min(p.y, q.y),
+              std::max(p.y, q.y),
+              Z - tau,
+              Z,
+              stair_colours::tread);
     add_block(scene, a, d, nrm, kk * g, kk * g + 0.02, -w, w, kk * r, Z - tau, stair_colours::riser);
     LineItem line;
     line.start = {float(a.x + d.x * kk * g + nrm.x * w), float(a.y + d.y * kk * g + nrm.y * w), float(Z)};
@@ -189,8 +200,8 @@ void append_part(SceneSource& s, SceneSource&& part) {
 
 }  // namespace
 
-std::optional<SlabItem> add_storey_slab(const gebaeude::Plate& plate, double ox, double oy, double z, bool active,
-                                        bool roof, const std::optional<bezug::Box>& void_box) {
+std::optional<SlabItem> add_storey_slab(const gebaeude::Plate& plate, double ox, double oy, double z,
+                                        bool active, bool roof, const std::optional<bezug::Box>& void_box) {
   if (plate.outline.size() < 3) return std::nullopt;
   SlabItem slab;
   std::vector<double> coords;
@@ -203,7 +214,9 @@ std::optional<SlabItem> add_storey_slab(const gebaeude::Plate& plate, double ox,
     const double x0 = void_box->min_x - ox, y0 = void_box->min_y - oy, x1 = void_box->max_x - ox,
                  y1 = void_box->max_y - oy;
     slab.opening_present = 1;
-    slab.opening = {Vec3{float(x0), float(y0), 0}, Vec3{float(x1), float(y0), 0}, Vec3{float(x1), float(y1), 0},
+    slab.opening = {Vec3{float(x0), float(y0), 0},
+                    Vec3{float(x1), float(y0), 0},
+                    Vec3{float(x1), float(y1), 0},
                     Vec3{float(x0), float(y1), 0}};
     std::vector<gebaeude::Pt> outline;
     for (const auto& p : plate.outline) outline.push_back({p.x - ox, p.y - oy});
@@ -212,7 +225,8 @@ std::optional<SlabItem> add_storey_slab(const gebaeude::Plate& plate, double ox,
     for (const auto& t : platte::triangulate_with_cutout(outline, x0, y0, x1, y1))
       slab.triangles.push_back({v(t.a), v(t.b), v(t.c)});
   } else if (auto tris = geometriekern::koerper::ear_clip(coords, {})) {
-    for (const auto& t : *tris) slab.triangles.push_back({slab.outline[t[0]], slab.outline[t[1]], slab.outline[t[2]]});
+    for (const auto& t : *tris)
+      slab.triangles.push_back({slab.outline[t[0]], slab.outline[t[1]], slab.outline[t[2]]});
   }
   // Summed in single precision, as the scene stores them, so that kept pictures stay the same.
   const float level = float(z);
@@ -231,8 +245,8 @@ std::optional<SlabItem> add_storey_slab(const gebaeude::Plate& plate, double ox,
 }
 
 bool model_holds_only_items(const Model& model) {
-  return model.walls.empty() && model.windows.empty() && model.volumes.bodies.empty() && model.solids.empty() &&
-         model.site == gelaende::Site{};
+  return model.walls.empty() && model.windows.empty() && model.volumes.bodies.empty() &&
+         model.solids.empty() && model.site == gelaende::Site{};
 }
 
 SceneSource build_plan_scene(const Items& items, const SceneOptions& options, const StoreyBuilder& builder) {
@@ -290,7 +304,8 @@ void add_profile_bodies(SceneSource& scene, const Model& model, double ox, doubl
 void add_model_solids(SceneSource& scene, const Model& model, double ox, double oy, double gap, bool roof) {
   // Bodies, landing stairs and the site's visible reference are the triangles the sun study shades with, so
   // the 3D view shows what the analysis counts.
-  for (const analyse::ColouredTriangle& t : analyse::body_scene_triangles(model.volumes, model, std::max(gap, 0.0), roof))
+  for (const analyse::ColouredTriangle& t :
+       analyse::body_scene_triangles(model.volumes, model, std::max(gap, 0.0), roof))
     add_scene_face(scene, t.corners, Rgb{t.rgb[0], t.rgb[1], t.rgb[2]}, ox, oy, 0.0);
   for (const analyse::ColouredTriangle& t : analyse::site_reference_triangles(model.site))
     add_scene_face(scene, t.corners, Rgb{t.rgb[0], t.rgb[1], t.rgb[2]}, ox, oy, 0.0);
@@ -317,7 +332,10 @@ double tallest_wall(const Items& items) {
 void add_plan_item(SceneSource& scene, const Item& it, double ox, double oy, bool marked, double tallest) {
   switch (it.kind) {
     case Kind::line:
-      add_line(scene, it, {float(it.a.x - ox), float(it.a.y - oy), 0.008f}, {float(it.b.x - ox), float(it.b.y - oy), 0.008f},
+      add_line(scene,
+               it,
+               {float(it.a.x - ox), float(it.a.y - oy), 0.008f},
+               {float(it.b.x - ox), float(it.b.y - oy), 0.008f},
                marked);
       break;
     case Kind::circle: {
@@ -342,7 +360,8 @@ void add_plan_item(SceneSource& scene, const Item& it, double ox, double oy, boo
     case Kind::wall:
     case Kind::door:
     case Kind::window:
-    case Kind::dim: break;
+    case Kind::dim:
+      break;
   }
 }
 
@@ -389,8 +408,9 @@ void build_quick_storey_items(SceneSource& scene, const Items& items, const Scen
     if ((it.kind == Kind::door || it.kind == Kind::window) && walls.contains(it.host))
       hosted[it.host].push_back({opening_order_key(*walls.at(it.host), it), &it});
   for (auto& [id, list] : hosted)
-    std::stable_sort(list.begin(), list.end(),
-                     [](const auto& a, const auto& b) { return std::strong_order(a.first, b.first) < 0; });
+    std::stable_sort(list.begin(), list.end(), [](const auto& a, const auto& b) {
+      return std::strong_order(a.first, b.first) < 0;
+    });
   const double tallest = tallest_wall(items);
   for (const Item& it : items) {
     if (it.kind != Kind::wall) {
@@ -443,7 +463,8 @@ void build_quick_storey_items(SceneSource& scene, const Items& items, const Scen
 std::array<double, 2> scene_origin(const Items& displayed, const std::optional<gebaeude::House>& house) {
   if (house)
     for (const auto& f : house->levels)
-      if (!f.plate.outline.empty()) return {round_away(f.plate.outline[0].x), round_away(f.plate.outline[0].y)};
+      if (!f.plate.outline.empty())
+        return {round_away(f.plate.outline[0].x), round_away(f.plate.outline[0].y)};
   for (const Item& it : displayed)
     if (it.kind != Kind::dim) return {round_away(it.a.x), round_away(it.a.y)};
   return {0, 0};
@@ -486,7 +507,12 @@ SceneSource build_building_scene(const Items& displayed, const Model& model, con
     if (!items) return;
     SceneSource& part = parts[n];
     const auto level = float(bezug::storey_elevation(house, n) + double(n) * spread);
-    if (auto slab = add_storey_slab(house.levels[n].plate, origin[0], origin[1], level, n == house.active, false,
+    if (auto slab = add_storey_slab(house.levels[n].plate,
+                                    origin[0],
+                                    origin[1],
+                                    level,
+                                    n == house.active,
+                                    false,
                                     bezug::stair_opening_rect(house, n)))
       part.slabs.push_back(std::move(*slab));
     builder(part, *items, options, origin[0], origin[1], model);

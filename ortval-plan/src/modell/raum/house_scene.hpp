@@ -21,13 +21,13 @@ struct SceneOptions {
 };
 
 // The wall's layer build-up as the scene reads it; none for an item that is not an evaluable wall.
-std::optional<WallLayerBuildUp> compute_wall_layers(const gebaeude::Items& items, const gebaeude::Model& model,
-                                                    const gebaeude::Item& wall,
+std::optional<WallLayerBuildUp> compute_wall_layers(const gebaeude::Items& items,
+                                                    const gebaeude::Model& model, const gebaeude::Item& wall,
                                                     const std::vector<const gebaeude::Item*>& hosted);
 
 // One storey, heights relative to its floor and coordinates relative to the origin.
-using StoreyBuilder = std::function<void(SceneSource&, const gebaeude::Items&, const SceneOptions&, double, double,
-                                         const gebaeude::Model&)>;
+using StoreyBuilder = std::function<void(SceneSource&, const gebaeude::Items&, const SceneOptions&, double,
+                                         double, const gebaeude::Model&)>;
 void storey_scene_content(SceneSource& scene, const gebaeude::Items& items, const SceneOptions& options,
                           double origin_x, double origin_y, const gebaeude::Model& model);
 
@@ -41,10 +41,11 @@ double opening_order_key(const gebaeude::Item& wall, const gebaeude::Item& openi
 
 // The whole-metre origin: the first point of the first non-empty storey outline, else the start of the first
 // displayed item that is not a dimension, rounded half away from zero; (0, 0) without either.
-std::array<double, 2> scene_origin(const gebaeude::Items& displayed, const std::optional<gebaeude::House>& house);
+std::array<double, 2> scene_origin(const gebaeude::Items& displayed,
+                                   const std::optional<gebaeude::House>& house);
 
-// A prism in a local frame: base corners origin + u·U + v·V over the u and v ranges, from za to zb. Ranges not
-// longer than 0.1 mm give nothing.
+// A prism in a local frame: base corners origin + u·U + v·V over the u and v ranges, from za to zb. Ranges
+// not longer than 0.1 mm give nothing.
 void add_block(SceneSource& scene, gebaeude::Pt origin, gebaeude::Pt U, gebaeude::Pt V, double ua, double ub,
                double va, double vb, double za, double zb, Rgb colour);
 
@@ -57,8 +58,9 @@ void add_model_solids(SceneSource& scene, const gebaeude::Model& model, double o
 // A storey slab ends at z on top (finish over structure); the roof starts at z (structure under finish). The
 // outline's top face is triangulated, less the void rectangle when there is one. None for an outline of fewer
 // than three points.
-std::optional<SlabItem> add_storey_slab(const gebaeude::Plate& plate, double origin_x, double origin_y, double z,
-                                        bool active, bool roof, const std::optional<bezug::Box>& void_box = {});
+std::optional<SlabItem> add_storey_slab(const gebaeude::Plate& plate, double origin_x, double origin_y,
+                                        double z, bool active, bool roof,
+                                        const std::optional<bezug::Box>& void_box = {});
 
 // Nothing but the drawing: no wall or window details, building bodies, profile bodies or site.
 bool model_holds_only_items(const gebaeude::Model& model);

@@ -16,7 +16,8 @@ class ExtentMap {
 
   void add(Vec3 p, std::vector<Vec3>& out) {
     const float k1 = axis_ == 0 ? p.y : p.x, v = axis_ == 0 ? p.x : p.y;
-    const std::uint64_t key = (std::uint64_t(std::bit_cast<std::uint32_t>(k1)) << 32) | std::bit_cast<std::uint32_t>(p.z);
+    const std::uint64_t key =
+        (std::uint64_t(std::bit_cast<std::uint32_t>(k1)) << 32) | std::bit_cast<std::uint32_t>(p.z);
     auto it = map_.find(key);
     if (it == map_.end()) {
       if (map_.size() >= 65536) flush_extreme_points(*this, out);
@@ -85,11 +86,19 @@ std::vector<Vec3> extreme_points(const SceneSource& s) {
   return second;
 }
 
-bool is_layer_colour(Rgb c) { return c == Rgb{164, 180, 189} || c == Rgb{230, 199, 139} || c == Rgb{247, 248, 244}; }
+bool is_layer_colour(Rgb c) {
+  return c == Rgb{164, 180, 189} || c == Rgb{230, 199, 139} || c == Rgb{247, 248, 244};
+}
 
-float plan_cross(Vec3 a, Vec3 b) { return a.x * b.y - a.y * b.x; }
-Vec3 minus(Vec3 a, Vec3 b) { return {a.x - b.x, a.y - b.y, a.z - b.z}; }
-float len3(Vec3 v) { return std::sqrt(v.x * v.x + v.y * v.y + v.z * v.z); }
+float plan_cross(Vec3 a, Vec3 b) {
+  return a.x * b.y - a.y * b.x;
+}
+Vec3 minus(Vec3 a, Vec3 b) {
+  return {a.x - b.x, a.y - b.y, a.z - b.z};
+}
+float len3(Vec3 v) {
+  return std::sqrt(v.x * v.x + v.y * v.y + v.z * v.z);
+}
 
 bool continues(Vec3 earlier, Vec3 now) {
   float dot = earlier.x * now.x + earlier.y * now.y + earlier.z * now.z;
@@ -113,12 +122,16 @@ std::optional<std::array<float, 6>> rectangle_of(const SlabItem& s) {
   const double area = double(x1 - x0) * double(y1 - y0);
   double tri = 0;
   for (const auto& t : s.triangles)
-    tri += std::abs(double(t[1].x - t[0].x) * double(t[2].y - t[0].y) - double(t[1].y - t[0].y) * double(t[2].x - t[0].x)) / 2;
+    tri += std::abs(double(t[1].x - t[0].x) * double(t[2].y - t[0].y) -
+                    double(t[1].y - t[0].y) * double(t[2].x - t[0].x)) /
+           2;
   if (!(area > 0) || !(std::abs(area - tri) < 0.00001 * area)) return std::nullopt;
   return std::array<float, 6>{x0, y0, s.top, x1, y1, s.top};
 }
 
-float median3(float a, float b, float c) { return std::max(std::min(a, b), std::min(std::max(a, b), c)); }
+float median3(float a, float b, float c) {
+  return std::max(std::min(a, b), std::min(std::max(a, b), c));
+}
 
 NavBlock shade_block(const BlockItem& b) {
   NavBlock nb;
@@ -179,7 +192,8 @@ NavigationScene derive_navigation_scene(const SceneSource& source, bool navigati
       const std::size_t stop = kept.size() > 24 ? kept.size() - 24 : 0;
       for (std::size_t i = kept.size(); i-- > stop;) {
         BlockItem& e = kept[i];
-        if (e.drop != 0 || e.top != b.top || !(e.colour == colours::plaster_spread || e.colour == colours::plaster))
+        if (e.drop != 0 || e.top != b.top ||
+            !(e.colour == colours::plaster_spread || e.colour == colours::plaster))
           continue;
         if (!(e.corners[3] == b.corners[0] && e.corners[2] == b.corners[1])) continue;
         const Vec3 now = minus(b.corners[3], b.corners[0]);
@@ -216,8 +230,8 @@ NavigationScene derive_navigation_scene(const SceneSource& source, bool navigati
     std::size_t end = first;
     while (end < kept.size() && end - first < 32) {
       const Vec3 p = kept[end].corners[0];
-      if (end > first && !(p.x >= g.box[0] - 4 && p.x <= g.box[3] + 4 && p.y >= g.box[1] - 8 && p.y <= g.box[4] + 8 &&
-                           p.z >= g.box[2] - 0.2f && p.z <= g.box[5] + 0.2f))
+      if (end > first && !(p.x >= g.box[0] - 4 && p.x <= g.box[3] + 4 && p.y >= g.box[1] - 8 &&
+                           p.y <= g.box[4] + 8 && p.z >= g.box[2] - 0.2f && p.z <= g.box[5] + 0.2f))
         break;
       widen_block(g.box, kept[end]);
       nav.blocks.push_back(shade_block(kept[end]));

@@ -40,8 +40,8 @@ NavigationScene derive_navigation_scene(const SceneSource& source, bool navigati
 // Orientation code of a plan direction: clamp(atan2(ny, nx) × 39 + 128, 0, 255), truncated.
 std::uint8_t orientation_code(float nx, float ny);
 
-// Calls `f` with every point the extent of a scene is taken over: triangle corners, block corners at bottom and
-// top, slab outline points at bottom and top, line ends and symbol positions.
+// Calls `f` with every point the extent of a scene is taken over: triangle corners, block corners at bottom
+// and top, slab outline points at bottom and top, line ends and symbol positions.
 template <class F>
 void for_each_extent_point(const SceneSource& s, F&& f) {
   for (const auto& t : s.triangles) {

@@ -26,7 +26,8 @@ bool group_off_screen(const NavGroup& g, const OrthoView& v, float W, float H) {
   const float rx = v.scale * (ex * std::abs(v.right.x) + ey * std::abs(v.right.y)) + 2;
   if (!(sx >= -rx && sx <= W + rx)) return true;
   const float sy = (v.down.x * cx + v.down.y * cy + v.down.z * cz) * v.scale + v.cy;
-  const float ry = v.scale * (ex * std::abs(v.down.x) + ey * std::abs(v.down.y) + ez * std::abs(v.down.z)) + 2;
+  const float ry =
+      v.scale * (ex * std::abs(v.down.x) + ey * std::abs(v.down.y) + ez * std::abs(v.down.z)) + 2;
   return !(sy >= -ry && sy <= H + ry);
 }
 
@@ -35,8 +36,10 @@ bool group_covered(const NavGroup& g, const OrthoView& v) {
   if (!g.covered) return false;
   const float h = g.cover[2];
   if (!(h > g.box[5] + 0.001f) || !(v.depth.z > 0.01f)) return false;
-  const float top_x = v.depth.x * (h - g.box[5]) / v.depth.z, bottom_x = v.depth.x * (h - g.box[2]) / v.depth.z;
-  const float top_y = v.depth.y * (h - g.box[5]) / v.depth.z, bottom_y = v.depth.y * (h - g.box[2]) / v.depth.z;
+  const float top_x = v.depth.x * (h - g.box[5]) / v.depth.z,
+              bottom_x = v.depth.x * (h - g.box[2]) / v.depth.z;
+  const float top_y = v.depth.y * (h - g.box[5]) / v.depth.z,
+              bottom_y = v.depth.y * (h - g.box[2]) / v.depth.z;
   return g.box[0] + std::min(top_x, bottom_x) > g.cover[0] + 0.002f &&
          g.box[3] + std::max(top_x, bottom_x) < g.cover[3] - 0.002f &&
          g.box[1] + std::min(top_y, bottom_y) > g.cover[1] + 0.002f &&
@@ -47,7 +50,8 @@ void draw_nav_block(CpuFrame& f, const NavBlock& n, const OrthoView& v) {
   const BlockItem& b = n.block;
   std::array<Vec3, 4> top = b.corners;
   for (std::size_t k = 0; k < 4; ++k)
-    top[k].z = b.drop != 0 ? ((k == 1 || k == 2) ? b.top : b.top - b.drop) : b.corners[k].z + (b.top - b.corners[0].z);
+    top[k].z = b.drop != 0 ? ((k == 1 || k == 2) ? b.top : b.top - b.drop)
+                           : b.corners[k].z + (b.top - b.corners[0].z);
   const ScreenQuad lo = projected(b.corners, v), hi = projected(top, v);
   for (std::size_t k = 0; k < 4; ++k) {
     const std::size_t k1 = (k + 1) % 4;
@@ -66,7 +70,9 @@ float stored_height(const CpuFrame& f, const OrthoView& v, std::size_t i, float 
 
 std::pair<std::uint64_t, std::uint64_t> navigation_image_size(double width, double height) {
   const double f = std::min({720 / width, 540 / height, 1.0});
-  auto side = [&](double v) { return std::max<std::uint64_t>(std::uint64_t(std::max(std::round(v * f), 0.0)), 1); };
+  auto side = [&](double v) {
+    return std::max<std::uint64_t>(std::uint64_t(std::max(std::round(v * f), 0.0)), 1);
+  };
   return {side(width), side(height)};
 }
 
@@ -90,7 +96,8 @@ RgbImage render_navigation_view(const NavigationScene& scene, float yaw, float p
   for (std::uint64_t i = 0; i < H; ++i) {
     const double c = std::min(double(i) / double(H), 1.0);
     const std::uint8_t rgb[3]{row_channel(229, 19, c), row_channel(236, 14, c), row_channel(241, 10, c)};
-    for (std::uint64_t j = 0; j < W; ++j) std::copy_n(rgb, 3, f.colour.begin() + std::ptrdiff_t((i * W + j) * 3));
+    for (std::uint64_t j = 0; j < W; ++j)
+      std::copy_n(rgb, 3, f.colour.begin() + std::ptrdiff_t((i * W + j) * 3));
   }
 
   for (const SlabItem& s : scene.slabs) draw_slab(f, s, v);
@@ -117,8 +124,10 @@ RgbImage render_navigation_view(const NavigationScene& scene, float yaw, float p
   for (const GlassPane& p : scene.panes) {
     const ScreenQuad q = projected(p.corners, v);
     auto all = [&](auto&& test) { return std::all_of(q.begin(), q.end(), test); };
-    if (all([](const ScreenPoint& s) { return s.x < 0; }) || all([&](const ScreenPoint& s) { return s.x >= float(W); }) ||
-        all([](const ScreenPoint& s) { return s.y < 0; }) || all([&](const ScreenPoint& s) { return s.y >= float(H); }))
+    if (all([](const ScreenPoint& s) { return s.x < 0; }) ||
+        all([&](const ScreenPoint& s) { return s.x >= float(W); }) ||
+        all([](const ScreenPoint& s) { return s.y < 0; }) ||
+        all([&](const ScreenPoint& s) { return s.y >= float(H); }))
       continue;
     if (many_panes && !p.marked && std::abs((q[1].x - q[0].x) * (q[3].y - q[0].y)) < 60) {
       fill_quad(f, q, Rgb{121, 181, 205}, 0, false);
@@ -126,8 +135,9 @@ RgbImage render_navigation_view(const NavigationScene& scene, float yaw, float p
     }
     panes.push_back({q, q[0].z + q[2].z, p.marked});
   }
-  std::stable_sort(panes.begin(), panes.end(),
-                   [](const Pane& a, const Pane& b) { return std::strong_order(a.key, b.key) < 0; });
+  std::stable_sort(panes.begin(), panes.end(), [](const Pane& a, const Pane& b) {
+    return std::strong_order(a.key, b.key) < 0;
+  });
   for (const Pane& p : panes) fill_quad(f, p.q, p.marked ? Rgb{30, 179, 197} : Rgb{87, 162, 193}, 0, true);
 
   const bool dots = scene.symbols.size() >= 1201 && v.scale < 14;

@@ -15,13 +15,21 @@ namespace {
 
 constexpr std::uint64_t count_limit = std::uint64_t(1) << 32;
 
-float dist(Vec3 a, Vec3 b) { return std::sqrt((a.x - b.x) * (a.x - b.x) + (a.y - b.y) * (a.y - b.y) + (a.z - b.z) * (a.z - b.z)); }
+float dist(Vec3 a, Vec3 b) {
+  return std::sqrt((a.x - b.x) * (a.x - b.x) + (a.y - b.y) * (a.y - b.y) + (a.z - b.z) * (a.z - b.z));
+}
 
-std::array<std::uint8_t, 4> rgba(Rgb c, std::uint8_t a) { return {c.r, c.g, c.b, a}; }
+std::array<std::uint8_t, 4> rgba(Rgb c, std::uint8_t a) {
+  return {c.r, c.g, c.b, a};
+}
 
-std::uint64_t ring_edges(const SlabItem& s) { return s.outline.size() + (s.opening_present ? 4 : 0); }
+std::uint64_t ring_edges(const SlabItem& s) {
+  return s.outline.size() + (s.opening_present ? 4 : 0);
+}
 
-bool slab_drawn(const SlabItem& s) { return !s.triangles.empty() && s.outline.size() >= 3; }
+bool slab_drawn(const SlabItem& s) {
+  return !s.triangles.empty() && s.outline.size() >= 3;
+}
 
 std::optional<std::array<float, 6>> axis_rectangle(const SlabItem& s) {
   if (s.opening_present || s.outline.size() != 4 || s.triangles.size() != 2) return std::nullopt;
@@ -43,7 +51,9 @@ void add_slab(PackedScene& out, const SlabItem& s) {
   const Rgb structure = s.muted    ? colours::slab_structure_muted
                         : s.accent ? colours::slab_structure_accent
                                    : colours::slab_structure;
-  const Rgb finish = s.muted ? colours::slab_finish_muted : s.accent ? colours::slab_finish_accent : colours::slab_finish;
+  const Rgb finish = s.muted    ? colours::slab_finish_muted
+                     : s.accent ? colours::slab_finish_accent
+                                : colours::slab_finish;
   auto vertex = [&](float x, float y, float z, Rgb c) { out.vertices.push_back({{x, y, z}, rgba(c, 255)}); };
   for (const auto& t : s.triangles)
     for (const auto& p : t) vertex(p.x, p.y, s.top, top);
@@ -59,7 +69,8 @@ void add_slab(PackedScene& out, const SlabItem& s) {
       const Vec3 a = pts[i], b = pts[(i + 1) % n];
       const float len = dist(a, b);
       if (!(len >= 0.00001f)) continue;
-      const double shade = std::clamp(0.22 - 0.16 * sign * (0.81 * (b.x - a.x) + 0.49 * (b.y - a.y)) / len, 0.0, 1.0);
+      const double shade =
+          std::clamp(0.22 - 0.16 * sign * (0.81 * (b.x - a.x) + 0.49 * (b.y - a.y)) / len, 0.0, 1.0);
       auto band = [&](float z0, float z1, Rgb c) {
         if (!(z0 < z1)) return;
         const Rgb k = lerp_colour(c, colours::shade_target, shade);
@@ -135,7 +146,8 @@ class CoarseWalls {
     double n0 = across(c[0]), n1 = n0;
     for (const Vec3& p : c) n0 = std::min(n0, across(p)), n1 = std::max(n1, across(p));
     auto q = [](double v, double step) { return std::int64_t(std::llround(v / step)); };
-    const Key key{b.name, q(std::atan2(dy, dx), 0.001), q(t0, 0.05), q(t1, 0.05), q(c[0].z, 0.05), q(b.top, 0.05)};
+    const Key key{
+        b.name, q(std::atan2(dy, dx), 0.001), q(t0, 0.05), q(t1, 0.05), q(c[0].z, 0.05), q(b.top, 0.05)};
     auto [it, fresh] = pieces_.try_emplace(key, entries_.size());
     if (fresh) {
       Entry e;
@@ -147,7 +159,8 @@ class CoarseWalls {
       return;
     }
     Entry& e = entries_[it->second];
-    e.t0 = std::min(e.t0, t0), e.t1 = std::max(e.t1, t1), e.n0 = std::min(e.n0, n0), e.n1 = std::max(e.n1, n1);
+    e.t0 = std::min(e.t0, t0), e.t1 = std::max(e.t1, t1), e.n0 = std::min(e.n0, n0),
+    e.n1 = std::max(e.n1, n1);
     e.merged = true;
   }
 
@@ -179,7 +192,8 @@ class CoarseWalls {
   struct KeyHash {
     std::size_t operator()(const Key& k) const {
       std::uint64_t h = k.name;
-      for (std::int64_t v : {k.angle, k.t0, k.t1, k.bottom, k.top}) h = h * 0x9E3779B97F4A7C15ull ^ std::uint64_t(v);
+      for (std::int64_t v : {k.angle, k.t0, k.t1, k.bottom, k.top})
+        h = h * 0x9E3779B97F4A7C15ull ^ std::uint64_t(v);
       return std::size_t(h ^ (h >> 29));
     }
   };
@@ -217,7 +231,8 @@ class CoarseWalls {
 void pack_large_blocks(PackedScene& out, const SceneSource& source, bool have_families,
                        const std::vector<std::uint8_t>& covered) {
   out.rect_slabs = rectangular_slabs(source);
-  const std::array<float, 6>* frame = have_families && !out.rect_slabs.empty() ? &out.rect_slabs.front() : nullptr;
+  const std::array<float, 6>* frame =
+      have_families && !out.rect_slabs.empty() ? &out.rect_slabs.front() : nullptr;
   std::vector<BlockKey> keys;
   keys.reserve(source.blocks.size());
   for (std::size_t i = 0; i < source.blocks.size(); ++i) {
@@ -249,8 +264,10 @@ void pack_large_blocks(PackedScene& out, const SceneSource& source, bool have_fa
         const BlockItem& b = source.blocks[keys[k].index];
         for (const Vec3& p : b.corners)
           for (float z : {p.z, b.top, b.top - b.drop}) {
-            cb.box[0] = std::min(cb.box[0], p.x), cb.box[1] = std::min(cb.box[1], p.y), cb.box[2] = std::min(cb.box[2], z);
-            cb.box[3] = std::max(cb.box[3], p.x), cb.box[4] = std::max(cb.box[4], p.y), cb.box[5] = std::max(cb.box[5], z);
+            cb.box[0] = std::min(cb.box[0], p.x), cb.box[1] = std::min(cb.box[1], p.y),
+            cb.box[2] = std::min(cb.box[2], z);
+            cb.box[3] = std::max(cb.box[3], p.x), cb.box[4] = std::max(cb.box[4], p.y),
+            cb.box[5] = std::max(cb.box[5], z);
           }
         out.boxes.push_back(box_instance(b));
       }
@@ -307,9 +324,11 @@ std::uint8_t detail_class(const BlockItem& b) {
   return 3;
 }
 
-std::optional<PackedScene> pack_scene(const SceneSource& source, const NavigationScene& nav, std::uint64_t budget) {
+std::optional<PackedScene> pack_scene(const SceneSource& source, const NavigationScene& nav,
+                                      std::uint64_t budget) {
   const std::uint64_t B = source.blocks.size(), P = source.panes.size();
-  std::uint64_t S = source.lines.size() + source.symbols.size(), V = 3 * std::uint64_t(source.triangles.size());
+  std::uint64_t S = source.lines.size() + source.symbols.size(),
+                V = 3 * std::uint64_t(source.triangles.size());
   for (const SlabItem& s : source.slabs) {
     S += ring_edges(s);
     V += 3 * std::uint64_t(s.triangles.size()) + 12 * ring_edges(s);
@@ -330,11 +349,14 @@ std::optional<PackedScene> pack_scene(const SceneSource& source, const Navigatio
   out.vertices.reserve(V);
   out.symbols.reserve(S);
 
-  auto families = std::make_shared<FamilySet>(build_opening_families(source, large, opening_families_enabled()));
+  auto families =
+      std::make_shared<FamilySet>(build_opening_families(source, large, opening_families_enabled()));
   std::uint64_t family_blocks = 0;
-  for (const OpeningFamily& f : families->families) family_blocks += std::uint64_t(f.header.parts) * f.header.instances;
+  for (const OpeningFamily& f : families->families)
+    family_blocks += std::uint64_t(f.header.parts) * f.header.instances;
   if (family_blocks > B || !check_opening_families(*families, budget)) return std::nullopt;
-  const std::vector<std::uint8_t> covered = families->empty() ? std::vector<std::uint8_t>{} : families->covered;
+  const std::vector<std::uint8_t> covered =
+      families->empty() ? std::vector<std::uint8_t>{} : families->covered;
   if (!large) {
     for (std::size_t i = 0; i < source.blocks.size(); ++i) {
       if (!covered.empty() && covered[i]) continue;
@@ -361,10 +383,12 @@ std::optional<PackedScene> pack_scene(const SceneSource& source, const Navigatio
   };
   add_lines(true);
   for (std::size_t i = 0; i < source.symbols.size(); ++i)
-    if (source.symbols[i].marked) out.symbols.push_back(symbol_instance(source.symbols[i], symbol_name(source, i)));
+    if (source.symbols[i].marked)
+      out.symbols.push_back(symbol_instance(source.symbols[i], symbol_name(source, i)));
   out.s1 = std::uint32_t(out.symbols.size());
   for (std::size_t i = 0; i < source.symbols.size(); ++i)
-    if (!source.symbols[i].marked) out.symbols.push_back(symbol_instance(source.symbols[i], symbol_name(source, i)));
+    if (!source.symbols[i].marked)
+      out.symbols.push_back(symbol_instance(source.symbols[i], symbol_name(source, i)));
   out.s2 = std::uint32_t(out.symbols.size());
   if (!large)
     out.s1 = out.s2 = std::uint32_t(out.symbols.size());
@@ -374,8 +398,12 @@ std::optional<PackedScene> pack_scene(const SceneSource& source, const Navigatio
   return out;
 }
 
-void set_opening_families_enabled(bool on) { families_on = on; }
-bool opening_families_enabled() { return families_on; }
+void set_opening_families_enabled(bool on) {
+  families_on = on;
+}
+bool opening_families_enabled() {
+  return families_on;
+}
 
 float scene_radius(const NavigationScene& nav) {
   double m = 1;

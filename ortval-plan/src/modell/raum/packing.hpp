@@ -19,7 +19,8 @@ void set_opening_families_enabled(bool on);
 bool opening_families_enabled();
 
 // None when a count or the budget is exceeded.
-std::optional<PackedScene> pack_scene(const SceneSource& source, const NavigationScene& nav, std::uint64_t budget);
+std::optional<PackedScene> pack_scene(const SceneSource& source, const NavigationScene& nav,
+                                      std::uint64_t budget);
 
 // sqrt(max(1, largest x² + y² + z² of the extreme points)); NaN points are ignored.
 float scene_radius(const NavigationScene& nav);

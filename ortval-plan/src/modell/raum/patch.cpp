@@ -37,7 +37,8 @@ PatchIndex make_patch_index(const PackedScene& packed) {
   index.line_index = packed.line_index;
   if (packed.families && !index.empty()) {
     const FamilySet& f = *packed.families;
-    for (std::size_t i = 0; i < f.instances.size(); ++i) index.family_lookup.push_back({f.instances[i].number, std::uint32_t(i)});
+    for (std::size_t i = 0; i < f.instances.size(); ++i)
+      index.family_lookup.push_back({f.instances[i].number, std::uint32_t(i)});
     std::sort(index.family_lookup.begin(), index.family_lookup.end());
     for (const OpeningFamily& family : f.families) index.family_headers.push_back(family.header);
     index.family_vertices = f.vertices;
@@ -45,12 +46,14 @@ PatchIndex make_patch_index(const PackedScene& packed) {
   return index;
 }
 
-std::optional<PatchPlan> plan_part_patch(const PatchIndex& index, const SceneSource& before, const ScenePatch& patch) {
+std::optional<PatchPlan> plan_part_patch(const PatchIndex& index, const SceneSource& before,
+                                         const ScenePatch& patch) {
   if (index.empty()) return std::nullopt;
   const WallSpan& span = patch.span;
   if (span.end_block - span.first_block != patch.blocks.size() ||
       span.end_opening - span.first_opening != patch.openings.size() ||
-      span.end_pane - span.first_pane != patch.panes.size() || span.end_line - span.first_line != patch.lines.size())
+      span.end_pane - span.first_pane != patch.panes.size() ||
+      span.end_line - span.first_line != patch.lines.size())
     return std::nullopt;
   if (span.end_block > before.blocks.size() || span.end_opening > before.openings.size() ||
       span.end_pane > before.panes.size() || span.end_line > before.lines.size() ||
@@ -68,24 +71,28 @@ std::optional<PatchPlan> plan_part_patch(const PatchIndex& index, const SceneSou
   std::uint64_t family_boxes = 0;
   for (std::size_t n = 0; n < patch.openings.size(); ++n) {
     const OpeningRef& o = patch.openings[n];
-    const auto it = std::lower_bound(index.family_lookup.begin(), index.family_lookup.end(),
+    const auto it = std::lower_bound(index.family_lookup.begin(),
+                                     index.family_lookup.end(),
                                      std::pair<std::uint32_t, std::uint32_t>{o.name, 0});
     if (it == index.family_lookup.end() || it->first != o.name) continue;
     const std::uint32_t position = it->second;
-    const auto family = std::find_if(index.family_headers.begin(), index.family_headers.end(), [&](const FamilyHeader& h) {
-      return std::uint64_t(h.first_instance) + h.instances > position;
-    });
+    const auto family =
+        std::find_if(index.family_headers.begin(), index.family_headers.end(), [&](const FamilyHeader& h) {
+          return std::uint64_t(h.first_instance) + h.instances > position;
+        });
     if (family == index.family_headers.end() || position < family->first_instance) return std::nullopt;
     const std::uint32_t count = o.end - o.first;
-    if (!inside(o.first, o.end, span.first_block, span.end_block) || o.end - span.first_block > patch.blocks.size() ||
-        o.end > before.blocks.size() || count < 1 || count > 64 || count != family->parts)
+    if (!inside(o.first, o.end, span.first_block, span.end_block) ||
+        o.end - span.first_block > patch.blocks.size() || o.end > before.blocks.size() || count < 1 ||
+        count > 64 || count != family->parts)
       return std::nullopt;
     // The new opening's mesh, counted in the patch's block list, must still be the family's.
     OpeningRef local = o;
     local.first -= span.first_block;
     local.end -= span.first_block;
     const FamilyMesh mesh = build_family_mesh(local, patch.blocks, large);
-    if (mesh.ends != std::array<std::uint32_t, 3>{family->end0, family->end1, family->end2}) return std::nullopt;
+    if (mesh.ends != std::array<std::uint32_t, 3>{family->end0, family->end1, family->end2})
+      return std::nullopt;
     FamilyMesh stored = mesh;
     if (std::uint64_t(family->first_vertex) + 8 * std::uint64_t(family->parts) > index.family_vertices.size())
       return std::nullopt;
@@ -98,8 +105,11 @@ std::optional<PatchPlan> plan_part_patch(const PatchIndex& index, const SceneSou
     if (!(now.x == was.x && now.y == was.y && now.z == was.z)) {
       const FamilyInstance record{{now.x, now.y, now.z}, {o.axis_x, o.axis_y}, o.name};
       if (!add(bytes_of(record), std::uint64_t(position) * sizeof(FamilyInstance), 1)) return std::nullopt;
-      plan.bounds.push_back({1, std::uint32_t(family - index.family_headers.begin()), position - family->first_instance,
-                             local.first, local.end});
+      plan.bounds.push_back({1,
+                             std::uint32_t(family - index.family_headers.begin()),
+                             position - family->first_instance,
+                             local.first,
+                             local.end});
     }
   }
 
@@ -121,7 +131,8 @@ std::optional<PatchPlan> plan_part_patch(const PatchIndex& index, const SceneSou
   if (mapped_to_family != family_boxes) return std::nullopt;
 
   for (std::uint32_t p = span.first_pane; p < span.end_pane; ++p) {
-    const PaneInstance a = pane_instance(before.panes[p]), b = pane_instance(patch.panes[p - span.first_pane]);
+    const PaneInstance a = pane_instance(before.panes[p]),
+                       b = pane_instance(patch.panes[p - span.first_pane]);
     if (same_bytes(a, b)) continue;
     if (!add(bytes_of(b), std::uint64_t(p) * sizeof(PaneInstance), 2)) return std::nullopt;
   }
@@ -159,8 +170,10 @@ std::optional<PatchPlan> plan_part_patch(const PatchIndex& index, const SceneSou
 
 void grow_cluster_bounds(std::vector<ClusterBounds>& clusters, std::uint32_t position,
                          const std::vector<BlockItem>& blocks, std::uint32_t first, std::uint32_t end) {
-  const auto it = std::upper_bound(clusters.begin(), clusters.end(), position,
-                                   [](std::uint32_t p, const ClusterBounds& c) { return p < c.end; });
+  const auto it = std::upper_bound(
+      clusters.begin(), clusters.end(), position, [](std::uint32_t p, const ClusterBounds& c) {
+        return p < c.end;
+      });
   if (it == clusters.end()) return;
   auto& box = it->box;
   for (std::uint32_t k = first; k < end && k < blocks.size(); ++k) {

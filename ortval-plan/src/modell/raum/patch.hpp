@@ -46,7 +46,8 @@ struct PatchPlan {
 PatchIndex make_patch_index(const PackedScene& packed);
 
 // The writes that turn the scene's pieces in the patch's span into the patch's pieces; none when refused.
-std::optional<PatchPlan> plan_part_patch(const PatchIndex& index, const SceneSource& before, const ScenePatch& patch);
+std::optional<PatchPlan> plan_part_patch(const PatchIndex& index, const SceneSource& before,
+                                         const ScenePatch& patch);
 
 // Grows the bounds of the cluster that holds instance `position` by the blocks' corners.
 void grow_cluster_bounds(std::vector<ClusterBounds>& clusters, std::uint32_t position,

@@ -10,12 +10,24 @@ namespace {
 struct D3 {
   double x{}, y{}, z{};
 };
-D3 d3(Vec3 v) { return {v.x, v.y, v.z}; }
-D3 operator+(D3 a, D3 b) { return {a.x + b.x, a.y + b.y, a.z + b.z}; }
-D3 operator-(D3 a, D3 b) { return {a.x - b.x, a.y - b.y, a.z - b.z}; }
-D3 operator*(D3 a, double k) { return {a.x * k, a.y * k, a.z * k}; }
-double dot(D3 a, D3 b) { return a.x * b.x + a.y * b.y + a.z * b.z; }
-D3 cross(D3 a, D3 b) { return {a.y * b.z - a.z * b.y, a.z * b.x - a.x * b.z, a.x * b.y - a.y * b.x}; }
+D3 d3(Vec3 v) {
+  return {v.x, v.y, v.z};
+}
+D3 operator+(D3 a, D3 b) {
+  return {a.x + b.x, a.y + b.y, a.z + b.z};
+}
+D3 operator-(D3 a, D3 b) {
+  return {a.x - b.x, a.y - b.y, a.z - b.z};
+}
+D3 operator*(D3 a, double k) {
+  return {a.x * k, a.y * k, a.z * k};
+}
+double dot(D3 a, D3 b) {
+  return a.x * b.x + a.y * b.y + a.z * b.z;
+}
+D3 cross(D3 a, D3 b) {
+  return {a.y * b.z - a.z * b.y, a.z * b.x - a.x * b.z, a.x * b.y - a.y * b.x};
+}
 
 // The ray P(t) = origin + t · dir, t growing away from the viewer; [enter, leave] the part inside.
 struct Span {
@@ -100,7 +112,8 @@ std::optional<std::uint32_t> pick_scene_ray(const SceneSource& scene, const Orth
     // Inside the convex quad: on the same side of every edge.
     bool inside = true;
     const D3 c[4] = {c0, c1, c2, c3};
-    for (std::size_t i = 0; i < 4 && inside; ++i) inside = dot(cross(c[(i + 1) % 4] - c[i], p - c[i]), n) >= -1e-12;
+    for (std::size_t i = 0; i < 4 && inside; ++i)
+      inside = dot(cross(c[(i + 1) % 4] - c[i], p - c[i]), n) >= -1e-12;
     if (inside) take(Span{t, t}, g.name);
   }
   return hit;

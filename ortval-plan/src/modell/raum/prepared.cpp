@@ -12,7 +12,9 @@
 namespace ortval::raum {
 namespace {
 
-bool coordinate(float v) { return std::isfinite(v) && std::fabs(v) <= 2e7f; }
+bool coordinate(float v) {
+  return std::isfinite(v) && std::fabs(v) <= 2e7f;
+}
 
 template <std::size_t N>
 bool coordinates(const std::array<float, N>& a, std::size_t count = N) {
@@ -44,8 +46,8 @@ bool check_packed_scene(const PackedScene& p, std::uint64_t budget) {
   std::uint32_t end = 0;
   for (std::size_t i = 0; i < p.levels.size(); ++i) {
     const DetailLevel& l = p.levels[i];
-    if (!std::isfinite(l.threshold) || l.threshold > 1000000 || (i > 0 && l.threshold < threshold) || l.end < end ||
-        l.end > p.boxes.size())
+    if (!std::isfinite(l.threshold) || l.threshold > 1000000 || (i > 0 && l.threshold < threshold) ||
+        l.end < end || l.end > p.boxes.size())
       return false;
     threshold = l.threshold;
     end = l.end;
@@ -55,7 +57,8 @@ bool check_packed_scene(const PackedScene& p, std::uint64_t budget) {
   if (p.vertices.size() % 3 != 0 || p.s1 > p.s2 || p.s2 > p.symbols.size()) return false;
   if (!within(p.boxes.size(), sizeof(BoxInstance), budget) ||
       !within(p.vertices.size(), sizeof(TriangleVertex), budget) ||
-      !within(p.symbols.size(), sizeof(SymbolInstance), budget) || !within(p.panes.size(), sizeof(PaneInstance), budget))
+      !within(p.symbols.size(), sizeof(SymbolInstance), budget) ||
+      !within(p.panes.size(), sizeof(PaneInstance), budget))
     return false;
   if (!within(p.coarse_boxes.size(), sizeof(BoxInstance), budget)) return false;
   for (const auto* list : {&p.boxes, &p.coarse_boxes})
@@ -70,8 +73,8 @@ bool check_packed_scene(const PackedScene& p, std::uint64_t budget) {
   return true;
 }
 
-std::optional<std::pair<SceneSource, std::shared_ptr<SceneHandle>>> finish_prepared_scene(PreparedScene prepared,
-                                                                                          const SharedGpuState& gpu) {
+std::optional<std::pair<SceneSource, std::shared_ptr<SceneHandle>>> finish_prepared_scene(
+    PreparedScene prepared, const SharedGpuState& gpu) {
   if (!check_packed_scene(prepared.packed, gpu.max_buffer_size)) return std::nullopt;
   NavigationScene extent;
   extent.preview.symbols = prepared.preview.symbols;

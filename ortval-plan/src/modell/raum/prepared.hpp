@@ -33,8 +33,8 @@ std::optional<PreparedScene> prepare_stored_scene(const SceneSource& source, con
 bool check_packed_scene(const PackedScene& packed, std::uint64_t budget);
 
 // The preview part and a new handle (radius from the extreme points); none when the check fails.
-std::optional<std::pair<SceneSource, std::shared_ptr<SceneHandle>>> finish_prepared_scene(PreparedScene prepared,
-                                                                                          const SharedGpuState& gpu);
+std::optional<std::pair<SceneSource, std::shared_ptr<SceneHandle>>> finish_prepared_scene(
+    PreparedScene prepared, const SharedGpuState& gpu);
 
 // The work-state files of a plan's CAD view: "3D/<hash>.oview" (the view with its prepared scene) and
 // "3D/<hash>.blick" (the view direction) in the work-state folder, hash the SHA-256 of the plan's canonical

@@ -18,9 +18,13 @@ std::uint8_t towards(double c, double t, double k) {
   const double v = c + (t - c) * k + 0.5;
   return std::isnan(v) ? std::uint8_t(c) : std::uint8_t(std::clamp(v, 0.0, 255.0));
 }
-inline Rgb shade(Rgb c, Rgb t, double k) { return {towards(c.r, t.r, k), towards(c.g, t.g, k), towards(c.b, t.b, k)}; }
+inline Rgb shade(Rgb c, Rgb t, double k) {
+  return {towards(c.r, t.r, k), towards(c.g, t.g, k), towards(c.b, t.b, k)};
+}
 
-std::array<Vec3, 4> bottom_ring(const BlockItem& b) { return b.corners; }
+std::array<Vec3, 4> bottom_ring(const BlockItem& b) {
+  return b.corners;
+}
 std::array<Vec3, 4> top_ring(const BlockItem& b) {
   std::array<Vec3, 4> r = b.corners;
   for (std::size_t k = 0; k < 4; ++k) r[k].z = (k == 1 || k == 2) ? b.top : b.top - b.drop;
@@ -31,7 +35,9 @@ ScreenQuad projected(const std::array<Vec3, 4>& pts, const OrthoView& v) {
   return {project(v, pts[0]), project(v, pts[1]), project(v, pts[2]), project(v, pts[3])};
 }
 
-float len3(Vec3 a, Vec3 b) { return std::sqrt((a.x - b.x) * (a.x - b.x) + (a.y - b.y) * (a.y - b.y) + (a.z - b.z) * (a.z - b.z)); }
+float len3(Vec3 a, Vec3 b) {
+  return std::sqrt((a.x - b.x) * (a.x - b.x) + (a.y - b.y) * (a.y - b.y) + (a.z - b.z) * (a.z - b.z));
+}
 
 }  // namespace
 
@@ -64,19 +70,24 @@ void blur_mask(std::vector<std::uint8_t>& mask, std::uint64_t w, std::uint64_t h
   if (w == 0 || h == 0 || r <= 0) return;
   std::vector<std::uint8_t> tmp(mask.size());
   const std::uint64_t div = std::uint64_t(2 * r + 1);
-  auto pass = [&](const std::vector<std::uint8_t>& from, std::vector<std::uint8_t>& to, std::uint64_t lines,
-                  std::uint64_t length, std::uint64_t line_step, std::uint64_t step) {
+  auto pass = [&](const std::vector<std::uint8_t>& from,
+                  std::vector<std::uint8_t>& to,
+                  std::uint64_t lines,
+                  std::uint64_t length,
+                  std::uint64_t line_step,
+                  std::uint64_t step) {
     tbb::parallel_for(tbb::blocked_range<std::uint64_t>(0, lines, 16), [&](const auto& range) {
-    for (std::uint64_t l = range.begin(); l != range.end(); ++l) {
-      std::uint64_t sum = 0;
-      const std::uint64_t base = l * line_step;
-      for (std::uint64_t k = 0; k < std::min<std::uint64_t>(std::uint64_t(r), length); ++k) sum += from[base + k * step];
-      for (std::uint64_t k = 0; k < length; ++k) {
-        if (k + std::uint64_t(r) < length) sum += from[base + (k + r) * step];
-        if (k >= std::uint64_t(r) + 1) sum -= from[base + (k - r - 1) * step];
-        to[base + k * step] = std::uint8_t(sum / div);
+      for (std::uint64_t l = range.begin(); l != range.end(); ++l) {
+        std::uint64_t sum = 0;
+        const std::uint64_t base = l * line_step;
+        for (std::uint64_t k = 0; k < std::min<std::uint64_t>(std::uint64_t(r), length); ++k)
+          sum += from[base + k * step];
+        for (std::uint64_t k = 0; k < length; ++k) {
+          if (k + std::uint64_t(r) < length) sum += from[base + (k + r) * step];
+          if (k >= std::uint64_t(r) + 1) sum -= from[base + (k - r - 1) * step];
+          to[base + k * step] = std::uint8_t(sum / div);
+        }
       }
-    }
     });
   };
   pass(mask, tmp, h, w, w, 1);
@@ -209,8 +220,12 @@ template <class Face, class Foot, class Line>
 void slab_pieces(const SlabItem& s, const OrthoView& v, Face&& face, Foot&& foot, Line&& line) {
   if (s.triangles.empty() || s.outline.size() < 3) return;
   const Rgb top = s.muted ? colours::slab_top_muted : s.accent ? colours::slab_top_accent : colours::slab_top;
-  const Rgb lower = s.muted ? colours::slab_structure_muted : s.accent ? colours::slab_structure_accent : colours::slab_structure;
-  const Rgb upper = s.muted ? colours::slab_finish_muted : s.accent ? colours::slab_finish_accent : colours::slab_finish;
+  const Rgb lower = s.muted    ? colours::slab_structure_muted
+                    : s.accent ? colours::slab_structure_accent
+                               : colours::slab_structure;
+  const Rgb upper = s.muted    ? colours::slab_finish_muted
+                    : s.accent ? colours::slab_finish_accent
+                               : colours::slab_finish;
   for (const auto& t : s.triangles) {
     const ScreenPoint a = project(v, {t[0].x, t[0].y, s.top}), b = project(v, {t[1].x, t[1].y, s.top}),
                       c = project(v, {t[2].x, t[2].y, s.top});
@@ -220,14 +235,17 @@ void slab_pieces(const SlabItem& s, const OrthoView& v, Face&& face, Foot&& foot
     const float L = std::max(len3(base[1], base[0]), 0.0001f);
     const float nx = -(base[1].y - base[0].y) / L, ny = (base[1].x - base[0].x) / L;
     for (float d : {0.19f, 0.095f, 0.04f}) {
-      const std::array<Vec3, 4> q{Vec3{base[0].x - d * nx, base[0].y - d * ny, s.top}, Vec3{base[1].x - d * nx, base[1].y - d * ny, s.top},
-                                  Vec3{base[2].x + d * nx, base[2].y + d * ny, s.top}, Vec3{base[3].x + d * nx, base[3].y + d * ny, s.top}};
+      const std::array<Vec3, 4> q{Vec3{base[0].x - d * nx, base[0].y - d * ny, s.top},
+                                  Vec3{base[1].x - d * nx, base[1].y - d * ny, s.top},
+                                  Vec3{base[2].x + d * nx, base[2].y + d * ny, s.top},
+                                  Vec3{base[3].x + d * nx, base[3].y + d * ny, s.top}};
       foot(projected(q, v), s.top);
     }
   }
   auto ring = [&](const Vec3* pts, std::size_t n, bool outline) {
     double sum = 0;
-    for (std::size_t i = 0; i < n; ++i) sum += double(pts[i].x) * pts[(i + 1) % n].y - double(pts[i].y) * pts[(i + 1) % n].x;
+    for (std::size_t i = 0; i < n; ++i)
+      sum += double(pts[i].x) * pts[(i + 1) % n].y - double(pts[i].y) * pts[(i + 1) % n].x;
     float sigma = sum >= 0 ? 1.0f : -1.0f;
     if (outline) sigma = -sigma;
     for (std::size_t i = 0; i < n; ++i) {
@@ -240,8 +258,12 @@ void slab_pieces(const SlabItem& s, const OrthoView& v, Face&& face, Foot&& foot
       const double sh = std::min(std::max((nx * -0.49 + ny * 0.81) * -0.16 + 0.22, 0.0), 1.0);
       auto tone_band = [&](float z0, float z1, Rgb c) {
         if (!(z0 < z1)) return;
-        face(ScreenQuad{project(v, {q.x, q.y, z0}), project(v, {p.x, p.y, z0}), project(v, {p.x, p.y, z1}), project(v, {q.x, q.y, z1})},
-             shade(c, colours::shade_target, sh), k);
+        face(ScreenQuad{project(v, {q.x, q.y, z0}),
+                        project(v, {p.x, p.y, z0}),
+                        project(v, {p.x, p.y, z1}),
+                        project(v, {q.x, q.y, z1})},
+             shade(c, colours::shade_target, sh),
+             k);
       };
       tone_band(s.bottom, s.middle, lower);
       tone_band(s.middle, s.top, upper);
@@ -254,23 +276,31 @@ void slab_pieces(const SlabItem& s, const OrthoView& v, Face&& face, Foot&& foot
 
 // Darkens the pixels of a slab top (class 255, at the top plane's depth) that the projected quad covers.
 void darken_wall_foot(CpuFrame& f, const ScreenQuad& quad, float top, const OrthoView& v, RowBand band) {
-  for_each_span(quad, f.width, f.height, [&](std::uint64_t i, std::uint64_t a, std::uint64_t b) {
-    const float plane = (top - ((float(i) + 0.5f - v.cy) / v.scale) * v.down.z) / v.depth.z;
-    for (std::uint64_t j = a; j < b; ++j) {
-      const std::size_t p = std::size_t(i * f.width + j);
-      if (f.klass[p] != 255 || !(std::abs(f.depth[p] - plane) < 0.008f)) continue;
-      for (std::size_t c = 0; c < 3; ++c)
-        f.colour[3 * p + c] = towards(f.colour[3 * p + c], std::array<double, 3>{46, 67, 82}[c], 0.083);
-    }
-  }, band);
+  for_each_span(
+      quad,
+      f.width,
+      f.height,
+      [&](std::uint64_t i, std::uint64_t a, std::uint64_t b) {
+        const float plane = (top - ((float(i) + 0.5f - v.cy) / v.scale) * v.down.z) / v.depth.z;
+        for (std::uint64_t j = a; j < b; ++j) {
+          const std::size_t p = std::size_t(i * f.width + j);
+          if (f.klass[p] != 255 || !(std::abs(f.depth[p] - plane) < 0.008f)) continue;
+          for (std::size_t c = 0; c < 3; ++c)
+            f.colour[3 * p + c] = towards(f.colour[3 * p + c], std::array<double, 3>{46, 67, 82}[c], 0.083);
+        }
+      },
+      band);
 }
 
 }  // namespace
 
 void draw_slab(CpuFrame& f, const SlabItem& s, const OrthoView& v, RowBand band) {
   slab_pieces(
-      s, v,
-      [&](const ScreenQuad& q, Rgb colour, std::uint8_t klass) { fill_quad(f, q, colour, klass, false, band); },
+      s,
+      v,
+      [&](const ScreenQuad& q, Rgb colour, std::uint8_t klass) {
+        fill_quad(f, q, colour, klass, false, band);
+      },
       [&](const ScreenQuad& q, float top) { darken_wall_foot(f, q, top, v, band); },
       [&](const LineItem& line) { draw_line(f, line, v, band); });
 }
@@ -289,8 +319,12 @@ std::optional<LineItem> block_axis_line(const BlockItem& b, const OrthoView& v, 
   const float a = len3(b.corners[1], b.corners[0]), c = len3(b.corners[3], b.corners[0]);
   const float factor = float(frame_factor);
   if (!((std::min(a, c) + b.top - b.corners[0].z) * v.scale < 1.6f * factor)) return std::nullopt;
-  const Vec3 e = a > c ? Vec3{b.corners[1].x - b.corners[0].x, b.corners[1].y - b.corners[0].y, b.corners[1].z - b.corners[0].z}
-                       : Vec3{b.corners[3].x - b.corners[0].x, b.corners[3].y - b.corners[0].y, b.corners[3].z - b.corners[0].z};
+  const Vec3 e = a > c ? Vec3{b.corners[1].x - b.corners[0].x,
+                              b.corners[1].y - b.corners[0].y,
+                              b.corners[1].z - b.corners[0].z}
+                       : Vec3{b.corners[3].x - b.corners[0].x,
+                              b.corners[3].y - b.corners[0].y,
+                              b.corners[3].z - b.corners[0].z};
   const Vec3 shorter = a > c ? Vec3{b.corners[3].x - b.corners[0].x, b.corners[3].y - b.corners[0].y, 0}
                              : Vec3{b.corners[1].x - b.corners[0].x, b.corners[1].y - b.corners[0].y, 0};
   const float de = v.depth.x * e.x + v.depth.y * e.y + v.depth.z * e.z;
@@ -298,13 +332,17 @@ std::optional<LineItem> block_axis_line(const BlockItem& b, const OrthoView& v, 
   if (!(std::sqrt(screen.x * screen.x + screen.y * screen.y + screen.z * screen.z) * v.scale > 2 * factor))
     return std::nullopt;
   const Vec3 start{b.corners[0].x + shorter.x / 2, b.corners[0].y + shorter.y / 2, b.top};
-  return LineItem{0, start, {start.x + e.x, start.y + e.y, start.z + e.z}, 1.55f,
+  return LineItem{0,
+                  start,
+                  {start.x + e.x, start.y + e.y, start.z + e.z},
+                  1.55f,
                   b.colour == colours::plaster ? colours::shade_target : b.colour};
 }
 
 // What a block draws, in drawing order: its lit sides facing the viewer, its top, and its axis line.
 template <class Face, class Line>
-void block_pieces(const BlockItem& b, const OrthoView& v, std::uint64_t frame_factor, Face&& face, Line&& line) {
+void block_pieces(const BlockItem& b, const OrthoView& v, std::uint64_t frame_factor, Face&& face,
+                  Line&& line) {
   const auto lo = bottom_ring(b), hi = top_ring(b);
   for (std::size_t k = 0; k < 4; ++k) {
     const std::size_t k1 = (k + 1) % 4;
@@ -313,15 +351,16 @@ void block_pieces(const BlockItem& b, const OrthoView& v, std::uint64_t frame_fa
     if (!(v.depth.x * nx + v.depth.y * ny > 0.00001f)) continue;
     const double s = std::clamp(0.255 - 0.176 * (nx * -0.49 + ny * 0.81), 0.0, 1.0);
     face(ScreenQuad{project(v, lo[k]), project(v, lo[k1]), project(v, hi[k1]), project(v, hi[k])},
-         shade(b.colour, {58, 82, 106}, s), orientation_class(nx, ny));
+         shade(b.colour, {58, 82, 106}, s),
+         orientation_class(nx, ny));
   }
   face(projected(hi, v), b.colour, std::uint8_t(255));
   if (const auto axis = block_axis_line(b, v, frame_factor)) line(*axis);
 }
 
 // The rows a block may draw into: those of its eight corners, and with an axis line all the line may reach.
-std::pair<std::uint32_t, std::uint32_t> block_rows(const BlockItem& b, const OrthoView& v, std::uint64_t factor,
-                                                   std::uint64_t height) {
+std::pair<std::uint32_t, std::uint32_t> block_rows(const BlockItem& b, const OrthoView& v,
+                                                   std::uint64_t factor, std::uint64_t height) {
   float y0 = std::numeric_limits<float>::infinity(), y1 = -y0;
   bool nan = false;
   auto take = [&](float y) {
@@ -361,8 +400,12 @@ void triangle_piece(const TriangleItem& t, const OrthoView& view, Face&& face) {
 
 void draw_block(CpuFrame& f, const BlockItem& b, const OrthoView& v, RowBand band) {
   block_pieces(
-      b, v, f.factor,
-      [&](const ScreenQuad& q, Rgb colour, std::uint8_t klass) { fill_quad(f, q, colour, klass, false, band); },
+      b,
+      v,
+      f.factor,
+      [&](const ScreenQuad& q, Rgb colour, std::uint8_t klass) {
+        fill_quad(f, q, colour, klass, false, band);
+      },
       [&](const LineItem& line) { draw_line(f, line, v, band); });
 }
 
@@ -416,8 +459,8 @@ std::vector<PieceGroup> piece_groups(std::size_t count, const CpuFrame& frame, M
     auto foot = [&](const ScreenQuad& q, float top) { add(Piece{q, top, {}, 0, PieceKind::wall_foot}); };
     auto line = [&](const LineItem& l) {
       // The line finds its own rows; it may reach any band.
-      group.pieces.push_back(
-          Piece{{}, 0, {}, 0, PieceKind::line, 0, std::uint32_t(frame.height), std::uint32_t(group.lines.size())});
+      group.pieces.push_back(Piece{
+          {}, 0, {}, 0, PieceKind::line, 0, std::uint32_t(frame.height), std::uint32_t(group.lines.size())});
       group.lines.push_back(l);
       group.first_row = 0;
       group.end_row = frame.height;
@@ -428,15 +471,22 @@ std::vector<PieceGroup> piece_groups(std::size_t count, const CpuFrame& frame, M
   return groups;
 }
 
-void draw_pieces(CpuFrame& frame, const std::vector<PieceGroup>& groups, const OrthoView& view, RowBand band) {
+void draw_pieces(CpuFrame& frame, const std::vector<PieceGroup>& groups, const OrthoView& view,
+                 RowBand band) {
   for (const PieceGroup& group : groups) {
     if (group.end_row <= band.begin || group.first_row >= band.end) continue;
     for (const Piece& p : group.pieces) {
       if (p.end_row <= band.begin || p.first_row >= band.end) continue;
       switch (p.kind) {
-        case PieceKind::face: fill_quad(frame, p.quad, p.colour, p.klass, false, band); break;
-        case PieceKind::line: draw_line(frame, group.lines[p.line_index], view, band); break;
-        case PieceKind::wall_foot: darken_wall_foot(frame, p.quad, p.top, view, band); break;
+        case PieceKind::face:
+          fill_quad(frame, p.quad, p.colour, p.klass, false, band);
+          break;
+        case PieceKind::line:
+          draw_line(frame, group.lines[p.line_index], view, band);
+          break;
+        case PieceKind::wall_foot:
+          darken_wall_foot(frame, p.quad, p.top, view, band);
+          break;
       }
     }
   }
@@ -453,7 +503,8 @@ BlockRows block_rows(const SceneSource& scene, const OrthoView& view, const CpuF
   out.groups.resize((scene.blocks.size() + group_items - 1) / group_items);
   tbb::parallel_for(std::size_t{0}, out.groups.size(), [&](std::size_t g) {
     std::uint32_t first = std::numeric_limits<std::uint32_t>::max(), end = 0;
-    for (std::size_t i = g * group_items, n = std::min(scene.blocks.size(), (g + 1) * group_items); i < n; ++i) {
+    for (std::size_t i = g * group_items, n = std::min(scene.blocks.size(), (g + 1) * group_items); i < n;
+         ++i) {
       out.rows[i] = block_rows(scene.blocks[i], view, frame.factor, frame.height);
       if (out.rows[i].second <= out.rows[i].first) continue;
       first = std::min(first, out.rows[i].first);
@@ -478,8 +529,8 @@ void for_each_band(const CpuFrame& frame, std::uint64_t band_rows, Draw&& draw) 
 }  // namespace
 
 RgbImage render_preview_in_bands(const SceneSource& scene, float yaw, float pitch, std::uint64_t width,
-                                 std::uint64_t height, float zoom, float pan_x, float pan_y, bool hide_below_tops,
-                                 std::uint64_t band_rows) {
+                                 std::uint64_t height, float zoom, float pan_x, float pan_y,
+                                 bool hide_below_tops, std::uint64_t band_rows) {
   RgbImage out;
   out.width = width;
   out.height = height;
@@ -495,9 +546,10 @@ RgbImage render_preview_in_bands(const SceneSource& scene, float yaw, float pitc
     frame = paint_background(W, H, factor, view, masks);
   }
   frame.hide_below_tops = hide_below_tops;
-  const std::vector<PieceGroup> slabs = piece_groups(scene.slabs.size(), frame, [&](std::size_t i, auto& face, auto& foot, auto& line) {
-    slab_pieces(scene.slabs[i], view, face, foot, line);
-  });
+  const std::vector<PieceGroup> slabs =
+      piece_groups(scene.slabs.size(), frame, [&](std::size_t i, auto& face, auto& foot, auto& line) {
+        slab_pieces(scene.slabs[i], view, face, foot, line);
+      });
   const BlockRows blocks = block_rows(scene, view, frame);
   const std::vector<PieceGroup> triangles =
       piece_groups(scene.triangles.size(), frame, [&](std::size_t i, auto& face, auto&, auto&) {
@@ -508,7 +560,8 @@ RgbImage render_preview_in_bands(const SceneSource& scene, float yaw, float pitc
     draw_pieces(frame, slabs, view, band);
     for (std::size_t g = 0; g < blocks.groups.size(); ++g) {
       if (blocks.groups[g].second <= band.begin || blocks.groups[g].first >= band.end) continue;
-      for (std::size_t i = g * group_items, n = std::min(scene.blocks.size(), (g + 1) * group_items); i < n; ++i)
+      for (std::size_t i = g * group_items, n = std::min(scene.blocks.size(), (g + 1) * group_items); i < n;
+           ++i)
         if (blocks.rows[i].second > band.begin && blocks.rows[i].first < band.end)
           draw_block(frame, scene.blocks[i], view, band);
     }
@@ -523,8 +576,9 @@ RgbImage render_preview_in_bands(const SceneSource& scene, float yaw, float pitc
     const Vec3 a = p->corners[0], c = p->corners[2];
     return depth_of({a.x + c.x, a.y + c.y, a.z + c.z});
   };
-  std::stable_sort(panes.begin(), panes.end(),
-                   [&](const GlassPane* a, const GlassPane* b) { return std::strong_order(pane_key(a), pane_key(b)) < 0; });
+  std::stable_sort(panes.begin(), panes.end(), [&](const GlassPane* a, const GlassPane* b) {
+    return std::strong_order(pane_key(a), pane_key(b)) < 0;
+  });
   std::vector<const SymbolItem*> symbols;
   symbols.reserve(scene.symbols.size());
   for (const SymbolItem& s : scene.symbols) symbols.push_back(&s);
@@ -544,19 +598,22 @@ RgbImage render_preview_in_bands(const SceneSource& scene, float yaw, float pitc
     for (const LineItem& l : scene.lines) draw_line(frame, l, view, band);
     for (const Piece& p : glass)
       if (p.end_row > band.begin && p.first_row < band.end) fill_quad(frame, p.quad, p.colour, 0, true, band);
-    for (const SymbolItem* s : symbols) draw_symbol(frame, s->position, s->kind, s->marked, view, has_slabs, band);
+    for (const SymbolItem* s : symbols)
+      draw_symbol(frame, s->position, s->kind, s->marked, view, has_slabs, band);
   });
   return finish_frame(frame);
 }
 
-RgbImage render_cpu_preview(const SceneSource& scene, float yaw, float pitch, std::uint64_t width, std::uint64_t height,
-                            float zoom, float pan_x, float pan_y) {
-  return render_preview_in_bands(scene, yaw, pitch, width, height, zoom, pan_x, pan_y, true, default_band_rows);
+RgbImage render_cpu_preview(const SceneSource& scene, float yaw, float pitch, std::uint64_t width,
+                            std::uint64_t height, float zoom, float pan_x, float pan_y) {
+  return render_preview_in_bands(
+      scene, yaw, pitch, width, height, zoom, pan_x, pan_y, true, default_band_rows);
 }
 
 RgbImage render_check_preview(const SceneSource& scene, float yaw, float pitch, std::uint64_t width,
                               std::uint64_t height, float zoom, float pan_x, float pan_y) {
-  return render_preview_in_bands(scene, yaw, pitch, width, height, zoom, pan_x, pan_y, false, default_band_rows);
+  return render_preview_in_bands(
+      scene, yaw, pitch, width, height, zoom, pan_x, pan_y, false, default_band_rows);
 }
 
 }  // namespace ortval::raum

@@ -13,8 +13,8 @@ struct GroundMasks {
   float ground{};
 };
 
-GroundMasks build_ground_masks(const OrthoView& view, const SceneSource& scene, std::uint64_t W, std::uint64_t H,
-                               std::uint64_t factor);
+GroundMasks build_ground_masks(const OrthoView& view, const SceneSource& scene, std::uint64_t W,
+                               std::uint64_t H, std::uint64_t factor);
 CpuFrame paint_background(std::uint64_t W, std::uint64_t H, std::uint64_t factor, const OrthoView& view,
                           const GroundMasks& masks);
 void blur_mask(std::vector<std::uint8_t>& mask, std::uint64_t width, std::uint64_t height, int radius);
@@ -35,11 +35,11 @@ void draw_block(CpuFrame& frame, const BlockItem& block, const OrthoView& view, 
 // width × height output pixels; zoom about the centre and pan by fractions of the size.
 RgbImage render_cpu_preview(const SceneSource& scene, float yaw, float pitch, std::uint64_t width,
                             std::uint64_t height, float zoom, float pan_x, float pan_y);
-// The preview drawn by all workers side by side, each in bands of `band_rows` render rows (0: one band for the
-// whole frame); the picture is the same for every band height.
+// The preview drawn by all workers side by side, each in bands of `band_rows` render rows (0: one band for
+// the whole frame); the picture is the same for every band height.
 RgbImage render_preview_in_bands(const SceneSource& scene, float yaw, float pitch, std::uint64_t width,
-                                 std::uint64_t height, float zoom, float pan_x, float pan_y, bool hide_below_tops,
-                                 std::uint64_t band_rows);
+                                 std::uint64_t height, float zoom, float pan_x, float pan_y,
+                                 bool hide_below_tops, std::uint64_t band_rows);
 // The same picture with lines and symbols not hidden below slab and block tops.
 RgbImage render_check_preview(const SceneSource& scene, float yaw, float pitch, std::uint64_t width,
                               std::uint64_t height, float zoom, float pan_x, float pan_y);

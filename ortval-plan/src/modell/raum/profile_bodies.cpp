@@ -5,9 +5,9 @@
 #include <string>
 
 #include "Geometriekern/src/koerper/mesh.hpp"
+#include "ortval-plan/src/daten/profilbau/modell.hpp"
 #include "ortval-plan/src/daten/projekt/book.hpp"
 #include "ortval-plan/src/modell/gebaeude/bezug/placement.hpp"
-#include "ortval-plan/src/daten/profilbau/modell.hpp"
 #include "ortval-plan/src/modell/profilbau/schnitt/verknuepfung.hpp"
 
 namespace ortval::raum {
@@ -15,8 +15,10 @@ namespace {
 
 Rgb purpose_colour(profil::Purpose purpose) {
   switch (purpose) {
-    case profil::Purpose::custom: return {130, 178, 183};
-    case profil::Purpose::floor: return {206, 154, 104};
+    case profil::Purpose::custom:
+      return {130, 178, 183};
+    case profil::Purpose::floor:
+      return {206, 154, 104};
   }
   return {81, 147, 168};
 }
@@ -24,7 +26,8 @@ Rgb purpose_colour(profil::Purpose purpose) {
 // The inner faces of a body's holes.
 constexpr Rgb hole_colour{75, 109, 128};
 
-void add_face(std::vector<SolidFace>& out, const std::array<geometriekern::Point3, 3>& p, double dz, Rgb colour) {
+void add_face(std::vector<SolidFace>& out, const std::array<geometriekern::Point3, 3>& p, double dz,
+              Rgb colour) {
   SolidFace f;
   for (std::size_t i = 0; i < 3; ++i) f.corners[i] = {p[i].x, p[i].y, p[i].z + dz};
   f.colour = colour;
@@ -49,7 +52,9 @@ std::vector<SolidFace> mesh_profile_bodies(const gebaeude::Model& model, double 
       const double dz = double(target.storey_index) * step;
       const auto& points = target.solid.points;
       for (const geometriekern::Facet& facet : target.solid.faces)
-        add_face(out, {points[facet.nodes[0]], points[facet.nodes[1]], points[facet.nodes[2]]}, dz,
+        add_face(out,
+                 {points[facet.nodes[0]], points[facet.nodes[1]], points[facet.nodes[2]]},
+                 dz,
                  facet.source.tool ? kShaftColour : kLinkResultColour);
     }
   }
@@ -61,14 +66,16 @@ std::vector<SolidFace> mesh_profile_bodies(const gebaeude::Model& model, double 
     if (!storey || (only_storey && storey->storey != *only_storey)) continue;
     const auto solid = profilbau::build_body_solid(body, model.sketches);
     if (!solid) continue;
-    const auto mesh =
-        geometriekern::koerper::mesh_form(solid->checked, profilbau::kChordTolerance, profilbau::kBodyPieceBudget);
+    const auto mesh = geometriekern::koerper::mesh_form(
+        solid->checked, profilbau::kChordTolerance, profilbau::kBodyPieceBudget);
     if (!mesh) continue;
     // The mesh stands on the form's own base; the sketch's storey lifts it to project heights.
     const double dz = storey->elevation + double(storey->storey) * step;
     const Rgb colour = purpose_colour(body.purpose);
     for (const auto& t : mesh->triangles)
-      add_face(out, geometriekern::koerper::triangle_corners(*mesh, t), dz,
+      add_face(out,
+               geometriekern::koerper::triangle_corners(*mesh, t),
+               dz,
                t.part.kind == geometriekern::koerper::MeshPartKind::Hole ? hole_colour : colour);
   }
   return out;

@@ -38,7 +38,8 @@ inline constexpr Rgb shade_target{46, 67, 82};
 inline constexpr Rgb slab_top{232, 231, 222}, slab_top_accent{241, 232, 212}, slab_top_muted{164, 184, 194};
 inline constexpr Rgb slab_structure{146, 166, 178}, slab_structure_accent{88, 155, 167},
     slab_structure_muted{104, 128, 144};
-inline constexpr Rgb slab_finish{185, 193, 192}, slab_finish_accent{0, 159, 179}, slab_finish_muted{71, 97, 114};
+inline constexpr Rgb slab_finish{185, 193, 192}, slab_finish_accent{0, 159, 179},
+    slab_finish_muted{71, 97, 114};
 inline constexpr Rgb accent_outline{0, 125, 144};
 inline constexpr Rgb light_fixture{165, 85, 11};
 inline constexpr Rgb air_outlet{11, 100, 121};

@@ -22,7 +22,9 @@ std::string text_of(std::optional<double> v) {
 
 }  // namespace
 
-std::optional<Timing> current_open_timing(const OpenTimings& t) { return t.running ? t.running : t.finished; }
+std::optional<Timing> current_open_timing(const OpenTimings& t) {
+  return t.running ? t.running : t.finished;
+}
 
 json::Value timing_to_json(const Timing& t) {
   auto widened = [](std::optional<float> v) { return v ? std::optional<double>(double(*v)) : std::nullopt; };
@@ -49,10 +51,11 @@ json::Value revision_to_json(const identitaet::Revision& r) {
 
 std::string timing_text(const Timing& t) {
   auto f32 = [](std::optional<float> v) { return v ? std::optional<double>(double(*v)) : std::nullopt; };
-  return "Timing { disk: " + std::string(t.disk ? "true" : "false") + ", revision: " + std::to_string(t.revision) +
-         ", objects: " + std::to_string(t.objects) + ", decode_ms: " + text_of(t.decode_ms) +
-         ", first_ms: " + text_of(t.first_ms) + ", rotated_ms: " + text_of(t.rotated_ms) +
-         ", checked_ms: " + text_of(t.checked_ms) + ", preview_frames: " + std::to_string(t.preview_frames) +
+  return "Timing { disk: " + std::string(t.disk ? "true" : "false") +
+         ", revision: " + std::to_string(t.revision) + ", objects: " + std::to_string(t.objects) +
+         ", decode_ms: " + text_of(t.decode_ms) + ", first_ms: " + text_of(t.first_ms) +
+         ", rotated_ms: " + text_of(t.rotated_ms) + ", checked_ms: " + text_of(t.checked_ms) +
+         ", preview_frames: " + std::to_string(t.preview_frames) +
          ", yaw_start: " + text_of(f32(t.yaw_start)) + ", yaw_rotated: " + text_of(f32(t.yaw_rotated)) + " }";
 }
 

@@ -8,7 +8,8 @@
 
 namespace ortval::raum {
 
-OrthoView fit_view_bounds(const SceneSource& scene, float yaw, float pitch, std::uint64_t width, std::uint64_t height) {
+OrthoView fit_view_bounds(const SceneSource& scene, float yaw, float pitch, std::uint64_t width,
+                          std::uint64_t height) {
   const float sy = std::sin(yaw), cy = std::cos(yaw);
   const float p = std::clamp(pitch, 0.06f, 1.5707964f);
   const float sp = std::sin(p), cp = std::cos(p);

@@ -18,20 +18,27 @@ using gebaeude::Kind;
 
 namespace {
 
-double dot(Vec3 a, Vec3 b) { return double(a.x) * b.x + double(a.y) * b.y + double(a.z) * b.z; }
+double dot(Vec3 a, Vec3 b) {
+  return double(a.x) * b.x + double(a.y) * b.y + double(a.z) * b.z;
+}
 
 struct D3 {
   double x{}, y{}, z{};
 };
-double dot(D3 a, Vec3 b) { return a.x * b.x + a.y * b.y + a.z * b.z; }
+double dot(D3 a, Vec3 b) {
+  return a.x * b.x + a.y * b.y + a.z * b.z;
+}
 
-bool is_opening(const Item& it) { return it.kind == Kind::door || it.kind == Kind::window; }
+bool is_opening(const Item& it) {
+  return it.kind == Kind::door || it.kind == Kind::window;
+}
 
 // The symbol height of a storey: its tallest wall less 8 cm, at least 6 cm.
 double symbol_height(const Items& items) {
   float tallest = 0;
   for (const Item& it : items)
-    if (it.kind == Kind::wall && std::isfinite(float(it.height))) tallest = std::max(tallest, float(it.height));
+    if (it.kind == Kind::wall && std::isfinite(float(it.height)))
+      tallest = std::max(tallest, float(it.height));
   return std::max(double(tallest) - 0.08, 0.06);
 }
 
@@ -65,7 +72,9 @@ void wall_box_items(SceneSource& part, const Items& items, bool highlight, std::
       add_block(part, o, U, V, run, p0, -half, half, 0, H, colour);
       add_block(part, o, U, V, p0, p1, -half, half, 0, sill, colour);
       add_block(part, o, U, V, p0, p1, -half, half, head, H, colour);
-      auto at = [&](double u, double z) { return Vec3{float(o.x + u * U.x), float(o.y + u * U.y), float(z)}; };
+      auto at = [&](double u, double z) {
+        return Vec3{float(o.x + u * U.x), float(o.y + u * U.y), float(z)};
+      };
       GlassPane pane;
       pane.name = op->id;
       pane.corners = {at(p0, sill), at(p1, sill), at(p1, head), at(p0, head)};
@@ -83,10 +92,15 @@ SceneSource build_wall_box_scene(const Items& working, const gebaeude::Model& mo
   options.spread = gap;
   options.roof = roof;
   return build_model_scene(
-      working, model, options,
-      [&](SceneSource& part, const Items& items, const SceneOptions&, double ox, double oy, const gebaeude::Model&) {
-        wall_box_items(part, items, highlight, selected, ox, oy);
-      });
+      working,
+      model,
+      options,
+      [&](SceneSource& part,
+          const Items& items,
+          const SceneOptions&,
+          double ox,
+          double oy,
+          const gebaeude::Model&) { wall_box_items(part, items, highlight, selected, ox, oy); });
 }
 
 TriangleDepth screen_triangle_depth(const std::array<Vec3, 3>& t, const OrthoView& c, double x, double y) {
@@ -104,12 +118,13 @@ TriangleDepth screen_triangle_depth(const std::array<Vec3, 3>& t, const OrthoVie
 }
 
 std::optional<PickResult> pick_in_parallel_view(const gebaeude::Model& model, const PickStoreys& storeys,
-                                                const SceneSource& scene, const OrthoView& c, double x, double y,
-                                                const ClipBox& clip) {
+                                                const SceneSource& scene, const OrthoView& c, double x,
+                                                double y, const ClipBox& clip) {
   constexpr double inf = std::numeric_limits<double>::infinity();
   const double s = c.scale;
   const double fa = (x - c.cx) / s, fb = (y - c.cy) / s;
-  const D3 foot{fa * c.right.x + fb * c.down.x, fa * c.right.y + fb * c.down.y, fa * c.right.z + fb * c.down.z};
+  const D3 foot{
+      fa * c.right.x + fb * c.down.x, fa * c.right.y + fb * c.down.y, fa * c.right.z + fb * c.down.z};
   const D3 dir{c.depth.x, c.depth.y, c.depth.z};
   auto point_at = [&](double t) { return D3{foot.x + t * dir.x, foot.y + t * dir.y, foot.z + t * dir.z}; };
 
@@ -138,12 +153,13 @@ std::optional<PickResult> pick_in_parallel_view(const gebaeude::Model& model, co
   };
   for (const auto& t : scene.triangles) occlude({t.a, t.b, t.c});
   for (const auto& sl : scene.slabs) {
-    for (const auto& t : sl.triangles) occlude({Vec3{t[0].x, t[0].y, sl.top}, Vec3{t[1].x, t[1].y, sl.top},
-                                                Vec3{t[2].x, t[2].y, sl.top}});
+    for (const auto& t : sl.triangles)
+      occlude({Vec3{t[0].x, t[0].y, sl.top}, Vec3{t[1].x, t[1].y, sl.top}, Vec3{t[2].x, t[2].y, sl.top}});
     auto sides = [&](const Vec3* ring, std::size_t n) {
       for (std::size_t i = 0; i < n; ++i) {
         const Vec3 p = ring[i], q = ring[(i + 1) % n];
-        const Vec3 pb{p.x, p.y, sl.bottom}, qb{q.x, q.y, sl.bottom}, pt{p.x, p.y, sl.top}, qt{q.x, q.y, sl.top};
+        const Vec3 pb{p.x, p.y, sl.bottom}, qb{q.x, q.y, sl.bottom}, pt{p.x, p.y, sl.top},
+            qt{q.x, q.y, sl.top};
         occlude({pb, qb, qt});
         occlude({pb, qt, pt});
       }
@@ -158,8 +174,9 @@ std::optional<PickResult> pick_in_parallel_view(const gebaeude::Model& model, co
   std::optional<PickResult> result;
   for (std::size_t n = 0; n < count; ++n) {
     if (house && storeys.active_only && n != house->active) continue;
-    const Items* items = !house || n == house->active ? &storeys.displayed
-                                                      : gebaeude::storey_items_of(*house, storeys.displayed, n);
+    const Items* items = !house || n == house->active
+                             ? &storeys.displayed
+                             : gebaeude::storey_items_of(*house, storeys.displayed, n);
     if (!items) continue;
     const double offset =
         house ? double(n) * std::max(storeys.gap, 0.0f) + bezug::storey_elevation(*house, n) : 0.0;
@@ -200,14 +217,16 @@ std::optional<PickResult> pick_in_parallel_view(const gebaeude::Model& model, co
       const double along = (p.x - ax) * ux + (p.y - ay) * uy;
       candidates.push_back({leave, {ax + along * ux, ay + along * uy}, w.id, p.z - offset});
     }
-    std::stable_sort(candidates.begin(), candidates.end(),
-                     [](const Candidate& a, const Candidate& b) { return a.depth > b.depth; });
+    std::stable_sort(candidates.begin(), candidates.end(), [](const Candidate& a, const Candidate& b) {
+      return a.depth > b.depth;
+    });
     for (const Candidate& k : candidates) {
       std::uint32_t id = k.wall;
       for (const Item& op : *items) {
         if (!is_opening(op) || op.host != k.wall) continue;
         if (!(k.height >= op.sill && k.height <= op.sill + op.height)) continue;
-        const gebaeude::Pt a{op.a.x - origin[0], op.a.y - origin[1]}, b{op.b.x - origin[0], op.b.y - origin[1]};
+        const gebaeude::Pt a{op.a.x - origin[0], op.a.y - origin[1]},
+            b{op.b.x - origin[0], op.b.y - origin[1]};
         auto dist = [](gebaeude::Pt p, gebaeude::Pt q) { return std::hypot(q.x - p.x, q.y - p.y); };
         if (dist(a, k.on_axis) + dist(k.on_axis, b) <= dist(a, b) + 1e-4) {
           id = op.id;

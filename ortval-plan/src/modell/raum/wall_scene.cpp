@@ -19,13 +19,20 @@ Rgb lerp_colour(Rgb a, Rgb b, double t) {
 
 Rgb layer_colour(std::uint8_t kind, bool alternate) {
   switch (kind) {
-    case 1: return {230, 199, 139};
-    case 2: return {164, 180, 189};
-    case 3: return {247, 248, 244};
-    case 5: return {155, 166, 175};
-    case 6: return alternate ? Rgb{187, 197, 196} : colours::plaster;
-    case 7: return {212, 184, 139};
-    default: return colours::plaster;
+    case 1:
+      return {230, 199, 139};
+    case 2:
+      return {164, 180, 189};
+    case 3:
+      return {247, 248, 244};
+    case 5:
+      return {155, 166, 175};
+    case 6:
+      return alternate ? Rgb{187, 197, 196} : colours::plaster;
+    case 7:
+      return {212, 184, 139};
+    default:
+      return colours::plaster;
   }
 }
 
@@ -62,7 +69,9 @@ struct KeyHash {
   }
 };
 
-std::int64_t tenth_mm(double v) { return std::int64_t(std::llround(10000.0 * v)); }
+std::int64_t tenth_mm(double v) {
+  return std::int64_t(std::llround(10000.0 * v));
+}
 
 }  // namespace
 
@@ -70,7 +79,9 @@ void add_frame_block(SceneSource& scene, Vec3 o, std::array<float, 2> u, std::ar
                      std::array<float, 2> ur, std::array<float, 2> nr, std::array<float, 2> zr, Rgb colour) {
   if (!(ur[1] - ur[0] > tiny) || !(nr[1] - nr[0] > tiny) || !(zr[1] - zr[0] > tiny)) return;
   BlockItem b;
-  b.corners = {at(o, u, n, ur[0], nr[0], zr[0]), at(o, u, n, ur[1], nr[0], zr[0]), at(o, u, n, ur[1], nr[1], zr[0]),
+  b.corners = {at(o, u, n, ur[0], nr[0], zr[0]),
+               at(o, u, n, ur[1], nr[0], zr[0]),
+               at(o, u, n, ur[1], nr[1], zr[0]),
                at(o, u, n, ur[0], nr[1], zr[0])};
   b.top = zr[1];
   b.colour = colour;
@@ -104,11 +115,14 @@ void add_wall_to_scene(SceneSource& scene, const Item& wall, const std::vector<c
   const std::array<float, 2> u{(ex - sx) / L, (ey - sy) / L};
   const std::array<float, 2> n{-u[1], u[0]};
   const float h = std::max(float(wall.thick) / 2, 0.0005f);
-  const auto first_block = std::uint32_t(scene.blocks.size()), first_opening = std::uint32_t(scene.openings.size()),
+  const auto first_block = std::uint32_t(scene.blocks.size()),
+             first_opening = std::uint32_t(scene.openings.size()),
              first_pane = std::uint32_t(scene.panes.size()), first_line = std::uint32_t(scene.lines.size());
 
-  scene.ground_areas.push_back({{Vec3{sx - h * n[0], sy - h * n[1], 0}, Vec3{ex - h * n[0], ey - h * n[1], 0},
-                                 Vec3{ex + h * n[0], ey + h * n[1], 0}, Vec3{sx + h * n[0], sy + h * n[1], 0}}});
+  scene.ground_areas.push_back({{Vec3{sx - h * n[0], sy - h * n[1], 0},
+                                 Vec3{ex - h * n[0], ey - h * n[1], 0},
+                                 Vec3{ex + h * n[0], ey + h * n[1], 0},
+                                 Vec3{sx + h * n[0], sy + h * n[1], 0}}});
 
   const bool wall_marked = marking.marks(wall.id);
   for (const LayerPiece& p : build_up.pieces) {
@@ -161,8 +175,13 @@ void add_wall_to_scene(SceneSource& scene, const Item& wall, const std::vector<c
         if (!detail)
           block(left, right, -h - 0.036f, -h, bottom - 0.035f, bottom, colours::sill_board);
         else
-          block(lo + float((*detail)[4]), hi - float((*detail)[4]), -h - float((*detail)[3]) - F, h + 0.036f - F,
-                bottom0, bottom, colours::sill_board);
+          block(lo + float((*detail)[4]),
+                hi - float((*detail)[4]),
+                -h - float((*detail)[3]) - F,
+                h + 0.036f - F,
+                bottom0,
+                bottom,
+                colours::sill_board);
       }
       const int k = std::clamp(int(std::ceil((right - left) / 1.3f)), 1, 20);
       const float inner = (right - w) - (left + w);
@@ -171,8 +190,10 @@ void add_wall_to_scene(SceneSource& scene, const Item& wall, const std::vector<c
         block(c - 0.43f * w, c + 0.43f * w, -d, d, bottom + w, top - w, frame);
       }
       GlassPane pane;
-      pane.corners = {at(o, u, n, left + w, 0, bottom + w), at(o, u, n, right - w, 0, bottom + w),
-                      at(o, u, n, right - w, 0, top - w), at(o, u, n, left + w, 0, top - w)};
+      pane.corners = {at(o, u, n, left + w, 0, bottom + w),
+                      at(o, u, n, right - w, 0, bottom + w),
+                      at(o, u, n, right - w, 0, top - w),
+                      at(o, u, n, left + w, 0, top - w)};
       pane.marked = marked;
       scene.panes.push_back(pane);
     } else {
@@ -199,7 +220,13 @@ void add_wall_to_scene(SceneSource& scene, const Item& wall, const std::vector<c
           scene.lines.push_back(line);
         }
         const float g = f + 0.04f * sigma;
-        block(ul - 0.018f, ul + 0.018f, std::min(f, g), std::max(f, g), zh - 0.025f, zh + 0.025f, colours::handle);
+        block(ul - 0.018f,
+              ul + 0.018f,
+              std::min(f, g),
+              std::max(f, g),
+              zh - 0.025f,
+              zh + 0.025f,
+              colours::handle);
         block(lever[0], lever[1], g - 0.012f, g + 0.012f, zh - 0.014f, zh + 0.014f, colours::handle);
       }
     }
@@ -218,9 +245,15 @@ void add_wall_to_scene(SceneSource& scene, const Item& wall, const std::vector<c
       scene.openings.push_back(ref);
     }
   }
-  scene.wall_spans.push_back({first_block, first_opening, first_pane, first_line, std::uint32_t(scene.blocks.size()),
-                              std::uint32_t(scene.openings.size()), std::uint32_t(scene.panes.size()),
-                              std::uint32_t(scene.lines.size()), wall.id});
+  scene.wall_spans.push_back({first_block,
+                              first_opening,
+                              first_pane,
+                              first_line,
+                              std::uint32_t(scene.blocks.size()),
+                              std::uint32_t(scene.openings.size()),
+                              std::uint32_t(scene.panes.size()),
+                              std::uint32_t(scene.lines.size()),
+                              wall.id});
 }
 
 }  // namespace ortval::raum

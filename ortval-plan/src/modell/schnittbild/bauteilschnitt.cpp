@@ -50,7 +50,8 @@ constexpr const char* kind_names[] = {"Fensterbank", "Laibung", "Sturz", "Sockel
 }  // namespace
 
 SectionPicture draw_building_section(const gebaeude::Items& items, const gebaeude::Model& model,
-                                     const kontrolle::SectionCut& cut, std::optional<std::uint32_t> selected) {
+                                     const kontrolle::SectionCut& cut,
+                                     std::optional<std::uint32_t> selected) {
   if (model.house && model.house->active < model.house->levels.size()) {
     SectionPicture picture;
     compute_section_picture(picture, items, model, cut, selected, *model.house);
@@ -60,7 +61,8 @@ SectionPicture draw_building_section(const gebaeude::Items& items, const gebaeud
 }
 
 SectionPicture draw_component_section(const gebaeude::Items& items, const gebaeude::Model& model,
-                                      const kontrolle::SectionCut& cut, std::optional<std::uint32_t> selected) {
+                                      const kontrolle::SectionCut& cut,
+                                      std::optional<std::uint32_t> selected) {
   SectionPicture picture;
   Picture& p = picture.items;
   // 1.–3. Index, stair pieces, the empty section.
@@ -71,7 +73,8 @@ SectionPicture draw_component_section(const gebaeude::Items& items, const gebaeu
     const auto found = by_id.find(piece.wall);
     return found != by_id.end() && found->second->kind == Kind::wall ? found->second : nullptr;
   };
-  const bool any_wall = std::ranges::any_of(cut.walls, [&](const auto& piece) { return wall_of(piece) != nullptr; });
+  const bool any_wall =
+      std::ranges::any_of(cut.walls, [&](const auto& piece) { return wall_of(piece) != nullptr; });
   if (!(cut.length > 1e-4) || (!any_wall && cut.rooms.empty() && stairs.empty())) {
     text(p, 500, 249, "Die Schnittlinie trifft kein Bauteil.", 15, kSlate, true, 0);
     text(p, 500, 273, "Linie im Grundriss durch eine Wand oder einen Raum legen.", 13, kSlate, false, 0);
@@ -149,8 +152,9 @@ SectionPicture draw_component_section(const gebaeude::Items& items, const gebaeu
       const double slab = rs.slab * mm, w = x1 - x0;
       draw_concrete_band(p, x0, Y(h) - slab, w, slab);
       double y = Y(0);
-      for (const auto& [thickness, fill] : {std::pair{double(rs.finish), 0xcfac80u}, std::pair{double(rs.screed), 0xe9e9e5u},
-                                           std::pair{double(rs.impact), 0xffe6aeu}}) {
+      for (const auto& [thickness, fill] : {std::pair{double(rs.finish), 0xcfac80u},
+                                            std::pair{double(rs.screed), 0xe9e9e5u},
+                                            std::pair{double(rs.impact), 0xffe6aeu}}) {
         rect(p, x0, y, w, thickness * mm, fill, kSlate, 0.65);
         y += thickness * mm;
       }
@@ -160,7 +164,9 @@ SectionPicture draw_component_section(const gebaeude::Items& items, const gebaeu
     const std::string area = with_comma(printf_text("%.2f", room.area)) + " m²";
     const auto named = names.find(room.number);
     const std::string name = named != names.end() ? named->second : "R " + two_digits(room.number);
-    const double w = std::max({double(grundlage::text::code_points(name)) * 8.5 + 10, double(grundlage::text::code_points(area)) * 8.6 + 10, 84.0});
+    const double w = std::max({double(grundlage::text::code_points(name)) * 8.5 + 10,
+                               double(grundlage::text::code_points(area)) * 8.6 + 10,
+                               84.0});
     if (!(x1 - x0 > w + 8) || !(h * scale > 65)) continue;
     const double cx = find_label_slot(x0, x1, w, occupied).value_or((x0 + x1) / 2);
     const double yc = Y(0.52 * h);
@@ -207,11 +213,18 @@ SectionPicture draw_component_section(const gebaeude::Items& items, const gebaeu
   draw_dimension_chain(p, tr, distances, 0);
   // 16. Legend of the featured wall.
   if (featured) {
-    const double layers = double(spec.core) + double(spec.insulation) + double(spec.inside) + double(spec.outside);
+    const double layers =
+        double(spec.core) + double(spec.insulation) + double(spec.inside) + double(spec.outside);
     if (std::abs(layers - featured->thick * 1000) < 0.1) {
       line(p, 27, 457, 973, 457, 0.7, 0xc0cdd2);
-      text(p, 28, 477, "W " + two_digits(featured->id) + "   ·   " + printf_text("%.0f", layers) + " mm", 12.5, kInk,
-           true, -1);
+      text(p,
+           28,
+           477,
+           "W " + two_digits(featured->id) + "   ·   " + printf_text("%.0f", layers) + " mm",
+           12.5,
+           kInk,
+           true,
+           -1);
       text(p, 28, 494, "Außen → innen", 11.6, kSlate, false, -1);
       const struct {
         const char* name;
@@ -284,11 +297,18 @@ SectionPicture draw_component_section(const gebaeude::Items& items, const gebaeu
         const std::int8_t anchor = left_half ? -1 : 1;
         text(p, tx, row_y - 7, kind_names[std::size_t(e.kind)], 12.7, kInk, true, anchor);
         const std::string level = with_comma(printf_text("%+.3f", (base - jy) / scale));
-        text(p, tx, row_y + 9, std::string(e.marker->window ? "F " : "W ") + two_digits(e.marker->id) + "   ·   " +
-                                   level + " m",
-             11.8, kSlate, false, anchor);
+        text(
+            p,
+            tx,
+            row_y + 9,
+            std::string(e.marker->window ? "F " : "W ") + two_digits(e.marker->id) + "   ·   " + level + " m",
+            11.8,
+            kSlate,
+            false,
+            anchor);
       }
-      picture.markers.push_back({e.marker->id, float(cx), float(row_y), float(jx), float(jy), float(scale), e.kind});
+      picture.markers.push_back(
+          {e.marker->id, float(cx), float(row_y), float(jx), float(jy), float(scale), e.kind});
     }
   }
   return picture;

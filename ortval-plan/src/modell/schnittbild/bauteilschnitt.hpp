@@ -18,6 +18,7 @@ SectionPicture draw_building_section(const gebaeude::Items& items, const gebaeud
 
 // The component section alone, whatever the model's house.
 SectionPicture draw_component_section(const gebaeude::Items& items, const gebaeude::Model& model,
-                                      const kontrolle::SectionCut& cut, std::optional<std::uint32_t> selected);
+                                      const kontrolle::SectionCut& cut,
+                                      std::optional<std::uint32_t> selected);
 
 }  // namespace ortval::schnittbild

@@ -57,8 +57,8 @@ inline void rect(Picture& p, double x, double y, double w, double h, std::uint32
                  double width) {
   detail_ui::add_picture_rect(p, float(x), float(y), float(w), float(h), fill, stroke, float(width));
 }
-inline void text(Picture& p, double x, double y, const std::string& t, double size, std::uint32_t c, bool bold,
-                 std::int8_t anchor = 0) {
+inline void text(Picture& p, double x, double y, const std::string& t, double size, std::uint32_t c,
+                 bool bold, std::int8_t anchor = 0) {
   detail_ui::add_picture_text(p, float(x), float(y), t, float(size), c, bold, anchor);
 }
 }  // namespace draw

@@ -100,7 +100,8 @@ void gather_steps(Storey& st, const gebaeude::House& house, std::size_t i) {
     double from = ivs.front().from, to = ivs.front().to, s0 = offset(from), s1 = offset(to);
     if (s1 < s0) std::swap(from, to), std::swap(s0, s1);
     const Step step{k, from, to, s0, s1, double(k + 1) * st.rise};
-    if (!st.steps.empty() && std::abs(st.steps.back().from - from) <= 1e-7 && std::abs(st.steps.back().to - to) <= 1e-7)
+    if (!st.steps.empty() && std::abs(st.steps.back().from - from) <= 1e-7 &&
+        std::abs(st.steps.back().to - to) <= 1e-7)
       st.steps.back() = step;
     else
       st.steps.push_back(step);
@@ -119,7 +120,7 @@ struct RememberedCut {
 thread_local std::vector<RememberedCut> remembered_cuts;
 
 kontrolle::SectionCut stored_storey_cut(const std::shared_ptr<const gebaeude::Doc>& plan, Pt start, Pt end,
-                                     std::vector<RememberedCut>& used) {
+                                        std::vector<RememberedCut>& used) {
   for (const RememberedCut& r : remembered_cuts)
     if (r.plan == plan && r.start == start && r.end == end) {
       used.push_back(r);
@@ -164,8 +165,7 @@ void compute_section_picture(SectionPicture& picture, const Items& working, cons
     const Stair* arriving = i > 0 ? first_stair_from(house, i - 1) : nullptr;
     st.stair_arrives = arriving != nullptr;
     if (arriving || keeps_rooms) {
-      const auto entries =
-          raeume::storey_room_entries(raeume::storey_rooms(*st.items, &house, i), model, i);
+      const auto entries = raeume::storey_room_entries(raeume::storey_rooms(*st.items, &house, i), model, i);
       for (std::size_t k = 0; k < entries.size(); ++k)
         if (!entries[k].info.name.empty()) st.names[k + 1] = entries[k].info.name;
       for (kontrolle::CutRoom& room : st.cut.rooms)
@@ -240,7 +240,8 @@ void compute_section_picture(SectionPicture& picture, const Items& working, cons
       for (const Step& step : st.steps) {
         const double x0 = X(step.from), x1 = X(step.to);
         const double u0 = pitch(step, step.s0) + st.rise, u1 = pitch(step, step.s1) + st.rise;
-        const double l0 = std::max(pitch(step, step.s0) - 0.1, 0.0), l1 = std::max(pitch(step, step.s1) - 0.1, 0.0);
+        const double l0 = std::max(pitch(step, step.s0) - 0.1, 0.0),
+                     l1 = std::max(pitch(step, step.s1) - 0.1, 0.0);
         const CanvasPt body[] = {{float(x0), float(tr.floor_y - u0 * s)},
                                  {float(x1), float(tr.floor_y - u1 * s)},
                                  {float(x1), float(tr.floor_y - l1 * s)},
@@ -275,7 +276,8 @@ void compute_section_picture(SectionPicture& picture, const Items& working, cons
         const double clear = floor.clear - step.top;
         if (!(clear * s > 64) || !(std::abs(x1 - x0) > 6)) continue;
         const std::string label = format_section_metres(clear) + " m";
-        const double w = 6.8 * double(grundlage::text::code_points(label)) + 9, h = 17, xm = (x0 + x1) / 2, ym = (top_y + tr.top_y) / 2;
+        const double w = 6.8 * double(grundlage::text::code_points(label)) + 9, h = 17, xm = (x0 + x1) / 2,
+                     ym = (top_y + tr.top_y) / 2;
         const bool blocked = std::ranges::any_of(outlines, [&](const Occupied& o) {
           return o.x0 < xm + w / 2 && o.x1 > xm - w / 2 && o.y0 < ym + h / 2 && o.y1 > ym - h / 2;
         });
@@ -289,7 +291,8 @@ void compute_section_picture(SectionPicture& picture, const Items& working, cons
       }
     }
 
-    const CutWallsResult walls = draw_cut_walls(p, tr, st.cut, by_id, model, is_active ? selected : std::nullopt);
+    const CutWallsResult walls =
+        draw_cut_walls(p, tr, st.cut, by_id, model, is_active ? selected : std::nullopt);
     std::vector<PlacedLabel> placed;
     if (is_active) {
       spots = place_markers(walls.markers, selected, float(xl), float(xr), active, float(s));
@@ -311,7 +314,8 @@ void compute_section_picture(SectionPicture& picture, const Items& working, cons
     line(p, xr + 5, tr.floor_y, 971, tr.floor_y, 0.64, kGrey);
     // Height chain of the last cut piece.
     std::vector<double> heights{0, floor.clear};
-    if (walls.last_heights) heights.insert(heights.end(), walls.last_heights->begin(), walls.last_heights->end());
+    if (walls.last_heights)
+      heights.insert(heights.end(), walls.last_heights->begin(), walls.last_heights->end());
     std::erase_if(heights, [&](double h) { return !(h >= 0 && h <= floor.clear); });
     std::ranges::stable_sort(heights, grundlage::numbers::total_less);
     std::vector<double> merged;
@@ -321,8 +325,12 @@ void compute_section_picture(SectionPicture& picture, const Items& working, cons
       for (const double h : merged)
         if (h > 0) line(p, xr + 5, tr.floor_y - h * s, 911, tr.floor_y - h * s, 0.63, kGrey);
       for (std::size_t k = 0; k + 1 < merged.size(); ++k)
-        draw_height_dimension(p, 912, tr.floor_y - merged[k + 1] * s, tr.floor_y - merged[k] * s,
-                              merged[k + 1] - merged[k], false);
+        draw_height_dimension(p,
+                              912,
+                              tr.floor_y - merged[k + 1] * s,
+                              tr.floor_y - merged[k] * s,
+                              merged[k + 1] - merged[k],
+                              false);
     }
     draw_height_dimension(p, 964, tr.top_y, tr.floor_y, floor.clear, is_active);
     const double under = Y(z - floor.plate.slab - floor.plate.finish);
@@ -342,7 +350,8 @@ void compute_section_picture(SectionPicture& picture, const Items& working, cons
         if (r.net == 1) distances.push_back(r.from), distances.push_back(r.to);
       if (!st.steps.empty()) {
         double lo = std::numeric_limits<double>::infinity(), hi = -lo;
-        for (const Step& step : st.steps) lo = std::min({lo, step.from, step.to}), hi = std::max({hi, step.from, step.to});
+        for (const Step& step : st.steps)
+          lo = std::min({lo, step.from, step.to}), hi = std::max({hi, step.from, step.to});
         distances.push_back(lo);
         distances.push_back(hi);
       }
@@ -380,7 +389,8 @@ void compute_section_picture(SectionPicture& picture, const Items& working, cons
     text(p, 22, l.y - 24, l.label, 11.8, c, true, -1);
   }
   for (const Level& l : secondary) {
-    if (std::ranges::any_of(drawn, [&](double y) { return (y <= l.y && l.y - y <= 18) || (y >= l.y && y - l.y <= 34); }))
+    if (std::ranges::any_of(
+            drawn, [&](double y) { return (y <= l.y && l.y - y <= 18) || (y >= l.y && y - l.y <= 34); }))
       continue;
     line(p, 40, l.y, xl - 4, l.y, 0.65, kGrey);
     const CanvasPt tri[] = {{101, float(l.y)}, {96, float(l.y - 8)}, {106, float(l.y - 8)}};
@@ -405,12 +415,14 @@ void compute_section_picture(SectionPicture& picture, const Items& working, cons
   pair(242, "Lichte Höhe", format_section_metres(af.clear) + " m", kInk);
   pair(392, "Tragplatte", whole_mm(af.plate.slab), kInk);
   pair(522, "Bodenaufbau", whole_mm(af.plate.finish), kInk);
-  const Storey* with_stair = storeys[active].stair ? &storeys[active]
+  const Storey* with_stair = storeys[active].stair                     ? &storeys[active]
                              : active > 0 && storeys[active - 1].stair ? &storeys[active - 1]
-                                                                        : nullptr;
+                                                                       : nullptr;
   if (with_stair)
-    pair(673, std::to_string(with_stair->stair->rises) + " Steigungen",
-         one_decimal(with_stair->rise * 100) + " / " + one_decimal(with_stair->going * 100) + " cm", kInk);
+    pair(673,
+         std::to_string(with_stair->stair->rises) + " Steigungen",
+         one_decimal(with_stair->rise * 100) + " / " + one_decimal(with_stair->going * 100) + " cm",
+         kInk);
   else
     pair(673, "Dachplatte", whole_mm(house.roof.slab), kInk);
   // 12. Units.

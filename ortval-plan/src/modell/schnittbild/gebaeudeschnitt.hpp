@@ -15,8 +15,8 @@ namespace ortval::schnittbild {
 // `working`: the active storey's items as edited; `active_cut`: their cut along the section line, whose
 // ends define the line. The house's active storey must exist. A line that meets no storey gives two
 // message texts, no markers and 0 units per millimetre.
-void compute_section_picture(SectionPicture& picture, const gebaeude::Items& working, const gebaeude::Model& model,
-                             const kontrolle::SectionCut& active_cut, std::optional<std::uint32_t> selected,
-                             const gebaeude::House& house);
+void compute_section_picture(SectionPicture& picture, const gebaeude::Items& working,
+                             const gebaeude::Model& model, const kontrolle::SectionCut& active_cut,
+                             std::optional<std::uint32_t> selected, const gebaeude::House& house);
 
 }  // namespace ortval::schnittbild

@@ -25,15 +25,16 @@ grundlage::Result<void> check_outline_cut_out(const std::vector<Pt>& outline, do
   if (auto ok = platte::check_polygon(outline); !ok) return ok;
   if (!std::isfinite(x0) || !std::isfinite(y0) || !std::isfinite(x1) || !std::isfinite(y1) || !(x1 > x0) ||
       !(y1 > y0))
-    return grundlage::fail("Der Ausschnitt braucht eine positive Breite und Tiefe sowie endliche Koordinaten.");
+    return grundlage::fail(
+        "Der Ausschnitt braucht eine positive Breite und Tiefe sowie endliche Koordinaten.");
   return {};
 }
 
 std::vector<Interval> clip_line_outside_rectangle(const std::vector<Pt>& outline, Pt a, Pt b, Pt start,
                                                   Pt end) {
   // A stair opening may reach the slab's edge; the slab stays drawn on both sides of it.
-  if (!check_outline_cut_out(outline, std::min(a.x, b.x), std::min(a.y, b.y), std::max(a.x, b.x),
-                             std::max(a.y, b.y)))
+  if (!check_outline_cut_out(
+          outline, std::min(a.x, b.x), std::min(a.y, b.y), std::max(a.x, b.x), std::max(a.y, b.y)))
     return {};
   const std::vector<Interval> inside = clip_line_to_outline(outline, start, end);
   const std::vector<Interval> hole =

@@ -9,7 +9,8 @@ using namespace draw;
 
 }  // namespace
 
-void draw_hatch(Picture& p, double x, double y, double w, double h, double first, double step, std::uint32_t c) {
+void draw_hatch(Picture& p, double x, double y, double w, double h, double first, double step,
+                std::uint32_t c) {
   for (double g = first; g < w + h; g += step) {
     const double a = std::max(g - h, 0.0), b = std::min(g, w);
     line(p, x + a, y + g - a, x + b, y + g - b, 0.65, c);
@@ -22,9 +23,8 @@ void draw_concrete_band(Picture& p, double x, double y, double w, double h) {
     if (w + h > 7.5) draw_hatch(p, x, y, w, h, 7.5, 15, 0x9cadb5);
     const double m = y + 0.55 * h;
     for (double g = 10; g < w - 2; g += 15) {
-      const CanvasPt stone[] = {{float(x + g - 1.6), float(m)},
-                                {float(x + g), float(m - 1.7)},
-                                {float(x + g + 1), float(m + 1)}};
+      const CanvasPt stone[] = {
+          {float(x + g - 1.6), float(m)}, {float(x + g), float(m - 1.7)}, {float(x + g + 1), float(m + 1)}};
       detail_ui::add_picture_polygon(p, stone, 3, kGrey, no_colour, 0);
       detail_ui::add_picture_circle(p, {float(x + g - 4), float(m - 0.8)}, 0.55f, kSlate, no_colour, 0);
     }

@@ -17,6 +17,7 @@ void draw_hatch(Picture& picture, double x, double y, double w, double h, double
 void draw_concrete_band(Picture& picture, double x, double y, double w, double h);
 void draw_floor_slab(Picture& picture, const SectionTransform& transform, const gebaeude::Plate& plate,
                      const std::vector<Interval>& intervals, bool highlighted);
-void draw_sloped_bands(Picture& picture, const SectionTransform& transform, const std::vector<SlopedBand>& bands);
+void draw_sloped_bands(Picture& picture, const SectionTransform& transform,
+                       const std::vector<SlopedBand>& bands);
 
 }  // namespace ortval::schnittbild

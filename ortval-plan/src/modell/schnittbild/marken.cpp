@@ -10,11 +10,11 @@ std::string marker_text(DetailKind kind) {
   return "D0" + std::to_string(static_cast<int>(kind) + 1);
 }
 
-std::vector<MarkerSpot> place_markers(std::vector<DetailMarker> markers, std::optional<std::uint32_t> selected,
-                                      float xl, float xr, std::size_t active_storey, float scale) {
-  std::ranges::stable_sort(markers, [](const DetailMarker& a, const DetailMarker& b) {
-    return std::strong_order(a.x, b.x) < 0;
-  });
+std::vector<MarkerSpot> place_markers(std::vector<DetailMarker> markers,
+                                      std::optional<std::uint32_t> selected, float xl, float xr,
+                                      std::size_t active_storey, float scale) {
+  std::ranges::stable_sort(
+      markers, [](const DetailMarker& a, const DetailMarker& b) { return std::strong_order(a.x, b.x) < 0; });
   const std::size_t n = markers.size();
   // Selected first, then the first and the last, then the others in their order.
   std::vector<std::size_t> order;
@@ -58,7 +58,12 @@ std::vector<MarkerSpot> place_markers(std::vector<DetailMarker> markers, std::op
       spots.push_back({m.id, *chosen, std::max(mid - h, 21.f), m.x, m.top_y, scale, DetailKind::lintel});
       spots.push_back({m.id, *chosen, std::min(mid + h, 388.f), m.x, m.bottom_y, scale, DetailKind::sill});
     } else {
-      spots.push_back({m.id, *chosen, std::min(m.bottom_y, 388.f), m.x, m.bottom_y, scale,
+      spots.push_back({m.id,
+                       *chosen,
+                       std::min(m.bottom_y, 388.f),
+                       m.x,
+                       m.bottom_y,
+                       scale,
                        active_storey == 0 ? DetailKind::base : DetailKind::slab_edge});
     }
   }

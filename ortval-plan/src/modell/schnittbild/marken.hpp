@@ -23,9 +23,11 @@ std::string marker_text(DetailKind kind);
 
 // Sorted by anchor x, then anchor y. A window gives a lintel and a sill marker at one x; a wall a base
 // marker on storey 0, else a slab edge marker.
-std::vector<MarkerSpot> place_markers(std::vector<DetailMarker> markers, std::optional<std::uint32_t> selected,
-                                      float xl, float xr, std::size_t active_storey, float scale);
+std::vector<MarkerSpot> place_markers(std::vector<DetailMarker> markers,
+                                      std::optional<std::uint32_t> selected, float xl, float xr,
+                                      std::size_t active_storey, float scale);
 
-void draw_markers(Picture& picture, const std::vector<MarkerSpot>& spots, std::optional<std::uint32_t> selected);
+void draw_markers(Picture& picture, const std::vector<MarkerSpot>& spots,
+                  std::optional<std::uint32_t> selected);
 
 }  // namespace ortval::schnittbild

@@ -94,8 +94,13 @@ void draw_dimension_chain(Picture& p, const SectionTransform& tr, std::vector<do
       oblique(p, x, 439 + o);
     }
     line(p, xs.front(), 439 + o, xs.back(), 439 + o, 0.9, kSlate);
-    text(p, (xs.front() + xs.back()) / 2, 426 + o, format_section_metres(merged.back() - merged.front()) + " m",
-         13, kInk, true);
+    text(p,
+         (xs.front() + xs.back()) / 2,
+         426 + o,
+         format_section_metres(merged.back() - merged.front()) + " m",
+         13,
+         kInk,
+         true);
   }
 }
 
@@ -123,10 +128,11 @@ void place_room_labels(Picture& p, const kontrolle::SectionCut& cut, const RoomN
     }
     const double height = area.empty() ? 9 : 20;
     if (width + 8 > right - left) continue;
-    const auto x = find_wide_label_slot(left, right, width, height, mid, (left + right) / 2, hard, soft, placed);
+    const auto x =
+        find_wide_label_slot(left, right, width, height, mid, (left + right) / 2, hard, soft, placed);
     if (!x) continue;
-    detail_ui::add_picture_rect(p, float(*x - width / 2), float(mid - height), float(width), float(2 * height),
-                                kWhite, no_colour, 0);
+    detail_ui::add_picture_rect(
+        p, float(*x - width / 2), float(mid - height), float(width), float(2 * height), kWhite, no_colour, 0);
     text(p, *x, area.empty() ? mid : mid - 9.5, name, 11.8, highlighted ? kTeal : kSlate, true);
     if (!area.empty()) {
       line(p, *x - 0.4 * width, mid, *x + 0.4 * width, mid, 0.62, kGrey);

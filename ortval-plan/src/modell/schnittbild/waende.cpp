@@ -47,7 +47,8 @@ double across_at(const Item& wall, const kontrolle::SectionCut& cut, double t) {
   const gebaeude::Pt u = len > 1e-12 ? gebaeude::Pt{(wall.b.x - wall.a.x) / len, (wall.b.y - wall.a.y) / len}
                                      : gebaeude::Pt{1, 0};
   const double l = cut.length > 0 ? cut.length : 1;
-  const gebaeude::Pt p{cut.start.x + (cut.end.x - cut.start.x) / l * t, cut.start.y + (cut.end.y - cut.start.y) / l * t};
+  const gebaeude::Pt p{cut.start.x + (cut.end.x - cut.start.x) / l * t,
+                       cut.start.y + (cut.end.y - cut.start.y) / l * t};
   const double right = (p.x - wall.a.x) * u.y - (p.y - wall.a.y) * u.x;  // distance to the right of the axis
   return (wall.thick / 2 - right) * 1000;
 }
@@ -127,18 +128,20 @@ namespace {
 
 // The window between head and sill of an opening piece; returns the frame's middle x when the frame kept
 // its stored position.
-std::optional<double> draw_window(Picture& p, const SectionTransform& tr, const WallBand& band, const Item& wall,
-                                  const Item& win, const detail::Spec& wall_spec, const gebaeude::Model& model,
-                                  bool layered, bool oblique, double head, double sill, std::uint32_t outline,
-                                  bool selected) {
+std::optional<double> draw_window(Picture& p, const SectionTransform& tr, const WallBand& band,
+                                  const Item& wall, const Item& win, const detail::Spec& wall_spec,
+                                  const gebaeude::Model& model, bool layered, bool oblique, double head,
+                                  double sill, std::uint32_t outline, bool selected) {
   detail::Spec ws = wall_spec;
-  if (auto found = model.windows.find(win.id); found != model.windows.end()) detail::copy_window_junction_values(ws, found->second);
+  if (auto found = model.windows.find(win.id); found != model.windows.end())
+    detail::copy_window_junction_values(ws, found->second);
   const double thick = wall.thick * 1000;
   double frame = ws.frame, recess = ws.recess, glass = ws.glass;
   const double gap = ws.gap, overlap = ws.overlap;
-  const bool kept = layered && thick > floor_build_up_mm(wall_spec) && layers_mm(wall_spec) >= frame + recess + 10 &&
-                    frame > glass && std::min(win.height, std::hypot(win.b.x - win.a.x, win.b.y - win.a.y)) * 1000 >
-                                         2 * (gap + 65);
+  const bool kept =
+      layered && thick > floor_build_up_mm(wall_spec) && layers_mm(wall_spec) >= frame + recess + 10 &&
+      frame > glass &&
+      std::min(win.height, std::hypot(win.b.x - win.a.x, win.b.y - win.a.y)) * 1000 > 2 * (gap + 65);
   if (!kept) {
     frame = std::min(frame, 0.65 * thick);
     glass = std::min(glass, frame / 2);
@@ -172,11 +175,18 @@ std::optional<double> draw_window(Picture& p, const SectionTransform& tr, const 
   // Overlap of the outer insulation over the frame.
   const double oy = head + (gap + overlap) * s;
   line(p, fx0, oy, fx1, oy, 1.25, outline);
-  // Inner window board from the frame's inner face to the inside face, 20 mm beyond where the build-up allows.
+  // Inner window board from the frame's inner face to the inside face, 20 mm beyond where the build-up
+  // allows.
   const double board_end = layered ? thick + 20 : thick;
   line(p, across_x(band, recess + frame), sill, across_x(band, board_end), sill, 1.75, outline);
   if (selected)
-    rect(p, std::min(band.x0, band.x1) - 2, head - 2, std::abs(band.x1 - band.x0) + 4, open_h + 4, no_colour, kTeal,
+    rect(p,
+         std::min(band.x0, band.x1) - 2,
+         head - 2,
+         std::abs(band.x1 - band.x0) + 4,
+         open_h + 4,
+         no_colour,
+         kTeal,
          1.55);
   if (kept) return across_x(band, mid);
   return std::nullopt;
@@ -196,8 +206,8 @@ CutWallsResult draw_cut_walls(Picture& p, const SectionTransform& tr, const kont
     const detail::Spec spec = wall_spec_of(model, wall);
     const bool layered = wall_is_layered(wall, spec);
     const bool wall_selected = selected && *selected == wall.id;
-    const WallBand band{tr.x(piece.from), tr.x(piece.to), across_at(wall, cut, piece.from),
-                        across_at(wall, cut, piece.to)};
+    const WallBand band{
+        tr.x(piece.from), tr.x(piece.to), across_at(wall, cut, piece.from), across_at(wall, cut, piece.to)};
     const double top = tr.floor_y - wall.height * s, floor = tr.floor_y;
     std::vector<double> heights{0, wall.height};
     const Item* opening = nullptr;
@@ -229,15 +239,33 @@ CutWallsResult draw_cut_walls(Picture& p, const SectionTransform& tr, const kont
         const auto leaf = band_layer_range(band, mid - 20, mid + 20);
         const double lx0 = leaf ? leaf->first : x0, lw = leaf ? leaf->second - leaf->first : w;
         const double threshold = std::max(0.02 * s, 1.2);
-        rect(p, lx0, head, std::max(lw, 1.0), std::max(sill - threshold - head, 0.0), 0xe3c8a9, outline,
+        rect(p,
+             lx0,
+             head,
+             std::max(lw, 1.0),
+             std::max(sill - threshold - head, 0.0),
+             0xe3c8a9,
+             outline,
              open_selected ? 2 : 1);
         rect(p, x0, sill - threshold, w, threshold, 0xd2bd9e, kInk, 1);
       } else {
         const double dx = cut.end.x - cut.start.x, dy = cut.end.y - cut.start.y;
         const double wl = std::hypot(wall.b.x - wall.a.x, wall.b.y - wall.a.y), cl = std::hypot(dx, dy);
-        const bool oblique = wl > 1e-12 && cl > 1e-12 &&
-                             std::abs(((wall.b.x - wall.a.x) * dx + (wall.b.y - wall.a.y) * dy) / (wl * cl)) > 1e-6;
-        if (auto fx = draw_window(p, tr, band, wall, *opening, spec, model, layered, oblique, head, sill, outline,
+        const bool oblique =
+            wl > 1e-12 && cl > 1e-12 &&
+            std::abs(((wall.b.x - wall.a.x) * dx + (wall.b.y - wall.a.y) * dy) / (wl * cl)) > 1e-6;
+        if (auto fx = draw_window(p,
+                                  tr,
+                                  band,
+                                  wall,
+                                  *opening,
+                                  spec,
+                                  model,
+                                  layered,
+                                  oblique,
+                                  head,
+                                  sill,
+                                  outline,
                                   open_selected))
           out.markers.push_back({opening->id, float(*fx), float(head), float(sill), true});
       }
@@ -248,9 +276,9 @@ CutWallsResult draw_cut_walls(Picture& p, const SectionTransform& tr, const kont
   return out;
 }
 
-std::vector<Range> draw_view_beyond_cut(Picture& p, const SectionTransform& tr, const kontrolle::SectionCut& cut,
-                                        const gebaeude::Items& items, const ItemsById& walls,
-                                        const OpeningsByHost& openings) {
+std::vector<Range> draw_view_beyond_cut(Picture& p, const SectionTransform& tr,
+                                        const kontrolle::SectionCut& cut, const gebaeude::Items& items,
+                                        const ItemsById& walls, const OpeningsByHost& openings) {
   std::vector<Range> drawn;
   if (!(cut.length > 0)) return drawn;
   struct Column {
@@ -268,12 +296,15 @@ std::vector<Range> draw_view_beyond_cut(Picture& p, const SectionTransform& tr, 
   for (const Item& w : items) {
     if (w.kind != Kind::wall) continue;
     const double len = std::hypot(w.b.x - w.a.x, w.b.y - w.a.y);
-    const gebaeude::Pt d = len > 1e-12 ? gebaeude::Pt{(w.b.x - w.a.x) / len, (w.b.y - w.a.y) / len} : gebaeude::Pt{1, 0};
+    const gebaeude::Pt d =
+        len > 1e-12 ? gebaeude::Pt{(w.b.x - w.a.x) / len, (w.b.y - w.a.y) / len} : gebaeude::Pt{1, 0};
     const double l = std::max(len, 0.001), h = w.thick / 2;
     const gebaeude::Pt n{-d.y * h, d.x * h};
     const gebaeude::Pt a = w.a, b{w.a.x + d.x * l, w.a.y + d.y * l};
-    const std::array<gebaeude::Pt, 4> c{gebaeude::Pt{a.x + n.x, a.y + n.y}, gebaeude::Pt{b.x + n.x, b.y + n.y},
-                                        gebaeude::Pt{b.x - n.x, b.y - n.y}, gebaeude::Pt{a.x - n.x, a.y - n.y}};
+    const std::array<gebaeude::Pt, 4> c{gebaeude::Pt{a.x + n.x, a.y + n.y},
+                                        gebaeude::Pt{b.x + n.x, b.y + n.y},
+                                        gebaeude::Pt{b.x - n.x, b.y - n.y},
+                                        gebaeude::Pt{a.x - n.x, a.y - n.y}};
     face_offset[(std::uint64_t(w.id) << 2) | 0] = along(c[0]) - along(a);
     face_offset[(std::uint64_t(w.id) << 2) | 2] = along(c[3]) - along(a);
     for (int e = 0; e < 4; ++e) {
@@ -297,7 +328,9 @@ std::vector<Range> draw_view_beyond_cut(Picture& p, const SectionTransform& tr, 
     for (int i = from; i < to;) {
       const Column first = columns[std::size_t(i)];
       int j = i + 1;
-      while (j < to && columns[std::size_t(j)].face == first.face && columns[std::size_t(j)].wall == first.wall) ++j;
+      while (j < to && columns[std::size_t(j)].face == first.face &&
+             columns[std::size_t(j)].wall == first.wall)
+        ++j;
       const double rx0 = i, rx1 = j;
       i = j;
       if (first.face < 0) continue;
@@ -305,7 +338,14 @@ std::vector<Range> draw_view_beyond_cut(Picture& p, const SectionTransform& tr, 
       if (wf == walls.end()) continue;
       const Item& wall = *wf->second;
       const double face_h = std::min(wall.height * tr.scale, band_h);
-      rect(p, rx0, tr.floor_y - face_h, rx1 - rx0, face_h, first.depth < 1.6 ? 0xf0f3f4 : 0xf8fafa, 0xb7c6cb, 0.65);
+      rect(p,
+           rx0,
+           tr.floor_y - face_h,
+           rx1 - rx0,
+           face_h,
+           first.depth < 1.6 ? 0xf0f3f4 : 0xf8fafa,
+           0xb7c6cb,
+           0.65);
       if (first.face % 2 != 0) continue;
       const auto hosted = openings.find(wall.id);
       if (hosted == openings.end()) continue;
@@ -323,7 +363,14 @@ std::vector<Range> draw_view_beyond_cut(Picture& p, const SectionTransform& tr, 
         rect(p, ox0, top, w, h, door ? 0xe8e5de : 0xddeff4, 0x788f98, 1);
         drawn.push_back({ox0, ox1});
         if (h > 8 && w > 7) {
-          rect(p, ox0 + inset, top + inset, w - 2 * inset, h - 2 * inset, door ? 0xf5f4f0 : 0xedf8fc, 0x98aab1, 0.85);
+          rect(p,
+               ox0 + inset,
+               top + inset,
+               w - 2 * inset,
+               h - 2 * inset,
+               door ? 0xf5f4f0 : 0xedf8fc,
+               0x98aab1,
+               0.85);
           if (!door) {
             line(p, ox0 + inset, top + inset, ox1 - inset, top + inset, 1.7, kWhite);
             line(p, ox0 + inset, bottom - inset, ox1 - inset, bottom - inset, 1.5, 0x879ca5);

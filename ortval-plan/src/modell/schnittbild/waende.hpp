@@ -27,8 +27,8 @@ struct WallBand {
 std::optional<std::pair<double, double>> band_layer_range(const WallBand& band, double lo, double hi);
 
 // The strip between the heights top and bottom (picture y); layered: with insulation and plaster strips.
-void draw_wall_band(Picture& picture, const WallBand& band, double top, double bottom, const detail::Spec& spec,
-                    bool layered, bool selected);
+void draw_wall_band(Picture& picture, const WallBand& band, double top, double bottom,
+                    const detail::Spec& spec, bool layered, bool selected);
 
 using ItemsById = std::unordered_map<std::uint32_t, const gebaeude::Item*>;
 using OpeningsByHost = std::unordered_map<std::uint32_t, std::vector<const gebaeude::Item*>>;
@@ -48,9 +48,9 @@ struct CutWallsResult {
   std::optional<std::vector<double>> last_heights;
 };
 
-CutWallsResult draw_cut_walls(Picture& picture, const SectionTransform& transform, const kontrolle::SectionCut& cut,
-                              const ItemsById& items, const gebaeude::Model& model,
-                              std::optional<std::uint32_t> selected);
+CutWallsResult draw_cut_walls(Picture& picture, const SectionTransform& transform,
+                              const kontrolle::SectionCut& cut, const ItemsById& items,
+                              const gebaeude::Model& model, std::optional<std::uint32_t> selected);
 
 // Returns the x intervals of the openings it drew.
 std::vector<Range> draw_view_beyond_cut(Picture& picture, const SectionTransform& transform,

@@ -14,7 +14,8 @@ std::vector<StoreyWall> collect_storey_walls(const gebaeude::House& house, const
   return out;
 }
 
-StairContext capture_stair_context(const gebaeude::House& house, const gebaeude::Items& working, std::size_t s) {
+StairContext capture_stair_context(const gebaeude::House& house, const gebaeude::Items& working,
+                                   std::size_t s) {
   StairContext c;
   for (const stufen::Stair& st : house.stairs)
     if (st.lower == s) {

@@ -33,7 +33,8 @@ std::vector<StoreyWall> collect_storey_walls(const gebaeude::House& house, const
                                              std::size_t n);
 
 // Requires storey s + 1 to exist.
-StairContext capture_stair_context(const gebaeude::House& house, const gebaeude::Items& working, std::size_t s);
+StairContext capture_stair_context(const gebaeude::House& house, const gebaeude::Items& working,
+                                   std::size_t s);
 
 bool stair_context_unchanged(const StairContext& reference, const gebaeude::House& house,
                              const gebaeude::Items& working);

@@ -99,7 +99,9 @@ grundlage::Result<void> remap_stairs_to_storeys(const gebaeude::House& old_house
     }
     const std::size_t na = *map[a];
     if (*map[a + 1] != na + 1 || !(na + 1 < new_house.levels.size()))
-      return fail(label + " würde getrennt oder umgekehrt. Den Lauf zuerst im Treppenwerkzeug anpassen oder entfernen.");
+      return fail(
+          label +
+          " würde getrennt oder umgekehrt. Den Lauf zuerst im Treppenwerkzeug anpassen oder entfernen.");
     stufen::Stair moved = st;
     moved.lower = na;
     const double dr = bezug::stair_riser_height(moved, new_house) - bezug::stair_riser_height(st, old_house);
@@ -108,7 +110,8 @@ grundlage::Result<void> remap_stairs_to_storeys(const gebaeude::House& old_house
       notes.push_back(label + " · Steigung " + signed_mm(dr) + " · Durchgang " + signed_mm(dF));
     new_house.stairs.push_back(moved);
   }
-  std::stable_sort(new_house.stairs.begin(), new_house.stairs.end(),
+  std::stable_sort(new_house.stairs.begin(),
+                   new_house.stairs.end(),
                    [](const stufen::Stair& x, const stufen::Stair& y) { return x.lower < y.lower; });
   if (const std::size_t k = retain_stair_log(new_house.stair_log, map); k > 0)
     notes.push_back("Entfallende Treppenprotokolle im neuen Stand · " + std::to_string(k));

@@ -12,7 +12,7 @@
 namespace ortval::treppe {
 
 struct StairDesign {
-  StairContext reference;             // its stair is the stored stair of the storey, none for a new one
+  StairContext reference;                 // its stair is the stored stair of the storey, none for a new one
   std::optional<stufen::Stair> proposed;  // the local model's open proposal
   std::optional<gebaeude::Pt> redraw_step;
   std::string task;

@@ -13,7 +13,8 @@ bool fits(gebaeude::Pt a, gebaeude::Pt b) {
 }  // namespace
 
 gebaeude::Pt snap_plan_point(gebaeude::Pt pointer, gebaeude::Pt origin, double scale) {
-  return {std::round((pointer.x - origin.x) / scale * 20) / 20, std::round((pointer.y - origin.y) / scale * 20) / 20};
+  return {std::round((pointer.x - origin.x) / scale * 20) / 20,
+          std::round((pointer.y - origin.y) / scale * 20) / 20};
 }
 
 gebaeude::Pt axis_end(gebaeude::Pt other, gebaeude::Pt snapped) {

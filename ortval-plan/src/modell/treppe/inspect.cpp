@@ -25,8 +25,8 @@ double concrete_with(const gebaeude::House& house, std::size_t upper, double ope
 
 std::string log_line(const char* label, const stufen::Stair& s) {
   return std::string(label) + "    " + std::to_string(std::uint64_t(s.rises)) + " Steigungen   ·   " +
-         format_comma_decimal(s.width, 2) + " m breit   ·   " + format_comma_decimal(bezug::stair_void_area(s), 3) +
-         " m²";
+         format_comma_decimal(s.width, 2) + " m breit   ·   " +
+         format_comma_decimal(bezug::stair_void_area(s), 3) + " m²";
 }
 
 }  // namespace
@@ -75,7 +75,8 @@ std::optional<std::string> inspector_warning(const gebaeude::House& house, const
   const std::size_t lower = d.current.lower;
   if (lower + 1 >= house.levels.size()) return std::nullopt;
   if (house.levels[lower].clear < d.clear_target) return "Das Ziel liegt über der lichten Höhe dieser Ebene.";
-  if (free_height_short(d.clear_target, bezug::stair_free_height(d.current, house))) return "Freies Maß unter deinem Ziel.";
+  if (free_height_short(d.clear_target, bezug::stair_free_height(d.current, house)))
+    return "Freies Maß unter deinem Ziel.";
   return std::nullopt;
 }
 
@@ -115,10 +116,11 @@ StairReview review_stair_design(const gebaeude::House& house, const StairDesign&
                           format_stair_metres(bezug::stair_free_height(cur, house)));
     if (!(ref->start == cur.start) || !(ref->end == cur.end))
       r.changes.push_back("Neue Lage   X " + format_comma_decimal(cur.start.x, 2) + "   Y " +
-                          format_comma_decimal(cur.start.y, 2) + "   →   X " + format_comma_decimal(cur.end.x, 2) +
-                          "   Y " + format_comma_decimal(cur.end.y, 2));
+                          format_comma_decimal(cur.start.y, 2) + "   →   X " +
+                          format_comma_decimal(cur.end.x, 2) + "   Y " + format_comma_decimal(cur.end.y, 2));
     if (ref->width != cur.width)
-      r.changes.push_back("Breite   " + format_stair_metres(ref->width) + " → " + format_stair_metres(cur.width));
+      r.changes.push_back("Breite   " + format_stair_metres(ref->width) + " → " +
+                          format_stair_metres(cur.width));
     if (ref->margin != cur.margin)
       r.changes.push_back("Zugabe   " + format_stair_millimetres(ref->margin) + " → " +
                           format_stair_millimetres(cur.margin));
@@ -135,7 +137,8 @@ StairReview review_stair_design(const gebaeude::House& house, const StairDesign&
 }
 
 std::string stair_storeys_text(const gebaeude::House& house, std::size_t lower) {
-  return gebaeude::datum_storey_name(house.datum, lower) + " → " + gebaeude::datum_storey_name(house.datum, lower + 1);
+  return gebaeude::datum_storey_name(house.datum, lower) + " → " +
+         gebaeude::datum_storey_name(house.datum, lower + 1);
 }
 
 std::string stair_levels_text(const gebaeude::House& house, std::size_t lower) {

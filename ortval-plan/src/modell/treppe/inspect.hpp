@@ -40,8 +40,8 @@ const stufen::Log* last_stair_log_entry(const gebaeude::House& house, std::size_
 struct StairReview {
   std::string heading;  // "Treppe entfernen", "KI-Vorschlag prüfen" or "Änderung prüfen"
   std::vector<std::string> changes;
-  std::string opening;   // "Öffnung   0,000 → 4,570 m²"
-  std::string concrete;  // "Beton   … → … m³"
+  std::string opening;                   // "Öffnung   0,000 → 4,570 m²"
+  std::string concrete;                  // "Beton   … → … m³"
   std::optional<std::string> hand_note;  // the current stair differs from the open proposal
 };
 // The design's storey and the one above must exist.

@@ -71,7 +71,8 @@ grundlage::Result<std::pair<Item, Item>> find_join_pair(const Command& c, const 
 }
 
 grundlage::Result<std::pair<Pt, double>> intersect_join_axes(const Item& A, const Item& B) {
-  if (A.id == B.id || !joinable(A) || !joinable(B)) return fail("Zwei verschiedene Wände oder Linien wählen.");
+  if (A.id == B.id || !joinable(A) || !joinable(B))
+    return fail("Zwei verschiedene Wände oder Linien wählen.");
   const Vec dA = unit(A), dB = unit(B);
   const double r = cross(dA, dB);
   if (std::abs(r) < tiny) return fail("Parallele Achsen haben keinen eindeutigen Schnittpunkt.");
@@ -82,26 +83,33 @@ grundlage::Result<std::pair<Pt, double>> intersect_join_axes(const Item& A, cons
   return std::pair{X, std::abs(r)};
 }
 
-grundlage::Result<WallChange> trim_wall_to_join(const Item& C, KeptEnd k, Pt X, double o, const Command& command) {
+grundlage::Result<WallChange> trim_wall_to_join(const Item& C, KeptEnd k, Pt X, double o,
+                                                const Command& command) {
   const Pt P = k == KeptEnd::a ? C.a : C.b, Q = k == KeptEnd::a ? C.b : C.a;
   const double L = length_of(C);
   const double l = std::max(L, tiny);
   const Vec d{(Q.x - P.x) / l, (Q.y - P.y) / l};
   const double v = dot(sub(X, P), d);
   const std::string name = label(C);
-  if (v < least_length) return fail(name + " würde entfallen oder die Richtung wechseln. Anderen Haltepunkt wählen.");
+  if (v < least_length)
+    return fail(name + " würde entfallen oder die Richtung wechseln. Anderen Haltepunkt wählen.");
   double w = 0;
   bool unchanged = false;
   switch (command.shape) {
-    case JoinShape::corner: break;
-    case JoinShape::tee: w = command.face == JoinFace::axis ? 0 : command.face == JoinFace::near ? -o : o; break;
+    case JoinShape::corner:
+      break;
+    case JoinShape::tee:
+      w = command.face == JoinFace::axis ? 0 : command.face == JoinFace::near ? -o : o;
+      break;
     case JoinShape::cross:
       w = double(command.run_mm) / 1000 + o;
       if (v + w < least_length) return fail(name + " hätte weniger als 1 mm Restlänge.");
-      if (o + tiny >= v) return fail(name + " reicht auf der gehaltenen Seite nicht über die Gegenwand hinaus.");
+      if (o + tiny >= v)
+        return fail(name + " reicht auf der gehaltenen Seite nicht über die Gegenwand hinaus.");
       unchanged = L > v + w;
       break;
-    case JoinShape::unclear: return fail("Bitte die gewünschte Verbindung präzisieren.");
+    case JoinShape::unclear:
+      return fail("Bitte die gewünschte Verbindung präzisieren.");
   }
   if (command.shape != JoinShape::cross && v + w < least_length)
     return fail(name + " hätte weniger als 1 mm Restlänge.");
@@ -154,16 +162,18 @@ grundlage::Result<JoinResult> compute_wall_join(const Command& command, const st
   } else if (command.face != JoinFace::axis) {
     return fail("Eine Wandfläche lässt sich für einen T-Anschluss wählen.");
   }
-  if (command.run_mm < 1 || command.run_mm > 100000) return fail("Überstand zwischen 1 und 100 000 mm wählen.");
+  if (command.run_mm < 1 || command.run_mm > 100000)
+    return fail("Überstand zwischen 1 und 100 000 mm wählen.");
 
   JoinResult result;
   result.point = X;
-  auto first = trim_wall_to_join(A, command.keep_first, X, (B.kind == Kind::line ? 0 : B.thick / 2) / sine, command);
+  auto first =
+      trim_wall_to_join(A, command.keep_first, X, (B.kind == Kind::line ? 0 : B.thick / 2) / sine, command);
   if (!first) return fail(first.error().text);
   result.changes.push_back(*first);
   if (command.shape != JoinShape::tee) {
-    auto second =
-        trim_wall_to_join(B, command.keep_second, X, (A.kind == Kind::line ? 0 : A.thick / 2) / sine, command);
+    auto second = trim_wall_to_join(
+        B, command.keep_second, X, (A.kind == Kind::line ? 0 : A.thick / 2) / sine, command);
     if (!second) return fail(second.error().text);
     result.changes.push_back(*second);
   }
@@ -211,7 +221,8 @@ Command choose_kept_ends(const Command& command, const std::vector<Item>& items)
   if (!crossing) return command;
   const Pt X = crossing->first;
   auto farther = [&](const Item& it) {
-    return std::hypot(it.a.x - X.x, it.a.y - X.y) < std::hypot(it.b.x - X.x, it.b.y - X.y) ? KeptEnd::b : KeptEnd::a;
+    return std::hypot(it.a.x - X.x, it.a.y - X.y) < std::hypot(it.b.x - X.x, it.b.y - X.y) ? KeptEnd::b
+                                                                                           : KeptEnd::a;
   };
   Command out = command;
   out.keep_first = farther(pair->first);

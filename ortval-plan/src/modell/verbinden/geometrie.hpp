@@ -41,7 +41,8 @@ struct JoinResult {
 std::string format_item_label(Kind kind, std::uint32_t id);
 
 grundlage::Result<JoinResult> compute_wall_join(const Command& command, const std::vector<Item>& items);
-grundlage::Result<std::pair<Item, Item>> find_join_pair(const Command& command, const std::vector<Item>& items);
+grundlage::Result<std::pair<Item, Item>> find_join_pair(const Command& command,
+                                                        const std::vector<Item>& items);
 // The crossing of the two axes and the sine of their angle.
 grundlage::Result<std::pair<Pt, double>> intersect_join_axes(const Item& first, const Item& second);
 grundlage::Result<WallChange> trim_wall_to_join(const Item& item, KeptEnd kept, Pt point, double offset,

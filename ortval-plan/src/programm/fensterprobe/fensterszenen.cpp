@@ -1,31 +1,31 @@
 // The tour's scenes that open the storey, camera, survey reference, laser-scan and journal windows.
 #include <algorithm>
 #include <chrono>
-#include <initializer_list>
 #include <cstdio>
+#include <initializer_list>
 #include <system_error>
 #include <thread>
 #include <utility>
 
-#include "Grundlage/messages/try.hpp"
 #include "Grundlage/messages/system_error.hpp"
+#include "Grundlage/messages/try.hpp"
 #include "Grundlage/text/utf8.hpp"
 #include "Plattform/bild/png.hpp"
-#include "ortval-plan/src/zustand/app/commit.hpp"
+#include "ortval-plan/src/dienste/stapel/stapel.hpp"
 #include "ortval-plan/src/fenster/aufnahme/dialog/capture_dialog.hpp"
-#include "ortval-plan/src/programm/fensterprobe/szenen.hpp"
-#include "ortval-plan/src/modell/gebaeude/modell/model.hpp"
-#include "ortval-plan/src/zustand/journal/apply.hpp"
 #include "ortval-plan/src/fenster/kamera/dialog/state.hpp"
 #include "ortval-plan/src/fenster/kamera/dialog/window.hpp"
-#include "ortval-plan/src/zustand/kamera/profildienst/profildienst.hpp"
-#include "ortval-plan/src/zustand/laserscan/station/beispiel.hpp"
-#include "ortval-plan/src/dienste/stapel/stapel.hpp"
 #include "ortval-plan/src/fenster/stapel/dialog/dialog.hpp"
 #include "ortval-plan/src/fenster/studio/auswahl/auswahl.hpp"
 #include "ortval-plan/src/fenster/studio/fenster/fenster.hpp"
 #include "ortval-plan/src/fenster/vermessung/dialog/state.hpp"
+#include "ortval-plan/src/modell/gebaeude/modell/model.hpp"
+#include "ortval-plan/src/programm/fensterprobe/szenen.hpp"
+#include "ortval-plan/src/zustand/app/commit.hpp"
 #include "ortval-plan/src/zustand/app/zustand/state.hpp"
+#include "ortval-plan/src/zustand/journal/apply.hpp"
+#include "ortval-plan/src/zustand/kamera/profildienst/profildienst.hpp"
+#include "ortval-plan/src/zustand/laserscan/station/beispiel.hpp"
 
 namespace ortval::fensterprobe {
 
@@ -132,18 +132,22 @@ grundlage::Result<void> prepare_camera_tour_station(app::EditorState& s, std::si
     }
     case 18:
       kamera::start_calibration_job(
-          d, no_repaint,
-          kamera::ComputeProfile{kamera::photos_in_use(d),
-                                 std::string(grundlage::text::trim_white_space(d.camera_label)),
-                                 d.spacing_mm,
-                                 d.example ? kamera::ProfileOrigin::example : kamera::ProfileOrigin::measured});
+          d,
+          no_repaint,
+          kamera::ComputeProfile{
+              kamera::photos_in_use(d),
+              std::string(grundlage::text::trim_white_space(d.camera_label)),
+              d.spacing_mm,
+              d.example ? kamera::ProfileOrigin::example : kamera::ProfileOrigin::measured});
       break;
     case 19:
       d.tab = kamera::CalibrationTab::manual;
       d.step = 0;
       return {};
-    case 20: return {};
-    default: return fail("Unbekannte Ansicht.");
+    case 20:
+      return {};
+    default:
+      return fail("Unbekannte Ansicht.");
   }
   wait_for([&] {
     kamera::poll_calibration_job(d, no_repaint);
@@ -169,7 +173,8 @@ void prepare_survey_tour_station(app::EditorState& s, std::size_t station) {
   if (station == 23) vermessung::check_survey_reference(d);
 }
 
-grundlage::Result<void> prepare_scan_tour_station(app::EditorState& s, std::size_t station, const fs::path& base) {
+grundlage::Result<void> prepare_scan_tour_station(app::EditorState& s, std::size_t station,
+                                                  const fs::path& base) {
   studio_fenster::HeldWindows& held = studio_fenster::held_windows(s);
   const grundlage::CancelFlag cancel = grundlage::new_cancel_flag();
   if (station == 24) {
@@ -189,7 +194,8 @@ grundlage::Result<void> prepare_scan_tour_station(app::EditorState& s, std::size
     held.scan.reset();
     studio_fenster::open_scan_dialog(s);
     laserscan::ScanDialogState& d = *held.scan;
-    laserscan::install_scan_job_result(d, s, {laserscan::ScanJobResult::NewWorkspace{std::move(*room), true}});
+    laserscan::install_scan_job_result(
+        d, s, {laserscan::ScanJobResult::NewWorkspace{std::move(*room), true}});
     // The sample's tiles go into the measuring room beside its cloud: the sample house has no project file
     // beside which the dialog would keep them.
     d.cloud = laserscan::open_scan_cloud_window(d.workspace.a, 0, room_folder.string(), false);
@@ -211,19 +217,23 @@ grundlage::Result<void> prepare_scan_tour_station(app::EditorState& s, std::size
     case 25: {
       auto pair = laserscan::build_example_scans(cancel);
       if (!pair) return std::unexpected(pair.error());
-      laserscan::install_scan_job_result(d, s, {laserscan::ScanJobResult::NewWorkspace{std::move(*pair), true}});
+      laserscan::install_scan_job_result(
+          d, s, {laserscan::ScanJobResult::NewWorkspace{std::move(*pair), true}});
       laserscan::ScanJobResult fitted =
           laserscan::run_scan_job(laserscan::ScanJob{laserscan::ScanJobKind::fit, {}}, d.workspace, cancel);
       if (const auto* failure = std::get_if<std::string>(&fitted.value)) return fail(*failure);
       laserscan::install_scan_job_result(d, s, std::move(fitted));
       return {};
     }
-    case 26: d.page = laserscan::ScanPage::pairs; return {};
+    case 26:
+      d.page = laserscan::ScanPage::pairs;
+      return {};
     case 27:
       d.page = laserscan::ScanPage::view;
       d.check_open = true;
       return {};
-    default: return fail("Unbekannte Ansicht.");
+    default:
+      return fail("Unbekannte Ansicht.");
   }
 }
 
@@ -264,8 +274,8 @@ grundlage::Result<void> prepare_history_tour_station(app::EditorState& s, std::s
     case 69: {
       held.asbuilt.reset();
       held.journal.reset();
-      journal::opening_move_command(s, held.opening_move, held.opening_move_view,
-                                    "Versetze Fenster 125 um 125 mm zum Wandende.");
+      journal::opening_move_command(
+          s, held.opening_move, held.opening_move_view, "Versetze Fenster 125 um 125 mm zum Wandende.");
       if (!held.opening_move) return fail("Versatz fehlt.");
       return {};
     }
@@ -279,7 +289,8 @@ grundlage::Result<void> prepare_history_tour_station(app::EditorState& s, std::s
       wait_for([&] { return journal::poll_move_check(w, s); });
       return {};
     }
-    default: return fail("Unbekannte Ansicht.");
+    default:
+      return fail("Unbekannte Ansicht.");
   }
 }
 

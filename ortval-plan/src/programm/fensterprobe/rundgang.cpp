@@ -11,30 +11,30 @@
 #include "Grundlage/messages/try.hpp"
 #include "Plattform/fenster/density.hpp"
 #include "Plattform/fenster/window.hpp"
-#include "ortval-plan/src/zustand/app/project.hpp"
+#include "ortval-plan/src/daten/projekt/book.hpp"
+#include "ortval-plan/src/dienste/laserscan/modell/werkzeug/werkzeug.hpp"
+#include "ortval-plan/src/dienste/wohnhaus/sample_house.hpp"
 #include "ortval-plan/src/fenster/aufmass/belege/dialog/tour.hpp"
-#include "ortval-plan/src/programm/aufnahme/probe/probe.hpp"
-#include "ortval-plan/src/modell/beispiel/example_plan.hpp"
 #include "ortval-plan/src/fenster/bildserie/dialog/rundgang.hpp"
-#include "ortval-plan/src/programm/fensterprobe/szenen.hpp"
 #include "ortval-plan/src/fenster/gliederung/dialog/dialog.hpp"
 #include "ortval-plan/src/fenster/laserscan/modell/rundgang/rundgang.hpp"
-#include "ortval-plan/src/programm/laserscan/modell/selbsttest/selbsttest.hpp"
-#include "ortval-plan/src/dienste/laserscan/modell/werkzeug/werkzeug.hpp"
-#include "ortval-plan/src/programm/profilbau/probe/ansichten.hpp"
-#include "ortval-plan/src/programm/profilbau/probe/probe.hpp"
-#include "ortval-plan/src/daten/projekt/book.hpp"
 #include "ortval-plan/src/fenster/raum/fenster/pane.hpp"
 #include "ortval-plan/src/fenster/raum/messfenster/fitting_views.hpp"
-#include "ortval-plan/src/fenster/studio/fokus.hpp"
-#include "ortval-plan/src/fenster/studio/schale.hpp"
 #include "ortval-plan/src/fenster/studio/auswahl/auswahl.hpp"
 #include "ortval-plan/src/fenster/studio/fenster/aufmassfenster.hpp"
 #include "ortval-plan/src/fenster/studio/fenster/fenster.hpp"
-#include "ortval-plan/src/zustand/studio/werkzeug/werkzeug.hpp"
+#include "ortval-plan/src/fenster/studio/fokus.hpp"
+#include "ortval-plan/src/fenster/studio/schale.hpp"
 #include "ortval-plan/src/fenster/uebergaenge/dialog/dialog.hpp"
-#include "ortval-plan/src/dienste/wohnhaus/sample_house.hpp"
+#include "ortval-plan/src/modell/beispiel/example_plan.hpp"
+#include "ortval-plan/src/programm/aufnahme/probe/probe.hpp"
+#include "ortval-plan/src/programm/fensterprobe/szenen.hpp"
+#include "ortval-plan/src/programm/laserscan/modell/selbsttest/selbsttest.hpp"
+#include "ortval-plan/src/programm/profilbau/probe/ansichten.hpp"
+#include "ortval-plan/src/programm/profilbau/probe/probe.hpp"
+#include "ortval-plan/src/zustand/app/project.hpp"
 #include "ortval-plan/src/zustand/app/zustand/state.hpp"
+#include "ortval-plan/src/zustand/studio/werkzeug/werkzeug.hpp"
 
 namespace ortval::fensterprobe {
 
@@ -48,9 +48,10 @@ constexpr std::string_view version = "0.9.9";
 std::array<TourStation, tour_station_count> build_stations() {
   std::array<TourStation, tour_station_count> out{};
   std::size_t i = 0;
-  const auto add = [&](std::initializer_list<std::string_view> names, std::string_view group, bool waits = false) {
-    for (std::string_view n : names) out[i++] = {n, waits, group};
-  };
+  const auto add =
+      [&](std::initializer_list<std::string_view> names, std::string_view group, bool waits = false) {
+        for (std::string_view n : names) out[i++] = {n, waits, group};
+      };
   add({"Einstieg", "Konto", "Grundriss"}, "");
   add({"Modell"}, "", true);
   add({"Suche"}, "");
@@ -72,7 +73,13 @@ std::array<TourStation, tour_station_count> build_stations() {
   add({"Quellen", "Materialannahme", "Quellenverlauf", "Messung"}, "Bauteilquellen");
   add({"Folgen", "Wandmengen", "Planbezuege", "Neuberechnung"}, "Änderungsfolgen");
   add({"Masskontrolle", "Fertigung", "Messfreigabe", "Massnachweis"}, "Maßkontrolle");
-  add({"Bestandsraum", "Wandmessung", "Luecke", "Scanlage", "Bestandsvorschau", "Scanvergleich", "Vergleichswerte"},
+  add({"Bestandsraum",
+       "Wandmessung",
+       "Luecke",
+       "Scanlage",
+       "Bestandsvorschau",
+       "Scanvergleich",
+       "Vergleichswerte"},
       "Bestandsraum");
   add({"Verlauf", "Wiederholen"}, "Verlauf");
   add({"Bildrahmen", "Ausschnitt", "Kantenbeleg", "Bildkorrektur"}, "Bestandsraum");
@@ -80,26 +87,62 @@ std::array<TourStation, tour_station_count> build_stations() {
   add({"Profil", "Profilwerte", "Profilpruefung", "Profilfehler", "Profilauftrag", "ProfilImPlan"}, "Profil");
   add({"Erdarbeiten", "Hoehenlinien", "Teilflaeche", "Gelaendeauftrag", "Gelaendepruefung"}, "Gelände");
   add({"GelaendeImHaus"}, "Gelände", true);
-  add({"Profilplatte", "Profilring", "Profilweg", "Profilquerschnitt", "Profilbauauftrag", "Profilbaufreigabe",
+  add({"Profilplatte",
+       "Profilring",
+       "Profilweg",
+       "Profilquerschnitt",
+       "Profilbauauftrag",
+       "Profilbaufreigabe",
        "Profilbaufolge"},
       "Profilkörper");
   add({"Profilbau3D"}, "Profilkörper", true);
   add({"LaengeWinkel", "Bezugsachse", "Lageauftrag", "Lagepruefung"}, "Punktmaß");
   add({"Schnittbox", "TuerOffen", "Schnittkante"}, "Schnittbox", true);
-  add({"Teilpunkt", "Trennung", "Kollision", "Spiegelachse", "Spiegelpruefung", "Streckrahmen", "Mehrlaenge",
+  add({"Teilpunkt",
+       "Trennung",
+       "Kollision",
+       "Spiegelachse",
+       "Spiegelpruefung",
+       "Streckrahmen",
+       "Mehrlaenge",
        "Wandauswahl"},
       "Umformen");
   add({"Eckradius", "Bogenpruefung", "SplineMass"}, "Rundung");
-  add({"Schacht", "Hochschnitt", "Deckenloch", "Werkzeug", "Schachtauftrag", "Schachtpruefung", "Schachtkante",
-       "Schachtlage", "Schachtfehler"},
+  add({"Schacht",
+       "Hochschnitt",
+       "Deckenloch",
+       "Werkzeug",
+       "Schachtauftrag",
+       "Schachtpruefung",
+       "Schachtkante",
+       "Schachtlage",
+       "Schachtfehler"},
       "Schacht");
-  add({"Griff", "Fensteransicht", "Bruestung", "Fensterachse", "Sturzauftrag", "Sturzpruefung", "Masszahl",
-       "Tuergriff", "Hoehenfehler", "Fensterseite"},
+  add({"Griff",
+       "Fensteransicht",
+       "Bruestung",
+       "Fensterachse",
+       "Sturzauftrag",
+       "Sturzpruefung",
+       "Masszahl",
+       "Tuergriff",
+       "Hoehenfehler",
+       "Fensterseite"},
       "Griff");
   add({"SchachtImHaus", "SchachtImEG"}, "Durchbruch im Haus", true);
-  add({"Putz", "PutzGeteilt", "PutzFenster", "PutzFensterGeteilt", "Schraeg", "SchraegGeteilt", "Versprung", "Garten",
-       "Hof", "Sued", "Westecke"},
-      "Fassadenprobe", true);
+  add({"Putz",
+       "PutzGeteilt",
+       "PutzFenster",
+       "PutzFensterGeteilt",
+       "Schraeg",
+       "SchraegGeteilt",
+       "Versprung",
+       "Garten",
+       "Hof",
+       "Sued",
+       "Westecke"},
+      "Fassadenprobe",
+      true);
   return out;
 }
 
@@ -108,7 +151,9 @@ std::shared_ptr<TourState>& tour_slot() {
   return tour;
 }
 
-std::string group_or_name(const TourStation& s) { return std::string(s.group.empty() ? s.name : s.group); }
+std::string group_or_name(const TourStation& s) {
+  return std::string(s.group.empty() ? s.name : s.group);
+}
 
 void write_failure(const fs::path& folder, const std::string& text) {
   std::ofstream(folder / "Fehler.txt", std::ios::binary | std::ios::trunc) << text;
@@ -203,7 +248,9 @@ TourWindow native_tour_window() {
   w.pixel_density = [] { return ImGui::GetIO().DisplayFramebufferScale.x; };
   // The window holds the density from the next frame on; the GUI's own values are the backend's each frame.
   w.set_pixel_density = [](float d) { win::set_pixel_density(d); };
-  w.inner_size = [] { return std::array<float, 2>{ImGui::GetIO().DisplaySize.x, ImGui::GetIO().DisplaySize.y}; };
+  w.inner_size = [] {
+    return std::array<float, 2>{ImGui::GetIO().DisplaySize.x, ImGui::GetIO().DisplaySize.y};
+  };
   w.request_inner_size = [](int width, int height) { win::request_inner_size(width, height); };
   w.view_3d_current = [](const app::EditorState& s) {
     return s.scene_window && *s.scene_window && raum::fenster::is_3d_view_current(**s.scene_window);
@@ -247,7 +294,8 @@ grundlage::Result<void> prepare_tour_station(app::EditorState& s, std::size_t st
       s.fit_pending = true;
       return {};
     case 7:
-      if (!studio::open_hooked_window(s, "section")) return fail("Die Schnittansicht fehlt in diesem Programmstand.");
+      if (!studio::open_hooked_window(s, "section"))
+        return fail("Die Schnittansicht fehlt in diesem Programmstand.");
       return {};
     case 8: {
       studio::switch_editor_tool(s, app::EditorTool::Select);
@@ -258,7 +306,8 @@ grundlage::Result<void> prepare_tour_station(app::EditorState& s, std::size_t st
       return {};
     }
     case 9:
-      if (!studio::open_hooked_window(s, "survey")) return fail("Der Aufmaßdialog fehlt in diesem Programmstand.");
+      if (!studio::open_hooked_window(s, "survey"))
+        return fail("Der Aufmaßdialog fehlt in diesem Programmstand.");
       return {};
     case 10:
     case 11:
@@ -277,8 +326,7 @@ grundlage::Result<void> prepare_tour_station(app::EditorState& s, std::size_t st
     case 17:
     case 18:
     case 19:
-    case 20:
-    {
+    case 20: {
       auto folder = series_folder();
       if (!folder) return std::unexpected(folder.error());
       return prepare_camera_tour_station(s, station, *folder);
@@ -333,7 +381,8 @@ grundlage::Result<void> prepare_tour_station(app::EditorState& s, std::size_t st
     case 46:
     case 47: {
       studio_fenster::SurveyWindows& survey = studio_fenster::held_windows(s).survey;
-      return aufmass::belege::run_sources_tour_station(s, survey.sources, survey.sources_last_part, int(station));
+      return aufmass::belege::run_sources_tour_station(
+          s, survey.sources, survey.sources_last_part, int(station));
     }
     case 38:
     case 39:
@@ -422,7 +471,8 @@ grundlage::Result<void> prepare_tour_station(app::EditorState& s, std::size_t st
 }
 
 std::optional<TourEnd> step_window_tour(TourState& t, app::EditorState& s, const TourWindow& w,
-                                        const StationPreparation& prepare, std::chrono::steady_clock::time_point now) {
+                                        const StationPreparation& prepare,
+                                        std::chrono::steady_clock::time_point now) {
   if (t.station >= tour_station_count) {
     s.closing = true;
     if (w.close) w.close();
@@ -463,7 +513,8 @@ std::optional<TourEnd> step_window_tour(TourState& t, app::EditorState& s, const
       t.frames_waited = 0;
       return std::nullopt;
     }
-    if (auto written = plattform::bild::write_png(t.folder / (std::string(station.name) + ".png"), *shot); !written) {
+    if (auto written = plattform::bild::write_png(t.folder / (std::string(station.name) + ".png"), *shot);
+        !written) {
       const std::string text = group_or_name(station) + " · " + written.error().text;
       write_failure(t.folder, text);
       return TourEnd{2, text};
@@ -501,7 +552,8 @@ fs::path tour_folder(const fs::path& base, const MeasuringWindow& window) {
   return base / "Test" / "Fenster" / std::string(version) / last;
 }
 
-grundlage::Result<void> prepare_window_probe(app::EditorState& s, const fs::path& base, const MeasuringWindow& window,
+grundlage::Result<void> prepare_window_probe(app::EditorState& s, const fs::path& base,
+                                             const MeasuringWindow& window,
                                              const std::vector<std::string>& args) {
   const fs::path folder = tour_folder(base, window);
   std::error_code ec;
@@ -519,7 +571,11 @@ grundlage::Result<void> prepare_window_probe(app::EditorState& s, const fs::path
   return {};
 }
 
-std::shared_ptr<TourState> current_tour() { return tour_slot(); }
-void set_current_tour(std::shared_ptr<TourState> tour) { tour_slot() = std::move(tour); }
+std::shared_ptr<TourState> current_tour() {
+  return tour_slot();
+}
+void set_current_tour(std::shared_ptr<TourState> tour) {
+  tour_slot() = std::move(tour);
+}
 
 }  // namespace ortval::fensterprobe

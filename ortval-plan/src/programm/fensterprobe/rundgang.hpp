@@ -16,8 +16,8 @@
 
 #include "Grundlage/messages/message.hpp"
 #include "Plattform/bild/png.hpp"
-#include "ortval-plan/src/zustand/app/zustand/state_fwd.hpp"
 #include "ortval-plan/src/programm/fensterprobe/options.hpp"
+#include "ortval-plan/src/zustand/app/zustand/state_fwd.hpp"
 
 namespace ortval::fensterprobe {
 
@@ -70,9 +70,10 @@ grundlage::Result<void> prepare_tour_station(app::EditorState& state, std::size_
 
 // One step; a TourEnd when the process is to end (time limit, failed preparation or capture).
 inline constexpr std::chrono::seconds tour_time_limit{160};
-std::optional<TourEnd> step_window_tour(TourState& tour, app::EditorState& state, const TourWindow& window,
-                                        const StationPreparation& prepare = prepare_tour_station,
-                                        std::chrono::steady_clock::time_point now = std::chrono::steady_clock::now());
+std::optional<TourEnd> step_window_tour(
+    TourState& tour, app::EditorState& state, const TourWindow& window,
+    const StationPreparation& prepare = prepare_tour_station,
+    std::chrono::steady_clock::time_point now = std::chrono::steady_clock::now());
 
 // "Test/Fenster/0.9.9/<width>[-<scale>]" below `base`.
 std::filesystem::path tour_folder(const std::filesystem::path& base, const MeasuringWindow& window);

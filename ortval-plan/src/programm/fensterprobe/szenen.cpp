@@ -2,37 +2,37 @@
 
 #include <array>
 #include <chrono>
-#include <thread>
 #include <cmath>
 #include <optional>
 #include <set>
 #include <string_view>
+#include <thread>
 #include <utility>
 #include <variant>
 
 #include "Grundlage/messages/try.hpp"
-#include "ortval-plan/src/zustand/app/component_types.hpp"
-#include "ortval-plan/src/zustand/app/project.hpp"
-#include "ortval-plan/src/dienste/dateien/atomic.hpp"
-#include "ortval-plan/src/programm/aufmass/kontrollstand/probe/probe.hpp"
-#include "ortval-plan/src/zustand/folgen/ansicht/ansicht.hpp"
-#include "ortval-plan/src/programm/folgen/probe/probe.hpp"
-#include "ortval-plan/src/zustand/gelaende/erdarbeit/fenster/fenster.hpp"
-#include "ortval-plan/src/fenster/greifen/dialog/bearbeiten.hpp"
-#include "ortval-plan/src/programm/laserscan/modell/probe/probe.hpp"
-#include "ortval-plan/src/programm/profilbau/probe/ansichten.hpp"
-#include "ortval-plan/src/dienste/laserscan/quelle/quelle.hpp"
-#include "ortval-plan/src/zustand/laserscan/station/beispiel.hpp"
-#include "ortval-plan/src/zustand/profilbau/schnitt/dialog/fenster.hpp"
-#include "ortval-plan/src/zustand/profilbau/schnitt/dialog/musterhaus.hpp"
 #include "ortval-plan/src/daten/projekt/book.hpp"
+#include "ortval-plan/src/dienste/dateien/atomic.hpp"
+#include "ortval-plan/src/dienste/laserscan/quelle/quelle.hpp"
+#include "ortval-plan/src/dienste/wohnhaus/sample_house.hpp"
+#include "ortval-plan/src/fenster/greifen/dialog/bearbeiten.hpp"
 #include "ortval-plan/src/fenster/studio/auswahl/auswahl.hpp"
 #include "ortval-plan/src/fenster/studio/fenster/fenster.hpp"
 #include "ortval-plan/src/fenster/typen/fenster/panel.hpp"
-#include "ortval-plan/src/zustand/umformen/start.hpp"
 #include "ortval-plan/src/fenster/umformen/dialog/fenster.hpp"
-#include "ortval-plan/src/dienste/wohnhaus/sample_house.hpp"
+#include "ortval-plan/src/programm/aufmass/kontrollstand/probe/probe.hpp"
+#include "ortval-plan/src/programm/folgen/probe/probe.hpp"
+#include "ortval-plan/src/programm/laserscan/modell/probe/probe.hpp"
+#include "ortval-plan/src/programm/profilbau/probe/ansichten.hpp"
+#include "ortval-plan/src/zustand/app/component_types.hpp"
+#include "ortval-plan/src/zustand/app/project.hpp"
 #include "ortval-plan/src/zustand/app/zustand/state.hpp"
+#include "ortval-plan/src/zustand/folgen/ansicht/ansicht.hpp"
+#include "ortval-plan/src/zustand/gelaende/erdarbeit/fenster/fenster.hpp"
+#include "ortval-plan/src/zustand/laserscan/station/beispiel.hpp"
+#include "ortval-plan/src/zustand/profilbau/schnitt/dialog/fenster.hpp"
+#include "ortval-plan/src/zustand/profilbau/schnitt/dialog/musterhaus.hpp"
+#include "ortval-plan/src/zustand/umformen/start.hpp"
 
 namespace ortval::fensterprobe {
 
@@ -91,7 +91,9 @@ grundlage::Result<void> prepare_rounding_tour_station(app::EditorState& s, std::
   return {};
 }
 
-std::filesystem::path sample_room_folder(const std::filesystem::path& base) { return base / "target" / "Messraum"; }
+std::filesystem::path sample_room_folder(const std::filesystem::path& base) {
+  return base / "target" / "Messraum";
+}
 
 grundlage::Result<laserscan::ScanWorkspace> open_in_sample_room(const std::filesystem::path& base,
                                                                 const std::string& name,
@@ -99,7 +101,8 @@ grundlage::Result<laserscan::ScanWorkspace> open_in_sample_room(const std::files
                                                                 const grundlage::CancelFlag& cancel) {
   const std::filesystem::path room = sample_room_folder(base);
   if (!std::filesystem::is_directory(room)) return grundlage::fail("Das Beispiel fehlt.");
-  const auto* memory = built.a ? std::get_if<laserscan::MemoryScanBytes>(&built.a->source.descriptor.where) : nullptr;
+  const auto* memory =
+      built.a ? std::get_if<laserscan::MemoryScanBytes>(&built.a->source.descriptor.where) : nullptr;
   if (!memory || !memory->bytes) return grundlage::fail("Das Beispiel fehlt.");
   const std::string file = (room / name).string();
   TRY(dateien::write_file_atomically(file, *memory->bytes));
@@ -110,7 +113,8 @@ grundlage::Result<laserscan::ScanWorkspace> open_in_sample_room(const std::files
   return built;
 }
 
-grundlage::Result<void> prepare_asbuilt_room_tour_station(app::EditorState& s, const std::filesystem::path& base) {
+grundlage::Result<void> prepare_asbuilt_room_tour_station(app::EditorState& s,
+                                                          const std::filesystem::path& base) {
   namespace modell = laserscan::modell;
   TRY(install_house_scene(s));
   const grundlage::CancelFlag cancel = grundlage::new_cancel_flag();
@@ -171,15 +175,21 @@ grundlage::Result<void> prepare_consequence_tour_station(app::EditorState& s, st
       changed = folgen::move_window_by_tool(s);
       s.three_d_mode = false;
       break;
-    case 49: changed = folgen::widen_test_window(s); break;
-    case 50: break;
-    case 51: changed = folgen::thicken_test_wall(s); break;
-    default: return grundlage::fail("Unbekannte Ansicht.");
+    case 49:
+      changed = folgen::widen_test_window(s);
+      break;
+    case 50:
+      break;
+    case 51:
+      changed = folgen::thicken_test_wall(s);
+      break;
+    default:
+      return grundlage::fail("Unbekannte Ansicht.");
   }
   if (!changed) return changed;
   constexpr std::uint32_t focused_window = 125;
-  auto view = folgen::build_consequences_view(s, folgen::ConsequenceScope{folgen::ScopeKind::Project, {}}, true,
-                                              focused_window);
+  auto view = folgen::build_consequences_view(
+      s, folgen::ConsequenceScope{folgen::ScopeKind::Project, {}}, true, focused_window);
   if (!view) return std::unexpected(view.error());
   view->tab = station == 49 ? 1 : station == 50 ? 2 : 0;
   held.consequences = std::move(*view);
@@ -206,14 +216,17 @@ grundlage::Result<void> prepare_terrain_tour_station(app::EditorState& s, std::s
       w.form.lines = true;
       gelaende::refresh_earthworks(w);
       return {};
-    case 79: return gelaende::try_sample_subarea(w);
+    case 79:
+      return gelaende::try_sample_subarea(w);
     case 80:
       w.order_open = true;
       w.order_text = order;
       return {};
     case 81:
-    case 82: break;
-    default: return {};
+    case 82:
+      break;
+    default:
+      return {};
   }
   if (auto ok = gelaende::submit_earthworks_order(w, order); !ok) return ok;
   if (auto ok = gelaende::accept_order_proposal(w); !ok) return ok;
@@ -299,7 +312,8 @@ grundlage::Result<void> prepare_transform_tour_station(app::EditorState& s, std:
       umformen::choose_transform_operation(*w, OperationKind::extend);
       umformen::write_form_value(form.texts, 7, 0.45);
       break;
-    default: break;
+    default:
+      break;
   }
   umformen::refresh_transform_preview(*w, s);
   if (check) TRY(umformen::check_change(*w, s));
@@ -309,7 +323,9 @@ grundlage::Result<void> prepare_transform_tour_station(app::EditorState& s, std:
 }
 
 grundlage::Result<void> prepare_shaft_tour_station(app::EditorState& s, std::size_t station) {
-  static constexpr std::string_view order = "Schacht abziehen, X 240 mm, Y \xE2\x88\x92" "80 mm, Z 0 mm";
+  static constexpr std::string_view order =
+      "Schacht abziehen, X 240 mm, Y \xE2\x88\x92"
+      "80 mm, Z 0 mm";
   if (station < 109 || station > 117) return grundlage::fail("Unbekannte Ansicht.");
   auto opened = open_house_shaft_link(s);
   if (!opened) return std::unexpected(opened.error());
@@ -322,14 +338,22 @@ grundlage::Result<void> prepare_shaft_tour_station(app::EditorState& s, std::siz
     e.offset_texts[0] = station == 117 ? "12400" : "320";
     profilbau::LinkPreview& view = e.preview;
     switch (station) {
-      case 109: view.tool_trace = true; break;
-      case 110: view.mode = 2; break;
+      case 109:
+        view.tool_trace = true;
+        break;
+      case 110:
+        view.mode = 2;
+        break;
       case 111:
         view.mode = 1;
         view.selected_target = 1;  // the upper slab
         break;
-      case 112: view.display = 2; break;
-      case 114: TRY(show_link_result(e)); break;
+      case 112:
+        view.display = 2;
+        break;
+      case 114:
+        TRY(show_link_result(e));
+        break;
       case 115:
         TRY(show_link_result(e));
         TRY(profilbau::propose_link_change(e, s, false));
@@ -344,7 +368,8 @@ grundlage::Result<void> prepare_shaft_tour_station(app::EditorState& s, std::siz
         // The tool misses both slabs: the window's status line names the problem.
         profilbau::refresh_link_preview(view, e.model, profilbau::current_editor_link(e));
         break;
-      default: break;
+      default:
+        break;
     }
   }
   studio_fenster::held_windows(s).link = std::make_unique<profilbau::LinkEditorState>(std::move(e));
@@ -354,7 +379,8 @@ grundlage::Result<void> prepare_shaft_tour_station(app::EditorState& s, std::siz
 grundlage::Result<void> prepare_grip_tour_station(app::EditorState& s, std::size_t station) {
   using greifen::MeasureKind;
   using greifen::ViewMode;
-  static constexpr std::string_view order = "Fenster Brüstung 1050 mm, Breite 2600 mm, Sturz fest, Mitte halten";
+  static constexpr std::string_view order =
+      "Fenster Brüstung 1050 mm, Breite 2600 mm, Sturz fest, Mitte halten";
   if (station < 118 || station > 127) return grundlage::fail("Unbekannte Ansicht.");
   TRY(install_house_scene(s, true));
   const std::uint32_t opening = station == 125 ? 126 : 125;
@@ -374,9 +400,13 @@ grundlage::Result<void> prepare_grip_tour_station(app::EditorState& s, std::size
     // 123 checks the draft after its own entry; a check already shown would refuse it.
     if (station != 122 && station != 123) TRY(greifen::check_opening_edit(e, s));
     switch (station) {
-      case 119: handles(1); break;
+      case 119:
+        handles(1);
+        break;
       case 120:
-      case 121: handles(2); break;
+      case 121:
+        handles(2);
+        break;
       case 122:
         e.panel_shown = true;
         handles(1);
@@ -407,7 +437,8 @@ grundlage::Result<void> prepare_grip_tour_station(app::EditorState& s, std::size
         e.values.sill = 1.08;
         e.panel_shown = true;
         break;
-      default: break;
+      default:
+        break;
     }
   }
   s.opening_edit = std::make_shared<greifen::OpeningEdit>(std::move(e));
@@ -492,7 +523,8 @@ grundlage::Result<void> prepare_facade_tour_station(app::EditorState& s, std::si
     return {};
   }
   // Garden, yard and south side, then the west corner.
-  static constexpr std::array<std::array<float, 2>, 4> sides{{{2.49f, 0.46f}, {0.9f, 0.4f}, {0.0f, 0.3f}, {1.95f, 0.32f}}};
+  static constexpr std::array<std::array<float, 2>, 4> sides{
+      {{2.49f, 0.46f}, {0.9f, 0.4f}, {0.0f, 0.3f}, {1.95f, 0.32f}}};
   if (station < 137 || station > 140) return grundlage::fail("Unbekannte Ansicht.");
   if (auto ok = install_house_scene(s); !ok) return ok;
   s.three_d_mode = true;

@@ -7,8 +7,8 @@
 
 #include "Grundlage/jobs/cancel_flag.hpp"
 #include "Grundlage/messages/message.hpp"
-#include "ortval-plan/src/zustand/laserscan/station/station.hpp"
 #include "ortval-plan/src/zustand/app/zustand/state_fwd.hpp"
+#include "ortval-plan/src/zustand/laserscan/station/station.hpp"
 
 namespace ortval::fensterprobe {
 
@@ -28,7 +28,8 @@ grundlage::Result<laserscan::ScanWorkspace> open_in_sample_room(const std::files
 // Station 56 ("Bestandsraum"): the sample house with the as-built room derived from the sample apartment
 // cloud "Wohnung.ply" of the sample measuring room below `base` at a point spacing of 8 mm, held as the
 // workflow window; the derivation is waited for.
-grundlage::Result<void> prepare_asbuilt_room_tour_station(app::EditorState& state, const std::filesystem::path& base);
+grundlage::Result<void> prepare_asbuilt_room_tour_station(app::EditorState& state,
+                                                          const std::filesystem::path& base);
 
 // Stations 38-39 ("Wandaufbau"): 38 closes the type window; 39 brings the house's component types up to
 // its walls, doors and windows, as the type window's update does (the sample house carries none), and

@@ -5,8 +5,8 @@
 #include <cmath>
 
 #include "Grundlage/messages/system_error.hpp"
-#include "ortval-plan/src/programm/laserscan/wolken/lauf/lauf.hpp"
 #include "ortval-plan/src/modell/raum/gpu/paint.hpp"
+#include "ortval-plan/src/programm/laserscan/wolken/lauf/lauf.hpp"
 #include "ortval-plan/src/programm/vermessung/probe/probe.hpp"
 
 namespace ortval::fensterprobe {
@@ -14,7 +14,9 @@ namespace {
 
 namespace fs = std::filesystem;
 
-fs::path probe_test_folder(const fs::path& base) { return base / "Test" / "GPU-06"; }
+fs::path probe_test_folder(const fs::path& base) {
+  return base / "Test" / "GPU-06";
+}
 
 }  // namespace
 
@@ -34,15 +36,20 @@ void start_point_cloud_probe(const plattform::fenster::CreationContext& c, const
     ImGui::SetCurrentContext(before);
   }
   plattform::fenster::request_inner_size(int(std::lround(1920 / ppp)), int(std::lround(1200 / ppp)));
-  if (auto ok = laserscan::start_cloud_gpu_run(c.gui, base, *folder); !ok) fail_point_cloud_probe(ok.error().text, base);
+  if (auto ok = laserscan::start_cloud_gpu_run(c.gui, base, *folder); !ok)
+    fail_point_cloud_probe(ok.error().text, base);
 }
 
-void start_point_cloud_probe(const plattform::fenster::CreationContext& c) { start_point_cloud_probe(c, ORTVAL_BASE_DIR); }
+void start_point_cloud_probe(const plattform::fenster::CreationContext& c) {
+  start_point_cloud_probe(c, ORTVAL_BASE_DIR);
+}
 
 void fail_point_cloud_probe(std::string_view text, const fs::path& base) {
   laserscan::fail_cloud_gpu_run(probe_test_folder(base), text);
 }
 
-void fail_point_cloud_probe(std::string_view text) { fail_point_cloud_probe(text, ORTVAL_BASE_DIR); }
+void fail_point_cloud_probe(std::string_view text) {
+  fail_point_cloud_probe(text, ORTVAL_BASE_DIR);
+}
 
 }  // namespace ortval::fensterprobe

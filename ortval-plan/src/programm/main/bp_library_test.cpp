@@ -10,14 +10,14 @@
 #include "Bibliothek/src/library.hpp"
 #include "Grundlage/messages/system_error.hpp"
 #include "ortval-plan/src/dienste/analyse/bauphysik/snapshot.hpp"
-#include "ortval-plan/src/zustand/analyse/fenster/fenster.hpp"
-#include "ortval-plan/src/zustand/app/example_house.hpp"
 #include "ortval-plan/src/dienste/dateien/atomic.hpp"
+#include "ortval-plan/src/dienste/modellkern/speicher/projekt/project_store.hpp"
+#include "ortval-plan/src/fenster/studio/editor_state.hpp"
 #include "ortval-plan/src/modell/detail/aufbau/wall_build_up.hpp"
 #include "ortval-plan/src/modell/raeume/raumbuch/room_book.hpp"
 #include "ortval-plan/src/programm/main/entry.hpp"
-#include "ortval-plan/src/dienste/modellkern/speicher/projekt/project_store.hpp"
-#include "ortval-plan/src/fenster/studio/editor_state.hpp"
+#include "ortval-plan/src/zustand/analyse/fenster/fenster.hpp"
+#include "ortval-plan/src/zustand/app/example_house.hpp"
 #include "ortval-plan/src/zustand/app/zustand/state.hpp"
 
 namespace ortval::main {
@@ -74,13 +74,15 @@ int run_bp_library_test(const std::vector<std::string>& args) {
     auto snapshot = analyse::build_bp_plan_snapshot(plan);
     if (!snapshot) return refused(snapshot.error().text);
     const fs::path snapshot_file = target / ("R" + std::to_string(variant) + ".bp-plan.json");
-    if (auto written = write_snapshot_file(snapshot_file, *snapshot); !written) return refused(written.error().text);
+    if (auto written = write_snapshot_file(snapshot_file, *snapshot); !written)
+      return refused(written.error().text);
     if (variant == 1) {
       // The copy keeps the first revision only: the store lets go of the file before its bytes are read.
       store.reset();
       auto bytes = dateien::read_file_limited(plan, std::uint64_t(1) << 34);
       if (!bytes) return refused(bytes.error().text);
-      if (auto copied = write_snapshot_file(target / "A.oplan", *bytes); !copied) return refused(copied.error().text);
+      if (auto copied = write_snapshot_file(target / "A.oplan", *bytes); !copied)
+        return refused(copied.error().text);
     }
   }
   return 0;

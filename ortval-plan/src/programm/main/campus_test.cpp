@@ -21,8 +21,8 @@ grundlage::Result<void> run_rotation_images(const fs::path& campus) {
     if (!size) return std::unexpected(size.error());
     auto park = bueropark::build_office_park_model(*size);
     if (!park) return std::unexpected(park.error());
-    if (auto ok = raum::profil::run_reference_image_check(folder, key, park->working, park->model,
-                                                          expected_park_elements(*size));
+    if (auto ok = raum::profil::run_reference_image_check(
+            folder, key, park->working, park->model, expected_park_elements(*size));
         !ok)
       return ok;
   }
@@ -54,6 +54,8 @@ int run_campus_test(std::string_view value, const fs::path& base) {
   return 1;
 }
 
-int run_campus_test(std::string_view value) { return run_campus_test(value, ORTVAL_BASE_DIR); }
+int run_campus_test(std::string_view value) {
+  return run_campus_test(value, ORTVAL_BASE_DIR);
+}
 
 }  // namespace ortval::main

@@ -35,6 +35,7 @@
 #include "ortval-plan/src/fenster/studio/schale.hpp"
 #include "ortval-plan/src/fenster/treppen/ui/start.hpp"
 #include "ortval-plan/src/modell/bueropark/office_park.hpp"
+#include "ortval-plan/src/modell/gebaeude/modell/model.hpp"
 #include "ortval-plan/src/modell/projekt/kopf/project_header.hpp"
 #include "ortval-plan/src/modell/raum/gpu/paint.hpp"
 #include "ortval-plan/src/programm/fensterprobe/options.hpp"
@@ -45,9 +46,8 @@
 #include "ortval-plan/src/programm/main/self_tests.hpp"
 #include "ortval-plan/src/zustand/app/example_house.hpp"
 #include "ortval-plan/src/zustand/app/project.hpp"
-#include "ortval-plan/src/zustand/studio/werkzeug/werkzeug.hpp"
 #include "ortval-plan/src/zustand/app/zustand/state.hpp"
-#include "ortval-plan/src/modell/gebaeude/modell/model.hpp"
+#include "ortval-plan/src/zustand/studio/werkzeug/werkzeug.hpp"
 
 namespace ortval::main {
 namespace {
@@ -216,7 +216,8 @@ grundlage::Result<void> prepare_start(app::EditorState& s) {
   if (!probe && !file && !framed_run) {
     if (has_argument("--schnitt") || has_argument("--schnitt-ki")) {
       // The section command's own opener, with its guard and the element it shows.
-      if (!studio::open_hooked_window(s, "section")) app::show_status_notice(s, studio::missing_window_text("Schnitt"), 0);
+      if (!studio::open_hooked_window(s, "section"))
+        app::show_status_notice(s, studio::missing_window_text("Schnitt"), 0);
     } else if (has_argument("--europa-ki")) {
       bedienung::start_output_order_scenario(s);
     } else {
@@ -262,8 +263,7 @@ grundlage::Result<void> prepare_start(app::EditorState& s) {
       restore_work_state(s, work_state_folder());
       open_start_window(s);
       if (file) {
-        studio::request_project_open(s,
-                                     app::OpenSource{app::OpenSource::Kind::project_file, file->string()});
+        studio::request_project_open(s, app::OpenSource{app::OpenSource::Kind::project_file, file->string()});
       } else if (has_argument("--wohnhaus")) {
         studio::request_project_open(s, app::OpenSource{app::OpenSource::Kind::sample_house, {}});
       }

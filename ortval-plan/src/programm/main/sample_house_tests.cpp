@@ -4,18 +4,18 @@
 
 #include "Grundlage/json/value.hpp"
 #include "Grundlage/messages/system_error.hpp"
-#include "ortval-plan/src/zustand/app/project.hpp"
 #include "ortval-plan/src/daten/aufmass/kontrollstand/analysis.hpp"
-#include "ortval-plan/src/programm/aufnahme/probe/selbsttest.hpp"
-#include "ortval-plan/src/fenster/aufmass/kontrollstand/dialog/control.hpp"
-#include "ortval-plan/src/fenster/ausgabe/ui/paket.hpp"
 #include "ortval-plan/src/dienste/dateien/atomic.hpp"
 #include "ortval-plan/src/dienste/modellkern/speicher/projekt/project_store.hpp"
-#include "ortval-plan/src/fenster/studio/paket/package.hpp"
-#include "ortval-plan/src/fenster/studio/fenster/aufmassfenster.hpp"
 #include "ortval-plan/src/dienste/wohnhaus/sample_house.hpp"
-#include "ortval-plan/src/zustand/app/zustand/state.hpp"
+#include "ortval-plan/src/fenster/aufmass/kontrollstand/dialog/control.hpp"
+#include "ortval-plan/src/fenster/ausgabe/ui/paket.hpp"
+#include "ortval-plan/src/fenster/studio/fenster/aufmassfenster.hpp"
+#include "ortval-plan/src/fenster/studio/paket/package.hpp"
 #include "ortval-plan/src/modell/gebaeude/modell/model.hpp"
+#include "ortval-plan/src/programm/aufnahme/probe/selbsttest.hpp"
+#include "ortval-plan/src/zustand/app/project.hpp"
+#include "ortval-plan/src/zustand/app/zustand/state.hpp"
 
 namespace ortval::main {
 namespace {
@@ -25,7 +25,9 @@ using grundlage::fail;
 
 constexpr const char* package_name = "0.9.9";
 
-fs::path program_tests() { return fs::path(ORTVAL_BASE_DIR) / "Test"; }
+fs::path program_tests() {
+  return fs::path(ORTVAL_BASE_DIR) / "Test";
+}
 
 }  // namespace
 
@@ -52,25 +54,29 @@ grundlage::Result<void> run_sample_house_test(const fs::path& tests, std::ostrea
 
   const std::string plan = (fs::path(*package) / "Wohnhaus.oplan").string();
   std::optional<modellkern::speicher::LoadedStore> store;
-  auto saved = modellkern::speicher::save_project_store(plan, house->working, house->model, std::nullopt, store);
+  auto saved =
+      modellkern::speicher::save_project_store(plan, house->working, house->model, std::nullopt, store);
   if (!saved) return std::unexpected(saved.error());
   store.reset();
   auto reopened = modellkern::speicher::load_project_file(plan);
   if (!reopened) return std::unexpected(reopened.error());
-  if (!gebaeude::same_items(reopened->items, house->working) || !gebaeude::models_equal(reopened->model, house->model) ||
-      !(reopened->revision == saved->revision))
+  if (!gebaeude::same_items(reopened->items, house->working) ||
+      !gebaeude::models_equal(reopened->model, house->model) || !(reopened->revision == saved->revision))
     return fail("Kontrolle des gespeicherten Wohnhauses fehlgeschlagen.");
   out << plan << '\n';
   return {};
 }
 
-grundlage::Result<void> run_sample_house_test() { return run_sample_house_test(program_tests(), std::cout); }
+grundlage::Result<void> run_sample_house_test() {
+  return run_sample_house_test(program_tests(), std::cout);
+}
 
 grundlage::Result<void> run_capture_test_frame(const fs::path& tests) {
   const fs::path folder = tests / "KER-09";
   std::error_code ec;
   fs::create_directories(folder, ec);
-  if (ec) return fail("Lokales Mediendepot · " + grundlage::system_error_text(ec, {}, grundlage::PathKind::folder));
+  if (ec)
+    return fail("Lokales Mediendepot · " + grundlage::system_error_text(ec, {}, grundlage::PathKind::folder));
   auto package = studio::paket::publish_file_package(
       folder.string(), package_name, {{"Hinweis.txt", "Synthetischer Raum und synthetisches Wohnhaus"}});
   if (!package) return std::unexpected(package.error());
@@ -83,6 +89,8 @@ grundlage::Result<void> run_capture_test_frame(const fs::path& tests) {
   return {};
 }
 
-grundlage::Result<void> run_capture_test_frame() { return run_capture_test_frame(program_tests()); }
+grundlage::Result<void> run_capture_test_frame() {
+  return run_capture_test_frame(program_tests());
+}
 
 }  // namespace ortval::main

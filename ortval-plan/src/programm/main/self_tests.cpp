@@ -9,20 +9,25 @@
 #include <string_view>
 
 #include "Grundlage/messages/system_error.hpp"
+#include "ortval-plan/src/dienste/dateien/atomic.hpp"
+#include "ortval-plan/src/fenster/messung/leistung/leistung.hpp"
+#include "ortval-plan/src/modell/mikro/diktat.hpp"
+#include "ortval-plan/src/programm/assistenz/auftragsprobe/probe.hpp"
 #include "ortval-plan/src/programm/assistenz/probe/probe.hpp"
 #include "ortval-plan/src/programm/aufmass/belege/probe/probe.hpp"
+#include "ortval-plan/src/programm/aufmass/kontrollstand/probe/probe.hpp"
 #include "ortval-plan/src/programm/bildserie/probe/probe.hpp"
 #include "ortval-plan/src/programm/folgen/probe/probe.hpp"
 #include "ortval-plan/src/programm/gelaende/probe/probe.hpp"
-#include "ortval-plan/src/programm/laserscan/modell/selbsttest/bildbefund.hpp"
-#include "ortval-plan/src/programm/laserscan/modell/selbsttest/selbsttest.hpp"
-#include "ortval-plan/src/zustand/laserscan/station/selbsttest.hpp"
-#include "ortval-plan/src/programm/main/campus_test.hpp"
-#include "ortval-plan/src/programm/main/sample_house_tests.hpp"
-#include "ortval-plan/src/modell/mikro/diktat.hpp"
 #include "ortval-plan/src/programm/greifen/probe/probe.hpp"
 #include "ortval-plan/src/programm/journal/probe/probe.hpp"
-#include "ortval-plan/src/programm/assistenz/auftragsprobe/probe.hpp"
+#include "ortval-plan/src/programm/kamera/probe/probe.hpp"
+#include "ortval-plan/src/programm/laserscan/modell/selbsttest/bildbefund.hpp"
+#include "ortval-plan/src/programm/laserscan/modell/selbsttest/selbsttest.hpp"
+#include "ortval-plan/src/programm/main/campus_test.hpp"
+#include "ortval-plan/src/programm/main/sample_house_tests.hpp"
+#include "ortval-plan/src/programm/modellkern/versuch/kernprobe.hpp"
+#include "ortval-plan/src/programm/modellkern/versuch/speicherprobe.hpp"
 #include "ortval-plan/src/programm/profilbau/probe/ausformprobe.hpp"
 #include "ortval-plan/src/programm/profilbau/probe/fangprobe.hpp"
 #include "ortval-plan/src/programm/profilbau/probe/probe.hpp"
@@ -32,13 +37,8 @@
 #include "ortval-plan/src/programm/typen/probe/wall_type_test.hpp"
 #include "ortval-plan/src/programm/uebergaenge/probe/probe.hpp"
 #include "ortval-plan/src/programm/umformen/probe/probe.hpp"
-#include "ortval-plan/src/dienste/dateien/atomic.hpp"
-#include "ortval-plan/src/fenster/messung/leistung/leistung.hpp"
-#include "ortval-plan/src/programm/modellkern/versuch/kernprobe.hpp"
-#include "ortval-plan/src/programm/modellkern/versuch/speicherprobe.hpp"
 #include "ortval-plan/src/programm/vermessung/probe/probe.hpp"
-#include "ortval-plan/src/programm/kamera/probe/probe.hpp"
-#include "ortval-plan/src/programm/aufmass/kontrollstand/probe/probe.hpp"
+#include "ortval-plan/src/zustand/laserscan/station/selbsttest.hpp"
 
 namespace ortval::main {
 namespace {
@@ -118,8 +118,7 @@ int report(const std::filesystem::path& folder,
   std::error_code ec;
   std::filesystem::create_directories(folder, ec);
   if (ec) {
-    std::cerr << "Testordner " << folder.string() << ": "
-              << grundlage::folder_error_text(ec) << '\n';
+    std::cerr << "Testordner " << folder.string() << ": " << grundlage::folder_error_text(ec) << '\n';
     return 1;
   }
   if (auto r = run(folder); !r) return failed(folder, r.error().text);
@@ -127,7 +126,8 @@ int report(const std::filesystem::path& folder,
 }
 
 // The transform self-test, then the profile shaping run in the same folder, its record under "profil".
-std::function<grundlage::Result<grundlage::json::Value>(const std::filesystem::path&)> with_shaping(bool use_local_model) {
+std::function<grundlage::Result<grundlage::json::Value>(const std::filesystem::path&)> with_shaping(
+    bool use_local_model) {
   return [use_local_model](const std::filesystem::path& run) -> grundlage::Result<grundlage::json::Value> {
     auto record = umformen::run_transform_test(run, use_local_model);
     if (!record) return record;
@@ -167,25 +167,31 @@ int run_row(std::string_view flag, const std::vector<std::string>& args) {
   if (flag == "--raumtiefe-test") return report(tests / "AUF-07", bildserie::run_room_depth_test);
   if (flag == "--tiefenkarte-test") return report(tests / "AUF-10", bildserie::run_depth_map_test);
   if (flag == "--ausgleich-test")
-    return report(tests / "AUF-08", [](const std::filesystem::path& f) { return bildserie::run_adjustment_test(f, false); });
+    return report(tests / "AUF-08",
+                  [](const std::filesystem::path& f) { return bildserie::run_adjustment_test(f, false); });
   if (flag == "--spur-test")
-    return report(tests / "AUF-08", [](const std::filesystem::path& f) { return bildserie::run_adjustment_test(f, true); });
+    return report(tests / "AUF-08",
+                  [](const std::filesystem::path& f) { return bildserie::run_adjustment_test(f, true); });
   if (flag == "--gelaende-test") return report(tests / "BIM-08", gelaende::run_earthworks_test);
   if (flag == "--folgen-test") return report(tests / "KER-06", folgen::run_consequences_test);
   if (flag == "--bezug-test") return report(tests / "KER-08", vermessung::run_reference_test);
   if (flag == "--bestandsraum-test") return report(tests / "AUF-14", laserscan::modell::run_scan_model_test);
   if (flag == "--journal-test")
-    return report(tests / "KER-07", [](const std::filesystem::path& f) { return journal::run_journal_test(f); });
+    return report(tests / "KER-07",
+                  [](const std::filesystem::path& f) { return journal::run_journal_test(f); });
   if (flag == "--kamera-test") return report(tests / "AUF-05", kamera::run_camera_test);
   if (flag == "--bildbefund-test") return report(tests / "AUF-13", laserscan::modell::run_image_check_test);
-  if (flag == "--bildbefund-ki-test") return report(tests / "AUF-13", laserscan::modell::run_local_image_check_test);
+  if (flag == "--bildbefund-ki-test")
+    return report(tests / "AUF-13", laserscan::modell::run_local_image_check_test);
   if (flag == "--quellen-test") return report(tests / "AUF-12", aufmass::belege::run_sources_test);
   if (flag == "--masskontrolle-test")
     return report(tests / "AUF-16", aufmass::kontrollstand::run_measurement_control_test);
   if (flag == "--profil-test")
-    return report(tests / "CAD-05", [](const std::filesystem::path& f) { return profil::probe::run_profile_check(f, false); });
+    return report(tests / "CAD-05",
+                  [](const std::filesystem::path& f) { return profil::probe::run_profile_check(f, false); });
   if (flag == "--profil-ki-test")
-    return report(tests / "CAD-05", [](const std::filesystem::path& f) { return profil::probe::run_profile_check(f, true); });
+    return report(tests / "CAD-05",
+                  [](const std::filesystem::path& f) { return profil::probe::run_profile_check(f, true); });
   if (flag == "--fang-test") return report(tests / "CAD-06", profil::probe::run_profile_practice_check);
   if (flag == "--kern-probe") {
     auto r = modellkern::versuch::run_kernel_probe(tests);
@@ -212,9 +218,11 @@ int run_row(std::string_view flag, const std::vector<std::string>& args) {
     return r ? 0 : failed(tests / "AUF-10", r.error().text, "Fehler-Rundgang.txt");
   }
   if (flag == "--profilbau-test")
-    return report(tests / "CAD-08", [](const std::filesystem::path& f) { return profilbau::run_profile_body_check(f, false); });
+    return report(tests / "CAD-08",
+                  [](const std::filesystem::path& f) { return profilbau::run_profile_body_check(f, false); });
   if (flag == "--profilbau-ki-test")
-    return report(tests / "CAD-08", [](const std::filesystem::path& f) { return profilbau::run_profile_body_check(f, true); });
+    return report(tests / "CAD-08",
+                  [](const std::filesystem::path& f) { return profilbau::run_profile_body_check(f, true); });
   return not_built(flag);
 }
 
@@ -250,7 +258,8 @@ std::optional<int> run_self_test(const std::vector<std::string>& args) {
   }
   for (std::string_view flag : {"--detail-test", "--diktat-test"})
     if (given(flag))
-      return flag == "--diktat-test" ? mikro::run_dictation_selftest() : assistenz::run_detail_selftest_entry(ORTVAL_BASE_DIR);
+      return flag == "--diktat-test" ? mikro::run_dictation_selftest()
+                                     : assistenz::run_detail_selftest_entry(ORTVAL_BASE_DIR);
   return std::nullopt;
 }
 

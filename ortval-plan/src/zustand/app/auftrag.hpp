@@ -4,8 +4,8 @@
 // `receive_assistant_reply` turns into the proposal under review.
 #include <string>
 
-#include "Grundlage/messages/message.hpp"
 #include "Grundlage/jobs/channel.hpp"
+#include "Grundlage/messages/message.hpp"
 #include "ortval-plan/src/zustand/app/zustand/dictation.hpp"
 #include "ortval-plan/src/zustand/app/zustand/state_fwd.hpp"
 

@@ -7,8 +7,8 @@
 #include <unordered_set>
 
 #include "ortval-plan/src/modell/agent/kontext/kontext.hpp"
-#include "ortval-plan/src/zustand/app/support.hpp"
 #include "ortval-plan/src/modell/kern/items.hpp"
+#include "ortval-plan/src/zustand/app/support.hpp"
 
 namespace ortval::app {
 namespace {
@@ -21,7 +21,9 @@ using Index = std::unordered_map<std::uint32_t, const Item*>;
 
 constexpr const char* not_unique = "Der Vorschlag lässt sich nicht eindeutig auf den Gesamtplan übertragen.";
 
-bool is_opening(const Item& i) { return i.kind == Kind::door || i.kind == Kind::window; }
+bool is_opening(const Item& i) {
+  return i.kind == Kind::door || i.kind == Kind::window;
+}
 
 Index index_of(const Items& items) {
   Index out;

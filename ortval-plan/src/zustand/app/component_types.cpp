@@ -4,11 +4,11 @@
 #include <cmath>
 #include <set>
 
-#include "ortval-plan/src/zustand/app/project.hpp"
 #include "ortval-plan/src/modell/gebaeude/modell/figures.hpp"
-#include "ortval-plan/src/modell/gebaeude/modell/types.hpp"
-#include "ortval-plan/src/zustand/app/zustand/state.hpp"
 #include "ortval-plan/src/modell/gebaeude/modell/model.hpp"
+#include "ortval-plan/src/modell/gebaeude/modell/types.hpp"
+#include "ortval-plan/src/zustand/app/project.hpp"
+#include "ortval-plan/src/zustand/app/zustand/state.hpp"
 
 namespace ortval::app {
 namespace {
@@ -104,10 +104,12 @@ grundlage::Result<Model> derive_component_types(const std::vector<ComponentGroup
 }
 
 grundlage::Result<void> update_component_types(EditorState& state) {
-  if (state.open_proposal || state.assistant_order) return grundlage::fail("Zuerst den Zeichenauftrag abschließen.");
+  if (state.open_proposal || state.assistant_order)
+    return grundlage::fail("Zuerst den Zeichenauftrag abschließen.");
   Model copy = gebaeude::clone_model(state.model);
   const std::vector<ComponentGroup> groups = collect_component_groups(state.items, copy);
-  const bool any = std::any_of(groups.begin(), groups.end(), [](const ComponentGroup& g) { return !g.components.empty(); });
+  const bool any = std::any_of(
+      groups.begin(), groups.end(), [](const ComponentGroup& g) { return !g.components.empty(); });
   if (!any) return grundlage::fail("Der Plan enthält noch keine Bauteile.");
   auto derived = derive_component_types(groups, std::move(copy));
   if (!derived) return std::unexpected(derived.error());

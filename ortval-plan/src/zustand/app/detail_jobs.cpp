@@ -9,7 +9,9 @@ namespace {
 
 constexpr std::uint64_t top_stamp = std::numeric_limits<std::uint64_t>::max();
 
-std::uint64_t saturating_add(std::uint64_t a, std::uint64_t b) { return a > top_stamp - b ? top_stamp : a + b; }
+std::uint64_t saturating_add(std::uint64_t a, std::uint64_t b) {
+  return a > top_stamp - b ? top_stamp : a + b;
+}
 
 }  // namespace
 

@@ -6,17 +6,17 @@
 #include <cstdio>
 #include <set>
 
-#include "ortval-plan/src/zustand/app/commit.hpp"
-#include "ortval-plan/src/zustand/app/detail_jobs.hpp"
+#include "ortval-plan/src/daten/gebaeude/names.hpp"
 #include "ortval-plan/src/modell/detail/ablage/ablage.hpp"
 #include "ortval-plan/src/modell/detail/check/check.hpp"
-#include "ortval-plan/src/daten/gebaeude/names.hpp"
 #include "ortval-plan/src/modell/gebaeude/bezug/elevation.hpp"
 #include "ortval-plan/src/modell/gebaeude/modell/figures.hpp"
 #include "ortval-plan/src/modell/gebaeude/modell/levels.hpp"
-#include "ortval-plan/src/modell/schnitt/linie/line_cut.hpp"
-#include "ortval-plan/src/zustand/app/zustand/state.hpp"
 #include "ortval-plan/src/modell/gebaeude/modell/model.hpp"
+#include "ortval-plan/src/modell/schnitt/linie/line_cut.hpp"
+#include "ortval-plan/src/zustand/app/commit.hpp"
+#include "ortval-plan/src/zustand/app/detail_jobs.hpp"
+#include "ortval-plan/src/zustand/app/zustand/state.hpp"
 
 namespace ortval::app {
 
@@ -24,7 +24,8 @@ const char* const wall_base_order =
     "Detailliere den Wandfuß. Wähle eine Variante für Perimeterdämmung, Estrich und Bodenbelag. Wanddicke "
     "beibehalten.";
 const char* const slab_edge_order =
-    "Detailliere den Geschossdeckenrand. Schlage eine Variante für Estrich und Trittschall vor. Wanddicke und "
+    "Detailliere den Geschossdeckenrand. Schlage eine Variante für Estrich und Trittschall vor. Wanddicke "
+    "und "
     "Betondicke beibehalten.";
 const char* const window_order =
     "Detailliere das geänderte Fenster. Leite aus Höhe und Wandaufbau eine Variante für Rahmenposition, "
@@ -34,14 +35,18 @@ namespace {
 
 using gebaeude::Kind;
 
-std::size_t active_of(const Model& m) { return m.house ? std::size_t(m.house->active) : 0; }
+std::size_t active_of(const Model& m) {
+  return m.house ? std::size_t(m.house->active) : 0;
+}
 
 // The storey whose list holds the id, with that list; the working list when none does.
-std::pair<std::size_t, const Items*> list_holding(const Model& model, const Items& working, std::uint32_t id) {
+std::pair<std::size_t, const Items*> list_holding(const Model& model, const Items& working,
+                                                  std::uint32_t id) {
   for (std::size_t n = 0; n < gebaeude::storey_count(model); ++n) {
     const Items* items = gebaeude::model_storey_items(model, working, n);
     if (!items) break;
-    if (std::any_of(items->begin(), items->end(), [&](const Item& i) { return i.id == id; })) return {n, items};
+    if (std::any_of(items->begin(), items->end(), [&](const Item& i) { return i.id == id; }))
+      return {n, items};
   }
   return {active_of(model), &working};
 }
@@ -49,8 +54,8 @@ std::pair<std::size_t, const Items*> list_holding(const Model& model, const Item
 bool same_fields(const Item& a, const Item& b) {
   // Exact comparison: a NaN never equals.
   return a.id == b.id && a.thick == b.thick && a.height == b.height && a.sill == b.sill && a.host == b.host &&
-         a.kind == b.kind && a.back_swing == b.back_swing && a.a.x == b.a.x && a.a.y == b.a.y && a.b.x == b.b.x &&
-         a.b.y == b.b.y;
+         a.kind == b.kind && a.back_swing == b.back_swing && a.a.x == b.a.x && a.a.y == b.a.y &&
+         a.b.x == b.b.x && a.b.y == b.b.y;
 }
 
 bool same_storey_list(const Items& a, const Items& b) {
@@ -99,10 +104,12 @@ void switch_auto_detailing(EditorState& s, bool on) {
   for (std::uint32_t id : d.queue)
     if (!d.in_work.contains(id) && d.in_progress != id) d.jobs.erase(id);
   tidy_detail_queue(d);
-  show_status_notice(s, "Automatische Detaillierung aus. Bereits laufende Arbeit kannst du im Auftrag abbrechen.", 0);
+  show_status_notice(
+      s, "Automatische Detaillierung aus. Bereits laufende Arbeit kannst du im Auftrag abbrechen.", 0);
 }
 
-WindowTemplate window_template(const Items& working, const Model& model, std::uint8_t mode, std::uint32_t window) {
+WindowTemplate window_template(const Items& working, const Model& model, std::uint8_t mode,
+                               std::uint32_t window) {
   if (mode == 1)
     if (auto own = model.windows.find(window); own != model.windows.end()) {
       const auto [storey, items] = list_holding(model, working, window);
@@ -130,10 +137,12 @@ std::string compose_window_order(const Model& model, const DetailJob& job, const
   text += two_digits(" an W-", b.wall);
   text += ". ";
   text += "Brüstung " + number(b.sill) + " mm, Sturz " + number(b.sill + b.height) + " mm";
-  text += ". D01 Fensterbank, D02 Laibung und D03 Sturz gemeinsam ausarbeiten. Nur Fensterparameter ändern. Wand "
-          "und Bodenaufbau beibehalten. ";
+  text +=
+      ". D01 Fensterbank, D02 Laibung und D03 Sturz gemeinsam ausarbeiten. Nur Fensterparameter ändern. Wand "
+      "und Bodenaufbau beibehalten. ";
   const detail::Spec own = detail::lookup_detail_record(model, b);
-  text += same_build_up(t.record, own) ? "Wandaufbau wie Vorlage." : "Anderer Wandtyp. Keine Einrückung aus der Vorlage kopieren.";
+  text += same_build_up(t.record, own) ? "Wandaufbau wie Vorlage."
+                                       : "Anderer Wandtyp. Keine Einrückung aus der Vorlage kopieren.";
   text += " Vergleich " + t.title + " mit ";
   const detail::Spec& r = t.record;
   text += number(r.outside + r.insulation + r.core + r.inside) + " mm Wand, Einrückung " + number(r.recess) +
@@ -174,8 +183,11 @@ void compose_detail_order(EditorState& s, const Items& items, const Model& model
       for (const Item& i : *list) alive.insert(i.id);
   std::erase_if(d.queue, [&](std::uint32_t id) { return !alive.contains(id); });
   std::erase_if(d.ordered, [&](std::uint32_t id) { return !alive.contains(id); });
-  std::erase_if(d.jobs, [&](const auto& job) { return !alive.contains(job.first) && !d.in_work.contains(job.first); });
-  std::erase_if(d.orders, [&](const auto& order) { return !alive.contains(order.first) && !d.in_work.contains(order.first); });
+  std::erase_if(
+      d.jobs, [&](const auto& job) { return !alive.contains(job.first) && !d.in_work.contains(job.first); });
+  std::erase_if(d.orders, [&](const auto& order) {
+    return !alive.contains(order.first) && !d.in_work.contains(order.first);
+  });
   if (!d.enabled) return;
 
   std::vector<std::uint32_t> collected;
@@ -189,8 +201,11 @@ void compose_detail_order(EditorState& s, const Items& items, const Model& model
     job.basis.ff = 0;
     if (window) {
       const Items& old_list = *list_holding(s.model, s.items, id).second;
-      job.text = compose_window_order(model, job, window_template(items, model, d.template_mode, d.template_window),
-                                      old_list, window_order);
+      job.text = compose_window_order(model,
+                                      job,
+                                      window_template(items, model, d.template_mode, d.template_window),
+                                      old_list,
+                                      window_order);
     } else {
       job.text = (!model.house || storey == 0) ? wall_base_order : slab_edge_order;
     }
@@ -236,8 +251,8 @@ std::optional<std::uint32_t> find_slab_edge_wall(const EditorState& s, std::size
   // through a door or window crosses the wall that hosts it there.
   const gebaeude::Axis line = slab_edge_search_line(s);
   for (const kontrolle::CutWall& span : kontrolle::compute_section_cut(items, line.a, line.b).walls) {
-    auto w = std::find_if(items.begin(), items.end(),
-                          [&](const Item& i) { return i.id == span.wall && i.kind == Kind::wall; });
+    auto w = std::find_if(
+        items.begin(), items.end(), [&](const Item& i) { return i.id == span.wall && i.kind == Kind::wall; });
     if (w != items.end() && fits(*w)) return w->id;
   }
   for (const Item& w : items)
@@ -251,10 +266,10 @@ std::string slab_edge_order_text(const EditorState& s, std::uint32_t w, float im
   const std::size_t i = gebaeude::storey_of(h, w);
   char clear[32];
   std::snprintf(clear, sizeof clear, "%.0f", h.levels[i].clear * 1000);
-  return gebaeude::datum_storey_name(h.datum, i) + " · " + (i == 0 ? "Bodenplatte" : "Geschossdecke") + " an Wand " +
-         std::to_string(w) + ". OK FFB " + bezug::format_level_m(bezug::storey_elevation(h, i)) +
-         ". Lichte Höhe " + clear + " mm. Plane die Variante mit " + number(impact) +
-         " mm Trittschalldämmung und " + number(screed) +
+  return gebaeude::datum_storey_name(h.datum, i) + " · " + (i == 0 ? "Bodenplatte" : "Geschossdecke") +
+         " an Wand " + std::to_string(w) + ". OK FFB " +
+         bezug::format_level_m(bezug::storey_elevation(h, i)) + ". Lichte Höhe " + clear +
+         " mm. Plane die Variante mit " + number(impact) + " mm Trittschalldämmung und " + number(screed) +
          " mm Estrich. Nur diese beiden Werte ändern. Frage nach der Höhenabstimmung am Anschluss.";
 }
 
@@ -264,7 +279,8 @@ grundlage::Result<std::uint32_t> queue_slab_edge_order(EditorState& s, std::size
   const auto w = find_slab_edge_wall(s, n);
   if (!w) return grundlage::fail("In dieser Ebene fehlt eine Wand mit passendem Aufbau.");
   DetailOrderState& d = s.detail_orders;
-  if (d.under_review == *w || d.jobs.contains(*w) || std::find(d.queue.begin(), d.queue.end(), *w) != d.queue.end())
+  if (d.under_review == *w || d.jobs.contains(*w) ||
+      std::find(d.queue.begin(), d.queue.end(), *w) != d.queue.end())
     return grundlage::fail("Wand " + std::to_string(*w) + " hat bereits einen Auftrag.");
   const Items& items = *gebaeude::storey_items_of(*s.model.house, s.items, n);
   gebaeude::DetailOrder order = gebaeude::new_detail_order(s.model, *gebaeude::wall_figures(items, *w));

@@ -9,9 +9,9 @@
 #include <vector>
 
 #include "Grundlage/messages/message.hpp"
-#include "ortval-plan/src/zustand/app/zustand/state_fwd.hpp"
-#include "ortval-plan/src/zustand/app/zustand/detail_order_state.hpp"
 #include "ortval-plan/src/daten/detail/spec.hpp"
+#include "ortval-plan/src/zustand/app/zustand/detail_order_state.hpp"
+#include "ortval-plan/src/zustand/app/zustand/state_fwd.hpp"
 
 namespace ortval::app {
 
@@ -29,7 +29,8 @@ struct WindowTemplate {
   std::uint32_t window{};
 };
 // The project window's own detail when mode is 1 and it fits its wall, else "Standard · 360 mm".
-WindowTemplate window_template(const Items& working, const Model& model, std::uint8_t mode, std::uint32_t window);
+WindowTemplate window_template(const Items& working, const Model& model, std::uint8_t mode,
+                               std::uint32_t window);
 
 // The order text of a window job, cut to 1700 characters. `old_items` is the list the window stood in
 // before the change.

@@ -9,9 +9,9 @@
 
 #include "Grundlage/jobs/cancel_flag.hpp"
 #include "Grundlage/jobs/channel.hpp"
-#include "ortval-plan/src/zustand/app/zustand/state_fwd.hpp"
-#include "ortval-plan/src/zustand/app/zustand/assistant_order.hpp"
 #include "ortval-plan/src/daten/projekt/book.hpp"
+#include "ortval-plan/src/zustand/app/zustand/assistant_order.hpp"
+#include "ortval-plan/src/zustand/app/zustand/state_fwd.hpp"
 
 namespace ortval::app {
 
@@ -27,8 +27,8 @@ struct OrderWorkerJob {
   // Hands back a service the worker had to start, so that later orders reuse it.
   grundlage::OneShot<lokal::SharedLocalModelService>::Sender service_handback;
   std::string order_text;
-  Items items;                                 // the active storey at the start
-  std::optional<GroupMoveRequest> group_move;  // present: a group move order
+  Items items;                                     // the active storey at the start
+  std::optional<GroupMoveRequest> group_move;      // present: a group move order
   std::uint32_t selection_kind{}, selection_id{};  // kind 1: one object
   bool keep_wall_with_openings = false;
   lokal::SharedLocalModelService local_model_service;  // none: the worker starts one

@@ -1,11 +1,13 @@
 #include "ortval-plan/src/zustand/app/plan_copy.hpp"
 
-#include "ortval-plan/src/zustand/app/zustand/state.hpp"
 #include "ortval-plan/src/modell/gebaeude/modell/model.hpp"
+#include "ortval-plan/src/zustand/app/zustand/state.hpp"
 
 namespace ortval::app {
 
-PlanCopy take_plan_copy(const EditorState& s) { return PlanCopy{s.items, gebaeude::clone_model(s.model)}; }
+PlanCopy take_plan_copy(const EditorState& s) {
+  return PlanCopy{s.items, gebaeude::clone_model(s.model)};
+}
 
 bool plan_unchanged_since(const PlanCopy& copy, const EditorState& s) {
   return gebaeude::same_items(copy.items, s.items) && gebaeude::models_equal(copy.model, s.model);

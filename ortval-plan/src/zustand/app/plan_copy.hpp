@@ -1,8 +1,8 @@
 #pragma once
 // The plan a tool window took its work from: adopting that work is refused once the active storey's items
 // or the project record moved on (an undo, another window), since it would silently overwrite the change.
-#include "ortval-plan/src/daten/projekt/book.hpp"
 #include "ortval-plan/src/daten/gebaeude/house.hpp"
+#include "ortval-plan/src/daten/projekt/book.hpp"
 #include "ortval-plan/src/modell/gebaeude/modell/model_fwd.hpp"
 #include "ortval-plan/src/zustand/app/zustand/state_fwd.hpp"
 

@@ -3,17 +3,17 @@
 #include <algorithm>
 #include <cmath>
 
+#include "ortval-plan/src/daten/uebergaenge/modell.hpp"
+#include "ortval-plan/src/dienste/bindungen/auswertung/evaluation.hpp"
+#include "ortval-plan/src/modell/gebaeude/modell/figures.hpp"
+#include "ortval-plan/src/modell/gebaeude/modell/model.hpp"
+#include "ortval-plan/src/modell/gebaeude/modell/storey_swap.hpp"
+#include "ortval-plan/src/modell/identitaet/erneuerung/renewal.hpp"
 #include "ortval-plan/src/zustand/app/commit.hpp"
 #include "ortval-plan/src/zustand/app/detail_orders.hpp"
 #include "ortval-plan/src/zustand/app/scene_start.hpp"
-#include "ortval-plan/src/dienste/bindungen/auswertung/evaluation.hpp"
-#include "ortval-plan/src/modell/gebaeude/modell/figures.hpp"
-#include "ortval-plan/src/modell/gebaeude/modell/storey_swap.hpp"
-#include "ortval-plan/src/modell/identitaet/erneuerung/renewal.hpp"
-#include "ortval-plan/src/zustand/studio/werkzeug/werkzeug.hpp"
-#include "ortval-plan/src/daten/uebergaenge/modell.hpp"
 #include "ortval-plan/src/zustand/app/zustand/state.hpp"
-#include "ortval-plan/src/modell/gebaeude/modell/model.hpp"
+#include "ortval-plan/src/zustand/studio/werkzeug/werkzeug.hpp"
 
 namespace ortval::app {
 
@@ -132,7 +132,9 @@ namespace {
 SceneBuildStarter scene_build_starter = nullptr;
 }  // namespace
 
-void install_scene_build_starter(SceneBuildStarter start) { scene_build_starter = start; }
+void install_scene_build_starter(SceneBuildStarter start) {
+  scene_build_starter = start;
+}
 
 void restore_project_view(EditorState& s, const std::optional<SavedProjectView>& saved) {
   if (!saved) {
@@ -150,11 +152,14 @@ void restore_project_view(EditorState& s, const std::optional<SavedProjectView>&
     s.default_wall_height = house.levels[house.active].clear;
   }
   const PlanOrbitView& c = saved->camera;
-  const bool camera_fits = std::isfinite(c.yaw) && std::isfinite(c.pitch) && std::isfinite(c.pan_x) &&
-                           std::isfinite(c.pan_y) && c.zoom >= 0.1f && c.zoom <= 1024.0f &&
-                           (!c.focus_target || std::all_of(c.focus_target->begin(), c.focus_target->end(),
-                                                           [](double v) { return std::isfinite(v); }));
-  if (std::isfinite(saved->storey_gap_m) && saved->storey_gap_m >= 0) s.view3d.storey_spacing_m = saved->storey_gap_m;
+  const bool camera_fits =
+      std::isfinite(c.yaw) && std::isfinite(c.pitch) && std::isfinite(c.pan_x) && std::isfinite(c.pan_y) &&
+      c.zoom >= 0.1f && c.zoom <= 1024.0f &&
+      (!c.focus_target || std::all_of(c.focus_target->begin(), c.focus_target->end(), [](double v) {
+        return std::isfinite(v);
+      }));
+  if (std::isfinite(saved->storey_gap_m) && saved->storey_gap_m >= 0)
+    s.view3d.storey_spacing_m = saved->storey_gap_m;
   s.view3d.single_storey = saved->single_storey && s.model.house;
   if (camera_fits) s.view3d.camera = c;
   s.scene_window.reset();

@@ -7,10 +7,10 @@
 #include <unordered_map>
 #include <vector>
 
-#include "ortval-plan/src/zustand/app/commit.hpp"
 #include "ortval-plan/src/daten/gebaeude/names.hpp"
-#include "ortval-plan/src/zustand/app/zustand/state.hpp"
 #include "ortval-plan/src/modell/gebaeude/modell/model.hpp"
+#include "ortval-plan/src/zustand/app/commit.hpp"
+#include "ortval-plan/src/zustand/app/zustand/state.hpp"
 
 namespace ortval::gruppe {
 namespace {
@@ -258,13 +258,16 @@ grundlage::Result<void> find_body_overlap(const app::Items& items, const std::se
   for (const Item& it : items) {
     if (!has_body(it)) continue;
     const double m = it.thick / 2;
-    entries.push_back({{std::min(it.a.x, it.b.x) - m, std::min(it.a.y, it.b.y) - m, std::max(it.a.x, it.b.x) + m,
+    entries.push_back({{std::min(it.a.x, it.b.x) - m,
+                        std::min(it.a.y, it.b.y) - m,
+                        std::max(it.a.x, it.b.x) + m,
                         std::max(it.a.y, it.b.y) + m},
                        &it,
                        ids.contains(it.id)});
   }
-  std::stable_sort(entries.begin(), entries.end(),
-                   [](const Entry& p, const Entry& q) { return p.box.min_x < q.box.min_x; });
+  std::stable_sort(entries.begin(), entries.end(), [](const Entry& p, const Entry& q) {
+    return p.box.min_x < q.box.min_x;
+  });
   constexpr std::uint64_t max_visits = 40000000;
   std::uint64_t visits = 0;
   for (std::size_t i = 0; i < entries.size(); ++i) {
@@ -274,7 +277,8 @@ grundlage::Result<void> find_body_overlap(const app::Items& items, const std::se
       if (++visits > max_visits)
         return grundlage::fail("Sehr viele überlagerte Bauteile. Die Auswahl im Geschoss eingrenzen.");
       const Entry& q = entries[j];
-      if (p.box.min_x + eps >= q.box.max_x || p.box.max_y - eps <= q.box.min_y || p.box.min_y + eps >= q.box.max_y)
+      if (p.box.min_x + eps >= q.box.max_x || p.box.max_y - eps <= q.box.min_y ||
+          p.box.min_y + eps >= q.box.max_y)
         continue;
       if (j == i || (q.marked && j < i)) continue;
       if (is_opening(*p.item) && is_opening(*q.item)) continue;
@@ -287,9 +291,14 @@ grundlage::Result<void> find_body_overlap(const app::Items& items, const std::se
 }
 
 std::vector<std::string> kind_count_texts(const std::map<std::string, std::size_t>& counts) {
-  static const std::map<std::string, std::string> singular = {
-      {"Wände", "Wand"},   {"Türen", "Tür"},   {"Fenster", "Fenster"},   {"Linien", "Linie"},
-      {"Kreise", "Kreis"}, {"Maße", "Maß"},    {"Leuchten", "Leuchte"}, {"Luftauslässe", "Luftauslass"}};
+  static const std::map<std::string, std::string> singular = {{"Wände", "Wand"},
+                                                              {"Türen", "Tür"},
+                                                              {"Fenster", "Fenster"},
+                                                              {"Linien", "Linie"},
+                                                              {"Kreise", "Kreis"},
+                                                              {"Maße", "Maß"},
+                                                              {"Leuchten", "Leuchte"},
+                                                              {"Luftauslässe", "Luftauslass"}};
   std::vector<std::string> out;
   for (const auto& [plural, count] : counts) {
     auto one = singular.find(plural);

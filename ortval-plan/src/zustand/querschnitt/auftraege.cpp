@@ -8,14 +8,15 @@
 #include "Plattform/fenster/window.hpp"
 #include "ortval-plan/src/zustand/app/detail_jobs.hpp"
 #include "ortval-plan/src/zustand/app/project.hpp"
-#include "ortval-plan/src/zustand/querschnitt/basis.hpp"
 #include "ortval-plan/src/zustand/app/zustand/state.hpp"
+#include "ortval-plan/src/zustand/querschnitt/basis.hpp"
 
 namespace ortval::querschnitt {
 namespace {
 
 constexpr const char* sill_text =
-    "Entwickle eine Variante der Fensterbank und ihres Rahmenanschlusses. Wähle Überstand und Gefälle passend "
+    "Entwickle eine Variante der Fensterbank und ihres Rahmenanschlusses. Wähle Überstand und Gefälle "
+    "passend "
     "zur Einbaulage. Lass den Wandaufbau unverändert.";
 constexpr const char* base_text =
     "Detailliere den Wandfuß. Wähle eine Variante für Perimeterdämmung, Estrich und Bodenbelag. Wanddicke "
@@ -43,12 +44,14 @@ std::string detail_order_label(const detail::Basis& basis) {
   return basis.id != basis.wall ? "Fenster " + two_digits(basis.id) : "Wand " + two_digits(basis.wall);
 }
 
-std::string detail_order_text(const gebaeude::Axis& line, const detail::Basis& basis, const std::string& user_text) {
-  const std::string text = user_text.empty() ? (basis.id != basis.wall ? sill_text : base_text)
-                                             : std::string(grundlage::text::prefix_code_points(user_text, max_order_text));
-  return "Schnitt A–A (" + two_decimals(line.a.x) + ", " + two_decimals(line.a.y) + ") bis (" + two_decimals(line.b.x) +
-         ", " + two_decimals(line.b.y) + ") m · nur " + detail_order_label(basis) + " an Wand " +
-         two_digits(basis.wall) + ". " + text;
+std::string detail_order_text(const gebaeude::Axis& line, const detail::Basis& basis,
+                              const std::string& user_text) {
+  const std::string text = user_text.empty()
+                               ? (basis.id != basis.wall ? sill_text : base_text)
+                               : std::string(grundlage::text::prefix_code_points(user_text, max_order_text));
+  return "Schnitt A–A (" + two_decimals(line.a.x) + ", " + two_decimals(line.a.y) + ") bis (" +
+         two_decimals(line.b.x) + ", " + two_decimals(line.b.y) + ") m · nur " + detail_order_label(basis) +
+         " an Wand " + two_digits(basis.wall) + ". " + text;
 }
 
 std::vector<detail::Basis> free_detail_bases(const app::EditorState& state, OrderScope scope,
@@ -80,7 +83,8 @@ std::size_t start_detail_orders(app::EditorState& state, OrderScope scope,
     queued.push_back(basis.id);
   }
   if (queued.empty()) {
-    app::show_status_notice(state, "Kein freier Anschluss. Prüfe Auswahl, Warteliste und offene Entwürfe.", 0);
+    app::show_status_notice(
+        state, "Kein freier Anschluss. Prüfe Auswahl, Warteliste und offene Entwürfe.", 0);
     return 0;
   }
   app::enqueue_detail_jobs(d, queued, 0);
@@ -88,7 +92,9 @@ std::size_t start_detail_orders(app::EditorState& state, OrderScope scope,
   d.next_start = std::chrono::steady_clock::now() + std::chrono::seconds(3);
   plattform::fenster::request_repaint_after(std::chrono::milliseconds(0));
   app::show_status_notice(
-      state, "Im Schnitt beauftragt · " + std::to_string(queued.size()) + " Bauteile. Du kannst weiterzeichnen.", 0);
+      state,
+      "Im Schnitt beauftragt · " + std::to_string(queued.size()) + " Bauteile. Du kannst weiterzeichnen.",
+      0);
   return queued.size();
 }
 

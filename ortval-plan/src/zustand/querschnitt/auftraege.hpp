@@ -6,8 +6,8 @@
 #include <string>
 #include <vector>
 
-#include "ortval-plan/src/zustand/app/zustand/state_fwd.hpp"
 #include "ortval-plan/src/daten/detail/basis.hpp"
+#include "ortval-plan/src/zustand/app/zustand/state_fwd.hpp"
 
 namespace ortval::querschnitt {
 
@@ -20,7 +20,8 @@ std::string detail_order_label(const detail::Basis& basis);
 
 // The text of one order along the section line: the user's text (its first 1400 characters) or the
 // junction's default text.
-std::string detail_order_text(const gebaeude::Axis& line, const detail::Basis& basis, const std::string& user_text);
+std::string detail_order_text(const gebaeude::Axis& line, const detail::Basis& basis,
+                              const std::string& user_text);
 
 // The free junctions for the scope: with "Auswahl" only the selected component, none without a selection.
 std::vector<detail::Basis> free_detail_bases(const app::EditorState& state, OrderScope scope,

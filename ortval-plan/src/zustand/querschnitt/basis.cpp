@@ -15,7 +15,8 @@ std::optional<detail::Basis> detail_basis_of_item(const gebaeude::Items& plan, c
   std::optional<detail::Basis> basis = gebaeude::wall_figures(plan, id);
   if (!basis) return std::nullopt;
   const detail::Spec spec = detail::lookup_detail_record(model, *basis);
-  const double layers = double(spec.core) + double(spec.insulation) + double(spec.inside) + double(spec.outside);
+  const double layers =
+      double(spec.core) + double(spec.insulation) + double(spec.inside) + double(spec.outside);
   if (!(std::abs(layers - double(basis->thickness)) < 0.05)) return std::nullopt;
   if (!detail::layout_detail_geometry(spec, *basis)) return std::nullopt;
   return basis;
@@ -37,7 +38,8 @@ std::vector<std::uint32_t> unique_item_ids(const std::vector<std::uint32_t>& com
   return ids;
 }
 
-std::vector<detail::Basis> collect_free_detail_bases(const gebaeude::Items& plan, const gebaeude::Model& model,
+std::vector<detail::Basis> collect_free_detail_bases(const gebaeude::Items& plan,
+                                                     const gebaeude::Model& model,
                                                      const std::vector<std::uint32_t>& components,
                                                      std::optional<std::uint32_t> selected) {
   std::vector<detail::Basis> out;

@@ -26,13 +26,16 @@ std::vector<std::uint32_t> unique_item_ids(const std::vector<std::uint32_t>& com
 
 // The bases of the components (only `selected` when given), in their order; a wall whose window carries a
 // sill basis in the list loses its own base basis.
-std::vector<detail::Basis> collect_free_detail_bases(const gebaeude::Items& plan, const gebaeude::Model& model,
+std::vector<detail::Basis> collect_free_detail_bases(const gebaeude::Items& plan,
+                                                     const gebaeude::Model& model,
                                                      const std::vector<std::uint32_t>& components,
                                                      std::optional<std::uint32_t> selected);
 
 // The middle sections through the middle of the walls' end points, 1 m beyond them on either side; without
 // walls over x 0 … 12, y 0 … 8. The horizontal one is the section line when none is set.
 gebaeude::Axis middle_section_line(const gebaeude::Items& items, bool vertical);
-inline gebaeude::Axis default_section_line(const gebaeude::Items& items) { return middle_section_line(items, false); }
+inline gebaeude::Axis default_section_line(const gebaeude::Items& items) {
+  return middle_section_line(items, false);
+}
 
 }  // namespace ortval::querschnitt

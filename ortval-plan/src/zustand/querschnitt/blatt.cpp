@@ -38,22 +38,29 @@ void replace_first(std::string& s, std::string_view from, std::string_view to) {
   if (const auto at = s.find(from); at != std::string::npos) s.replace(at, from.size(), to);
 }
 
-bool has_wall_piece(const kontrolle::SectionCut& cut) { return !cut.walls.empty(); }
+bool has_wall_piece(const kontrolle::SectionCut& cut) {
+  return !cut.walls.empty();
+}
 
 }  // namespace
 
-std::vector<DetailReference> sheet_detail_references(const gebaeude::Items& items, const gebaeude::Model& model,
+std::vector<DetailReference> sheet_detail_references(const gebaeude::Items& items,
+                                                     const gebaeude::Model& model,
                                                      const kontrolle::SectionCut& cut,
                                                      const schnittbild::SectionPicture& picture) {
   std::vector<DetailReference> refs;
   for (const schnittbild::MarkerSpot& m : picture.markers) {
     const DetailReference r{m.id, m.kind};
-    if (std::ranges::find(refs, r) == refs.end() && detail_basis_of_item(items, model, m.id)) refs.push_back(r);
+    if (std::ranges::find(refs, r) == refs.end() && detail_basis_of_item(items, model, m.id))
+      refs.push_back(r);
   }
   const bool upper = model.house && std::size_t(model.house->active) != 0;
-  for (const detail::Basis& b : collect_free_detail_bases(items, model, distinct_cut_ids(cut), std::nullopt)) {
+  for (const detail::Basis& b :
+       collect_free_detail_bases(items, model, distinct_cut_ids(cut), std::nullopt)) {
     if (std::ranges::any_of(refs, [&](const DetailReference& r) { return r.id == b.id; })) continue;
-    const DetailKind kind = b.id != b.wall ? DetailKind::sill : upper ? DetailKind::slab_edge : DetailKind::base;
+    const DetailKind kind = b.id != b.wall ? DetailKind::sill
+                            : upper        ? DetailKind::slab_edge
+                                           : DetailKind::base;
     refs.push_back({b.id, kind});
   }
   return refs;
@@ -74,10 +81,12 @@ grundlage::Result<std::string> write_section_svg(const app::EditorState& state) 
   }
   if (!meets_wall) return grundlage::fail("Die Schnittlinie trifft keine Wand.");
 
-  const schnittbild::SectionPicture picture = schnittbild::draw_building_section(items, model, cut, std::nullopt);
+  const schnittbild::SectionPicture picture =
+      schnittbild::draw_building_section(items, model, cut, std::nullopt);
   const std::vector<DetailReference> refs = sheet_detail_references(items, model, cut, picture);
   if (refs.size() > max_sheet_details)
-    return grundlage::fail("Bitte für die Ausgabe einen kürzeren Schnitt mit maximal 60 Detailverweisen wählen.");
+    return grundlage::fail(
+        "Bitte für die Ausgabe einen kürzeren Schnitt mit maximal 60 Detailverweisen wählen.");
 
   const long long view_height = 675 + 395 * static_cast<long long>((refs.size() + 1) / 2);
   const long long height = view_height * 1600 / 1060;
@@ -87,17 +96,22 @@ grundlage::Result<std::string> write_section_svg(const app::EditorState& state) 
                            std::to_string(view_height) +
                            "\" font-family=\"Inter,Segoe UI,sans-serif\" fill=\"#132336\"";
   svg += "<rect width=\"100%\" height=\"100%\" fill=\"white\"/>";
-  svg += "<text x=\"30\" y=\"34\" font-weight=\"600\" font-size=\"17\">ORTVAL   /   CAD Vela     ·     Schnitt A–A     "
-         "/     EG</text>";
+  svg +=
+      "<text x=\"30\" y=\"34\" font-weight=\"600\" font-size=\"17\">ORTVAL   /   CAD Vela     ·     Schnitt "
+      "A–A     "
+      "/     EG</text>";
   svg += "<text x=\"1030\" y=\"34\" text-anchor=\"end\" font-size=\"15\">" +
-         grundlage::text::escape_xml_text(grundlage::text::prefix_code_points(state.project_title, 40)) + "</text>";
+         grundlage::text::escape_xml_text(grundlage::text::prefix_code_points(state.project_title, 40)) +
+         "</text>";
   svg += "<path d=\"M30 50H1030M30 590H1030\" stroke=\"#bfd3da\"/>";
   svg += "<g transform=\"translate(30 60)\">" + detail_ui::write_svg_lines(picture.items) + "</g>";
-  svg += "<text x=\"30\" y=\"614\" font-size=\"13\">A (" + two_decimals(line.a.x) + " / " + two_decimals(line.a.y) +
-         ")  →  A (" + two_decimals(line.b.x) + " / " + two_decimals(line.b.y) +
+  svg += "<text x=\"30\" y=\"614\" font-size=\"13\">A (" + two_decimals(line.a.x) + " / " +
+         two_decimals(line.a.y) + ")  →  A (" + two_decimals(line.b.x) + " / " + two_decimals(line.b.y) +
          ") m    ·    Modellstand und Vorlagen</text>";
-  svg += "<text x=\"1030\" y=\"614\" text-anchor=\"end\" font-size=\"13\">Boden und Decke schematisch    ·    Entwurf "
-         "ohne festen Maßstab</text>";
+  svg +=
+      "<text x=\"1030\" y=\"614\" text-anchor=\"end\" font-size=\"13\">Boden und Decke schematisch    ·    "
+      "Entwurf "
+      "ohne festen Maßstab</text>";
 
   for (std::size_t i = 0; i < refs.size(); ++i) {
     const DetailReference& r = refs[i];
@@ -123,15 +137,18 @@ grundlage::Result<std::string> write_section_svg(const app::EditorState& state) 
       detail_ui::draw_wall_detail(drawing, std::uint8_t(r.kind), spec, *basis);
     else
       detail_ui::draw_base_detail(drawing, std::uint8_t(r.kind), spec, *basis);
-    svg += "<g transform=\"translate(0 40) scale(0.49)\">" + detail_ui::write_svg_lines(drawing.items) + "</g>";
+    svg +=
+        "<g transform=\"translate(0 40) scale(0.49)\">" + detail_ui::write_svg_lines(drawing.items) + "</g>";
     svg += "</g>";
   }
   svg = grundlage::svg::document(root, svg);
   if (model.house) {
     const gebaeude::House& house = *model.house;
-    replace_first(svg, "A–A     /     EG", "A–A     /     Details " + gebaeude::datum_storey_name(house.datum, house.active));
-    replace_first(svg, "Boden und Decke schematisch",
-                  std::to_string(house.levels.size()) + " Geschosse mit Platten");
+    replace_first(svg,
+                  "A–A     /     EG",
+                  "A–A     /     Details " + gebaeude::datum_storey_name(house.datum, house.active));
+    replace_first(
+        svg, "Boden und Decke schematisch", std::to_string(house.levels.size()) + " Geschosse mit Platten");
   }
   return svg;
 }

@@ -9,9 +9,9 @@
 #include <vector>
 
 #include "Grundlage/messages/message.hpp"
-#include "ortval-plan/src/zustand/app/zustand/state_fwd.hpp"
 #include "ortval-plan/src/modell/schnitt/linie/line_cut.hpp"
 #include "ortval-plan/src/modell/schnittbild/bild.hpp"
+#include "ortval-plan/src/zustand/app/zustand/state_fwd.hpp"
 
 namespace ortval::querschnitt {
 
@@ -26,7 +26,8 @@ struct DetailReference {
 
 // The marker pairs with a detail basis in marker order, then the section's other free junctions: a wall's
 // base (slab edge above storey 0 of a building), a window's sill.
-std::vector<DetailReference> sheet_detail_references(const gebaeude::Items& items, const gebaeude::Model& model,
+std::vector<DetailReference> sheet_detail_references(const gebaeude::Items& items,
+                                                     const gebaeude::Model& model,
                                                      const kontrolle::SectionCut& cut,
                                                      const schnittbild::SectionPicture& picture);
 
@@ -34,8 +35,8 @@ std::vector<DetailReference> sheet_detail_references(const gebaeude::Items& item
 grundlage::Result<std::string> write_section_svg(const app::EditorState& state);
 
 // The host's modal save dialog: filter name, extension, proposed file name; none when cancelled.
-using SaveFileDialog =
-    std::function<std::optional<std::string>(std::string_view filter, std::string_view extension, std::string_view name)>;
+using SaveFileDialog = std::function<std::optional<std::string>(
+    std::string_view filter, std::string_view extension, std::string_view name)>;
 
 // Asks for the file and writes the sheet; every outcome but a cancel lands in the status line.
 void save_building_section(app::EditorState& state, const SaveFileDialog& save_dialog);

@@ -29,10 +29,14 @@ std::string normalise(std::string_view raw) {
   std::string out, word;
   auto flush = [&] {
     if (word.empty()) return;
-    if (word == "x2") word = "xende";
-    else if (word == "y2") word = "yende";
-    else if (word == "x1") word = "x";
-    else if (word == "y1") word = "y";
+    if (word == "x2")
+      word = "xende";
+    else if (word == "y2")
+      word = "yende";
+    else if (word == "x1")
+      word = "x";
+    else if (word == "y1")
+      word = "y";
     if (!out.empty()) out += ' ';
     out += word;
     word.clear();
@@ -67,9 +71,12 @@ std::optional<std::uint8_t> role_slot(std::string_view w) {
 std::vector<std::uint8_t> needed_slots(OperationKind kind) {
   switch (kind) {
     case OperationKind::rotate:
-    case OperationKind::mirror: return {0, 1, 2};
-    case OperationKind::stretch: return {1, 2, 3, 4, 5, 6};
-    default: return {7};
+    case OperationKind::mirror:
+      return {0, 1, 2};
+    case OperationKind::stretch:
+      return {1, 2, 3, 4, 5, 6};
+    default:
+      return {7};
   }
 }
 
@@ -79,9 +86,19 @@ std::optional<OperationKind> classify_order_verb(std::string_view w) {
   if (is_one_of(w, {"spiegel", "spiegle", "spiegele", "spiegeln", "specchia", "specchiare"}))
     return OperationKind::mirror;
   if (is_one_of(w, {"strecke", "strecken", "stira", "stirare"})) return OperationKind::stretch;
-  if (is_one_of(w, {"teile", "teilen", "trenne", "trennen", "dividi", "dividere"})) return OperationKind::split;
-  if (is_one_of(w, {"verlängern", "verlängere", "verlaengern", "allunga", "allungare", "kürze", "kürzen",
-                    "kuerzen", "accorcia", "accorciare"}))
+  if (is_one_of(w, {"teile", "teilen", "trenne", "trennen", "dividi", "dividere"}))
+    return OperationKind::split;
+  if (is_one_of(w,
+                {"verlängern",
+                 "verlängere",
+                 "verlaengern",
+                 "allunga",
+                 "allungare",
+                 "kürze",
+                 "kürzen",
+                 "kuerzen",
+                 "accorcia",
+                 "accorciare"}))
     return OperationKind::extend;
   return std::nullopt;
 }
@@ -126,11 +143,43 @@ grundlage::Result<OrderMeasures> extract_order_measures(std::string_view raw) {
         have_kind = true;
         out.kind = *kind;
         out.shorten = is_one_of(word, {"kürze", "kürzen", "kuerzen", "accorcia", "accorciare"});
-      } else if (is_one_of(word, {"m", "mm", "cm", "grad", "gradi", "plus", "minus", "più", "meno", "gegen",
-                                  "linksherum", "rechtsherum", "antiorario", "kein", "keine", "nicht", "non",
-                                  "ohne", "senza", "oder", "circa", "ungefähr", "einschließlich", "lösche",
-                                  "löscht", "löschen", "delete", "rimuovi", "cancella", "entfernen", "abreißen",
-                                  "verschieben", "versetze", "senden", "invia", "übernehmen"})) {
+      } else if (is_one_of(word,
+                           {"m",
+                            "mm",
+                            "cm",
+                            "grad",
+                            "gradi",
+                            "plus",
+                            "minus",
+                            "più",
+                            "meno",
+                            "gegen",
+                            "linksherum",
+                            "rechtsherum",
+                            "antiorario",
+                            "kein",
+                            "keine",
+                            "nicht",
+                            "non",
+                            "ohne",
+                            "senza",
+                            "oder",
+                            "circa",
+                            "ungefähr",
+                            "einschließlich",
+                            "lösche",
+                            "löscht",
+                            "löschen",
+                            "delete",
+                            "rimuovi",
+                            "cancella",
+                            "entfernen",
+                            "abreißen",
+                            "verschieben",
+                            "versetze",
+                            "senden",
+                            "invia",
+                            "übernehmen"})) {
         return fail("Für Richtungen ein Vorzeichen verwenden. Andere Aufträge getrennt bearbeiten.");
       } else if (is_one_of(word, {"kopie", "copia", "duplikat"})) {
         out.copy = true;
@@ -172,12 +221,18 @@ grundlage::Result<OrderMeasures> extract_order_measures(std::string_view raw) {
       double factor;
     };
     static constexpr double degree = std::numbers::pi / 180;
-    static constexpr Unit units[] = {{"grad", true, degree},      {"gradi", true, degree},
-                                     {"\xC2\xB0", true, degree},  {"cm", false, 0.01},
-                                     {"mm", false, 0.001},        {"m", false, 1},
-                                     {"meter", false, 1},         {"metri", false, 1},
-                                     {"millimeter", false, 0.001}, {"millimetri", false, 0.001},
-                                     {"zentimeter", false, 0.01}, {"centimetri", false, 0.01}};
+    static constexpr Unit units[] = {{"grad", true, degree},
+                                     {"gradi", true, degree},
+                                     {"\xC2\xB0", true, degree},
+                                     {"cm", false, 0.01},
+                                     {"mm", false, 0.001},
+                                     {"m", false, 1},
+                                     {"meter", false, 1},
+                                     {"metri", false, 1},
+                                     {"millimeter", false, 0.001},
+                                     {"millimetri", false, 0.001},
+                                     {"zentimeter", false, 0.01},
+                                     {"centimetri", false, 0.01}};
     const Unit* unit = nullptr;
     for (const Unit& u : units) {
       if (!s.substr(i).starts_with(u.text)) continue;
@@ -191,7 +246,8 @@ grundlage::Result<OrderMeasures> extract_order_measures(std::string_view raw) {
     }
     if (!unit) return fail("Bitte jedes Maß mit mm, cm, m oder ° angeben.");
     i += unit->text.size();
-    out.measures.push_back({typed * unit->factor, unit->angle, format_plain_number(typed) + " " + std::string(unit->text)});
+    out.measures.push_back(
+        {typed * unit->factor, unit->angle, format_plain_number(typed) + " " + std::string(unit->text)});
     out.roles.push_back(pending);
     pending.reset();
     previous_word.clear();
@@ -199,11 +255,12 @@ grundlage::Result<OrderMeasures> extract_order_measures(std::string_view raw) {
   if (!have_kind) return refuse();
   const bool named_end = out.end_a || end_b;
   const bool copy_kind = out.kind == OperationKind::rotate || out.kind == OperationKind::mirror;
-  if (pending || (out.end_a && end_b) || (out.copy && !copy_kind) || (out.kind == OperationKind::split && end_b) ||
-      (out.kind == OperationKind::extend && !named_end) ||
+  if (pending || (out.end_a && end_b) || (out.copy && !copy_kind) ||
+      (out.kind == OperationKind::split && end_b) || (out.kind == OperationKind::extend && !named_end) ||
       ((copy_kind || out.kind == OperationKind::stretch) && named_end))
-    return fail("Teilpunkte ab A messen. Zum Verlängern Ende A oder B angeben. Eine Kopie ist beim Drehen und "
-                "Spiegeln möglich.");
+    return fail(
+        "Teilpunkte ab A messen. Zum Verlängern Ende A oder B angeben. Eine Kopie ist beim Drehen und "
+        "Spiegeln möglich.");
   if (out.measures.size() != needed_slots(out.kind).size()) {
     if (copy_kind) return fail("Winkel, X und Y des Bezugspunkts angeben.");
     if (out.kind == OperationKind::stretch)
@@ -235,7 +292,8 @@ grundlage::Result<TransformOrder> direct_transform_order(const std::string& text
 }
 
 grundlage::Result<TransformOrder> build_transform_order(const OrderMeasures& m, const std::string& text,
-                                                        std::optional<std::string> model, const Positions& positions) {
+                                                        std::optional<std::string> model,
+                                                        const Positions& positions) {
   const std::vector<std::uint8_t> needed = needed_slots(m.kind);
   std::array<double, form_fields> v{};
   std::vector<bool> used(m.measures.size(), false);
@@ -243,7 +301,8 @@ grundlage::Result<TransformOrder> build_transform_order(const OrderMeasures& m, 
     const std::uint8_t p = positions[slot];
     const bool need = std::find(needed.begin(), needed.end(), slot) != needed.end();
     const std::string field = field_names[slot];
-    if ((p != 0) != need) return fail("Für " + field + " fehlt eine eindeutige Maßzuordnung. Eingabe einzeln prüfen.");
+    if ((p != 0) != need)
+      return fail("Für " + field + " fehlt eine eindeutige Maßzuordnung. Eingabe einzeln prüfen.");
     if (p == 0) continue;
     if (p > m.measures.size()) return fail("Unbekannte Maßnummer.");
     const OrderMeasure& measure = m.measures[p - 1];
@@ -260,9 +319,10 @@ grundlage::Result<TransformOrder> build_transform_order(const OrderMeasures& m, 
     case OperationKind::rotate:
     case OperationKind::mirror:
     case OperationKind::stretch: {
-      Change change = m.kind == OperationKind::rotate   ? Change{geometriekern::Rotate{{v[1], v[2]}, v[0]}}
-                      : m.kind == OperationKind::mirror ? Change{geometriekern::Reflect{{v[1], v[2]}, v[0]}}
-                                                        : Change{geometriekern::Stretch{{v[1], v[2]}, {v[3], v[4]}, {v[5], v[6]}}};
+      Change change = m.kind == OperationKind::rotate ? Change{geometriekern::Rotate{{v[1], v[2]}, v[0]}}
+                      : m.kind == OperationKind::mirror
+                          ? Change{geometriekern::Reflect{{v[1], v[2]}, v[0]}}
+                          : Change{geometriekern::Stretch{{v[1], v[2]}, {v[3], v[4]}, {v[5], v[6]}}};
       if (!geometriekern::profil::validate_change(change)) return fail("Bezug oder Winkel ungültig.");
       order.operation.act = MapAct{change, m.kind != OperationKind::stretch && m.copy};
       break;

@@ -14,8 +14,8 @@
 namespace ortval::umformen {
 
 // Slots winkel, x, y, x2, y2, dx, dy, abstand.
-inline constexpr std::array<const char*, form_fields> field_names = {"winkel", "x",  "y",  "x2",
-                                                                      "y2",     "dx", "dy", "abstand"};
+inline constexpr std::array<const char*, form_fields> field_names = {
+    "winkel", "x", "y", "x2", "y2", "dx", "dy", "abstand"};
 using Positions = std::array<std::uint8_t, form_fields>;  // 1-based measure numbers, 0 for none
 
 struct OrderMeasure {
@@ -47,7 +47,9 @@ std::vector<std::uint8_t> needed_slots(OperationKind kind);
 std::optional<OperationKind> classify_order_verb(std::string_view word);
 grundlage::Result<OrderMeasures> extract_order_measures(std::string_view text);
 grundlage::Result<TransformOrder> direct_transform_order(const std::string& text);
-grundlage::Result<TransformOrder> build_transform_order(const OrderMeasures& measures, const std::string& text,
-                                                        std::optional<std::string> model, const Positions& positions);
+grundlage::Result<TransformOrder> build_transform_order(const OrderMeasures& measures,
+                                                        const std::string& text,
+                                                        std::optional<std::string> model,
+                                                        const Positions& positions);
 
 }  // namespace ortval::umformen

@@ -37,8 +37,8 @@ bool same_points(const Item& a, const Item& b) {
   return a.a.x == b.a.x && a.a.y == b.a.y && a.b.x == b.b.x && a.b.y == b.b.y;
 }
 bool same_item(const Item& a, const Item& b) {
-  return a.id == b.id && same_points(a, b) && a.thick == b.thick && a.height == b.height && a.sill == b.sill &&
-         a.host == b.host && a.kind == b.kind && a.back_swing == b.back_swing;
+  return a.id == b.id && same_points(a, b) && a.thick == b.thick && a.height == b.height &&
+         a.sill == b.sill && a.host == b.host && a.kind == b.kind && a.back_swing == b.back_swing;
 }
 
 // The change applied to p; a pair that moved by less than 1e-10 m keeps its exact old coordinates.
@@ -53,7 +53,9 @@ struct Frame {
   bool contains(Pt p) const { return x0 <= p.x && p.x <= x1 && y0 <= p.y && p.y <= y1; }
 };
 Frame stretch_frame(const geometriekern::Stretch& s) {
-  return {std::min(s.a.x, s.b.x) - keep_tol, std::max(s.a.x, s.b.x) + keep_tol, std::min(s.a.y, s.b.y) - keep_tol,
+  return {std::min(s.a.x, s.b.x) - keep_tol,
+          std::max(s.a.x, s.b.x) + keep_tol,
+          std::min(s.a.y, s.b.y) - keep_tol,
           std::max(s.a.y, s.b.y) + keep_tol};
 }
 
@@ -62,7 +64,8 @@ std::uint32_t reserved_or_same(const TransformSnapshot& s, std::uint32_t id) {
   return it == s.reserved.end() ? id : it->second;
 }
 
-grundlage::Result<void> map_items(const TransformSnapshot& snapshot, const MapAct& act, TransformResult& result) {
+grundlage::Result<void> map_items(const TransformSnapshot& snapshot, const MapAct& act,
+                                  TransformResult& result) {
   if (!geometriekern::profil::validate_change(act.op))
     return fail("Bezug und Maße prüfen. Der Rahmen und der Versatz brauchen eine Ausdehnung.");
   const auto* stretch = std::get_if<geometriekern::Stretch>(&act.op);
@@ -89,8 +92,8 @@ grundlage::Result<void> map_items(const TransformSnapshot& snapshot, const MapAc
     if (frame && is_opening(old)) {
       const bool in_a = frame->contains(old.a), in_b = frame->contains(old.b);
       if (in_a != in_b)
-        return fail("Der Rahmen schneidet " + std::string(gebaeude::kind_word(old.kind)) + " #" + std::to_string(id) +
-                    ". Beide Enden einschließen oder freilassen.");
+        return fail("Der Rahmen schneidet " + std::string(gebaeude::kind_word(old.kind)) + " #" +
+                    std::to_string(id) + ". Beide Enden einschließen oder freilassen.");
       auto host = snapshot.items.find(old.host);
       if (host != snapshot.items.end()) {
         const Item& h = host->second;
@@ -116,7 +119,8 @@ grundlage::Result<void> map_items(const TransformSnapshot& snapshot, const MapAc
   return {};
 }
 
-grundlage::Result<void> split_item(const TransformSnapshot& snapshot, const SplitAct& act, TransformResult& result) {
+grundlage::Result<void> split_item(const TransformSnapshot& snapshot, const SplitAct& act,
+                                   TransformResult& result) {
   auto single = single_wall_or_line(snapshot);
   if (!single) return std::unexpected(single.error());
   const Item& item = **single;
@@ -139,8 +143,8 @@ grundlage::Result<void> split_item(const TransformSnapshot& snapshot, const Spli
     const double s1 = dot(sub(it.a, item.a), u), s2 = dot(sub(it.b, item.a), u);
     const double lo = std::min(s1, s2), hi = std::max(s1, s2);
     if (lo < v - join_tol && hi > v + join_tol)
-      return fail("Der Schnitt trifft " + item_label(it) + ". Vor " + format_mm(lo) + " oder nach " + format_mm(hi) +
-                  " teilen.");
+      return fail("Der Schnitt trifft " + item_label(it) + ". Vor " + format_mm(lo) + " oder nach " +
+                  format_mm(hi) + " teilen.");
     if (lo >= v - join_tol) {
       Item moved = it;
       moved.host = piece_b;
@@ -211,7 +215,8 @@ class MoverGrid {
 
  private:
   std::pair<std::int64_t, std::int64_t> cell_of(double x, double y) const {
-    return {static_cast<std::int64_t>(std::floor(x / cell_)), static_cast<std::int64_t>(std::floor(y / cell_))};
+    return {static_cast<std::int64_t>(std::floor(x / cell_)),
+            static_cast<std::int64_t>(std::floor(y / cell_))};
   }
   static std::uint64_t key(std::int64_t x, std::int64_t y) {
     return (static_cast<std::uint64_t>(x) << 32) ^ (static_cast<std::uint64_t>(y) & 0xffffffffu);
@@ -226,8 +231,8 @@ class MoverGrid {
 std::size_t unlisted_followers(const TransformResult& r) {
   std::set<std::uint32_t> listed;
   for (const HostChange& h : r.hosts) listed.insert(h.opening);
-  return static_cast<std::size_t>(
-      std::count_if(r.following.begin(), r.following.end(), [&](std::uint32_t id) { return !listed.contains(id); }));
+  return static_cast<std::size_t>(std::count_if(
+      r.following.begin(), r.following.end(), [&](std::uint32_t id) { return !listed.contains(id); }));
 }
 
 std::string item_label(const Item& item) {
@@ -252,7 +257,8 @@ grundlage::Result<void> follow_junctions(const Items& storey, const TransformSna
   std::vector<std::pair<Item, Item>> movers;
   for (const auto& [id, before] : snapshot.items)
     if (before.kind == Kind::wall)
-      if (auto after = result.next.find(id); after != result.next.end()) movers.emplace_back(before, after->second);
+      if (auto after = result.next.find(id); after != result.next.end())
+        movers.emplace_back(before, after->second);
   if (movers.empty()) return {};
   MoverGrid grid(movers);
   std::uint64_t steps = 0;
@@ -266,8 +272,10 @@ grundlage::Result<void> follow_junctions(const Items& storey, const TransformSna
         return std::nullopt;
       }
       const auto& [before, after] = movers[i];
-      if (p.x < std::min(before.a.x, before.b.x) - join_tol || p.x > std::max(before.a.x, before.b.x) + join_tol ||
-          p.y < std::min(before.a.y, before.b.y) - join_tol || p.y > std::max(before.a.y, before.b.y) + join_tol)
+      if (p.x < std::min(before.a.x, before.b.x) - join_tol ||
+          p.x > std::max(before.a.x, before.b.x) + join_tol ||
+          p.y < std::min(before.a.y, before.b.y) - join_tol ||
+          p.y > std::max(before.a.y, before.b.y) + join_tol)
         continue;
       const Pt q = follow_point(p, before, after);
       if (dist(q, p) <= join_tol) continue;
@@ -306,8 +314,9 @@ grundlage::Result<void> follow_junctions(const Items& storey, const TransformSna
     for (const Item& it : storey) {
       if (!is_opening(it) || !result.following.contains(it.host)) continue;
       if (snapshot.ids.contains(it.id))
-        return fail(item_label(it) +
-                    " ist direkt gewählt und die Wand ändert sich als Anschluss. Die Wand in die Auswahl aufnehmen.");
+        return fail(
+            item_label(it) +
+            " ist direkt gewählt und die Wand ändert sich als Anschluss. Die Wand in die Auswahl aufnehmen.");
       auto host = walls.find(it.host);
       if (host == walls.end()) return fail("Bezugswand fehlt.");
       const Item& before = *host->second;
@@ -332,7 +341,8 @@ grundlage::Result<void> follow_junctions(const Items& storey, const TransformSna
   return {};
 }
 
-grundlage::Result<TransformResult> compute_transform_result(const Items& storey, const TransformSnapshot& snapshot,
+grundlage::Result<TransformResult> compute_transform_result(const Items& storey,
+                                                            const TransformSnapshot& snapshot,
                                                             const TransformOperation& op) {
   TransformResult result;
   grundlage::Result<void> done;

@@ -20,10 +20,10 @@ struct HostChange {
 };
 
 struct TransformResult {
-  std::vector<HostChange> hosts;          // every opening of the snapshot and of carried walls
-  std::vector<std::uint32_t> fixed;       // openings whose end points did not change
-  std::vector<std::uint32_t> interrupted;  // joined walls left behind with carrying off
-  std::map<std::uint32_t, Item> next;      // changed and new items by (new) id
+  std::vector<HostChange> hosts;                  // every opening of the snapshot and of carried walls
+  std::vector<std::uint32_t> fixed;               // openings whose end points did not change
+  std::vector<std::uint32_t> interrupted;         // joined walls left behind with carrying off
+  std::map<std::uint32_t, Item> next;             // changed and new items by (new) id
   std::map<std::uint32_t, std::uint32_t> copies;  // old id → new id
   std::set<std::uint32_t> chosen;                 // new ids the selection moves to
   std::set<std::uint32_t> following;              // ids outside the selection that change
@@ -40,7 +40,8 @@ Pt unit_direction(const Item& item);
 grundlage::Result<const Item*> single_wall_or_line(const TransformSnapshot& snapshot);
 
 // `storey`: the active storey's current list, searched for joined walls.
-grundlage::Result<TransformResult> compute_transform_result(const Items& storey, const TransformSnapshot& snapshot,
+grundlage::Result<TransformResult> compute_transform_result(const Items& storey,
+                                                            const TransformSnapshot& snapshot,
                                                             const TransformOperation& op);
 
 // Joined walls outside the selection follow the moved walls of `result` (or, with carrying off, are listed

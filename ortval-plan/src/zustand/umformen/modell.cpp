@@ -25,13 +25,19 @@ struct DistancePositions {
   std::uint8_t abstand{};
 };
 constexpr auto json_record(const MapPositions*) {
-  return json::fields("Positions", json::field("winkel", &MapPositions::winkel), json::field("x", &MapPositions::x),
+  return json::fields("Positions",
+                      json::field("winkel", &MapPositions::winkel),
+                      json::field("x", &MapPositions::x),
                       json::field("y", &MapPositions::y));
 }
 constexpr auto json_record(const StretchPositions*) {
-  return json::fields("Positions", json::field("x", &StretchPositions::x), json::field("y", &StretchPositions::y),
-                      json::field("x2", &StretchPositions::x2), json::field("y2", &StretchPositions::y2),
-                      json::field("dx", &StretchPositions::dx), json::field("dy", &StretchPositions::dy));
+  return json::fields("Positions",
+                      json::field("x", &StretchPositions::x),
+                      json::field("y", &StretchPositions::y),
+                      json::field("x2", &StretchPositions::x2),
+                      json::field("y2", &StretchPositions::y2),
+                      json::field("dx", &StretchPositions::dx),
+                      json::field("dy", &StretchPositions::dy));
 }
 constexpr auto json_record(const DistancePositions*) {
   return json::fields("Positions", json::field("abstand", &DistancePositions::abstand));
@@ -59,15 +65,20 @@ const char* system_prompt(OperationKind kind) {
     case OperationKind::rotate:
     case OperationKind::mirror:
       return "Du ordnest die drei nummerierten Maßangaben eines CAD-Auftrags drei Feldern zu. winkel ist der "
-             "Winkel der Achse oder der Drehung in Grad. x ist die waagrechte Koordinate des Bezugspunkts. y ist "
-             "die senkrechte Koordinate des Bezugspunkts. Gib für jedes Feld nur die zugehörige Nummer als JSON "
+             "Winkel der Achse oder der Drehung in Grad. x ist die waagrechte Koordinate des Bezugspunkts. y "
+             "ist "
+             "die senkrechte Koordinate des Bezugspunkts. Gib für jedes Feld nur die zugehörige Nummer als "
+             "JSON "
              "aus. Jede Nummer genau einmal. Bei Widerspruch gib für alle Positionen 0 zurück.";
     case OperationKind::stretch:
-      return "Ordne Nummern von Maßangaben einer CAD-Streckung zu. Benutze x und y für die erste Rahmenecke, x2 "
-             "und y2 für die zweite. dx und dy sind die Verschiebung. Gib nur die Positionsnummern als JSON aus. "
+      return "Ordne Nummern von Maßangaben einer CAD-Streckung zu. Benutze x und y für die erste Rahmenecke, "
+             "x2 "
+             "und y2 für die zweite. dx und dy sind die Verschiebung. Gib nur die Positionsnummern als JSON "
+             "aus. "
              "Jede genau einmal. Bei Widerspruch alle Positionen 0.";
     default:
-      return "Ordne dem Abstand abstand die Positionsnummer des genannten Maßes zu. Bei Widerspruch 0. Nur JSON.";
+      return "Ordne dem Abstand abstand die Positionsnummer des genannten Maßes zu. Bei Widerspruch 0. Nur "
+             "JSON.";
   }
 }
 
@@ -84,8 +95,8 @@ grundlage::Result<void> check_axes(std::string_view text, const Positions& posit
   };
   for (std::size_t i = 0; i < text.size();) {
     auto [c, n] = greifen::decode(text, i);
-    const bool part = greifen::is_letter(c) || (c >= '0' && c <= '9') || (c >= 0xB2 && greifen::is_numeric(c)) ||
-                      c == ',' || c == '.';
+    const bool part = greifen::is_letter(c) || (c >= '0' && c <= '9') ||
+                      (c >= 0xB2 && greifen::is_numeric(c)) || c == ',' || c == '.';
     if (part)
       greifen::encode(token, greifen::lower(c));
     else
@@ -93,8 +104,8 @@ grundlage::Result<void> check_axes(std::string_view text, const Positions& posit
     i += n;
   }
   flush();
-  static const std::vector<std::string_view> x_words = {"waagrecht", "waagrechten", "waagerechten", "horizontal",
-                                                        "orizzontale"};
+  static const std::vector<std::string_view> x_words = {
+      "waagrecht", "waagrechten", "waagerechten", "horizontal", "orizzontale"};
   static const std::vector<std::string_view> y_words = {"senkrecht", "senkrechten", "vertikal", "verticale"};
   std::optional<std::uint8_t> pending;  // slot 1 or 2
   std::size_t count = 0;
@@ -105,7 +116,8 @@ grundlage::Result<void> check_axes(std::string_view text, const Positions& posit
       if (!after_number) {
         ++count;
         if (pending) {
-          if (positions[*pending] != count) return fail("Die Achsen passen nicht zum Auftrag. X und Y einzeln prüfen.");
+          if (positions[*pending] != count)
+            return fail("Die Achsen passen nicht zum Auftrag. X und Y einzeln prüfen.");
           pending.reset();
         }
       }
@@ -136,7 +148,8 @@ grundlage::Result<json::Value> assign_measure_positions(std::string_view text, s
     json::Array allowed{json::Value(std::uint64_t{0})};
     for (std::size_t n = 1; n <= m->measures.size(); ++n)
       if (measure_fits_field(*m, slot, n)) allowed.emplace_back(static_cast<std::uint64_t>(n));
-    if (allowed.size() == 1) return fail(std::string("Für ") + field_names[slot] + " fehlt ein passendes Maß.");
+    if (allowed.size() == 1)
+      return fail(std::string("Für ") + field_names[slot] + " fehlt ein passendes Maß.");
     properties[field_names[slot]] = json::Object{{"type", "integer"}, {"enum", std::move(allowed)}};
     required.emplace_back(field_names[slot]);
   }

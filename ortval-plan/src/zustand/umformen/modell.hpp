@@ -19,7 +19,8 @@ inline constexpr auto transform_order_deadline = std::chrono::seconds(360);
 // Measure `number` (1-based) can go to `slot`: an angle exactly for winkel, and no role or this slot's.
 bool measure_fits_field(const OrderMeasures& measures, std::uint8_t slot, std::size_t number);
 // The chat request for the order, or why it cannot be asked.
-grundlage::Result<grundlage::json::Value> assign_measure_positions(std::string_view text, std::string_view model);
+grundlage::Result<grundlage::json::Value> assign_measure_positions(std::string_view text,
+                                                                   std::string_view model);
 // The model's answer checked and assembled into the order.
 grundlage::Result<TransformOrder> check_order_reply(const std::string& text, const std::string& model,
                                                     const grundlage::json::Value& answer);

@@ -1,9 +1,9 @@
 #include "ortval-plan/src/zustand/umformen/start.hpp"
 
 #include "ortval-plan/src/daten/identitaet/identity.hpp"
+#include "ortval-plan/src/modell/gebaeude/modell/model.hpp"
 #include "ortval-plan/src/modell/kern/items.hpp"
 #include "ortval-plan/src/zustand/app/zustand/state.hpp"
-#include "ortval-plan/src/modell/gebaeude/modell/model.hpp"
 
 namespace ortval::umformen {
 namespace {
@@ -82,7 +82,8 @@ grundlage::Result<TransformSnapshot> start_transform(const app::EditorState& edi
   return s;
 }
 
-grundlage::Result<void> check_transform_still_valid(const TransformSnapshot& s, const app::EditorState& editor) {
+grundlage::Result<void> check_transform_still_valid(const TransformSnapshot& s,
+                                                    const app::EditorState& editor) {
   if (auto ok = check_no_running_edit(editor); !ok) return ok;
   if (editor.model.meta.uid != s.project || !(editor.stamp == s.stamp) || storey_token(editor) != s.storey ||
       current_selection_ids(editor) != s.selection)

@@ -11,9 +11,15 @@ std::optional<std::string> item_type_label(const typen::TypeBook& types, std::ui
   if (def == types.definitions.end()) return std::nullopt;
   std::array<std::string, 3> words;
   switch (def->second.kind) {
-    case gebaeude::Kind::wall: words = {"Dicke", "Höhe", ""}; break;
-    case gebaeude::Kind::door: words = {"Breite", "Höhe", "Schwelle"}; break;
-    default: words = {"Breite", "Höhe", "Brüstung"}; break;
+    case gebaeude::Kind::wall:
+      words = {"Dicke", "Höhe", ""};
+      break;
+    case gebaeude::Kind::door:
+      words = {"Breite", "Höhe", "Schwelle"};
+      break;
+    default:
+      words = {"Breite", "Höhe", "Brüstung"};
+      break;
   }
   if (def->second.assembly) words[0] = "Aufbau";
   std::string labels;

@@ -10,14 +10,21 @@ namespace {
 
 using enum LineTone;
 
-double length_of(const Item& i) { return std::hypot(i.b.x - i.a.x, i.b.y - i.a.y); }
+double length_of(const Item& i) {
+  return std::hypot(i.b.x - i.a.x, i.b.y - i.a.y);
+}
 
-std::string hash(std::uint32_t id) { return "#" + std::to_string(id); }
+std::string hash(std::uint32_t id) {
+  return "#" + std::to_string(id);
+}
 
-bool is_opening(Kind k) { return k == Kind::door || k == Kind::window; }
+bool is_opening(Kind k) {
+  return k == Kind::door || k == Kind::window;
+}
 
 std::string ends_line(const char* lead, const Item& i) {
-  return std::string(lead) + "  " + format_point_m(i.a.x, i.a.y) + " → " + format_point_m(i.b.x, i.b.y) + " m";
+  return std::string(lead) + "  " + format_point_m(i.a.x, i.a.y) + " → " + format_point_m(i.b.x, i.b.y) +
+         " m";
 }
 
 void item_block(PanelLines& out, const TransformProposal& p, const Item& now, const Items& storey) {
@@ -66,7 +73,8 @@ const char* form_unit_hint(std::size_t index) {
 PanelLines change_summary_lines(const TransformResult& r) {
   PanelLines out;
   out.push_back({std::to_string(r.next.size()) + " Änderungen", heading});
-  if (const std::size_t n = unlisted_followers(r)) out.push_back({std::to_string(n) + " weitere Objekte folgen.", secondary});
+  if (const std::size_t n = unlisted_followers(r))
+    out.push_back({std::to_string(n) + " weitere Objekte folgen.", secondary});
   for (std::uint32_t wall : r.interrupted)
     out.push_back({"Anschluss an Wand " + hash(wall) + " bleibt am alten Ort.", error});
   for (const auto& [old_id, new_id] : r.copies) {
@@ -75,8 +83,9 @@ PanelLines change_summary_lines(const TransformResult& r) {
     out.push_back({hash(old_id) + " → neue Kopie " + hash(new_id), plain});
   }
   for (const HostChange& h : r.hosts) {
-    std::string line = h.before == h.after ? hash(h.opening) + " bleibt an Wand " + hash(h.after)
-                                           : hash(h.opening) + " · Wand " + hash(h.before) + " → " + hash(h.after);
+    std::string line = h.before == h.after
+                           ? hash(h.opening) + " bleibt an Wand " + hash(h.after)
+                           : hash(h.opening) + " · Wand " + hash(h.before) + " → " + hash(h.after);
     if (std::find(r.fixed.begin(), r.fixed.end(), h.opening) != r.fixed.end()) line += " · Lage fest";
     out.push_back({std::move(line), plain});
   }
@@ -89,8 +98,9 @@ PanelLines order_assignment_lines(const TransformOrder& order) {
   for (std::size_t slot = 0; slot < form_fields; ++slot) {
     const std::size_t n = order.positions[slot];
     if (n == 0 || n > order.measures.size()) continue;
-    out.push_back({std::string(captions[slot]) + " · Angabe " + std::to_string(n) + " → " + order.measures[n - 1],
-                   secondary});
+    out.push_back(
+        {std::string(captions[slot]) + " · Angabe " + std::to_string(n) + " → " + order.measures[n - 1],
+         secondary});
   }
   return out;
 }
@@ -101,7 +111,8 @@ bool holds_free_contours(const app::Model& model) {
   });
 }
 
-PanelLines review_head_lines(const TransformOperation& operation, const std::optional<TransformOrder>& taken) {
+PanelLines review_head_lines(const TransformOperation& operation,
+                             const std::optional<TransformOrder>& taken) {
   PanelLines out;
   const std::string described = describe_transform(operation);
   out.push_back({described, accent});
@@ -117,8 +128,9 @@ PanelLines review_body_lines(const TransformProposal& p, const Items& storey, bo
   if (p.rooms) out.push_back({"Raumbezüge werden aktualisiert. Das Raumbuch bitte prüfen.", secondary});
   if (p.network) out.push_back({"Verknüpfte Netzpunkte werden aktualisiert.", secondary});
   if (p.references) out.push_back({"Verweise auf Fachmodelle werden aktualisiert.", secondary});
-  const bool moves_wall = std::any_of(p.preview.next.begin(), p.preview.next.end(),
-                                      [](const auto& e) { return e.second.kind == Kind::wall; });
+  const bool moves_wall = std::any_of(p.preview.next.begin(), p.preview.next.end(), [](const auto& e) {
+    return e.second.kind == Kind::wall;
+  });
   if (free_contours && moves_wall)
     out.push_back({"Platten und Dächer separat prüfen. Ihre Konturen ändern sich hier nicht.", secondary});
   PanelLines summary = change_summary_lines(p.preview);

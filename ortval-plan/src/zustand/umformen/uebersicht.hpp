@@ -35,7 +35,8 @@ PanelLines order_assignment_lines(const TransformOrder& order);
 bool holds_free_contours(const app::Model& model);
 
 // The review face after its heading: the proposal's description and the taken order's, when it differs.
-PanelLines review_head_lines(const TransformOperation& operation, const std::optional<TransformOrder>& taken_order);
+PanelLines review_head_lines(const TransformOperation& operation,
+                             const std::optional<TransformOrder>& taken_order);
 // Below the order's section: the update notes, the contour note, the change summary, then a block per
 // changed item in id order (a title line, then secondary lines). `storey`: the current list, where a
 // copy's source is looked up when `before` lacks it.

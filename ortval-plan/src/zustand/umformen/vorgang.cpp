@@ -63,7 +63,7 @@ grundlage::Result<TransformOperation> read_transform_form(const TransformForm& f
       auto angle = value(0);
       if (!angle) return std::unexpected(angle.error());
       Change change = form.operation == OperationKind::rotate ? Change{Rotate{{*x, *y}, *angle}}
-                                                               : Change{Reflect{{*x, *y}, *angle}};
+                                                              : Change{Reflect{{*x, *y}, *angle}};
       return TransformOperation{MapAct{change, form.as_copy}, form.carry_connections && !form.as_copy};
     }
     case OperationKind::stretch: {
@@ -128,7 +128,8 @@ FormTexts copy_form_texts(const TransformForm& form) {
 }
 
 std::string describe_transform(const TransformOperation& op) {
-  if (const auto* split = std::get_if<SplitAct>(&op.act)) return "Bei " + format_mm(split->at) + " ab A teilen";
+  if (const auto* split = std::get_if<SplitAct>(&op.act))
+    return "Bei " + format_mm(split->at) + " ab A teilen";
   if (const auto* e = std::get_if<ExtendAct>(&op.act))
     return std::string("An ") + (e->start ? "A" : "B") + " um " + format_mm(std::abs(e->delta)) + " " +
            (e->delta >= 0 ? "verlängern" : "kürzen");

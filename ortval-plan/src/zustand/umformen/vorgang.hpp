@@ -52,15 +52,15 @@ bool is_copy(const TransformOperation& op);
 
 // Captured once at the start and never changed.
 struct TransformSnapshot {
-  std::string project;                         // the model's project identifier
-  std::string storey;                          // identity token of the active storey
-  std::set<std::uint32_t> ids;                 // every snapshot item
-  std::set<std::uint32_t> selected;            // the selection without openings of selected walls
-  std::map<std::uint32_t, Item> items;         // as they were in the storey's list
+  std::string project;                              // the model's project identifier
+  std::string storey;                               // identity token of the active storey
+  std::set<std::uint32_t> ids;                      // every snapshot item
+  std::set<std::uint32_t> selected;                 // the selection without openings of selected walls
+  std::map<std::uint32_t, Item> items;              // as they were in the storey's list
   std::map<std::uint32_t, std::uint32_t> reserved;  // id → new id, for copies and split pieces
   journal::ModelStamp stamp;
   std::map<std::uint32_t, std::string> tokens;  // id → identity token of "item/{id}"
-  std::vector<std::uint32_t> selection;          // the raw selection at the start
+  std::vector<std::uint32_t> selection;         // the raw selection at the start
   friend bool operator==(const TransformSnapshot&, const TransformSnapshot&) = default;
 };
 

@@ -10,7 +10,9 @@ namespace {
 
 constexpr double catch_radius = 14;  // px
 
-double distance(Pt a, Pt b) { return std::hypot(a.x - b.x, a.y - b.y); }
+double distance(Pt a, Pt b) {
+  return std::hypot(a.x - b.x, a.y - b.y);
+}
 
 struct Box {
   double x0 = std::numeric_limits<double>::infinity(), y0 = x0, x1 = -x0, y1 = -x0;
@@ -23,7 +25,8 @@ struct Box {
     add(it.b);
     if (it.kind == Kind::circle) {
       const double r = distance(it.a, it.b);
-      add(Pt{it.a.x + r, it.a.y}), add(Pt{it.a.x - r, it.a.y}), add(Pt{it.a.x, it.a.y + r}), add(Pt{it.a.x, it.a.y - r});
+      add(Pt{it.a.x + r, it.a.y}), add(Pt{it.a.x - r, it.a.y}), add(Pt{it.a.x, it.a.y + r}),
+          add(Pt{it.a.x, it.a.y - r});
     } else if (it.kind == Kind::door) {
       const double s = it.back_swing ? -1 : 1;
       add(Pt{it.a.x - s * (it.b.y - it.a.y), it.a.y + s * (it.b.x - it.a.x)});
@@ -31,9 +34,13 @@ struct Box {
   }
 };
 
-double round_mm(double v) { return std::round(v * 1000) / 1000; }
+double round_mm(double v) {
+  return std::round(v * 1000) / 1000;
+}
 
-bool offers_midpoint(Kind k) { return k != Kind::circle && k != Kind::light && k != Kind::air; }
+bool offers_midpoint(Kind k) {
+  return k != Kind::circle && k != Kind::light && k != Kind::air;
+}
 
 }  // namespace
 
@@ -44,7 +51,8 @@ Pt to_screen(const PreviewView& v, const PreviewField& f, Pt plan) {
 
 Pt to_plan(const PreviewView& v, const PreviewField& f, Pt screen) {
   const Pt c = f.centre();
-  return {v.view_centre.x + (screen.x - c.x) / v.view_scale, v.view_centre.y + (screen.y - c.y) / v.view_scale};
+  return {v.view_centre.x + (screen.x - c.x) / v.view_scale,
+          v.view_centre.y + (screen.y - c.y) / v.view_scale};
 }
 
 const Item* first_selected_item(const TransformSnapshot& snapshot) {
@@ -119,7 +127,9 @@ PointerPoint preview_pointer_point(const PreviewView& v, const PreviewField& f, 
   return {best, "#" + std::to_string(hit->id) + " · " + label};
 }
 
-Pt round_to_mm(Pt p) { return {round_mm(p.x), round_mm(p.y)}; }
+Pt round_to_mm(Pt p) {
+  return {round_mm(p.x), round_mm(p.y)};
+}
 
 void length_along_reference(const Item& reference, TransformForm& form, Pt p) {
   const double length = distance(reference.a, reference.b);
@@ -150,8 +160,8 @@ void preview_click(TransformForm& form, const Item& reference, Pt p) {
   }
 }
 
-PreviewDrag start_preview_drag(const PreviewView& v, const PreviewField& f, const TransformForm& form, Pt press,
-                               Pt start) {
+PreviewDrag start_preview_drag(const PreviewView& v, const PreviewField& f, const TransformForm& form,
+                               Pt press, Pt start) {
   auto near = [&](const grundlage::Result<Pt>& q) {
     return q && distance(to_screen(v, f, *q), press) <= catch_radius;
   };
@@ -248,7 +258,9 @@ std::vector<std::pair<double, double>> dash_pieces(double length, double q, doub
 }
 
 void choose_pivot(TransformForm& form, const Item& item, int which) {
-  const Pt p = which == 0 ? item.a : which == 2 ? item.b : Pt{(item.a.x + item.b.x) / 2, (item.a.y + item.b.y) / 2};
+  const Pt p = which == 0   ? item.a
+               : which == 2 ? item.b
+                            : Pt{(item.a.x + item.b.x) / 2, (item.a.y + item.b.y) / 2};
   write_form_point(form.texts, 1, p.x, p.y);
 }
 

@@ -19,9 +19,9 @@ namespace ortval::umformen {
 enum class PreviewHandle : std::uint8_t { angle, point_one, new_frame, point_two, offset, along_item };
 
 struct PreviewDrag {
-  Pt start;              // plan point of the press, snapped but not rounded
+  Pt start;  // plan point of the press, snapped but not rounded
   PreviewHandle handle{};
-  TransformForm form;    // the form as it was at the press
+  TransformForm form;  // the form as it was at the press
   friend bool operator==(const PreviewDrag&, const PreviewDrag&) = default;
 };
 
@@ -74,8 +74,8 @@ void length_along_reference(const Item& reference, TransformForm& form, Pt p);
 // What a primary click at plan point p writes.
 void preview_click(TransformForm& form, const Item& reference, Pt p);
 // The drag pressed at screen position `press`, plan point `start`.
-PreviewDrag start_preview_drag(const PreviewView& v, const PreviewField& f, const TransformForm& form, Pt press,
-                               Pt start);
+PreviewDrag start_preview_drag(const PreviewView& v, const PreviewField& f, const TransformForm& form,
+                               Pt press, Pt start);
 // What the drag writes for the pointer at plan point p; fields it does not own stay as they are.
 void update_preview_drag(const PreviewDrag& drag, TransformForm& form, const Item& reference, Pt p);
 

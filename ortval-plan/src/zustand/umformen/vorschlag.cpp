@@ -5,18 +5,18 @@
 #include <cmath>
 #include <unordered_map>
 
-#include "ortval-plan/src/zustand/app/commit.hpp"
-#include "ortval-plan/src/zustand/app/project.hpp"
-#include "ortval-plan/src/dienste/bindungen/auswertung/evaluation.hpp"
 #include "ortval-plan/src/daten/identitaet/identity.hpp"
+#include "ortval-plan/src/dienste/bindungen/auswertung/evaluation.hpp"
+#include "ortval-plan/src/dienste/raeume/aenderung/change_check.hpp"
+#include "ortval-plan/src/modell/gebaeude/modell/model.hpp"
 #include "ortval-plan/src/modell/identitaet/erneuerung/renewal.hpp"
 #include "ortval-plan/src/modell/kern/items.hpp"
 #include "ortval-plan/src/modell/korrektur/layers.hpp"
-#include "ortval-plan/src/dienste/raeume/aenderung/change_check.hpp"
+#include "ortval-plan/src/zustand/app/commit.hpp"
+#include "ortval-plan/src/zustand/app/project.hpp"
+#include "ortval-plan/src/zustand/app/zustand/state.hpp"
 #include "ortval-plan/src/zustand/studio/werkzeug/werkzeug.hpp"
 #include "ortval-plan/src/zustand/umformen/start.hpp"
-#include "ortval-plan/src/zustand/app/zustand/state.hpp"
-#include "ortval-plan/src/modell/gebaeude/modell/model.hpp"
 
 namespace ortval::umformen {
 namespace {
@@ -40,7 +40,9 @@ Box box_of(const Item& it) {
     return {a.x - r - grow, a.y - r - grow, a.x + r + grow, a.y + r + grow};
   }
   if (it.kind == Kind::light || it.kind == Kind::air) b = a;
-  return {std::min(a.x, b.x) - grow, std::min(a.y, b.y) - grow, std::max(a.x, b.x) + grow,
+  return {std::min(a.x, b.x) - grow,
+          std::min(a.y, b.y) - grow,
+          std::max(a.x, b.x) + grow,
           std::max(a.y, b.y) + grow};
 }
 
@@ -59,15 +61,17 @@ bool overlap(const Item& p, const Item& q) {
   if (linear(p.kind)) {
     const double lp = std::hypot(p.b.x - p.a.x, p.b.y - p.a.y);
     if (lp <= 0) return false;
-    if (std::abs(cross(p.a, p.b, q.a)) / lp > grow || std::abs(cross(p.a, p.b, q.b)) / lp > grow) return false;
+    if (std::abs(cross(p.a, p.b, q.a)) / lp > grow || std::abs(cross(p.a, p.b, q.b)) / lp > grow)
+      return false;
     const Pt u{(p.b.x - p.a.x) / lp, (p.b.y - p.a.y) / lp};
     auto along = [&](Pt r) { return (r.x - p.a.x) * u.x + (r.y - p.a.y) * u.y; };
     const double s0 = std::min(along(q.a), along(q.b)), s1 = std::max(along(q.a), along(q.b));
     return std::min(s1, lp) - std::max(s0, 0.0) > grow;
   }
   auto near = [](Pt r, Pt s) { return std::hypot(r.x - s.x, r.y - s.y) <= grow; };
-  if (p.kind == Kind::circle) return near(p.a, q.a) && std::abs(std::hypot(p.b.x - p.a.x, p.b.y - p.a.y) -
-                                                                std::hypot(q.b.x - q.a.x, q.b.y - q.a.y)) <= grow;
+  if (p.kind == Kind::circle)
+    return near(p.a, q.a) && std::abs(std::hypot(p.b.x - p.a.x, p.b.y - p.a.y) -
+                                      std::hypot(q.b.x - q.a.x, q.b.y - q.a.y)) <= grow;
   return near(p.a, q.a);
 }
 
@@ -156,16 +160,21 @@ grundlage::Result<void> check_overlaps(const Items& items, const std::set<std::u
     gx0 = std::min(gx0, cell_of(boxes[i].x0)), gx1 = std::max(gx1, cell_of(boxes[i].x1));
     gy0 = std::min(gy0, cell_of(boxes[i].y0)), gy1 = std::max(gy1, cell_of(boxes[i].y1));
   }
-  const auto in_key_range = [](std::int64_t v) { return v > -(std::int64_t{1} << 30) && v < (std::int64_t{1} << 30); };
-  const bool bucketed = !grid.empty() && in_key_range(gx0) && in_key_range(gx1) && in_key_range(gy0) &&
-                        in_key_range(gy1) && gx1 - gx0 < (1 << 20) && gy1 - gy0 < (1 << 20) &&
-                        static_cast<std::uint64_t>(gx1 - gx0 + 1) * static_cast<std::uint64_t>(gy1 - gy0 + 1) <=
-                            4 * items.size() + 1024;
+  const auto in_key_range = [](std::int64_t v) {
+    return v > -(std::int64_t{1} << 30) && v < (std::int64_t{1} << 30);
+  };
+  const bool bucketed =
+      !grid.empty() && in_key_range(gx0) && in_key_range(gx1) && in_key_range(gy0) && in_key_range(gy1) &&
+      gx1 - gx0 < (1 << 20) && gy1 - gy0 < (1 << 20) &&
+      static_cast<std::uint64_t>(gx1 - gx0 + 1) * static_cast<std::uint64_t>(gy1 - gy0 + 1) <=
+          4 * items.size() + 1024;
   const std::int64_t columns = bucketed ? gy1 - gy0 + 1 : 0;
   std::vector<std::uint32_t> starts, members;
   if (bucketed) {
     starts.assign(static_cast<std::size_t>((gx1 - gx0 + 1) * columns) + 1, 0);
-    auto slot = [&](std::int64_t x, std::int64_t y) { return static_cast<std::size_t>((x - gx0) * columns + (y - gy0)); };
+    auto slot = [&](std::int64_t x, std::int64_t y) {
+      return static_cast<std::size_t>((x - gx0) * columns + (y - gy0));
+    };
     std::vector<std::size_t> slots;
     slots.reserve(grid.size());
     for (const auto& [cell, i] : grid) {
@@ -189,7 +198,8 @@ grundlage::Result<void> check_overlaps(const Items& items, const std::set<std::u
       return;
     }
     for (auto at = std::lower_bound(grid.begin(), grid.end(), std::pair{key(x, y), std::uint32_t{0}});
-         at != grid.end() && at->first == key(x, y); ++at)
+         at != grid.end() && at->first == key(x, y);
+         ++at)
       take(at->second);
   };
   std::uint64_t tests = 0;
@@ -219,7 +229,8 @@ grundlage::Result<void> check_overlaps(const Items& items, const std::set<std::u
       const Item& p = items[i];
       const Item& q = items[j];
       if (is_opening(p) && is_opening(q)) continue;
-      if (++tests > pair_budget) return fail("Sehr viele überlagerte Bauteile. Die Auswahl im Geschoss eingrenzen.");
+      if (++tests > pair_budget)
+        return fail("Sehr viele überlagerte Bauteile. Die Auswahl im Geschoss eingrenzen.");
       if (overlap(p, q)) {
         const Item& first = p.id < q.id ? p : q;
         const Item& second = p.id < q.id ? q : p;
@@ -265,15 +276,17 @@ grundlage::Result<BuiltProposal> build_transform_proposal(const app::EditorState
   for (Item& it : items) {
     const Item* entry = in_next(it.id);
     if (!entry) continue;
-    if (entry->kind != it.kind || new_ids.contains(it.id)) return fail("Kennung des neuen Bauteils bereits vorhanden.");
+    if (entry->kind != it.kind || new_ids.contains(it.id))
+      return fail("Kennung des neuen Bauteils bereits vorhanden.");
     it = *entry;
     placed.insert(it.id);
   }
   std::vector<const Item*> fresh;
   for (const auto& [id, it] : result.next)
     if (!placed.contains(id)) fresh.push_back(&it);
-  const bool counts_match = fresh.size() == new_ids.size() &&
-                            std::all_of(fresh.begin(), fresh.end(), [&](const Item* it) { return new_ids.contains(it->id); });
+  const bool counts_match =
+      fresh.size() == new_ids.size() &&
+      std::all_of(fresh.begin(), fresh.end(), [&](const Item* it) { return new_ids.contains(it->id); });
   if (!counts_match) return fail("Die Zählung der neuen Teile stimmt nicht mehr.");
   for (bool openings : {false, true})
     for (const Item* it : fresh)
@@ -333,7 +346,8 @@ grundlage::Result<BuiltProposal> build_transform_proposal(const app::EditorState
   // New items get their tokens first, since the room book's keys are made of the tokens of the walls around
   // a room; a refusal of the identities still comes after the room book's.
   grundlage::Result<void> identities;
-  if (!new_ids.empty()) identities = identitaet::update_item_identities(editor.items, editor.model, items, model);
+  if (!new_ids.empty())
+    identities = identitaet::update_item_identities(editor.items, editor.model, items, model);
   auto checked = raeume::check_model_change(editor.items, editor.model, items, std::move(model));
   if (!checked) return std::unexpected(checked.error());
   model = std::move(*checked);
@@ -363,7 +377,8 @@ grundlage::Result<std::vector<std::uint32_t>> apply_transform_result(const Trans
   if (!same_op_numbers(op, stored.request)) return fail("Die Maße wurden geändert. Bitte nochmals prüfen.");
   auto built = build_transform_proposal(editor, snapshot, op);
   if (!built) return std::unexpected(built.error());
-  if (!(built->summary == stored)) return fail("Die Änderungsfolgen haben sich geändert. Bitte nochmals prüfen.");
+  if (!(built->summary == stored))
+    return fail("Die Änderungsfolgen haben sich geändert. Bitte nochmals prüfen.");
   const std::size_t count = built->summary.preview.next.size();
   std::vector<std::uint32_t> created;
   for (const auto& [old_id, new_id] : built->summary.preview.copies) created.push_back(new_id);

@@ -8,9 +8,9 @@
 #include <vector>
 
 #include "Grundlage/messages/message.hpp"
+#include "ortval-plan/src/daten/bindungen/link.hpp"
 #include "ortval-plan/src/daten/projekt/book.hpp"
 #include "ortval-plan/src/zustand/app/zustand/state_fwd.hpp"
-#include "ortval-plan/src/daten/bindungen/link.hpp"
 #include "ortval-plan/src/zustand/umformen/ergebnis.hpp"
 
 namespace ortval::umformen {
@@ -19,9 +19,9 @@ struct TransformProposal {
   TransformOperation request;
   TransformResult preview;
   journal::ModelStamp rev;
-  std::map<std::uint32_t, Item> before;        // existing items whose state differs in the new list
+  std::map<std::uint32_t, Item> before;       // existing items whose state differs in the new list
   std::map<std::uint32_t, std::string> keys;  // their identity tokens
-  bool rooms{}, network{}, references{};       // the new model's room data, services, references differ
+  bool rooms{}, network{}, references{};      // the new model's room data, services, references differ
   friend bool operator==(const TransformProposal&, const TransformProposal&) = default;
 };
 

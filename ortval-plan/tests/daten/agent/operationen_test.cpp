@@ -228,20 +228,24 @@ TEST(OpForms, NonFiniteMoveIsWrittenAsNullAndRefusedOnReading) {
 TEST(ItemForms, BufferedReadersAndWriters) {
   namespace g = ortval::gebaeude;
   auto value = [](std::string_view t) { return json::parse_value(t).value(); };
-  g::Item door = g::read_buffered_input_item(value(R"({"kind":"door","height":null,"back_swing":true})")).value();
+  g::Item door =
+      g::read_buffered_input_item(value(R"({"kind":"door","height":null,"back_swing":true})")).value();
   EXPECT_EQ(door.height, 2.1);
   EXPECT_EQ(door.sill, 0.0);
   EXPECT_EQ(g::read_buffered_input_item(value(R"({"kind":"wall","z":1})")).error().text,
             "unknown field `z`, expected one of `id`, `kind`, `a`, `b`, `thick`, `height`, `sill`, `host`, "
             "`back_swing`");
   EXPECT_EQ(g::read_buffered_kind(value(R"({"circle":null})")).value(), g::Kind::circle);
-  EXPECT_EQ(g::read_buffered_kind(value("3")).error().text, "invalid type: integer `3`, expected string or map");
+  EXPECT_EQ(g::read_buffered_kind(value("3")).error().text,
+            "invalid type: integer `3`, expected string or map");
   EXPECT_EQ(g::read_buffered_kind(value(R"({"door":null,"wall":null})")).error().text,
             "invalid value: map, expected map with a single key");
-  EXPECT_EQ(g::read_buffered_kind(value(R"({"Door":{}})")).error().text,
-            "unknown variant `Door`, expected one of `wall`, `line`, `circle`, `door`, `window`, `dim`, `light`, "
-            "`air`");
-  EXPECT_EQ(g::read_buffered_pt(value("[1]")).error().text, "invalid length 1, expected struct Pt with 2 elements");
+  EXPECT_EQ(
+      g::read_buffered_kind(value(R"({"Door":{}})")).error().text,
+      "unknown variant `Door`, expected one of `wall`, `line`, `circle`, `door`, `window`, `dim`, `light`, "
+      "`air`");
+  EXPECT_EQ(g::read_buffered_pt(value("[1]")).error().text,
+            "invalid length 1, expected struct Pt with 2 elements");
   EXPECT_EQ(ortval::profil::read_buffered_point(value("[1]")).error().text,
             "invalid length 1, expected struct Point with 2 elements");
 

@@ -59,32 +59,82 @@ TEST(FieldBookObservation, EachRuleWithItsMessage) {
   const Case cases[] = {
       {"plain", [](auto&) {}, ""},
       {"image measure with sight warning", [&](auto& o) { o = image(); }, ""},
-      {"sight warning of 121 characters", [&](auto& o) { o = image(); o.sight = std::string(121, 'x'); }, sight},
-      {"sight warning with a line break", [&](auto& o) { o = image(); o.sight = "a\nb"; }, sight},
+      {"sight warning of 121 characters",
+       [&](auto& o) {
+         o = image();
+         o.sight = std::string(121, 'x');
+       },
+       sight},
+      {"sight warning with a line break",
+       [&](auto& o) {
+         o = image();
+         o.sight = "a\nb";
+       },
+       sight},
       {"sight warning on an ordinary id", [](auto& o) { o.sight = "verdeckt"; }, sight},
-      {"image id outside an image group", [&](auto& o) { o = image(); o.frame = "Flur"; o.sight.reset(); }, group},
+      {"image id outside an image group",
+       [&](auto& o) {
+         o = image();
+         o.frame = "Flur";
+         o.sight.reset();
+       },
+       group},
       {"ordinary id in an image group", [](auto& o) { o.frame = "bildraum · Flur"; }, group},
       {"id with a blank", [](auto& o) { o.id = "o 1"; }, texts},
       {"id of 129 bytes", [](auto& o) { o.id = std::string(129, 'a'); }, texts},
       {"evidence with a trailing blank", [](auto& o) { o.evidence = "B-1 "; }, texts},
       {"evidence of 97 characters", [](auto& o) { o.evidence = std::string(97, 'e'); }, texts},
-      {"evidence of 96 umlauts", [](auto& o) { o.evidence.clear(); for (int i = 0; i < 96; ++i) o.evidence += "ä"; }, ""},
+      {"evidence of 96 umlauts",
+       [](auto& o) {
+         o.evidence.clear();
+         for (int i = 0; i < 96; ++i) o.evidence += "ä";
+       },
+       ""},
       {"bidi override in the location", [](auto& o) { o.location = "EG\u202Eb"; }, texts},
       {"empty group", [](auto& o) { o.frame = ""; }, texts},
       {"value below 0.01", [](auto& o) { o.measured_mm = 0.009; }, value},
       {"value NaN", [](auto& o) { o.measured_mm = std::nan(""); }, value},
       {"sigma above 100000", [](auto& o) { o.sigma_mm = 100000.5; }, value},
-      {"one point twice", [](auto& o) { o.segment = Points{{1, 1, 1}, {1, 1, 1}, true}; }, points},
-      {"coordinate beyond a million", [](auto& o) { o.segment = Points{{0, 0, 0}, {0, 0, 1e6 + 1}, true}; }, points},
-      {"element number 0", [](auto& o) { o.segment = Element{0, "w", 10, {}}; }, element},
-      {"element without key", [](auto& o) { o.segment = Element{3, "", 10, {}}; }, element},
+      {"one point twice",
+       [](auto& o) {
+         o.segment = Points{{1, 1, 1}, {1, 1, 1}, true};
+       },
+       points},
+      {"coordinate beyond a million",
+       [](auto& o) {
+         o.segment = Points{{0, 0, 0}, {0, 0, 1e6 + 1}, true};
+       },
+       points},
+      {"element number 0",
+       [](auto& o) {
+         o.segment = Element{0, "w", 10, {}};
+       },
+       element},
+      {"element without key",
+       [](auto& o) {
+         o.segment = Element{3, "", 10, {}};
+       },
+       element},
       {"scale on metric points", [](auto& o) { o.role = ObservationRole::scale; }, rescale},
-      {"scale on an element", [](auto& o) { o.role = ObservationRole::scale; o.segment = Element{3, "w", 10, {}}; }, rescale},
+      {"scale on an element",
+       [](auto& o) {
+         o.role = ObservationRole::scale;
+         o.segment = Element{3, "w", 10, {}};
+       },
+       rescale},
       {"scale with a note",
-       [](auto& o) { o.role = ObservationRole::scale; o.segment = Points{{0, 0, 0}, {1, 0, 0}, false}; o.verification = "ok"; },
+       [](auto& o) {
+         o.role = ObservationRole::scale;
+         o.segment = Points{{0, 0, 0}, {1, 0, 0}, false};
+         o.verification = "ok";
+       },
        note},
       {"fabrication on an element by tape with a note",
-       [](auto& o) { o.role = ObservationRole::fabrication; o.segment = Element{3, "w", 10, {}}; o.verification = "geprüft"; },
+       [](auto& o) {
+         o.role = ObservationRole::fabrication;
+         o.segment = Element{3, "w", 10, {}};
+         o.verification = "geprüft";
+       },
        ""},
       {"the same by photo",
        [](auto& o) {
@@ -111,10 +161,13 @@ TEST(FieldBookObservation, PointDistanceAndCoordinateRange) {
 }
 
 TEST(FieldBook, RulesAcrossObservations) {
-  const std::string twice = "Dieser Beleg ist bereits im Feldbuch. Jede Beobachtung braucht einen eigenen Nachweis.";
+  const std::string twice =
+      "Dieser Beleg ist bereits im Feldbuch. Jede Beobachtung braucht einen eigenen Nachweis.";
   const std::string mixed = "Metrische und unskalierte Daten benötigen getrennte Messgruppen.";
-  const std::string repeat = "Diese Strecke ist bereits erfasst. Eine Wiederholung darf die Stichprobe nicht vergrößern.";
-  const std::string scale_taken = "Die Skalierungsstrecke ist bereits belegt. Zur Kontrolle eine unabhängige Strecke wählen.";
+  const std::string repeat =
+      "Diese Strecke ist bereits erfasst. Eine Wiederholung darf die Stichprobe nicht vergrößern.";
+  const std::string scale_taken =
+      "Die Skalierungsstrecke ist bereits belegt. Zur Kontrolle eine unabhängige Strecke wählen.";
   auto reversed = [](SurveyObservation o) {
     auto& p = std::get<Points>(o.segment);
     std::swap(p.a, p.b);
@@ -133,8 +186,12 @@ TEST(FieldBook, RulesAcrossObservations) {
   const Case cases[] = {
       {"distinct", {obs("a", "B-1"), obs("b", "B-2", "G1", {0, 2, 0})}, ""},
       {"same id", {obs("a", "B-1"), obs("a", "B-2", "G1", {0, 2, 0})}, twice},
-      {"evidence equal under the key", {obs("a", "Foto  Nord"), obs("b", "foto nord", "G1", {0, 2, 0})}, twice},
-      {"evidence joined by a hyphen is another", {obs("a", "Foto Nord"), obs("b", "Foto-Nord", "G1", {0, 2, 0})}, ""},
+      {"evidence equal under the key",
+       {obs("a", "Foto  Nord"), obs("b", "foto nord", "G1", {0, 2, 0})},
+       twice},
+      {"evidence joined by a hyphen is another",
+       {obs("a", "Foto Nord"), obs("b", "Foto-Nord", "G1", {0, 2, 0})},
+       ""},
       {"unscaled beside metric in one group",
        {obs("a", "B-1", "Nord  West"), obs("b", "B-2", "nord west", {0, 2, 0}, false)},
        mixed},
@@ -143,7 +200,9 @@ TEST(FieldBook, RulesAcrossObservations) {
        mixed},
       {"same points reversed in one group", {obs("a", "B-1"), reversed(obs("b", "B-2"))}, repeat},
       {"same points in another group", {obs("a", "B-1"), obs("b", "B-2", "G2")}, ""},
-      {"points apart by less than half a micrometre", {obs("a", "B-1"), obs("b", "B-2", "G1", {1.5000004, 0, 0})}, repeat},
+      {"points apart by less than half a micrometre",
+       {obs("a", "B-1"), obs("b", "B-2", "G1", {1.5000004, 0, 0})},
+       repeat},
       {"an element measured twice", {on_element("a", "B-1", "w7"), on_element("b", "B-2", "w7")}, repeat},
       {"scale, then control", {scale(obs("a", "B-1")), scale(obs("b", "B-2"))}, scale_taken},
   };
@@ -153,7 +212,8 @@ TEST(FieldBook, RulesAcrossObservations) {
   }
   // A control on a scaling segment, in either order.
   auto control = obs("b", "B-2", "G1", {1.5, 0, 0}, false);
-  for (auto list : {std::vector{scale(obs("a", "B-1")), control}, std::vector{control, scale(obs("a", "B-1"))}}) {
+  for (auto list :
+       {std::vector{scale(obs("a", "B-1")), control}, std::vector{control, scale(obs("a", "B-1"))}}) {
     auto r = check_field_book(Survey{list});
     ASSERT_FALSE(r);
     EXPECT_EQ(r.error().text, scale_taken);
@@ -163,7 +223,8 @@ TEST(FieldBook, RulesAcrossObservations) {
 TEST(FieldBook, LimitIsCheckedBeforeAnyObservation) {
   Survey s;
   for (std::size_t i = 0; i < max_observations; ++i)
-    s.observations.push_back(obs("o" + std::to_string(i), "B-" + std::to_string(i), "G1", {0, 0, 0.001 * double(i + 1)}));
+    s.observations.push_back(
+        obs("o" + std::to_string(i), "B-" + std::to_string(i), "G1", {0, 0, 0.001 * double(i + 1)}));
   EXPECT_TRUE(check_field_book(s));
   s.observations.push_back(obs("bad id", ""));
   auto r = check_field_book(s);
@@ -189,12 +250,12 @@ TEST(FieldBook, AppendedListsAreCheckedAsOneBook) {
                                                           {obs("c", "b-2", "G1", {0, 3, 0})}};
   auto refused = append_observation_lists(s, clash);
   ASSERT_FALSE(refused);
-  EXPECT_EQ(refused.error().text, "Dieser Beleg ist bereits im Feldbuch. Jede Beobachtung braucht einen eigenen Nachweis.");
+  EXPECT_EQ(refused.error().text,
+            "Dieser Beleg ist bereits im Feldbuch. Jede Beobachtung braucht einen eigenen Nachweis.");
   EXPECT_EQ(s, before);
 
-  const std::vector<std::vector<SurveyObservation>> fine{{obs("b", "B-2", "G1", {0, 2, 0})},
-                                                         {},
-                                                         {obs("c", "B-3", "G1", {0, 3, 0})}};
+  const std::vector<std::vector<SurveyObservation>> fine{
+      {obs("b", "B-2", "G1", {0, 2, 0})}, {}, {obs("c", "B-3", "G1", {0, 3, 0})}};
   ASSERT_TRUE(append_observation_lists(s, fine));
   std::vector<std::string> ids;
   for (const auto& o : s.observations) ids.push_back(o.id);
@@ -202,7 +263,8 @@ TEST(FieldBook, AppendedListsAreCheckedAsOneBook) {
 }
 
 TEST(FieldBook, RemovingImageMeasuresKeepsTheOrder) {
-  Survey s{{obs("a", "1"), obs("bildmass-1", "2"), obs("bildmass-", "3"), obs("b", "4"), obs("bildmass-x", "5")}};
+  Survey s{
+      {obs("a", "1"), obs("bildmass-1", "2"), obs("bildmass-", "3"), obs("b", "4"), obs("bildmass-x", "5")}};
   remove_image_measures(s);
   std::vector<std::string> ids;
   for (const auto& o : s.observations) ids.push_back(o.id);

@@ -5,8 +5,8 @@
 #include <string>
 
 #include "Grundlage/json/json.hpp"
-#include "ortval-plan/src/daten/aufnahme/manifest.hpp"
 #include "Grundlage/tests/support/record_rows.hpp"
+#include "ortval-plan/src/daten/aufnahme/manifest.hpp"
 
 namespace {
 namespace json = grundlage::json;

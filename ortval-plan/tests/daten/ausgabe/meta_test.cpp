@@ -3,8 +3,8 @@
 
 #include <string>
 
-#include "ortval-plan/src/daten/ausgabe/meta.hpp"
 #include "Grundlage/tests/support/record_rows.hpp"
+#include "ortval-plan/src/daten/ausgabe/meta.hpp"
 
 namespace {
 namespace json = grundlage::json;

@@ -9,9 +9,18 @@ TEST(OutputData, IsoDates) {
   struct Case {
     const char* text;
     bool valid;
-  } cases[] = {{"2024-02-29", true}, {"2023-02-29", false}, {"1900-02-29", false}, {"2000-02-29", true},
-               {"0999-12-31", false}, {"1000-01-01", true}, {"2024-2-9", false}, {"2024/02/09", false},
-               {"2024-02-3\xd9\xa1", false}, {"2024-13-01", false}, {"2024-04-31", false}, {"", false}};
+  } cases[] = {{"2024-02-29", true},
+               {"2023-02-29", false},
+               {"1900-02-29", false},
+               {"2000-02-29", true},
+               {"0999-12-31", false},
+               {"1000-01-01", true},
+               {"2024-2-9", false},
+               {"2024/02/09", false},
+               {"2024-02-3\xd9\xa1", false},
+               {"2024-13-01", false},
+               {"2024-04-31", false},
+               {"", false}};
   for (const Case& c : cases) EXPECT_EQ(parse_iso_date(c.text), c.valid) << c.text;
 }
 
@@ -35,7 +44,9 @@ TEST(OutputData, BaseNamesAndChangeLines) {
   after.lang = 2;
   after.door_mm = 0;
   EXPECT_EQ(describe_meta_changes(before, after),
-            (std::vector<std::string>{"Sprache   DE → EN", "Maßstab   1:100 → 1:50", "Türöffnung   950 mm → 0 mm",
+            (std::vector<std::string>{"Sprache   DE → EN",
+                                      "Maßstab   1:100 → 1:50",
+                                      "Türöffnung   950 mm → 0 mm",
                                       "Neues Projekt mit eigenen IFC-Kennungen"}));
 }
 

@@ -7,8 +7,8 @@
 #include <string_view>
 
 #include "Grundlage/json/json.hpp"
-#include "ortval-plan/src/daten/baukoerper/volumes.hpp"
 #include "Grundlage/tests/support/record_rows.hpp"
+#include "ortval-plan/src/daten/baukoerper/volumes.hpp"
 
 namespace {
 namespace json = grundlage::json;

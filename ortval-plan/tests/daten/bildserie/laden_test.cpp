@@ -60,7 +60,8 @@ TEST(SeriesLoading, PhotosBecomeAMatchedSeries) {
 
   const auto stopped = grundlage::new_cancel_flag();
   stopped->cancel();
-  EXPECT_EQ(load_series_images(sources(chosen), 0, 0, false, stopped).error().text, grundlage::kCancelledText);
+  EXPECT_EQ(load_series_images(sources(chosen), 0, 0, false, stopped).error().text,
+            grundlage::kCancelledText);
 }
 
 TEST(SeriesLoading, TheChoiceIsChecked) {
@@ -82,14 +83,15 @@ TEST(SeriesLoading, TheChoiceIsChecked) {
       {{png[0], "/f/scan.tif"}, "Format der Aufnahme prüfen."},
   };
   for (const Case& c : cases)
-    EXPECT_EQ(load_series_images(sources(c.paths), 0, 1, false, flag).error().text, c.message) << c.paths.size();
+    EXPECT_EQ(load_series_images(sources(c.paths), 0, 1, false, flag).error().text, c.message)
+        << c.paths.size();
 }
 
 TEST(SeriesLoading, VideoSectionFramesCarryTheirTimes) {
   const std::string folder = fresh_folder("bild-video-serie");
   for (int c = 0; c < 10; ++c) ortval::testing::write_view_pgm(folder, c);
-  ortval::testing::run("ffmpeg -y -framerate 1 -i " + folder + "/view%02d.pgm -c:v libx264 -pix_fmt yuv420p -r 10 " +
-                       folder + "/Rundgang.mp4");
+  ortval::testing::run("ffmpeg -y -framerate 1 -i " + folder +
+                       "/view%02d.pgm -c:v libx264 -pix_fmt yuv420p -r 10 " + folder + "/Rundgang.mp4");
   const auto flag = grundlage::new_cancel_flag();
   auto loaded = load_series_images(sources({folder + "/Rundgang.mp4"}), 3, 1, false, flag);
   ASSERT_TRUE(loaded) << loaded.error().text;
@@ -108,12 +110,14 @@ TEST(SeriesLoading, VideoSectionFramesCarryTheirTimes) {
 
 TEST(SeriesLoading, WorkingSizeAndGrey) {
   video::Picture big{4000, 3000, std::vector<std::uint8_t>(std::size_t{4000} * 3000 * 3)};
-  for (std::size_t i = 0; i < big.rgb.size(); i += 3) big.rgb[i] = static_cast<std::uint8_t>((i / 3) % 4000 / 16);
+  for (std::size_t i = 0; i < big.rgb.size(); i += 3)
+    big.rgb[i] = static_cast<std::uint8_t>((i / 3) % 4000 / 16);
   const video::Picture small = fit_working_size(big);
   EXPECT_EQ(small.width, 960u);
   EXPECT_EQ(small.height, 720u);
   EXPECT_NEAR(small.rgb[(100 * 960 + 480) * 3], 2000.0 / 16, 1.5);  // a ramp stays a ramp
-  const video::Picture tall = fit_working_size({1001, 3000, std::vector<std::uint8_t>(std::size_t{1001} * 3000 * 3, 9)});
+  const video::Picture tall =
+      fit_working_size({1001, 3000, std::vector<std::uint8_t>(std::size_t{1001} * 3000 * 3, 9)});
   EXPECT_EQ(tall.width, 320u);  // 1001 · 0.32 = 320.32
   EXPECT_EQ(tall.height, 960u);
   EXPECT_EQ(tall.rgb[12345], 9);
@@ -136,8 +140,14 @@ TEST(SeriesLoading, TheExampleSeriesChainsSixViews) {
   ASSERT_EQ(s.frames.size(), 9u);
   std::vector<std::optional<Rejection>> reasons;
   for (const Observation& o : s.frames) reasons.push_back(o.reason);
-  const std::vector<std::optional<Rejection>> expected{std::nullopt, Rejection::same, std::nullopt, Rejection::blur,
-                                                       std::nullopt, std::nullopt, Rejection::same, std::nullopt,
+  const std::vector<std::optional<Rejection>> expected{std::nullopt,
+                                                       Rejection::same,
+                                                       std::nullopt,
+                                                       Rejection::blur,
+                                                       std::nullopt,
+                                                       std::nullopt,
+                                                       Rejection::same,
+                                                       std::nullopt,
                                                        std::nullopt};
   EXPECT_EQ(reasons, expected);
   ASSERT_EQ(s.links.size(), 5u);

@@ -40,13 +40,16 @@ inline FolderSweep& folder_sweep() {
 
 // A fresh folder below the test's temporary folder.
 inline std::string fresh_folder(const std::string& name) {
-  std::string templ = std::string(std::getenv("TMPDIR") ? std::getenv("TMPDIR") : "/tmp") + "/" + name + "-XXXXXX";
+  std::string templ =
+      std::string(std::getenv("TMPDIR") ? std::getenv("TMPDIR") : "/tmp") + "/" + name + "-XXXXXX";
   if (!::mkdtemp(templ.data())) return {};
   folder_sweep().folders.push_back(templ);
   return templ;
 }
 
-inline int run(const std::string& command) { return std::system((command + " >/dev/null 2>&1").c_str()); }
+inline int run(const std::string& command) {
+  return std::system((command + " >/dev/null 2>&1").c_str());
+}
 
 // Writes view c as a binary PGM and returns its path.
 inline std::string write_view_pgm(const std::string& folder, int c) {

@@ -41,10 +41,14 @@ std::vector<std::uint8_t> png_of(int w, int h) {
   return plattform::bild::encode_png(img).value();
 }
 
-std::string error_of(const grundlage::Result<Picture>& r) { return r ? std::string("ok") : r.error().text; }
+std::string error_of(const grundlage::Result<Picture>& r) {
+  return r ? std::string("ok") : r.error().text;
+}
 
 // No child of this process is left, running or unreaped.
-bool no_children_left() { return ::waitpid(-1, nullptr, WNOHANG) < 0 && errno == ECHILD; }
+bool no_children_left() {
+  return ::waitpid(-1, nullptr, WNOHANG) < 0 && errno == ECHILD;
+}
 
 // Sets ORTVAL_FFMPEG for one scope.
 struct FfmpegOverride {
@@ -87,8 +91,8 @@ TEST(PhotoDecoding, SizesFormatsAndOrientation) {
   }
   ASSERT_EQ(run("ffmpeg -y -i " + folder + "/half.pgm -q:v 2 " + folder + "/half.jpg"), 0);
   std::vector<std::uint8_t> jpeg = file_bytes(folder + "/half.jpg");
-  const std::uint8_t app1[] = {0xFF, 0xE1, 0x00, 0x22, 'E', 'x', 'i', 'f', 0, 0, 'M', 'M', 0, 42, 0, 0, 0, 8, 0, 1,
-                               0x01, 0x12, 0, 3, 0, 0, 0, 1, 0, 6, 0, 0, 0, 0, 0, 0};
+  const std::uint8_t app1[] = {0xFF, 0xE1, 0x00, 0x22, 'E', 'x', 'i', 'f', 0, 0, 'M', 'M', 0, 42, 0, 0, 0, 8,
+                               0,    1,    0x01, 0x12, 0,   3,   0,   0,   0, 1, 0,   6,   0, 0,  0, 0, 0, 0};
   jpeg.insert(jpeg.begin() + 2, std::begin(app1), std::end(app1));
   const auto turned = decode_media_with_ffmpeg(jpeg, none);
   ASSERT_TRUE(turned) << turned.error().text;
@@ -117,7 +121,7 @@ TEST(PhotoDecoding, HeifIsRecognisedByItsBrands) {
   EXPECT_FALSE(is_heif(box(24, "mif1\0\0\0\0avif"s, 64)));
   EXPECT_FALSE(is_heif(box(24, "mif1\0\0\0\0HEIC"s, 64)));
   EXPECT_FALSE(is_heif(box(4097, "heic", 5000)));
-  EXPECT_FALSE(is_heif(box(80, "heic", 64)));  // the box is longer than the file
+  EXPECT_FALSE(is_heif(box(80, "heic", 64)));               // the box is longer than the file
   EXPECT_FALSE(is_heif(box(19, "mif1\0\0\0\0heic"s, 64)));  // the brand ends past the box
   const auto none = grundlage::new_cancel_flag();
   EXPECT_EQ(error_of(decode_media_with_ffmpeg(box(24, "mif1\0\0\0\0avif"s, 64), none)),
@@ -126,9 +130,10 @@ TEST(PhotoDecoding, HeifIsRecognisedByItsBrands) {
 
 TEST(PhotoDecoding, HeifThroughFfmpegAndFakeDecoders) {
   const std::string folder = fresh_folder("bild-heif");
-  ASSERT_EQ(run("ffmpeg -y -f lavfi -i testsrc=size=320x240:rate=1 -frames:v 1 -c:v libx265 -f mp4 -brand heic " +
-                folder + "/probe.heic"),
-            0);
+  ASSERT_EQ(
+      run("ffmpeg -y -f lavfi -i testsrc=size=320x240:rate=1 -frames:v 1 -c:v libx265 -f mp4 -brand heic " +
+          folder + "/probe.heic"),
+      0);
   const std::vector<std::uint8_t> heif = file_bytes(folder + "/probe.heic");
   ASSERT_TRUE(is_heif(heif));
   const auto none = grundlage::new_cancel_flag();
@@ -142,9 +147,10 @@ TEST(PhotoDecoding, HeifThroughFfmpegAndFakeDecoders) {
   }
   {
     FfmpegOverride silent(fake_ffmpeg(folder, "silent", "cat >/dev/null; exit 0"));
-    EXPECT_EQ(error_of(decode_media_with_ffmpeg(heif, none)),
-              "Diese Bildvariante lässt sich nicht vollständig dekodieren. Als unverändertes PNG oder JPEG erneut "
-              "versuchen.");
+    EXPECT_EQ(
+        error_of(decode_media_with_ffmpeg(heif, none)),
+        "Diese Bildvariante lässt sich nicht vollständig dekodieren. Als unverändertes PNG oder JPEG erneut "
+        "versuchen.");
   }
   {
     FfmpegOverride failing(fake_ffmpeg(folder, "failing", "cat; exit 3"));
@@ -171,17 +177,19 @@ TEST(PhotoDecoding, HeifThroughFfmpegAndFakeDecoders) {
     // Exits at once but leaves a child holding the output pipe: that child goes with it.
     FfmpegOverride leaving(fake_ffmpeg(folder, "leaving", "sleep 100 & exit 0"));
     const auto begin = std::chrono::steady_clock::now();
-    EXPECT_EQ(error_of(decode_media_with_ffmpeg(heif, none)),
-              "Diese Bildvariante lässt sich nicht vollständig dekodieren. Als unverändertes PNG oder JPEG erneut "
-              "versuchen.");
+    EXPECT_EQ(
+        error_of(decode_media_with_ffmpeg(heif, none)),
+        "Diese Bildvariante lässt sich nicht vollständig dekodieren. Als unverändertes PNG oder JPEG erneut "
+        "versuchen.");
     EXPECT_LT(std::chrono::steady_clock::now() - begin, std::chrono::seconds(3));
   }
   {
     // Floods its output: one byte past the limit is enough to refuse it.
     FfmpegOverride flooding(fake_ffmpeg(folder, "flooding", "head -c 167772161 /dev/zero"));
-    EXPECT_EQ(error_of(decode_media_with_ffmpeg(heif, none)),
-              "Diese Bildvariante lässt sich nicht vollständig dekodieren. Als unverändertes PNG oder JPEG erneut "
-              "versuchen.");
+    EXPECT_EQ(
+        error_of(decode_media_with_ffmpeg(heif, none)),
+        "Diese Bildvariante lässt sich nicht vollständig dekodieren. Als unverändertes PNG oder JPEG erneut "
+        "versuchen.");
   }
   EXPECT_TRUE(no_children_left());
   const auto command = prepare_ffmpeg_command().value();
@@ -192,8 +200,11 @@ TEST(PhotoDecoding, HeifThroughFfmpegAndFakeDecoders) {
 TEST(MediaSources, NamesFingerprintsAndStoredOriginals) {
   EXPECT_EQ(media_source_from_path("/fotos/FOTO.JPG").value().extension, "jpg");
   EXPECT_EQ(media_source_from_path("/fotos/notiz").value().extension, "");
-  for (const std::string& bad : {std::string(" blank.jpg"), std::string("a\u202Eb.jpg"), std::string(252, 'x') + ".jpg"})
-    EXPECT_EQ(media_source_from_path("/f/" + bad).error().text, "Einen eindeutigen, kurzen Dateinamen wählen.") << bad;
+  for (const std::string& bad :
+       {std::string(" blank.jpg"), std::string("a\u202Eb.jpg"), std::string(252, 'x') + ".jpg"})
+    EXPECT_EQ(media_source_from_path("/f/" + bad).error().text,
+              "Einen eindeutigen, kurzen Dateinamen wählen.")
+        << bad;
   EXPECT_TRUE(media_source_from_path("/f/" + std::string(251, 'x') + ".jpg"));
   EXPECT_EQ(collect_media_sources({"/f/a.png", "/f/ b.png"}).error().text,
             "Einen eindeutigen, kurzen Dateinamen wählen.");
@@ -221,25 +232,32 @@ TEST(MediaSources, NamesFingerprintsAndStoredOriginals) {
   EXPECT_EQ(flag->done.load(), content.size());
   const auto b = read_video_original(media_source_from_path(folder + "/b.mov").value(), flag, kVideoLimit);
   EXPECT_EQ(b.value().capture.id, a->original.capture.id);
-  EXPECT_EQ(read_media_original(media_source_from_path(folder + "/a.mov").value(), flag, 2'621'439).error().text,
-            "„a.mov“ ist leer oder überschreitet die Dateigröße für diese Prüfung.");
+  EXPECT_EQ(
+      read_media_original(media_source_from_path(folder + "/a.mov").value(), flag, 2'621'439).error().text,
+      "„a.mov“ ist leer oder überschreitet die Dateigröße für diese Prüfung.");
   write_file(folder + "/leer.png", "");
-  EXPECT_EQ(read_media_original(media_source_from_path(folder + "/leer.png").value(), flag, kPhotoLimit).error().text,
+  EXPECT_EQ(read_media_original(media_source_from_path(folder + "/leer.png").value(), flag, kPhotoLimit)
+                .error()
+                .text,
             "„leer.png“ ist leer oder überschreitet die Dateigröße für diese Prüfung.");
   std::filesystem::create_symlink(folder + "/a.mov", folder + "/link.mov");
-  EXPECT_EQ(read_media_original(media_source_from_path(folder + "/link.mov").value(), flag, kVideoLimit).error().text,
+  EXPECT_EQ(read_media_original(media_source_from_path(folder + "/link.mov").value(), flag, kVideoLimit)
+                .error()
+                .text,
             "Nur lokale, reguläre Belegdateien öffnen.");
   const auto stopped = grundlage::new_cancel_flag();
   stopped->cancel();
-  EXPECT_EQ(read_media_original(media_source_from_path(folder + "/a.mov").value(), stopped, kVideoLimit).error().text,
+  EXPECT_EQ(read_media_original(media_source_from_path(folder + "/a.mov").value(), stopped, kVideoLimit)
+                .error()
+                .text,
             grundlage::kCancelledText);
 
   // A stored original is held to both fingerprints and its recorded length.
   std::filesystem::create_directory(folder + "/depot");
   const std::string stored_path = folder + "/depot/" + a->original.fingerprint + ".bin";
   write_file(stored_path, content);
-  const MediaSource stored{StoredOriginal{a->original.capture, folder + "/depot", a->original.fingerprint}, "a.mov",
-                           "mov"};
+  const MediaSource stored{
+      StoredOriginal{a->original.capture, folder + "/depot", a->original.fingerprint}, "a.mov", "mov"};
   ASSERT_TRUE(read_media_original(stored, flag, kVideoLimit));
   std::string changed = content;
   changed[5] ^= 1;
@@ -247,7 +265,8 @@ TEST(MediaSources, NamesFingerprintsAndStoredOriginals) {
   EXPECT_EQ(read_media_original(stored, flag, kVideoLimit).error().text,
             "Der Inhalt stimmt nicht mit dem Projektbeleg überein.");
   write_file(stored_path, content + "x");
-  EXPECT_EQ(read_media_original(stored, flag, kVideoLimit).error().text, "Die Beleggröße weicht vom Projekt ab.");
+  EXPECT_EQ(read_media_original(stored, flag, kVideoLimit).error().text,
+            "Die Beleggröße weicht vom Projekt ab.");
   const MediaSource upper{StoredOriginal{a->original.capture, folder, std::string(64, 'A')}, "a.mov", "mov"};
   EXPECT_EQ(read_media_original(upper, flag, kVideoLimit).error().text, "Ungültige Kennung im Mediendepot.");
 }
@@ -273,7 +292,8 @@ TEST(VideoSection, FramesAsTheCommandLineGivesThem) {
     EXPECT_EQ(section->size, (std::array<std::uint32_t, 2>{800, 600}));
     const std::string plain = grundlage::testing::command_output(
         "ffmpeg -loglevel error -ss 2 -i " + path +
-        " -vf \"fps=2:start_time=0,scale=w='min(iw,960)':h='min(ih,960)':force_original_aspect_ratio=decrease,"
+        " -vf "
+        "\"fps=2:start_time=0,scale=w='min(iw,960)':h='min(ih,960)':force_original_aspect_ratio=decrease,"
         "setsar=1,format=rgb24\" -frames:v 61 -c:v ppm -f image2pipe -");
     const auto theirs = read_video_frame_bytes(plain);
     ASSERT_TRUE(theirs) << theirs.error().text;
@@ -284,9 +304,11 @@ TEST(VideoSection, FramesAsTheCommandLineGivesThem) {
     EXPECT_EQ(dense->frames.size(), 60u);
     EXPECT_TRUE(dense->more);
   }
-  EXPECT_EQ(extract_video_frames(media_source_from_path(folder + "/rundgang.mp4").value(), 9, 1, none).error().text,
-            "Video nicht vollständig lesbar. Startzeit, lokale MOV/MP4-Datei und Decoder prüfen.");
-  for (const auto& [start, fps] : std::vector<std::pair<std::uint32_t, std::uint32_t>>{{86'401, 1}, {0, 3}, {0, 0}})
+  EXPECT_EQ(
+      extract_video_frames(media_source_from_path(folder + "/rundgang.mp4").value(), 9, 1, none).error().text,
+      "Video nicht vollständig lesbar. Startzeit, lokale MOV/MP4-Datei und Decoder prüfen.");
+  for (const auto& [start, fps] :
+       std::vector<std::pair<std::uint32_t, std::uint32_t>>{{86'401, 1}, {0, 3}, {0, 0}})
     EXPECT_EQ(extract_video_frames(media_source_from_path(folder + "/rundgang.mp4").value(), start, fps, none)
                   .error()
                   .text,
@@ -297,7 +319,8 @@ TEST(VideoSection, FramesAsTheCommandLineGivesThem) {
   // Large and portrait pictures come back within 960 px; the size reports the video's own.
   run("ffmpeg -y -f lavfi -i testsrc=size=1080x1920:rate=5 -t 2 -c:v libx264 -pix_fmt yuv420p " + folder +
       "/hoch.mp4");
-  const auto portrait = extract_video_frames(media_source_from_path(folder + "/hoch.mp4").value(), 0, 2, none);
+  const auto portrait =
+      extract_video_frames(media_source_from_path(folder + "/hoch.mp4").value(), 0, 2, none);
   ASSERT_TRUE(portrait) << portrait.error().text;
   EXPECT_EQ(portrait->size, (std::array<std::uint32_t, 2>{1080, 1920}));
   EXPECT_EQ(portrait->frames[0].width, 540u);
@@ -311,8 +334,9 @@ TEST(VideoSection, FramesAsTheCommandLineGivesThem) {
     flag->cancel();
   });
   const auto begin = std::chrono::steady_clock::now();
-  EXPECT_EQ(extract_video_frames(media_source_from_path(folder + "/rundgang.mp4").value(), 0, 1, flag).error().text,
-            grundlage::kCancelledText);
+  EXPECT_EQ(
+      extract_video_frames(media_source_from_path(folder + "/rundgang.mp4").value(), 0, 1, flag).error().text,
+      grundlage::kCancelledText);
   stopper.join();
   EXPECT_LT(std::chrono::steady_clock::now() - begin, std::chrono::seconds(3));
   EXPECT_TRUE(no_children_left());

@@ -330,7 +330,8 @@ TEST(SeriesChecks, FirstFailureDecides) {
   const std::string chain =
       "Mindestens zwei verbundene Ansichten werden benötigt. Scharfe, überlappende Aufnahmen mit etwas "
       "Abstand wählen.";
-  const std::string weak = "Bildpaar unvollständig. Mindestens zwölf verteilte Zuordnungen je Übergang behalten.";
+  const std::string weak =
+      "Bildpaar unvollständig. Mindestens zwölf verteilte Zuordnungen je Übergang behalten.";
   const std::string lens = "Kameraprofil und Bildfolge prüfen.";
   const std::string doubled = "Doppelte oder ungeeignete Aufnahme in der Auswahl.";
   ASSERT_TRUE(check_series_selection(checked_series()));
@@ -344,8 +345,15 @@ TEST(SeriesChecks, FirstFailureDecides) {
       {"61_frames", [](Selection& s) { s.frames.resize(61, s.frames[0]); }, invalid},
       {"60_frames_rejected", [](Selection& s) { s.frames.resize(60, s.frames[0]); }, ""},
       {"more_without_clip", [](Selection& s) { s.more = true; }, invalid},
-      {"clip_fps_3", [](Selection& s) { s.clip = Clip{0, 3}; }, "Startzeit oder Bildrate des Ausschnitts prüfen."},
-      {"clip_start_86401", [](Selection& s) { s.clip = Clip{86'401, 1}; },
+      {"clip_fps_3",
+       [](Selection& s) {
+         s.clip = Clip{0, 3};
+       },
+       "Startzeit oder Bildrate des Ausschnitts prüfen."},
+      {"clip_start_86401",
+       [](Selection& s) {
+         s.clip = Clip{86'401, 1};
+       },
        "Startzeit oder Bildrate des Ausschnitts prüfen."},
       {"one_link_for_three", [](Selection& s) { s.links.pop_back(); }, chain},
       {"link_from_rejected", [](Selection& s) { s.links[0].left = 0; }, invalid},
@@ -383,17 +391,19 @@ TEST(SeriesChecks, FirstFailureDecides) {
        "Die verbliebenen Zuordnungen sind räumlich zu eng beieinander."},
       {"upper_case_file", [](Selection& s) { s.frames[2].file = std::string(64, 'A'); }, invalid},
       {"implausible_quality", [](Selection& s) { s.frames[0].quality.focus = 1201; }, invalid},
-      {"small_original", [](Selection& s) { s.frames[3].original = {71, 900}; }, invalid},
+      {"small_original",
+       [](Selection& s) {
+         s.frames[3].original = {71, 900};
+       },
+       invalid},
       {"time_without_clip", [](Selection& s) { s.frames[3].time_ms = 0; }, invalid},
       {"same_image_twice", [](Selection& s) { s.frames[3].rgb_sha = s.frames[2].rgb_sha; }, doubled},
-      {"same_image_rejected",
-       [](Selection& s) {
-         s.frames[0].rgb_sha = s.frames[2].rgb_sha;
-       },
-       ""},
+      {"same_image_rejected", [](Selection& s) { s.frames[0].rgb_sha = s.frames[2].rgb_sha; }, ""},
       {"blurred_kept", [](Selection& s) { s.frames[1].quality.focus = 2.0; }, doubled},
       {"lens_without_profile",
-       [](Selection& s) { s.lens = duzurazoruz::raumlage::Lens{{1280, 960}, 1000, 1000, 640, 480, 0, 0, 0, 0}; },
+       [](Selection& s) {
+         s.lens = duzurazoruz::raumlage::Lens{{1280, 960}, 1000, 1000, 640, 480, 0, 0, 0, 0};
+       },
        lens},
       {"profile_without_lens", [](Selection& s) { s.profile = "Tele"; }, lens},
       {"profile_361_bytes",

@@ -4,8 +4,8 @@
 #include <optional>
 #include <string>
 
-#include "ortval-plan/src/daten/bildserie/serie.hpp"
 #include "Grundlage/tests/support/record_rows.hpp"
+#include "ortval-plan/src/daten/bildserie/serie.hpp"
 
 namespace {
 namespace json = grundlage::json;

@@ -69,7 +69,9 @@ TEST(OfficeForms, DisplayUnitByIndex) {
     double divisor;
     int decimals;
     std::string_view text;
-  } cases[] = {{0, DisplayUnit::mm, 1, 0, "mm"}, {1, DisplayUnit::cm, 10, 1, "cm"}, {2, DisplayUnit::m, 1000, 3, "m"},
+  } cases[] = {{0, DisplayUnit::mm, 1, 0, "mm"},
+               {1, DisplayUnit::cm, 10, 1, "cm"},
+               {2, DisplayUnit::m, 1000, 3, "m"},
                {9, DisplayUnit::m, 1000, 3, "m"}};
   for (const auto& c : cases) {
     EXPECT_EQ(display_unit(c.index), c.unit) << c.index;
@@ -201,7 +203,8 @@ TEST(OfficeTemplate, TargetsPresetsAndDefaults) {
   s.role = "Prüfer";
   EXPECT_EQ(count_open_source_fields(s), 7u);
   EXPECT_EQ(source_field_rows(s)[7].german, "Prüferrolle");
-  EXPECT_EQ(check_text_limit(std::string(41, 'a'), 40).error().text, "Text auf 40 Zeichen ohne Zeilenumbruch begrenzen.");
+  EXPECT_EQ(check_text_limit(std::string(41, 'a'), 40).error().text,
+            "Text auf 40 Zeichen ohne Zeilenumbruch begrenzen.");
   EXPECT_TRUE(check_text_limit("", 40));
 }
 
@@ -210,12 +213,14 @@ TEST(ProjectMeta, ValidationTable) {
       {[](ortval::ausgabe::Meta&) {}, ""},
       {[](ortval::ausgabe::Meta& m) { m.scale = 75; }, "Ausgabesprache, Blattformat oder Maßstab ungültig."},
       {[](ortval::ausgabe::Meta& m) { m.sill_mm = 5001; }, "Projektziele auf 0 bis 5000 mm begrenzen."},
-      {[](ortval::ausgabe::Meta& m) { m.project = std::string(55, 'p'); }, "Projekt hat keinen gültigen Eintrag."},
+      {[](ortval::ausgabe::Meta& m) { m.project = std::string(55, 'p'); },
+       "Projekt hat keinen gültigen Eintrag."},
       {[](ortval::ausgabe::Meta& m) { m.code = " "; }, "Plannummer hat keinen gültigen Eintrag."},
       {[](ortval::ausgabe::Meta& m) { m.revision = "A\nB"; }, "Index hat keinen gültigen Eintrag."},
       {[](ortval::ausgabe::Meta& m) { m.uid = ""; }, "Projekt-ID hat keinen gültigen Eintrag."},
       {[](ortval::ausgabe::Meta& m) { m.date = "2026-2-1"; }, "Ein gültiges Datum als JJJJ-MM-TT eingeben."},
-      {[](ortval::ausgabe::Meta& m) { m.date = "2026-02-30"; }, "Ein gültiges Datum als JJJJ-MM-TT eingeben."},
+      {[](ortval::ausgabe::Meta& m) { m.date = "2026-02-30"; },
+       "Ein gültiges Datum als JJJJ-MM-TT eingeben."},
   };
   for (const auto& [change, expected] : cases) {
     ortval::ausgabe::Meta m;

@@ -69,7 +69,7 @@ TEST(DetailFields, PlateValuesInMillimetresRoundedToHundredths) {
   EXPECT_EQ(s.finish, 15.0f);
   EXPECT_EQ(s.screed, 60.0f);
   EXPECT_EQ(s.impact, 35.0f);
-  EXPECT_EQ(plate_millimetres(0.000125), 0.13f);   // halves away from zero
+  EXPECT_EQ(plate_millimetres(0.000125), 0.13f);  // halves away from zero
   EXPECT_EQ(plate_millimetres(-0.000125), -0.13f);
   EXPECT_EQ(plate_millimetres(0.0601234), 60.12f);
 }

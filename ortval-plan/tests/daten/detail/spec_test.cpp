@@ -7,20 +7,20 @@
 #include <string>
 
 #include "Grundlage/json/json.hpp"
+#include "Grundlage/tests/support/record_rows.hpp"
 #include "ortval-plan/src/daten/detail/basis.hpp"
 #include "ortval-plan/src/daten/detail/spec.hpp"
-#include "Grundlage/tests/support/record_rows.hpp"
 
 namespace {
 namespace json = grundlage::json;
+using grundlage::testing::outcome;
+using grundlage::testing::Row;
 using ortval::detail::Basis;
 using ortval::detail::CoreSystem;
 using ortval::detail::OrderStatus;
 using ortval::detail::Spec;
 using ortval::gebaeude::Item;
 using ortval::gebaeude::Kind;
-using grundlage::testing::outcome;
-using grundlage::testing::Row;
 using Walls = std::map<std::uint32_t, Spec>;
 
 // The seventeen measures of a new detail, as written and as array elements.
@@ -37,95 +37,151 @@ using Walls = std::map<std::uint32_t, Spec>;
 
 const Row rows[] = {
     // Spec
-    {"spec_without_catalogue_and_system", outcome<Spec>, R"({"wood":false,"concrete":false,)" MEASURES "}",
+    {"spec_without_catalogue_and_system",
+     outcome<Spec>,
+     R"({"wood":false,"concrete":false,)" MEASURES "}",
      NEW_SPEC},
-    {"spec_catalogue_and_system_null", outcome<Spec>,
-     R"({"catalogue":null,"system":null,"concrete":false,"wood":false,)" MEASURES "}", NEW_SPEC},
-    {"spec_system_between_concrete_and_wood", outcome<Spec>,
+    {"spec_catalogue_and_system_null",
+     outcome<Spec>,
+     R"({"catalogue":null,"system":null,"concrete":false,"wood":false,)" MEASURES "}",
+     NEW_SPEC},
+    {"spec_system_between_concrete_and_wood",
+     outcome<Spec>,
      R"({"system":"steel_frame","concrete":false,"wood":true,)" MEASURES "}",
      R"({"concrete":false,"system":"steel_frame","wood":true,)" MEASURES "}"},
-    {"spec_system_one_key_object", outcome<Spec>, R"([null,true,{"clt":null},false,)" MEASURE_VALUES "]",
+    {"spec_system_one_key_object",
+     outcome<Spec>,
+     R"([null,true,{"clt":null},false,)" MEASURE_VALUES "]",
      R"({"concrete":true,"system":"clt","wood":false,)" MEASURES "}"},
     {"spec_full_array", outcome<Spec>, "[null,false,null,false," MEASURE_VALUES "]", NEW_SPEC},
-    {"spec_dimension_nearest_f32", outcome<Spec>,
+    {"spec_dimension_nearest_f32",
+     outcome<Spec>,
      R"([null,false,null,false,12.3456789,0.1,1e-6,16777217,82,155,12,28,45,5,44,220,60,35,15,140,180])",
      R"({"concrete":false,"wood":false,"core":12.345679,"insulation":0.1,"inside":0.000001,"outside":16777216.0,"frame":82.0,)"
      R"("recess":155.0,"gap":12.0,"overlap":28.0,"projection":45.0,"slope":5.0,"glass":44.0,"slab":220.0,"screed":60.0,)"
      R"("impact":35.0,"finish":15.0,"perimeter":140.0,"ground":180.0})"},
-    {"spec_empty_array", outcome<Spec>, "[]",
+    {"spec_empty_array",
+     outcome<Spec>,
+     "[]",
      "invalid length 1, expected struct Spec with 21 elements at line 1 column 2"},
-    {"spec_array_ends_after_concrete", outcome<Spec>, "[null,true]",
+    {"spec_array_ends_after_concrete",
+     outcome<Spec>,
+     "[null,true]",
      "invalid length 2, expected struct Spec with 21 elements at line 1 column 11"},
-    {"spec_array_ends_after_system", outcome<Spec>, "[null,true,null]",
+    {"spec_array_ends_after_system",
+     outcome<Spec>,
+     "[null,true,null]",
      "invalid length 3, expected struct Spec with 21 elements at line 1 column 16"},
-    {"spec_array_of_22", outcome<Spec>, "[null,false,null,false," MEASURE_VALUES ",1]",
+    {"spec_array_of_22",
+     outcome<Spec>,
+     "[null,false,null,false," MEASURE_VALUES ",1]",
      "trailing characters at line 1 column 80"},
     {"spec_empty_object", outcome<Spec>, "{}", "missing field `concrete` at line 1 column 2"},
-    {"spec_missing_ground", outcome<Spec>,
+    {"spec_missing_ground",
+     outcome<Spec>,
      R"({"concrete":false,"wood":false,"core":1,"insulation":1,"inside":1,"outside":1,"frame":1,"recess":1,"gap":1,)"
      R"("overlap":1,"projection":1,"slope":1,"glass":1,"slab":1,"screed":1,"impact":1,"finish":1,"perimeter":1})",
      "missing field `ground` at line 1 column 210"},
-    {"spec_unknown_key", outcome<Spec>, R"({"thickness":365})",
+    {"spec_unknown_key",
+     outcome<Spec>,
+     R"({"thickness":365})",
      "unknown field `thickness`, expected one of `catalogue`, `concrete`, `system`, `wood`, `core`, "
      "`insulation`, "
      "`inside`, `outside`, `frame`, `recess`, `gap`, `overlap`, `projection`, `slope`, `glass`, `slab`, "
      "`screed`, "
      "`impact`, `finish`, `perimeter`, `ground` at line 1 column 12"},
-    {"spec_unknown_system", outcome<Spec>, R"({"system":"timber"})",
+    {"spec_unknown_system",
+     outcome<Spec>,
+     R"({"system":"timber"})",
      "unknown variant `timber`, expected one of `masonry`, `reinforced`, `clt`, `steel_frame`, "
      "`timber_composite` at "
      "line 1 column 18"},
-    {"spec_concrete_number", outcome<Spec>, R"({"concrete":1})",
+    {"spec_concrete_number",
+     outcome<Spec>,
+     R"({"concrete":1})",
      "invalid type: integer `1`, expected a boolean at line 1 column 13"},
-    {"spec_dimension_text", outcome<Spec>, R"({"core":"175"})",
+    {"spec_dimension_text",
+     outcome<Spec>,
+     R"({"core":"175"})",
      "invalid type: string \"175\", expected f32 at line 1 column 13"},
-    {"spec_dimension_null", outcome<Spec>, R"({"slope":null})",
+    {"spec_dimension_null",
+     outcome<Spec>,
+     R"({"slope":null})",
      "invalid type: null, expected f32 at line 1 column 13"},
-    {"spec_duplicate_system", outcome<Spec>, R"({"system":null,"system":"clt"})",
+    {"spec_duplicate_system",
+     outcome<Spec>,
+     R"({"system":null,"system":"clt"})",
      "duplicate field `system` at line 1 column 23"},
-    {"spec_bad_catalogue_fails_all", outcome<Spec>, R"({"catalogue":[{}]})",
+    {"spec_bad_catalogue_fails_all",
+     outcome<Spec>,
+     R"({"catalogue":[{}]})",
      "missing field `id` at line 1 column 16"},
-    {"spec_not_a_record", outcome<Spec>, "true",
+    {"spec_not_a_record",
+     outcome<Spec>,
+     "true",
      "invalid type: boolean `true`, expected struct Spec at line 1 column 4"},
-    {"walls_in_numeric_key_order", outcome<Walls>, R"({"12":)" NEW_SPEC R"(,"3":)" NEW_SPEC "}",
+    {"walls_in_numeric_key_order",
+     outcome<Walls>,
+     R"({"12":)" NEW_SPEC R"(,"3":)" NEW_SPEC "}",
      R"({"3":)" NEW_SPEC R"(,"12":)" NEW_SPEC "}"},
 
     // OrderStatus
     {"status_spelling", outcome<OrderStatus>, R"("interrupted")", R"("interrupted")"},
     {"status_one_key_object", outcome<OrderStatus>, R"({"conflict":null})", R"("conflict")"},
-    {"status_capitalised", outcome<OrderStatus>, R"("Ready")",
+    {"status_capitalised",
+     outcome<OrderStatus>,
+     R"("Ready")",
      "unknown variant `Ready`, expected one of `waiting`, `running`, `ready`, `edited`, `failed`, "
      "`cancelled`, "
      "`interrupted`, `conflict` at line 1 column 7"},
     {"status_number", outcome<OrderStatus>, "2", "expected value at line 1 column 1"},
 
     // Basis
-    {"basis_without_ff", outcome<Basis>,
+    {"basis_without_ff",
+     outcome<Basis>,
      R"({"id":1,"wall":1,"width":4000,"height":2750,"sill":0,"wall_height":2750,"thickness":365,"length":4000,"area":11,"members":[]})",
      R"({"id":1,"wall":1,"width":4000.0,"height":2750.0,"sill":0.0,"wall_height":2750.0,"thickness":365.0,"length":4000.0,"area":11.0,"members":[]})"},
-    {"basis_ff_null_and_extra_keys_skipped", outcome<Basis>,
+    {"basis_ff_null_and_extra_keys_skipped",
+     outcome<Basis>,
      R"({"ff":null,"note":{"deep":[[{"x":[1,2,{"y":null}]}]]},"id":5,"wall":1,"width":1260,"height":1500,"sill":900,)"
      R"("wall_height":2750,"thickness":365,"length":4000,"area":9.11,"members":[],"note":"again"})",
      R"({"id":5,"wall":1,"width":1260.0,"height":1500.0,"sill":900.0,"wall_height":2750.0,"thickness":365.0,"length":4000.0,"area":9.11,"members":[]})"},
-    {"basis_ff_zero_kept", outcome<Basis>, R"([0,1,1,1,1,1,1,1,1,1,[]])",
+    {"basis_ff_zero_kept",
+     outcome<Basis>,
+     R"([0,1,1,1,1,1,1,1,1,1,[]])",
      R"({"ff":0.0,"id":1,"wall":1,"width":1.0,"height":1.0,"sill":1.0,"wall_height":1.0,"thickness":1.0,"length":1.0,"area":1.0,"members":[]})"},
-    {"basis_members_filled_by_kind", outcome<Basis>,
+    {"basis_members_filled_by_kind",
+     outcome<Basis>,
      R"([null,5,1,1260,1500,900,2750,365,4000,9.11,[{"id":1,"b":[4,0],"thick":0.365,"height":2.75},{"id":5,"kind":"window","a":[1,0],"b":[2.26,0],"host":1}]])",
      R"({"id":5,"wall":1,"width":1260.0,"height":1500.0,"sill":900.0,"wall_height":2750.0,"thickness":365.0,"length":4000.0,"area":9.11,"members":[)" MEMBER_WALL
      "," MEMBER_WINDOW "]}"},
-    {"basis_empty_array", outcome<Basis>, "[]",
+    {"basis_empty_array",
+     outcome<Basis>,
+     "[]",
      "invalid length 1, expected struct Basis with 11 elements at line 1 column 2"},
-    {"basis_array_without_members", outcome<Basis>, "[null,1,1,1,1,1,1,1,1,1]",
+    {"basis_array_without_members",
+     outcome<Basis>,
+     "[null,1,1,1,1,1,1,1,1,1]",
      "invalid length 10, expected struct Basis with 11 elements at line 1 column 24"},
-    {"basis_id_negative", outcome<Basis>, R"({"id":-1})",
+    {"basis_id_negative",
+     outcome<Basis>,
+     R"({"id":-1})",
      "invalid value: integer `-1`, expected u32 at line 1 column 8"},
-    {"basis_wall_beyond_u32", outcome<Basis>, R"({"wall":4294967296})",
+    {"basis_wall_beyond_u32",
+     outcome<Basis>,
+     R"({"wall":4294967296})",
      "invalid value: integer `4294967296`, expected u32 at line 1 column 18"},
-    {"basis_missing_members", outcome<Basis>, R"([null,1,1,1,1,1,1,1,1,1,null])",
+    {"basis_missing_members",
+     outcome<Basis>,
+     R"([null,1,1,1,1,1,1,1,1,1,null])",
      "invalid type: null, expected a sequence at line 1 column 28"},
-    {"basis_duplicate_ff", outcome<Basis>, R"({"ff":null,"ff":1})",
+    {"basis_duplicate_ff",
+     outcome<Basis>,
+     R"({"ff":null,"ff":1})",
      "duplicate field `ff` at line 1 column 15"},
-    {"basis_bad_member_fails_all", outcome<Basis>, R"({"members":[{},{"kind":"roof"}]})",
+    {"basis_bad_member_fails_all",
+     outcome<Basis>,
+     R"({"members":[{},{"kind":"roof"}]})",
      "unknown variant `roof`, expected one of `wall`, `line`, `circle`, `door`, `window`, `dim`, `light`, "
      "`air` at "
      "line 1 column 29"},
@@ -145,7 +201,9 @@ bibliothek::Entry clt_entry() {
             {10, 180, 140, 15},
             std::nullopt,
             std::nullopt};
-  e.materials = {m("Außenputz", "EXTERIOR_RENDER"), m("Holzfaser", "WOOD_FIBRE"), m("Brettsperrholz", "CLT"),
+  e.materials = {m("Außenputz", "EXTERIOR_RENDER"),
+                 m("Holzfaser", "WOOD_FIBRE"),
+                 m("Brettsperrholz", "CLT"),
                  m("Innenputz", "INTERIOR_PLASTER")};
   e.materials[3].alpha = bibliothek::Bands{0.03, 0.04, 0.05, 0.06, 0.07, 0.07, 0.09};
   return e;

@@ -10,8 +10,14 @@ namespace {
 
 TEST(SearchText, NormalForm) {
   const std::pair<const char*, const char*> cases[] = {
-      {"Strg+Z", "ctrlz"}, {"ÄNDERUNG", "aenderung"}, {"Tür", "tuer"}, {"Größe", "groesse"},
-      {"Fuß", "fuss"},     {"a+b+", "ab"},            {"", ""},       {"STRG + Ö", "ctrl  oe"},
+      {"Strg+Z", "ctrlz"},
+      {"ÄNDERUNG", "aenderung"},
+      {"Tür", "tuer"},
+      {"Größe", "groesse"},
+      {"Fuß", "fuss"},
+      {"a+b+", "ab"},
+      {"", ""},
+      {"STRG + Ö", "ctrl  oe"},
   };
   for (auto [in, out] : cases) EXPECT_EQ(normalize_search_text(in), out) << in;
 }

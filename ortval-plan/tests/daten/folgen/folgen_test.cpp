@@ -58,7 +58,8 @@ TEST(ConsequenceRows, StatusFollowsTheFirstRuleThatApplies) {
 
 TEST(ConsequenceRows, CountsOverAList) {
   const State s = wall_state(10);
-  std::vector<WallConsequence> rows{row(s, std::nullopt), row(std::nullopt, s), row(s, s), row(s, wall_state(9))};
+  std::vector<WallConsequence> rows{
+      row(s, std::nullopt), row(std::nullopt, s), row(s, s), row(s, wall_state(9))};
   rows[1].calculated = true;
   rows[3].calculated = true;
   EXPECT_EQ(count_consequences(rows), (ConsequenceCounts{3, 2, 1}));  // the removed wall is neither

@@ -6,8 +6,8 @@
 #include <string>
 
 #include "Grundlage/json/json.hpp"
-#include "ortval-plan/src/daten/gebaeude/house.hpp"
 #include "Grundlage/tests/support/record_rows.hpp"
+#include "ortval-plan/src/daten/gebaeude/house.hpp"
 
 namespace {
 namespace json = grundlage::json;

@@ -5,8 +5,8 @@
 #include <string>
 
 #include "Grundlage/json/json.hpp"
-#include "ortval-plan/src/daten/gebaeude/item.hpp"
 #include "Grundlage/tests/support/record_rows.hpp"
+#include "ortval-plan/src/daten/gebaeude/item.hpp"
 
 namespace {
 namespace json = grundlage::json;

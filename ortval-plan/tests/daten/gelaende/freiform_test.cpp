@@ -30,7 +30,7 @@ TEST(FreeFormMeasures, VolumeClosednessAndArea) {
   Free two = t;
   for (auto n : t.nodes) two.nodes.push_back({n[0] + 20, n[1], n[2]});
   for (auto tri : t.triangles) two.triangles.push_back({tri[0] + 4, tri[1] + 4, tri[2] + 4});
-  EXPECT_FALSE(free_mesh_volume(two).closed);  // every edge paired, but two shells
+  EXPECT_FALSE(free_mesh_volume(two).closed);                   // every edge paired, but two shells
   EXPECT_FALSE(free_mesh_volume(tetrahedron("mm", 1)).closed);  // 1.7e-10 m³ is no body
 
   const Free roof = sample_roof_free();

@@ -588,7 +588,6 @@ TEST(ReferenceObj, ReaderCases) {
   ASSERT_TRUE(plain) << plain.error().text;
   EXPECT_EQ(*plain, roof());
 
-
   Meta old = new_free_meta("alt.obj");
   old.version = 4;
   auto updated = read_free_obj(body, "neu.obj", old);
@@ -628,7 +627,8 @@ TEST(ReferenceObj, ReaderCases) {
 
 // Twice the signed area of triangle t in the file's x, y.
 double turn_xy(const Free& f, std::size_t t) {
-  const auto &a = f.nodes[f.triangles[t][0]], &b = f.nodes[f.triangles[t][1]], &c = f.nodes[f.triangles[t][2]];
+  const auto &a = f.nodes[f.triangles[t][0]], &b = f.nodes[f.triangles[t][1]],
+             &c = f.nodes[f.triangles[t][2]];
   return (b[0] - a[0]) * (c[1] - a[1]) - (b[1] - a[1]) * (c[0] - a[0]);
 }
 
@@ -649,7 +649,8 @@ TEST(ReferenceObj, FacesAreCutAlongTheirOutlineAndStatementsReadAsTheFileMeansTh
   EXPECT_NEAR(free_surface_area(*wall), 15, 1e-12);
 
   const std::string three = "v 0 0 0\nv 4 0 0\nv 0 3 1\n";
-  auto back = read_free_obj(three + "vn 0 0 1\nvt 0 0\ng a\ns 1\nusemtl m\nmtllib m.mtl\nf -3 -2 -1\n", "t.obj");
+  auto back =
+      read_free_obj(three + "vn 0 0 1\nvt 0 0\ng a\ns 1\nusemtl m\nmtllib m.mtl\nf -3 -2 -1\n", "t.obj");
   ASSERT_TRUE(back) << back.error().text;
   EXPECT_EQ(back->triangles, (std::vector<std::array<json::usize, 3>>{{0, 1, 2}}));
   auto extra = read_free_obj("v 0 0 0 1 0.5 0.5\nv 4 0 0 # Ecke\nv 0 3 1\nf +1 2 3\n", "t.obj");
@@ -671,11 +672,14 @@ TEST(ReferenceObj, FacesAreCutAlongTheirOutlineAndStatementsReadAsTheFileMeansTh
       {three + "v 1 2 inf\n", "Ungültiger OBJ-Eintrag in Zeile 4."},
       {three + corners129 + "\n", "Ungültiger OBJ-Eintrag in Zeile 4."},
       {"v 0 0 0\nv 2 2 0\nv 2 0 0\nv 0 2 0\nf 1 2 3 4\n", "Ungültiger OBJ-Eintrag in Zeile 5."},  // crossing
-      {"v 0 0 0\nv 2 0 0\nv 2 0 1\nv 0 2 0\nf 1 2 3 4\n", "Ungültiger OBJ-Eintrag in Zeile 5."},  // two on one
+      {"v 0 0 0\nv 2 0 0\nv 2 0 1\nv 0 2 0\nf 1 2 3 4\n",
+       "Ungültiger OBJ-Eintrag in Zeile 5."},  // two on one
       {"v 0 0 0\nv 1 0 0\nv 0 1 0\ng x\no y\nv 1 1 0\nl 1 2\n",
-       "Zeile 7 enthält Kurven, Linien oder Punkte. In Blender nur Flächen des ausgewählten Netzes exportieren."},
+       "Zeile 7 enthält Kurven, Linien oder Punkte. In Blender nur Flächen des ausgewählten Netzes "
+       "exportieren."},
       {three + "curv2 1 2\n",
-       "Zeile 4 enthält Kurven, Linien oder Punkte. In Blender nur Flächen des ausgewählten Netzes exportieren."},
+       "Zeile 4 enthält Kurven, Linien oder Punkte. In Blender nur Flächen des ausgewählten Netzes "
+       "exportieren."},
       {three + "# " + std::string(64000, 'x') + "\n", "Ein OBJ-Eintrag ist zu lang."},
       {many_points, "Das Netz ist zu groß."},
       {"# ORTVAL-OBJ-1 {\"source\":\"a.obj\",\"unit\":\"km\",\"version\":1,\"matrix\":" IDENTITY "}\nbogus\n",

@@ -1,9 +1,9 @@
 // The structure rules, their operations, path labels and the structure list.
 #include <gtest/gtest.h>
 
+#include "ortval-plan/src/daten/gliederung/rules.hpp"
 #include "ortval-plan/src/daten/projekt/book.hpp"
 #include "ortval-plan/src/modell/gliederung/liste/liste.hpp"
-#include "ortval-plan/src/daten/gliederung/rules.hpp"
 #include "ortval-plan/tests/support/house_items.hpp"
 #include "ortval-plan/tests/support/outcome.hpp"
 

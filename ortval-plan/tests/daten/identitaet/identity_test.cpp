@@ -9,9 +9,9 @@
 #include <vector>
 
 #include "Grundlage/json/json.hpp"
+#include "Grundlage/tests/support/record_rows.hpp"
 #include "ortval-plan/src/daten/identitaet/identity.hpp"
 #include "ortval-plan/src/daten/identitaet/umstapeln.hpp"
-#include "Grundlage/tests/support/record_rows.hpp"
 
 namespace {
 namespace json = grundlage::json;
@@ -163,7 +163,8 @@ TEST(IdentityKeys, ElementKeysOfAModel) {
 // A house of six storeys without finishes and stairs, with one wall 17 and one door 18 (a line 18 before
 // the door gives way to it, as a later item of the same number does).
 ModelOutline six_storeys_outline() {
-  return ModelOutline{true, std::vector<bool>(6, false), {}, {{18, Kind::line}, {17, Kind::wall}, {18, Kind::door}}};
+  return ModelOutline{
+      true, std::vector<bool>(6, false), {}, {{18, Kind::line}, {17, Kind::wall}, {18, Kind::door}}};
 }
 ElementKeys six_storeys() {
   return list_model_element_keys(six_storeys_outline());
@@ -382,30 +383,37 @@ namespace {
 // refusals.
 TEST(IdentityMap, RestackingByOutlineMatchesTheTextForm) {
   const std::string g1 = "k" + std::string(40, '3'), g2 = "k" + std::string(40, '4');
-  const ModelOutline before{
-      true, {false, true, false}, {0}, {{17, Kind::wall}, {18, Kind::door}, {19, Kind::line}, {600, Kind::window}}};
-  const ModelOutline after{true,
-                           {false, false, true, false},
-                           {1},
-                           {{600, Kind::window}, {17, Kind::wall}, {18, Kind::window}, {20, Kind::line}, {20, Kind::wall}}};
+  const ModelOutline before{true,
+                            {false, true, false},
+                            {0},
+                            {{17, Kind::wall}, {18, Kind::door}, {19, Kind::line}, {600, Kind::window}}};
+  const ModelOutline after{
+      true,
+      {false, false, true, false},
+      {1},
+      {{600, Kind::window}, {17, Kind::wall}, {18, Kind::window}, {20, Kind::line}, {20, Kind::wall}}};
   using Mapping = std::vector<std::optional<std::size_t>>;
   const struct {
     const char* name;
     Identities old_map;
     Mapping mapping;
   } cases[] = {
-      {"carried", {{"item/17", g1}, {"item/600", g2}, {"slab/2", "slab/0"}, {"slab/0", "slab/2"}}, {2, 0, 1, std::nullopt}},
+      {"carried",
+       {{"item/17", g1}, {"item/600", g2}, {"slab/2", "slab/0"}, {"slab/0", "slab/2"}},
+       {2, 0, 1, std::nullopt}},
       {"unmapped", {}, {0, 1, 2, std::nullopt}},
       {"kind changed", {{"item/18", g1}}, {0, 1, 2, std::nullopt}},
-      {"vanished and odd slots", {{"item/19", g1}, {"item/07", g2}, {"item/17", "item/17"}}, {0, 1, 2, std::nullopt}},
+      {"vanished and odd slots",
+       {{"item/19", g1}, {"item/07", g2}, {"item/17", "item/17"}},
+       {0, 1, 2, std::nullopt}},
       {"storey claimed twice", {{"item/17", g1}}, {0, 0, 1, 2}},
       {"token used twice", {{"item/17", g1}, {"item/600", g1}}, {0, 1, 2, std::nullopt}},
       {"item and storey share a token", {{"item/17", g1}, {"storey/1", g1}}, {0, 1, 2, std::nullopt}},
       {"item token not generated", {{"item/17", "slab/1"}}, {0, 1, 2, std::nullopt}},
   };
   for (const auto& c : cases) {
-    const auto text =
-        restack_identity_entries(c.old_map, list_model_element_keys(before), list_model_element_keys(after), c.mapping);
+    const auto text = restack_identity_entries(
+        c.old_map, list_model_element_keys(before), list_model_element_keys(after), c.mapping);
     const auto outline = restack_identity_entries(c.old_map, before, after, c.mapping);
     ASSERT_EQ(text.has_value(), outline.has_value()) << c.name;
     if (!text) {
@@ -420,8 +428,10 @@ TEST(IdentityMap, RestackingByOutlineMatchesTheTextForm) {
     for (const auto& [slot, token] : *text) {
       const auto found = outline->find(slot);
       ASSERT_NE(found, outline->end()) << c.name << " " << slot;
-      if (fresh(token)) EXPECT_TRUE(fresh(found->second)) << c.name << " " << slot;
-      else EXPECT_EQ(found->second, token) << c.name << " " << slot;
+      if (fresh(token))
+        EXPECT_TRUE(fresh(found->second)) << c.name << " " << slot;
+      else
+        EXPECT_EQ(found->second, token) << c.name << " " << slot;
     }
   }
   // Many new items: each its own fresh token.

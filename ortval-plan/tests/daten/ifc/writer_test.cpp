@@ -14,9 +14,16 @@ TEST(StepValues, RealsStringsAndLabels) {
     double x;
     const char* text;
   };
-  for (auto [x, text] : {RealCase{0, "0."}, {2, "2."}, {0.5, "0.5"}, {-1.25, "-1.25"}, {1e-11, "0."},
-                         {-4e-11, "0."}, {2.00000000004, "2."}, {0.12345678905, "0.1234567891"},
-                         {-1e-10, "-0.0000000001"}, {1e15, "1000000000000000."}})
+  for (auto [x, text] : {RealCase{0, "0."},
+                         {2, "2."},
+                         {0.5, "0.5"},
+                         {-1.25, "-1.25"},
+                         {1e-11, "0."},
+                         {-4e-11, "0."},
+                         {2.00000000004, "2."},
+                         {0.12345678905, "0.1234567891"},
+                         {-1e-10, "-0.0000000001"},
+                         {1e15, "1000000000000000."}})
     EXPECT_EQ(step_real(x), text) << x;
 
   EXPECT_EQ(step_string(""), "''");
@@ -49,7 +56,8 @@ TEST(StepWriter, NumberingRootedEntitiesAndDuplicates) {
   Id wall = write_rooted_entity(w, "WALL", "item/3", "", "$,$,$,'3',.NOTDEFINED.");
   EXPECT_EQ(wall, 2u);
   std::string gid = derive_ifc_global_id("P", "WALL", "item/3");
-  EXPECT_NE(w.text.find("#2=IFCWALL('" + gid + "',$,$,$,$,$,$,'3',.NOTDEFINED.);\n"), std::string::npos) << w.text;
+  EXPECT_NE(w.text.find("#2=IFCWALL('" + gid + "',$,$,$,$,$,$,'3',.NOTDEFINED.);\n"), std::string::npos)
+      << w.text;
 
   // Product, property set and relation share the key and differ by class.
   write_ifc_id_property_set(w, wall, "item/3", "3", {{"Length", step_measure("LENGTH", 4)}});

@@ -130,14 +130,18 @@ ORTVAL_RECORD_ROWS(CameraRecords, rows);
 Profile measured() {
   Photo photo{"IMG_0001.JPG", std::string(64, 'c'), {4032, 3024}, {{1210.5, 806.25}, {1402.0, 807.5}}};
   Lens lens{{4032, 3024}, 3051.25, 3049.5, 2011.75, 1519.0, -0.0875, 0.0125, 0.00025, -0.0003};
-  return {"Kamera A · 4:3", lens, ProfileOrigin::measured, 24.9, {{photo, {0.05, -0.1, 0.02, -0.3, 0.2, 1.5}}}};
+  return {
+      "Kamera A · 4:3", lens, ProfileOrigin::measured, 24.9, {{photo, {0.05, -0.1, 0.02, -0.3, 0.2, 1.5}}}};
 }
 
 TEST(CameraWriting, RoundTripAndPrettyManual) {
-  const Catalog c{
-      {measured(),
-       {"Handbuch", {{1920, 1080}, 1400, 1400, 960, 540, 0, 0, 0, 0}, ProfileOrigin::manual, std::nullopt, {}}},
-      1};
+  const Catalog c{{measured(),
+                   {"Handbuch",
+                    {{1920, 1080}, 1400, 1400, 960, 540, 0, 0, 0, 0},
+                    ProfileOrigin::manual,
+                    std::nullopt,
+                    {}}},
+                  1};
   for (bool pretty : {false, true}) {
     std::string text = pretty ? json::write_pretty(c).value() : json::write(c).value();
     EXPECT_EQ(json::read<Catalog>(text).value(), c) << text;

@@ -13,11 +13,14 @@
 namespace {
 using namespace ortval::laserscan;
 
-std::size_t lines(const std::string& text) { return std::count(text.begin(), text.end(), '\n'); }
+std::size_t lines(const std::string& text) {
+  return std::count(text.begin(), text.end(), '\n');
+}
 
 ScanFinding room_finding(FindingMode mode = {}) {
   auto room = duzurazoruz::flaechen::testing::room();
-  FindingSource source{std::string(64, 'a'), {0, 0, 0}, {4, 3, 2.5}, room.points.size(), room.points.size(), {}};
+  FindingSource source{
+      std::string(64, 'a'), {0, 0, 0}, {4, 3, 2.5}, room.points.size(), room.points.size(), {}};
   const auto count = room.points.size();
   return derive_scan_finding(source, std::move(room.points), count, false, 0.01, mode, nullptr).value();
 }
@@ -28,14 +31,15 @@ TEST(ScanFindingFiles, FiveFilesAndExcludedPlanes) {
   ASSERT_EQ(f.corners.size(), 8u);
   auto files = write_scan_finding_files(f, {}).value();
   ASSERT_EQ(files.size(), 5u);
-  const char* names[] = {"Flaechen.json", "Messwerte.csv", "Flaechen.csv", "Schnittkanten.csv", "Eckpunkte.csv"};
+  const char* names[] = {
+      "Flaechen.json", "Messwerte.csv", "Flaechen.csv", "Schnittkanten.csv", "Eckpunkte.csv"};
   for (int i = 0; i < 5; ++i) EXPECT_EQ(files[i].first, names[i]);
   EXPECT_EQ(lines(files[1].second), f.points.size() + 1);
   EXPECT_EQ(lines(files[2].second), 7u);
   EXPECT_EQ(lines(files[3].second), 13u);  // the room's 12 edges; opposite faces are parallel
   EXPECT_EQ(lines(files[4].second), 1 + 3 * 8u);
-  EXPECT_TRUE(files[1].second.starts_with("Quelle_SHA256;Station;Quellnummer;X_m;Y_m;Z_m;Flaeche;Abstand_m\r\n" +
-                                          std::string(64, 'a') + ";1;"));
+  EXPECT_TRUE(files[1].second.starts_with(
+      "Quelle_SHA256;Station;Quellnummer;X_m;Y_m;Z_m;Flaeche;Abstand_m\r\n" + std::string(64, 'a') + ";1;"));
   EXPECT_NE(files[1].second.find(";;\r\n"), std::string::npos);  // outliers belong to no plane
   EXPECT_NE(files[4].second.find(";geometrisch abgeleitet\r\n"), std::string::npos);
   auto doc = grundlage::json::parse_value(files[0].second).value();
@@ -54,17 +58,20 @@ TEST(ScanFindingFiles, FiveFilesAndExcludedPlanes) {
   EXPECT_EQ(lines(without[2].second), 6u);
   EXPECT_EQ(lines(without[3].second), 9u);
   EXPECT_EQ(lines(without[4].second), 1 + 3 * 4u);
-  EXPECT_NE(without[0].second.find("\"ausgeschlossen\": [\n    " + std::to_string(floor + 1)), std::string::npos);
+  EXPECT_NE(without[0].second.find("\"ausgeschlossen\": [\n    " + std::to_string(floor + 1)),
+            std::string::npos);
 
-  EXPECT_EQ(write_scan_finding_files(f, {0, 1, 2, 3, 4, 5}).error().text, "Keine Fläche zur Ausgabe ausgewählt.");
+  EXPECT_EQ(write_scan_finding_files(f, {0, 1, 2, 3, 4, 5}).error().text,
+            "Keine Fläche zur Ausgabe ausgewählt.");
   ScanFinding shared = f;
   shared.planes[1].rows.push_back(shared.planes[0].rows.front());
   std::sort(shared.planes[1].rows.begin(), shared.planes[1].rows.end());
   shared.planes[1].support.counts[0] += 1;
   EXPECT_EQ(write_scan_finding_files(shared, {}).error().text, "Ein Punkt ist mehreren Flächen zugeordnet.");
   ScanFinding missing = f;
-  missing.points.erase(std::find_if(missing.points.begin(), missing.points.end(),
-                                    [&](const auto& p) { return p.record == f.planes[2].rows[0]; }));
+  missing.points.erase(std::find_if(missing.points.begin(), missing.points.end(), [&](const auto& p) {
+    return p.record == f.planes[2].rows[0];
+  }));
   EXPECT_EQ(write_scan_finding_files(missing, {}).error().text, "Quellpunkte fehlen.");
   EXPECT_TRUE(write_scan_finding_files(missing, {2}));  // only an excluded plane misses it
   ScanFinding moved = f;

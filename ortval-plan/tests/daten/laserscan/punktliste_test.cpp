@@ -24,12 +24,17 @@ TEST(ControlPointList, ReadsAndRefuses) {
     std::string error;  // empty: read
   };
   const Case cases[] = {
-      {"bom_crlf", "\xEF\xBB\xBF\xEF\xBB\xBF" "Name;Art;X_B_m;Y_B_m;Z_B_m;X_A_m;Y_A_m;Z_A_m\r\nA;P;1;2;3;4;5;6\r\n", ""},
+      {"bom_crlf",
+       "\xEF\xBB\xBF\xEF\xBB\xBF"
+       "Name;Art;X_B_m;Y_B_m;Z_B_m;X_A_m;Y_A_m;Z_A_m\r\nA;P;1;2;3;4;5;6\r\n",
+       ""},
       {"blank_lines", "\n \n" + header + "\nA;Kontrolle;1,5;2;3;4;5;6\n\nB;k;1;2;3;4;5;6\n", ""},
       {"bad_row_after_blank", header + "A;p;1;2;3;4;5;6\n\nB;p;1;2;3;4;5\n", row3},
-      {"header_trailing_semicolon", "Name;Art;X_B_m;Y_B_m;Z_B_m;X_A_m;Y_A_m;Z_A_m;\nA;p;1;2;3;4;5;6\n",
+      {"header_trailing_semicolon",
+       "Name;Art;X_B_m;Y_B_m;Z_B_m;X_A_m;Y_A_m;Z_A_m;\nA;p;1;2;3;4;5;6\n",
        "Die erste Zeile muss den Spalten der CSV-Vorlage entsprechen."},
-      {"header_other_order", "Art;Name;X_B_m;Y_B_m;Z_B_m;X_A_m;Y_A_m;Z_A_m\n",
+      {"header_other_order",
+       "Art;Name;X_B_m;Y_B_m;Z_B_m;X_A_m;Y_A_m;Z_A_m\n",
        "Die erste Zeile muss den Spalten der CSV-Vorlage entsprechen."},
       {"nothing", "  \n", "Die erste Zeile muss den Spalten der CSV-Vorlage entsprechen."},
       {"header_only", header, "Die Punktliste ist leer."},
@@ -74,8 +79,21 @@ TEST(ControlPointList, WrittenListReadsBack) {
 }
 
 TEST(PointNames, Rule) {
-  for (const char* bad : {"", " M", "M ", "-1", "+1", "=A", "@a", "a;b", "a\"b", "a\tb", "a\u202Eb", "a\u2066b",
-                          "a\u0085b", "a\x7f" "b"})
+  for (const char* bad : {"",
+                          " M",
+                          "M ",
+                          "-1",
+                          "+1",
+                          "=A",
+                          "@a",
+                          "a;b",
+                          "a\"b",
+                          "a\tb",
+                          "a\u202Eb",
+                          "a\u2066b",
+                          "a\u0085b",
+                          "a\x7f"
+                          "b"})
     EXPECT_FALSE(is_valid_point_name(bad)) << bad;
   EXPECT_TRUE(is_valid_point_name("Passpunkt 7 · Süd"));
   EXPECT_TRUE(is_valid_point_name(std::string(96, 'x')));

@@ -6,9 +6,9 @@
 #include <fstream>
 #include <string>
 
+#include "Duzurazoruz/src/passung/einpassung/registration.hpp"
 #include "Grundlage/tests/support/command_output.hpp"
 #include "Grundlage/tests/support/record_rows.hpp"
-#include "Duzurazoruz/src/passung/einpassung/registration.hpp"
 #include "ortval-plan/src/daten/laserscan/links.hpp"
 
 namespace {
@@ -109,14 +109,15 @@ duzurazoruz::passung::Report example_fit() {
   using duzurazoruz::passung::Mark;
   using duzurazoruz::passung::Role;
   auto b_of = [](std::array<double, 3> a) {
-    return std::array<double, 3>{0.8 * (a[0] - 2.4) + 0.6 * (a[1] + 1.8), 0.8 * (a[1] + 1.8) - 0.6 * (a[0] - 2.4),
-                                 a[2] - 0.65};
+    return std::array<double, 3>{
+        0.8 * (a[0] - 2.4) + 0.6 * (a[1] + 1.8), 0.8 * (a[1] + 1.8) - 0.6 * (a[0] - 2.4), a[2] - 0.65};
   };
   std::vector<Mark> marks;
-  const std::array<double, 3> at[] = {{0, 0, 0}, {6, 0, 0}, {0, 4, 0}, {6, 4, 3},
-                                      {0, 0, 3}, {1.2, 0, 2.2}, {2.4, 0, 2.2}, {6, 1, 1.5}};
+  const std::array<double, 3> at[] = {
+      {0, 0, 0}, {6, 0, 0}, {0, 4, 0}, {6, 4, 3}, {0, 0, 3}, {1.2, 0, 2.2}, {2.4, 0, 2.2}, {6, 1, 1.5}};
   const char* names[] = {"P1", "P2", "P3", "P4", "P5", "K1", "K2", "K3"};
-  for (int i = 0; i < 8; ++i) marks.push_back({names[i], i < 5 ? Role::anchor : Role::check, b_of(at[i]), at[i]});
+  for (int i = 0; i < 8; ++i)
+    marks.push_back({names[i], i < 5 ? Role::anchor : Role::check, b_of(at[i]), at[i]});
   std::vector<std::array<double, 3>> a_points, b_points;
   for (int i = 0; i < 30; ++i)
     for (int j = 0; j < 20; ++j) {
@@ -215,10 +216,15 @@ TEST(ScanLinks, ListRulesInOrder) {
        },
        ""},
       {"source_is_reference", [](Records& l) { l[0].pair->source.hash = l[0].reference.hash; }, unclear},
-      {"target_count_one_above_points", [](Records& l) { l[0].reference.info.points = l[0].pair->fit.target - 1; },
+      {"target_count_one_above_points",
+       [](Records& l) { l[0].reference.info.points = l[0].pair->fit.target - 1; },
        unclear},
-      {"target_count_equal_points", [](Records& l) { l[0].reference.info.points = l[0].pair->fit.target; }, ""},
-      {"digest_other", [](Records& l) { l[0].pair->digest[0] = l[0].pair->digest[0] == 'a' ? 'b' : 'a'; }, unclear},
+      {"target_count_equal_points",
+       [](Records& l) { l[0].reference.info.points = l[0].pair->fit.target; },
+       ""},
+      {"digest_other",
+       [](Records& l) { l[0].pair->digest[0] = l[0].pair->digest[0] == 'a' ? 'b' : 'a'; },
+       unclear},
       {"fit_changed_after_adoption", [](Records& l) { l[0].pair->fit.sweeps[0].rms_mm += 0.001; }, unclear},
       {"mark_not_a_point_name",
        [](Records& l) {
@@ -226,14 +232,25 @@ TEST(ScanLinks, ListRulesInOrder) {
          l[0].pair->digest = duzurazoruz::passung::report_digest(l[0].pair->fit).value();
        },
        unclear},
-      {"original_missing", [](Records& l) { l[1].reference.hash = std::string(64, 'e'); },
+      {"original_missing",
+       [](Records& l) { l[1].reference.hash = std::string(64, 'e'); },
        "Das Original des Laserscans fehlt im Verzeichnis."},
-      {"original_other_size", [](Records& l) { l[1].reference.info.bytes = 99; },
+      {"original_other_size",
+       [](Records& l) { l[1].reference.info.bytes = 99; },
        "Datei und Aufnahmeverzeichnis stimmen nicht überein."},
-      {"local_angle_360", [](Records& l) { l[1].frame = Local{{1, 2, 3}, 360}; }, ""},
-      {"local_angle_above", [](Records& l) { l[1].frame = Local{{1, 2, 3}, 360.5}; }, "Bezug des Scans prüfen."},
+      {"local_angle_360",
+       [](Records& l) {
+         l[1].frame = Local{{1, 2, 3}, 360};
+       },
+       ""},
+      {"local_angle_above",
+       [](Records& l) {
+         l[1].frame = Local{{1, 2, 3}, 360.5};
+       },
+       "Bezug des Scans prüfen."},
       {"grid_blank_code",
-       [](Records& l) { std::get<Grid>(l[0].frame).code = "  "; }, "Bezug des Scans prüfen."},
+       [](Records& l) { std::get<Grid>(l[0].frame).code = "  "; },
+       "Bezug des Scans prüfen."},
       {"too_many", [](Records& l) { l.resize(129, l[1]); }, "Zu viele Scanvergleiche in einem Modell."},
   };
   for (const Case& c : cases) {

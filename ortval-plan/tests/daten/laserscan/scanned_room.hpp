@@ -41,8 +41,13 @@ inline const Scanned& scanned_room() {
                  memory_scan_source("Raum.ply", r.bytes), duzurazoruz::wolke::PointUnit::metre, nullptr)
                  .value();
     std::vector<CloudPoint> points = *r.scan.preview;
-    r.finding = derive_scan_finding(finding_source_from_info(r.scan.hash, r.scan.info), points, points.size(),
-                                    false, 0.01, FindingMode{}, nullptr)
+    r.finding = derive_scan_finding(finding_source_from_info(r.scan.hash, r.scan.info),
+                                    points,
+                                    points.size(),
+                                    false,
+                                    0.01,
+                                    FindingMode{},
+                                    nullptr)
                     .value();
     r.link = Record{Scan{r.scan.hash, r.scan.info}, std::nullopt, Station{}};
     return r;

@@ -128,10 +128,12 @@ const NetworkCase cases[] = {
      "Anschluss 3 prüfen."},
     {"blank_name", [](Network& n) { n.points[1].name = "  "; }, ""},
     {"name_65", [](Network& n) { n.points[1].name = std::string(65, 'N'); }, "Anschluss 1 prüfen."},
-    {"name_64_umlauts", [](Network& n) {
+    {"name_64_umlauts",
+     [](Network& n) {
        n.points[1].name.clear();
        for (int i = 0; i < 64; ++i) n.points[1].name += "ü";
-     }, ""},
+     },
+     ""},
     {"name_with_tab", [](Network& n) { n.points[1].name = "Ver\tteiler"; }, "Anschluss 1 prüfen."},
     {"factor_nan", [](Network& n) { n.points[1].factor = NAN; }, "Anschluss 1 prüfen."},
     {"anchor_token_twice",

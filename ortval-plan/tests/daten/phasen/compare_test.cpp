@@ -124,7 +124,8 @@ TEST(PhaseComparison, ANewWindowBreaksIntoAnUnchangedWall) {
   const State before = {storey({{w, "w"}})};
   const State after = {storey({{w, "w"}, {window_item(2, 1.0, 2.0), "f"}})};
   const auto c = compare_phases(before, after);
-  const std::vector<Brief> expected = {{"bleibt", 0, 1, false}, {"Durchbruch", 1, 2, true}, {"neu", 2, 2, false}};
+  const std::vector<Brief> expected = {
+      {"bleibt", 0, 1, false}, {"Durchbruch", 1, 2, true}, {"neu", 2, 2, false}};
   EXPECT_EQ(brief(c), expected);
   EXPECT_EQ(c.rows[2].volume, 0.0);
   EXPECT_NEAR(c.rows[1].volume, 0.288, 1e-12);
@@ -138,8 +139,10 @@ TEST(PhaseComparison, ARemovedOpeningIsClosedAndAResizedOneGivesBothWallWorks) {
   const State with = {storey({{w, "w"}, {window_item(2, 1.0, 2.0), "f"}})};
   const State without = {storey({{w, "w"}})};
   const auto closed = compare_phases(with, without);
-  const std::vector<Brief> expected = {
-      {"bleibt", 0, 1, false}, {"entfällt", 0, 2, false}, {"entfernt", 1, 2, false}, {"Schließung", 2, 2, true}};
+  const std::vector<Brief> expected = {{"bleibt", 0, 1, false},
+                                       {"entfällt", 0, 2, false},
+                                       {"entfernt", 1, 2, false},
+                                       {"Schließung", 2, 2, true}};
   EXPECT_EQ(brief(closed), expected);
   EXPECT_NEAR(closed.rows[0].volume, (5 * 2.5 - 1.2) * 0.24, 1e-12);
   EXPECT_NEAR(closed.rows[3].volume, 0.288, 1e-12);
@@ -160,7 +163,8 @@ TEST(PhaseComparison, TinyUncoveredAreasAndOversizedOpeningsStayQuiet) {
   const State nudged = {storey({{w, "w"}, {window_item(2, 1.0, 2.0 + 0.5e-8, 0.9, 1.2), "f"}})};
   for (const auto& r : compare_phases(before, nudged).rows) EXPECT_FALSE(r.wall_work);
 
-  const State crowded = {storey({{w, "w"}, {window_item(2, 0, 5, 0, 2.5), "f"}, {window_item(3, 0, 5, 0, 2.5), "g"}})};
+  const State crowded = {
+      storey({{w, "w"}, {window_item(2, 0, 5, 0, 2.5), "f"}, {window_item(3, 0, 5, 0, 2.5), "g"}})};
   const auto c = compare_phases(crowded, crowded);
   EXPECT_EQ(c.rows[0].item.id, 1u);
   EXPECT_EQ(c.rows[0].volume, 0.0);
@@ -198,7 +202,7 @@ TEST(PhaseComparison, TokensDecideWhateverTheListOrderAndIds) {
   loose.id = 2;
   Item win = window_item(8, 1, 2);
   StoreySnapshot s0 = storey({{w3, "a"}, {w1, "b"}, {win, "f"}});
-  s0.items.push_back(loose);  // no token: left out
+  s0.items.push_back(loose);                               // no token: left out
   const StoreySnapshot s1 = storey({{w5, "a"}}, "S1", 3);  // replaces the storey-0 object of "a"
   Item w6 = w1, win6 = win;
   w6.id = 6;
@@ -247,9 +251,9 @@ TEST(PhaseComparison, ATokenRepeatedManyTimesKeepsItsLastObject) {
   const auto same = compare_phases({storey(many)}, {storey(many)});
   EXPECT_EQ(brief(same), (std::vector<Brief>{{"bleibt", 0, 40, false}}));
   const auto changed = compare_phases({storey(many)}, {storey(moved)});
-  EXPECT_EQ(brief(changed), (std::vector<Brief>{{"geändert", 0, 40, false},
-                                                {"geändert", 1, 40, false},
-                                                {"geändert", 2, 40, false}}));
+  EXPECT_EQ(brief(changed),
+            (std::vector<Brief>{
+                {"geändert", 0, 40, false}, {"geändert", 1, 40, false}, {"geändert", 2, 40, false}}));
 }
 
 // Walls on two storeys, each with its own window: each wall counts only the openings of its own storey.
@@ -311,7 +315,7 @@ TEST(PhaseComparison, LargeStatesMatchEveryTokenOnce) {
   for (const PhaseRow& r : c.rows) ++counts[{r.phase, r.action}];
   auto count = [&](std::uint8_t phase, const char* action) { return counts[{phase, action}]; };
   const std::size_t stay = 2 * (per_storey - per_storey / 100) - 1;  // less item 1, replaced
-  EXPECT_EQ(count(0, "bleibt"), stay - 1);                            // item 2 under "t1" differs from item 1
+  EXPECT_EQ(count(0, "bleibt"), stay - 1);                           // item 2 under "t1" differs from item 1
   EXPECT_EQ(count(0, "geändert"), 2 * (per_storey / 100 - per_storey / 1000) + 1);
   EXPECT_EQ(count(0, "entfällt"), 2 * (per_storey / 1000));
   EXPECT_EQ(count(1, "entfernt"), 2 * (per_storey / 1000));

@@ -5,14 +5,14 @@
 #include <vector>
 
 #include "Grundlage/json/json.hpp"
-#include "ortval-plan/src/daten/phasen/phase_floor.hpp"
 #include "Grundlage/tests/support/record_rows.hpp"
+#include "ortval-plan/src/daten/phasen/phase_floor.hpp"
 
 namespace {
 namespace json = grundlage::json;
-using ortval::phasen::Floor;
 using grundlage::testing::outcome;
 using grundlage::testing::Row;
+using ortval::phasen::Floor;
 
 const Row rows[] = {
     {"empty_storey",

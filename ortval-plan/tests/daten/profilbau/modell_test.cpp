@@ -206,7 +206,8 @@ TEST(WholeModelBodies, CountKeysAndMeshes) {
 
 TEST(BodyRules, FormVolumeDeductsHolesAndNamesKernelFaults) {
   profil::Drawing d = rect(2, 1);
-  d.shape.holes.push_back({{0.5, 0.25}, {Line{{1.5, 0.25}}, Line{{1.5, 0.75}}, Line{{0.5, 0.75}}, Line{{0.5, 0.25}}}});
+  d.shape.holes.push_back(
+      {{0.5, 0.25}, {Line{{1.5, 0.25}}, Line{{1.5, 0.75}}, Line{{0.5, 0.75}}, Line{{0.5, 0.25}}}});
   auto volume = form_volume(d.shape, {0.3, Extrude{0.5, {}}});
   ASSERT_TRUE(volume) << volume.error().text;
   EXPECT_NEAR(*volume, (2.0 - 0.5) * 0.5, 1e-12);

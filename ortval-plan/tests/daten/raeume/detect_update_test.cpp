@@ -69,41 +69,73 @@ TEST(RoomDetectionUpdate, HandMadeEditsGiveTheFullResult) {
   };
   const std::vector<Case> cases = {
       {"nothing changed", [](Items&) {}},
-      {"outside wall leans", [&](Items& it) { it[find_wall(it, {0, 0}, {4, 0})].a.y += 0.01; }},
-      {"outside wall moves out", [&](Items& it) {
+      {"outside wall leans",
+       [&](Items& it) {
+         it[find_wall(it, {0, 0}, {4, 0})].a.y += 0.01;
+       }},
+      {"outside wall moves out",
+       [&](Items& it) {
          const std::size_t k = find_wall(it, {4, 0}, {8, 0});
          it[k].a.y = it[k].b.y = -1;
        }},
-      {"inner wall moves", [&](Items& it) {
+      {"inner wall moves",
+       [&](Items& it) {
          const std::size_t k = find_wall(it, {8, 4}, {8, 8});
          it[k].a.x = it[k].b.x = 8.5;
        }},
-      {"wall removed, two rooms merge", [&](Items& it) { it.erase(it.begin() + std::ptrdiff_t(find_wall(it, {8, 4}, {8, 8}))); }},
-      {"outside wall removed, the room opens", [&](Items& it) { it.erase(it.begin() + std::ptrdiff_t(find_wall(it, {0, 4}, {0, 8}))); }},
-      {"wall added, a room splits", [&](Items& it) { it.push_back(wall(fresh, {4, 6}, {8, 6})); }},
-      {"wall added in the middle of the list", [&](Items& it) { it.insert(it.begin() + 7, wall(fresh, {4, 6}, {8, 6})); }},
-      {"closed column in a room drops it", [&](Items& it) {
+      {"wall removed, two rooms merge",
+       [&](Items& it) {
+         it.erase(it.begin() + std::ptrdiff_t(find_wall(it, {8, 4}, {8, 8})));
+       }},
+      {"outside wall removed, the room opens",
+       [&](Items& it) {
+         it.erase(it.begin() + std::ptrdiff_t(find_wall(it, {0, 4}, {0, 8})));
+       }},
+      {"wall added, a room splits",
+       [&](Items& it) {
+         it.push_back(wall(fresh, {4, 6}, {8, 6}));
+       }},
+      {"wall added in the middle of the list",
+       [&](Items& it) {
+         it.insert(it.begin() + 7, wall(fresh, {4, 6}, {8, 6}));
+       }},
+      {"closed column in a room drops it",
+       [&](Items& it) {
          it.push_back(wall(fresh, {13, 5}, {14, 5}));
          it.push_back(wall(fresh + 1, {14, 5}, {14, 6}));
          it.push_back(wall(fresh + 2, {14, 6}, {13, 6}));
          it.push_back(wall(fresh + 3, {13, 6}, {13, 5}));
        }},
-      {"loose wall moves", [&](Items& it) {
+      {"loose wall moves",
+       [&](Items& it) {
          const std::size_t k = find_wall(it, {5, 2}, {6, 2});
          it[k].a.x += 0.5;
          it[k].b.x += 0.5;
        }},
-      {"loose wall joins the room's side", [&](Items& it) { it[find_wall(it, {5, 2}, {6, 2})].b.x = 8; }},
-      {"wall replaced by one with a new id", [&](Items& it) { it[find_wall(it, {4, 8}, {8, 8})].id = fresh; }},
-      {"wall thicker", [&](Items& it) { it[find_wall(it, {4, 8}, {8, 8})].thick = 0.4; }},
+      {"loose wall joins the room's side",
+       [&](Items& it) {
+         it[find_wall(it, {5, 2}, {6, 2})].b.x = 8;
+       }},
+      {"wall replaced by one with a new id",
+       [&](Items& it) {
+         it[find_wall(it, {4, 8}, {8, 8})].id = fresh;
+       }},
+      {"wall thicker",
+       [&](Items& it) {
+         it[find_wall(it, {4, 8}, {8, 8})].thick = 0.4;
+       }},
       {"two neighbouring walls swap places in the list", [&](Items& it) { std::swap(it[3], it[4]); }},
-      {"a ring of rooms outside with the building inside", [&](Items& it) {
+      {"a ring of rooms outside with the building inside",
+       [&](Items& it) {
          it.push_back(wall(fresh, {-10, -10}, {40, -10}));
          it.push_back(wall(fresh + 1, {40, -10}, {40, 30}));
          it.push_back(wall(fresh + 2, {40, 30}, {-10, 30}));
          it.push_back(wall(fresh + 3, {-10, 30}, {-10, -10}));
        }},
-      {"a wall far outside, alone", [&](Items& it) { it.push_back(wall(fresh, {60, 60}, {62, 60})); }},
+      {"a wall far outside, alone",
+       [&](Items& it) {
+         it.push_back(wall(fresh, {60, 60}, {62, 60}));
+       }},
       {"a wall that spoils the detection", [&](Items& it) { it[5].thick = 0; }},
   };
   for (const Case& c : cases) {
@@ -122,9 +154,15 @@ TEST(RoomDetectionUpdate, HandMadeEditsGiveTheFullResult) {
   lean[find_wall(lean, {0, 0}, {4, 0})].a.y -= 0.5;
   expect_same_as_full(ringed, lean, "outside wall leans inside a ring");
   // The only room that held the change goes, and what is left around it is a hall with a tree of walls.
-  Items hall = {wall(1, {0, 0}, {20, 0}), wall(2, {20, 0}, {20, 20}), wall(3, {20, 20}, {0, 20}),
-                wall(4, {0, 20}, {0, 0}), wall(5, {2, 2}, {4, 2}), wall(6, {4, 2}, {4, 4}),
-                wall(7, {4, 4}, {2, 4}), wall(8, {2, 4}, {2, 2}), wall(9, {15, 15}, {17, 15})};
+  Items hall = {wall(1, {0, 0}, {20, 0}),
+                wall(2, {20, 0}, {20, 20}),
+                wall(3, {20, 20}, {0, 20}),
+                wall(4, {0, 20}, {0, 0}),
+                wall(5, {2, 2}, {4, 2}),
+                wall(6, {4, 2}, {4, 4}),
+                wall(7, {4, 4}, {2, 4}),
+                wall(8, {2, 4}, {2, 2}),
+                wall(9, {15, 15}, {17, 15})};
   Items opened = hall;
   opened.erase(opened.begin() + 6);
   expect_same_as_full(hall, opened, "column opened inside a hall");

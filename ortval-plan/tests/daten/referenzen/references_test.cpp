@@ -1,14 +1,14 @@
 // Reference model records: forms, defaults and left-out keys of the tree; placement by point pairs; the
 // value rules of sources, properties, requirements and adopted walls; the counter-check form.
-#include <limits>
 #include <gtest/gtest.h>
+#include <limits>
 
 #include <cmath>
 #include <string>
 
 #include "Grundlage/tests/support/record_rows.hpp"
-#include "ortval-plan/src/daten/referenzen/references.hpp"
 #include "ortval-plan/src/daten/referenzen/gegenprobe.hpp"
+#include "ortval-plan/src/daten/referenzen/references.hpp"
 
 namespace {
 namespace json = grundlage::json;
@@ -430,9 +430,15 @@ TEST(Trial, DeviationOfOneEntry) {
     std::uint64_t unit;
     std::optional<double> deviation;
   };
-  const Case cases[] = {{"6003", 0, 3.0},   {"6,003", 1, 3.0},       {"5987.5", 0, -12.5}, {"", 0, std::nullopt},
-                        {"0", 0, std::nullopt}, {"-5", 0, std::nullopt}, {"abc", 0, std::nullopt},
-                        {"1e400", 0, std::nullopt}, {"6000 mm", 0, std::nullopt}};
+  const Case cases[] = {{"6003", 0, 3.0},
+                        {"6,003", 1, 3.0},
+                        {"5987.5", 0, -12.5},
+                        {"", 0, std::nullopt},
+                        {"0", 0, std::nullopt},
+                        {"-5", 0, std::nullopt},
+                        {"abc", 0, std::nullopt},
+                        {"1e400", 0, std::nullopt},
+                        {"6000 mm", 0, std::nullopt}};
   for (const Case& c : cases) {
     Trial t;
     t.unit = c.unit;

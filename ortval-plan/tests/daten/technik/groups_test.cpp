@@ -27,7 +27,9 @@ TEST(ServiceGroups, Assignment) {
   EXPECT_EQ(nodes, same);
   technik::assign_service_point(nodes, 5, false, 2);  // value kept, bend and via reset, now last
   ASSERT_EQ(nodes.size(), 2u);
-  EXPECT_EQ(nodes[1], (Node{.id = 5, .air = false, .group = 2, .value = 24, .bend = Bend::across, .via = std::nullopt}));
+  EXPECT_EQ(
+      nodes[1],
+      (Node{.id = 5, .air = false, .group = 2, .value = 24, .bend = Bend::across, .via = std::nullopt}));
   technik::assign_service_point(nodes, 5, true, 3);  // now an air outlet: the default airflow
   EXPECT_EQ(nodes.back().value, 30);
   technik::assign_service_point(nodes, 5, true, 0);
@@ -49,11 +51,27 @@ TEST(ServiceGroups, RoutesAndSums) {
                         {Bend::direct, {}, {{0, 0}, {3, 4}}, 5},
                         {Bend::across, gebaeude::Pt{1, 2}, {{0, 0}, {1, 0}, {1, 2}, {3, 2}, {3, 4}}, 7}};
   for (const Case& c : cases) {
-    const std::vector<Node> nodes{{.id = 1, .air = false, .group = 4, .value = 18, .bend = technik::Bend::across, .via = std::nullopt},
-                                  {.id = 2, .air = false, .group = 4, .value = 24, .bend = c.bend, .via = c.via},
-                                  {.id = 3, .air = false, .group = 4, .value = 36, .bend = technik::Bend::across, .via = std::nullopt},   // same x: no corner
-                                  {.id = 9, .air = false, .group = 4, .value = 50, .bend = technik::Bend::across, .via = std::nullopt},   // on another storey
-                                  {.id = 4, .air = false, .group = 5, .value = 10, .bend = technik::Bend::across, .via = std::nullopt}};  // kind does not match
+    const std::vector<Node> nodes{
+        {.id = 1, .air = false, .group = 4, .value = 18, .bend = technik::Bend::across, .via = std::nullopt},
+        {.id = 2, .air = false, .group = 4, .value = 24, .bend = c.bend, .via = c.via},
+        {.id = 3,
+         .air = false,
+         .group = 4,
+         .value = 36,
+         .bend = technik::Bend::across,
+         .via = std::nullopt},  // same x: no corner
+        {.id = 9,
+         .air = false,
+         .group = 4,
+         .value = 50,
+         .bend = technik::Bend::across,
+         .via = std::nullopt},  // on another storey
+        {.id = 4,
+         .air = false,
+         .group = 5,
+         .value = 10,
+         .bend = technik::Bend::across,
+         .via = std::nullopt}};  // kind does not match
     const auto groups = technik::collect_service_groups(nodes, items, false);
     ASSERT_EQ(groups.size(), 1u);
     const technik::ServiceGroup& g = groups.at(4);
@@ -72,10 +90,12 @@ TEST(ServiceGroups, RoutesAndSums) {
 TEST(ServiceGroups, RenumberAgainstOtherStoreys) {
   gebaeude::House house;
   house.levels.resize(2);
-  house.levels[1].plan = std::make_shared<const gebaeude::Doc>(
-      gebaeude::Doc{{fixture(1, gebaeude::Kind::wall, {}), fixture(2, gebaeude::Kind::wall, {}),
-                     fixture(7, gebaeude::Kind::wall, {})}});
-  std::vector<gebaeude::Item> items{fixture(2, gebaeude::Kind::wall, {}), fixture(9, gebaeude::Kind::wall, {}),
+  house.levels[1].plan =
+      std::make_shared<const gebaeude::Doc>(gebaeude::Doc{{fixture(1, gebaeude::Kind::wall, {}),
+                                                           fixture(2, gebaeude::Kind::wall, {}),
+                                                           fixture(7, gebaeude::Kind::wall, {})}});
+  std::vector<gebaeude::Item> items{fixture(2, gebaeude::Kind::wall, {}),
+                                    fixture(9, gebaeude::Kind::wall, {}),
                                     fixture(7, gebaeude::Kind::wall, {})};
   items.push_back({.a = {}, .b = {}, .id = 5, .host = 7, .kind = gebaeude::Kind::window});
   technik::renumber_conflicting_item_ids(house, items);

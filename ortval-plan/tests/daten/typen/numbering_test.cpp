@@ -1,8 +1,8 @@
 // Type numbers, default names and the effective dimensions of linked components.
 #include <gtest/gtest.h>
 
-#include <string>
 #include <limits>
+#include <string>
 
 #include "ortval-plan/src/daten/typen/type_book.hpp"
 
@@ -10,7 +10,9 @@ namespace {
 using namespace ortval::typen;
 using ortval::gebaeude::Kind;
 
-Definition named(Kind kind, const char* name) { return {.kind = kind, .name = name, .mm = {240, 2750, 0}}; }
+Definition named(Kind kind, const char* name) {
+  return {.kind = kind, .name = name, .mm = {240, 2750, 0}};
+}
 
 TEST(TypeNumbers, FollowLastOrTheLargestNumberAndAreNeverReused) {
   TypeBook book;
@@ -38,13 +40,15 @@ TEST(TypeNumbers, FollowLastOrTheLargestNumberAndAreNeverReused) {
 TEST(TypeNames, TakeTheFirstFreeNumberOfTheKind) {
   TypeBook book;
   EXPECT_EQ(default_type_name(book, Kind::wall), "Wand 01");
-  book.definitions = {{1, named(Kind::wall, "Wand 01")}, {2, named(Kind::wall, "Wand 03")},
+  book.definitions = {{1, named(Kind::wall, "Wand 01")},
+                      {2, named(Kind::wall, "Wand 03")},
                       {4, named(Kind::window, "Fenster 01")}};
   EXPECT_EQ(default_type_name(book, Kind::wall), "Wand 02");
   EXPECT_EQ(default_type_name(book, Kind::door), "Tür 01");
   EXPECT_EQ(default_type_name(book, Kind::window), "Fenster 02");
   for (int n = 1; n <= 120; ++n)
-    book.definitions.emplace(100 + n, named(Kind::door, ((n < 10 ? "Tür 0" : "Tür ") + std::to_string(n)).c_str()));
+    book.definitions.emplace(100 + n,
+                             named(Kind::door, ((n < 10 ? "Tür 0" : "Tür ") + std::to_string(n)).c_str()));
   EXPECT_EQ(default_type_name(book, Kind::door), "Tür 121");
 }
 

@@ -9,7 +9,9 @@
 namespace {
 using namespace ortval::uebergaenge;
 
-std::string text_of(const grundlage::Result<void>& r) { return r ? std::string() : r.error().text; }
+std::string text_of(const grundlage::Result<void>& r) {
+  return r ? std::string() : r.error().text;
+}
 
 TEST(TransitionDraft, SourcesCheckRunsItsStepsInOrder) {
   EXPECT_EQ(text_of(check_transition_sources({})), "");
@@ -23,11 +25,14 @@ TEST(TransitionDraft, SourcesCheckRunsItsStepsInOrder) {
   };
   const Case cases[] = {
       {"note_projekte_passes", [](Atlas& a) { a.bindings[1] = std::string("Projekte"); }, ""},
-      {"note_beispiel", [](Atlas& a) { a.bindings[1] = std::string("Beispiel"); },
+      {"note_beispiel",
+       [](Atlas& a) { a.bindings[1] = std::string("Beispiel"); },
        "Keller · Die Herkunft der Punkte ist nicht eindeutig."},
-      {"note_formula", [](Atlas& a) { a.bindings[1] = std::string("=A1"); },
+      {"note_formula",
+       [](Atlas& a) { a.bindings[1] = std::string("=A1"); },
        "Keller · Die Herkunft der Punkte ist nicht eindeutig."},
-      {"note_semicolon", [](Atlas& a) { a.bindings[1] = std::string("Band;1"); },
+      {"note_semicolon",
+       [](Atlas& a) { a.bindings[1] = std::string("Band;1"); },
        "Keller · Die Herkunft der Punkte ist nicht eindeutig."},
       {"same_note_twice", [](Atlas& a) { a.bindings[2] = a.bindings[1]; }, ""},
       // The area rules come before the origin rules.
@@ -37,12 +42,14 @@ TEST(TransitionDraft, SourcesCheckRunsItsStepsInOrder) {
          a.bindings[2] = Project{};
        },
        "Eindeutige Bereichsnamen und höchstens 128 Punkte je Bereich verwenden."},
-      {"relative_reference", [](Atlas& a) { a.nodes[0].relative = true; },
+      {"relative_reference",
+       [](Atlas& a) { a.nodes[0].relative = true; },
        "Ein metrischer Projektbezug und höchstens 47 weitere Bereiche mit insgesamt 4.096 Punkten sind "
        "möglich."},
   };
-  const Atlas base{{Station{"Projektachsen", false, {}}, Station{"Keller", false, {}}, Station{"Hof", false, {}}},
-                  {Binding{Project{}}, Binding{std::string("Maßband")}, Binding{Example{}}}};
+  const Atlas base{
+      {Station{"Projektachsen", false, {}}, Station{"Keller", false, {}}, Station{"Hof", false, {}}},
+      {Binding{Project{}}, Binding{std::string("Maßband")}, Binding{Example{}}}};
   for (const Case& c : cases) {
     Atlas a = base;
     c.edit(a);

@@ -2,12 +2,12 @@
 // and a real FFmpeg child decoding a test clip.
 #include "ortval-plan/src/daten/videostrom/frames.hpp"
 
-#include <gtest/gtest.h>
 #include <fcntl.h>
+#include <gtest/gtest.h>
 #include <spawn.h>
-#include <csignal>
 #include <sys/wait.h>
 #include <unistd.h>
+#include <csignal>
 
 #include <string>
 #include <thread>
@@ -61,9 +61,14 @@ TEST(FrameStream, LimitsAndMessages) {
       {"100 x 71", frame(100, 71), "Ungültige Bildgröße im Video.", 0},
       {"three numbers", "P6\n100 100 3\n255\n", "Ungültige Bildgröße im Video.", 0},
       {"size missing", "P6\n", "Ungültige Bildgröße im Video.", 0},
-      {"65535", "P6\n100 100\n65535\n" + std::string(100 * 100 * 6, '\0'), "Ungültige Bildgröße im Video.", 0},
-      {"one line", "P6 100 100 255\n" + std::string(100 * 100 * 3, '\0'),
-       "Der Decoder liefert keine lesbare Bildfolge.", 0},
+      {"65535",
+       "P6\n100 100\n65535\n" + std::string(100 * 100 * 6, '\0'),
+       "Ungültige Bildgröße im Video.",
+       0},
+      {"one line",
+       "P6 100 100 255\n" + std::string(100 * 100 * 3, '\0'),
+       "Der Decoder liefert keine lesbare Bildfolge.",
+       0},
       {"truncated", frame(100, 100) + frame(100, 100, 1), "Ein Videobild ist unvollständig.", 0},
       {"long line", "P6\n" + std::string(120, '1') + "\n", "Unerwartetes Einzelbild im Videostrom.", 0},
       {"no line feed", "P6", "Unerwartetes Einzelbild im Videostrom.", 0},
@@ -87,7 +92,8 @@ TEST(FrameStream, LimitsAndMessages) {
 TEST(FrameStream, HeaderNumbers) {
   EXPECT_EQ(parse_header_numbers(" 12\t+7 \r"), (std::vector<std::uint32_t>{12, 7}));
   EXPECT_EQ(parse_header_numbers(""), std::vector<std::uint32_t>{});
-  for (const char* bad : {"-1", "4294967296", "12a", "+", "1 +-2"}) EXPECT_FALSE(parse_header_numbers(bad)) << bad;
+  for (const char* bad : {"-1", "4294967296", "12a", "+", "1 +-2"})
+    EXPECT_FALSE(parse_header_numbers(bad)) << bad;
 }
 
 TEST(FrameStream, DecodesARealClip) {
@@ -98,9 +104,22 @@ TEST(FrameStream, DecodesARealClip) {
   posix_spawn_file_actions_adddup2(&actions, fds[1], STDOUT_FILENO);
   posix_spawn_file_actions_addclose(&actions, fds[0]);
   posix_spawn_file_actions_addopen(&actions, STDERR_FILENO, "/dev/null", O_WRONLY, 0);
-  const char* argv[] = {"ffmpeg", "-nostdin", "-loglevel", "error", "-f", "lavfi", "-i",
-                        "testsrc=size=160x90:rate=10:duration=1", "-frames:v", "5", "-f", "image2pipe",
-                        "-vcodec", "ppm", "-", nullptr};
+  const char* argv[] = {"ffmpeg",
+                        "-nostdin",
+                        "-loglevel",
+                        "error",
+                        "-f",
+                        "lavfi",
+                        "-i",
+                        "testsrc=size=160x90:rate=10:duration=1",
+                        "-frames:v",
+                        "5",
+                        "-f",
+                        "image2pipe",
+                        "-vcodec",
+                        "ppm",
+                        "-",
+                        nullptr};
   pid_t pid = 0;
   ASSERT_EQ(posix_spawnp(&pid, "ffmpeg", &actions, nullptr, const_cast<char**>(argv), environ), 0);
   posix_spawn_file_actions_destroy(&actions);

@@ -7,8 +7,8 @@
 #include <fstream>
 
 #include "Plattform/dateisystem/dateisystem.hpp"
-#include "ortval-plan/src/dienste/dateien/atomic.hpp"
 #include "ortval-plan/src/daten/projekt/file.hpp"
+#include "ortval-plan/src/dienste/dateien/atomic.hpp"
 
 namespace fs = std::filesystem;
 using namespace ortval;

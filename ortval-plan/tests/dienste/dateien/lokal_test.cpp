@@ -50,7 +50,8 @@ TEST(LocalFile, PickedFileIsReadWithinItsLimitOrRefusedWhole) {
       // The kernel reports size 0 for its status file and then delivers more: a file that grows while read.
       {"/proc/self/status", 8, "Datei während des Lesens geändert."},
   };
-  for (const Case& c : cases) EXPECT_EQ(read_local_file_limited(c.path, c.limit).error().text, c.text) << c.path;
+  for (const Case& c : cases)
+    EXPECT_EQ(read_local_file_limited(c.path, c.limit).error().text, c.text) << c.path;
   EXPECT_FALSE(read_local_file_limited((dir / "fehlt.json").string(), 1024).error().text.empty());
   fs::remove_all(dir);
 }

@@ -10,12 +10,15 @@ namespace {
 using gebaeude::Item;
 using gebaeude::Kind;
 
-Item item(Kind kind, gebaeude::Pt a, gebaeude::Pt b) { return Item{.a = a, .b = b, .thick = 0.2, .id = 50, .kind = kind}; }
+Item item(Kind kind, gebaeude::Pt a, gebaeude::Pt b) {
+  return Item{.a = a, .b = b, .thick = 0.2, .id = 50, .kind = kind};
+}
 
 TEST(PlanDrawing, ItemsOnTheirLayers) {
   // A wall with a 1.0 m window in its middle is two rectangles; the window is one rectangle of its own.
-  const PlanDrawing opened = build_plan_drawing(
-      {fixtures::wall(1, {0, 0}, {5, 0}), fixtures::window(2, {2, 0}, {3, 0}, 1), fixtures::door(3, {4, 0}, {4.9, 0}, 1)});
+  const PlanDrawing opened = build_plan_drawing({fixtures::wall(1, {0, 0}, {5, 0}),
+                                                 fixtures::window(2, {2, 0}, {3, 0}, 1),
+                                                 fixtures::door(3, {4, 0}, {4.9, 0}, 1)});
   EXPECT_EQ(opened[wand].size(), 12u);  // pieces 0–2, 3–4 and 4.9–5
   EXPECT_EQ(opened[fenster].size(), 4u);
   EXPECT_EQ(opened[wand][4].v, (std::array<double, 6>{3, 0.12, 4, 0.12, 0, 0}));
@@ -28,8 +31,10 @@ TEST(PlanDrawing, ItemsOnTheirLayers) {
   back.back_swing = true;
   EXPECT_NEAR(build_plan_drawing({back})[tuer][0].v[3], -0.9, 1e-12);
 
-  const PlanDrawing rest = build_plan_drawing({item(Kind::line, {0, 0}, {1, 1}), item(Kind::circle, {2, 2}, {2, 3}),
-                                               item(Kind::light, {1, 1}, {1, 1}), item(Kind::air, {1, 1}, {1, 1})});
+  const PlanDrawing rest = build_plan_drawing({item(Kind::line, {0, 0}, {1, 1}),
+                                               item(Kind::circle, {2, 2}, {2, 3}),
+                                               item(Kind::light, {1, 1}, {1, 1}),
+                                               item(Kind::air, {1, 1}, {1, 1})});
   EXPECT_EQ(rest[linie].size(), 1u);
   EXPECT_EQ(rest[kreis][0].v[0], 1);
   EXPECT_EQ(rest[elektro].size(), 3u);
@@ -46,7 +51,8 @@ TEST(PlanDrawing, ItemsOnTheirLayers) {
 }
 
 stufen::Stair run(std::size_t rises) {
-  return stufen::Stair{.lower = 0, .start = {1, 1}, .end = {1, 5}, .width = 1.0, .rises = rises, .covered = 10, .margin = 0.1};
+  return stufen::Stair{
+      .lower = 0, .start = {1, 1}, .end = {1, 5}, .width = 1.0, .rises = rises, .covered = 10, .margin = 0.1};
 }
 
 TEST(PlanDrawing, StairsOfTheStoreyAndFromBelow) {
@@ -83,9 +89,9 @@ TEST(PlanDrawing, SegmentClip) {
   PlanDrawing d;
   const ClipBox box{0, 0, 2, 2};
   add_plan_segment(d, {-1, 1}, {3, 1}, box);
-  add_plan_segment(d, {0, -1}, {0, 3}, box);   // on the box side: dropped
-  add_plan_segment(d, {5, 5}, {6, 6}, box);    // outside
-  add_plan_segment(d, {1, 1}, {1, 1}, box);    // no length
+  add_plan_segment(d, {0, -1}, {0, 3}, box);  // on the box side: dropped
+  add_plan_segment(d, {5, 5}, {6, 6}, box);   // outside
+  add_plan_segment(d, {1, 1}, {1, 1}, box);   // no length
   add_plan_segment(d, {1, 1}, {5, 1}, std::nullopt);
   ASSERT_EQ(d[treppe_unten].size(), 1u);
   EXPECT_EQ(d[treppe_unten][0].v, (std::array<double, 6>{0, 1, 2, 1, 0, 0}));

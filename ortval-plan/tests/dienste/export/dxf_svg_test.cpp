@@ -17,7 +17,9 @@
 namespace ortval::ausgabe_export {
 namespace {
 
-PlanPrimitive line(double x1, double y1, double x2, double y2) { return {PrimitiveKind::line, {x1, y1, x2, y2, 0, 0}}; }
+PlanPrimitive line(double x1, double y1, double x2, double y2) {
+  return {PrimitiveKind::line, {x1, y1, x2, y2, 0, 0}};
+}
 
 std::string shell(const std::string& cmd) {
   std::string out;
@@ -42,15 +44,15 @@ struct WrittenPlan {
   ~WrittenPlan() { std::filesystem::remove_all(dir); }
   std::string python(const std::string& script) const {
     std::ofstream(dir / "read.py") << "import ezdxf, collections\ndxf = '" << (dir / "plan.dxf").string()
-                                   << "'\nsvg = '" << (dir / "plan.svg").string() << "'\n" << script;
+                                   << "'\nsvg = '" << (dir / "plan.svg").string() << "'\n"
+                                   << script;
     return shell("/usr/bin/python3 '" + (dir / "read.py").string() + "'");
   }
   std::string render() const {
-    return shell("rsvg-convert -w 400 -o '" + (dir / "plan.png").string() + "' '" + (dir / "plan.svg").string() +
-                 "' && echo gut");
+    return shell("rsvg-convert -w 400 -o '" + (dir / "plan.png").string() + "' '" +
+                 (dir / "plan.svg").string() + "' && echo gut");
   }
 };
-
 
 // A strict reading of an AutoCAD 2000 file's structure: the six sections in order, the nine symbol tables
 // with their counts and owner handles, the two layout blocks, every entity owned by the model space on a
@@ -79,9 +81,12 @@ std::vector<std::string> dxf_structure_faults(const std::string& text) {
   };
   std::vector<Object> objects;
   for (const auto& [code, value] : tags) {
-    if (code == 0) objects.push_back({value, {}});
-    else if (objects.empty()) faults.push_back("tag before the first object");
-    else objects.back().v.emplace(code, value);
+    if (code == 0)
+      objects.push_back({value, {}});
+    else if (objects.empty())
+      faults.push_back("tag before the first object");
+    else
+      objects.back().v.emplace(code, value);
   }
   std::set<unsigned long> handles;
   unsigned long seed = 0;
@@ -104,8 +109,10 @@ std::vector<std::string> dxf_structure_faults(const std::string& text) {
       std::vector<std::string> vars;
       for (auto [it, end] = o.v.equal_range(9); it != end; ++it) vars.push_back(it->second);
       if (vars.empty() || vars[0] != "$ACADVER" || o.get(1) != "AC1015") faults.push_back("$ACADVER");
-      if (o.get(5) == "?") faults.push_back("no $HANDSEED");
-      else seed = std::stoul(o.get(5), nullptr, 16);
+      if (o.get(5) == "?")
+        faults.push_back("no $HANDSEED");
+      else
+        seed = std::stoul(o.get(5), nullptr, 16);
     } else if (name == "TABLES") {
       std::vector<std::string> tables;
       while (i < objects.size() && objects[i].type == "TABLE") {
@@ -125,10 +132,12 @@ std::vector<std::string> dxf_structure_faults(const std::string& text) {
           if (r.type == "LTYPE") ltypes.insert(r.get(2));
         }
         if (std::to_string(count) != t.get(70)) faults.push_back(t.get(2) + " count " + t.get(70));
-        if (i >= objects.size() || objects[i++].type != "ENDTAB") faults.push_back(t.get(2) + " without ENDTAB");
+        if (i >= objects.size() || objects[i++].type != "ENDTAB")
+          faults.push_back(t.get(2) + " without ENDTAB");
       }
-      if (tables != std::vector<std::string>{"VPORT", "LTYPE", "LAYER", "STYLE", "VIEW", "UCS", "APPID", "DIMSTYLE",
-                                             "BLOCK_RECORD"})
+      if (tables !=
+          std::vector<std::string>{
+              "VPORT", "LTYPE", "LAYER", "STYLE", "VIEW", "UCS", "APPID", "DIMSTYLE", "BLOCK_RECORD"})
         faults.push_back("tables");
     }
     if (name == "HEADER" || name == "TABLES") {
@@ -141,10 +150,13 @@ std::vector<std::string> dxf_structure_faults(const std::string& text) {
         own(o);
         if (name == "BLOCKS") {
           if (o.type == "BLOCK") blocks.push_back(o.get(2));
-          const std::string record = block_records[o.type == "BLOCK" ? o.get(2) : blocks.empty() ? "" : blocks.back()];
+          const std::string record = block_records[o.type == "BLOCK" ? o.get(2)
+                                                   : blocks.empty()  ? ""
+                                                                     : blocks.back()];
           if (o.get(330) != record) faults.push_back(o.type + " not owned by its block record");
         } else if (name == "ENTITIES") {
-          if (o.get(330) != block_records["*Model_Space"]) faults.push_back(o.type + " not in the model space");
+          if (o.get(330) != block_records["*Model_Space"])
+            faults.push_back(o.type + " not in the model space");
           if (!layer_names.contains(o.get(8))) faults.push_back(o.type + " on undeclared layer " + o.get(8));
           if (o.get(100) != "AcDbEntity") faults.push_back(o.type + " without AcDbEntity");
         } else if (name == "OBJECTS") {
@@ -181,8 +193,14 @@ TEST(PlanNumbers, FormatAndBounds) {
   struct Case {
     double x;
     const char* text;
-  } cases[] = {{2.5, "2.5"}, {-0.3, "-0.3"}, {12, "12"}, {0.0000006, "0.000001"}, {0.0000004, "0"},
-               {-0.0000004, "0"}, {-0.0, "0"}, {1234.5678904, "1234.56789"}};
+  } cases[] = {{2.5, "2.5"},
+               {-0.3, "-0.3"},
+               {12, "12"},
+               {0.0000006, "0.000001"},
+               {0.0000004, "0"},
+               {-0.0000004, "0"},
+               {-0.0, "0"},
+               {1234.5678904, "1234.56789"}};
   for (const Case& c : cases) EXPECT_EQ(format_plan_number(c.x), c.text) << c.x;
 
   PlanDrawing empty;
@@ -201,9 +219,11 @@ TEST(PlanNumbers, FormatAndBounds) {
 
 TEST(PlanDxf, EmptyPlanAndEntityHandles) {
   const std::string empty = write_plan_dxf({});
-  EXPECT_NE(empty.find("$EXTMIN\r\n10\r\n0\r\n20\r\n-7\r\n30\r\n0\r\n9\r\n$EXTMAX\r\n10\r\n10\r\n20\r\n0\r\n"),
+  EXPECT_NE(
+      empty.find("$EXTMIN\r\n10\r\n0\r\n20\r\n-7\r\n30\r\n0\r\n9\r\n$EXTMAX\r\n10\r\n10\r\n20\r\n0\r\n"),
+      std::string::npos);
+  EXPECT_NE(empty.find("LAYER\r\n5\r\n3\r\n330\r\n0\r\n100\r\nAcDbSymbolTable\r\n70\r\n9\r\n"),
             std::string::npos);
-  EXPECT_NE(empty.find("LAYER\r\n5\r\n3\r\n330\r\n0\r\n100\r\nAcDbSymbolTable\r\n70\r\n9\r\n"), std::string::npos);
   EXPECT_NE(empty.find("ENTITIES\r\n0\r\nENDSEC\r\n"), std::string::npos);
   EXPECT_NE(empty.find("$HANDSEED\r\n5\r\n100\r\n"), std::string::npos);
   EXPECT_EQ(dxf_structure_faults(empty), std::vector<std::string>{});
@@ -215,13 +235,15 @@ TEST(PlanDxf, EmptyPlanAndEntityHandles) {
   for (int i = 0; i < 11; ++i) d[linie].push_back(line(0, 0, 4, 3));
   d[bemassung].push_back({PrimitiveKind::text, {90, 3.25, 1, 2, 0, 0}});
   const std::string dxf = write_plan_dxf(d);
-  EXPECT_NE(dxf.find("LINE\r\n5\r\n100\r\n330\r\n22\r\n100\r\nAcDbEntity\r\n8\r\nLINIE\r\n100\r\nAcDbLine\r\n10\r\n0\r\n20\r\n0\r\n30\r\n0\r\n"
+  EXPECT_NE(dxf.find("LINE\r\n5\r\n100\r\n330\r\n22\r\n100\r\nAcDbEntity\r\n8\r\nLINIE\r\n100\r\nAcDbLine\r\n"
+                     "10\r\n0\r\n20\r\n0\r\n30\r\n0\r\n"
                      "11\r\n4\r\n21\r\n-3\r\n31\r\n0\r\n"),
             std::string::npos);
   EXPECT_NE(dxf.find("LINE\r\n5\r\n109\r\n"), std::string::npos);
   EXPECT_NE(dxf.find("LINE\r\n5\r\n10A\r\n"), std::string::npos);
   EXPECT_NE(dxf.find("TEXT\r\n5\r\n10B\r\n"), std::string::npos);
-  EXPECT_NE(dxf.find("LAYER\r\n5\r\n10\r\n330\r\n3\r\n100\r\nAcDbSymbolTableRecord\r\n100\r\nAcDbLayerTableRecord\r\n2\r\n0\r\n"),
+  EXPECT_NE(dxf.find("LAYER\r\n5\r\n10\r\n330\r\n3\r\n100\r\nAcDbSymbolTableRecord\r\n100\r\nAcDbLayerTableRe"
+                     "cord\r\n2\r\n0\r\n"),
             std::string::npos);
   EXPECT_NE(dxf.find("\r\n1\r\n3,25 m\r\n50\r\n-90\r\n72\r\n1\r\n"), std::string::npos);
   EXPECT_EQ(dxf.find("TREPPE"), std::string::npos);
@@ -230,16 +252,18 @@ TEST(PlanDxf, EmptyPlanAndEntityHandles) {
 }
 
 TEST(PlanSvg, EmptyPlanAndOneLine) {
-  EXPECT_EQ(write_plan_svg({}),
-            "<svg xmlns=\"http://www.w3.org/2000/svg\" width=\"10000mm\" height=\"7000mm\" viewBox=\"0 0 10 7\" "
-            "fill=\"none\" stroke-linecap=\"round\">\n<title>ORTVAL.plan · Grundriss in Metern</title>\n</svg>\n");
+  EXPECT_EQ(
+      write_plan_svg({}),
+      "<svg xmlns=\"http://www.w3.org/2000/svg\" width=\"10000mm\" height=\"7000mm\" viewBox=\"0 0 10 7\" "
+      "fill=\"none\" stroke-linecap=\"round\">\n<title>ORTVAL.plan · Grundriss in Metern</title>\n</svg>\n");
   PlanDrawing d;
   d[linie].push_back(line(0, 0, 4, 3));
   d[bemassung].push_back({PrimitiveKind::text, {90, 3.25, 1, 2, 0, 0}});
   d[tuer].push_back({PrimitiveKind::arc, {0, 0, 0, 1, 1, 0}});
   const std::string svg = write_plan_svg(d);
-  EXPECT_NE(svg.find("<g id=\"LINIE\" stroke=\"#405260\" stroke-width=\"0.012\">\n<path d=\"M0 0 L4 3\"/>\n</g>\n"),
-            std::string::npos);
+  EXPECT_NE(
+      svg.find("<g id=\"LINIE\" stroke=\"#405260\" stroke-width=\"0.012\">\n<path d=\"M0 0 L4 3\"/>\n</g>\n"),
+      std::string::npos);
   EXPECT_NE(svg.find("<path d=\"M0 1 A1 1 0 0 1 1 0\"/>"), std::string::npos);
   EXPECT_NE(svg.find("rotate(90)\" stroke=\"none\" fill=\"#526776\""), std::string::npos);
   EXPECT_NE(svg.find(">3,25 m</text>"), std::string::npos);
@@ -254,8 +278,8 @@ TEST(PlanExport, ReadersAcceptTheStoreyPlan) {
   f.working.push_back(fixtures::window(10, {2, 0}, {3, 0}, 1));
   f.working.push_back(fixtures::door(11, {10, 4}, {10, 5}, 2));
   f.working.push_back(gebaeude::Item{.a = {0, 12}, .b = {10, 12}, .id = 12, .kind = gebaeude::Kind::dim});
-  f.model.house->stairs.push_back(stufen::Stair{.lower = 0, .start = {5, 2}, .end = {5, 6}, .width = 1.0, .rises = 16,
-                                                .covered = 10, .margin = 0.1});
+  f.model.house->stairs.push_back(stufen::Stair{
+      .lower = 0, .start = {5, 2}, .end = {5, 6}, .width = 1.0, .rises = 16, .covered = 10, .margin = 0.1});
   const WrittenPlan written(f);
   const std::string read = written.python(
       "doc = ezdxf.readfile(dxf)\n"
@@ -266,16 +290,20 @@ TEST(PlanExport, ReadersAcceptTheStoreyPlan) {
       "t = [e for e in doc.modelspace() if e.dxftype() == 'TEXT'][0]\n"
       "print(t.dxf.text, round(t.dxf.insert.x, 6), round(t.dxf.insert.y, 6))\n"
       "w = [e for e in doc.modelspace() if e.dxf.layer == 'WAND'][0]\n"
-      "print(round(w.dxf.start.x, 6), round(w.dxf.start.y, 6), round(w.dxf.end.x, 6), round(w.dxf.end.y, 6))\n"
+      "print(round(w.dxf.start.x, 6), round(w.dxf.start.y, 6), round(w.dxf.end.x, 6), round(w.dxf.end.y, "
+      "6))\n"
       "a = doc.audit()\n"
       "print('audit', len(a.errors), len(a.fixes))\n");
   EXPECT_NE(read.find("AC1015 6\n"), std::string::npos) << read;
   EXPECT_NE(read.find("0 WAND LINIE KREIS TUER FENSTER BEMASSUNG ELEKTRO LUEFTUNG TREPPE LAUFRICHTUNG"),
-            std::string::npos) << read;
+            std::string::npos)
+      << read;
   // Walls: 10 m with the window (2 pieces) and with the door (2 pieces) and two whole walls.
-  EXPECT_NE(read.find("BEMASSUNG:LINE=3 BEMASSUNG:TEXT=1 FENSTER:LINE=4 LAUFRICHTUNG:CIRCLE=1 LAUFRICHTUNG:LINE=3 "
-                      "TREPPE:LINE=18 TUER:ARC=1 TUER:LINE=1 WAND:LINE=24"),
-            std::string::npos) << read;
+  EXPECT_NE(
+      read.find("BEMASSUNG:LINE=3 BEMASSUNG:TEXT=1 FENSTER:LINE=4 LAUFRICHTUNG:CIRCLE=1 LAUFRICHTUNG:LINE=3 "
+                "TREPPE:LINE=18 TUER:ARC=1 TUER:LINE=1 WAND:LINE=24"),
+      std::string::npos)
+      << read;
   EXPECT_NE(read.find("10 m 5.0 -12.16\n"), std::string::npos) << read;
   EXPECT_NE(read.find("0.0 -0.12 2.0 -0.12\n"), std::string::npos) << read;
   EXPECT_NE(read.find("audit 0 0\n"), std::string::npos) << read;
@@ -285,7 +313,8 @@ TEST(PlanExport, ReadersAcceptTheStoreyPlan) {
   EXPECT_NE(render.find("gut"), std::string::npos) << render;
   const std::string svg_read = written.python(
       "import lxml.etree as e\n"
-      "print(len(e.parse(svg).findall('.//s:g[@id=\"WAND\"]/s:path', {'s': 'http://www.w3.org/2000/svg'})))\n");
+      "print(len(e.parse(svg).findall('.//s:g[@id=\"WAND\"]/s:path', {'s': "
+      "'http://www.w3.org/2000/svg'})))\n");
   EXPECT_EQ(svg_read, "24\n");
 }
 
@@ -307,9 +336,12 @@ TEST(PlanExport, ProfileSketchesOnTheirStorey) {
 
   const std::string alone = export_profile_drawing(niche, false);
   EXPECT_NE(alone.find("AcDbSymbolTable\r\n70\r\n11\r\n"), std::string::npos);
-  EXPECT_NE(alone.find("$EXTMIN\r\n10\r\n19.75\r\n20\r\n-5.25\r\n"), std::string::npos) << alone.substr(0, 400);
-  EXPECT_NE(alone.find("ENTITIES\r\n0\r\nLINE\r\n5\r\n100\r\n330\r\n22\r\n100\r\nAcDbEntity\r\n8\r\nORTVAL_PROFILE\r\n"),
-            std::string::npos);
+  EXPECT_NE(alone.find("$EXTMIN\r\n10\r\n19.75\r\n20\r\n-5.25\r\n"), std::string::npos)
+      << alone.substr(0, 400);
+  EXPECT_NE(
+      alone.find(
+          "ENTITIES\r\n0\r\nLINE\r\n5\r\n100\r\n330\r\n22\r\n100\r\nAcDbEntity\r\n8\r\nORTVAL_PROFILE\r\n"),
+      std::string::npos);
   EXPECT_EQ(dxf_structure_faults(alone), std::vector<std::string>{});
   EXPECT_EQ(alone.find("\r\nWAND\r\n", alone.find("ENTITIES")), std::string::npos);
   const std::string alone_svg = export_profile_drawing(niche, true);

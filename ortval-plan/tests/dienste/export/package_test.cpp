@@ -8,11 +8,11 @@
 #include <fstream>
 
 #include "Grundlage/json/json.hpp"
+#include "ortval-plan/src/daten/vermessung/bericht.hpp"
+#include "ortval-plan/src/dienste/wohnhaus/sample_house.hpp"
 #include "ortval-plan/src/modell/gebaeude/modell/levels.hpp"
 #include "ortval-plan/src/modell/gebaeude/modell/model.hpp"
 #include "ortval-plan/src/modell/netze/beispiel/examples.hpp"
-#include "ortval-plan/src/daten/vermessung/bericht.hpp"
-#include "ortval-plan/src/dienste/wohnhaus/sample_house.hpp"
 #include "ortval-plan/tests/support/houses.hpp"
 
 namespace ortval::ausgabe_export {
@@ -23,7 +23,8 @@ TEST(OutputLists, CsvWithLocalizedProjectRows) {
   ausgabe::Meta meta;
   const std::string german = write_list_csv(table, meta);
   EXPECT_EQ(german,
-            "\xEF\xBB\xBFRäume;\r\nProjekt;Haus am Hof;Code;A-101;Revision;A\r\nVerfasser;ORTVAL;Datum;2026-12-12\r\n"
+            "\xEF\xBB\xBFRäume;\r\nProjekt;Haus am "
+            "Hof;Code;A-101;Revision;A\r\nVerfasser;ORTVAL;Datum;2026-12-12\r\n"
             "Hinweis;Flächen netto\r\nNr.;Fläche\r\nR 01;12,50\r\n'=1+1;\r\n");
   meta.lang = 2;
   const std::string english = write_list_csv(table, meta);
@@ -49,13 +50,16 @@ TEST(OutputTargets, DoorsAndWindowsShortOfTheTargets) {
   ASSERT_EQ(found.size(), 3u);
   EXPECT_EQ(found[0].opening, "Fenster F-12 · Brüstung");
   EXPECT_EQ(found[0].drawn, "900 mm");
-  EXPECT_EQ(found[0].note, "Wand W-01. Die Fensterunterkante liegt 50 mm unter dem Ziel. Bezug ist der fertige Fußboden.");
+  EXPECT_EQ(found[0].note,
+            "Wand W-01. Die Fensterunterkante liegt 50 mm unter dem Ziel. Bezug ist der fertige Fußboden.");
   EXPECT_EQ(found[1].opening, "Tür T-20 · Rohöffnung");
   EXPECT_EQ(found[1].target, "≥ 885 mm");
   EXPECT_EQ(found[1].note,
-            "Wand W-01. Die Rohöffnung ist 85 mm schmaler als vorgesehen. Die lichte Durchgangsbreite gesondert prüfen.");
+            "Wand W-01. Die Rohöffnung ist 85 mm schmaler als vorgesehen. Die lichte Durchgangsbreite "
+            "gesondert prüfen.");
   EXPECT_EQ(found[2].storey_index, 1u);
-  EXPECT_EQ(found[2].note, "Wand W-101. Das Fenster ist bodentief. Prüfen, ob das Brüstungsziel für diese Öffnung gilt.");
+  EXPECT_EQ(found[2].note,
+            "Wand W-101. Das Fenster ist bodentief. Prüfen, ob das Brüstungsziel für diese Öffnung gilt.");
   meta.door_mm = meta.sill_mm = 0;
   EXPECT_TRUE(output_check_labels(f.working, f.model, meta).empty());
 }
@@ -80,16 +84,22 @@ TEST(OutputPackage, SampleHouseFilesAndManifest) {
 
   const std::string& manifest = files->back().bytes;
   EXPECT_FALSE(manifest.ends_with("\n"));
-  const std::size_t at[] = {manifest.find("\"counts\""), manifest.find("\"entities\""), manifest.find("\"files\""),
-                            manifest.find("\"issues\""), manifest.find("\"project\""), manifest.find("\"schema\": \"IFC4\""),
-                            manifest.find("\"sheets\": 3"), manifest.find("\"status\": \"DRAFT\"")};
+  const std::size_t at[] = {manifest.find("\"counts\""),
+                            manifest.find("\"entities\""),
+                            manifest.find("\"files\""),
+                            manifest.find("\"issues\""),
+                            manifest.find("\"project\""),
+                            manifest.find("\"schema\": \"IFC4\""),
+                            manifest.find("\"sheets\": 3"),
+                            manifest.find("\"status\": \"DRAFT\"")};
   for (std::size_t i = 0; i < std::size(at); ++i) {
     ASSERT_NE(at[i], std::string::npos) << i << "\n" << manifest;
     if (i) EXPECT_LT(at[i - 1], at[i]);
   }
   auto value = grundlage::json::read<grundlage::json::Value>(manifest);
   ASSERT_TRUE(value) << value.error().text;
-  const auto& listed = std::get<grundlage::json::Array>(std::get<grundlage::json::Object>(value->data).at("files").data);
+  const auto& listed =
+      std::get<grundlage::json::Array>(std::get<grundlage::json::Object>(value->data).at("files").data);
   ASSERT_EQ(listed.size(), files->size() - 1);
   for (std::size_t i = 0; i < listed.size(); ++i) {
     const auto& entry = std::get<grundlage::json::Object>(listed[i].data);
@@ -111,8 +121,12 @@ TEST(OutputPackage, SampleHouseFilesAndManifest) {
     int kind;
     std::string name;
   } kinds[] = {{0, base + "-" + gebaeude::storey_label(sample->model, sample->model.house->active) + ".pdf"},
-               {1, base + "-Rooms.csv"},      {2, base + "-Quantities.csv"}, {3, base + "-Openings.csv"},
-               {4, base + "-Pruefung.txt"},   {5, base + "-Modell.ifc"},     {6, base + "-Alle.pdf"},
+               {1, base + "-Rooms.csv"},
+               {2, base + "-Quantities.csv"},
+               {3, base + "-Openings.csv"},
+               {4, base + "-Pruefung.txt"},
+               {5, base + "-Modell.ifc"},
+               {6, base + "-Alle.pdf"},
                {7, base + "-Layers.csv"}};
   for (const Case& c : kinds) {
     auto file = output_file_content(c.kind, sample->working, sample->model);
@@ -160,7 +174,8 @@ TEST(OutputPackage, ServicesAndSurveyFilesBetweenListsAndReport) {
   std::size_t rows = 0;
   for (std::size_t line = bill.find("\r\n") + 2; line < bill.size(); line = bill.find("\r\n", line) + 2) {
     std::vector<std::string> cells;
-    for (std::size_t p = line, q; cells.size() < 4; p = q + 1) cells.push_back(bill.substr(p, (q = bill.find(';', p)) - p));
+    for (std::size_t p = line, q; cells.size() < 4; p = q + 1)
+      cells.push_back(bill.substr(p, (q = bill.find(';', p)) - p));
     EXPECT_NE(ifc.find("'" + cells[3] + "'"), std::string::npos) << cells[1];
     ++rows;
   }
@@ -171,7 +186,8 @@ TEST(OutputPackage, ServicesAndSurveyFilesBetweenListsAndReport) {
   sample->model.coordinates->convergence = 500;  // out of range
   auto refused = write_output_package(sample->working, sample->model);
   ASSERT_FALSE(refused);
-  EXPECT_EQ(refused.error().text, vermessung::write_survey_reference_json(*sample->model.coordinates).error().text);
+  EXPECT_EQ(refused.error().text,
+            vermessung::write_survey_reference_json(*sample->model.coordinates).error().text);
 }
 
 }  // namespace

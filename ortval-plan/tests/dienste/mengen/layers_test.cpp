@@ -24,8 +24,8 @@ TEST(LayerSchedule, RowsNumberedPerWallWithTotals) {
   std::size_t pieces = 0;
   double all = 0, insulation = 0;
   for (std::size_t n = 0; n < 2; ++n)
-    for (const auto& p : schichten::wall_layer_pieces(*gebaeude::storey_items_of(*f.model.house, f.working, n),
-                                                      f.model, false)) {
+    for (const auto& p : schichten::wall_layer_pieces(
+             *gebaeude::storey_items_of(*f.model.house, f.working, n), f.model, false)) {
       ++pieces;
       all += p.volume;
       if (p.name == "Mineralwolle" || p.name == "Perimeterdämmung" || p.name == "Rand · Mineralwolle")
@@ -44,8 +44,8 @@ TEST(LayerSchedule, RowsNumberedPerWallWithTotals) {
   EXPECT_EQ(de.table.rows.front()[1], "W-01");
   EXPECT_EQ(de.table.rows.back()[0], "1. OG");
   EXPECT_EQ(de.table.rows.back()[1], "W-104");
-  const auto wool = std::find_if(en.table.rows.begin(), en.table.rows.end(),
-                                 [](const auto& r) { return r[3] == "Mineral wool"; });
+  const auto wool = std::find_if(
+      en.table.rows.begin(), en.table.rows.end(), [](const auto& r) { return r[3] == "Mineral wool"; });
   ASSERT_NE(wool, en.table.rows.end());
   EXPECT_EQ((*wool)[4], "40.0");
   EXPECT_EQ((*wool)[7], "Template");

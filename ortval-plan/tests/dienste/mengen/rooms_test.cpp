@@ -17,7 +17,8 @@ namespace ortval::mengen {
 namespace {
 
 stufen::Stair stair_to_storey_1() {
-  return stufen::Stair{.lower = 0, .start = {0, 0}, .end = {4, 0}, .width = 1.0, .rises = 16, .covered = 9, .margin = 0.1};
+  return stufen::Stair{
+      .lower = 0, .start = {0, 0}, .end = {4, 0}, .width = 1.0, .rises = 16, .covered = 9, .margin = 0.1};
 }
 
 TEST(RoomSchedule, RowsPerStoreyWithTheStairVoidAndTheRoomBook) {
@@ -26,10 +27,19 @@ TEST(RoomSchedule, RowsPerStoreyWithTheStairVoidAndTheRoomBook) {
   const auto plain = build_area_schedule(f.model, f.working, in(0))[0];
   // The 10 m square of 0.24 m walls: inside faces 9.76 m apart; the stair box cuts 1.6 × 0.48 m of storey 1.
   ASSERT_EQ(plain.rows.size(), 2u);
-  EXPECT_EQ(plain.rows[0], (std::vector<std::string>{"EG", "R 01", "Innenkante", "39,040", "95,2576", "0,0000",
-                                                      "95,2576", "W-01 W-02 W-03 W-04"}));
-  EXPECT_EQ(plain.rows[1], (std::vector<std::string>{"1. OG", "R 01", "Innenkante", "39,040", "95,2576", "0,7680",
-                                                      "94,4896", "W-101 W-102 W-103 W-104"}));
+  EXPECT_EQ(
+      plain.rows[0],
+      (std::vector<std::string>{
+          "EG", "R 01", "Innenkante", "39,040", "95,2576", "0,0000", "95,2576", "W-01 W-02 W-03 W-04"}));
+  EXPECT_EQ(plain.rows[1],
+            (std::vector<std::string>{"1. OG",
+                                      "R 01",
+                                      "Innenkante",
+                                      "39,040",
+                                      "95,2576",
+                                      "0,7680",
+                                      "94,4896",
+                                      "W-101 W-102 W-103 W-104"}));
   EXPECT_EQ(build_area_schedule(f.model, f.working, in(1))[0].rows[1][2], "Interno");
   EXPECT_EQ(build_area_schedule(f.model, f.working, in(2))[0].rows[1][5], "0.7680");
 
@@ -38,18 +48,36 @@ TEST(RoomSchedule, RowsPerStoreyWithTheStairVoidAndTheRoomBook) {
   raeume::Record r;
   r.key = raeume::room_keys(f.model, 0, rooms).at(0);
   r.slot = r.key;
-  r.info = {.number = "0.01", .name = "Wohnen", .usage = "Wohnraum", .target = 90, .offset = -0.015, .finish = "Eiche"};
+  r.info = {.number = "0.01",
+            .name = "Wohnen",
+            .usage = "Wohnraum",
+            .target = 90,
+            .offset = -0.015,
+            .finish = "Eiche"};
   f.model.rooms.records.push_back(r);
   const auto book = build_area_schedule(f.model, f.working, in(0))[0];
   ASSERT_EQ(book.rows.size(), 2u);
-  EXPECT_EQ(book.rows[0], (std::vector<std::string>{"EG", "0.01", "Innenkante", "39,040", "95,2576", "0,0000",
-                                                     "95,2576", "W-01 W-02 W-03 W-04", "Wohnen", "Wohnraum",
-                                                     "90,0000", "-0,015", "Eiche"}));
-  EXPECT_EQ(std::vector<std::string>(book.rows[1].begin() + 8, book.rows[1].end()), std::vector<std::string>(5));
+  EXPECT_EQ(book.rows[0],
+            (std::vector<std::string>{"EG",
+                                      "0.01",
+                                      "Innenkante",
+                                      "39,040",
+                                      "95,2576",
+                                      "0,0000",
+                                      "95,2576",
+                                      "W-01 W-02 W-03 W-04",
+                                      "Wohnen",
+                                      "Wohnraum",
+                                      "90,0000",
+                                      "-0,015",
+                                      "Eiche"}));
+  EXPECT_EQ(std::vector<std::string>(book.rows[1].begin() + 8, book.rows[1].end()),
+            std::vector<std::string>(5));
 
   const auto s = schedule_summary(f.working, f.model, in(0), 1);
-  EXPECT_EQ(s, (std::vector<SummaryLine>{{"Räume", "2"}, {"Raumfläche netto", "189,7472 m²"},
-                                          {"Treppenöffnung", "0,7680 m²"}}));
+  EXPECT_EQ(s,
+            (std::vector<SummaryLine>{
+                {"Räume", "2"}, {"Raumfläche netto", "189,7472 m²"}, {"Treppenöffnung", "0,7680 m²"}}));
 }
 
 TEST(RoomSchedule, PlansWithoutClosedRoomsOrWithoutAHouse) {
@@ -57,7 +85,8 @@ TEST(RoomSchedule, PlansWithoutClosedRoomsOrWithoutAHouse) {
   const gebaeude::Items open = {fixtures::wall(1, {0, 0}, {4, 0}), fixtures::wall(2, {4, 0}, {4, 3})};
   EXPECT_TRUE(build_area_schedule(model, open, in(0))[0].rows.empty());
   EXPECT_EQ(schedule_summary(open, model, in(2), 1),
-            (std::vector<SummaryLine>{{"Räume", "0"}, {"Raumfläche netto", "0.0000 m²"}, {"Treppenöffnung", "0.0000 m²"}}));
+            (std::vector<SummaryLine>{
+                {"Räume", "0"}, {"Raumfläche netto", "0.0000 m²"}, {"Treppenöffnung", "0.0000 m²"}}));
   const auto pianta = build_area_schedule(model, fixtures::four_walls(1, 5), in(1))[0];
   ASSERT_EQ(pianta.rows.size(), 1u);
   EXPECT_EQ(pianta.rows[0][0], "Pianta");
@@ -66,7 +95,8 @@ TEST(RoomSchedule, PlansWithoutClosedRoomsOrWithoutAHouse) {
   square.outline = {{0, 0}, {2, 0}, {2, 2}, {0, 2}};
   square.area = 3;
   EXPECT_EQ(bezug::room_cutout_deductions({square}, std::nullopt).front().deduction, 0.0);
-  EXPECT_EQ(bezug::room_cutout_deductions({square}, bezug::Box{-1, -1, 5, 5}).front().deduction, 3.0);  // at most the area
+  EXPECT_EQ(bezug::room_cutout_deductions({square}, bezug::Box{-1, -1, 5, 5}).front().deduction,
+            3.0);  // at most the area
 }
 
 // A grid of rooms on storey 1 under a random stair: gross, void and net of every row as an independent
@@ -80,8 +110,11 @@ TEST(RoomSchedule, VoidAreasAgreeWithShapely) {
   items.clear();
   std::uint32_t id = 101;
   const double xs[] = {0, 3.1, 6.4, 10}, ys[] = {0, 2.7, 5.9, 9};
-  for (double y : ys) items.push_back(gebaeude::Item{.a = {0, y}, .b = {10, y}, .thick = thick(rng), .height = 2.5, .id = id++});
-  for (double x : xs) items.push_back(gebaeude::Item{.a = {x, 0}, .b = {x, 9}, .thick = thick(rng), .height = 2.5, .id = id++});
+  for (double y : ys)
+    items.push_back(
+        gebaeude::Item{.a = {0, y}, .b = {10, y}, .thick = thick(rng), .height = 2.5, .id = id++});
+  for (double x : xs)
+    items.push_back(gebaeude::Item{.a = {x, 0}, .b = {x, 9}, .thick = thick(rng), .height = 2.5, .id = id++});
   const std::string data = ::testing::TempDir() + "schedule_rooms.txt";
   std::ofstream out(data);
   out.precision(17);
@@ -99,8 +132,8 @@ TEST(RoomSchedule, VoidAreasAgreeWithShapely) {
       if (row[0] != "L1") continue;
       ASSERT_LT(k, rooms.size());
       for (Pt p : rooms[k].outline) out << p.x << ' ' << p.y << ' ';
-      out << '|' << box.min_x << ' ' << box.min_y << ' ' << box.max_x << ' ' << box.max_y << '|' << row[4] << ' '
-          << row[5] << ' ' << row[6] << '\n';
+      out << '|' << box.min_x << ' ' << box.min_y << ' ' << box.max_x << ' ' << box.max_y << '|' << row[4]
+          << ' ' << row[5] << ' ' << row[6] << '\n';
       ++k;
     }
     EXPECT_EQ(k, rooms.size());

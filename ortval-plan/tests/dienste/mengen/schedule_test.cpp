@@ -15,7 +15,8 @@
 namespace ortval::mengen {
 namespace {
 
-const std::vector<std::string>* row_named(const ScheduleTable& t, std::size_t column, const std::string& text) {
+const std::vector<std::string>* row_named(const ScheduleTable& t, std::size_t column,
+                                          const std::string& text) {
   for (const auto& r : t.rows)
     if (r.at(column) == text) return &r;
   return nullptr;
@@ -29,8 +30,13 @@ TEST(AreaSchedule, NumberTextsFollowThePlanLanguage) {
     const char* text;
   };
   const Case cases[] = {
-      {0, 12.5, 4, "12,5000"}, {2, 12.5, 4, "12.5000"}, {1, 0.0005, 3, "0,001"}, {3, 2.675, 2, "2,67"},
-      {0, -0.0, 4, "0,0000"},  {0, 7.5, 0, "8"},        {2, 1e-9, 3, "0.000"},
+      {0, 12.5, 4, "12,5000"},
+      {2, 12.5, 4, "12.5000"},
+      {1, 0.0005, 3, "0,001"},
+      {3, 2.675, 2, "2,67"},
+      {0, -0.0, 4, "0,0000"},
+      {0, 7.5, 0, "8"},
+      {2, 1e-9, 3, "0.000"},
   };
   for (const auto& c : cases)
     EXPECT_EQ(format_schedule_number(in(c.lang), c.value, c.decimals), c.text) << c.value << " " << c.lang;
@@ -47,9 +53,9 @@ TEST(AreaSchedule, NumberTextsEqualTheGeneralConversion) {
     char buf[400];
     return std::string(buf, std::to_chars(buf, buf + sizeof buf, v, std::chars_format::fixed, decimals).ptr);
   };
-  std::vector<double> values{0.5,    1.5,     2.5,     0.125,   0.375,   -0.125,  2.675, 0.0005, -0.00001,
-                             5e-324, 1e-300,  4.5e-7,  9.5e-7,  1e15,    1.8e15,  1e19,  3e30,   -7.25e18,
-                             1e-5,   0.99995, 0.99994, 9.99995, 1234.5,  -1234.5, 1e300, 0.05,   0.15};
+  std::vector<double> values{0.5,    1.5,     2.5,     0.125,   0.375,  -0.125,  2.675, 0.0005, -0.00001,
+                             5e-324, 1e-300,  4.5e-7,  9.5e-7,  1e15,   1.8e15,  1e19,  3e30,   -7.25e18,
+                             1e-5,   0.99995, 0.99994, 9.99995, 1234.5, -1234.5, 1e300, 0.05,   0.15};
   auto& random = grundlage::testing::rng();
   std::uniform_int_distribution<int> exponent(-40, 70), power(0, 24);
   std::uniform_int_distribution<std::int64_t> whole(-1'000'000'000, 1'000'000'000);
@@ -75,17 +81,18 @@ TEST(AreaSchedule, StoreyAbbreviationsInFourLanguages) {
       {storey_abbreviation(f.model, in(3), 0), "RDC", "R+1", "Dachgeschoss"},
   };
   for (std::size_t lang = 0; lang < 4; ++lang)
-    for (std::size_t n = 0; n < 4; ++n) EXPECT_EQ(storey_abbreviation(f.model, in(lang), n), expected[lang][n]);
+    for (std::size_t n = 0; n < 4; ++n)
+      EXPECT_EQ(storey_abbreviation(f.model, in(lang), n), expected[lang][n]);
   EXPECT_EQ(storey_abbreviation(f.model, in(0), 0), gebaeude::default_storey_name(0, 1, 0, false));
 }
 
 TEST(AreaSchedule, WallsOpeningsAndSlabsOfAHouse) {
   auto f = fixtures::house_of(2);
   auto& w = f.working;
-  w[0].thick = 0.2375;                                       // W-01 from (0,0) to (10,0)
-  w.push_back(fixtures::window(12, {3, 0}, {4.5, 0}, 1));    // 3 m from the start
-  w.push_back(fixtures::door(11, {4.5, 0}, {3, 0}, 1));      // the same distance: ids decide
-  w.push_back(fixtures::door(13, {6, 0}, {7, 0}, 0));        // host 0: no row, no deduction
+  w[0].thick = 0.2375;                                     // W-01 from (0,0) to (10,0)
+  w.push_back(fixtures::window(12, {3, 0}, {4.5, 0}, 1));  // 3 m from the start
+  w.push_back(fixtures::door(11, {4.5, 0}, {3, 0}, 1));    // the same distance: ids decide
+  w.push_back(fixtures::door(13, {6, 0}, {7, 0}, 0));      // host 0: no row, no deduction
   w.push_back(fixtures::window(5, {1, 0}, {2, 0}, 1));
   const auto tables = build_area_schedule(f.model, f.working, in(0));
   ASSERT_EQ(tables.size(), 3u);
@@ -98,19 +105,26 @@ TEST(AreaSchedule, WallsOpeningsAndSlabsOfAHouse) {
   std::vector<std::string> names;
   for (const auto& r : openings.rows) names.push_back(r[1]);
   EXPECT_EQ(names, (std::vector<std::string>{"F-05 Fenster", "T-11 Tür", "F-12 Fenster"}));
-  EXPECT_EQ(openings.rows[1], (std::vector<std::string>{"EG", "T-11 Tür", "W-01", "3,000", "1,500", "2,100",
-                                                         "0,000", "3,1500"}));
+  EXPECT_EQ(
+      openings.rows[1],
+      (std::vector<std::string>{"EG", "T-11 Tür", "W-01", "3,000", "1,500", "2,100", "0,000", "3,1500"}));
   const auto* wall = row_named(quantities, 1, "W-01 Wand");
   ASSERT_TRUE(wall);
   const double deduction = 1.4 * 1.5 + 2.1 * 1.5 + 1.4 * 1.0;
-  EXPECT_EQ(*wall, (std::vector<std::string>{"EG", "W-01 Wand", "10,000 × 2,500", "237,50", "25,0000",
-                                              format_schedule_number(in(0), deduction, 4),
-                                              format_schedule_number(in(0), 25 - deduction, 4),
-                                              format_schedule_number(in(0), 0.2375 * (25 - deduction), 4)}));
+  EXPECT_EQ(*wall,
+            (std::vector<std::string>{"EG",
+                                      "W-01 Wand",
+                                      "10,000 × 2,500",
+                                      "237,50",
+                                      "25,0000",
+                                      format_schedule_number(in(0), deduction, 4),
+                                      format_schedule_number(in(0), 25 - deduction, 4),
+                                      format_schedule_number(in(0), 0.2375 * (25 - deduction), 4)}));
   EXPECT_EQ(row_named(quantities, 1, "W-02 Wand")->at(3), "240");
   EXPECT_EQ(row_named(quantities, 1, "W-102 Wand")->at(0), "1. OG");
   EXPECT_EQ(*row_named(quantities, 1, "P-01 EG"),
-            (std::vector<std::string>{"EG", "P-01 EG", "U 40,000", "220", "100,0000", "0,0000", "100,0000", "22,0000"}));
+            (std::vector<std::string>{
+                "EG", "P-01 EG", "U 40,000", "220", "100,0000", "0,0000", "100,0000", "22,0000"}));
   EXPECT_EQ(quantities.rows.back()[1], "D-01 Platte");
   EXPECT_EQ(quantities.rows.back()[0], "Dach");
 
@@ -121,8 +135,8 @@ TEST(AreaSchedule, WallsOpeningsAndSlabsOfAHouse) {
 
 TEST(AreaSchedule, TheStairVoidIsDeductedFromTheSlabAbove) {
   auto f = fixtures::house_of(2);
-  f.model.house->stairs.push_back(
-      stufen::Stair{.lower = 0, .start = {0, 0}, .end = {4, 0}, .width = 1.0, .rises = 16, .covered = 9, .margin = 0.1});
+  f.model.house->stairs.push_back(stufen::Stair{
+      .lower = 0, .start = {0, 0}, .end = {4, 0}, .width = 1.0, .rises = 16, .covered = 9, .margin = 0.1});
   const auto box = stair_opening_rect(*f.model.house, 1);
   ASSERT_TRUE(box);
   EXPECT_NEAR(box->min_x, 2.4, 1e-12);
@@ -175,8 +189,10 @@ TEST(AreaSchedule, BodiesAndAProjectWithoutAHouse) {
   const auto de = build_area_schedule(model, working, in(0));
   const auto& q = de[1];
   ASSERT_EQ(q.rows.size(), 3u);  // the wall and two bodies; no slab or roof row
-  EXPECT_EQ(q.rows[1], (std::vector<std::string>{"Projekt", "B-01 Vordach", "30,0°  ·  z 3,200", "200", "11,5470",
-                                                  "0,0000", "11,5470", "2,3094"}));
+  EXPECT_EQ(
+      q.rows[1],
+      (std::vector<std::string>{
+          "Projekt", "B-01 Vordach", "30,0°  ·  z 3,200", "200", "11,5470", "0,0000", "11,5470", "2,3094"}));
   EXPECT_EQ(q.rows[2][2], "z 3,200  ·  U 14,000");
   EXPECT_EQ(q.rows[2][5], "1,0000");
   EXPECT_TRUE(q.note.ends_with(" Freie Dächer mit geneigter Fläche und senkrechter Dicke."));
@@ -210,8 +226,8 @@ TEST(ScheduleSummary, FiguresAgreeWithTheListColumns) {
   f.working.push_back(fixtures::window(12, {3, 0}, {4.5, 0}, 1));
   f.working.push_back(fixtures::door(11, {6, 0}, {7, 0}, 1));
   f.working.push_back(fixtures::door(13, {8, 0}, {9, 0}, 0));  // counted nowhere
-  f.model.house->stairs.push_back(
-      stufen::Stair{.lower = 0, .start = {0, 0}, .end = {4, 0}, .width = 1.0, .rises = 16, .covered = 9, .margin = 0.1});
+  f.model.house->stairs.push_back(stufen::Stair{
+      .lower = 0, .start = {0, 0}, .end = {4, 0}, .width = 1.0, .rises = 16, .covered = 9, .margin = 0.1});
   baukoerper::Body slab;
   slab.depth = 0.3;
   slab.ring = {{0, 0}, {2, 0}, {2, 2}, {0, 2}};
@@ -223,10 +239,14 @@ TEST(ScheduleSummary, FiguresAgreeWithTheListColumns) {
   EXPECT_EQ(q[0].label, "Wandvolumen netto");
   EXPECT_TRUE(q[0].value.ends_with(" m³"));
   EXPECT_NEAR(value_of(q[0]), column_sum(tables[1], 7, "W-"), 1e-3);
-  EXPECT_NEAR(value_of(q[1]), column_sum(tables[1], 7, "P-") + column_sum(tables[1], 7, "D-") +
-                                  column_sum(tables[1], 7, "B-"), 1e-3);
-  EXPECT_NEAR(value_of(q[2]), column_sum(tables[1], 6, "P-") + column_sum(tables[1], 6, "D-") +
-                                  column_sum(tables[1], 6, "B-"), 1e-3);
+  EXPECT_NEAR(
+      value_of(q[1]),
+      column_sum(tables[1], 7, "P-") + column_sum(tables[1], 7, "D-") + column_sum(tables[1], 7, "B-"),
+      1e-3);
+  EXPECT_NEAR(
+      value_of(q[2]),
+      column_sum(tables[1], 6, "P-") + column_sum(tables[1], 6, "D-") + column_sum(tables[1], 6, "B-"),
+      1e-3);
 
   const auto o = schedule_summary(f.working, f.model, in(2), 3);
   EXPECT_EQ(o[0], (SummaryLine{"Türen", "1"}));
@@ -266,8 +286,9 @@ TEST(AreaSchedule, BasementBodiesGetTheirWallRow) {
   model.volumes.bodies = {cellar};
   const auto q = build_area_schedule(model, {}, in(0))[1];
   ASSERT_EQ(q.rows.size(), 2u);
-  EXPECT_EQ(q.rows[1], (std::vector<std::string>{"UG", "B-01 Keller · Wände", "h 2,500", "300", "87,0000", "0,0000",
-                                                  "87,0000", "26,1000"}));
+  EXPECT_EQ(q.rows[1],
+            (std::vector<std::string>{
+                "UG", "B-01 Keller · Wände", "h 2,500", "300", "87,0000", "0,0000", "87,0000", "26,1000"}));
   EXPECT_EQ(schedule_summary({}, model, in(0), 2)[0].value, "26,1000 m³");
 
   baukoerper::Body slab = cellar;

@@ -4,12 +4,12 @@
 #include <string>
 #include <vector>
 
+#include "ortval-plan/src/dienste/stapel/stapel.hpp"
+#include "ortval-plan/src/dienste/stapel/verweise.hpp"
 #include "ortval-plan/src/modell/gebaeude/bezug/elevation.hpp"
 #include "ortval-plan/src/modell/gebaeude/modell/model.hpp"
 #include "ortval-plan/src/modell/profilbau/schnitt/beispiel.hpp"
 #include "ortval-plan/src/modell/raeume/abgleich/room_sync.hpp"
-#include "ortval-plan/src/dienste/stapel/stapel.hpp"
-#include "ortval-plan/src/dienste/stapel/verweise.hpp"
 #include "ortval-plan/tests/support/houses.hpp"
 
 namespace ortval::stapel {
@@ -19,7 +19,8 @@ using fixtures::HouseFixture;
 
 HouseFixture house(std::size_t storeys, std::size_t active = 0) {
   HouseFixture f = fixtures::house_of(storeys, active);
-  f.model.identities = identitaet::renew_identity_map({}, {}, gebaeude::model_element_keys(f.model, f.working));
+  f.model.identities =
+      identitaet::renew_identity_map({}, {}, gebaeude::model_element_keys(f.model, f.working));
   return f;
 }
 
@@ -28,7 +29,9 @@ StoreyOrder order(StoreyOrderKind kind, std::size_t source, std::size_t target, 
   return StoreyOrder{std::move(name), source, target, clear, kind};
 }
 
-std::string message(const auto& result) { return result ? std::string() : result.error().text; }
+std::string message(const auto& result) {
+  return result ? std::string() : result.error().text;
+}
 
 bool has_note(const StackProposal& p, const std::string& text) {
   return std::find(p.notes.begin(), p.notes.end(), text) != p.notes.end();
@@ -56,7 +59,8 @@ TEST(StoreyPlan, OrdersAndRefusals) {
       {order(K::move, 1, 1), {}, "Eine andere Zielposition für das gewählte Geschoss wählen."},
       {order(K::move, 1, 3), {}, "Eine andere Zielposition für das gewählte Geschoss wählen."},
       {order(K::remove, 1, 0), {0, 2}, ""},
-      {order(K::remove, 0, 0), {},
+      {order(K::remove, 0, 0),
+       {},
        "Das Erdgeschoss gibt den Höhenbezug vor. Bei Bedarf zuerst einen anderen EG-Bezug festlegen."},
       {order(K::remove, 3, 0), {}, "Das gewählte Geschoss fehlt."},
   };
@@ -88,7 +92,8 @@ TEST(StoreyStack, InsertOnTopAndBelow) {
   EXPECT_EQ(top->action, "Geschoss einfügen");
   EXPECT_FALSE(top->destructive);
   EXPECT_TRUE(has_note(*top, "Leeres Geschoss mit Plattenkontur und Aufbau aus 1. OG. Lichte Höhe 3000 mm."));
-  EXPECT_TRUE(has_note(*top, "Das oberste Geschoss ändert sich. Dachkontur und Anschlüsse an die Attika prüfen."));
+  EXPECT_TRUE(
+      has_note(*top, "Das oberste Geschoss ändert sich. Dachkontur und Anschlüsse an die Attika prüfen."));
   EXPECT_TRUE(has_note(*top, "Dach · +5,530 m → +8,860 m"));
   EXPECT_TRUE(has_note(*top, "Geänderte Positionen · 0 Raumstempel · 0 Technikpunkte · 0 Planansichten"));
   ASSERT_EQ(top->rows.size(), 3u);
@@ -105,7 +110,8 @@ TEST(StoreyStack, InsertOnTopAndBelow) {
   auto below = arrange_storey_stack(f.working, f.model, order(StoreyOrderKind::insert, 0, 0));
   ASSERT_TRUE(below) << message(below);
   EXPECT_TRUE(has_note(*below, "Unterstes Geschoss geändert. Gründung, Bodenplatte und Abdichtung prüfen."));
-  EXPECT_FALSE(has_note(*below, "Das oberste Geschoss ändert sich. Dachkontur und Anschlüsse an die Attika prüfen."));
+  EXPECT_FALSE(
+      has_note(*below, "Das oberste Geschoss ändert sich. Dachkontur und Anschlüsse an die Attika prüfen."));
   EXPECT_EQ(below->after.model.house->datum.ground, 1u);
   EXPECT_EQ(below->summary, "1. UG einfügen");
   for (const StackRow& row : below->rows)
@@ -158,15 +164,17 @@ TEST(StoreyStack, RoomStampFollowsItsStorey) {
   const auto rooms = raeume::storey_rooms(top, &*f.model.house, 2);
   ASSERT_EQ(rooms.size(), 1u);
   const std::string key = raeume::room_keys(f.model, 2, rooms)[0];
-  f.model.rooms.records.push_back({key, key, 2, {"1", "", "", 0, 0, ""}, raeume::RecordState::linked, rooms[0].area});
+  f.model.rooms.records.push_back(
+      {key, key, 2, {"1", "", "", 0, 0, ""}, raeume::RecordState::linked, rooms[0].area});
   auto moved = arrange_storey_stack(f.working, f.model, order(StoreyOrderKind::move, 2, 0));
   ASSERT_TRUE(moved) << message(moved);
   const raeume::Record& r = moved->after.model.rooms.records[0];
   EXPECT_EQ(r.ix, 0u);
   EXPECT_EQ(r.state, raeume::RecordState::linked);
   EXPECT_TRUE(has_note(*moved, "Geänderte Positionen · 1 Raumstempel · 0 Technikpunkte · 0 Planansichten"));
-  EXPECT_TRUE(std::none_of(moved->notes.begin(), moved->notes.end(),
-                           [](const std::string& n) { return n.starts_with("Raumzuordnungen zur Prüfung"); }));
+  EXPECT_TRUE(std::none_of(moved->notes.begin(), moved->notes.end(), [](const std::string& n) {
+    return n.starts_with("Raumzuordnungen zur Prüfung");
+  }));
 
   auto removed = arrange_storey_stack(f.working, f.model, order(StoreyOrderKind::remove, 2, 0));
   ASSERT_TRUE(removed) << message(removed);
@@ -192,7 +200,9 @@ TEST(StoreyStack, RemoveRowsRevisionsAndRefusals) {
   EXPECT_EQ(m.history, std::vector<detail::Note>{kept});
   EXPECT_TRUE(removed->destructive);
   EXPECT_EQ(removed->summary, "Studio löschen");
-  EXPECT_TRUE(has_note(*removed, "4 Zeichnungsobjekte und eine Platte entfallen. Messungen und Quellbelege bleiben erhalten."));
+  EXPECT_TRUE(
+      has_note(*removed,
+               "4 Zeichnungsobjekte und eine Platte entfallen. Messungen und Quellbelege bleiben erhalten."));
   EXPECT_TRUE(has_note(*removed, "Entfallende Detailrevisionen · 1"));
   ASSERT_EQ(removed->rows.size(), 3u);
   EXPECT_EQ(removed->rows[0].after, "Entfällt");
@@ -217,13 +227,15 @@ TEST(StoreyStack, RemoveRowsRevisionsAndRefusals) {
   HouseFixture anchored = house(3);
   anchored.model.house->datum.planes.push_back({"Brüstung", 1, 0.9});
   anchored.model.house->datum.planes.push_back({"Gelände", std::nullopt, -0.3});
-  EXPECT_EQ(message(arrange_storey_stack(anchored.working, anchored.model, order(StoreyOrderKind::remove, 1, 0))),
-            "Bezugsebene „Brüstung“ folgt 1. OG. Vor dem Löschen den Anker ändern.");
+  EXPECT_EQ(
+      message(arrange_storey_stack(anchored.working, anchored.model, order(StoreyOrderKind::remove, 1, 0))),
+      "Bezugsebene „Brüstung“ folgt 1. OG. Vor dem Löschen den Anker ändern.");
   auto shifted = arrange_storey_stack(anchored.working, anchored.model, order(StoreyOrderKind::insert, 0, 1));
   ASSERT_TRUE(shifted) << message(shifted);
   EXPECT_TRUE(has_note(*shifted, "Brüstung · +3,730 m → +6,560 m"));
-  EXPECT_TRUE(std::none_of(shifted->notes.begin(), shifted->notes.end(),
-                           [](const std::string& n) { return n.starts_with("Gelände"); }));
+  EXPECT_TRUE(std::none_of(shifted->notes.begin(), shifted->notes.end(), [](const std::string& n) {
+    return n.starts_with("Gelände");
+  }));
 
   HouseFixture serviced = house(3);
   netze::Node point;
@@ -231,11 +243,13 @@ TEST(StoreyStack, RemoveRowsRevisionsAndRefusals) {
   point.name = "Steigpunkt";
   point.ix = 1;
   serviced.model.network.points[1] = point;
-  EXPECT_EQ(message(arrange_storey_stack(serviced.working, serviced.model, order(StoreyOrderKind::remove, 1, 0))),
-            "Technikpunkt „Steigpunkt“ gehört zu 1. OG. Zuerst im Leitungsnetz versetzen oder entfernen.");
+  EXPECT_EQ(
+      message(arrange_storey_stack(serviced.working, serviced.model, order(StoreyOrderKind::remove, 1, 0))),
+      "Technikpunkt „Steigpunkt“ gehört zu 1. OG. Zuerst im Leitungsnetz versetzen oder entfernen.");
 
   HouseFixture clash = house(2);
-  EXPECT_EQ(message(arrange_storey_stack(clash.working, clash.model, order(StoreyOrderKind::insert, 0, 2, 2.5, "1. og"))),
+  EXPECT_EQ(message(arrange_storey_stack(
+                clash.working, clash.model, order(StoreyOrderKind::insert, 0, 2, 2.5, "1. og"))),
             "Jedes Geschoss braucht einen eindeutigen Namen. EG bezeichnet das Erdgeschoss.");
   Model empty;
   EXPECT_EQ(message(arrange_storey_stack({}, empty, order(StoreyOrderKind::insert, 0, 0))),

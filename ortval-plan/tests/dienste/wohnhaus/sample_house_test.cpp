@@ -4,8 +4,8 @@
 #include <map>
 
 #include "ortval-plan/src/daten/aufmass/field_book.hpp"
-#include "ortval-plan/src/modell/gebaeude/modell/levels.hpp"
 #include "ortval-plan/src/dienste/wohnhaus/sample_house.hpp"
+#include "ortval-plan/src/modell/gebaeude/modell/levels.hpp"
 
 namespace ortval::wohnhaus {
 namespace {

@@ -99,16 +99,27 @@ TEST(CommandRow, ClicksHeadless) {
   app::EditorState s = plan();
   select(s, 1);
   RowCommand got = RowCommand::none;
-  frames(gui, [&] { if (auto c = show_command_row(s); c != RowCommand::none) got = c; }, on_first);
+  frames(
+      gui,
+      [&] {
+        if (auto c = show_command_row(s); c != RowCommand::none) got = c;
+      },
+      on_first);
   EXPECT_EQ(got, RowCommand::offset);
 
   app::EditorState none = plan();
   got = RowCommand::none;
-  frames(gui, [&] { if (auto c = show_command_row(none); c != RowCommand::none) got = c; }, on_first);
+  frames(
+      gui,
+      [&] {
+        if (auto c = show_command_row(none); c != RowCommand::none) got = c;
+      },
+      on_first);
   EXPECT_EQ(got, RowCommand::none);  // the offset button is disabled
 
   bool question = true, discard = false;
-  frames(gui, [&] { confirm_discard(question, discard); }, std::nullopt);
+  frames(
+      gui, [&] { confirm_discard(question, discard); }, std::nullopt);
   EXPECT_TRUE(question);
   EXPECT_FALSE(discard);
 }

@@ -35,10 +35,12 @@ TEST(PhaseChanges, TextsAndClicksBySelectionKey) {
 
   std::vector<phasen::PhaseRow> rows{wall};
   std::optional<std::string> selected = "elsewhere";  // a key of another phase: nothing selected, kept
-  fixtures::FieldFrames list([&] {
-    show_phase_changes(rows, selected);
-    return false;
-  }, ImVec2(400, 200));
+  fixtures::FieldFrames list(
+      [&] {
+        show_phase_changes(rows, selected);
+        return false;
+      },
+      ImVec2(400, 200));
   list.frame();
   EXPECT_EQ(selected, "elsewhere");
   list.start_typing();  // a click on the only row
@@ -56,10 +58,12 @@ TEST(GroupColumn, WidthAndChosenGroup) {
   EXPECT_EQ(group_column_min_width(300), 170.0f);
   std::vector<GroupValue> groups{{4, 120.0}, {9, 300.0}};
   std::optional<std::uint32_t> chosen = 9;
-  fixtures::FieldFrames column([&] {
-    show_group_value_column(400, true, chosen, groups);
-    return false;
-  }, ImVec2(400, 200));
+  fixtures::FieldFrames column(
+      [&] {
+        show_group_value_column(400, true, chosen, groups);
+        return false;
+      },
+      ImVec2(400, 200));
   column.enter("450,5");
   EXPECT_EQ(groups[1].value, 450.5);
   EXPECT_EQ(groups[0].value, 120.0);

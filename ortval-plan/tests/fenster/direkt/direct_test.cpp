@@ -22,7 +22,8 @@ TEST(DirectCommands, PhrasesAmountsAndRefusals) {
   const Case cases[] = {
       {"Verschiebe das ausgewählte Objekt 40 cm nach rechts.", DirectCommand{0.4, 0, KindFilter::any}},
       {"  VERSCHIEBE DIESE TÜR UM 1,5 m NACH UNTEN...  ", DirectCommand{0, 1.5, KindFilter::door}},
-      {"verschiebe nur das ausgewählte fenster um 250 mm nach links", DirectCommand{-0.25, 0, KindFilter::window}},
+      {"verschiebe nur das ausgewählte fenster um 250 mm nach links",
+       DirectCommand{-0.25, 0, KindFilter::window}},
       {"sposta questa porta di 12,5 mm in alto", DirectCommand{0, -0.0125, KindFilter::door}},
       {"Sposta la finestra selezionata di 2 m a sinistra.", DirectCommand{-2, 0, KindFilter::window}},
       {"sposta di 3cm in basso", DirectCommand{0, 0.03, KindFilter::any}},
@@ -61,7 +62,8 @@ struct Editor {
   }
   void select(std::uint32_t id) {
     s.selection.item = id;
-    s.selection.copy = *std::find_if(s.items.begin(), s.items.end(), [&](const auto& i) { return i.id == id; });
+    s.selection.copy =
+        *std::find_if(s.items.begin(), s.items.end(), [&](const auto& i) { return i.id == id; });
   }
 };
 
@@ -95,9 +97,14 @@ TEST(DirectCommands, RefusalsAreWarningsAndChangeNothing) {
     const char* notice;
   };
   const Case cases[] = {
-      {"nothing selected", std::nullopt, "verschiebe um 1 m nach rechts", "Bitte zuerst ein Objekt auswählen. / Seleziona un oggetto."},
+      {"nothing selected",
+       std::nullopt,
+       "verschiebe um 1 m nach rechts",
+       "Bitte zuerst ein Objekt auswählen. / Seleziona un oggetto."},
       {"selection gone", 77, "verschiebe um 1 m nach rechts", "Das gewählte Objekt fehlt."},
-      {"window phrase on a door", 5, "verschiebe dieses fenster um 1 m nach rechts",
+      {"window phrase on a door",
+       5,
+       "verschiebe dieses fenster um 1 m nach rechts",
        "Die Auswahl passt nicht zum Auftrag. / Controlla la selezione."},
       {"amount", 5, "verschiebe um 0,5 mm nach links", amount_message.c_str()},
       {"door leaves its wall", 5, "verschiebe um 1 m nach unten", nullptr},

@@ -3,8 +3,8 @@
 #include "ortval-plan/src/fenster/direkt/order_bar.hpp"
 
 #include <gtest/gtest.h>
-#include <imgui_internal.h>
 #include <imgui.h>
+#include <imgui_internal.h>
 
 #include "Plattform/tests/support/headless_window.hpp"
 #include "ortval-plan/src/zustand/app/zustand/state.hpp"
@@ -50,7 +50,8 @@ TEST(OrderBar, ContextLineAndPopupByItemCountAndSelection) {
 
 TEST(OrderBar, ExamplesAndTheSendButton) {
   app::EditorState s = room_with_door();
-  EXPECT_EQ(order_example(plan_of(0)), "Zeichne vier Wände für einen Raum von 6 × 4 m. Beginne bei X 0 und Y 0.");
+  EXPECT_EQ(order_example(plan_of(0)),
+            "Zeichne vier Wände für einen Raum von 6 × 4 m. Beginne bei X 0 und Y 0.");
   EXPECT_EQ(order_example(s), "Ergänze einen Kreis mit Radius 1 m um X 2 und Y 3.");
   select(s, 1);
   EXPECT_TRUE(order_example(s).starts_with("Setze in die gewählte Wand mittig ein 2 Meter breites Fenster."));
@@ -117,7 +118,9 @@ TEST(OrderBar, SendingGoesToTheEntryHandedIn) {
   plattform::testing::HeadlessWindow gui({1200, 200}, "Auftrag");
   app::EditorState s = room_with_door();
   s.assistant_fields.floor_plan_order = "Zeichne einen Flur.";
-  auto entry = [](app::EditorState& st) { ++entry_calls, st.assistant_fields.floor_plan_order += " (genommen)"; };
+  auto entry = [](app::EditorState& st) {
+    ++entry_calls, st.assistant_fields.floor_plan_order += " (genommen)";
+  };
   ASSERT_EQ(send_button(s, true).label, "Vorschlag erstellen");
   for (int i = 0; i < 4; ++i) {
     gui.frame([&] {

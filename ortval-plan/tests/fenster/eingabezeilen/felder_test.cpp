@@ -29,7 +29,8 @@ TEST(InputRows, LabelsHintsAndMatches) {
   EXPECT_EQ(rule_source_limit(1), 220u);
 
   std::vector<NumberEntry> entries;
-  for (std::uint32_t i = 1; i <= 250; ++i) entries.push_back({i, (i % 2 ? "Fenster " : "Tür ") + std::to_string(i)});
+  for (std::uint32_t i = 1; i <= 250; ++i)
+    entries.push_back({i, (i % 2 ? "Fenster " : "Tür ") + std::to_string(i)});
   EXPECT_EQ(search_matches(entries, "").size(), 200u);
   const auto few = search_matches(entries, "  TÜR 12 ");
   ASSERT_EQ(few.size(), 6u);  // 12, 120 … 128 even ones: 12, 120, 122, 124, 126, 128

@@ -14,7 +14,8 @@ using namespace ortval::eingabezeilen;
 
 TEST(MeasureRows, TypedValuesAreClamped) {
   std::uint32_t mm = 900;
-  fixtures::FieldFrames opening([&] { return unit_field("##m", mm, opening_min_mm, opening_max_mm, 1, " mm"); });
+  fixtures::FieldFrames opening(
+      [&] { return unit_field("##m", mm, opening_min_mm, opening_max_mm, 1, " mm"); });
   opening.enter("6000");
   EXPECT_EQ(mm, 5000u);
   opening.enter("0");
@@ -41,10 +42,12 @@ TEST(MeasureRows, TypedValuesAreClamped) {
 
 TEST(MeasureRows, TargetButtonAndRows) {
   std::uint32_t mm = 880;
-  fixtures::FieldFrames row([&] {
-    show_opening_target_row(true, mm, "900 mm", 900);
-    return false;
-  }, ImVec2(900, 200));
+  fixtures::FieldFrames row(
+      [&] {
+        show_opening_target_row(true, mm, "900 mm", 900);
+        return false;
+      },
+      ImVec2(900, 200));
   row.start_typing();  // a click on the row's last item, the button
   EXPECT_EQ(mm, 900u);
 
@@ -61,10 +64,12 @@ TEST(MeasureRows, TargetButtonAndRows) {
   // stored joint outside its range stays as it is.
   for (const bool adjust : {false, true}) {
     float projection = 45, slope = 5, j = 3, o = 20, i = 100;
-    fixtures::FieldFrames direct([&] {
-      window_direct_dimension_row(projection, slope, j, o, i, adjust);
-      return false;
-    }, ImVec2(900, 200));
+    fixtures::FieldFrames direct(
+        [&] {
+          window_direct_dimension_row(projection, slope, j, o, i, adjust);
+          return false;
+        },
+        ImVec2(900, 200));
     direct.frame();
     EXPECT_EQ(j, adjust ? 5 : 3) << adjust;
   }

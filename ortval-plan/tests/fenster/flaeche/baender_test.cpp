@@ -73,10 +73,13 @@ TEST(SectionMarker, LongLinesAreLeftOut) {
 TEST(StoreySketches, OnlyTheActiveStoreysAreOutlined) {
   auto house = fixtures::house_of(2);
   Model model = std::move(house.model);
-  const auto token = [&](std::uint64_t n) { return identitaet::identity_token_u64(model.identities, "storey", n); };
+  const auto token = [&](std::uint64_t n) {
+    return identitaet::identity_token_u64(model.identities, "storey", n);
+  };
   profil::Drawing here;
   here.floor = token(0);
-  here.shape.outside = {{0, 0}, {geometriekern::Line{{4, 0}}, geometriekern::Line{{4, 2}}, geometriekern::Line{{0, 0}}}};
+  here.shape.outside = {
+      {0, 0}, {geometriekern::Line{{4, 0}}, geometriekern::Line{{4, 2}}, geometriekern::Line{{0, 0}}}};
   profil::Drawing above = here;
   above.floor = token(1);
   above.shape.outside.start = {10, 10};

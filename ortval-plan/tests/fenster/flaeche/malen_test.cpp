@@ -9,9 +9,9 @@
 #include <cstring>
 #include <string>
 
+#include "ortval-plan/src/zustand/app/zustand/state.hpp"
 #include "ortval-plan/tests/fenster/flaeche/feld/painter.hpp"
 #include "ortval-plan/tests/support/houses.hpp"
-#include "ortval-plan/src/zustand/app/zustand/state.hpp"
 
 namespace ortval::flaeche {
 namespace {
@@ -264,7 +264,8 @@ TEST(PlanImage, RepaintingFollowsTheWallsAndTheView) {
     return out;
   };
   auto same = [](const auto& a, const auto& b) {
-    return a.size() == b.size() && std::equal(a.begin(), a.end(), b.begin(), [](const auto& x, const auto& y) {
+    return a.size() == b.size() &&
+           std::equal(a.begin(), a.end(), b.begin(), [](const auto& x, const auto& y) {
              return x.first.x == y.first.x && x.first.y == y.first.y && x.second == y.second;
            });
   };
@@ -350,7 +351,8 @@ TEST(FilledQuad, SameDrawListAsTheToolkitsFillAndOutline) {
     list.PushClipRect(ImVec2(0, 0), ImVec2(800, 600));
     if (s.vertices_before == 0) return;  // an empty list has no vertex buffer to clear yet
     list.PrimReserve(0, s.vertices_before);
-    std::memset(static_cast<void*>(list._VtxWritePtr), 0, std::size_t(s.vertices_before) * sizeof(ImDrawVert));
+    std::memset(
+        static_cast<void*>(list._VtxWritePtr), 0, std::size_t(s.vertices_before) * sizeof(ImDrawVert));
     list._VtxWritePtr += s.vertices_before;
     list._VtxCurrentIdx += unsigned(s.vertices_before);
   };
@@ -368,10 +370,14 @@ TEST(FilledQuad, SameDrawListAsTheToolkitsFillAndOutline) {
         if (width > 0) toolkit.AddPolyline(q, 4, rgba(1, 2, 3), ImDrawFlags_Closed, width);
         ASSERT_EQ(written.VtxBuffer.Size, toolkit.VtxBuffer.Size);
         ASSERT_EQ(written.IdxBuffer.Size, toolkit.IdxBuffer.Size);
-        EXPECT_EQ(std::memcmp(written.VtxBuffer.Data, toolkit.VtxBuffer.Data,
-                              std::size_t(written.VtxBuffer.Size) * sizeof(ImDrawVert)), 0);
-        EXPECT_EQ(std::memcmp(written.IdxBuffer.Data, toolkit.IdxBuffer.Data,
-                              std::size_t(written.IdxBuffer.Size) * sizeof(ImDrawIdx)), 0);
+        EXPECT_EQ(std::memcmp(written.VtxBuffer.Data,
+                              toolkit.VtxBuffer.Data,
+                              std::size_t(written.VtxBuffer.Size) * sizeof(ImDrawVert)),
+                  0);
+        EXPECT_EQ(std::memcmp(written.IdxBuffer.Data,
+                              toolkit.IdxBuffer.Data,
+                              std::size_t(written.IdxBuffer.Size) * sizeof(ImDrawIdx)),
+                  0);
         ASSERT_EQ(written.CmdBuffer.Size, toolkit.CmdBuffer.Size);
         for (int c = 0; c < written.CmdBuffer.Size; ++c) {
           EXPECT_EQ(written.CmdBuffer[c].ElemCount, toolkit.CmdBuffer[c].ElemCount) << c;

@@ -12,7 +12,13 @@ using gebaeude::Kind;
 
 const Item wall{.a = {0, 0}, .b = {5, 0}, .thick = 0.3, .height = 2.5, .id = 1, .kind = Kind::wall};
 Item window(std::uint32_t id, double from, double to) {
-  return Item{.a = {from, 0}, .b = {to, 0}, .thick = 0.3, .height = 1.2, .sill = 0.9, .id = id, .host = 1,
+  return Item{.a = {from, 0},
+              .b = {to, 0},
+              .thick = 0.3,
+              .height = 1.2,
+              .sill = 0.9,
+              .id = id,
+              .host = 1,
               .kind = Kind::window};
 }
 
@@ -43,7 +49,8 @@ TEST(DuplicateItem, OpeningsTakeTheNearestFreeGap) {
   EXPECT_GT(copy->a.x, copy->b.x);
 
   const Item wide = window(2, 0.5, 4.5);
-  EXPECT_EQ(duplicate_item({wall, wide}, wide).error().text, "Auf dieser Wand ist kein Platz für eine weitere Öffnung.");
+  EXPECT_EQ(duplicate_item({wall, wide}, wide).error().text,
+            "Auf dieser Wand ist kein Platz für eine weitere Öffnung.");
   EXPECT_EQ(duplicate_item({w}, w).error().text, "Die Bezugswand fehlt.");
 }
 

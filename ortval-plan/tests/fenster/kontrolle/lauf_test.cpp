@@ -237,7 +237,8 @@ struct ParallelScene {
     s.model.meta.uid = "vela-probe";  // a project identity, as every opened project has one
     s.items = beispiel::build_example_plan();
     s.items.push_back(app::Item{{9, 0.4}, {10.5, 0.4}, 0, 0, 0, 99, 0, gebaeude::Kind::line, false});
-    detail_ui::DetailOrder order = detail_ui::make_detail_order(s.model, *gebaeude::wall_figures(s.items, 18));
+    detail_ui::DetailOrder order =
+        detail_ui::make_detail_order(s.model, *gebaeude::wall_figures(s.items, 18));
     order.ai = true;
     order.suggested = order.spec;
     order.suggested->slope = 6;

@@ -8,8 +8,8 @@
 
 #include <cmath>
 
-#include "ortval-plan/tests/support/house_items.hpp"
 #include "Plattform/tests/support/headless_window.hpp"
+#include "ortval-plan/tests/support/house_items.hpp"
 
 namespace {
 using namespace ortval;

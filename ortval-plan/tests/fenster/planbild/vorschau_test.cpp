@@ -7,8 +7,8 @@
 
 #include <cmath>
 
-#include "ortval-plan/tests/support/house_items.hpp"
 #include "Plattform/tests/support/headless_window.hpp"
+#include "ortval-plan/tests/support/house_items.hpp"
 
 namespace {
 using namespace ortval;
@@ -23,7 +23,8 @@ TEST(PlanThumbnail, FitOfAFlatDrawing) {
   EXPECT_FLOAT_EQ(fit->origin_x + 2.5f * fit->scale, 10 + 168);
   EXPECT_FLOAT_EQ(fit->origin_y, 20 + 67);
   EXPECT_FALSE(thumbnail_fit({}, 0, 0, 100, 100));
-  EXPECT_FLOAT_EQ(thumbnail_fit(wall, 0, 0, 10, 10)->scale, 1e-5f) << "a panel too small keeps a positive scale";
+  EXPECT_FLOAT_EQ(thumbnail_fit(wall, 0, 0, 10, 10)->scale, 1e-5f)
+      << "a panel too small keeps a positive scale";
 }
 
 TEST(PlanThumbnail, BandTestAndOrderings) {
@@ -45,8 +46,9 @@ TEST(PlanThumbnail, BandTestAndOrderings) {
   std::vector<CrossingPair> many;
   for (int k = 30; k > 0; --k) many.push_back({float(k % 7), float(k)});
   sort_crossing_pairs(many);
-  EXPECT_TRUE(std::is_sorted(many.begin(), many.end(),
-                             [](const CrossingPair& a, const CrossingPair& b) { return a.x0 + a.x1 < b.x0 + b.x1; }));
+  EXPECT_TRUE(std::is_sorted(many.begin(), many.end(), [](const CrossingPair& a, const CrossingPair& b) {
+    return a.x0 + a.x1 < b.x0 + b.x1;
+  }));
 
   const std::vector<JunctionEntry> entries{{0, 1, 1}, {-1, 0, 2}, {1, 0, 3}, {0, -1, 4}};
   std::vector<std::size_t> order{0, 1, 2, 3};
@@ -69,8 +71,10 @@ TEST(PlanThumbnail, Frames) {
   gebaeude::Items items = fixtures::four_walls(1);
   items.push_back(fixtures::window(7, {2, 0}, {3, 0}, 1));
   const std::uint32_t ids[] = {2};
-  for (auto [list, mode, id] : {std::tuple{items, 1, 7u}, std::tuple{gebaeude::Items{}, 1, 7u},
-                                std::tuple{items, 1, 99u}, std::tuple{items, 0, 7u}}) {
+  for (auto [list, mode, id] : {std::tuple{items, 1, 7u},
+                                std::tuple{gebaeude::Items{}, 1, 7u},
+                                std::tuple{items, 1, 99u},
+                                std::tuple{items, 0, 7u}}) {
     const int drawn = gui.frame([&] {
       ImDrawList* draw = ImGui::GetWindowDrawList();
       const int before = draw->VtxBuffer.Size;
@@ -78,8 +82,10 @@ TEST(PlanThumbnail, Frames) {
       const int drawn = draw->VtxBuffer.Size - before;
       return drawn;
     });
-    if (list.empty()) EXPECT_LT(drawn, 40) << "only the background";
-    else EXPECT_GT(drawn, 40);
+    if (list.empty())
+      EXPECT_LT(drawn, 40) << "only the background";
+    else
+      EXPECT_GT(drawn, 40);
   }
 }
 

@@ -1,11 +1,11 @@
 // The editor's file commands and its file chooser, driven headless: keys, the chooser's listing and
 // choice, parked open requests, and the notices of saves and exports.
+#include "ortval-plan/src/fenster/studio/dateibefehle.hpp"
 #include <thread>
 #include "ortval-plan/src/daten/projekt/book.hpp"
-#include "ortval-plan/src/zustand/app/commit.hpp"
-#include "ortval-plan/src/fenster/studio/hintergrund.hpp"
 #include "ortval-plan/src/fenster/kontrolle/lauf.hpp"
-#include "ortval-plan/src/fenster/studio/dateibefehle.hpp"
+#include "ortval-plan/src/fenster/studio/hintergrund.hpp"
+#include "ortval-plan/src/zustand/app/commit.hpp"
 
 #include <gtest/gtest.h>
 #include <imgui.h>
@@ -23,14 +23,14 @@
 #include "ortval-plan/src/fenster/studio/editor_state.hpp"
 #include "ortval-plan/src/fenster/studio/frame.hpp"
 #include "ortval-plan/src/fenster/studio/schale.hpp"
+#include "ortval-plan/src/modell/gebaeude/modell/model.hpp"
 #include "ortval-plan/src/zustand/app/example_house.hpp"
 #include "ortval-plan/src/zustand/app/project.hpp"
 #include "ortval-plan/src/zustand/app/work_state.hpp"
-#include "ortval-plan/src/modell/gebaeude/modell/model.hpp"
+#include "ortval-plan/src/zustand/app/zustand/state.hpp"
 #include "ortval-plan/src/zustand/journal/apply.hpp"
 #include "ortval-plan/tests/fenster/aufnahme/dialog/support/sample_manifest.hpp"
 #include "ortval-plan/tests/support/houses.hpp"
-#include "ortval-plan/src/zustand/app/zustand/state.hpp"
 
 namespace ortval::studio {
 namespace {
@@ -454,7 +454,8 @@ TEST(FileCommands, WorkStateSurvivesAKilledEditor) {
         if (!work_state_tick(s, std::chrono::steady_clock::now())) std::_Exit(4);
         std::raise(SIGKILL);
       },
-      ::testing::KilledBySignal(SIGKILL), "");
+      ::testing::KilledBySignal(SIGKILL),
+      "");
   Frames next;
   app::EditorState& s = *next.state;
   app::claim_work_state_folder(s, f.dir);
@@ -592,7 +593,8 @@ TEST(FileChooser, SeveralFilesAreMarkedAndHandedBackTogether) {
   fs::create_directory(f.dir / "Unter");
   for (const char* name : {"1.jpg", "2.PNG", "3.heic", "notiz.txt"}) std::ofstream(f.at(name)) << "x";
   app::FileChooser c;
-  ask_for_files(c, "fotos", "Aufnahmen des Messfelds", {{"Fotos", {"jpg", "jpeg", "png", "heic"}}}, f.dir.string());
+  ask_for_files(
+      c, "fotos", "Aufnahmen des Messfelds", {{"Fotos", {"jpg", "jpeg", "png", "heic"}}}, f.dir.string());
   EXPECT_EQ(chooser_mode(c), ChooserMode::open_files);
   ASSERT_EQ(c.entries.size(), 4u);  // the folder and the three photos
   for (const char* name : {"1.jpg", "3.heic", "2.PNG", "3.heic"}) toggle_marked_name(c, name);
@@ -626,7 +628,8 @@ TEST(FileChooser, SeveralFilesAreMarkedAndHandedBackTogether) {
   take_chosen_file(*s, *chosen);
   s->file_chooser.open = false;
   EXPECT_FALSE(take_picked_files(s->file_chooser, "anderes"));
-  EXPECT_EQ(take_picked_files(s->file_chooser, "fotos"), (std::vector<std::string>{f.at("2.PNG"), f.at("1.jpg")}));
+  EXPECT_EQ(take_picked_files(s->file_chooser, "fotos"),
+            (std::vector<std::string>{f.at("2.PNG"), f.at("1.jpg")}));
   EXPECT_FALSE(take_picked_files(s->file_chooser, "fotos"));
   ask_for_file(s->file_chooser, "fotos", "Eines", {});
   s->file_chooser.picked = f.at("1.jpg");
@@ -656,7 +659,11 @@ TEST(FileChooser, SaveAndFolderChoicesForOtherDialogs) {
       {ChooserMode::folder, "Unter", f.at("Unter"), "", "", f.dir.string()},
       {ChooserMode::folder, "fehlt", "", "Der Ordner ist nicht vorhanden.", "", f.dir.string()},
       {ChooserMode::folder, "alt.svg", "", "Der Ordner ist nicht vorhanden.", "", f.dir.string()},
-      {ChooserMode::folder, "//server/teil", "", "Einen lokalen Ordner oder eine lokale Datei wählen.", "",
+      {ChooserMode::folder,
+       "//server/teil",
+       "",
+       "Einen lokalen Ordner oder eine lokale Datei wählen.",
+       "",
        f.dir.string()},
       {ChooserMode::save_file, "neu", f.at("neu.svg"), "", "", f.dir.string()},
       {ChooserMode::save_file, "ALT.SVG.bak", f.at("ALT.SVG.bak"), "", "", f.dir.string()},
@@ -700,7 +707,8 @@ TEST(FileChooser, AsADialogsSaveDialogItAsksAboutReplacingAndAnswersOnce) {
     ImGui::ActivateItem(w->GetID(button));
     fr.step(2);
   };
-  const SaveDialog save = chooser_save_dialog(s.file_chooser, "serie", "Detailserie speichern", f.dir.string());
+  const SaveDialog save =
+      chooser_save_dialog(s.file_chooser, "serie", "Detailserie speichern", f.dir.string());
   EXPECT_EQ(save("Detailserie", "svg", "Serie"), std::nullopt);
   ASSERT_TRUE(s.file_chooser.open);
   EXPECT_EQ(chooser_mode(s.file_chooser), ChooserMode::save_file);
@@ -765,7 +773,8 @@ TEST(BackgroundOpen, ALargePlanOpensOnItsWorkerAndEditsMeanwhileAreNotLost) {
     Frames big;
     app::Items items;
     for (std::uint32_t i = 0; i < 20000; ++i)
-      items.push_back(fixtures::wall(i + 1, {double(i % 100), double(i / 100)}, {double(i % 100) + 0.8, double(i / 100)}));
+      items.push_back(fixtures::wall(
+          i + 1, {double(i % 100), double(i / 100)}, {double(i % 100) + 0.8, double(i / 100)}));
     auto book = projekt::default_book();
     book.meta.uid = "ORTVAL-TEST-GROSS";
     app::install_project(*big.state, std::move(items), std::move(book), "Gross");

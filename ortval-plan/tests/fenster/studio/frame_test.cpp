@@ -4,9 +4,9 @@
 #include <imgui_internal.h>
 #include <unistd.h>
 
+#include <imgui.h>
 #include <filesystem>
 #include <fstream>
-#include <imgui.h>
 
 #include "Plattform/tests/support/headless_window.hpp"
 #include "ortval-plan/src/fenster/raum/fenster/pane.hpp"
@@ -19,8 +19,8 @@
 #include "ortval-plan/src/fenster/studio/phase_timer.hpp"
 #include "ortval-plan/src/fenster/studio/schale.hpp"
 #include "ortval-plan/src/zustand/app/project.hpp"
-#include "ortval-plan/tests/support/houses.hpp"
 #include "ortval-plan/src/zustand/app/zustand/state.hpp"
+#include "ortval-plan/tests/support/houses.hpp"
 
 namespace ortval::studio {
 namespace {
@@ -68,7 +68,8 @@ TEST(EditorFrame, FitsThePlanLaysOutTheWorkAreaAndOpensTheSampleHouse) {
   f.step();
   EXPECT_FALSE(s.fit_pending);
   EXPECT_FALSE(s.last_field_rect.rect.empty());
-  EXPECT_EQ(s.last_field_rect.rect.max_x, 1440 - 340 - ImGui::GetStyle().WindowPadding.x);  // beside the side panel
+  EXPECT_EQ(s.last_field_rect.rect.max_x,
+            1440 - 340 - ImGui::GetStyle().WindowPadding.x);  // beside the side panel
   EXPECT_GT(s.zoom, 40);
   s.start_dialog.open = true;
   request_project_open(s, app::OpenSource{app::OpenSource::Kind::sample_house, {}});
@@ -125,8 +126,8 @@ TEST(EditorFrame, BindingsWindowTakesItsSizeFromTheScreen) {
   }
 }
 
-// The account step at the end of the frame: the release is shown over the screen only while the account window
-// is closed, and the answer of the sent order is taken in the frame it arrives.
+// The account step at the end of the frame: the release is shown over the screen only while the account
+// window is closed, and the answer of the sent order is taken in the frame it arrives.
 TEST(EditorFrame, AccountReleaseIsShownAndTheSentOrdersAnswerTakenOver) {
   static konto::AccountState account;
   account = {};
@@ -147,7 +148,8 @@ TEST(EditorFrame, AccountReleaseIsShownAndTheSentOrdersAnswerTakenOver) {
   house.working.push_back(fixtures::window(21, {4, 0}, {5, 0}, 1));
   app::install_project(*f.state, house.working, std::move(house.model), "Haus");
   f.state->assistant_fields.floor_plan_order = "Fenster 125 mm nach rechts";
-  ASSERT_TRUE(prepare_account_order(*f.state, account, std::nullopt, std::nullopt, "Fenster 125 mm nach rechts"));
+  ASSERT_TRUE(
+      prepare_account_order(*f.state, account, std::nullopt, std::nullopt, "Fenster 125 mm nach rechts"));
   account.window_open = true;
   f.step(2);
   const ImGuiWindow* release = ImGui::FindWindowByName("einmalige-chatgpt-freigabe");

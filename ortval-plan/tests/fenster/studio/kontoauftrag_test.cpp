@@ -6,12 +6,12 @@
 #include <functional>
 
 #include "ortval-plan/src/daten/agent/operationen.hpp"
-#include "ortval-plan/src/zustand/app/project.hpp"
-#include "ortval-plan/src/modell/gebaeude/modell/model.hpp"
 #include "ortval-plan/src/fenster/studio/kontoauftrag.hpp"
 #include "ortval-plan/src/fenster/studio/schale.hpp"
-#include "ortval-plan/tests/support/houses.hpp"
+#include "ortval-plan/src/modell/gebaeude/modell/model.hpp"
+#include "ortval-plan/src/zustand/app/project.hpp"
 #include "ortval-plan/src/zustand/app/zustand/state.hpp"
+#include "ortval-plan/tests/support/houses.hpp"
 
 namespace ortval::studio {
 namespace {
@@ -124,8 +124,8 @@ TEST(AccountOrder, DrawingOrderRecordsThePlanAndLimitsItsContextToTheSelectedWal
 TEST(AccountOrder, MoveOrderSendsCountAndTextOnly) {
   Plan p;
   p.s.plan_interaction.selected = {1, 2, 3};
-  ASSERT_TRUE(prepare_account_order(p.s, p.account, std::vector<std::uint32_t>{1, 2, 3}, std::nullopt,
-                                    "35 cm nach \"oben\""));
+  ASSERT_TRUE(prepare_account_order(
+      p.s, p.account, std::vector<std::uint32_t>{1, 2, 3}, std::nullopt, "35 cm nach \"oben\""));
   const AccountOrder* order = prepared_account_order(p.s);
   ASSERT_NE(order, nullptr);
   EXPECT_EQ(order->request.system.size(), 361u);
@@ -213,7 +213,8 @@ TEST(AccountAnswer, DrawingAnswerOpensAProposalOnlyWhenItsResultStillHolds) {
 TEST(AccountAnswer, AnsweredOrderBecomesTheProposalWhileThePlanStands) {
   Plan p;
   p.s.selection.item = 21;
-  ASSERT_TRUE(prepare_account_order(p.s, p.account, std::nullopt, std::nullopt, "Fenster 125 mm nach rechts"));
+  ASSERT_TRUE(
+      prepare_account_order(p.s, p.account, std::nullopt, std::nullopt, "Fenster 125 mm nach rechts"));
   const AccountOrder order = *take_prepared_account_order(p.s);
   app::Item moved = order.storey_items.back();
   moved.a.x += 0.125;
@@ -243,7 +244,8 @@ TEST(AccountAnswer, OutputSettingsOpenTheOutputOnce) {
   ASSERT_NE(account_output_order(p.s), nullptr);
   EXPECT_EQ(account_output_order(p.s)->settings, "A2 1:50 it B");
   EXPECT_EQ(account_output_order(p.s)->compared_settings, "A2 1:50 it B");
-  EXPECT_EQ(take_over_account_answer(a, p.s, a.order_text).error().text, "Ausgabe noch offen. / Anteprima già aperta.");
+  EXPECT_EQ(take_over_account_answer(a, p.s, a.order_text).error().text,
+            "Ausgabe noch offen. / Anteprima già aperta.");
 }
 
 // The account service's place taken by a local stand-in: the jobs it was given, answered by the test.
@@ -362,7 +364,8 @@ TEST(AccountService, FailedOrStaleAnswersOnlyWarn) {
   p.s.items[0].b.x += 1;  // drawn by hand while the account worked
   take_account_order_result(p.s, p.account);
   EXPECT_FALSE(p.s.open_proposal);
-  EXPECT_EQ(p.s.status_notice->text, "Kontext geändert. Neu prüfen. / Contesto cambiato. Verificare di nuovo.");
+  EXPECT_EQ(p.s.status_notice->text,
+            "Kontext geändert. Neu prüfen. / Contesto cambiato. Verificare di nuovo.");
 }
 
 // Leaving the project stops the sent order and drops the waiting one: the late answer reaches nobody, the
@@ -401,7 +404,8 @@ TEST(AccountService, MoveOrderAnswerBecomesTheHeldGroupsStep) {
   Plan p;
   p.s.group_move.group_held = true;
   p.s.plan_interaction.selected = {p.s.items[0].id, 21};
-  const std::vector<std::uint32_t> group(p.s.plan_interaction.selected.begin(), p.s.plan_interaction.selected.end());
+  const std::vector<std::uint32_t> group(p.s.plan_interaction.selected.begin(),
+                                         p.s.plan_interaction.selected.end());
   p.s.assistant_fields.floor_plan_order = "2 m nach rechts kopieren";
   ASSERT_TRUE(prepare_account_order(p.s, p.account, group, std::nullopt, "2 m nach rechts kopieren"));
   const konto::Transmission shown = account_order_transmission(*prepared_account_order(p.s), p.account);

@@ -44,10 +44,12 @@ TEST(HeaderTools, UndoAndRedoFollowTheirStacks) {
   // The undo button is the second from the right edge: 400 − padding − 32 − spacing − 32.
   const ImGuiStyle& st = ImGui::GetStyle();
   const float undo_x = 400 - st.WindowPadding.x - 32 - st.ItemSpacing.x - 16;
-  row.frame(400, [&] { show_header_tools(s); }, ImVec2(undo_x, st.WindowPadding.y + 15));
+  row.frame(
+      400, [&] { show_header_tools(s); }, ImVec2(undo_x, st.WindowPadding.y + 15));
   EXPECT_TRUE(s.history.undo.empty());
   EXPECT_EQ(s.history.redo.size(), 1u);
-  row.frame(400, [&] { show_header_tools(s); }, ImVec2(400 - st.WindowPadding.x - 16, st.WindowPadding.y + 15));
+  row.frame(
+      400, [&] { show_header_tools(s); }, ImVec2(400 - st.WindowPadding.x - 16, st.WindowPadding.y + 15));
   EXPECT_EQ(s.history.undo.size(), 1u);
   // A narrow row leaves the switch out; both variants draw.
   row.frame(150, [&] { show_detail_header_tools(s); });

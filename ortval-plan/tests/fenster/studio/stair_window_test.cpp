@@ -93,7 +93,8 @@ TEST(StairWindow, DesignDragAdoptUndoRedoOnTheSampleHouse) {
   EXPECT_NEAR(cur.end.y, 6.55, 0.051);
   EXPECT_NEAR(cur.end.y * 20, std::round(cur.end.y * 20), 1e-9);
   const auto figures = treppe::stair_strip_figures(*s.model.house, *s.stair_design);
-  EXPECT_EQ(figures[0].value, treppe::format_stair_millimetres(bezug::stair_riser_height(cur, *s.model.house)));
+  EXPECT_EQ(figures[0].value,
+            treppe::format_stair_millimetres(bezug::stair_riser_height(cur, *s.model.house)));
   EXPECT_EQ(figures[1].value, treppe::format_stair_millimetres((cur.end.y - 3.1) / 15));
 
   // Free height below zero: refused, nothing changes.

@@ -13,10 +13,10 @@
 #include "ortval-plan/src/fenster/typen/fenster/panel.hpp"
 #include "ortval-plan/src/modell/detail/aufbau/wall_build_up.hpp"
 #include "ortval-plan/src/modell/detail/check/check.hpp"
-#include "ortval-plan/src/zustand/app/project.hpp"
-#include "ortval-plan/src/zustand/journal/apply.hpp"
-#include "ortval-plan/src/zustand/app/zustand/state.hpp"
 #include "ortval-plan/src/modell/gebaeude/modell/model.hpp"
+#include "ortval-plan/src/zustand/app/project.hpp"
+#include "ortval-plan/src/zustand/app/zustand/state.hpp"
+#include "ortval-plan/src/zustand/journal/apply.hpp"
 #include "ortval-plan/tests/support/house_items.hpp"
 
 namespace ortval::studio {
@@ -210,7 +210,8 @@ TEST(TypePanelFrame, OpeningTemplatesOfTheDraftsKindGiveTheTypeItsMeasures) {
     typen::fenster::open_type_panel(s, kind);
     f.step(2);  // drawn with the choice where it has templates
     std::vector<std::string> out;
-    for (const serie::Profile* t : typen::fenster::type_templates(**s.type_draft, s.model)) out.push_back(t->name);
+    for (const serie::Profile* t : typen::fenster::type_templates(**s.type_draft, s.model))
+      out.push_back(t->name);
     return out;
   };
   EXPECT_EQ(names(Kind::window), std::vector<std::string>{"Bad"});

@@ -10,9 +10,9 @@
 #include "ortval-plan/src/fenster/studio/editor_state.hpp"
 #include "ortval-plan/src/fenster/studio/frame.hpp"
 #include "ortval-plan/src/fenster/studio/vorschlag.hpp"
+#include "ortval-plan/src/zustand/app/zustand/state.hpp"
 #include "ortval-plan/src/zustand/ebenen/gebaeude/building.hpp"
 #include "ortval-plan/src/zustand/journal/apply.hpp"
-#include "ortval-plan/src/zustand/app/zustand/state.hpp"
 
 namespace ortval::studio {
 namespace {
@@ -93,7 +93,8 @@ TEST(EditorWindows, OrderBarMoveAndTopStoreyRemovalOnTheSampleHouse) {
   ASSERT_TRUE(s.model.house);
 
   // The direct command through the order bar: a proposal, accepted as one step and undone.
-  auto door = std::find_if(s.items.begin(), s.items.end(), [](const app::Item& i) { return i.kind == gebaeude::Kind::door; });
+  auto door = std::find_if(
+      s.items.begin(), s.items.end(), [](const app::Item& i) { return i.kind == gebaeude::Kind::door; });
   ASSERT_NE(door, s.items.end());
   const app::Item before = *door;
   s.selection.item = before.id;
@@ -108,7 +109,8 @@ TEST(EditorWindows, OrderBarMoveAndTopStoreyRemovalOnTheSampleHouse) {
   finish_proposal_review(s, true);
   f.step();
   EXPECT_EQ(s.history.undo.size(), steps + 1);
-  auto moved = std::find_if(s.items.begin(), s.items.end(), [&](const app::Item& i) { return i.id == before.id; });
+  auto moved =
+      std::find_if(s.items.begin(), s.items.end(), [&](const app::Item& i) { return i.id == before.id; });
   ASSERT_NE(moved, s.items.end());
   EXPECT_NEAR(moved->a.x - before.a.x, 0.4, 1e-9);
   journal::undo_redo_command(s, false);
@@ -125,7 +127,8 @@ TEST(EditorWindows, OrderBarMoveAndTopStoreyRemovalOnTheSampleHouse) {
   ebenen::open_storey_removal(s);
   ASSERT_TRUE(s.dialogs.storey_removal);
   ASSERT_TRUE(s.dialogs.storey_removal->message);
-  EXPECT_NE(s.dialogs.storey_removal->message->find("verweist auf ein fehlendes Geschoss"), std::string::npos);
+  EXPECT_NE(s.dialogs.storey_removal->message->find("verweist auf ein fehlendes Geschoss"),
+            std::string::npos);
   f.step(2);
   EXPECT_FALSE(ebenen::confirm_storey_removal(s));
   EXPECT_EQ(s.model.house->levels.size(), storeys);

@@ -6,16 +6,16 @@
 
 #include <gtest/gtest.h>
 
-#include "ortval-plan/src/zustand/app/auftrag.hpp"
-#include "ortval-plan/src/zustand/app/project.hpp"
-#include "ortval-plan/src/zustand/app/reply.hpp"
-#include "ortval-plan/src/zustand/journal/apply.hpp"
 #include "ortval-plan/src/fenster/messung/ki/eingabe/entry.hpp"
 #include "ortval-plan/src/fenster/studio/auswahl/auswahl.hpp"
 #include "ortval-plan/src/fenster/studio/vorschlag.hpp"
+#include "ortval-plan/src/zustand/app/auftrag.hpp"
+#include "ortval-plan/src/zustand/app/project.hpp"
+#include "ortval-plan/src/zustand/app/reply.hpp"
+#include "ortval-plan/src/zustand/app/zustand/state.hpp"
+#include "ortval-plan/src/zustand/journal/apply.hpp"
 #include "ortval-plan/tests/support/houses.hpp"
 #include "ortval-plan/tests/support/standin.hpp"
-#include "ortval-plan/src/zustand/app/zustand/state.hpp"
 
 namespace ortval::studio {
 namespace {
@@ -41,14 +41,16 @@ TEST(DrawingOrderInTheEditor, TypedOrderBecomesAnAcceptedUndoableChange) {
   const app::Items before = s.items;
   s.selection.item = 21;
 
-  ASSERT_TRUE(app::start_floor_plan_order(s, "Kannst du das markierte Fenster bitte 125 mm nach rechts schieben?"));
+  ASSERT_TRUE(
+      app::start_floor_plan_order(s, "Kannst du das markierte Fenster bitte 125 mm nach rechts schieben?"));
   EXPECT_EQ(app::start_floor_plan_order(s, "Noch einmal").error().text,
             "Der lokale Agent bearbeitet bereits einen Auftrag.");
   ASSERT_TRUE(wait_for_reply(s));
   ASSERT_TRUE(s.open_proposal) << (s.status_notice ? s.status_notice->text : "");
   EXPECT_EQ(s.items, before);  // nothing changes before the review
   ASSERT_TRUE(s.local_model);
-  const auto moved = std::find_if(s.open_proposal->items.begin(), s.open_proposal->items.end(),
+  const auto moved = std::find_if(s.open_proposal->items.begin(),
+                                  s.open_proposal->items.end(),
                                   [](const app::Item& i) { return i.id == 21; });
   EXPECT_NEAR(moved->a.x, 4.125, 1e-12);
   EXPECT_NEAR(moved->b.x, 5.125, 1e-12);
@@ -103,7 +105,8 @@ TEST(DrawingOrderInTheEditor, GroupOrderFromTheOrderFieldBecomesTheGroupsCopy) {
   take_group_move_result(s);
   const app::OffsetInput& in = s.plan_interaction.offset;
   ASSERT_TRUE(in.active()) << (s.status_notice ? s.status_notice->text : "");
-  EXPECT_EQ(in.assistant, (app::OffsetInput::AssistantOrder{"Kopiere die Auswahl 12 m nach oben", 0, -12, true}));
+  EXPECT_EQ(in.assistant,
+            (app::OffsetInput::AssistantOrder{"Kopiere die Auswahl 12 m nach oben", 0, -12, true}));
   copy_or_move_selection(s);
   EXPECT_EQ(s.items.size(), before + 2) << (s.status_notice ? s.status_notice->text : "");
   EXPECT_TRUE(s.assistant_fields.floor_plan_order.empty());

@@ -59,7 +59,8 @@ TEST(Icons, NamesColoursAndRepeats) {
   });
 }
 
-// The door leaf swings on a quarter circle of radius 11 about the glyph point (4.5, 14), placed by the centre.
+// The door leaf swings on a quarter circle of radius 11 about the glyph point (4.5, 14), placed by the
+// centre.
 TEST(Icons, DoorArcQuarterCircleAboutTheHinge) {
   const auto arc = ortval::symbole::door_icon_arc_points(50, 40);
   EXPECT_NEAR(arc.front()[0], 44.5f, 1e-5);

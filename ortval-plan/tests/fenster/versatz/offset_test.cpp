@@ -62,7 +62,8 @@ TEST(Offsets, MeasuresAndSourceAreChecked) {
 
 TEST(Offsets, ClearDistanceMeasuresBetweenFacesAndCopiesKeepHeightAndSill) {
   auto s = plan();
-  const OffsetRequest r{.source = 1, .distance = 1000, .count = 3, .thickness = 240, .right = true, .clear = true};
+  const OffsetRequest r{
+      .source = 1, .distance = 1000, .count = 3, .thickness = 240, .right = true, .clear = true};
   const auto copies = make_offset_copies(r, s.items[0]);
   ASSERT_EQ(copies.size(), 3u);
   EXPECT_NEAR(copies[0].a.y, 1.3025, 1e-12);  // "Rechts" along +X lies at larger Y
@@ -133,7 +134,8 @@ TEST(Offsets, CopiesMayNotLandOnParallelItemsOrHitOpenings) {
 
 TEST(Offsets, DialogTextsAndSideClicks) {
   const auto s = plan();
-  EXPECT_EQ(total_length_text({.source = 2, .count = 3, .as_lines = true}, s.items[1]), "Gesamtlänge   12.000 m");
+  EXPECT_EQ(total_length_text({.source = 2, .count = 3, .as_lines = true}, s.items[1]),
+            "Gesamtlänge   12.000 m");
   EXPECT_EQ(first_axis_text({.source = 1, .distance = 250}, s.items[0]), "Erste Achse   250 mm");
   EXPECT_TRUE(click_on_right(s.items[0], {3, 1}));
   EXPECT_FALSE(click_on_right(s.items[0], {3, -1}));

@@ -14,16 +14,20 @@ using std::chrono::seconds;
 
 WorkshopState workshop() {
   WorkshopState s;
-  s.windows = {{11, 0, true, true, false}, {12, 0, false, false, false}, {21, 1, true, true, true},
+  s.windows = {{11, 0, true, true, false},
+               {12, 0, false, false, false},
+               {21, 1, true, true, true},
                {22, 1, true, false, false}};
   return s;
 }
 
 TEST(WorkshopBar, SelectionsAndTexts) {
   WorkshopState s = workshop();
-  const std::pair<Selection, std::set<std::uint32_t>> cases[] = {
-      {Selection::all, {11, 12, 21, 22}}, {Selection::active_storey, {11, 12}},
-      {Selection::open_proposals, {11, 21, 22}}, {Selection::checkable, {11}}, {Selection::none, {}}};
+  const std::pair<Selection, std::set<std::uint32_t>> cases[] = {{Selection::all, {11, 12, 21, 22}},
+                                                                 {Selection::active_storey, {11, 12}},
+                                                                 {Selection::open_proposals, {11, 21, 22}},
+                                                                 {Selection::checkable, {11}},
+                                                                 {Selection::none, {}}};
   for (const auto& [which, marked] : cases) {
     s.marked = {99};
     select_windows(s, which);

@@ -16,9 +16,9 @@
 namespace {
 using namespace ortval;
 using namespace ortval::anschlussserie;
+using fixtures::message;
 using gebaeude::Items;
 using gebaeude::Model;
-using fixtures::message;
 
 // Wall 1 of `thick` metres with windows 10 and 11; wall 2 (0.24 m) with window 12.
 struct Scene {
@@ -159,13 +159,15 @@ TEST(JunctionSeries, ByOrderQueuesOneOrderPerWindow) {
   ASSERT_EQ(message(start_window_series(s.series, s.items, s.model, true)), "ok");
   EXPECT_EQ(s.series.queue, (std::deque<std::uint32_t>{10, 12}));
   EXPECT_TRUE(s.series.prepared.empty());
-  EXPECT_EQ(s.series.pending.at(10).request,
-            "EG · F-10 an W-01. Brüstung 900 mm, Sturz 2300 mm. D01 Fensterbank, D02 Laibung und D03 Sturz "
-            "gemeinsam ausarbeiten. Nur Fensterparameter ändern. Wand und Bodenaufbau beibehalten. Wandaufbau wie "
-            "Vorlage. Vergleich Standard · 360 mm mit 360 mm Wand, Einrückung 155 mm, Fuge 12 mm, Überdämmung 28 "
-            "mm, Überstand 45 mm, Neigung 5°. Prüfpunkt zur Verbindung nennen. Auftrag: Fensterbank 10 mm tiefer.");
-  EXPECT_NE(s.series.pending.at(12).request.find("Anderer Wandtyp. Keine Einrückung aus der Vorlage kopieren."),
-            std::string::npos);
+  EXPECT_EQ(
+      s.series.pending.at(10).request,
+      "EG · F-10 an W-01. Brüstung 900 mm, Sturz 2300 mm. D01 Fensterbank, D02 Laibung und D03 Sturz "
+      "gemeinsam ausarbeiten. Nur Fensterparameter ändern. Wand und Bodenaufbau beibehalten. Wandaufbau wie "
+      "Vorlage. Vergleich Standard · 360 mm mit 360 mm Wand, Einrückung 155 mm, Fuge 12 mm, Überdämmung 28 "
+      "mm, Überstand 45 mm, Neigung 5°. Prüfpunkt zur Verbindung nennen. Auftrag: Fensterbank 10 mm tiefer.");
+  EXPECT_NE(
+      s.series.pending.at(12).request.find("Anderer Wandtyp. Keine Einrückung aus der Vorlage kopieren."),
+      std::string::npos);
   EXPECT_FALSE(s.series.pending.at(10).edited);
 
   // Long texts are cut by characters, never inside one.
@@ -190,7 +192,8 @@ TEST(JunctionSeries, TemplateIsAFittingProjectWindowOrTheStandard) {
   s.model.walls[1] = detail::template_spec_for_thickness(240);
   s.items[0].thick = 0.25;  // the layers no longer add up to the wall
   EXPECT_EQ(comparison_template(s.items, s.model, 10).name, "Standard · 360 mm");
-  EXPECT_EQ(comparison_template(s.items, s.model, std::nullopt).spec, detail::template_spec_for_thickness(360));
+  EXPECT_EQ(comparison_template(s.items, s.model, std::nullopt).spec,
+            detail::template_spec_for_thickness(360));
 }
 
 TEST(JunctionSeries, TemplateComparisonCountsMaterialsAndLayersOnly) {
@@ -225,7 +228,8 @@ TEST(JunctionSeries, OpeningChangesAgainstTheLastWindowNoteOrAGivenList) {
   moved[4].a.x += 0.02;
   moved[4].b.x += 0.02;
   DetailDraft now = detail::make_detail_draft(s.model, *gebaeude::wall_figures(moved, 10));
-  EXPECT_EQ(opening_changes_since_detail(s.model, now), std::vector<std::string>{"Mitte Δx +20,0, Δy +0,0 mm"});
+  EXPECT_EQ(opening_changes_since_detail(s.model, now),
+            std::vector<std::string>{"Mitte Δx +20,0, Δy +0,0 mm"});
 
   moved[4].sill = 0.85;
   moved[4].height = 1.5;
@@ -233,8 +237,11 @@ TEST(JunctionSeries, OpeningChangesAgainstTheLastWindowNoteOrAGivenList) {
   moved[4].host = 2;
   now.basis.members = moved;
   EXPECT_EQ(opening_changes_since_detail(s.model, now, &s.items),
-            (std::vector<std::string>{"Mitte Δx +70,0, Δy +0,0 mm", "Breite 1260,0 → 1360,0 mm",
-                                      "Brüstung 900,0 → 850,0 mm", "Sturz 2300,0 → 2350,0 mm", "W-01 → W-02"}));
+            (std::vector<std::string>{"Mitte Δx +70,0, Δy +0,0 mm",
+                                      "Breite 1260,0 → 1360,0 mm",
+                                      "Brüstung 900,0 → 850,0 mm",
+                                      "Sturz 2300,0 → 2350,0 mm",
+                                      "W-01 → W-02"}));
   EXPECT_TRUE(opening_changes_since_detail(Model{}, now).empty());  // no note to compare with
 }
 

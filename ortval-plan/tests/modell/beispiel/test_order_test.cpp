@@ -18,7 +18,7 @@ TEST(AssistantTestOrder, RunsThroughTheConnectionAndChecksTheAnswer) {
   };
   const Case cases[] = {
       {R"({"dir":"right","n":125,"unit":"mm"})", std::nullopt},
-      {R"({"dir":"left","n":125,"unit":"mm"})", ""},  // refused by the order reader with its own message
+      {R"({"dir":"left","n":125,"unit":"mm"})", ""},   // refused by the order reader with its own message
       {R"({"dir":"right","n":126,"unit":"mm"})", ""},  // another amount than the order names
       {grundlage::fail("Anmeldung abgelaufen."), "Anmeldung abgelaufen."},
   };

@@ -56,7 +56,8 @@ TEST(SheetHelpers, NewPlanBook) {
 
 TEST(SheetHelpers, ApplicableDetailKindsFollowComponentAndStorey) {
   const auto house = fixtures::house_of(2, 0);
-  detail::Basis wall_ground{.id = 1, .wall = 1}, wall_upper{.id = 101, .wall = 101}, window{.id = 7, .wall = 1};
+  detail::Basis wall_ground{.id = 1, .wall = 1}, wall_upper{.id = 101, .wall = 101},
+      window{.id = 7, .wall = 1};
   using Kinds = std::vector<std::uint8_t>;
   EXPECT_EQ(applicable_detail_kinds(wall_ground, house.model), (Kinds{3}));
   EXPECT_EQ(applicable_detail_kinds(wall_upper, house.model), (Kinds{4}));
@@ -64,8 +65,8 @@ TEST(SheetHelpers, ApplicableDetailKindsFollowComponentAndStorey) {
   EXPECT_EQ(applicable_detail_kinds(wall_ground, gebaeude::Model{}), (Kinds{3, 4}));
   // Opening kinds draw the window junction, the others the wall base; both start from an empty drawing.
   const detail::Spec spec;
-  detail::Basis reference{.id = 7, .wall = 1, .width = 1200, .height = 1400, .sill = 900, .wall_height = 2500,
-                          .thickness = 360};
+  detail::Basis reference{
+      .id = 7, .wall = 1, .width = 1200, .height = 1400, .sill = 900, .wall_height = 2500, .thickness = 360};
   EXPECT_FALSE(draw_detail(1, spec, reference).items.empty());
   EXPECT_FALSE(draw_detail(3, spec, reference).items.empty());
   EXPECT_EQ(draw_detail(3, spec, reference), draw_detail(3, spec, reference));
@@ -90,7 +91,8 @@ TEST(SheetHelpers, SamplePlanBookAddsDetailUpperStoreyAndSection) {
     EXPECT_EQ(detail.scale, 5u);
 
     const planbuch::Sheet& upper = book.pages[1];
-    EXPECT_EQ(std::tuple(upper.nr, upper.name, upper.index, upper.format), std::tuple("A-02", "Obergeschoss", "D", 1u));
+    EXPECT_EQ(std::tuple(upper.nr, upper.name, upper.index, upper.format),
+              std::tuple("A-02", "Obergeschoss", "D", 1u));
     ASSERT_EQ(upper.views.size(), 1u);
     EXPECT_EQ(upper.views[0].source, planbuch::Source::plan_of(2));
     EXPECT_EQ(upper.views[0].token, mapped ? "geschoss-y" : "2");
@@ -102,7 +104,8 @@ TEST(SheetHelpers, SamplePlanBookAddsDetailUpperStoreyAndSection) {
     EXPECT_EQ(std::pair(section.views[0].x, section.views[0].y), std::pair(18.0f, 29.0f));
     EXPECT_TRUE(planbuch::check_plan_book(book));
   }
-  EXPECT_EQ(build_sample_plan_book(gebaeude::Model{}).pages[2].views[0].source, planbuch::Source::section_of(0));
+  EXPECT_EQ(build_sample_plan_book(gebaeude::Model{}).pages[2].views[0].source,
+            planbuch::Source::section_of(0));
 }
 
 }  // namespace

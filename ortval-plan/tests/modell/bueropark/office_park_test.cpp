@@ -24,7 +24,8 @@ TEST(OfficePark, CountsAndIdentifiersPerSize) {
     const char* name;
     std::size_t per_storey, total;
   };
-  for (const Named& n : {Named{"klein", 344, 688}, Named{"mittel", 2544, 10176}, Named{"gross", 6768, 54144}}) {
+  for (const Named& n :
+       {Named{"klein", 344, 688}, Named{"mittel", 2544, 10176}, Named{"gross", 6768, 54144}}) {
     SCOPED_TRACE(n.name);
     auto size = bueropark::parse_park_size(n.name);
     ASSERT_TRUE(size);
@@ -39,7 +40,8 @@ TEST(OfficePark, CountsAndIdentifiersPerSize) {
     }
     EXPECT_EQ(total, c.total);
     EXPECT_EQ(park->working.back().id, c.per_storey);
-    const gebaeude::Items* last = gebaeude::storey_items_of(*park->model.house, park->working, c.size.storeys - 1);
+    const gebaeude::Items* last =
+        gebaeude::storey_items_of(*park->model.house, park->working, c.size.storeys - 1);
     EXPECT_EQ(last->front().id, (c.size.storeys - 1) * c.per_storey + 1);
     EXPECT_EQ(last->back().id, c.total);
     EXPECT_EQ(park->model.house->active, 0u);

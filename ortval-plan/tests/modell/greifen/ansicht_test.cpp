@@ -61,7 +61,8 @@ TEST(GripView, ModesProjectTheWallIntoTheViewCentre) {
   // Zoom stays within 0.35 … 80 and keeps the point under the pointer; the same mode keeps the view.
   const ViewPt pointer{600, 120};
   const auto under = [&] {
-    return ViewPt{(pointer.x - view.centre().x - s.pan.x) / s.zoom, (pointer.y - view.centre().y - s.pan.y) / s.zoom};
+    return ViewPt{(pointer.x - view.centre().x - s.pan.x) / s.zoom,
+                  (pointer.y - view.centre().y - s.pan.y) / s.zoom};
   };
   const ViewPt before = under();
   zoom_grip_view(s, view, pointer, 235);
@@ -125,17 +126,20 @@ TEST(GripView, AnotherOpeningKeepsRasterModeAndOutline) {
 
 TEST(GripView, LabelsKeepClearOfEachOtherAndOfTheSides) {
   std::vector<GripLabel> labels;
-  place_grip_label(labels, view, label_width, {200, 200}, {200, 200}, {0, -40}, 1, window_size, Anchor::start);
-  place_grip_label(labels, view, label_position, {200, 200}, {200, 200}, {0, -40}, 1, window_size, Anchor::start);
+  place_grip_label(
+      labels, view, label_width, {200, 200}, {200, 200}, {0, -40}, 1, window_size, Anchor::start);
+  place_grip_label(
+      labels, view, label_position, {200, 200}, {200, 200}, {0, -40}, 1, window_size, Anchor::start);
   ASSERT_EQ(labels.size(), 2u);
-  EXPECT_EQ(labels[1].offset, (ViewPt{-18, -72}));  // sideways 18 px, outward 32 px
+  EXPECT_EQ(labels[1].offset, (ViewPt{-18, -72}));                  // sideways 18 px, outward 32 px
   EXPECT_DOUBLE_EQ(labels[0].box_max.x - labels[0].box_min.x, 76);  // "1200 mm"
   EXPECT_DOUBLE_EQ(labels[0].value, 1.2);
   EXPECT_DOUBLE_EQ(labels[1].value, 1.0);
 
   // Nine labels on one spot: each later one moves at most five times and then stays.
   for (int i = 0; i < 7; ++i)
-    place_grip_label(labels, view, label_sill, {200, 200}, {200, 200}, {0, -40}, 1, window_size, Anchor::start);
+    place_grip_label(
+        labels, view, label_sill, {200, 200}, {200, 200}, {0, -40}, 1, window_size, Anchor::start);
   EXPECT_EQ(labels.size(), 9u);
 
   std::vector<GripLabel> wide;
@@ -195,8 +199,8 @@ TEST(GripView, DragsMoveOneMeasureInRasterSteps) {
   // In plan the up vector is empty: a sill drag changes nothing.
   GripProjection plan;
   plan.a = {100, 0};
-  EXPECT_FALSE(drag_grip_measures(GripDrag{{}, window_size, plan, 1, 0.005, label_sill}, {0, 40}, Anchor::start,
-                                  Hold::height));
+  EXPECT_FALSE(drag_grip_measures(
+      GripDrag{{}, window_size, plan, 1, 0.005, label_sill}, {0, 40}, Anchor::start, Hold::height));
   EXPECT_FALSE(drag_grip_measures(GripDrag{}, {0, 40}, Anchor::start, Hold::height));
 }
 

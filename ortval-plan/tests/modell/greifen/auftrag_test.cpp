@@ -36,15 +36,17 @@ TEST(OpeningOrderMeasures, ReadsTheExampleOrders) {
   EXPECT_EQ(b->kind, OrderKind::window);
   EXPECT_EQ(b->station, Anchor::center);
   EXPECT_EQ(b->values, (std::vector<double>{1.05, 2.6}));
-  EXPECT_EQ(b->words, (std::vector<W>{{"setze", "bitte", "die", "unterkante", "auf"},
-                                      {"und", "die", "waagrechte", "öffnungsweite", "auf"}}));
+  EXPECT_EQ(b->words,
+            (std::vector<W>{{"setze", "bitte", "die", "unterkante", "auf"},
+                            {"und", "die", "waagrechte", "öffnungsweite", "auf"}}));
 
   auto c = parse_opening_order("Tür Breite 1000 mm, Höhe 2100 mm, Anfang fest");
   ASSERT_TRUE(c);
   EXPECT_EQ(c->kind, OrderKind::door);
   EXPECT_EQ(c->station, Anchor::start);
   EXPECT_FALSE(c->hold);
-  EXPECT_EQ(numbered_measure_lines(a->values), (std::vector<std::string>{"Nummer 1 = 1050 mm", "Nummer 2 = 2600 mm"}));
+  EXPECT_EQ(numbered_measure_lines(a->values),
+            (std::vector<std::string>{"Nummer 1 = 1050 mm", "Nummer 2 = 2600 mm"}));
 }
 
 TEST(OpeningOrderMeasures, AcceptsAndRefusesByTheGrammar) {
@@ -91,7 +93,8 @@ TEST(OpeningOrderMeasures, AcceptsAndRefusesByTheGrammar) {
 }
 
 TEST(OpeningOrderMeasures, RolesOfWords) {
-  EXPECT_EQ(role_of_measure_words({"breite", "höhe"}, true).error().text, "Die Zuordnung eines Maßes ist mehrdeutig.");
+  EXPECT_EQ(role_of_measure_words({"breite", "höhe"}, true).error().text,
+            "Die Zuordnung eines Maßes ist mehrdeutig.");
   EXPECT_EQ(*role_of_measure_words({"die", "breite", "breite"}, true), Role::breite);
   EXPECT_EQ(*role_of_measure_words({"unterkante"}, false), Role::unterkante);
   EXPECT_EQ(*role_of_measure_words({"unterkante"}, true), std::nullopt);
@@ -112,28 +115,30 @@ TEST(OpeningOrderPositions, AssignsAndComputesNewMeasures) {
   EXPECT_EQ(direct->station, Anchor::center);
   EXPECT_FALSE(direct->source);
   EXPECT_TRUE(recheck_opening_order(*direct));
-  EXPECT_EQ(opening_order_lines(*direct), (std::vector<std::string>{"Breite · Angabe 2 → 2600 mm",
-                                                                     "Unterkante · Angabe 1 → 1050 mm"}));
-  EXPECT_EQ(check_order_opening_kind(*direct, true).error().text, "Der Auftrag nennt eine andere Art von Öffnung.");
+  EXPECT_EQ(opening_order_lines(*direct),
+            (std::vector<std::string>{"Breite · Angabe 2 → 2600 mm", "Unterkante · Angabe 1 → 1050 mm"}));
+  EXPECT_EQ(check_order_opening_kind(*direct, true).error().text,
+            "Der Auftrag nennt eine andere Art von Öffnung.");
   EXPECT_TRUE(check_order_opening_kind(*direct, false));
 
   OpeningOrder tampered = *direct;
   tampered.size.width = 2.5;
   EXPECT_EQ(recheck_opening_order(tampered).error().text, "Die Werte weichen vom Auftrag ab.");
 
-  auto door = assign_positions_directly("Tür Breite 1000 mm, Höhe 2100 mm, Anfang fest", prior, Anchor::end,
-                                        Hold::head);
+  auto door = assign_positions_directly(
+      "Tür Breite 1000 mm, Höhe 2100 mm, Anfang fest", prior, Anchor::end, Hold::head);
   ASSERT_TRUE(door);
   EXPECT_EQ(door->numbers, (Numbers{1, 0, 0, 0, 2}));
   EXPECT_EQ(door->size, (Size{1.0, 1.0, 0.9, 2.1}));
 
   // Station end: the end edge stays; with a position the end edge lands there.
-  auto end = apply_opening_positions("Breite 1 m", "Modell", prior, Anchor::end, Hold::height, {1, 0, 0, 0, 0});
+  auto end =
+      apply_opening_positions("Breite 1 m", "Modell", prior, Anchor::end, Hold::height, {1, 0, 0, 0, 0});
   ASSERT_TRUE(end);
   EXPECT_DOUBLE_EQ(end->size.left + end->size.width, 2.2);
   EXPECT_EQ(end->source, "Modell");
-  auto placed = apply_opening_positions("Breite 1 m, Lage 4 m", std::nullopt, prior, Anchor::end, Hold::height,
-                                        {1, 2, 0, 0, 0});
+  auto placed = apply_opening_positions(
+      "Breite 1 m, Lage 4 m", std::nullopt, prior, Anchor::end, Hold::height, {1, 2, 0, 0, 0});
   ASSERT_TRUE(placed);
   EXPECT_DOUBLE_EQ(placed->size.left + placed->size.width, 4);
 }
@@ -150,7 +155,9 @@ TEST(OpeningOrderPositions, RefusesContradictions) {
       {example, {1, 0, 1, 0, 0}, "Die Maßzuordnung widerspricht dem Auftrag."},
       {example, {2, 0, 0, 0, 0}, "Alle Maße einmal verwenden. Höhe oder Sturz wählen."},
       {"Maß 1 m und 2 m", {0, 0, 0, 1, 2}, "Alle Maße einmal verwenden. Höhe oder Sturz wählen."},
-      {"Sturz fest, Oberkante 2 m", {0, 0, 0, 1, 0}, "Der Auftrag fixiert und ändert den Höhenbezug zugleich."},
+      {"Sturz fest, Oberkante 2 m",
+       {0, 0, 0, 1, 0},
+       "Der Auftrag fixiert und ändert den Höhenbezug zugleich."},
       {"Breite höhe 1 m", {1, 0, 0, 0, 0}, "Die Zuordnung eines Maßes ist mehrdeutig."},
   };
   for (const Case& k : cases)
@@ -161,8 +168,9 @@ TEST(OpeningOrderPositions, RefusesContradictions) {
         << k.text;
   EXPECT_EQ(assign_positions_directly("Fenster 1 m", prior, Anchor::start, Hold::height).error().text,
             "Maß mit Bezeichnung angeben oder die KI beauftragen.");
-  EXPECT_EQ(assign_positions_directly("Breite 1 m, Breite 2 m", prior, Anchor::start, Hold::height).error().text,
-            "Nur ein Wert pro Maß angeben.");
+  EXPECT_EQ(
+      assign_positions_directly("Breite 1 m, Breite 2 m", prior, Anchor::start, Hold::height).error().text,
+      "Nur ein Wert pro Maß angeben.");
   // "waagrechte" names the width only in the wide vocabulary: the direct reading of "Höhe" is then refused.
   EXPECT_EQ(assign_positions_directly("waagrechte Höhe 1 m", prior, Anchor::start, Hold::height).error().text,
             "Die Zuordnung eines Maßes ist mehrdeutig.");

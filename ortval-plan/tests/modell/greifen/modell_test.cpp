@@ -12,7 +12,9 @@ using namespace ortval;
 using namespace ortval::greifen;
 namespace json = grundlage::json;
 
-std::string error_of(const auto& r) { return r ? std::string() : r.error().text; }
+std::string error_of(const auto& r) {
+  return r ? std::string() : r.error().text;
+}
 
 json::Value reply(const std::string& content, const char* finish = "stop") {
   json::Object choice{{"finish_reason", finish}, {"message", json::Object{{"content", content}}}};
@@ -28,7 +30,8 @@ TEST(OpeningModelOrder, RequestNumbersTheMeasuresOfTheText) {
   ASSERT_TRUE(request) << request.error().text;
   const auto& o = *request->get<json::Object>();
   EXPECT_EQ(*o.at("max_tokens").get<std::uint64_t>(), 340u);
-  const auto& strict_format = *o.at("response_format").get<json::Object>()->at("json_schema").get<json::Object>();
+  const auto& strict_format =
+      *o.at("response_format").get<json::Object>()->at("json_schema").get<json::Object>();
   EXPECT_EQ(*strict_format.at("name").get<std::string>(), "Oeffnungsmasse");
   const auto& schema = *strict_format.at("schema").get<json::Object>();
   EXPECT_EQ(schema.at("required"), required_fields_json());
@@ -60,7 +63,8 @@ TEST(OpeningModelOrder, ReplyChecks) {
        "Erwartet werden nur die Maßnummern der Öffnung."},
   };
   for (const Case& c : cases)
-    EXPECT_EQ(error_of(check_opening_order_reply(c.reply, order, "local", prior, Anchor::center, Hold::head)), c.message)
+    EXPECT_EQ(error_of(check_opening_order_reply(c.reply, order, "local", prior, Anchor::center, Hold::head)),
+              c.message)
         << json::write(c.reply);
   auto accepted = check_opening_order_reply(reply(good), order, "local", prior, Anchor::center, Hold::head);
   ASSERT_TRUE(accepted);
@@ -70,18 +74,24 @@ TEST(OpeningModelOrder, ReplyChecks) {
   EXPECT_NEAR(accepted->size.sill + accepted->size.height, 2.2, 1e-12);  // "Sturz fest"
   // A swapped answer passes the same word checks as a direct assignment.
   EXPECT_FALSE(error_of(check_opening_order_reply(
-                            reply(R"({"breite": 1, "lage": 0, "unterkante": 2, "oberkante": 0, "hoehe": 0})"), order,
-                            "local", prior, Anchor::center, Hold::head))
+                            reply(R"({"breite": 1, "lage": 0, "unterkante": 2, "oberkante": 0, "hoehe": 0})"),
+                            order,
+                            "local",
+                            prior,
+                            Anchor::center,
+                            Hold::head))
                    .empty());
 }
 
 TEST(OpeningModelOrder, WholeOrdersOnTheStandIn) {
   fixtures::StandIn standin("greifen-ki");
   standin.answer({good, "!length\n{", good});
-  EXPECT_FALSE(error_of(run_local_opening_order(nullptr, "Mach es schöner", prior, Anchor::center, Hold::head, nullptr))
+  EXPECT_FALSE(error_of(run_local_opening_order(
+                            nullptr, "Mach es schöner", prior, Anchor::center, Hold::head, nullptr))
                    .empty());
   EXPECT_TRUE(standin.requests().empty());
-  auto first = run_local_opening_order(nullptr, order, prior, Anchor::center, Hold::head, grundlage::new_cancel_flag());
+  auto first = run_local_opening_order(
+      nullptr, order, prior, Anchor::center, Hold::head, grundlage::new_cancel_flag());
   ASSERT_TRUE(first) << first.error().text;
   EXPECT_EQ(first->order.source, "ortval-local");
   const auto service = first->service;

@@ -195,10 +195,12 @@ TEST(ApplyItemOps, ItemsAddedInABatchAreFoundByTheLaterSteps) {
   Item light{.a = {1, 1}, .b = {1, 1}, .id = 60, .kind = Kind::light};
   EXPECT_EQ(message(apply_item_ops(list, {AddOp{wall(50, {0, 3}, {6, 3})}, AddOp{wall(50, {0, 4}, {6, 4})}})),
             "Kennung 50 ist bereits vergeben.");
-  EXPECT_EQ(message(apply_item_ops(list, {AddOp{light}, AddOp{opening(0, Kind::window, {1, 1}, {2, 1}, 60)}})),
-            "Bezugswand 60 fehlt.");
-  EXPECT_EQ(message(apply_item_ops(list, {DeleteOp{41}, AddOp{opening(0, Kind::window, {1, 0}, {2, 0}, 41)}})),
-            "Bezugswand 41 fehlt.");
+  EXPECT_EQ(
+      message(apply_item_ops(list, {AddOp{light}, AddOp{opening(0, Kind::window, {1, 1}, {2, 1}, 60)}})),
+      "Bezugswand 60 fehlt.");
+  EXPECT_EQ(
+      message(apply_item_ops(list, {DeleteOp{41}, AddOp{opening(0, Kind::window, {1, 0}, {2, 0}, 41)}})),
+      "Bezugswand 41 fehlt.");
 }
 
 TEST(ApplyItemOps, FullListRefusesAnAdd) {

@@ -42,7 +42,8 @@ TEST(OpeningCorrection, ADoorWidensAroundItsCentre) {
   EXPECT_NEAR(d.a.x, 5 - 0.505, 1e-9);
   EXPECT_NEAR(d.b.x, 5 + 0.505, 1e-9);
   EXPECT_EQ(p->summary,
-            "EG · T-10 · Rohöffnung 885 → 1010 mm, je Laibung 62,5 mm nach außen. W-01 netto -0,2625 m² · -0,0630 m³");
+            "EG · T-10 · Rohöffnung 885 → 1010 mm, je Laibung 62,5 mm nach außen. W-01 netto -0,2625 m² · "
+            "-0,0630 m³");
   EXPECT_EQ(by_id(working, 10).b.x, 5 + 0.4425);  // the input stays
 }
 
@@ -62,8 +63,9 @@ TEST(OpeningCorrection, AWindowSillRisesUnderAFixedHead) {
   EXPECT_NEAR(got.height, 1.1, 1e-12);
   EXPECT_EQ(got.a, w.a);
   EXPECT_EQ(p->items, f.working);
-  EXPECT_NE(p->summary.find("F-11 · Brüstung 600 → 900 mm, Höhe 1400 → 1100 mm, Sturz unverändert bei 2000 mm"),
-            std::string::npos)
+  EXPECT_NE(
+      p->summary.find("F-11 · Brüstung 600 → 900 mm, Höhe 1400 → 1100 mm, Sturz unverändert bei 2000 mm"),
+      std::string::npos)
       << p->summary;
   EXPECT_EQ(by_id(f.model.house->levels[0].plan->items, 11).sill, 0.6);
 }
@@ -88,8 +90,9 @@ TEST(OpeningCorrection, Refusals) {
       {{0, 5, ""}, 1000, "Nur Türen und Fenster lassen sich hier korrigieren."},
       {{0, 12, ""}, 1300, "Die breitere Tür trifft auf Wand W-05."},
   };
-  for (const auto& c : cases) EXPECT_EQ(fixtures::message(correct_opening(working, model, c.hint, c.value)), c.text)
-      << c.hint.id << " " << c.value;
+  for (const auto& c : cases)
+    EXPECT_EQ(fixtures::message(correct_opening(working, model, c.hint, c.value)), c.text)
+        << c.hint.id << " " << c.value;
   EXPECT_EQ(fixtures::message(correct_opening(working, model, {0, 11, ""}, 1500)), "ok");
 }
 

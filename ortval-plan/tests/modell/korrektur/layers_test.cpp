@@ -27,7 +27,10 @@ TEST(LayerThickness, HostAndBuildUp) {
       {"240.02 mm", 155.02f, 5, "Der Schichtaufbau passt nicht zur Dicke von W-03."},
       {"239.98 mm", 154.98f, 5, "Der Schichtaufbau passt nicht zur Dicke von W-03."},
       {"host is a window", 155, 6, "Bezugswand fehlt."},
-      {"core outside its drawing range", 55, 5, "Tragschicht liegt außerhalb des Zeichenbereichs 100 bis 320."},
+      {"core outside its drawing range",
+       55,
+       5,
+       "Tragschicht liegt außerhalb des Zeichenbereichs 100 bis 320."},
   };
   for (const Case& c : cases) {
     gebaeude::Model model;

@@ -52,7 +52,9 @@ TEST(LocalChat, AnswerTable) {
   const std::string mib(1048576 - 2, ' ');
   const std::pair<std::string, std::string> cases[] = {
       {"HTTP/1.0 200 OK\r\nContent-Length: 2\r\n\r\n{}", ""},
-      {ok_head + "Transfer-Encoding: Chunked\r\n\r\n1a;name=value\r\n{\"a\":\"xxxxxxxxxxxxxxxxxx\"}\r\n0\r\n\r\n", ""},
+      {ok_head +
+           "Transfer-Encoding: Chunked\r\n\r\n1a;name=value\r\n{\"a\":\"xxxxxxxxxxxxxxxxxx\"}\r\n0\r\n\r\n",
+       ""},
       {ok_head + "Content-Length: 1048576\r\n\r\n{" + mib + "}", ""},
       {ok_head + "\r\n[1, 2]  ", ""},
       {"HTTP/2 200\r\n\r\n{}", "Am gewählten Port antwortet kein HTTP-Modellserver."},
@@ -61,7 +63,8 @@ TEST(LocalChat, AnswerTable) {
       {"HTTP/1.1 204 No Content\r\n\r\n", "Lokaler Modellserver meldet HTTP 204. Prüfe Modellname und Port."},
       {"HTTP/1.1 302 Found\r\nLocation: http://x/\r\n\r\n",
        "Der lokale Dienst verlangt eine Weiterleitung. Sie wurde blockiert."},
-      {"HTTP/1.1 500123456789 x\r\n\r\n", "Lokaler Modellserver meldet HTTP 50012345. Prüfe Modellname und Port."},
+      {"HTTP/1.1 500123456789 x\r\n\r\n",
+       "Lokaler Modellserver meldet HTTP 50012345. Prüfe Modellname und Port."},
       {ok_head + "Content-Length: 2\n\r\n{}", "Unvollständige oder überlange HTTP-Zeile."},
       {ok_head + "X: " + std::string(9000, 'a') + "\r\n\r\n{}", "Unvollständige oder überlange HTTP-Zeile."},
       {ok_head + "Content-Type application/json\r\n\r\n{}", "Ungültige HTTP-Kopfzeile."},
@@ -71,7 +74,8 @@ TEST(LocalChat, AnswerTable) {
        "Mehrdeutige oder unbekannte HTTP-Kodierung."},
       {ok_head + "Transfer-Encoding: chunked\r\nContent-Length: 2\r\n\r\n{}",
        "Mehrdeutige oder unbekannte HTTP-Kodierung."},
-      {ok_head + "Content-Length: 2\r\nContent-Length: 2\r\n\r\n{}", "Mehrdeutige oder unbekannte HTTP-Kodierung."},
+      {ok_head + "Content-Length: 2\r\nContent-Length: 2\r\n\r\n{}",
+       "Mehrdeutige oder unbekannte HTTP-Kodierung."},
       {ok_head + "Content-Length: -2\r\n\r\n{}", "Ungültige HTTP-Länge."},
       {ok_head + "Content-Encoding: gzip\r\n\r\n{}", "Komprimierte Antworten werden nicht unterstützt."},
       {ok_head + "Transfer-Encoding: chunked\r\n\r\nzz\r\n", "Ungültige HTTP-Blocklänge."},
@@ -101,7 +105,8 @@ TEST(LocalChat, EmptyBodyAndTrailingTextAreNoJson) {
   auto empty = exchange(ok_head + "Content-Length: 0\r\n\r\n");
   ASSERT_FALSE(empty.has_value());
   EXPECT_TRUE(empty.error().text.starts_with("Der lokale Modellserver liefert kein gültiges JSON. "));
-  EXPECT_GT(empty.error().text.size(), std::string("Der lokale Modellserver liefert kein gültiges JSON. ").size());
+  EXPECT_GT(empty.error().text.size(),
+            std::string("Der lokale Modellserver liefert kein gültiges JSON. ").size());
   EXPECT_FALSE(exchange(ok_head + "\r\n{} x").has_value());
   // A cut Content-Length body is a read error, never a partial answer.
   auto cut = exchange(ok_head + "Content-Length: 10\r\n\r\n{}");
@@ -118,7 +123,8 @@ TEST(LocalChat, RequestIsWrittenInOnePieceWithSortedCompactBody) {
                 "\r\nConnection: close\r\nAccept: application/json\r\nAccept-Encoding: identity\r\n"
                 "Content-Type: application/json\r\nContent-Length: " +
                 std::to_string(payload.size()) + "\r\n\r\n" + payload);
-  EXPECT_TRUE(local_request_text(1, std::nullopt).starts_with("GET /v1/models HTTP/1.1\r\nHost: 127.0.0.1:1\r\n"));
+  EXPECT_TRUE(
+      local_request_text(1, std::nullopt).starts_with("GET /v1/models HTTP/1.1\r\nHost: 127.0.0.1:1\r\n"));
   EXPECT_TRUE(local_request_text(1, std::nullopt).ends_with("Content-Length: 0\r\n\r\n"));
 }
 

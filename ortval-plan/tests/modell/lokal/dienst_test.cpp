@@ -30,8 +30,10 @@ class Env {
   }
   ~Env() {
     for (auto& [name, value] : old_)
-      if (value) ::setenv(name.c_str(), value->c_str(), 1);
-      else ::unsetenv(name.c_str());
+      if (value)
+        ::setenv(name.c_str(), value->c_str(), 1);
+      else
+        ::unsetenv(name.c_str());
   }
 
  private:
@@ -71,10 +73,20 @@ class StandIn : public ::testing::Test {
 };
 
 TEST(LocalPort, Table) {
-  const std::pair<const char*, int> cases[] = {
-      {"+8080", 8080}, {"8080", 8080}, {"65535", 65535}, {"1", 1},   {"0", -1},     {"+", -1},
-      {"-1", -1},      {"65536", -1},  {"", -1},         {" 8080", -1}, {"8080 ", -1}, {"80a", -1},
-      {"++80", -1},    {"0000080", -1}};
+  const std::pair<const char*, int> cases[] = {{"+8080", 8080},
+                                               {"8080", 8080},
+                                               {"65535", 65535},
+                                               {"1", 1},
+                                               {"0", -1},
+                                               {"+", -1},
+                                               {"-1", -1},
+                                               {"65536", -1},
+                                               {"", -1},
+                                               {" 8080", -1},
+                                               {"8080 ", -1},
+                                               {"80a", -1},
+                                               {"++80", -1},
+                                               {"0000080", -1}};
   for (auto [text, port] : cases) {
     auto r = parse_local_port(text);
     if (port < 0) {

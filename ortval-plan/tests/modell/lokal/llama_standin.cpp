@@ -32,9 +32,23 @@ std::string env(const char* name, const char* fallback = "") {
 }
 
 bool arguments_fit(int argc, char** argv, std::uint16_t& port) {
-  const std::vector<std::string> fixed{"--offline", "--host", "127.0.0.1", "--port", "", "-t", "4", "-np", "1",
-                                       "-c", "8192", "--reasoning", "off", "--no-warmup", "--alias",
-                                       "ortval-local", "-m"};
+  const std::vector<std::string> fixed{"--offline",
+                                       "--host",
+                                       "127.0.0.1",
+                                       "--port",
+                                       "",
+                                       "-t",
+                                       "4",
+                                       "-np",
+                                       "1",
+                                       "-c",
+                                       "8192",
+                                       "--reasoning",
+                                       "off",
+                                       "--no-warmup",
+                                       "--alias",
+                                       "ortval-local",
+                                       "-m"};
   if (argc != 19) return false;
   for (std::size_t i = 0; i < fixed.size(); ++i)
     if (i != 4 && argv[i + 1] != fixed[i]) return false;
@@ -116,10 +130,12 @@ int main(int argc, char** argv) {
     } else if (request.starts_with("GET /v1/models ")) {
       answer = respond("HTTP/1.1 200 OK", env("STANDIN_MODELS", "{\"data\":[{\"id\":\"ortval-local\"}]}"));
     } else if (request.starts_with("POST /v1/chat/completions ")) {
-      if (std::string log = env("STANDIN_LOG"); !log.empty()) std::ofstream(log, std::ios::app) << body << "\n";
+      if (std::string log = env("STANDIN_LOG"); !log.empty())
+        std::ofstream(log, std::ios::app) << body << "\n";
       if (long delay = std::atol(env("STANDIN_DELAY_MS", "0").c_str()); delay > 0)
         std::this_thread::sleep_for(std::chrono::milliseconds(delay));
-      std::string content = next_answer < recorded.size() ? recorded[next_answer++] : "{\"frage\":\"Wie bitte?\"}";
+      std::string content =
+          next_answer < recorded.size() ? recorded[next_answer++] : "{\"frage\":\"Wie bitte?\"}";
       std::string finish = "stop";
       if (content.starts_with("!length\n")) {
         finish = "length";

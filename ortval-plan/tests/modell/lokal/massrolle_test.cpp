@@ -11,7 +11,8 @@ using namespace ortval::lokal;
 
 json::Value schema(std::size_t properties, bool closed = true) {
   json::Object props;
-  for (std::size_t i = 0; i < properties; ++i) props["p" + std::to_string(i)] = json::Object{{"type", "number"}};
+  for (std::size_t i = 0; i < properties; ++i)
+    props["p" + std::to_string(i)] = json::Object{{"type", "number"}};
   return json::Object{{"type", "object"}, {"properties", props}, {"additionalProperties", !closed}};
 }
 
@@ -22,10 +23,11 @@ std::string convert(json::Value request, std::string selection = "[1]") {
 
 TEST(MeasureRole, AccountConversion) {
   const auto ok = measure_role_request("m", 40, "Move", schema(1), "Regeln", "Auftrag\tmit Tab\n");
-  EXPECT_EQ(convert(ok),
-            "Regeln\nAntworte ausschließlich mit einem JSON-Objekt entsprechend diesem Schema. Keine "
-            "Markdown-Formatierung.\n{\"additionalProperties\":false,\"properties\":{\"p0\":{\"type\":\"number\"}},"
-            "\"type\":\"object\"}|Auftrag\tmit Tab\n|[1]");
+  EXPECT_EQ(
+      convert(ok),
+      "Regeln\nAntworte ausschließlich mit einem JSON-Objekt entsprechend diesem Schema. Keine "
+      "Markdown-Formatierung.\n{\"additionalProperties\":false,\"properties\":{\"p0\":{\"type\":\"number\"}},"
+      "\"type\":\"object\"}|Auftrag\tmit Tab\n|[1]");
   const std::string format = "Für diesen Auftrag fehlt ein eindeutiges Ausgabeformat.";
   EXPECT_EQ(convert(ok, ""), format);
   EXPECT_EQ(convert(measure_role_request("m", 40, "S", schema(1, false), "R", "A")), format);
@@ -36,7 +38,8 @@ TEST(MeasureRole, AccountConversion) {
   EXPECT_EQ(convert(measure_role_request("m", 40, "S", schema(1), "R", "a\x01")),
             "Nur einen kurzen Text mit Maßangaben verwenden.");
   json::Value third = ok;
-  (*third.get<json::Object>())["messages"].get<json::Array>()->push_back(json::Object{{"role", "user"}, {"content", "x"}});
+  (*third.get<json::Object>())["messages"].get<json::Array>()->push_back(
+      json::Object{{"role", "user"}, {"content", "x"}});
   EXPECT_EQ(convert(third), "Ungültiger Maßauftrag.");
   json::Value swapped = ok;
   auto& list = *(*swapped.get<json::Object>())["messages"].get<json::Array>();

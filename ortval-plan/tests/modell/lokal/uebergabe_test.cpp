@@ -14,12 +14,16 @@ class ExternalPort {
  public:
   explicit ExternalPort(const char* value) {
     if (const char* v = std::getenv("ORTVAL_LLM_PORT")) old_ = v;
-    if (value) ::setenv("ORTVAL_LLM_PORT", value, 1);
-    else ::unsetenv("ORTVAL_LLM_PORT");
+    if (value)
+      ::setenv("ORTVAL_LLM_PORT", value, 1);
+    else
+      ::unsetenv("ORTVAL_LLM_PORT");
   }
   ~ExternalPort() {
-    if (old_) ::setenv("ORTVAL_LLM_PORT", old_->c_str(), 1);
-    else ::unsetenv("ORTVAL_LLM_PORT");
+    if (old_)
+      ::setenv("ORTVAL_LLM_PORT", old_->c_str(), 1);
+    else
+      ::unsetenv("ORTVAL_LLM_PORT");
   }
 
  private:

@@ -16,7 +16,9 @@ namespace {
 namespace fs = std::filesystem;
 using namespace ortval::mikro;
 
-std::vector<std::int16_t> level(std::int16_t value) { return std::vector<std::int16_t>(1600, value); }
+std::vector<std::int16_t> level(std::int16_t value) {
+  return std::vector<std::int16_t>(1600, value);
+}
 
 TEST(Recording, QuietMeter) {
   QuietMeter m;
@@ -44,20 +46,25 @@ TEST(Recording, ErrorHintFollowsTheCode) {
   };
   for (const auto& c : cases) {
     const std::string m = describe_winmm_error({"Mikrofon öffnen", c.code, "Fehler"});
-    EXPECT_EQ(m, "Diktat konnte nicht aufgenommen werden (Mikrofon öffnen, ALSA " + std::to_string(c.code) +
-                     ": Fehler). " + c.hint);
+    EXPECT_EQ(m,
+              "Diktat konnte nicht aufgenommen werden (Mikrofon öffnen, ALSA " + std::to_string(c.code) +
+                  ": Fehler). " + c.hint);
   }
 }
 
 TEST(Recording, WavForm) {
   const std::string w = wav_bytes({1, -2});
-  EXPECT_EQ(w, std::string("RIFF\x28\0\0\0WAVEfmt \x10\0\0\0\x01\0\x01\0\x80\x3e\0\0\0\x7d\0\0\x02\0\x10\0data\x04\0\0\0\x01\0\xfe\xff",
-                           48));
+  EXPECT_EQ(
+      w,
+      std::string("RIFF\x28\0\0\0WAVEfmt "
+                  "\x10\0\0\0\x01\0\x01\0\x80\x3e\0\0\0\x7d\0\0\x02\0\x10\0data\x04\0\0\0\x01\0\xfe\xff",
+                  48));
   EXPECT_EQ(wav_bytes(std::vector<std::int16_t>(max_samples)).size(), 256044u);
 }
 
 // HOME with an .asoundrc whose default capture reads `raw` (S16_LE mono 16 kHz).
-void microphone_from(const fs::path& dir, const std::vector<std::int16_t>& samples, const std::string& pcm = "") {
+void microphone_from(const fs::path& dir, const std::vector<std::int16_t>& samples,
+                     const std::string& pcm = "") {
   fs::create_directories(dir);
   std::ofstream(dir / "stimme.raw", std::ios::binary)
       .write(reinterpret_cast<const char*>(samples.data()), static_cast<std::streamsize>(2 * samples.size()));
@@ -70,8 +77,9 @@ void microphone_from(const fs::path& dir, const std::vector<std::int16_t>& sampl
 
 class Microphone : public ::testing::Test {
  protected:
-  fs::path dir = fs::temp_directory_path() /
-                 ("ortval-mikro-" + std::string(::testing::UnitTest::GetInstance()->current_test_info()->name()));
+  fs::path dir =
+      fs::temp_directory_path() /
+      ("ortval-mikro-" + std::string(::testing::UnitTest::GetInstance()->current_test_info()->name()));
   // alsa-lib reads ~/.asoundrc once per process; each test brings its own.
   void SetUp() override { snd_config_update_free_global(); }
   void TearDown() override { fs::remove_all(dir); }
@@ -99,7 +107,8 @@ TEST_F(Microphone, MissingDeviceNamesTheStep) {
   microphone_from(dir, {}, "pcm.!default { type hw card 97 }\n");
   auto samples = record_microphone();
   ASSERT_FALSE(samples.has_value());
-  EXPECT_TRUE(samples.error().text.starts_with("Diktat konnte nicht aufgenommen werden (Mikrofon öffnen, ALSA "))
+  EXPECT_TRUE(
+      samples.error().text.starts_with("Diktat konnte nicht aufgenommen werden (Mikrofon öffnen, ALSA "))
       << samples.error().text;
 }
 

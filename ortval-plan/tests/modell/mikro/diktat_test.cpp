@@ -18,7 +18,8 @@ using namespace ortval::mikro;
 
 std::vector<std::int16_t> tone(std::size_t count, double amplitude) {
   std::vector<std::int16_t> s(count);
-  for (std::size_t i = 0; i < count; ++i) s[i] = static_cast<std::int16_t>(amplitude * std::sin(0.2 * double(i)));
+  for (std::size_t i = 0; i < count; ++i)
+    s[i] = static_cast<std::int16_t>(amplitude * std::sin(0.2 * double(i)));
   return s;
 }
 
@@ -44,7 +45,8 @@ TEST(Dictation, RuntimeIsLocatedFirst) {
   EXPECT_EQ(dictate_text().error().text, "Benutzerprofil fehlt.");
   ::setenv("HOME", "/nonexistent", 1);
   ::setenv("ORTVAL_WHISPER_PYTHON", "/nonexistent/python", 1);
-  EXPECT_EQ(dictate_text().error().text, "Offline-Diktat nicht verfügbar. Lokales Modell oder Laufzeit fehlt.");
+  EXPECT_EQ(dictate_text().error().text,
+            "Offline-Diktat nicht verfügbar. Lokales Modell oder Laufzeit fehlt.");
   ::unsetenv("ORTVAL_WHISPER_PYTHON");
   ::setenv("HOME", kept.c_str(), 1);
 }
@@ -56,7 +58,8 @@ TEST(Dictation, TranscriberChild) {
   fs::remove_all(speech.parent_path());
   fs::create_directories(speech);
   fs::create_directories(model);
-  fs::copy(fs::path(ORTVAL_SOURCE_DIR) / "ortval-plan/tests/modell/mikro/data/faster_whisper", speech / "faster_whisper");
+  fs::copy(fs::path(ORTVAL_SOURCE_DIR) / "ortval-plan/tests/modell/mikro/data/faster_whisper",
+           speech / "faster_whisper");
   fs::create_directory_symlink("/usr/lib/python3/dist-packages/numpy", speech / "numpy");
   std::ofstream(model / "model.bin") << "tiny";
   ::setenv("ORTVAL_WHISPER_PYTHON", "/usr/bin/python3", 1);

@@ -17,8 +17,23 @@ std::string printed(double v, int decimals) {
 
 // The fast path must agree with printf everywhere, ties and signs included.
 TEST(FixedNumbers, AsPrintfWritesThem) {
-  const double fixed_cases[] = {0.0, -0.0, 1.5, 2.5, -2.5, 0.125, 1e-7, -1e-7, 297.0, 841.889764, 1e12, 1e300,
-                                0.00005, 0.000049999, 123456.789012, -0.3, 1.0000005};
+  const double fixed_cases[] = {0.0,
+                                -0.0,
+                                1.5,
+                                2.5,
+                                -2.5,
+                                0.125,
+                                1e-7,
+                                -1e-7,
+                                297.0,
+                                841.889764,
+                                1e12,
+                                1e300,
+                                0.00005,
+                                0.000049999,
+                                123456.789012,
+                                -0.3,
+                                1.0000005};
   for (const double v : fixed_cases)
     for (const int d : {0, 4, 5, 6, 7, 9}) {
       std::string out;

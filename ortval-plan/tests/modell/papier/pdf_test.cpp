@@ -11,7 +11,9 @@
 namespace ortval::papier {
 namespace {
 
-SheetPage a3() { return SheetPage{{}, 420, 297}; }
+SheetPage a3() {
+  return SheetPage{{}, 420, 297};
+}
 
 std::string shell(const std::string& cmd) {
   std::string out;
@@ -42,9 +44,10 @@ TEST(FloorPlanPdf, FileStructureOfOneA3Page) {
   EXPECT_NE(f.find("/MediaBox [0 0 1190.551181 841.889764]"), std::string::npos);
   EXPECT_NE(f.find("6 0 obj\n<< /Length "), std::string::npos);
   EXPECT_EQ(f.find("7 0 obj"), std::string::npos);
-  EXPECT_NE(f.find("q\n2.834645669 0 0 2.834645669 0 0 cm\n1 J 1 j\n0.0000 0.0000 0.0000 rg\n0.0000 297.0000 m\n"
-                   "10.0000 297.0000 l\n10.0000 287.0000 l\n0.0000 287.0000 l\n0.0000 297.0000 l\nh f\nQ\n"),
-            std::string::npos);
+  EXPECT_NE(
+      f.find("q\n2.834645669 0 0 2.834645669 0 0 cm\n1 J 1 j\n0.0000 0.0000 0.0000 rg\n0.0000 297.0000 m\n"
+             "10.0000 297.0000 l\n10.0000 287.0000 l\n0.0000 287.0000 l\n0.0000 297.0000 l\nh f\nQ\n"),
+      std::string::npos);
   // Every offset of the cross-reference table points at its object.
   const std::size_t xref = std::stoul(f.substr(f.rfind("startxref\n") + 10));
   ASSERT_EQ(f.compare(xref, 13, "xref\n0 7\n0000"), 0);
@@ -52,7 +55,8 @@ TEST(FloorPlanPdf, FileStructureOfOneA3Page) {
     const std::size_t at = std::stoul(f.substr(xref + 9 + 20 * static_cast<std::size_t>(k), 10));
     EXPECT_EQ(f.compare(at, 8, std::to_string(k) + " 0 obj\n"), 0) << k;
   }
-  EXPECT_TRUE(f.ends_with("trailer\n<< /Size 7 /Root 1 0 R >>\nstartxref\n" + std::to_string(xref) + "\n%%EOF\n"));
+  EXPECT_TRUE(
+      f.ends_with("trailer\n<< /Size 7 /Root 1 0 R >>\nstartxref\n" + std::to_string(xref) + "\n%%EOF\n"));
 }
 
 TEST(FloorPlanPdf, TextEncodingAndMatrix) {
@@ -63,7 +67,8 @@ TEST(FloorPlanPdf, TextEncodingAndMatrix) {
   } cases[] = {{"Ø 12 (Süd)", false, "/F1 10.0000 Tf 1.000000 -0.000000 0.000000 1.000000 "},
                {"Zeile\neins", true, "/F2 10.0000 Tf "},
                {"€ – \u2212 … \\", false, "/F1 "}};
-  const char* literals[] = {"(\\330 12 \\050S\\374d\\051) Tj", "(Zeile eins) Tj", "(\\200 \\226 \\226 \\205 \\134) Tj"};
+  const char* literals[] = {
+      "(\\330 12 \\050S\\374d\\051) Tj", "(Zeile eins) Tj", "(\\200 \\226 \\226 \\205 \\134) Tj"};
   for (std::size_t i = 0; i < std::size(cases); ++i) {
     SheetPage page = a3();
     page.items.emplace_back(SheetText{cases[i].text, 100, 50, 10, 0x00788C, 0, cases[i].bold});
@@ -100,7 +105,8 @@ TEST(FloorPlanPdf, ReadersAcceptTwoPages) {
   auto pdf = write_floor_plan_pdf({first, second});
   ASSERT_TRUE(pdf) << pdf.error().text;
   const std::string path = written(*pdf, "zwei.pdf");
-  EXPECT_NE(shell("qpdf --check '" + path + "'").find("No syntax or stream encoding errors"), std::string::npos);
+  EXPECT_NE(shell("qpdf --check '" + path + "'").find("No syntax or stream encoding errors"),
+            std::string::npos);
   const std::string info = shell("pdfinfo -f 1 -l 2 '" + path + "'");
   EXPECT_NE(info.find("PDF version:     1.4"), std::string::npos) << info;
   EXPECT_NE(info.find("Pages:           2"), std::string::npos) << info;

@@ -7,8 +7,12 @@
 namespace ortval::papier {
 namespace {
 
-const SheetText& text_of(const SheetItem& item) { return std::get<SheetText>(item); }
-const SheetPath& path_of(const SheetItem& item) { return std::get<SheetPath>(item); }
+const SheetText& text_of(const SheetItem& item) {
+  return std::get<SheetText>(item);
+}
+const SheetPath& path_of(const SheetItem& item) {
+  return std::get<SheetPath>(item);
+}
 
 ausgabe::Meta meta_in(std::size_t lang) {
   ausgabe::Meta m;
@@ -19,7 +23,9 @@ ausgabe::Meta meta_in(std::size_t lang) {
 TEST(SheetText, WidthsAlignmentAndFitting) {
   EXPECT_NEAR(text_width_mm("Wand", 10, false), 26.12f, 1e-4);
   EXPECT_NEAR(text_width_mm("Wand", 10, true), 27.22f, 1e-4);
-  EXPECT_NEAR(text_width_mm("Küche 12,5 m²", 1, false), (667 + 556 + 500 + 556 + 556 + 278 + 556 + 556 + 278 + 556 + 278 + 833 + 333) / 1000.0f, 1e-5);
+  EXPECT_NEAR(text_width_mm("Küche 12,5 m²", 1, false),
+              (667 + 556 + 500 + 556 + 556 + 278 + 556 + 556 + 278 + 556 + 278 + 833 + 333) / 1000.0f,
+              1e-5);
   EXPECT_EQ(text_width_mm("", 10, false), 0);
 
   DrawingList list;
@@ -78,7 +84,8 @@ TEST(SheetDimension, ValuesSidesAndLeaders) {
     std::size_t lang;
     double value;
     const char* shown;
-  } cases[] = {{0, 4.25, "4,25"}, {2, 4.25, "4.25"}, {0, 4.255, "4,255"}, {1, 0.125, "0,125"}, {3, 12.0, "12,00"}};
+  } cases[] = {
+      {0, 4.25, "4,25"}, {2, 4.25, "4.25"}, {0, 4.255, "4,255"}, {1, 0.125, "0,125"}, {3, 12.0, "12,00"}};
   for (const Case& c : cases) {
     DrawingList list;
     push_dimension(list, meta_in(c.lang), {0, 0}, {50, 0}, c.value);

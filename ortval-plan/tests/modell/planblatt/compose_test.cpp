@@ -80,8 +80,9 @@ TEST(FloorPlanSheet, RefusalsInTheirOrder) {
   }
   // Without a house the given items are drawn whatever the index, named by the index's default name.
   auto lone = compose_floor_plan_sheet(fixtures::four_walls(1), gebaeude::Model{}, meta(0, 0, 20), 5);
-  EXPECT_EQ(lone.error().text, gebaeude::default_storey_name(5, 0, 0, true) +
-                                   " · A3 · 1:20 · Größeres Blatt oder kleineren Maßstab wählen.");
+  EXPECT_EQ(lone.error().text,
+            gebaeude::default_storey_name(5, 0, 0, true) +
+                " · A3 · 1:20 · Größeres Blatt oder kleineren Maßstab wählen.");
   EXPECT_TRUE(compose_floor_plan_sheet(fixtures::four_walls(1), gebaeude::Model{}, meta(), 5));
   auto wide = compose_floor_plan_sheet(fixtures::four_walls(1, 40), gebaeude::Model{}, meta(3, 2, 20), 0);
   EXPECT_EQ(wide.error().text,
@@ -135,8 +136,10 @@ TEST(FloorPlanSheet, CentredPlanWithTitleColumn) {
   EXPECT_TRUE(has_text(upper->items, "A3"));
   EXPECT_TRUE(has_text(upper->items, "ENTWURF"));
   auto lower = compose_floor_plan_sheet(f.working, f.model, meta(), 0);
-  const double rise = (bezug::storey_elevation(*f.model.house, 1) - bezug::storey_elevation(*f.model.house, 0)) / 16;
-  EXPECT_TRUE(has_text(lower->items, "16 × " + papier::format_number_localized({}, rise * 100, 1) + " / 26,7 cm"));
+  const double rise =
+      (bezug::storey_elevation(*f.model.house, 1) - bezug::storey_elevation(*f.model.house, 0)) / 16;
+  EXPECT_TRUE(
+      has_text(lower->items, "16 × " + papier::format_number_localized({}, rise * 100, 1) + " / 26,7 cm"));
 }
 
 TEST(FloorPlanSheet, LevelTextsAndStatusBand) {
@@ -171,16 +174,22 @@ TEST(FloorPlanSheet, RoomScheduleLimitsAndTotals) {
   struct Case {
     std::size_t format, rooms, lang;
     bool fits;
-  } cases[] = {{0, 28, 0, true}, {0, 29, 0, false}, {0, 29, 1, false}, {1, 60, 0, true},
-               {1, 61, 0, false}, {2, 159, 0, true}, {2, 160, 2, false}};
-  const char* refusals[] = {"Raumliste zu lang für dieses Blatt.", "Elenco vani troppo lungo per il foglio.",
+  } cases[] = {{0, 28, 0, true},
+               {0, 29, 0, false},
+               {0, 29, 1, false},
+               {1, 60, 0, true},
+               {1, 61, 0, false},
+               {2, 159, 0, true},
+               {2, 160, 2, false}};
+  const char* refusals[] = {"Raumliste zu lang für dieses Blatt.",
+                            "Elenco vani troppo lungo per il foglio.",
                             "Room schedule exceeds the sheet size."};
   for (const Case& c : cases) {
     const SheetFormat format = sheet_format(c.format);
     papier::SheetPage page{{}, format.width, format.height};
     std::vector<raeume::DetectedRoom> rooms(c.rooms, found.rooms[0]);
-    auto done = draw_floor_plan_sheet(page, f.model, meta(c.lang, c.format), 0, rooms,
-                                      format.width - 10 - format.title_column);
+    auto done = draw_floor_plan_sheet(
+        page, f.model, meta(c.lang, c.format), 0, rooms, format.width - 10 - format.title_column);
     EXPECT_EQ(done.has_value(), c.fits) << c.format << " " << c.rooms;
     if (!c.fits) {
       EXPECT_EQ(done.error().text, refusals[c.lang]);
@@ -211,9 +220,11 @@ struct Image {
   int width{}, height{};
   std::string pixels;
   int grey(int x, int y) const {
-    const std::size_t at = 3 * (static_cast<std::size_t>(y) * static_cast<std::size_t>(width) + static_cast<std::size_t>(x));
+    const std::size_t at =
+        3 * (static_cast<std::size_t>(y) * static_cast<std::size_t>(width) + static_cast<std::size_t>(x));
     return (static_cast<unsigned char>(pixels[at]) + static_cast<unsigned char>(pixels[at + 1]) +
-            static_cast<unsigned char>(pixels[at + 2])) / 3;
+            static_cast<unsigned char>(pixels[at + 2])) /
+           3;
   }
 };
 
@@ -229,14 +240,16 @@ Image read_ppm(const std::filesystem::path& path) {
 }
 
 TEST(FloorPlanSheet, AllStoreysAsOnePdf) {
-  const auto dir = std::filesystem::temp_directory_path() / ("ortval-planblatt-" + std::to_string(::getpid()));
+  const auto dir =
+      std::filesystem::temp_directory_path() / ("ortval-planblatt-" + std::to_string(::getpid()));
   std::filesystem::create_directories(dir);
   fixtures::HouseFixture f = fixtures::house_of(2);
   auto pdf = write_all_storeys_pdf(f.working, f.model, meta());
   ASSERT_TRUE(pdf) << pdf.error().text;
   const auto path = dir / "Grundrisse.pdf";
   std::ofstream(path, std::ios::binary) << *pdf;
-  EXPECT_NE(shell("qpdf --check '" + path.string() + "'").find("No syntax or stream encoding errors"), std::string::npos);
+  EXPECT_NE(shell("qpdf --check '" + path.string() + "'").find("No syntax or stream encoding errors"),
+            std::string::npos);
   const std::string info = shell("pdfinfo '" + path.string() + "'");
   EXPECT_NE(info.find("Pages:           2"), std::string::npos) << info;
   const std::string text = shell("pdftotext -layout '" + path.string() + "' -");
@@ -273,7 +286,8 @@ TEST(FloorPlanSheet, AllStoreysAsOnePdf) {
   EXPECT_NE(active->find("(Grundriss   /   1. Obergeschoss)"), std::string::npos);
 
   fixtures::HouseFixture broken = emptied_storey(4, 1);
-  EXPECT_EQ(write_all_storeys_pdf(broken.working, broken.model, meta()).error().text, "Der Grundriss ist leer.");
+  EXPECT_EQ(write_all_storeys_pdf(broken.working, broken.model, meta()).error().text,
+            "Der Grundriss ist leer.");
   std::filesystem::remove_all(dir);
 }
 

@@ -19,7 +19,8 @@ using papier::SheetText;
 std::vector<const SheetPath*> paths(const DrawingList& list, std::uint32_t colour, float width) {
   std::vector<const SheetPath*> out;
   for (const auto& item : list)
-    if (const auto* p = std::get_if<SheetPath>(&item); p && p->colour == colour && p->width == width) out.push_back(p);
+    if (const auto* p = std::get_if<SheetPath>(&item); p && p->colour == colour && p->width == width)
+      out.push_back(p);
   return out;
 }
 
@@ -36,7 +37,9 @@ Item wall(std::uint32_t id, gebaeude::Pt a, gebaeude::Pt b, double thick = 0.24)
   return w;
 }
 
-Item item(Kind kind, gebaeude::Pt a, gebaeude::Pt b) { return Item{.a = a, .b = b, .thick = 0.1, .id = 90, .kind = kind}; }
+Item item(Kind kind, gebaeude::Pt a, gebaeude::Pt b) {
+  return Item{.a = a, .b = b, .thick = 0.1, .id = 90, .kind = kind};
+}
 
 const SheetTransform at_50{0, 0, 20};
 
@@ -61,7 +64,8 @@ TEST(PlanItems, OpeningsAndSymbols) {
   } windows[] = {{2.7, 2}, {1.2, 0}, {1.3, 0}, {40.0, 19}};
   for (const Case& c : windows) {
     DrawingList list;
-    draw_plan_items(list, {wall(1, {0, 0}, {50, 0}), fixtures::window(2, {1, 0}, {1 + c.width, 0}, 1)}, at_50, {});
+    draw_plan_items(
+        list, {wall(1, {0, 0}, {50, 0}), fixtures::window(2, {1, 0}, {1 + c.width, 0}, 1)}, at_50, {});
     EXPECT_EQ(paths(list, papier::ink, 0.32f).size(), c.mullions) << c.width;
   }
 
@@ -82,7 +86,8 @@ TEST(PlanItems, OpeningsAndSymbols) {
 
   // A light fitting at 1:200 would be 0.6 mm wide and is drawn at 1.05 mm; an air outlet at 1:50 at 3 mm.
   DrawingList symbols;
-  const OccupiedBoxes lit = draw_plan_items(symbols, {item(Kind::light, {2, 2}, {2, 2})}, SheetTransform{0, 0, 5}, {});
+  const OccupiedBoxes lit =
+      draw_plan_items(symbols, {item(Kind::light, {2, 2}, {2, 2})}, SheetTransform{0, 0, 5}, {});
   EXPECT_NEAR(lit[0].x1 - lit[0].x0, 2.1f, 1e-5);
   const OccupiedBoxes air = draw_plan_items(symbols, {item(Kind::air, {2, 2}, {2, 2})}, at_50, {});
   EXPECT_NEAR(air[0].x1 - air[0].x0, 6.0f, 1e-5);
@@ -96,8 +101,8 @@ TEST(PlanItems, OpeningsAndSymbols) {
 
 TEST(PlanStairs, OwnAndArrivingRuns) {
   fixtures::HouseFixture f = fixtures::house_of(2);
-  f.model.house->stairs.push_back(stufen::Stair{.lower = 0, .start = {1, 1}, .end = {1, 5}, .width = 1.0, .rises = 16,
-                                                .covered = 10, .margin = 0.1});
+  f.model.house->stairs.push_back(stufen::Stair{
+      .lower = 0, .start = {1, 1}, .end = {1, 5}, .width = 1.0, .rises = 16, .covered = 10, .margin = 0.1});
   DrawingList lower, upper;
   OccupiedBoxes lower_boxes, upper_boxes;
   draw_stairs_on_sheet(lower, f.model, 0, at_50, lower_boxes);
@@ -153,7 +158,8 @@ TEST(PlanStamps, SearchRules) {
   EXPECT_EQ(find_stamp_position(candidates, {4, 4}, square, {}), (papier::SheetPoint{10, 10}));
   // Touching an occupied box counts as overlap.
   EXPECT_EQ(find_stamp_position({{10, 10}}, {4, 4}, square, {{12.5f, 0, 15, 20}}), std::nullopt);
-  EXPECT_EQ(find_stamp_position({{10, 10}}, {4, 4}, square, {{12.6f, 0, 15, 20}}), (papier::SheetPoint{10, 10}));
+  EXPECT_EQ(find_stamp_position({{10, 10}}, {4, 4}, square, {{12.6f, 0, 15, 20}}),
+            (papier::SheetPoint{10, 10}));
   // A vertex of the outline inside the box refuses it.
   const std::vector<papier::SheetPoint> notch{{0, 0}, {20, 0}, {20, 20}, {10, 11}, {0, 20}};
   EXPECT_EQ(find_stamp_position({{10, 10}}, {4, 4}, notch, {}), std::nullopt);
@@ -227,7 +233,8 @@ TEST(PlanView, WallLayersJoinAsOverTheWholeStorey) {
     ASSERT_TRUE(whole) << w.id;
     std::vector<WallLayerQuad> expected;
     for (const auto& piece : whole->pieces)
-      if (static_cast<int>(piece.kind) <= 3) expected.push_back({piece.corners, static_cast<std::uint8_t>(piece.kind), piece.in_plan});
+      if (static_cast<int>(piece.kind) <= 3)
+        expected.push_back({piece.corners, static_cast<std::uint8_t>(piece.kind), piece.in_plan});
     ASSERT_TRUE(quads.contains(w.id)) << w.id;
     EXPECT_EQ(quads.at(w.id), expected) << w.id;
     ++walls;

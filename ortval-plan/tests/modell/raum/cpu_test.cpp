@@ -5,10 +5,10 @@
 #include <algorithm>
 #include <limits>
 
+#include "ortval-plan/src/dienste/wohnhaus/sample_house.hpp"
 #include "ortval-plan/src/modell/raum/house_scene.hpp"
 #include "ortval-plan/src/modell/raum/navigation_scene.hpp"
 #include "ortval-plan/src/modell/raum/preview.hpp"
-#include "ortval-plan/src/dienste/wohnhaus/sample_house.hpp"
 
 namespace {
 
@@ -51,7 +51,11 @@ TEST(Rasterizer, CoverageDepthAndDegenerateQuads) {
   fill_quad(f, rect(0, 0, 8, 8, 0.5f), {0, 0, 90}, 9, false);
   EXPECT_EQ(at(f, 2, 2), (Rgb{0, 90, 0}));
   // P0, P1, P3 collinear: nothing, wherever P2 lies.
-  fill_quad(f, {ScreenPoint{0, 0, 5}, ScreenPoint{4, 0, 5}, ScreenPoint{8, 8, 5}, ScreenPoint{2, 0, 5}}, {1, 1, 1}, 1, false);
+  fill_quad(f,
+            {ScreenPoint{0, 0, 5}, ScreenPoint{4, 0, 5}, ScreenPoint{8, 8, 5}, ScreenPoint{2, 0, 5}},
+            {1, 1, 1},
+            1,
+            false);
   EXPECT_EQ(at(f, 4, 2), (Rgb{0, 90, 0}));
 }
 
@@ -90,9 +94,9 @@ TEST(Rasterizer, LinesSymbolsAndEdges) {
   fill_quad(e, rect(0, 0, 6, 6, 0), {200, 200, 200}, 255, false);
   fill_quad(e, rect(2, 2, 6, 6, 10), {200, 200, 200}, 255, false);
   mark_edges(e);
-  EXPECT_LT(at(e, 2, 3).r, 200);   // the nearer side of the step darkens
-  EXPECT_EQ(at(e, 1, 3).r, 200);   // the farther side does not
-  EXPECT_EQ(at(e, 0, 0).r, 200);   // nor the border
+  EXPECT_LT(at(e, 2, 3).r, 200);  // the nearer side of the step darkens
+  EXPECT_EQ(at(e, 1, 3).r, 200);  // the farther side does not
+  EXPECT_EQ(at(e, 0, 0).r, 200);  // nor the border
 }
 
 TEST(Rasterizer, ReductionAveragesTwoByTwo) {
@@ -186,7 +190,8 @@ TEST(Preview, BandsOfAnyHeightGiveThePictureOfOnePass) {
   for (const Case& k : {Case{1, 0, true}, Case{2.5f, 0.1f, false}, Case{0.15f, 0, true}}) {
     const RgbImage one = render_preview_in_bands(s, -0.65f, 0.69f, 160, 100, k.zoom, k.pan_x, 0, k.hide, 0);
     for (std::uint64_t rows : {1u, 3u, 16u, 199u}) {
-      const RgbImage banded = render_preview_in_bands(s, -0.65f, 0.69f, 160, 100, k.zoom, k.pan_x, 0, k.hide, rows);
+      const RgbImage banded =
+          render_preview_in_bands(s, -0.65f, 0.69f, 160, 100, k.zoom, k.pan_x, 0, k.hide, rows);
       EXPECT_TRUE(banded.rgb == one.rgb) << "zoom " << k.zoom << ", bands of " << rows << " rows";
     }
   }

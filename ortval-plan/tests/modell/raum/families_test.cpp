@@ -13,8 +13,9 @@ namespace {
 using namespace ortval::raum;
 
 // n windows of two parts each along x, 2 m apart; window k's second part is moved by `shift(k)` metres.
-SceneSource windows(std::uint32_t n, float (*shift)(std::uint32_t) = [](std::uint32_t) { return 0.0f; },
-                    std::uint32_t parts = 2) {
+SceneSource windows(
+    std::uint32_t n, float (*shift)(std::uint32_t) = [](std::uint32_t) { return 0.0f; },
+    std::uint32_t parts = 2) {
   SceneSource s;
   for (std::uint32_t k = 0; k < n; ++k) {
     OpeningRef o;
@@ -25,7 +26,8 @@ SceneSource windows(std::uint32_t n, float (*shift)(std::uint32_t) = [](std::uin
     for (std::uint32_t p = 0; p < parts; ++p) {
       const float x = 2.0f * float(k) + 0.1f * float(p) + (p == 1 ? shift(k) : 0.0f);
       BlockItem b;
-      b.corners = {Vec3{x, 0, 0.9f}, Vec3{x + 0.06f, 0, 0.9f}, Vec3{x + 0.06f, 0.07f, 0.9f}, Vec3{x, 0.07f, 0.9f}};
+      b.corners = {
+          Vec3{x, 0, 0.9f}, Vec3{x + 0.06f, 0, 0.9f}, Vec3{x + 0.06f, 0.07f, 0.9f}, Vec3{x, 0.07f, 0.9f}};
       b.top = 2.3f;
       b.colour = colours::window_frame;
       b.name = o.name;
@@ -50,7 +52,8 @@ TEST(OpeningFamilies, EightEqualWindowsFormOneFamily) {
   EXPECT_TRUE(check_opening_families(set, 1u << 20));
   // Every instance places the shared mesh on its own window's corners.
   FamilyMesh mesh = build_family_mesh(eight.openings[0], eight.blocks, false);
-  for (const OpeningRef& o : eight.openings) EXPECT_TRUE(opening_matches_family(mesh, o, eight.blocks, false));
+  for (const OpeningRef& o : eight.openings)
+    EXPECT_TRUE(opening_matches_family(mesh, o, eight.blocks, false));
   // Splitting a group keeps the order of both halves.
   const SceneSource mixed = windows(5, [](std::uint32_t k) { return k % 2 == 1 ? 0.0002f : 0.0f; });
   std::vector<const OpeningRef*> group;
@@ -62,11 +65,19 @@ TEST(OpeningFamilies, EightEqualWindowsFormOneFamily) {
   EXPECT_EQ(group, (std::vector<const OpeningRef*>{&mixed.openings[1], &mixed.openings[3]}));
 
   // Three of ten differ by 0.2 mm: the seven that match are too few, and so are the three left.
-  const FamilySet near = build_opening_families(windows(10, [](std::uint32_t k) { return k % 3 == 1 ? 0.0002f : 0.0f; }),
-                                                false, true);
+  const FamilySet near = build_opening_families(
+      windows(10, [](std::uint32_t k) { return k % 3 == 1 ? 0.0002f : 0.0f; }), false, true);
   EXPECT_TRUE(near.empty());
-  EXPECT_TRUE(build_opening_families(windows(8, [](std::uint32_t) { return 0.0f; }, 65), false, true).empty());
-  EXPECT_FALSE(build_opening_families(windows(8, [](std::uint32_t) { return 0.0f; }, 64), false, true).empty());
+  EXPECT_TRUE(build_opening_families(windows(
+                                         8, [](std::uint32_t) { return 0.0f; }, 65),
+                                     false,
+                                     true)
+                  .empty());
+  EXPECT_FALSE(build_opening_families(windows(
+                                          8, [](std::uint32_t) { return 0.0f; }, 64),
+                                      false,
+                                      true)
+                   .empty());
 }
 
 TEST(OpeningFamilies, BinaryFormRoundTripAndRefusals) {

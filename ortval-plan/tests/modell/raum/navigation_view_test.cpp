@@ -43,7 +43,9 @@ std::uint64_t differing(const RgbImage& a, const RgbImage& b) {
   return n;
 }
 
-OrthoView fitted(const NavigationScene& s, float pitch) { return fit_view_bounds(s.preview, -0.65f, pitch, W, H); }
+OrthoView fitted(const NavigationScene& s, float pitch) {
+  return fit_view_bounds(s.preview, -0.65f, pitch, W, H);
+}
 
 TEST(NavigationView, GroupsAndBlocksThatAreSkipped) {
   const NavigationScene empty = frame_scene();
@@ -57,35 +59,44 @@ TEST(NavigationView, GroupsAndBlocksThatAreSkipped) {
   const float down = 0.69f;
   const Case cases[] = {
       {"plain", down, [&](NavigationScene& s, const OrthoView&) { add_block(s, box); }, true},
-      {"box right of the picture", down,
-       [](NavigationScene& s, const OrthoView&) { add_block(s, {1000, 4, 0, 1002, 6, 3}); }, false},
-      {"scale just below the block's", down,
+      {"box right of the picture",
+       down,
+       [](NavigationScene& s, const OrthoView&) {
+         add_block(s, {1000, 4, 0, 1002, 6, 3});
+       },
+       false},
+      {"scale just below the block's",
+       down,
        [&](NavigationScene& s, const OrthoView& v) {
          add_block(s, box);
          s.blocks.back().min_scale = std::nextafter(v.scale, 1e9f);
        },
        false},
-      {"scale equal to the block's", down,
+      {"scale equal to the block's",
+       down,
        [&](NavigationScene& s, const OrthoView& v) {
          add_block(s, box);
          s.blocks.back().min_scale = v.scale;
        },
        true},
-      {"below a cover, looking down", down,
+      {"below a cover, looking down",
+       down,
        [&](NavigationScene& s, const OrthoView&) {
          add_block(s, box);
          s.groups.back().covered = true;
          s.groups.back().cover = {-40, -40, 10, 50, 50, 10};
        },
        false},
-      {"a cover below the group's top", down,
+      {"a cover below the group's top",
+       down,
        [&](NavigationScene& s, const OrthoView&) {
          add_block(s, box);
          s.groups.back().covered = true;
          s.groups.back().cover = {-40, -40, 2.5f, 50, 50, 2.5f};
        },
        true},
-      {"a cover too small for the swept box", down,
+      {"a cover too small for the swept box",
+       down,
        [&](NavigationScene& s, const OrthoView&) {
          add_block(s, box);
          s.groups.back().covered = true;
@@ -127,7 +138,11 @@ TEST(NavigationView, PictureSizeOfThePane) {
     double w, h;
     std::uint64_t W, H;
   };
-  for (const Case& c : {Case{1440, 900, 720, 450}, Case{400, 300, 400, 300}, Case{800, 1080, 400, 540}, Case{1280, 1200, 576, 540}, Case{100, 50, 100, 50},
+  for (const Case& c : {Case{1440, 900, 720, 450},
+                        Case{400, 300, 400, 300},
+                        Case{800, 1080, 400, 540},
+                        Case{1280, 1200, 576, 540},
+                        Case{100, 50, 100, 50},
                         Case{0.4, 0.4, 1, 1}}) {
     EXPECT_EQ(navigation_image_size(c.w, c.h), std::make_pair(c.W, c.H)) << c.w << " × " << c.h;
   }

@@ -1,15 +1,15 @@
 // Packing a scene into the GPU arrays: small and large models, the byte budget, slabs, lines and symbols.
 #include <gtest/gtest.h>
 
-#include <algorithm>
 #include <unistd.h>
+#include <algorithm>
 
 #include <filesystem>
 #include <fstream>
 #include <limits>
 
-#include "ortval-plan/src/modell/raum/packing.hpp"
 #include "Grundlage/hashing/sha256.hpp"
+#include "ortval-plan/src/modell/raum/packing.hpp"
 #include "ortval-plan/src/modell/raum/prepared.hpp"
 
 namespace {
@@ -139,7 +139,7 @@ TEST(Packing, SymbolOrderAndThinLinesOfLargeModels) {
   auto small = pack(s);
   ASSERT_TRUE(small);
   ASSERT_EQ(small->symbols.size(), 4u);
-  EXPECT_EQ(small->symbols[0].id, 1u);  // thin line stays first
+  EXPECT_EQ(small->symbols[0].id, 1u);       // thin line stays first
   EXPECT_EQ(small->symbols[2].a[3], -2.0f);  // the marked air outlet before the light
   EXPECT_EQ(small->symbols[2].id, 0u);       // beyond the point names
   EXPECT_EQ(small->symbols[3].id, 40u);
@@ -193,12 +193,18 @@ TEST(PreparedScene, StoredSceneAndTheDeviceCheck) {
   const Case cases[] = {
       {"boxes one byte over the budget", [](PackedScene&) {}, 20 * 56 - 1},
       {"levels end before the last box", [](PackedScene& p) { p.levels.back().end -= 1; }, 1 << 20},
-      {"thresholds decrease", [](PackedScene& p) { p.levels = {{4, 10}, {0, 20}}; }, 1 << 20},
+      {"thresholds decrease",
+       [](PackedScene& p) {
+         p.levels = {{4, 10}, {0, 20}};
+       },
+       1 << 20},
       {"a threshold over 1,000,000", [](PackedScene& p) { p.levels.back().threshold = 2e6f; }, 1 << 20},
       {"a partial triangle", [](PackedScene& p) { p.vertices.resize(4); }, 1 << 20},
       {"s1 above s2", [](PackedScene& p) { p.s1 = p.s2 + 1; }, 1 << 20},
       {"s2 above the symbols", [](PackedScene& p) { p.s2 = std::uint32_t(p.symbols.size()) + 1; }, 1 << 20},
-      {"a NaN corner", [](PackedScene& p) { p.boxes[3].b[1] = std::numeric_limits<float>::quiet_NaN(); }, 1 << 20},
+      {"a NaN corner",
+       [](PackedScene& p) { p.boxes[3].b[1] = std::numeric_limits<float>::quiet_NaN(); },
+       1 << 20},
       {"a box beyond 2e7 m", [](PackedScene& p) { p.boxes[0].a[0] = 3e7f; }, 1 << 20},
   };
   for (const Case& c : cases) {
@@ -256,7 +262,8 @@ TEST(Packing, CoarseLevelMergesTheLayersOfEachWallPiece) {
     EXPECT_LT(p->coarse_clusters[i - 1].end, p->coarse_clusters[i].end);
 
   auto find = [&](std::uint32_t name) {
-    return std::find_if(p->coarse_boxes.begin(), p->coarse_boxes.end(), [&](const BoxInstance& b) { return b.name == name; });
+    return std::find_if(
+        p->coarse_boxes.begin(), p->coarse_boxes.end(), [&](const BoxInstance& b) { return b.name == name; });
   };
   const auto first = find(1);
   ASSERT_NE(first, p->coarse_boxes.end());

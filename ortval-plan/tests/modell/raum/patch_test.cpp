@@ -115,11 +115,13 @@ TEST(ScenePatch, FamilyWindowMovesByItsInstance) {
   gebaeude::Items after = h.items;
   const std::size_t k = 4;  // window 150 on wall 1
   after[k].a.x += 0.3, after[k].b.x += 0.3;
-  const auto patch = apply_model_change_to_scene(old.source, after, h.model, 0, 0, 0, {0, k, h.items[k], after[k], 1});
+  const auto patch =
+      apply_model_change_to_scene(old.source, after, h.model, 0, 0, 0, {0, k, h.items[k], after[k], 1});
   ASSERT_TRUE(patch);
   const auto plan = plan_part_patch(make_patch_index(old.packed), old.source, *patch);
   ASSERT_TRUE(plan);
-  ASSERT_TRUE(std::any_of(plan->writes.begin(), plan->writes.end(), [](const PatchWrite& w) { return w.target == 1; }));
+  ASSERT_TRUE(std::any_of(
+      plan->writes.begin(), plan->writes.end(), [](const PatchWrite& w) { return w.target == 1; }));
   Built fresh = build(after, h.model);
   std::vector<FamilyInstance> instances = old.packed.families->instances;
   apply_writes(instances, *plan, 1);
@@ -132,7 +134,8 @@ TEST(ScenePatch, FamilyWindowMovesByItsInstance) {
   // Widened, the window no longer matches its family.
   gebaeude::Items wide = h.items;
   wide[k].b.x += 0.4;
-  const auto widened = apply_model_change_to_scene(old.source, wide, h.model, 0, 0, 0, {0, k, h.items[k], wide[k], 1});
+  const auto widened =
+      apply_model_change_to_scene(old.source, wide, h.model, 0, 0, 0, {0, k, h.items[k], wide[k], 1});
   if (widened) EXPECT_FALSE(plan_part_patch(make_patch_index(old.packed), old.source, *widened));
 }
 
@@ -174,7 +177,8 @@ TEST(ScenePatch, ByteLimitOfOnePlan) {
     PatchIndex index;
     for (std::uint32_t k = 0; k < n; ++k) {
       BlockItem b;
-      b.corners = {Vec3{float(k), 0, 0}, Vec3{float(k) + 1, 0, 0}, Vec3{float(k) + 1, 1, 0}, Vec3{float(k), 1, 0}};
+      b.corners = {
+          Vec3{float(k), 0, 0}, Vec3{float(k) + 1, 0, 0}, Vec3{float(k) + 1, 1, 0}, Vec3{float(k), 1, 0}};
       b.top = 1;
       b.name = 7;
       source.blocks.push_back(b);
@@ -238,16 +242,17 @@ TEST(PickRay, NearestNamedPieceInsideTheBox) {
     const RayCut* cut;
     std::optional<std::uint32_t> name;
   } cases[] = {
-      {2, 5, &none, 9},        // the pane lies above both blocks
-      {8, 5, &none, 6},        // the taller block
-      {15, 5, &none, 5},       // only the low block
-      {35, 5, &none, {}},      // an unnamed piece is never picked
-      {15, 15, &none, {}},     // beside everything
-      {8, 5, &low, 6},         // the cut face of the taller block
-      {8, 5, &beside, {}},     // the box holds nothing
-      {8, 5, &hidden, 5},      // the click passes the hidden part
+      {2, 5, &none, 9},     // the pane lies above both blocks
+      {8, 5, &none, 6},     // the taller block
+      {15, 5, &none, 5},    // only the low block
+      {35, 5, &none, {}},   // an unnamed piece is never picked
+      {15, 15, &none, {}},  // beside everything
+      {8, 5, &low, 6},      // the cut face of the taller block
+      {8, 5, &beside, {}},  // the box holds nothing
+      {8, 5, &hidden, 5},   // the click passes the hidden part
   };
-  for (const Case& c : cases) EXPECT_EQ(pick_scene_ray(scene, view, c.u, c.v, *c.cut), c.name) << c.u << ", " << c.v;
+  for (const Case& c : cases)
+    EXPECT_EQ(pick_scene_ray(scene, view, c.u, c.v, *c.cut), c.name) << c.u << ", " << c.v;
 }
 
 }  // namespace

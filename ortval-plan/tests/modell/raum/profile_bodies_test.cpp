@@ -7,8 +7,8 @@
 
 #include <algorithm>
 
-#include "ortval-plan/src/modell/gebaeude/bezug/elevation.hpp"
 #include "ortval-plan/src/daten/identitaet/identity.hpp"
+#include "ortval-plan/src/modell/gebaeude/bezug/elevation.hpp"
 #include "ortval-plan/src/modell/raum/house_scene.hpp"
 #include "ortval-plan/tests/support/houses.hpp"
 
@@ -62,7 +62,9 @@ TEST(ProfileBodies, PlacedOnTheirStoreyLiftedByTheGapAndColouredByPurpose) {
   ASSERT_GT(level, 0);
   m.sketches["s-decke"] = rect(m, 1, 0, 0, 4, 3);
   m.sketches["s-decke"].shape.holes.push_back(rect_path(1, 1, 1, 1));
-  m.solids["decke"] = profil::Body{.name = "Decke", .purpose = profil::Purpose::floor, .sketch = "s-decke",
+  m.solids["decke"] = profil::Body{.name = "Decke",
+                                   .purpose = profil::Purpose::floor,
+                                   .sketch = "s-decke",
                                    .form = {-0.2, Extrude{0.2, {}}}};
   m.sketches["s-block"] = rect(m, 0, 10, 0, 1, 1);
   m.solids["block"] = profil::Body{.name = "Block", .sketch = "s-block", .form = {0, Extrude{2, {}}}};
@@ -71,7 +73,8 @@ TEST(ProfileBodies, PlacedOnTheirStoreyLiftedByTheGapAndColouredByPurpose) {
   for (double gap : {0.0, 2.0, -1.0}) {
     const auto faces = mesh_profile_bodies(m, gap);
     const double lift = std::max(gap, 0.0);
-    const Extent slab = extent(faces, floor_colour), holes = extent(faces, hole), block = extent(faces, custom);
+    const Extent slab = extent(faces, floor_colour), holes = extent(faces, hole),
+                 block = extent(faces, custom);
     EXPECT_EQ(slab.faces + holes.faces + block.faces, faces.size()) << gap;
     EXPECT_NEAR(slab.z0, level - 0.2 + lift, 1e-9) << gap;
     EXPECT_NEAR(slab.z1, level + lift, 1e-9) << gap;
@@ -100,10 +103,10 @@ TEST(ProfileBodies, ALinkResultStandsForTheBodiesItUses) {
   m.sketches["s-ziel"] = rect(m, 0, 0, 0, 2, 2);
   m.solids["ziel"] = profil::Body{.name = "Decke", .sketch = "s-ziel", .form = {0, Extrude{1, {}}}};
   m.sketches["s-wzg"] = rect(m, 0, 0.5, 0.5, 1, 1);
-  m.solids["wzg"] = profil::Body{.name = "Schacht", .purpose = profil::Purpose::floor, .sketch = "s-wzg",
-                                 .form = {-1, Extrude{3, {}}}};
-  m.cuts["durchbruch"] = profil::Link{.name = "Durchbruch", .tool = "wzg", .targets = {"ziel"},
-                                      .operation = profil::Operation::difference};
+  m.solids["wzg"] = profil::Body{
+      .name = "Schacht", .purpose = profil::Purpose::floor, .sketch = "s-wzg", .form = {-1, Extrude{3, {}}}};
+  m.cuts["durchbruch"] = profil::Link{
+      .name = "Durchbruch", .tool = "wzg", .targets = {"ziel"}, .operation = profil::Operation::difference};
   const auto faces = mesh_profile_bodies(m, 0);
   // The target's own faces in the result colour, the faces the tool cut in the shaft colour; nothing else
   // of the tool.

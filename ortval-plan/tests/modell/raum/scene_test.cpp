@@ -6,15 +6,15 @@
 #include <cmath>
 #include <numbers>
 
+#include "ortval-plan/src/daten/gelaende/freiform.hpp"
+#include "ortval-plan/src/dienste/wohnhaus/sample_house.hpp"
 #include "ortval-plan/src/modell/baukoerper/geometrie/geometry.hpp"
 #include "ortval-plan/src/modell/gebaeude/bezug/elevation.hpp"
 #include "ortval-plan/src/modell/gebaeude/modell/model.hpp"
-#include "ortval-plan/src/daten/gelaende/freiform.hpp"
 #include "ortval-plan/src/modell/gelaende/terrain/terrain.hpp"
 #include "ortval-plan/src/modell/raum/house_scene.hpp"
 #include "ortval-plan/src/modell/raum/navigation_scene.hpp"
 #include "ortval-plan/src/modell/raum/view_fit.hpp"
-#include "ortval-plan/src/dienste/wohnhaus/sample_house.hpp"
 #include "ortval-plan/tests/support/houses.hpp"
 
 namespace {
@@ -27,7 +27,8 @@ using gebaeude::Kind;
 // One layer piece over the whole wall a … b of thickness t, from 0 to height.
 WallLayerBuildUp single_layer(const Item& wall, std::uint8_t kind = 2) {
   const double L = std::hypot(wall.b.x - wall.a.x, wall.b.y - wall.a.y);
-  const double ux = (wall.b.x - wall.a.x) / L, uy = (wall.b.y - wall.a.y) / L, nx = -uy, ny = ux, h = wall.thick / 2;
+  const double ux = (wall.b.x - wall.a.x) / L, uy = (wall.b.y - wall.a.y) / L, nx = -uy, ny = ux,
+               h = wall.thick / 2;
   LayerPiece p;
   p.corners = {{{wall.a.x - h * nx, wall.a.y - h * ny},
                 {wall.b.x - h * nx, wall.b.y - h * ny},
@@ -39,8 +40,14 @@ WallLayerBuildUp single_layer(const Item& wall, std::uint8_t kind = 2) {
 }
 
 Item opening(Kind kind, double from, double to, double sill, std::uint32_t id = 20) {
-  Item it{.a = {from, 0}, .b = {to, 0}, .thick = 0.24, .height = kind == Kind::door ? 2.1 : 1.4, .sill = sill,
-          .id = id, .host = 1, .kind = kind};
+  Item it{.a = {from, 0},
+          .b = {to, 0},
+          .thick = 0.24,
+          .height = kind == Kind::door ? 2.1 : 1.4,
+          .sill = sill,
+          .id = id,
+          .host = 1,
+          .kind = kind};
   return it;
 }
 
@@ -77,10 +84,10 @@ TEST(WallScene, WindowPartsBySillAndWidth) {
     double from, to, sill;
     std::size_t blocks;  // jambs, head, sill bar, board, glazing bars
   } cases[] = {
-      {2, 3.2, 0.03, 4},      // one pane, no board
-      {2, 3.2, 0.05, 5},      // board
-      {2, 4.7, 0.9, 5 + 2},   // 2.7 m: three panes, two bars
-      {0, 40, 0.9, 5 + 19},   // wider than 26 m still at most 20 panes
+      {2, 3.2, 0.03, 4},     // one pane, no board
+      {2, 3.2, 0.05, 5},     // board
+      {2, 4.7, 0.9, 5 + 2},  // 2.7 m: three panes, two bars
+      {0, 40, 0.9, 5 + 19},  // wider than 26 m still at most 20 panes
   };
   for (const Case& c : cases) {
     SceneSource s = wall_with({opening(Kind::window, c.from, c.to, c.sill)});
@@ -143,8 +150,10 @@ TEST(WallScene, DegenerateWallAndOpeningAddNothing) {
 
 TEST(QuickScene, WallBodyCutOpenAroundItsOpeningsInWallOrder) {
   // Given out of order, one reversed and one sticking out over the wall start.
-  gebaeude::Items items{fixtures::wall(1, {0, 0}, {10, 0}), fixtures::window(11, {7.5, 0}, {6, 0}, 1),
-                        fixtures::door(12, {2, 0}, {3, 0}, 1), fixtures::window(13, {-1, 0}, {0.8, 0}, 1)};
+  gebaeude::Items items{fixtures::wall(1, {0, 0}, {10, 0}),
+                        fixtures::window(11, {7.5, 0}, {6, 0}, 1),
+                        fixtures::door(12, {2, 0}, {3, 0}, 1),
+                        fixtures::window(13, {-1, 0}, {0.8, 0}, 1)};
   SceneSource s;
   build_quick_storey_items(s, items, SceneOptions{}, 0, 0, gebaeude::Model{});
   std::vector<std::uint32_t> order;
@@ -154,7 +163,8 @@ TEST(QuickScene, WallBodyCutOpenAroundItsOpeningsInWallOrder) {
   for (const BlockItem& b : s.blocks) {
     if (b.name != 1) continue;
     EXPECT_EQ(b.colour, colours::plaster);
-    const double dx = std::abs(b.corners[1].x - b.corners[0].x), dy = std::abs(b.corners[3].y - b.corners[0].y);
+    const double dx = std::abs(b.corners[1].x - b.corners[0].x),
+                 dy = std::abs(b.corners[3].y - b.corners[0].y);
     volume += dx * dy * (b.top - b.corners[0].z);
   }
   // The openings are left open and nothing of the body is doubled.
@@ -168,7 +178,7 @@ TEST(QuickScene, WallBodyCutOpenAroundItsOpeningsInWallOrder) {
     Item opening;
     double key;
   } cases[] = {
-      {fixtures::window(20, {7.5, 0}, {6, 0}, 1), 6},  // the nearer end
+      {fixtures::window(20, {7.5, 0}, {6, 0}, 1), 6},   // the nearer end
       {fixtures::window(21, {-2, 1}, {-1, 1}, 1), 0},   // before the start
       {fixtures::window(22, {11, 0}, {12, 0}, 1), 10},  // beyond the end
   };
@@ -202,7 +212,8 @@ TEST(HouseScene, SampleHouseStoreysSlabsAndNames) {
   // Stair blocks come from no drawing item; every other block names its item.
   std::size_t stair_blocks = 0;
   for (const auto& st : model.house->stairs) stair_blocks += 2 * (st.rises - 1) + 1;
-  EXPECT_EQ(std::size_t(std::count_if(s.blocks.begin(), s.blocks.end(), [](const BlockItem& b) { return b.name == 0; })),
+  EXPECT_EQ(std::size_t(std::count_if(
+                s.blocks.begin(), s.blocks.end(), [](const BlockItem& b) { return b.name == 0; })),
             stair_blocks);
   for (const auto& sl : s.slabs) EXPECT_FALSE(sl.triangles.empty());
   // The storeys are built apart and joined: every recorded range still points at its own pieces.
@@ -247,15 +258,20 @@ TEST(HouseScene, StairElementsAndTheirVoid) {
   for (const Case& c : cases) {
     auto f = fixtures::house_of(2);
     if (c.upper_lies_lower) f.model.house->levels[0].clear = -3;
-    f.model.house->stairs = {{.lower = 0, .start = {2, 2}, .end = c.end, .width = 1.0, .rises = c.rises,
-                              .covered = 3, .margin = 0.05}};
+    f.model.house->stairs = {{.lower = 0,
+                              .start = {2, 2},
+                              .end = c.end,
+                              .width = 1.0,
+                              .rises = c.rises,
+                              .covered = 3,
+                              .margin = 0.05}};
     SceneSource s = build_model_scene(f.working, f.model, SceneOptions{}, storey_scene_content);
-    EXPECT_EQ(std::size_t(std::count_if(s.blocks.begin(), s.blocks.end(),
-                                        [](const BlockItem& b) { return b.name == 0; })),
+    EXPECT_EQ(std::size_t(std::count_if(
+                  s.blocks.begin(), s.blocks.end(), [](const BlockItem& b) { return b.name == 0; })),
               c.blocks)
         << c.what;
-    EXPECT_EQ(std::size_t(std::count_if(s.lines.begin(), s.lines.end(),
-                                        [](const LineItem& l) { return l.width == 0.91f; })),
+    EXPECT_EQ(std::size_t(std::count_if(
+                  s.lines.begin(), s.lines.end(), [](const LineItem& l) { return l.width == 0.91f; })),
               c.nosings)
         << c.what;
     ASSERT_EQ(s.slabs.size(), 2u) << c.what;
@@ -263,10 +279,15 @@ TEST(HouseScene, StairElementsAndTheirVoid) {
     EXPECT_EQ(s.slabs[1].opening_present, 1u) << c.what;
     EXPECT_FALSE(s.slabs[1].triangles.empty()) << c.what;
   }
-  // The 16-rise stair: the first tread from one riser height down by its thickness, the first riser plate from
-  // the floor up to that tread, and the last riser reaching the upper floor.
+  // The 16-rise stair: the first tread from one riser height down by its thickness, the first riser plate
+  // from the floor up to that tread, and the last riser reaching the upper floor.
   auto f = fixtures::house_of(2);
-  f.model.house->stairs = {{.lower = 0, .start = {2, 2}, .end = {6.5, 2}, .width = 1.0, .rises = 16, .covered = 3,
+  f.model.house->stairs = {{.lower = 0,
+                            .start = {2, 2},
+                            .end = {6.5, 2},
+                            .width = 1.0,
+                            .rises = 16,
+                            .covered = 3,
                             .margin = 0.05}};
   SceneSource s = build_model_scene(f.working, f.model, SceneOptions{}, storey_scene_content);
   const double H = bezug::storey_elevation(*f.model.house, 1) - bezug::storey_elevation(*f.model.house, 0);
@@ -276,7 +297,8 @@ TEST(HouseScene, StairElementsAndTheirVoid) {
   for (const auto& b : s.blocks)
     if (b.name == 0) {
       highest = std::max(highest, b.top);
-      first_tread = first_tread || (std::abs(b.top - r) < 1e-5 && std::abs(b.corners[0].z - (r - tau)) < 1e-5);
+      first_tread =
+          first_tread || (std::abs(b.top - r) < 1e-5 && std::abs(b.corners[0].z - (r - tau)) < 1e-5);
       first_riser = first_riser || (std::abs(b.top - (r - tau)) < 1e-5 && std::abs(b.corners[0].z) < 1e-5);
     }
   EXPECT_NEAR(highest, H, 1e-5);
@@ -325,11 +347,14 @@ TEST(HouseScene, SiteReferenceWhereShown) {
   model.site.free = gelaende::sample_roof_free();
   const std::size_t mesh = model.site.free->triangles.size();
   ASSERT_GT(mesh, 0u);
-  auto triangles = [&] { return build_model_scene({}, model, SceneOptions{}, storey_scene_content).triangles.size(); };
+  auto triangles = [&] {
+    return build_model_scene({}, model, SceneOptions{}, storey_scene_content).triangles.size();
+  };
   EXPECT_EQ(triangles(), 0u);
   model.site.show_free = true;
   EXPECT_EQ(triangles(), mesh);
-  model.site.land = gelaende::parse_terrain_csv("P;A;0;0;1\nP;B;10;0;1\nP;C;10;8;2\nP;D;0;8;2\nG;A;B;C;D\n", "t").value();
+  model.site.land =
+      gelaende::parse_terrain_csv("P;A;0;0;1\nP;B;10;0;1\nP;C;10;8;2\nP;D;0;8;2\nG;A;B;C;D\n", "t").value();
   model.site.datum = 1;
   EXPECT_EQ(triangles(), mesh);
   model.site.show_land = true;
@@ -352,7 +377,11 @@ TEST(HouseScene, StoreyLevelsGapOriginAndRoof) {
   o.spread = 2;
   o.roof = true;
   const Rgb red{200, 0, 0};
-  auto builder = [&](SceneSource& part, const gebaeude::Items&, const SceneOptions&, double, double,
+  auto builder = [&](SceneSource& part,
+                     const gebaeude::Items&,
+                     const SceneOptions&,
+                     double,
+                     double,
                      const gebaeude::Model&) {
     add_block(part, {0, 0}, {1, 0}, {0, 1}, 0, 1, 0, 1, 0, 1, colours::plaster);
     add_block(part, {0, 0}, {1, 0}, {0, 1}, 0, 1, 0, 1, 0, 1, red);
@@ -494,8 +523,9 @@ TEST(NavigationScene, ExtremePointsLinesAndLayerMerge) {
   ASSERT_EQ(nav.lines.size(), 2u);
   EXPECT_EQ(nav.lines[0].name, 2u);
   auto has = [&](Vec3 p) {
-    return std::any_of(gpu.preview.symbols.begin(), gpu.preview.symbols.end(),
-                       [&](const SymbolItem& q) { return q.position == p; });
+    return std::any_of(gpu.preview.symbols.begin(), gpu.preview.symbols.end(), [&](const SymbolItem& q) {
+      return q.position == p;
+    });
   };
   EXPECT_TRUE(has({0, 1, 0}));
   EXPECT_TRUE(has({5, 1, 0}));
@@ -504,8 +534,14 @@ TEST(NavigationScene, ExtremePointsLinesAndLayerMerge) {
 
   // A layer block behind a plaster block with equal top merges in navigation mode only.
   SceneSource layers;
-  BlockItem plaster{{Vec3{0, 0, 0}, Vec3{4, 0, 0}, Vec3{4, 0.02f, 0}, Vec3{0, 0.02f, 0}}, 1, 3, 0, colours::plaster, true};
-  BlockItem core{{Vec3{0, 0.02f, 0}, Vec3{4, 0.02f, 0}, Vec3{4, 0.2f, 0}, Vec3{0, 0.2f, 0}}, 1, 3, 0, {230, 199, 139}, true};
+  BlockItem plaster{
+      {Vec3{0, 0, 0}, Vec3{4, 0, 0}, Vec3{4, 0.02f, 0}, Vec3{0, 0.02f, 0}}, 1, 3, 0, colours::plaster, true};
+  BlockItem core{{Vec3{0, 0.02f, 0}, Vec3{4, 0.02f, 0}, Vec3{4, 0.2f, 0}, Vec3{0, 0.2f, 0}},
+                 1,
+                 3,
+                 0,
+                 {230, 199, 139},
+                 true};
   layers.blocks = {plaster, core};
   EXPECT_EQ(derive_navigation_scene(layers, false).blocks.size(), 2u);
   NavigationScene merged = derive_navigation_scene(layers, true);
@@ -518,7 +554,12 @@ TEST(NavigationScene, GroupsEndAtThirtyTwoBlocks) {
   SceneSource s;
   for (int i = 0; i < 33; ++i) {
     float x = float(i) * 0.1f;
-    s.blocks.push_back({{Vec3{x, 0, 0}, Vec3{x + 0.1f, 0, 0}, Vec3{x + 0.1f, 0.1f, 0}, Vec3{x, 0.1f, 0}}, 1, 1, 0, {}, false});
+    s.blocks.push_back({{Vec3{x, 0, 0}, Vec3{x + 0.1f, 0, 0}, Vec3{x + 0.1f, 0.1f, 0}, Vec3{x, 0.1f, 0}},
+                        1,
+                        1,
+                        0,
+                        {},
+                        false});
   }
   NavigationScene nav = derive_navigation_scene(s, false);
   ASSERT_EQ(nav.groups.size(), 2u);

@@ -5,15 +5,15 @@
 #include <string>
 
 #include "Grundlage/json/json.hpp"
-#include "ortval-plan/src/modell/raum/view.hpp"
 #include "Grundlage/tests/support/record_rows.hpp"
+#include "ortval-plan/src/modell/raum/view.hpp"
 
 namespace {
 namespace json = grundlage::json;
-using ortval::raum::Header;
-using ortval::raum::View;
 using grundlage::testing::outcome;
 using grundlage::testing::Row;
+using ortval::raum::Header;
+using ortval::raum::View;
 
 #define REV R"({"number": 3, "digest": "ab"})"
 #define CAM "[0, 0.5, 1, [0, 0], 0, false, false, 0]"

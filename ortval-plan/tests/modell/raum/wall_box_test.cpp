@@ -17,14 +17,29 @@ using gebaeude::Kind;
 
 gebaeude::Items front_wall() {
   return {fixtures::wall(1, {0, 0}, {5, 0}, 2.5),
-          Item{.a = {1, 0}, .b = {2, 0}, .thick = 0.24, .height = 2.1, .sill = 0, .id = 2, .host = 1, .kind = Kind::door},
-          Item{.a = {3, 0}, .b = {4.2, 0}, .thick = 0.24, .height = 1.4, .sill = 0.9, .id = 3, .host = 1,
+          Item{.a = {1, 0},
+               .b = {2, 0},
+               .thick = 0.24,
+               .height = 2.1,
+               .sill = 0,
+               .id = 2,
+               .host = 1,
+               .kind = Kind::door},
+          Item{.a = {3, 0},
+               .b = {4.2, 0},
+               .thick = 0.24,
+               .height = 1.4,
+               .sill = 0.9,
+               .id = 3,
+               .host = 1,
                .kind = Kind::window},
           Item{.a = {0.5, -2}, .b = {0.5, -2}, .id = 4, .kind = Kind::light}};
 }
 
 // Looking along +y from the front: 100 pixels per metre, screen x = 100·x, screen y = −100·z.
-OrthoView front_camera() { return {{1, 0, 0}, {0, 0, -1}, {0, -1, 0}, 0, 0, 100}; }
+OrthoView front_camera() {
+  return {{1, 0, 0}, {0, 0, -1}, {0, -1, 0}, 0, 0, 100};
+}
 
 TEST(WallBoxScene, BlocksAroundOpeningsAndOnePanePerOpening) {
   SceneSource s;
@@ -40,8 +55,12 @@ TEST(WallBoxScene, BlocksAroundOpeningsAndOnePanePerOpening) {
     got.push_back({lo, hi, b.corners[0].z, b.top});
     EXPECT_EQ(b.colour, colours::plaster);
   }
-  const std::vector<Span> want = {{0, 1, 0, 2.5}, {1, 2, 2.1f, 2.5}, {2, 3, 0, 2.5},
-                                  {3, 4.2f, 0, 0.9f}, {3, 4.2f, 2.3f, 2.5}, {4.2f, 5, 0, 2.5}};
+  const std::vector<Span> want = {{0, 1, 0, 2.5},
+                                  {1, 2, 2.1f, 2.5},
+                                  {2, 3, 0, 2.5},
+                                  {3, 4.2f, 0, 0.9f},
+                                  {3, 4.2f, 2.3f, 2.5},
+                                  {4.2f, 5, 0, 2.5}};
   ASSERT_EQ(got.size(), want.size());
   for (std::size_t i = 0; i < want.size(); ++i) {
     EXPECT_NEAR(got[i].u0, want[i].u0, 1e-5) << i;
@@ -105,8 +124,8 @@ TEST(ParallelPick, StoreysAtTheirHeights) {
   const double upper = bezug::storey_elevation(*f.model.house, 1);
   const SceneSource empty;
   auto pick = [&](float gap, bool active_only, double z) {
-    return pick_in_parallel_view(f.model, {f.working, gap, active_only}, empty, front_camera(), 500, -100 * z,
-                                 ClipBox{});
+    return pick_in_parallel_view(
+        f.model, {f.working, gap, active_only}, empty, front_camera(), 500, -100 * z, ClipBox{});
   };
   EXPECT_EQ(pick(0, false, 1.0), (PickResult{0, 1}));
   EXPECT_EQ(pick(0, false, upper + 1.0), (PickResult{1, 101}));

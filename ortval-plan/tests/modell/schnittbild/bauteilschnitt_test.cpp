@@ -41,8 +41,9 @@ gebaeude::Items walls_of(double thick) {
 
 TEST(ComponentSection, EmptyAndRoomOnly) {
   const SectionPicture empty = draw(walls_of(0.24), {3, 3}, {3, 3});
-  EXPECT_EQ(texts(empty.items), (std::vector<std::string>{"Die Schnittlinie trifft kein Bauteil.",
-                                                          "Linie im Grundriss durch eine Wand oder einen Raum legen."}));
+  EXPECT_EQ(texts(empty.items),
+            (std::vector<std::string>{"Die Schnittlinie trifft kein Bauteil.",
+                                      "Linie im Grundriss durch eine Wand oder einen Raum legen."}));
   EXPECT_TRUE(empty.markers.empty());
   // Inside the room without meeting a wall: floor and ceiling of the 360 mm default, the label and the note.
   const SectionPicture room = draw(walls_of(0.24), {2, 5}, {8, 5});
@@ -108,7 +109,8 @@ TEST(ComponentSection, MarkerSlots) {
 TEST(ComponentSection, HouseDecidesTheSection) {
   auto f = fixtures::house_of(2, 1);
   const auto cut = kontrolle::compute_section_cut(f.working, {5, -1}, {5, 11});
-  EXPECT_TRUE(has_text(draw_building_section(f.working, f.model, cut, std::nullopt).items, "Aktives Geschoss"));
+  EXPECT_TRUE(
+      has_text(draw_building_section(f.working, f.model, cut, std::nullopt).items, "Aktives Geschoss"));
   f.model.house->active = 5;  // past the storeys: the component section of the drawing
   const SectionPicture plain = draw_building_section(f.working, f.model, cut, std::nullopt);
   EXPECT_FALSE(has_text(plain.items, "Aktives Geschoss"));

@@ -1,7 +1,7 @@
 // The building section through the storeys: the no-hit message, a three-storey house with its levels,
 // storey bars, markers and information row, and a stair with treads, risers, headroom and slab opening.
-#include "ortval-plan/src/modell/gebaeude/modell/model.hpp"
 #include "ortval-plan/src/modell/schnittbild/gebaeudeschnitt.hpp"
+#include "ortval-plan/src/modell/gebaeude/modell/model.hpp"
 
 #include <gtest/gtest.h>
 
@@ -30,14 +30,15 @@ bool has_text(const Picture& p, const std::string& s) {
 SectionPicture section(const fixtures::HouseFixture& f, gebaeude::Pt a, gebaeude::Pt b,
                        std::optional<std::uint32_t> selected = std::nullopt) {
   SectionPicture picture;
-  compute_section_picture(picture, f.working, f.model, kontrolle::compute_section_cut(f.working, a, b), selected,
-                          *f.model.house);
+  compute_section_picture(
+      picture, f.working, f.model, kontrolle::compute_section_cut(f.working, a, b), selected, *f.model.house);
   return picture;
 }
 
 TEST(BuildingSection, LineMissingEveryStorey) {
   const auto f = fixtures::house_of(2, 1);
-  for (const auto& [a, b] : {std::pair<gebaeude::Pt, gebaeude::Pt>{{20, 20}, {30, 20}}, {{5, 5}, {5, 5.00005}}}) {
+  for (const auto& [a, b] :
+       {std::pair<gebaeude::Pt, gebaeude::Pt>{{20, 20}, {30, 20}}, {{5, 5}, {5, 5.00005}}}) {
     const SectionPicture pic = section(f, a, b);
     const auto texts = all<Text>(pic.items);
     ASSERT_EQ(pic.items.size(), 2u);
@@ -54,15 +55,26 @@ TEST(BuildingSection, ThreeStoreys) {
   const SectionPicture pic = section(f, {5, -1}, {5, 11});
   const Picture& p = pic.items;
   EXPECT_GT(pic.units_per_mm, 0);
-  for (const char* s : {"EG  ·  FFB", "1. OG  ·  FFB", "2. OG  ·  FFB", "OK Dach", "Dachplatte", "200 mm",
-                        "1. OG   ·   FFB +2,830 m", "Lichte Höhe", "2,50 m", "220 mm", "110 mm", "Maße und Höhen in m"})
+  for (const char* s : {"EG  ·  FFB",
+                        "1. OG  ·  FFB",
+                        "2. OG  ·  FFB",
+                        "OK Dach",
+                        "Dachplatte",
+                        "200 mm",
+                        "1. OG   ·   FFB +2,830 m",
+                        "Lichte Höhe",
+                        "2,50 m",
+                        "220 mm",
+                        "110 mm",
+                        "Maße und Höhen in m"})
     EXPECT_TRUE(has_text(p, s)) << s;
   // One bar per storey, the active one bold and teal.
   std::vector<Line> bars;
   for (const Line& l : all<Line>(p))
     if (l.a.x == 14 && l.b.x == 14) bars.push_back(l);
   ASSERT_EQ(bars.size(), 3u);
-  EXPECT_EQ(std::ranges::count_if(bars, [](const Line& l) { return l.colour == kTeal && l.width == 3.4f; }), 1);
+  EXPECT_EQ(std::ranges::count_if(bars, [](const Line& l) { return l.colour == kTeal && l.width == 3.4f; }),
+            1);
   // The active storey's two cut outer walls carry slab-edge markers, clear of each other.
   ASSERT_EQ(pic.markers.size(), 2u);
   for (const MarkerSpot& m : pic.markers) EXPECT_EQ(m.kind, DetailKind::slab_edge);
@@ -77,7 +89,8 @@ TEST(BuildingSection, ThreeStoreys) {
     }
   // A stored storey replaced between two pictures along the same line is cut again.
   const auto outlines = [](const Picture& q) {
-    return std::ranges::count_if(all<Polygon>(q), [](const Polygon& r) { return r.stroke == kInk && r.width == 1.55f; });
+    return std::ranges::count_if(all<Polygon>(q),
+                                 [](const Polygon& r) { return r.stroke == kInk && r.width == 1.55f; });
   };
   EXPECT_EQ(outlines(p), 6);
   gebaeude::store_plan(f.model.house->levels[0], {});
@@ -92,13 +105,8 @@ TEST(BuildingSection, ThreeStoreys) {
 
 TEST(BuildingSection, StairWithTreadsHeadroomAndOpening) {
   auto f = fixtures::house_of(2, 0);
-  f.model.house->stairs.push_back(stufen::Stair{.lower = 0,
-                                                .start = {5, 2},
-                                                .end = {5, 6},
-                                                .width = 1.2,
-                                                .rises = 16,
-                                                .covered = 6,
-                                                .margin = 0.05});
+  f.model.house->stairs.push_back(stufen::Stair{
+      .lower = 0, .start = {5, 2}, .end = {5, 6}, .width = 1.2, .rises = 16, .covered = 6, .margin = 0.05});
   const SectionPicture pic = section(f, {5, -1}, {5, 11});
   const Picture& p = pic.items;
   // Rise 2.83 m / 16, going 4 m / 15.
@@ -110,8 +118,9 @@ TEST(BuildingSection, StairWithTreadsHeadroomAndOpening) {
   EXPECT_TRUE(has_text(p, "1,439 m"));
   // The upper storey's slab is cut by the stair opening: two stretches, each with its finished-floor line,
   // plus the roof's.
-  EXPECT_EQ(std::ranges::count_if(all<Line>(p), [](const Line& l) { return l.colour == kInk && l.width == 1.4f; }),
-            3);
+  EXPECT_EQ(
+      std::ranges::count_if(all<Line>(p), [](const Line& l) { return l.colour == kInk && l.width == 1.4f; }),
+      3);
   // From the upper storey the information row names the stair below.
   auto upper = fixtures::house_of(2, 1);
   upper.model.house->stairs = f.model.house->stairs;

@@ -1,6 +1,6 @@
 // Section line clipping against outlines with and without a cut-out, and the label slot searches.
-#include "ortval-plan/src/daten/projekt/book.hpp"
 #include "ortval-plan/src/modell/schnittbild/linie.hpp"
+#include "ortval-plan/src/daten/projekt/book.hpp"
 
 #include "ortval-plan/src/modell/baukoerper/mehrlauf/turn_body.hpp"
 
@@ -50,17 +50,22 @@ TEST(SectionLine, ClipsToOutlines) {
 
 TEST(SectionLine, ClipsOutsideACutOut) {
   expect_intervals(clip_line_outside_rectangle(square, {1.5, 1}, {2.5, 3}, {-3, 2}, {7, 2}),
-                   {{3, 4.5}, {5.5, 7}}, "hole in the middle");
-  expect_intervals(clip_line_outside_rectangle(square, {1.5, 1}, {2.5, 3}, {-3, 3.5}, {7, 3.5}), {{3, 7}},
+                   {{3, 4.5}, {5.5, 7}},
+                   "hole in the middle");
+  expect_intervals(clip_line_outside_rectangle(square, {1.5, 1}, {2.5, 3}, {-3, 3.5}, {7, 3.5}),
+                   {{3, 7}},
                    "line beside the hole");
-  expect_intervals(clip_line_outside_rectangle(square, {1.5, 1}, {1.5, 3}, {-3, 2}, {7, 2}), {},
-                   "hole without width");
-  expect_intervals(clip_line_outside_rectangle(square, {3, 1}, {5, 3}, {-3, 2}, {7, 2}), {{3, 6}},
+  expect_intervals(
+      clip_line_outside_rectangle(square, {1.5, 1}, {1.5, 3}, {-3, 2}, {7, 2}), {}, "hole without width");
+  expect_intervals(clip_line_outside_rectangle(square, {3, 1}, {5, 3}, {-3, 2}, {7, 2}),
+                   {{3, 6}},
                    "hole reaching past the outline");
-  expect_intervals(clip_line_outside_rectangle(square, {-1, 1}, {0, 3}, {-3, 2}, {7, 2}), {{3, 7}},
+  expect_intervals(clip_line_outside_rectangle(square, {-1, 1}, {0, 3}, {-3, 2}, {7, 2}),
+                   {{3, 7}},
                    "hole touching the outline");
   const std::vector<Pt> bow{{0, 0}, {4, 4}, {4, 0}, {0, 4}};
-  expect_intervals(clip_line_outside_rectangle(bow, {1.5, 1}, {2.5, 3}, {-3, 2}, {7, 2}), {}, "invalid outline");
+  expect_intervals(
+      clip_line_outside_rectangle(bow, {1.5, 1}, {2.5, 3}, {-3, 2}, {7, 2}), {}, "invalid outline");
   const double nan = std::nan("");
   EXPECT_EQ(check_outline_cut_out(square, 1, 1, nan, 2).error().text,
             "Der Ausschnitt braucht eine positive Breite und Tiefe sowie endliche Koordinaten.");

@@ -43,7 +43,8 @@ TEST(SectionPainters, FloorSlab) {
   Picture p;
   draw_floor_slab(p, tr, plate, {{0, 2}, {2.5, 2.50005}}, true);
   const auto polygons = all<Polygon>(p);
-  // The slab's fill and outline, then covering, screed and insulation; the tiny second interval draws nothing.
+  // The slab's fill and outline, then covering, screed and insulation; the tiny second interval draws
+  // nothing.
   ASSERT_EQ(polygons.size(), 2u + 13u + 3u);  // the concrete band's 13 stones are polygons too
   const auto floor = std::get<Line>(p.back());
   EXPECT_EQ(floor.colour, kTeal);
@@ -68,7 +69,8 @@ TEST(SectionPainters, FloorSlab) {
 
 TEST(SectionPainters, SlopedBands) {
   Picture p;
-  draw_sloped_bands(p, {0, 50, 400, 250},
+  draw_sloped_bands(p,
+                    {0, 50, 400, 250},
                     {{0, 2, 0.2, 1.0, 0.16, 0, 0}, {2, 3, 1.0, 1.0, 0.16, 2, 0}, {3, 4, 1, 1, 0.2, 0, 1}});
   const auto q = all<Polygon>(p);
   ASSERT_EQ(q.size(), 3u);

@@ -26,8 +26,12 @@ std::vector<std::string> strings(const Picture& p) {
 }
 
 TEST(SectionTexts, NumberFormats) {
-  const std::pair<double, const char*> metres[] = {
-      {2.5, "2,50"}, {2.5049, "2,505"}, {2.505, "2,505"}, {0.0004, "0,00"}, {-0.1234, "-0,123"}, {12.0, "12,00"}};
+  const std::pair<double, const char*> metres[] = {{2.5, "2,50"},
+                                                   {2.5049, "2,505"},
+                                                   {2.505, "2,505"},
+                                                   {0.0004, "0,00"},
+                                                   {-0.1234, "-0,123"},
+                                                   {12.0, "12,00"}};
   for (const auto& [v, t] : metres) EXPECT_EQ(format_section_metres(v), t) << v;
   const std::pair<double, const char*> levels[] = {
       {0.0003, "±0,000"}, {-0.0004, "±0,000"}, {2.75, "+2,750"}, {-0.15, "-0,150"}, {0.0005, "+0,001"}};
@@ -107,7 +111,8 @@ TEST(SectionMarkers, PlacementAndDrawing) {
   EXPECT_FLOAT_EQ(spots[0].scale, 40);
 
   // Walls: base markers on storey 0, slab edges above; a single record right of the middle starts at xr + 35.
-  EXPECT_EQ(place_markers({{1, 700, 100, 300, false}}, std::nullopt, 150, 850, 0, 40)[0].kind, DetailKind::base);
+  EXPECT_EQ(place_markers({{1, 700, 100, 300, false}}, std::nullopt, 150, 850, 0, 40)[0].kind,
+            DetailKind::base);
   const auto upper = place_markers({{1, 700, 100, 300, false}}, std::nullopt, 150, 850, 2, 40);
   ASSERT_EQ(upper.size(), 1u);
   EXPECT_EQ(upper[0].kind, DetailKind::slab_edge);

@@ -26,14 +26,15 @@ TEST(SectionSvg, ElementForms) {
   detail_ui::add_picture_text(p, 10, 20.5f, "A & \"B\" <c> 'd'", 12, kTeal, true, 0);
   detail_ui::add_picture_text(p, 0, 0, "", 9, kInk, false, -1);
   detail_ui::add_picture_line(p, 0, 0, 0, 0, 1, kGrey);
-  EXPECT_EQ(write_svg_lines(p),
-            "<polygon points=\"1.235,2.000 3.000,4.500\" fill=\"#ff0000\" stroke=\"none\" stroke-width=\"0.5\"/>\n"
-            "<polygon points=\"\" fill=\"none\" stroke=\"none\" stroke-width=\"0\"/>\n"
-            "<text x=\"10\" y=\"20.5\" font-size=\"12\" font-weight=\"600\" dominant-baseline=\"central\" "
-            "text-anchor=\"middle\" fill=\"#00788c\">A &amp; &quot;B&quot; &lt;c&gt; 'd'</text>\n"
-            "<text x=\"0\" y=\"0\" font-size=\"9\" font-weight=\"400\" dominant-baseline=\"central\" "
-            "text-anchor=\"start\" fill=\"#172b37\"></text>\n"
-            "<line x1=\"0\" y1=\"0\" x2=\"0\" y2=\"0\" stroke=\"#899da6\" stroke-width=\"1\"/>\n");
+  EXPECT_EQ(
+      write_svg_lines(p),
+      "<polygon points=\"1.235,2.000 3.000,4.500\" fill=\"#ff0000\" stroke=\"none\" stroke-width=\"0.5\"/>\n"
+      "<polygon points=\"\" fill=\"none\" stroke=\"none\" stroke-width=\"0\"/>\n"
+      "<text x=\"10\" y=\"20.5\" font-size=\"12\" font-weight=\"600\" dominant-baseline=\"central\" "
+      "text-anchor=\"middle\" fill=\"#00788c\">A &amp; &quot;B&quot; &lt;c&gt; 'd'</text>\n"
+      "<text x=\"0\" y=\"0\" font-size=\"9\" font-weight=\"400\" dominant-baseline=\"central\" "
+      "text-anchor=\"start\" fill=\"#172b37\"></text>\n"
+      "<line x1=\"0\" y1=\"0\" x2=\"0\" y2=\"0\" stroke=\"#899da6\" stroke-width=\"1\"/>\n");
 }
 
 TEST(SectionSvg, RendersWithRsvg) {
@@ -45,9 +46,10 @@ TEST(SectionSvg, RendersWithRsvg) {
   const auto spots = place_markers({{4, 480, 160, 290, true}}, 4u, 200, 800, 0, 60);
   draw_markers(p, spots, 4u);
   ASSERT_EQ(spots.size(), 2u);
-  const std::string svg = "<svg xmlns=\"http://www.w3.org/2000/svg\" width=\"1000\" height=\"520\" "
-                          "font-family=\"sans-serif\"><rect width=\"100%\" height=\"100%\" fill=\"white\"/>" +
-                          write_svg_lines(p) + "</svg>";
+  const std::string svg =
+      "<svg xmlns=\"http://www.w3.org/2000/svg\" width=\"1000\" height=\"520\" "
+      "font-family=\"sans-serif\"><rect width=\"100%\" height=\"100%\" fill=\"white\"/>" +
+      write_svg_lines(p) + "</svg>";
   const fs::path dir = fs::temp_directory_path() / ("ortval-schnittbild-" + std::to_string(::getpid()));
   fs::create_directories(dir);
   { std::ofstream(dir / "schnitt.svg", std::ios::binary) << svg; }
@@ -64,7 +66,8 @@ TEST(SectionSvg, RendersWithRsvg) {
     const std::size_t at = (std::size_t(y) * image->width + x) * 4;
     return std::array<int, 3>{image->rgba[at], image->rgba[at + 1], image->rgba[at + 2]};
   };
-  // The selected marker's circle is filled teal; the slab's concrete is grey (fill or hatch); the sky is white.
+  // The selected marker's circle is filled teal; the slab's concrete is grey (fill or hatch); the sky is
+  // white.
   const auto marker = pixel(int(spots[0].x), int(spots[0].y) + 8);
   EXPECT_LT(marker[0], 40);
   EXPECT_GT(marker[2], 100);

@@ -140,7 +140,8 @@ TEST(SectionWalls, CutWallsWithWindowAndMarkers) {
   const auto plain = draw_cut_walls(q, thin.tr, thin.cut, index_items(thin.items), thin.model, 3u);
   EXPECT_TRUE(plain.markers.empty());
   bool frame = false;
-  for (const auto& poly : all<Polygon>(q)) frame |= poly.fill == no_colour && poly.stroke == kTeal && poly.width == 1.55f;
+  for (const auto& poly : all<Polygon>(q))
+    frame |= poly.fill == no_colour && poly.stroke == kTeal && poly.width == 1.55f;
   EXPECT_TRUE(frame);
 
   // Pieces of walls that are not items of the storey are skipped.

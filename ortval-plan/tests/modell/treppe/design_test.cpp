@@ -35,10 +35,10 @@ TEST(NewStairDesign, FirstRunInThePlate) {
     std::uint64_t rises;
   };
   const Case cases[] = {
-      {10, 2.58, 2, 4.5, 16},   // storey height 2.88
-      {10, 2.7, 2, 4.5, 17},    // 3.00: 16.67
-      {1.2, 0.1, 0.24, 1, 3},   // 0.4
-      {10, 8.7, 2, 4.5, 48},    // 9.0
+      {10, 2.58, 2, 4.5, 16},  // storey height 2.88
+      {10, 2.7, 2, 4.5, 17},   // 3.00: 16.67
+      {1.2, 0.1, 0.24, 1, 3},  // 0.4
+      {10, 8.7, 2, 4.5, 48},   // 9.0
   };
   for (const Case& c : cases) {
     const House h = storeys(2, c.clear, c.width);
@@ -120,7 +120,8 @@ TEST(RemapStairsToStoreys, MovesDropsAndRefuses) {
     broken.stairs[0].lower = 2;
     House fresh = storeys(3);
     std::vector<std::string> notes;
-    EXPECT_EQ(message(treppe::remap_stairs_to_storeys(broken, fresh, {0, 1, 2}, notes)), "Ungültiger Treppenbezug.");
+    EXPECT_EQ(message(treppe::remap_stairs_to_storeys(broken, fresh, {0, 1, 2}, notes)),
+              "Ungültiger Treppenbezug.");
   }
 }
 

@@ -40,7 +40,8 @@ TEST(StairInspector, Warnings) {
   d.current.covered = 1;
   EXPECT_EQ(treppe::inspector_warning(*f.model.house, d), "Freies Maß unter deinem Ziel.");
   d.clear_target = 2.6;  // above the storey's 2.5 m
-  EXPECT_EQ(treppe::inspector_warning(*f.model.house, d), "Das Ziel liegt über der lichten Höhe dieser Ebene.");
+  EXPECT_EQ(treppe::inspector_warning(*f.model.house, d),
+            "Das Ziel liegt über der lichten Höhe dieser Ebene.");
 }
 
 TEST(StairLogCard, LinesAndLastEntryOfTheStorey) {

@@ -34,7 +34,8 @@ TEST(WallJoin, CornerOnThePreviewWalls) {
 }
 
 TEST(WallJoin, TeeEndsOnTheAxisOrAFace) {
-  const std::pair<JoinFace, double> faces[] = {{JoinFace::axis, 3}, {JoinFace::near, 2.88}, {JoinFace::far, 3.12}};
+  const std::pair<JoinFace, double> faces[] = {
+      {JoinFace::axis, 3}, {JoinFace::near, 2.88}, {JoinFace::far, 3.12}};
   for (auto [face, y] : faces) {
     const Command c = choose_kept_ends(command(2, 1, JoinShape::tee, face), preview);
     auto r = compute_wall_join(c, preview);
@@ -66,17 +67,32 @@ TEST(WallJoin, RefusalsAndTheirMessages) {
   const Case cases[] = {
       {"missing id", command(1, 9, JoinShape::corner), preview, "Wand oder Linie im Plan wählen."},
       {"same item", command(1, 1, JoinShape::corner), preview, "Zwei verschiedene Wände oder Linien wählen."},
-      {"parallel", command(1, 2, JoinShape::corner), parallel, "Parallele Achsen haben keinen eindeutigen Schnittpunkt."},
-      {"far crossing", command(1, 2, JoinShape::corner), nearly, "Der Schnittpunkt liegt außerhalb des Zeichenbereichs."},
-      {"tee past the end", choose_kept_ends(command(1, 2, JoinShape::tee), preview), preview,
+      {"parallel",
+       command(1, 2, JoinShape::corner),
+       parallel,
+       "Parallele Achsen haben keinen eindeutigen Schnittpunkt."},
+      {"far crossing",
+       command(1, 2, JoinShape::corner),
+       nearly,
+       "Der Schnittpunkt liegt außerhalb des Zeichenbereichs."},
+      {"tee past the end",
+       choose_kept_ends(command(1, 2, JoinShape::tee), preview),
+       preview,
        "Schnittpunkt außerhalb von W-02. Für beide Enden die Ecke wählen."},
-      {"kept end beyond", kept_wrong, preview,
+      {"kept end beyond",
+       kept_wrong,
+       preview,
        "W-02 würde entfallen oder die Richtung wechseln. Anderen Haltepunkt wählen."},
       {"run 0", zero_run, preview, "Überstand zwischen 1 und 100 000 mm wählen."},
       {"run 100001", big_run, preview, "Überstand zwischen 1 und 100 000 mm wählen."},
-      {"face with a corner", command(1, 2, JoinShape::corner, JoinFace::near), preview,
+      {"face with a corner",
+       command(1, 2, JoinShape::corner, JoinFace::near),
+       preview,
        "Eine Wandfläche lässt sich für einen T-Anschluss wählen."},
-      {"face on a line", choose_kept_ends(command(2, 1, JoinShape::tee, JoinFace::far), with_line), with_line, "Eine Linie hat nur eine Achse."},
+      {"face on a line",
+       choose_kept_ends(command(2, 1, JoinShape::tee, JoinFace::far), with_line),
+       with_line,
+       "Eine Linie hat nur eine Achse."},
       {"unclear", command(1, 2, JoinShape::unclear), preview, "Bitte die gewünschte Verbindung präzisieren."},
   };
   for (const Case& k : cases) {
@@ -89,8 +105,14 @@ TEST(WallJoin, RefusalsAndTheirMessages) {
 TEST(WallJoin, NotesOfOpeningsOverlapsAndUnchangedGeometry) {
   // A window near the free end of wall 1 falls outside the shortened wall.
   std::vector<Item> items = preview;
-  items.push_back(Item{.a = {4.5, 3}, .b = {5.5, 3}, .thick = 0.24, .height = 1.2, .sill = 0.9, .id = 7,
-                       .host = 1, .kind = Kind::window});
+  items.push_back(Item{.a = {4.5, 3},
+                       .b = {5.5, 3},
+                       .thick = 0.24,
+                       .height = 1.2,
+                       .sill = 0.9,
+                       .id = 7,
+                       .host = 1,
+                       .kind = Kind::window});
   auto r = compute_wall_join(choose_kept_ends(command(1, 2, JoinShape::corner), items), items);
   ASSERT_TRUE(r);
   EXPECT_EQ(r->note, "F-07 würde aus W-01 herausragen. Die Öffnung bleibt an ihrem Ort.");
@@ -98,8 +120,14 @@ TEST(WallJoin, NotesOfOpeningsOverlapsAndUnchangedGeometry) {
 
   // Wall 2 lengthened into a window of a third wall cuts it, unless the window sits above it.
   std::vector<Item> cut{wall(1, {0, 3}, {6, 3}), wall(2, {4, 0}, {4, 2}, 0.36), wall(3, {2, 5}, {6, 5})};
-  cut.push_back(Item{.a = {3.5, 5}, .b = {4.5, 5}, .thick = 0.24, .height = 1.2, .sill = 0.9, .id = 8,
-                     .host = 3, .kind = Kind::window});
+  cut.push_back(Item{.a = {3.5, 5},
+                     .b = {4.5, 5},
+                     .thick = 0.24,
+                     .height = 1.2,
+                     .sill = 0.9,
+                     .id = 8,
+                     .host = 3,
+                     .kind = Kind::window});
   Command through = command(2, 3, JoinShape::tee);
   through.keep_first = KeptEnd::a;
   r = compute_wall_join(through, cut);

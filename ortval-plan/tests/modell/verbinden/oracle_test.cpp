@@ -27,7 +27,8 @@ TEST(WallJoinOracle, RandomPairsMeetOnTheFaceOrTheCrossing) {
   std::vector<Expect> expected;
   while (expected.size() < 60) {
     // The second wall through the origin region, the first one crossing it at 30° to 150°.
-    const double heading = in(0, 2 * std::numbers::pi), turn = in(std::numbers::pi / 6, 5 * std::numbers::pi / 6);
+    const double heading = in(0, 2 * std::numbers::pi),
+                 turn = in(std::numbers::pi / 6, 5 * std::numbers::pi / 6);
     const Pt c{in(-3, 3), in(-3, 3)};
     const Pt d{c.x + 8 * std::cos(heading), c.y + 8 * std::sin(heading)};
     const double along = in(2, 6), reach = in(1.5, 5), gap = in(0.5, 2);
@@ -40,17 +41,20 @@ TEST(WallJoinOracle, RandomPairsMeetOnTheFaceOrTheCrossing) {
         Item{.a = a, .b = b, .thick = t1, .height = 3, .id = 1, .kind = Kind::wall},
         Item{.a = c, .b = d, .thick = t2, .height = 3, .id = 2, .kind = Kind::wall}};
     const bool tee = expected.size() % 2 == 0;
-    Command cmd{.first = 1, .second = 2, .shape = tee ? JoinShape::tee : JoinShape::corner,
-                .face = tee ? JoinFace::near : JoinFace::axis, .run_mm = default_run_mm};
+    Command cmd{.first = 1,
+                .second = 2,
+                .shape = tee ? JoinShape::tee : JoinShape::corner,
+                .face = tee ? JoinFace::near : JoinFace::axis,
+                .run_mm = default_run_mm};
     auto r = compute_wall_join(choose_kept_ends(cmd, items), items);
     ASSERT_TRUE(r) << r.error().text;
     const Item& f = r->changes[0].after;
     if (tee) {
-      os << "T " << f.a.x << " " << f.a.y << " " << f.b.x << " " << f.b.y << " " << t1 << " " << c.x << " " << c.y
-         << " " << d.x << " " << d.y << " " << t2 << "\n";
+      os << "T " << f.a.x << " " << f.a.y << " " << f.b.x << " " << f.b.y << " " << t1 << " " << c.x << " "
+         << c.y << " " << d.x << " " << d.y << " " << t2 << "\n";
     } else {
-      os << "C " << a.x << " " << a.y << " " << b.x << " " << b.y << " " << c.x << " " << c.y << " " << d.x << " "
-         << d.y << "\n";
+      os << "C " << a.x << " " << a.y << " " << b.x << " " << b.y << " " << c.x << " " << c.y << " " << d.x
+         << " " << d.y << "\n";
     }
     expected.push_back({tee, f.b});
     if (!tee) {
@@ -60,9 +64,10 @@ TEST(WallJoinOracle, RandomPairsMeetOnTheFaceOrTheCrossing) {
       EXPECT_NEAR(moved.y, f.b.y, 1e-9);
     }
   }
-  const auto run = geometriekern::testing_support::run_python_oracle("ortval-plan/tests/modell/verbinden/oracle_join.py",
-                                                                     os.str());
-  if (run.status == geometriekern::testing_support::OracleRun::Status::Unavailable) GTEST_SKIP() << run.detail;
+  const auto run = geometriekern::testing_support::run_python_oracle(
+      "ortval-plan/tests/modell/verbinden/oracle_join.py", os.str());
+  if (run.status == geometriekern::testing_support::OracleRun::Status::Unavailable)
+    GTEST_SKIP() << run.detail;
   ASSERT_EQ(run.status, geometriekern::testing_support::OracleRun::Status::Ok) << run.detail;
   std::istringstream answers(run.output);
   for (std::size_t k = 0; k < expected.size(); ++k) {

@@ -11,9 +11,9 @@
 
 #include <algorithm>
 #include <cmath>
-#include <span>
 #include <filesystem>
 #include <fstream>
+#include <span>
 
 #include "Plattform/tests/support/headless_window.hpp"
 #include "ortval-plan/src/fenster/greifen/dialog/bearbeiten.hpp"
@@ -28,9 +28,9 @@
 #include "ortval-plan/src/programm/fensterprobe/szenen.hpp"
 #include "ortval-plan/src/programm/fensterprobe/update.hpp"
 #include "ortval-plan/src/programm/folgen/probe/probe.hpp"
+#include "ortval-plan/src/zustand/app/zustand/state.hpp"
 #include "ortval-plan/src/zustand/gelaende/erdarbeit/fenster/fenster.hpp"
 #include "ortval-plan/src/zustand/profilbau/schnitt/dialog/fenster.hpp"
-#include "ortval-plan/src/zustand/app/zustand/state.hpp"
 
 namespace ortval::fensterprobe {
 namespace {
@@ -150,7 +150,8 @@ TEST(WindowTour, ScaledWindowCapturesEveryStationToTheEnd) {
   win.shot_width = 2160;
   win.view_current = true;
   // The tour's clock held at its start: a loaded machine must not run the whole tour into its time limit.
-  for (int i = 0; i < 5000 && !end && !win.closed; ++i) end = step_window_tour(*tour, *s, w, prepare, tour->started);
+  for (int i = 0; i < 5000 && !end && !win.closed; ++i)
+    end = step_window_tour(*tour, *s, w, prepare, tour->started);
   // With the reference captures and the sample measuring room the build writes below the base folder,
   // every station is prepared in turn and captured at the scaled size, and the tour closes the window.
   ASSERT_FALSE(end) << end->text;
@@ -317,10 +318,12 @@ TEST(WindowTour, AsBuiltStationsWalkTheWorkflowWindow) {
   const fs::path copy = *s->last_project_path;
   EXPECT_EQ(copy.parent_path(), base / "target" / "Konturprobe");
   EXPECT_TRUE(copy.filename().string().starts_with("Fenster-") && copy.extension() == ".oplan") << copy;
-  const auto widened = std::find_if(s->items.begin(), s->items.end(), [&](const auto& it) { return it.id == wide->item.id; });
+  const auto widened =
+      std::find_if(s->items.begin(), s->items.end(), [&](const auto& it) { return it.id == wide->item.id; });
   ASSERT_NE(widened, s->items.end());
   EXPECT_NEAR(std::hypot(widened->b.x - widened->a.x, widened->b.y - widened->a.y),
-              std::hypot(wide->item.b.x - wide->item.a.x, wide->item.b.y - wide->item.a.y) + 0.16, 1e-9);
+              std::hypot(wide->item.b.x - wide->item.a.x, wide->item.b.y - wide->item.a.y) + 0.16,
+              1e-9);
   EXPECT_EQ(widened->a, wide->item.a);
   auto again = laserscan::modell::run_contour_probe(*w, *s, base);
   ASSERT_FALSE(again);
@@ -364,8 +367,11 @@ TEST(WindowTour, WindowStationsReachedAloneFail) {
     std::size_t station;
     const char* failure;
   } cases[] = {
-      {14, "Entwurf fehlt."}, {25, "Laserscans fehlt."}, {26, "Laserscans fehlt."},
-      {64, "Verlauf fehlt."}, {70, "Versatz fehlt."},
+      {14, "Entwurf fehlt."},
+      {25, "Laserscans fehlt."},
+      {26, "Laserscans fehlt."},
+      {64, "Verlauf fehlt."},
+      {70, "Versatz fehlt."},
   };
   for (const Case& c : cases) {
     auto prepared = prepare_tour_station(*s, c.station);
@@ -448,14 +454,16 @@ TEST(WindowTour, CameraStationsCalibrateFromTheTestField) {
   for (int k = 1; k <= 8; ++k) {
     const std::string name = "Feld-0" + std::to_string(k) + ".png";
     std::ifstream png(series / name, std::ios::binary);
-    auto image = plattform::bild::decode_png(std::vector<std::uint8_t>(std::istreambuf_iterator<char>(png), {}));
+    auto image =
+        plattform::bild::decode_png(std::vector<std::uint8_t>(std::istreambuf_iterator<char>(png), {}));
     ASSERT_TRUE(image) << name;
     EXPECT_EQ(image->width, 1280);
     EXPECT_EQ(image->height, 960);
   }
   ASSERT_TRUE(d && d->open);
   ASSERT_EQ(d->photos.size(), 8u) << d->message;
-  for (const kamera::CalibrationPhoto& p : d->photos) EXPECT_TRUE(p.in_use()) << p.photo.name << ": " << p.note;
+  for (const kamera::CalibrationPhoto& p : d->photos)
+    EXPECT_TRUE(p.in_use()) << p.photo.name << ": " << p.note;
   EXPECT_EQ(d->photos.front().photo.name, "Feld-01.png");
   EXPECT_EQ(d->camera_label, "Hauptkamera · 1×");
   EXPECT_EQ(d->tab, kamera::CalibrationTab::field);
@@ -595,7 +603,8 @@ TEST(WindowTour, HistoryStationsShowTheJournalAndTheMoveWindow) {
   EXPECT_FALSE(held.journal);
   EXPECT_FALSE(held.asbuilt) << "no as-built window behind the move window";
   ASSERT_TRUE(held.opening_move);
-  EXPECT_EQ(held.opening_move->rows, (std::vector<journal::MoveRow>{{"125", "125", true}})) << held.opening_move->message;
+  EXPECT_EQ(held.opening_move->rows, (std::vector<journal::MoveRow>{{"125", "125", true}}))
+      << held.opening_move->message;
   const app::Items before = s->items;
   auto check = prepare_tour_station(*s, 70);
   ASSERT_TRUE(check) << check.error().text;
@@ -629,7 +638,8 @@ TEST(WindowTour, ConsequenceStationsOpenTheReview) {
     EXPECT_GT(folgen::count_open_consequences(*held.consequences), 0u) << n;
     EXPECT_EQ(tour_stations()[n].group, "Änderungsfolgen");
   }
-  const auto wall = std::find_if(s->items.begin(), s->items.end(), [](const auto& it) { return it.id == 122; });
+  const auto wall =
+      std::find_if(s->items.begin(), s->items.end(), [](const auto& it) { return it.id == 122; });
   ASSERT_NE(wall, s->items.end());
   EXPECT_DOUBLE_EQ(wall->thick, 0.36);
   EXPECT_FALSE(s->three_d_mode);
@@ -701,7 +711,8 @@ TEST(WindowTour, FacadeWallScenes) {
   const struct {
     std::size_t station;
     std::size_t walls, windows;
-  } cases[] = {{130, 2, 0}, {131, 3, 0}, {132, 2, 1}, {133, 3, 1}, {134, 2, 0}, {135, 3, 0}, {136, 7, 0}, {137, 0, 0}};
+  } cases[] = {
+      {130, 2, 0}, {131, 3, 0}, {132, 2, 1}, {133, 3, 1}, {134, 2, 0}, {135, 3, 0}, {136, 7, 0}, {137, 0, 0}};
   for (const auto& c : cases) {
     const std::vector<gebaeude::Item> items = facade_wall_scene(c.station);
     std::size_t walls = 0, windows = 0;
@@ -727,8 +738,8 @@ TEST(WindowTour, FacadeWallScenes) {
 }
 
 // The wall-type and transform stations on the house with its bodies: 38 closes the type window, 39 finds no
-// wall type on the sample; the transform window holds the station's operation, checked where the station checks it,
-// and 105 asks for the walls instead.
+// wall type on the sample; the transform window holds the station's operation, checked where the station
+// checks it, and 105 asks for the walls instead.
 TEST(WindowTour, WallTypeAndTransformStationsArePrepared) {
   plattform::testing::HeadlessWindow gui({1440, 900});
   studio_fenster::install();
@@ -743,10 +754,12 @@ TEST(WindowTour, WallTypeAndTransformStationsArePrepared) {
   bool wall_type_in_use = false;
   for (const auto& [item, link] : s->model.types.links) {
     const auto found = s->model.types.definitions.find(link.source);
-    wall_type_in_use |= found != s->model.types.definitions.end() && found->second.kind == gebaeude::Kind::wall;
+    wall_type_in_use |=
+        found != s->model.types.definitions.end() && found->second.kind == gebaeude::Kind::wall;
   }
   EXPECT_TRUE(wall_type_in_use);
-  EXPECT_EQ(std::count_if(s->items.begin(), s->items.end(), [](const gebaeude::Item& i) { return i.id == 125; }), 1)
+  EXPECT_EQ(
+      std::count_if(s->items.begin(), s->items.end(), [](const gebaeude::Item& i) { return i.id == 125; }), 1)
       << "the type update leaves the plan's items as they are";
 
   using umformen::OperationKind;
@@ -754,9 +767,12 @@ TEST(WindowTour, WallTypeAndTransformStationsArePrepared) {
     std::size_t station;
     OperationKind operation;
     bool checked;
-  } cases[] = {{98, OperationKind::split, false},   {99, OperationKind::split, true},
-               {100, OperationKind::split, true},   {101, OperationKind::mirror, false},
-               {102, OperationKind::mirror, true},  {103, OperationKind::stretch, false},
+  } cases[] = {{98, OperationKind::split, false},
+               {99, OperationKind::split, true},
+               {100, OperationKind::split, true},
+               {101, OperationKind::mirror, false},
+               {102, OperationKind::mirror, true},
+               {103, OperationKind::stretch, false},
                {104, OperationKind::extend, false}};
   for (const auto& c : cases) {
     auto prepared = prepare_tour_station(*s, c.station);
@@ -788,13 +804,17 @@ TEST(WindowTour, ShaftGripAndBreakthroughStationsArePrepared) {
     const profilbau::LinkEditorState& e = *held.link;
     EXPECT_EQ(bool(e.pending_order), n == 113) << n;
     EXPECT_EQ(e.order_stage, n == 113) << n;
-    if (n != 113) { EXPECT_EQ(e.offset_texts[0], n == 117 ? "12400" : "320") << n; }
+    if (n != 113) {
+      EXPECT_EQ(e.offset_texts[0], n == 117 ? "12400" : "320") << n;
+    }
     EXPECT_EQ(bool(e.proposal), n == 115) << n;
     if (n == 114) {
       ASSERT_TRUE(e.preview.evaluation && *e.preview.evaluation);
       EXPECT_EQ((*e.preview.evaluation)->targets.size(), 2u);
     }
-    if (n == 117) { EXPECT_TRUE(profilbau::shown_link_problem(e.preview, profilbau::current_editor_link(e))) << n; }
+    if (n == 117) {
+      EXPECT_TRUE(profilbau::shown_link_problem(e.preview, profilbau::current_editor_link(e))) << n;
+    }
   }
   EXPECT_TRUE(s->model.cuts.size() == 1 && s->model.solids.size() >= 3);
 
@@ -807,9 +827,15 @@ TEST(WindowTour, ShaftGripAndBreakthroughStationsArePrepared) {
     EXPECT_TRUE(s->selection.item == e.context.original.id) << n;
     EXPECT_EQ(bool(e.proposal), n == 122) << n;
     EXPECT_EQ(bool(e.taken), n != 122 && n != 125) << n;
-    if (n == 118) { EXPECT_TRUE(e.check); }
-    if (n == 123) { EXPECT_TRUE(e.check && e.values.sill == 1.08); }
-    if (n == 126) { EXPECT_FALSE(e.error.empty()); }
+    if (n == 118) {
+      EXPECT_TRUE(e.check);
+    }
+    if (n == 123) {
+      EXPECT_TRUE(e.check && e.values.sill == 1.08);
+    }
+    if (n == 126) {
+      EXPECT_FALSE(e.error.empty());
+    }
     EXPECT_EQ(tour_stations()[n].group, "Griff");
   }
 
@@ -854,7 +880,8 @@ TEST(WindowTour, FacadeProbeRunsToTheEnd) {
   const fs::path folder = tour->folder;
   for (std::size_t n : {0u, 130u, 131u, 136u, 137u, 140u}) {
     std::ifstream png(folder / (std::string(tour_stations()[n].name) + ".png"), std::ios::binary);
-    auto image = plattform::bild::decode_png(std::vector<std::uint8_t>(std::istreambuf_iterator<char>(png), {}));
+    auto image =
+        plattform::bild::decode_png(std::vector<std::uint8_t>(std::istreambuf_iterator<char>(png), {}));
     ASSERT_TRUE(image) << n;
     EXPECT_EQ(image->width, 32) << n;
   }
@@ -926,7 +953,8 @@ TEST(WindowTourDeathTest, EndsTheProcessWithoutTheExitHandlers) {
         std::atexit([] { std::_Exit(7); });
         end_run_process(2, "Griff · Bild nicht gespeichert");
       },
-      testing::ExitedWithCode(2), "Griff · Bild nicht gespeichert");
+      testing::ExitedWithCode(2),
+      "Griff · Bild nicht gespeichert");
 }
 
 }  // namespace

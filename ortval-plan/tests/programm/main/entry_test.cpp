@@ -11,9 +11,9 @@
 #include <cstdlib>
 #include <cstring>
 #include <filesystem>
+#include <fstream>
 #include <optional>
 #include <set>
-#include <fstream>
 #include <sstream>
 
 #include "Grundlage/json/json.hpp"
@@ -24,16 +24,16 @@
 #include "ortval-plan/src/fenster/studio/editor_state.hpp"
 #include "ortval-plan/src/fenster/studio/fenster/fenster.hpp"
 #include "ortval-plan/src/fenster/studio/schale.hpp"
+#include "ortval-plan/src/modell/gebaeude/modell/model.hpp"
 #include "ortval-plan/src/modell/raum/gpu/paint.hpp"
 #include "ortval-plan/src/programm/fensterprobe/options.hpp"
 #include "ortval-plan/src/programm/fensterprobe/wolkenprobe.hpp"
 #include "ortval-plan/src/programm/laserscan/wolken/lauf/lauf.hpp"
 #include "ortval-plan/src/programm/main/campus_test.hpp"
 #include "ortval-plan/src/programm/main/entry.hpp"
+#include "ortval-plan/src/zustand/app/zustand/state.hpp"
 #include "ortval-plan/tests/support/houses.hpp"
 #include "ortval-plan/tests/support/standin.hpp"
-#include "ortval-plan/src/zustand/app/zustand/state.hpp"
-#include "ortval-plan/src/modell/gebaeude/modell/model.hpp"
 
 extern char** environ;
 
@@ -106,7 +106,9 @@ TEST(CommandLine, SnapshotModeNeedsExactlyTwoPathsAsFirstArgument) {
 
 namespace fs = std::filesystem;
 
-fs::path program_tests() { return fs::path(ORTVAL_BASE_DIR) / "Test"; }
+fs::path program_tests() {
+  return fs::path(ORTVAL_BASE_DIR) / "Test";
+}
 
 // Tests that count the packages the capture test adds to the shared "Test/KER-09" run one at a time, also
 // when ctest runs them in separate processes.
@@ -262,7 +264,8 @@ TEST(Start, RestoresTheWorkStateFolderAndOpensTheStartFileThroughTheStore) {
   EXPECT_TRUE(s->work_state_store);
   EXPECT_EQ(s->last_project_path, "/tmp/Haus.oplan");
   EXPECT_EQ(s->navigation_mode, "Symbole");
-  EXPECT_EQ(ortval::studio::shell_state(*s).work_state_folder, dir / "Arbeit") << "where the CAD views are kept";
+  EXPECT_EQ(ortval::studio::shell_state(*s).work_state_folder, dir / "Arbeit")
+      << "where the CAD views are kept";
   std::ofstream(dir / "Datei") << "x";
   auto t = ortval::studio::new_editor_state(nullptr);
   ortval::main::restore_work_state(*t, dir / "Datei" / "Arbeit");
@@ -385,7 +388,8 @@ TEST(CommandLine, TransformSelfTestFilesTheShapingRecord) {
   ASSERT_EQ(o.code, 0) << o.err;
   std::optional<fs::path> made;
   for (const auto& e : fs::directory_iterator(tests))
-    if (!before.contains(e.path()) && e.path().filename().string().starts_with("0.9.9-Anbau-")) made = e.path();
+    if (!before.contains(e.path()) && e.path().filename().string().starts_with("0.9.9-Anbau-"))
+      made = e.path();
   ASSERT_TRUE(made);
   std::ifstream in(*made / "Schritte.json");
   const std::string text((std::istreambuf_iterator<char>(in)), {});
@@ -398,7 +402,8 @@ TEST(CommandLine, TransformSelfTestFilesTheShapingRecord) {
   ASSERT_NE(shaping, steps->end());
   const auto* profile = shaping->second.get<grundlage::json::Object>();
   ASSERT_TRUE(profile);
-  for (const char* key : {"gerundet", "geteilt", "kontur", "vergleich", "vorher"}) EXPECT_TRUE(profile->contains(key)) << key;
+  for (const char* key : {"gerundet", "geteilt", "kontur", "vergleich", "vorher"})
+    EXPECT_TRUE(profile->contains(key)) << key;
   EXPECT_TRUE(fs::exists(*made / "Kontur.svg"));
   fs::remove_all(*made);
 }
@@ -541,7 +546,8 @@ TEST(SelfTestRuns, CampusRotationImagesMatchTheKeptChecksums) {
   ASSERT_TRUE(reference) << "referenz.json";
   const json::Array& kept = *reference->get<json::Array>();
   ASSERT_EQ(kept.size(), 3u);
-  const std::pair<const char*, std::uint64_t> sizes[] = {{"klein", 688}, {"gross", 12 * 8 * 564}, {"xxl", 12 * 8 * 1124}};
+  const std::pair<const char*, std::uint64_t> sizes[] = {
+      {"klein", 688}, {"gross", 12 * 8 * 564}, {"xxl", 12 * 8 * 1124}};
   for (const auto& [key, count] : sizes) fs::remove(rotation / (std::string(key) + ".json"));
 
   const Outcome r = run({"--campus-test=drehen"});
@@ -555,7 +561,8 @@ TEST(SelfTestRuns, CampusRotationImagesMatchTheKeptChecksums) {
     EXPECT_EQ(o.at("vergleich_ohne_dachkorrektur"), json::Value(true)) << key;
     EXPECT_EQ(o.at("crc32_mit_alten_symbolen"), kept[k].get<json::Object>()->at("crc32")) << key;
     EXPECT_EQ(o.at("gesamt"), json::Value(sizes[k].second)) << key;
-    for (const char* picture : {"-bewegung.png", "-detail.png"}) EXPECT_TRUE(fs::exists(rotation / (key + picture))) << key;
+    for (const char* picture : {"-bewegung.png", "-detail.png"})
+      EXPECT_TRUE(fs::exists(rotation / (key + picture))) << key;
   }
 
   const fs::path base = fresh_folder("drehen");
@@ -566,7 +573,8 @@ TEST(SelfTestRuns, CampusRotationImagesMatchTheKeptChecksums) {
   crc[4] = json::Value(std::string(*crc[4].get<std::string>() == "00000000" ? "00000001" : "00000000"));
   std::ofstream(copy / "referenz.json") << json::write_pretty(json::Value(tampered));
   EXPECT_EQ(ortval::main::run_campus_test("drehen", base), 1);
-  EXPECT_EQ(read_file(base / "Test" / "Campus" / "Letzter-Fehler.txt"), "Detailvergleich gross fehlgeschlagen");
+  EXPECT_EQ(read_file(base / "Test" / "Campus" / "Letzter-Fehler.txt"),
+            "Detailvergleich gross fehlgeschlagen");
   for (const char* file : {"klein.json", "klein-bewegung.png", "klein-detail.png", "gross.json"})
     EXPECT_TRUE(fs::exists(copy / file)) << file;
   EXPECT_FALSE(fs::exists(copy / "xxl.json"));
@@ -608,8 +616,10 @@ TEST(PointCloudProbe, StartTakesTheFirstFreeFolderOrEndsWithItsText) {
   }
   plattform::testing::HeadlessWindow fresh({1440, 900});
   ImGuiContext* second = fresh.context();
-  ortval::raum::gpu::store_shared_gpu_state(second, ortval::raum::SharedGpuState{ortval::raum::gpu::default_max_buffer_size, false, true});
-  EXPECT_EXIT(ortval::fensterprobe::start_point_cloud_probe({second, std::nullopt}, base), ::testing::ExitedWithCode(2),
+  ortval::raum::gpu::store_shared_gpu_state(
+      second, ortval::raum::SharedGpuState{ortval::raum::gpu::default_max_buffer_size, false, true});
+  EXPECT_EXIT(ortval::fensterprobe::start_point_cloud_probe({second, std::nullopt}, base),
+              ::testing::ExitedWithCode(2),
               "Prüfordner belegt.");
   EXPECT_EQ(read_file(tests / "Fehler.txt"), "Prüfordner belegt.");
   fs::remove_all(base);
@@ -628,8 +638,16 @@ TEST(SelfTestRuns, WallTypeTestFilesItsComparisonList) {
   ASSERT_EQ(runs.size(), 1u);
   const fs::path run_folder = runs[0];
   EXPECT_TRUE(run_folder.filename().string().starts_with("0.9.9")) << run_folder;
-  for (const char* name : {"Wandtypen.oplan", "Vorher.ifc", "Ausnahmen.ifc", "MASONRY.ifc", "CLT.ifc", "Detail-121.svg",
-                           "Detail-125.svg", "Schnitt.svg", "Schichten-DE.csv", "Schichten-FR.csv"})
+  for (const char* name : {"Wandtypen.oplan",
+                           "Vorher.ifc",
+                           "Ausnahmen.ifc",
+                           "MASONRY.ifc",
+                           "CLT.ifc",
+                           "Detail-121.svg",
+                           "Detail-125.svg",
+                           "Schnitt.svg",
+                           "Schichten-DE.csv",
+                           "Schichten-FR.csv"})
     EXPECT_FALSE(read_file(run_folder / name).empty()) << name;
   auto list = grundlage::json::parse_value(read_file(run_folder / "Vergleich.json"));
   ASSERT_TRUE(list);
@@ -638,8 +656,9 @@ TEST(SelfTestRuns, WallTypeTestFilesItsComparisonList) {
   std::vector<std::string> codes;
   for (const auto& record : *records)
     codes.push_back(*record.get<grundlage::json::Object>()->at("code").get<std::string>());
-  EXPECT_EQ(codes, (std::vector<std::string>{"MASONRY", "REINFORCED_CONCRETE", "CLT", "STEEL_STUD_WALL",
-                                             "TIMBER_CONCRETE_COMPOSITE"}));
+  EXPECT_EQ(codes,
+            (std::vector<std::string>{
+                "MASONRY", "REINFORCED_CONCRETE", "CLT", "STEEL_STUD_WALL", "TIMBER_CONCRETE_COMPOSITE"}));
   fs::remove_all(run_folder);
 }
 
@@ -676,8 +695,8 @@ TEST(SelfTestRuns, AssistantOrderProbeRunsAgainstTheStandIn) {
   const char* window =
       R"({"ops":[{"op":"add","item":{"id":0,"kind":"window","a":{"x":3,"y":2},"b":{"x":5,"y":2},)"
       R"("thick":0.24,"height":1.5,"sill":0.9,"host":1}}]})";
-  const std::vector<std::string> vars = {"ORTVAL_LLAMA_SERVER", "ORTVAL_GGUF", "STANDIN_UNHEALTHY", "STANDIN_LOG",
-                                         "STANDIN_ANSWERS"};
+  const std::vector<std::string> vars = {
+      "ORTVAL_LLAMA_SERVER", "ORTVAL_GGUF", "STANDIN_UNHEALTHY", "STANDIN_LOG", "STANDIN_ANSWERS"};
   auto env = [&] {
     std::vector<std::string> out;
     for (const std::string& v : vars) out.push_back(v + "=" + std::getenv(v.c_str()));
@@ -693,7 +712,8 @@ TEST(SelfTestRuns, AssistantOrderProbeRunsAgainstTheStandIn) {
   }
   {
     ortval::fixtures::StandIn standin("entry-ki-falsch");
-    standin.answer({window, R"({"ops":[{"op":"move","id":1,"dx":0.4,"dy":0},{"op":"move","id":2,"dx":0.4,"dy":0}]})"});
+    standin.answer(
+        {window, R"({"ops":[{"op":"move","id":1,"dx":0.4,"dy":0},{"op":"move","id":2,"dx":0.4,"dy":0}]})"});
     const Outcome r = run({"--ki-test"}, env());
     EXPECT_EQ(r.code, 1);
     EXPECT_EQ(r.err, "Bewegung falsch\n");

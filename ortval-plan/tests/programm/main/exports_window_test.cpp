@@ -18,10 +18,10 @@
 #include "Plattform/fenster/window.hpp"
 #include "Plattform/tests/support/resident_gl_driver.hpp"
 #include "ortval-plan/src/dienste/dateien/atomic.hpp"
-#include "ortval-plan/src/programm/fensterprobe/options.hpp"
-#include "ortval-plan/src/programm/main/entry.hpp"
 #include "ortval-plan/src/fenster/studio/dateibefehle.hpp"
 #include "ortval-plan/src/fenster/studio/fenster/fenster.hpp"
+#include "ortval-plan/src/programm/fensterprobe/options.hpp"
+#include "ortval-plan/src/programm/main/entry.hpp"
 // Last: it brings Xlib's macros.
 #include "ortval-plan/tests/support/window_script.hpp"
 
@@ -59,7 +59,9 @@ Step activate(const char* window, const char* label) {
     return true;
   };
 }
-std::string notice(const EditorState& s) { return s.status_notice ? s.status_notice->text : ""; }
+std::string notice(const EditorState& s) {
+  return s.status_notice ? s.status_notice->text : "";
+}
 
 // A new sheet with one wall, saved under `path`.
 std::vector<Step> a_saved_sheet(const std::string& path) {
@@ -100,7 +102,8 @@ TEST(Exports, ChoosersSayWhatTheySaveAndEveryNoticeNamesTheWrittenFile) {
                                     {"json", "JSON-Kopie exportieren", "JSON-Kopie exportiert · "}};
   std::vector<std::string> titles, folders, names, notices;
   for (const Copy& c : copies) {
-    script.steps.push_back(act([&c](EditorState& s) { ortval::studio::save_project_as_dialog(s, c.format); }));
+    script.steps.push_back(
+        act([&c](EditorState& s) { ortval::studio::save_project_as_dialog(s, c.format); }));
     script.steps.push_back([&](EditorState& s) {
       if (!s.file_chooser.open) return false;
       titles.push_back(s.file_chooser.title);
@@ -162,12 +165,14 @@ TEST(Exports, ChoosersSayWhatTheySaveAndEveryNoticeNamesTheWrittenFile) {
 std::set<std::string> variables_read() {
   std::set<std::string> names;
   const std::regex read_call(R"re((?:getenv|env)\("(ORTVAL_[A-Z_]+)"\))re");
-  for (const char* file : {"ortval-plan/src/modell/lokal/dienst.cpp", "ortval-plan/src/fenster/verbinden/dialog/auftrag.cpp",
+  for (const char* file : {"ortval-plan/src/modell/lokal/dienst.cpp",
+                           "ortval-plan/src/fenster/verbinden/dialog/auftrag.cpp",
                            "ortval-plan/src/modell/laserscan/modell/bild/pruefung/pruefung.cpp",
                            "ortval-plan/src/modell/mikro/diktat.cpp"}) {
     const std::string text = read(fs::path(ORTVAL_SOURCE_DIR) / file);
     EXPECT_FALSE(text.empty()) << file;
-    for (std::sregex_iterator it(text.begin(), text.end(), read_call), end; it != end; ++it) names.insert((*it)[1]);
+    for (std::sregex_iterator it(text.begin(), text.end(), read_call), end; it != end; ++it)
+      names.insert((*it)[1]);
   }
   return names;
 }
@@ -178,11 +183,12 @@ TEST(MissingModel, TheReadmeLiesBesideTheProgramAndNamesWhatIsRead) {
   const std::set<std::string> variables = variables_read();
   EXPECT_TRUE(variables.contains("ORTVAL_LLAMA_SERVER") && variables.contains("ORTVAL_GGUF") &&
               variables.contains("ORTVAL_LLM_PORT"));
-  for (const fs::path& readme :
-       {fs::path(ORTVAL_PLAN_PROGRAM).parent_path() / "Liesmich.md", fs::path(ORTVAL_SOURCE_DIR) / "Liesmich.md"}) {
+  for (const fs::path& readme : {fs::path(ORTVAL_PLAN_PROGRAM).parent_path() / "Liesmich.md",
+                                 fs::path(ORTVAL_SOURCE_DIR) / "Liesmich.md"}) {
     const std::string text = read(readme);
     ASSERT_FALSE(text.empty()) << readme;
-    for (const std::string& name : variables) EXPECT_NE(text.find("`" + name + "`"), std::string::npos) << readme << ": " << name;
+    for (const std::string& name : variables)
+      EXPECT_NE(text.find("`" + name + "`"), std::string::npos) << readme << ": " << name;
     for (const char* path : {"Torvik/engine/runtime", "b13171/llama-server", "Qwen3.5-9B-Q4_K_M.gguf"})
       EXPECT_NE(text.find(path), std::string::npos) << readme << ": " << path;
   }

@@ -10,11 +10,11 @@
 #include "Plattform/bild/png.hpp"
 #include "Plattform/fenster/window.hpp"
 #include "Plattform/tests/support/resident_gl_driver.hpp"
-#include "ortval-plan/src/programm/fensterprobe/options.hpp"
 #include "ortval-plan/src/fenster/flaeche/feld/ansicht.hpp"
+#include "ortval-plan/src/programm/fensterprobe/options.hpp"
 #include "ortval-plan/src/programm/main/entry.hpp"
-#include "ortval-plan/src/zustand/studio/werkzeug/werkzeug.hpp"
 #include "ortval-plan/src/zustand/app/zustand/state.hpp"
+#include "ortval-plan/src/zustand/studio/werkzeug/werkzeug.hpp"
 
 namespace {
 
@@ -62,7 +62,9 @@ TEST(Window, DrawsTheSampleHouseAndClosesCleanly) {
 bool wall_colour(const plattform::bild::Image& shot, int x, int y) {
   if (x < 0 || y < 0 || x >= int(shot.width) || y >= int(shot.height)) return false;
   std::size_t i = (std::size_t(y) * shot.width + std::size_t(x)) * 4;
-  const auto is = [&](int r, int g, int b) { return shot.rgba[i] == r && shot.rgba[i + 1] == g && shot.rgba[i + 2] == b; };
+  const auto is = [&](int r, int g, int b) {
+    return shot.rgba[i] == r && shot.rgba[i + 1] == g && shot.rgba[i + 2] == b;
+  };
   return is(38, 56, 72) || is(70, 87, 101);  // a wall's body, or the core layer of a layered wall
 }
 
@@ -168,8 +170,9 @@ TEST(Window, ModelMenuOpensTheRoomBookByPointer) {
           const ImGuiWindow* menu = g.OpenPopupStack.back().Window;
           const ImGuiStyle& style = ImGui::GetStyle();
           const float row = ImGui::GetFrameHeight() + style.ItemSpacing.y;
-          plattform::fenster::move_pointer(menu->Pos.x + style.WindowPadding.x + 60,
-                                           menu->Pos.y + style.WindowPadding.y + row + ImGui::GetFrameHeight() / 2);
+          plattform::fenster::move_pointer(
+              menu->Pos.x + style.WindowPadding.x + 60,
+              menu->Pos.y + style.WindowPadding.y + row + ImGui::GetFrameHeight() / 2);
         }
         step = Step::entry;
         wait = 0;
@@ -191,7 +194,8 @@ TEST(Window, ModelMenuOpensTheRoomBookByPointer) {
         plattform::fenster::request_close();
         step = Step::done;
         break;
-      case Step::done: break;
+      case Step::done:
+        break;
     }
     plattform::fenster::request_repaint_after(std::chrono::milliseconds(0));
   });

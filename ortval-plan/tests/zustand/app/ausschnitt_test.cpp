@@ -6,8 +6,8 @@
 #include <gtest/gtest.h>
 
 #include "ortval-plan/src/modell/agent/kontext/kontext.hpp"
-#include "ortval-plan/src/zustand/app/support.hpp"
 #include "ortval-plan/src/modell/kern/items.hpp"
+#include "ortval-plan/src/zustand/app/support.hpp"
 #include "ortval-plan/tests/support/house_items.hpp"
 
 namespace ortval::app {
@@ -42,8 +42,8 @@ TEST(CutOutTransfer, OperationsOnTheWholeStorey) {
   ASSERT_EQ(cut.size(), 3u);
   Item moved_wall = cut[0];
   moved_wall.a.y += 0.5, moved_wall.b.y += 0.5;
-  Item taken_id = fixtures::window(13, {7, 0}, {8, 0}, 1);    // an id that belongs to a window outside
-  Item new_wall = fixtures::wall(2, {0, -3}, {4, -3});         // an id of a wall outside …
+  Item taken_id = fixtures::window(13, {7, 0}, {8, 0}, 1);      // an id that belongs to a window outside
+  Item new_wall = fixtures::wall(2, {0, -3}, {4, -3});          // an id of a wall outside …
   Item on_new_wall = fixtures::window(0, {1, -3}, {2, -3}, 2);  // … with an opening placed on it
   struct Case {
     const char* name;
@@ -55,7 +55,9 @@ TEST(CutOutTransfer, OperationsOnTheWholeStorey) {
       {"openings follow the moved wall", {agent::Move{1, 0, 0.5}}, "set 1"},
       {"a set of the whole wall", {agent::Set{moved_wall}}, "set 1"},
       {"a taken id becomes a fresh one", {agent::Add{taken_id}}, "add 14"},
-      {"an opening follows its wall's fresh id", {agent::Add{new_wall}, agent::Add{on_new_wall}}, "add 14 add 15"},
+      {"an opening follows its wall's fresh id",
+       {agent::Add{new_wall}, agent::Add{on_new_wall}},
+       "add 14 add 15"},
   };
   for (const Case& c : cases) {
     auto ops = transfer_cutout_ops(s, cut, c.ops);
@@ -66,7 +68,8 @@ TEST(CutOutTransfer, OperationsOnTheWholeStorey) {
     ASSERT_TRUE(after) << c.name;
     for (const Item& outside : s)
       if ((outside.id >= 2 && outside.id <= 4) || outside.id == 13)
-        EXPECT_NE(std::find(after->begin(), after->end(), outside), after->end()) << c.name << " " << outside.id;
+        EXPECT_NE(std::find(after->begin(), after->end(), outside), after->end())
+            << c.name << " " << outside.id;
   }
   auto followed = transfer_cutout_ops(s, cut, {agent::Add{new_wall}, agent::Add{on_new_wall}});
   const auto& opening = std::get<agent::Add>((*followed)[1]).item;
@@ -90,8 +93,13 @@ TEST(CutOutTransfer, Refusals) {
   };
   const Case cases[] = {
       {s, {}, {agent::Delete{1}}, "Bitte zuerst ein Objekt auswählen."},
-      {s, stale, {agent::Delete{1}}, "Der Ausschnitt ist unvollständig oder veraltet. Bitte erneut auswählen."},
-      {s, {cut[0], cut[1]}, {agent::Delete{1}},
+      {s,
+       stale,
+       {agent::Delete{1}},
+       "Der Ausschnitt ist unvollständig oder veraltet. Bitte erneut auswählen."},
+      {s,
+       {cut[0], cut[1]},
+       {agent::Delete{1}},
        "Der Ausschnitt ist unvollständig oder veraltet. Bitte erneut auswählen."},
       {s, cut, {agent::Delete{99}}, "Objekt 99 fehlt."},
   };

@@ -8,14 +8,14 @@
 #include "ortval-plan/src/modell/detail/aufbau/wall_build_up.hpp"
 #include "ortval-plan/src/modell/detail/check/check.hpp"
 #include "ortval-plan/src/modell/gebaeude/modell/figures.hpp"
+#include "ortval-plan/src/modell/gebaeude/modell/model.hpp"
 #include "ortval-plan/src/zustand/app/commit.hpp"
 #include "ortval-plan/src/zustand/app/example_house.hpp"
 #include "ortval-plan/src/zustand/app/project.hpp"
 #include "ortval-plan/src/zustand/app/support.hpp"
+#include "ortval-plan/src/zustand/app/zustand/state.hpp"
 #include "ortval-plan/tests/support/houses.hpp"
 #include "ortval-plan/tests/support/outcome.hpp"
-#include "ortval-plan/src/zustand/app/zustand/state.hpp"
-#include "ortval-plan/src/modell/gebaeude/modell/model.hpp"
 
 namespace ortval::app {
 namespace {
@@ -121,7 +121,8 @@ TEST(Commit, RefusalLeavesTheStateAsItWas) {
 TEST(Commit, TheFastPathKeepsThePlanWideStairRules) {
   EditorState s;
   ASSERT_EQ(fixtures::message(load_example_house(s)), "ok");
-  auto window = std::find_if(s.items.begin(), s.items.end(), [](const Item& i) { return i.kind == Kind::window; });
+  auto window =
+      std::find_if(s.items.begin(), s.items.end(), [](const Item& i) { return i.kind == Kind::window; });
   ASSERT_NE(window, s.items.end());
   Items moved = s.items;
   Item& w = by_id(moved, window->id);
@@ -131,8 +132,10 @@ TEST(Commit, TheFastPathKeepsThePlanWideStairRules) {
   // A stair that no accepted state could hold: the slab above cuts into its steps.
   s.model.house->stairs.push_back(stufen::Stair{0, {10.65, 7.10}, {10.65, 3.02}, 1.04, 48, 46, 0.04});
   const Items before = s.items;
-  EXPECT_EQ(fixtures::message(apply_checked_change(s, moved)), "Die Decke schneidet die Stufen. Öffnung verlängern.");
-  EXPECT_EQ(fixtures::message(validate_object_list(s, moved)), "Die Decke schneidet die Stufen. Öffnung verlängern.");
+  EXPECT_EQ(fixtures::message(apply_checked_change(s, moved)),
+            "Die Decke schneidet die Stufen. Öffnung verlängern.");
+  EXPECT_EQ(fixtures::message(validate_object_list(s, moved)),
+            "Die Decke schneidet die Stufen. Öffnung verlängern.");
   EXPECT_EQ(s.items, before);
   EXPECT_TRUE(s.history.undo.empty());
 }

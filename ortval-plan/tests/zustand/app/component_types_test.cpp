@@ -2,9 +2,9 @@
 // are renewed, and the refusals change nothing.
 #include <gtest/gtest.h>
 
-#include "ortval-plan/src/zustand/app/component_types.hpp"
 #include "ortval-plan/src/modell/beispiel/example_plan.hpp"
 #include "ortval-plan/src/modell/gebaeude/modell/types.hpp"
+#include "ortval-plan/src/zustand/app/component_types.hpp"
 #include "ortval-plan/src/zustand/app/zustand/state.hpp"
 #include "ortval-plan/tests/support/houses.hpp"
 #include "ortval-plan/tests/support/outcome.hpp"
@@ -15,8 +15,8 @@ namespace {
 using gebaeude::Kind;
 
 std::size_t definitions_of(const typen::TypeBook& book, Kind kind) {
-  return std::count_if(book.definitions.begin(), book.definitions.end(),
-                       [&](const auto& d) { return d.second.kind == kind; });
+  return std::count_if(
+      book.definitions.begin(), book.definitions.end(), [&](const auto& d) { return d.second.kind == kind; });
 }
 
 TEST(ComponentTypes, EveryStoreysComponentsFollowATypeAfterOneUndoableStep) {
@@ -55,9 +55,9 @@ TEST(ComponentTypes, StaleLinksAreRenewedAndLinksOfRemovedComponentsDropped) {
   typen::Definition thick{Kind::wall, "Altbau", {500, 2500, 0}, std::nullopt};
   model.types.definitions.emplace(7, thick);
   model.types.last = 7;
-  model.types.links[1] = {7, 0};                       // measures no longer the type's
-  model.types.links[2] = {7, typen::local_first};      // keeps its own thickness: stays
-  model.types.links[99] = {7, 0};                      // its component is gone
+  model.types.links[1] = {7, 0};                   // measures no longer the type's
+  model.types.links[2] = {7, typen::local_first};  // keeps its own thickness: stays
+  model.types.links[99] = {7, 0};                  // its component is gone
 
   auto derived = derive_component_types(groups, model);
   ASSERT_TRUE(derived) << derived.error().text;

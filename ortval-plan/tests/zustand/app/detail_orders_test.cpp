@@ -4,14 +4,14 @@
 
 #include <chrono>
 
+#include "ortval-plan/src/daten/gebaeude/names.hpp"
+#include "ortval-plan/src/modell/detail/check/check.hpp"
+#include "ortval-plan/src/modell/gebaeude/modell/figures.hpp"
+#include "ortval-plan/src/modell/gebaeude/modell/model.hpp"
 #include "ortval-plan/src/zustand/app/detail_orders.hpp"
 #include "ortval-plan/src/zustand/app/project.hpp"
-#include "ortval-plan/src/modell/detail/check/check.hpp"
-#include "ortval-plan/src/daten/gebaeude/names.hpp"
-#include "ortval-plan/src/modell/gebaeude/modell/figures.hpp"
-#include "ortval-plan/tests/support/houses.hpp"
 #include "ortval-plan/src/zustand/app/zustand/state.hpp"
-#include "ortval-plan/src/modell/gebaeude/modell/model.hpp"
+#include "ortval-plan/tests/support/houses.hpp"
 
 namespace ortval::app {
 namespace {
@@ -55,9 +55,11 @@ TEST(AutoDetailing, WallOrdersByStoreyAndOneJobPerItem) {
   h.commit(active);
   ASSERT_TRUE(jobs.contains(10));
   const std::string first = jobs.at(10).text;
-  EXPECT_NE(first.find("EG · F-10 an W-09. Brüstung 900 mm, Sturz 2300 mm. D01 Fensterbank"), std::string::npos)
+  EXPECT_NE(first.find("EG · F-10 an W-09. Brüstung 900 mm, Sturz 2300 mm. D01 Fensterbank"),
+            std::string::npos)
       << first;
-  EXPECT_NE(first.find("Vergleich Standard · 360 mm mit 360 mm Wand, Einrückung "), std::string::npos) << first;
+  EXPECT_NE(first.find("Vergleich Standard · 360 mm mit 360 mm Wand, Einrückung "), std::string::npos)
+      << first;
   EXPECT_TRUE(first.ends_with(std::string("Auftrag: ") + window_order));
   active.back().a.x += 0.1;
   h.commit(active);
@@ -184,10 +186,12 @@ TEST(SlabEdgeOrders, WallTextVariantAndRefusals) {
   EXPECT_EQ(h.s.detail_orders.queue.back(), 104u);
   EXPECT_TRUE(h.s.detail_orders.schedule.contains(104));
   const std::string& text = h.s.detail_orders.jobs.at(104).text;
-  EXPECT_TRUE(text.starts_with(gebaeude::datum_storey_name(h.s.model.house->datum, 1) + " · Geschossdecke an Wand 104. OK FFB "))
+  EXPECT_TRUE(text.starts_with(gebaeude::datum_storey_name(h.s.model.house->datum, 1) +
+                               " · Geschossdecke an Wand 104. OK FFB "))
       << text;
-  EXPECT_NE(text.find("Lichte Höhe 2500 mm. Plane die Variante mit 93 mm Trittschalldämmung und 45 mm Estrich."),
-            std::string::npos)
+  EXPECT_NE(
+      text.find("Lichte Höhe 2500 mm. Plane die Variante mit 93 mm Trittschalldämmung und 45 mm Estrich."),
+      std::string::npos)
       << text;
   EXPECT_EQ(queue_slab_edge_order(h.s, 1).error().text, "Wand 104 hat bereits einen Auftrag.");
   EXPECT_NE(slab_edge_order_text(h.s, 1, 35, 32.5).find(" · Bodenplatte an Wand 1. "), std::string::npos);
@@ -204,7 +208,8 @@ TEST(SlabEdgeOrders, WallTextVariantAndRefusals) {
   // No wall of the storey has a fitting build-up.
   House bare(false);
   for (Item& i : bare.s.items) i.thick = 0.05;
-  EXPECT_EQ(queue_slab_edge_order(bare.s, 0).error().text, "In dieser Ebene fehlt eine Wand mit passendem Aufbau.");
+  EXPECT_EQ(queue_slab_edge_order(bare.s, 0).error().text,
+            "In dieser Ebene fehlt eine Wand mit passendem Aufbau.");
   EXPECT_TRUE(bare.s.detail_orders.orders.empty());
   EXPECT_FALSE(bare.s.detail_orders.next_start);
 }

@@ -4,10 +4,10 @@
 
 #include <gtest/gtest.h>
 
-#include "ortval-plan/src/zustand/app/project.hpp"
+#include "ortval-plan/src/daten/gebaeude/names.hpp"
 #include "ortval-plan/src/modell/gebaeude/bezug/elevation.hpp"
 #include "ortval-plan/src/modell/gebaeude/modell/house_rules.hpp"
-#include "ortval-plan/src/daten/gebaeude/names.hpp"
+#include "ortval-plan/src/zustand/app/project.hpp"
 #include "ortval-plan/src/zustand/app/zustand/state.hpp"
 
 namespace {

@@ -1,6 +1,6 @@
 // Installing a project, switching storeys with their guards, the unsaved-changes test and the commit path.
-#include "ortval-plan/src/modell/gebaeude/modell/model.hpp"
 #include "ortval-plan/src/zustand/app/project.hpp"
+#include "ortval-plan/src/modell/gebaeude/modell/model.hpp"
 #include "ortval-plan/src/zustand/app/scene_start.hpp"
 
 #include <gtest/gtest.h>
@@ -164,8 +164,10 @@ TEST(RestoreProjectView, SavedStoreyAndViewSettings) {
   struct Case {
     float gap, yaw, zoom, yaw_after;
   };
-  for (const Case& c : {Case{std::nanf(""), std::nanf(""), 4, 0.3f}, Case{-1, 0.9f, 5000, 0.3f},
-                        Case{std::numeric_limits<float>::infinity(), 0.9f, 0.05f, 0.3f}, Case{-1, 0.9f, 4, 0.9f}}) {
+  for (const Case& c : {Case{std::nanf(""), std::nanf(""), 4, 0.3f},
+                        Case{-1, 0.9f, 5000, 0.3f},
+                        Case{std::numeric_limits<float>::infinity(), 0.9f, 0.05f, 0.3f},
+                        Case{-1, 0.9f, 4, 0.9f}}) {
     SavedProjectView odd = saved;
     odd.storey = 7;
     odd.storey_gap_m = c.gap;

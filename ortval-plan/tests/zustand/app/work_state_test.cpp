@@ -5,9 +5,9 @@
 #include <filesystem>
 #include <fstream>
 
+#include "ortval-plan/src/daten/projekt/file.hpp"
 #include "ortval-plan/src/dienste/dateien/arbeitsstand/arbeitsstand.hpp"
 #include "ortval-plan/src/dienste/dateien/atomic.hpp"
-#include "ortval-plan/src/daten/projekt/file.hpp"
 #include "ortval-plan/src/zustand/app/zustand/state.hpp"
 
 namespace fs = std::filesystem;

@@ -187,7 +187,7 @@ TEST(FindBodyOverlap, TheSweepFindsTheFirstOverlapOfTheMarkedItems) {
   items.push_back(fixtures::window(8, {6, 0}, {7, 0}, 1));
   EXPECT_EQ(fixtures::message(find_body_overlap(items, {7})),
             "Wand 7 überlagert Wand 1. Die Geometrie oder die Anschlüsse prüfen.");
-  EXPECT_EQ(fixtures::message(find_body_overlap(items, {8})), "ok");  // hosted by wall 1
+  EXPECT_EQ(fixtures::message(find_body_overlap(items, {8})), "ok");     // hosted by wall 1
   EXPECT_EQ(fixtures::message(find_body_overlap(items, {2, 3})), "ok");  // corners only touch
   items[4].a = {1, 3};
   items[4].b = {4, 3};

@@ -1,7 +1,7 @@
 // Detail orders from the section: one order per free junction with its label and text, the scope, the
 // cut user text, the default line, and a second start that finds nothing free.
-#include "ortval-plan/src/zustand/app/zustand/state.hpp"
 #include "ortval-plan/src/zustand/querschnitt/auftraege.hpp"
+#include "ortval-plan/src/zustand/app/zustand/state.hpp"
 
 #include <gtest/gtest.h>
 
@@ -34,16 +34,19 @@ TEST(SectionDetailOrders, QueuesOneOrderPerFreeJunction) {
   // The window's sill stands in for wall 1's base; wall 3 has no window: its base.
   const auto& d = state.detail_orders;
   EXPECT_EQ(std::vector<std::uint32_t>(d.queue.begin(), d.queue.end()), (std::vector<std::uint32_t>{5, 3}));
-  EXPECT_EQ(d.jobs.at(5).text,
-            "Schnitt A–A (4.50, -1.00) bis (4.50, 11.00) m · nur Fenster 05 an Wand 01. Entwickle eine Variante der "
-            "Fensterbank und ihres Rahmenanschlusses. Wähle Überstand und Gefälle passend zur Einbaulage. Lass den "
-            "Wandaufbau unverändert.");
+  EXPECT_EQ(
+      d.jobs.at(5).text,
+      "Schnitt A–A (4.50, -1.00) bis (4.50, 11.00) m · nur Fenster 05 an Wand 01. Entwickle eine Variante "
+      "der "
+      "Fensterbank und ihres Rahmenanschlusses. Wähle Überstand und Gefälle passend zur Einbaulage. Lass den "
+      "Wandaufbau unverändert.");
   EXPECT_TRUE(d.jobs.at(3).text.starts_with(
       "Schnitt A–A (4.50, -1.00) bis (4.50, 11.00) m · nur Wand 03 an Wand 03. Detailliere den Wandfuß."));
   EXPECT_EQ(state.status_notice->text, "Im Schnitt beauftragt · 2 Bauteile. Du kannst weiterzeichnen.");
   // Again: everything is waiting already.
   EXPECT_EQ(start_detail_orders(state, OrderScope::section, components), 0u);
-  EXPECT_EQ(state.status_notice->text, "Kein freier Anschluss. Prüfe Auswahl, Warteliste und offene Entwürfe.");
+  EXPECT_EQ(state.status_notice->text,
+            "Kein freier Anschluss. Prüfe Auswahl, Warteliste und offene Entwürfe.");
 }
 
 TEST(SectionDetailOrders, ScopeTextAndDefaultLine) {

@@ -1,7 +1,7 @@
 // The section sheet: its refusals, the size and placement of the detail groups, the titles with and
 // without a building, the 60-detail limit, a rendering by rsvg-convert and the save through the dialog.
-#include "ortval-plan/src/zustand/app/zustand/state.hpp"
 #include "ortval-plan/src/zustand/querschnitt/blatt.hpp"
+#include "ortval-plan/src/zustand/app/zustand/state.hpp"
 
 #include <gtest/gtest.h>
 #include <unistd.h>
@@ -82,15 +82,17 @@ TEST(SectionSheet, LayoutAndTitles) {
   ASSERT_TRUE(svg) << svg.error().text;
   EXPECT_TRUE(grundlage::testing::well_formed_svg(*svg));
   // Window: lintel and sill; wall 3: slab edge and base. Four groups, two rows.
-  EXPECT_TRUE(svg->starts_with("<svg xmlns=\"http://www.w3.org/2000/svg\" width=\"1600\" height=\"2211\" "
-                               "viewBox=\"0 0 1060 1465\""));
+  EXPECT_TRUE(
+      svg->starts_with("<svg xmlns=\"http://www.w3.org/2000/svg\" width=\"1600\" height=\"2211\" "
+                       "viewBox=\"0 0 1060 1465\""));
   EXPECT_EQ(count(*svg, "<path d=\"M0 0H490\""), 4u);
   EXPECT_NE(svg->find("<g transform=\"translate(30 1041)\">"), std::string::npos);
   EXPECT_NE(svg->find(">F-05    /    D 03    Sturz     ·     Vorlage<"), std::string::npos);
   EXPECT_NE(svg->find(">W-03    /    D 04    Sockel     ·     Vorlage<"), std::string::npos);
   EXPECT_NE(svg->find(">Wohn &amp; Geschäftshaus an der langen Straß</text>"), std::string::npos);
   EXPECT_NE(svg->find("Schnitt A–A     /     EG</text>"), std::string::npos);
-  EXPECT_NE(svg->find(">Boden und Decke schematisch    ·    Entwurf ohne festen Maßstab<"), std::string::npos);
+  EXPECT_NE(svg->find(">Boden und Decke schematisch    ·    Entwurf ohne festen Maßstab<"),
+            std::string::npos);
   EXPECT_NE(svg->find(">A (4.50 / -1.00)  →  A (4.50 / 11.00) m    ·    Modellstand und Vorlagen<"),
             std::string::npos);
   // A stored build-up of the wall and the window turns the window's origin to the model.
@@ -109,7 +111,8 @@ TEST(SectionSheet, LayoutAndTitles) {
   auto in_house = write_section_svg(house);  // default line through the middle of the walls
   ASSERT_TRUE(in_house) << in_house.error().text;
   EXPECT_NE(in_house->find("Schnitt A–A     /     Details 1. OG</text>"), std::string::npos);
-  EXPECT_NE(in_house->find(">3 Geschosse mit Platten    ·    Entwurf ohne festen Maßstab<"), std::string::npos);
+  EXPECT_NE(in_house->find(">3 Geschosse mit Platten    ·    Entwurf ohne festen Maßstab<"),
+            std::string::npos);
 }
 
 TEST(SectionSheet, SampleHouse) {
@@ -125,7 +128,8 @@ TEST(SectionSheet, SampleHouse) {
   for (const char* s : {"EG  ·  FFB", "1. OG  ·  FFB", "OK Dach", "EG   ·   FFB ±0,000 m", "3,00 m"})
     EXPECT_NE(std::ranges::find(texts, std::string(s)), texts.end()) << s;
   ASSERT_EQ(picture.markers.size(), 4u);
-  EXPECT_EQ(std::ranges::count_if(picture.markers, [](const auto& m) { return m.kind == schnittbild::DetailKind::sill; }),
+  EXPECT_EQ(std::ranges::count_if(picture.markers,
+                                  [](const auto& m) { return m.kind == schnittbild::DetailKind::sill; }),
             2);
   auto svg = write_section_svg(state);
   ASSERT_TRUE(svg) << svg.error().text;

@@ -20,7 +20,8 @@ TEST(TransformOrderMeasures, ReadsActionsUnitsAndRoles) {
   auto a = extract_order_measures("Drehen um 30° X 12 m Y 2 m");
   ASSERT_TRUE(a) << a.error().text;
   EXPECT_EQ(a->kind, OperationKind::rotate);
-  EXPECT_EQ(a->measures, (std::vector<OrderMeasure>{{30 * degree, true, "30 °"}, {12, false, "12 m"}, {2, false, "2 m"}}));
+  EXPECT_EQ(a->measures,
+            (std::vector<OrderMeasure>{{30 * degree, true, "30 °"}, {12, false, "12 m"}, {2, false, "2 m"}}));
   EXPECT_EQ(a->roles, (std::vector<std::optional<std::uint8_t>>{std::nullopt, 1, 2}));
 
   auto b = extract_order_measures("Drehe X1 12 m Y1 2 m um 30 Grad");
@@ -47,7 +48,8 @@ TEST(TransformOrderMeasures, ReadsActionsUnitsAndRoles) {
 TEST(TransformOrderMeasures, RefusalsInTheirOrder) {
   const std::string admission = "Eine Aktion mit Maßen angeben, z. B. „Drehen um 30° X 12 m Y 2 m“.";
   const std::string structure =
-      "Teilpunkte ab A messen. Zum Verlängern Ende A oder B angeben. Eine Kopie ist beim Drehen und Spiegeln möglich.";
+      "Teilpunkte ab A messen. Zum Verlängern Ende A oder B angeben. Eine Kopie ist beim Drehen und Spiegeln "
+      "möglich.";
   const std::pair<std::string, std::string> cases[] = {
       {"Rotate 30° x 1 m y 2 m", admission},
       {"   ", admission},

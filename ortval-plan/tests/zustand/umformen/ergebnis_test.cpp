@@ -129,7 +129,8 @@ TEST(TransformResult, SplitAndExtendAtTheirLimits) {
       {{SplitAct{3}, false}, "Der Schnitt trifft Fenster #10. Vor 2000 mm oder nach 3500 mm teilen."},
       {{ExtendAct{-10 + 0.0005, false}, true},
        "Eine Länge ungleich null eingeben. Mindestens 1 mm Bauteil muss bleiben."},
-      {{ExtendAct{1e-9, false}, true}, "Eine Länge ungleich null eingeben. Mindestens 1 mm Bauteil muss bleiben."},
+      {{ExtendAct{1e-9, false}, true},
+       "Eine Länge ungleich null eingeben. Mindestens 1 mm Bauteil muss bleiben."},
       {{ExtendAct{-3.5, false}, true}, "Die gekürzte Wand würde Tür #11 abschneiden."},
       {{ExtendAct{-2.5, true}, true}, "Die gekürzte Wand würde Fenster #10 abschneiden."},
       {{ExtendAct{-3, false}, true}, "ok"},
@@ -162,8 +163,12 @@ TEST(TransformResult, SplitAndExtendAtTheirLimits) {
 // Wall 1 (0,0)-(10,0) selected; wall 2 joined at its end B, wall 3 in a T-joint at 4 m, wall 4 joined at A
 // with window 40 in it, wall 5 free.
 Items joined_walls() {
-  return {wall(1, {0, 0}, {10, 0}), wall(2, {10, 0}, {10, 6}),     wall(3, {4, 0}, {4, 6}),
-          wall(4, {0, 0}, {0, 6}),  window(40, {0, 2}, {0, 3}, 4), wall(5, {20, 0}, {20, 6})};
+  return {wall(1, {0, 0}, {10, 0}),
+          wall(2, {10, 0}, {10, 6}),
+          wall(3, {4, 0}, {4, 6}),
+          wall(4, {0, 0}, {0, 6}),
+          window(40, {0, 2}, {0, 3}, 4),
+          wall(5, {20, 0}, {20, 6})};
 }
 
 TEST(JunctionFollowUp, CornersAndTeesFollowTheMovedWall) {

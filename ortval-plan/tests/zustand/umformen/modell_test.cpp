@@ -14,7 +14,9 @@ using namespace ortval;
 using namespace ortval::umformen;
 namespace json = grundlage::json;
 
-std::string error_of(const auto& r) { return r ? std::string() : r.error().text; }
+std::string error_of(const auto& r) {
+  return r ? std::string() : r.error().text;
+}
 
 json::Value reply(const std::string& content, const char* finish = "stop") {
   json::Object choice{{"finish_reason", finish}, {"message", json::Object{{"content", content}}}};
@@ -23,11 +25,19 @@ json::Value reply(const std::string& content, const char* finish = "stop") {
 
 std::vector<std::uint64_t> allowed(const json::Value& request, const std::string& field) {
   const auto& schema = *request.get<json::Object>()
-                            ->at("response_format").get<json::Object>()
-                            ->at("json_schema").get<json::Object>()
-                            ->at("schema").get<json::Object>();
+                            ->at("response_format")
+                            .get<json::Object>()
+                            ->at("json_schema")
+                            .get<json::Object>()
+                            ->at("schema")
+                            .get<json::Object>();
   std::vector<std::uint64_t> out;
-  for (const json::Value& v : *schema.at("properties").get<json::Object>()->at(field).get<json::Object>()->at("enum").get<json::Array>())
+  for (const json::Value& v : *schema.at("properties")
+                                   .get<json::Object>()
+                                   ->at(field)
+                                   .get<json::Object>()
+                                   ->at("enum")
+                                   .get<json::Array>())
     out.push_back(*v.get<std::uint64_t>());
   return out;
 }
@@ -38,14 +48,20 @@ TEST(TransformModelOrder, RequestOffersEachFieldOnlyItsFittingMeasures) {
   ASSERT_TRUE(request) << request.error().text;
   const auto& o = *request->get<json::Object>();
   EXPECT_EQ(*o.at("max_tokens").get<std::uint64_t>(), 250u);
-  EXPECT_EQ(*o.at("response_format").get<json::Object>()->at("json_schema").get<json::Object>()->at("name").get<std::string>(),
+  EXPECT_EQ(*o.at("response_format")
+                 .get<json::Object>()
+                 ->at("json_schema")
+                 .get<json::Object>()
+                 ->at("name")
+                 .get<std::string>(),
             "Umformen");
   EXPECT_EQ(allowed(*request, "winkel"), (std::vector<std::uint64_t>{0, 1}));
   EXPECT_EQ(allowed(*request, "x"), (std::vector<std::uint64_t>{0, 2, 3}));
   EXPECT_EQ(allowed(*request, "y"), (std::vector<std::uint64_t>{0, 2, 3}));
   const auto& messages = *o.at("messages").get<json::Array>();
-  EXPECT_EQ(*messages[1].get<json::Object>()->at("content").get<std::string>(),
-            text + "\n\nNummer 1 = 30 °\nNummer 2 = 12 m\nNummer 3 = 2 m\n\nWelche Nummer gehört zu welchem Feld?");
+  EXPECT_EQ(
+      *messages[1].get<json::Object>()->at("content").get<std::string>(),
+      text + "\n\nNummer 1 = 30 °\nNummer 2 = 12 m\nNummer 3 = 2 m\n\nWelche Nummer gehört zu welchem Feld?");
 
   // A measure with a role goes only to its field; a split asks for the distance alone.
   request = assign_measure_positions("Drehe 30° x 12 m 2 m", "local");
@@ -54,8 +70,13 @@ TEST(TransformModelOrder, RequestOffersEachFieldOnlyItsFittingMeasures) {
   EXPECT_EQ(allowed(*request, "y"), (std::vector<std::uint64_t>{0, 3}));
   request = assign_measure_positions("Teile bei 750 mm", "local");
   ASSERT_TRUE(request) << request.error().text;
-  const auto& split = *request->get<json::Object>()->at("response_format").get<json::Object>()
-                           ->at("json_schema").get<json::Object>()->at("schema").get<json::Object>();
+  const auto& split = *request->get<json::Object>()
+                           ->at("response_format")
+                           .get<json::Object>()
+                           ->at("json_schema")
+                           .get<json::Object>()
+                           ->at("schema")
+                           .get<json::Object>();
   EXPECT_EQ(split.at("required"), json::Value(json::Array{"abstand"}));
   EXPECT_EQ(error_of(assign_measure_positions("Drehe 30 m um 12 m und 2 m", "local")),
             "Für winkel fehlt ein passendes Maß.");
@@ -70,7 +91,9 @@ TEST(TransformModelOrder, AnswerChecks) {
   } cases[] = {
       {rotate, reply(R"({"winkel": 1, "x": 2, "y": 3})"), ""},
       {axes, reply(R"({"winkel": 1, "x": 2, "y": 3})"), ""},
-      {axes, reply(R"({"winkel": 1, "x": 3, "y": 2})"), "Die Achsen passen nicht zum Auftrag. X und Y einzeln prüfen."},
+      {axes,
+       reply(R"({"winkel": 1, "x": 3, "y": 2})"),
+       "Die Achsen passen nicht zum Auftrag. X und Y einzeln prüfen."},
       {rotate, reply(R"({"winkel": 1, "x": 2, "y": 3})", "length"), "Unvollständige Modellantwort."},
       {rotate, json::Object{{"choices", json::Array{}}}, "Unvollständige Modellantwort."},
       {rotate, reply(std::string(1025, ' ')), "Das Modell lieferte keine Zuordnung."},
@@ -79,7 +102,8 @@ TEST(TransformModelOrder, AnswerChecks) {
       {rotate, reply(R"({"winkel": 1, "x": 2, "y": 2, "y": 3})"), "Unzulässige Felder in der Maßzuordnung."},
       {rotate, reply(R"({"winkel": 1, "x": 2, "y": 300})"), "Unzulässige Felder in der Maßzuordnung."},
       {rotate, reply("Nummer 2"), "Unzulässige Felder in der Maßzuordnung."},
-      {rotate, reply(R"({"winkel": 0, "x": 0, "y": 0})"),
+      {rotate,
+       reply(R"({"winkel": 0, "x": 0, "y": 0})"),
        "Für winkel fehlt eine eindeutige Maßzuordnung. Eingabe einzeln prüfen."},
       {rotate, reply(R"({"winkel": 2, "x": 1, "y": 3})"), "Maß 2 passt nicht zu winkel."},
       {"Teile bei 750 mm", reply(R"({"abstand": 1})"), ""},
@@ -91,7 +115,8 @@ TEST(TransformModelOrder, AnswerChecks) {
   }
   auto order = check_order_reply(rotate, "local", reply(R"({"winkel": 1, "x": 2, "y": 3})"));
   ASSERT_TRUE(order);
-  EXPECT_EQ(order->operation.act, TransformAct(MapAct{geometriekern::Rotate{{12, 2}, 30 * std::numbers::pi / 180}, false}));
+  EXPECT_EQ(order->operation.act,
+            TransformAct(MapAct{geometriekern::Rotate{{12, 2}, 30 * std::numbers::pi / 180}, false}));
   EXPECT_EQ(order->positions, (Positions{1, 2, 3, 0, 0, 0, 0, 0}));
 }
 

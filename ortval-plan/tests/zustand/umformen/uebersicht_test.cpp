@@ -84,9 +84,11 @@ TEST(TransformPanelLines, ReviewBlocksAndNotes) {
   const Items storey = {make(5, Kind::line, {0, 5}, {3, 5})};
   const PanelLines lines = review_body_lines(p, storey, true);
   const PanelLines notes(lines.begin(), lines.begin() + 3);
-  EXPECT_EQ(notes, (PanelLines{{"Raumbezüge werden aktualisiert. Das Raumbuch bitte prüfen.", secondary},
-                               {"Verweise auf Fachmodelle werden aktualisiert.", secondary},
-                               {"Platten und Dächer separat prüfen. Ihre Konturen ändern sich hier nicht.", secondary}}));
+  EXPECT_EQ(
+      notes,
+      (PanelLines{{"Raumbezüge werden aktualisiert. Das Raumbuch bitte prüfen.", secondary},
+                  {"Verweise auf Fachmodelle werden aktualisiert.", secondary},
+                  {"Platten und Dächer separat prüfen. Ihre Konturen ändern sich hier nicht.", secondary}}));
   const auto block = [&](const std::string& title) {
     PanelLines out;
     auto at = std::find(lines.begin(), lines.end(), PanelLine{title, LineTone::title});
@@ -94,22 +96,25 @@ TEST(TransformPanelLines, ReviewBlocksAndNotes) {
     for (auto i = at; i != lines.end() && (i == at || i->tone == secondary); ++i) out.push_back(*i);
     return out;
   };
-  EXPECT_EQ(block("Wand #3 · folgt"), (PanelLines{{"Wand #3 · folgt", LineTone::title},
-                                                  {"Bisher  4 / 0 → 4 / 3 m", secondary},
-                                                  {"Danach  4 / 1 → 4 / 3 m", secondary},
-                                                  {"Länge 2000 mm", secondary},
-                                                  {"Stärke 240 mm · Höhe 2500 mm", secondary}}));
-  EXPECT_EQ(block("Tür #9"), (PanelLines{{"Tür #9", LineTone::title},
-                                         {"Bisher  1 / 0 → 2 / 0 m", secondary},
-                                         {"Danach  1 / 1 → 2 / 1 m", secondary},
-                                         {"Länge 1000 mm", secondary},
-                                         {"Offen bisher  1 / -1 m", secondary},
-                                         {"Band an A · offen bis 1 / 2 m", secondary}}));
+  EXPECT_EQ(block("Wand #3 · folgt"),
+            (PanelLines{{"Wand #3 · folgt", LineTone::title},
+                        {"Bisher  4 / 0 → 4 / 3 m", secondary},
+                        {"Danach  4 / 1 → 4 / 3 m", secondary},
+                        {"Länge 2000 mm", secondary},
+                        {"Stärke 240 mm · Höhe 2500 mm", secondary}}));
+  EXPECT_EQ(block("Tür #9"),
+            (PanelLines{{"Tür #9", LineTone::title},
+                        {"Bisher  1 / 0 → 2 / 0 m", secondary},
+                        {"Danach  1 / 1 → 2 / 1 m", secondary},
+                        {"Länge 1000 mm", secondary},
+                        {"Offen bisher  1 / -1 m", secondary},
+                        {"Band an A · offen bis 1 / 2 m", secondary}}));
   // The copy's source is not among the changed items: it comes from the storey list.
-  EXPECT_EQ(block("Linie #105 · neu aus #5"), (PanelLines{{"Linie #105 · neu aus #5", LineTone::title},
-                                                          {"Bisher  0 / 5 → 3 / 5 m", secondary},
-                                                          {"Danach  0 / 6 → 3 / 6 m", secondary},
-                                                          {"Länge 3000 mm", secondary}}));
+  EXPECT_EQ(block("Linie #105 · neu aus #5"),
+            (PanelLines{{"Linie #105 · neu aus #5", LineTone::title},
+                        {"Bisher  0 / 5 → 3 / 5 m", secondary},
+                        {"Danach  0 / 6 → 3 / 6 m", secondary},
+                        {"Länge 3000 mm", secondary}}));
   // Without contours nor flags only the summary and the blocks remain.
   EXPECT_EQ(review_body_lines(sample(), storey, false).front(), (PanelLine{"5 Änderungen", heading}));
 }
@@ -121,9 +126,10 @@ TEST(TransformPanelLines, OrderAssignmentAndHeads) {
   order.measures = {"750 mm"};
   order.positions[7] = 1;
   order.positions[1] = 2;  // beyond the measures: not shown
-  EXPECT_EQ(order_assignment_lines(order), (PanelLines{{"Maßauftrag", accent},
-                                                       {"Teilen bei 750 mm ab A", secondary},
-                                                       {"Abstand · Angabe 1 → 750 mm", secondary}}));
+  EXPECT_EQ(order_assignment_lines(order),
+            (PanelLines{{"Maßauftrag", accent},
+                        {"Teilen bei 750 mm ab A", secondary},
+                        {"Abstand · Angabe 1 → 750 mm", secondary}}));
   order.positions = {};
   order.model = "ortval-local";
   EXPECT_EQ(order_assignment_lines(order).size(), 2u);
@@ -131,7 +137,8 @@ TEST(TransformPanelLines, OrderAssignmentAndHeads) {
   TransformOperation same{SplitAct{0.75}}, other{SplitAct{0.5}};
   EXPECT_EQ(review_head_lines(same, order), (PanelLines{{"Bei 750 mm ab A teilen", accent}}));
   EXPECT_EQ(review_head_lines(other, order),
-            (PanelLines{{"Bei 500 mm ab A teilen", accent}, {"Zuvor vorgeschlagen · Bei 750 mm ab A teilen", secondary}}));
+            (PanelLines{{"Bei 500 mm ab A teilen", accent},
+                        {"Zuvor vorgeschlagen · Bei 750 mm ab A teilen", secondary}}));
   EXPECT_STREQ(form_unit_hint(0), "Grad, gon oder rad. Positive Winkel drehen im Uhrzeigersinn.");
   EXPECT_STREQ(form_unit_hint(7), "Ohne Einheit in mm. Auch cm und m möglich.");
 }

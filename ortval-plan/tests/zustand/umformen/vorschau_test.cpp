@@ -41,17 +41,19 @@ PreviewView hundred() {
   return v;
 }
 
-Pt screen_of(Pt plan) { return to_screen(hundred(), field, plan); }
+Pt screen_of(Pt plan) {
+  return to_screen(hundred(), field, plan);
+}
 
 TEST(TransformPreview, FitLeavesItsMarginsAndKeepsItsScaleLimits) {
   struct Case {
     Item item;
     double scale;
   } cases[] = {
-      {wall(1, {0, 0}, {4, 0}), 490.0 / 4},   // the width decides; a flat extent counts as 0.1 m high
-      {wall(1, {0, 0}, {0, 3}), 288.0 / 3},   // the height decides
-      {wall(1, {0, 0}, {1e-6, 0}), 2880.0},   // both extents at 0.1 m
-      {wall(1, {0, 0}, {1e12, 0}), 1e-5},     // never below the smallest scale
+      {wall(1, {0, 0}, {4, 0}), 490.0 / 4},  // the width decides; a flat extent counts as 0.1 m high
+      {wall(1, {0, 0}, {0, 3}), 288.0 / 3},  // the height decides
+      {wall(1, {0, 0}, {1e-6, 0}), 2880.0},  // both extents at 0.1 m
+      {wall(1, {0, 0}, {1e12, 0}), 1e-5},    // never below the smallest scale
   };
   for (const Case& c : cases) {
     PreviewView v;
@@ -69,7 +71,8 @@ TEST(TransformPreview, FitLeavesItsMarginsAndKeepsItsScaleLimits) {
   TransformSnapshot s = snapshot_of({wall(1, {0, 0}, {4, 0}), door(2, {1, 0}, {2, 0}, 1)});
   fit_preview_view(v, field, s, nullptr, form_for(OperationKind::rotate, {"90", "0", "-2000"}));
   EXPECT_NEAR(v.view_centre.y, -0.5, 1e-9);  // from y −2 (pivot) to y 1 (leaf tip)
-  fit_preview_view(v, field, s, nullptr, form_for(OperationKind::split, {"", "0", "-2000", "", "", "", "", "1"}));
+  fit_preview_view(
+      v, field, s, nullptr, form_for(OperationKind::split, {"", "0", "-2000", "", "", "", "", "1"}));
   EXPECT_NEAR(v.view_centre.y, 0.5, 1e-9);
 }
 
@@ -96,7 +99,8 @@ TEST(TransformPreview, WheelZoomKeepsThePointUnderThePointerWithinItsLimits) {
 
 TEST(TransformPreview, PointerSnapsToTheStrictlyNearestEndOrMidpoint) {
   // Wall 1 ends at (0,0); wall 2's midpoint lies at (0,0.18); the pointer sits 9 px from both.
-  const Items items{wall(1, {0, 0}, {-3, 0}), wall(2, {-1, 0.18}, {1, 0.18}),
+  const Items items{wall(1, {0, 0}, {-3, 0}),
+                    wall(2, {-1, 0.18}, {1, 0.18}),
                     Item{{0.5, 0.5}, {0.7, 0.5}, 0, 0, 0, 3, 0, Kind::circle}};
   struct Case {
     Pt plan;
@@ -142,7 +146,7 @@ TEST(TransformPreview, ClicksWriteTheOperationsPoints) {
     Pt click;
     std::string written;
   } cases[] = {
-      {OperationKind::extend, true, {0.5, 1}, "500"},    // 0.5 m beyond end A
+      {OperationKind::extend, true, {0.5, 1}, "500"},     // 0.5 m beyond end A
       {OperationKind::extend, true, {1.5, 1.3}, "-500"},  // 0.5 m inside: a shortening
       {OperationKind::extend, false, {5.25, 0}, "250"},
       {OperationKind::split, false, {2.2504, 7}, "1250"},  // whole millimetres along the item
@@ -213,7 +217,9 @@ TEST(TransformPreview, GridStepDashesAndRelatedItems) {
   EXPECT_EQ(dash_pieces(1e9, 5e8, 1e7).size(), 850u);
   EXPECT_EQ(dash_pieces(1e6, 5e5, 100).front().first, 5e5 - 100);
 
-  Items items{wall(1, {0, 0}, {1, 0}), door(2, {0.2, 0}, {0.8, 0}, 1), wall(3, {5, 5}, {6, 5}),
+  Items items{wall(1, {0, 0}, {1, 0}),
+              door(2, {0.2, 0}, {0.8, 0}, 1),
+              wall(3, {5, 5}, {6, 5}),
               wall(4, {1, 0}, {1, 1})};
   TransformResult r;
   r.next[1] = wall(1, {0, 0}, {0, 1});

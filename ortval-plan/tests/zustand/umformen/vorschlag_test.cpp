@@ -6,15 +6,15 @@
 
 #include <numbers>
 
-#include "ortval-plan/src/zustand/journal/apply.hpp"
+#include "ortval-plan/src/daten/identitaet/identity.hpp"
+#include "ortval-plan/src/modell/raeume/abgleich/room_sync.hpp"
 #include "ortval-plan/src/zustand/app/commit.hpp"
 #include "ortval-plan/src/zustand/app/project.hpp"
-#include "ortval-plan/src/modell/raeume/abgleich/room_sync.hpp"
+#include "ortval-plan/src/zustand/app/zustand/state.hpp"
+#include "ortval-plan/src/zustand/journal/apply.hpp"
 #include "ortval-plan/src/zustand/umformen/start.hpp"
-#include "ortval-plan/src/daten/identitaet/identity.hpp"
 #include "ortval-plan/tests/support/house_items.hpp"
 #include "ortval-plan/tests/support/outcome.hpp"
-#include "ortval-plan/src/zustand/app/zustand/state.hpp"
 
 namespace {
 
@@ -36,8 +36,11 @@ const Item& by_id(const Items& items, std::uint32_t id) {
 struct Editor {
   app::EditorState s;
   Editor() {
-    s.items = {wall(1, {0, 0}, {4, 0}), wall(2, {4, 0}, {4, 3}), wall(3, {4, 3}, {8, 3}),
-               wall(4, {8, 3}, {20, 3}), door(9, {1, 0}, {2, 0}, 1)};
+    s.items = {wall(1, {0, 0}, {4, 0}),
+               wall(2, {4, 0}, {4, 3}),
+               wall(3, {4, 3}, {8, 3}),
+               wall(4, {8, 3}, {20, 3}),
+               door(9, {1, 0}, {2, 0}, 1)};
     s.saved_items = s.items;
     s.plan_interaction.selected = {1, 2, 3};
     s.model.meta.uid = "O-UMFORMEN";  // as every opened or new project has
@@ -67,7 +70,8 @@ TEST(TransformStart, CapturesTheSelectionWithItsOpenings) {
   e.s.selection.item = 2;
   EXPECT_EQ(start_transform(e.s)->selected, (std::set<std::uint32_t>{2}));
   e.s.canvas_edit_running = true;
-  EXPECT_EQ(message(start_transform(e.s)), "Bitte zuerst die laufende Bearbeitung beenden oder zurücknehmen.");
+  EXPECT_EQ(message(start_transform(e.s)),
+            "Bitte zuerst die laufende Bearbeitung beenden oder zurücknehmen.");
 }
 
 TEST(TransformProposal, RotateCheckAdoptUndoRedo) {
@@ -222,8 +226,8 @@ TEST(TransformProposal, OverlapsAlikeInCompactAndSparsePlans) {
     Items items;
     std::string message;  // empty: no overlap
   };
-  const Items base = {wall(1, {0, 0}, {4, 0}), wall(2, {2, 0}, {6, 0}), door(3, {1, 0}, {2, 0}, 1),
-                      wall(4, {0, 1}, {4, 1})};
+  const Items base = {
+      wall(1, {0, 0}, {4, 0}), wall(2, {2, 0}, {6, 0}), door(3, {1, 0}, {2, 0}, 1), wall(4, {0, 1}, {4, 1})};
   const std::string overlap = "Wand #1 überlagert Wand #2. Die Geometrie oder die Anschlüsse prüfen.";
   for (bool sparse : {false, true}) {
     const Case cases[] = {

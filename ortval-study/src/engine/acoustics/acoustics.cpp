@@ -14,29 +14,48 @@ using grundlage::fail;
 constexpr double pi = std::numbers::pi;
 constexpr std::int32_t band_hz[7] = {63, 125, 250, 500, 1000, 2000, 4000};
 
-Vec3 sub(const Vec3& a, const Vec3& b) { return {a[0] - b[0], a[1] - b[1], a[2] - b[2]}; }
-Vec3 add(const Vec3& a, const Vec3& b) { return {a[0] + b[0], a[1] + b[1], a[2] + b[2]}; }
-Vec3 scale(const Vec3& a, double k) { return {a[0] * k, a[1] * k, a[2] * k}; }
-double dot(const Vec3& a, const Vec3& b) { return a[0] * b[0] + a[1] * b[1] + a[2] * b[2]; }
-double norm(const Vec3& a) { return std::sqrt(dot(a, a)); }
-Vec3 unit(const Vec3& a) { return scale(a, 1 / norm(a)); }
+Vec3 sub(const Vec3& a, const Vec3& b) {
+  return {a[0] - b[0], a[1] - b[1], a[2] - b[2]};
+}
+Vec3 add(const Vec3& a, const Vec3& b) {
+  return {a[0] + b[0], a[1] + b[1], a[2] + b[2]};
+}
+Vec3 scale(const Vec3& a, double k) {
+  return {a[0] * k, a[1] * k, a[2] * k};
+}
+double dot(const Vec3& a, const Vec3& b) {
+  return a[0] * b[0] + a[1] * b[1] + a[2] * b[2];
+}
+double norm(const Vec3& a) {
+  return std::sqrt(dot(a, a));
+}
+Vec3 unit(const Vec3& a) {
+  return scale(a, 1 / norm(a));
+}
 Vec3 cross(const Vec3& a, const Vec3& b) {
   return {a[1] * b[2] - a[2] * b[1], a[2] * b[0] - a[0] * b[2], a[0] * b[1] - a[1] * b[0]};
 }
 
-bool blank(const std::string& s) { return s.find_first_not_of(" \t\r\n") == std::string::npos; }
-
+bool blank(const std::string& s) {
+  return s.find_first_not_of(" \t\r\n") == std::string::npos;
+}
 
 double absorption_of(HitSurface s, const records::Acoustics& a, std::size_t b) {
   switch (s) {
-    case HitSurface::floor: return a.floor[b];
-    case HitSurface::ceiling: return a.ceiling_fraction * a.ceiling[b] + (1 - a.ceiling_fraction) * a.absorption[b];
-    case HitSurface::window: return 0.6 * a.absorption[b];
-    default: return a.absorption[b];
+    case HitSurface::floor:
+      return a.floor[b];
+    case HitSurface::ceiling:
+      return a.ceiling_fraction * a.ceiling[b] + (1 - a.ceiling_fraction) * a.absorption[b];
+    case HitSurface::window:
+      return 0.6 * a.absorption[b];
+    default:
+      return a.absorption[b];
   }
 }
 
-double db(double v) { return 10 * std::log10(std::max(v, 1e-14)); }
+double db(double v) {
+  return 10 * std::log10(std::max(v, 1e-14));
+}
 
 bool in_range(const auto& values, double lo, double hi) {
   for (double v : values)
@@ -70,7 +89,8 @@ grundlage::Result<Room> room_geometry(const records::Case& c, std::uint64_t zone
 }
 
 std::vector<Room::Obstruction> room_obstructions(const std::vector<records::Face>& faces,
-                                                 const std::vector<records::Zone>& zones, std::uint64_t zone) {
+                                                 const std::vector<records::Zone>& zones,
+                                                 std::uint64_t zone) {
   std::vector<Room::Obstruction> out;
   if (zone >= zones.size()) return out;
   const double z = zones[zone].z;
@@ -134,8 +154,8 @@ bool point_in_room(const records::Zone& zone, double x, double y) {
   return inside;
 }
 
-Paths direct_and_first_reflections(const Room& room, const Vec3& s, const Vec3& r, const records::Acoustics& a,
-                                   std::size_t band) {
+Paths direct_and_first_reflections(const Room& room, const Vec3& s, const Vec3& r,
+                                   const records::Acoustics& a, std::size_t band) {
   Paths out;
   std::vector<double> energies;
   const double direct = norm(sub(r, s));
@@ -184,14 +204,16 @@ records::Acoustics effective_acoustics(const records::Case& c) {
   records::Acoustics a = c.sound;
   if (const records::Entry* e = catalog::representative_build_up(c))
     if (e->materials[3].alpha) a.absorption = *e->materials[3].alpha;
-  if (!c.fabric.layers.empty() && c.fabric.layers.back().finish) a.absorption = c.fabric.layers.back().finish->alpha;
+  if (!c.fabric.layers.empty() && c.fabric.layers.back().finish)
+    a.absorption = c.fabric.layers.back().finish->alpha;
   return a;
 }
 
 bool facade_r_unavailable(const records::Case& c) {
   if (catalog::representative_build_up(c)) return false;
   if (c.catalogue) return true;
-  return std::any_of(c.fabric.layers.begin(), c.fabric.layers.end(), [](const auto& l) { return l.origin.has_value(); });
+  return std::any_of(
+      c.fabric.layers.begin(), c.fabric.layers.end(), [](const auto& l) { return l.origin.has_value(); });
 }
 
 ReceiverGrid receiver_grid(const Room& room, double n, double height) {
@@ -218,9 +240,11 @@ grundlage::Result<records::Sound> compute_acoustics(const records::Case& c, std:
   if (!layers.empty() && layers.back().finish && blank(layers.back().finish->source))
     return fail("Quelle der Oberfläche fehlt / Manca la fonte della finitura");
   if (blank(a.provenance)) return fail("Akustikdaten und Quelle ergänzen / Inserire dati acustici e fonte");
-  if (a.rays < 64 || a.rays > 50000 || !(a.ceiling_fraction >= 0 && a.ceiling_fraction <= 1) || !(a.target_s > 0))
+  if (a.rays < 64 || a.rays > 50000 || !(a.ceiling_fraction >= 0 && a.ceiling_fraction <= 1) ||
+      !(a.target_s > 0))
     return fail("Akustik / Acustica");
-  if (!in_range(a.absorption, 0, 1) || !in_range(a.ceiling, 0, 1) || !in_range(a.floor, 0, 1)) return fail("α · 0 … 1");
+  if (!in_range(a.absorption, 0, 1) || !in_range(a.ceiling, 0, 1) || !in_range(a.floor, 0, 1))
+    return fail("α · 0 … 1");
   if (!in_range(a.path_delta, -150, 150) || (a.flank && !in_range(*a.flank, -120, 250)))
     return fail("Flanke / Percorso laterale");
   for (const auto* bands : {&a.glazing, &a.partition, &a.impact, &a.power, &a.outside, &a.structure})
@@ -326,8 +350,10 @@ grundlage::Result<records::Sound> compute_acoustics(const records::Case& c, std:
       sum += histogram[b][k];
       band.decay.push_back(db(1 - sum / static_cast<double>(n_rays)));
     }
-    const double area = (a.ceiling_fraction * a.ceiling[b] + (1 - a.ceiling_fraction) * a.absorption[b] + a.floor[b]) * z.area +
-                        0.6 * a.absorption[b] * windows + a.absorption[b] * (faces_total - windows);
+    const double area =
+        (a.ceiling_fraction * a.ceiling[b] + (1 - a.ceiling_fraction) * a.absorption[b] + a.floor[b]) *
+            z.area +
+        0.6 * a.absorption[b] * windows + a.absorption[b] * (faces_total - windows);
     if (!(area > 0)) return fail("Absorption > 0 / Assorbimento > 0");
     band.area = area;
     band.diffuse_s = 0.161 * z.volume / area;
@@ -362,7 +388,8 @@ grundlage::Result<records::Sound> compute_acoustics(const records::Case& c, std:
     if (adjacent && present[partition] && present[flank]) {
       const double tau = tau_d + tau_f;
       band.air = db(area / partition_area) - db(tau);
-      band.path_share = std::array<double, 5>{tau_d / tau, tau_k[0] / tau, tau_k[1] / tau, tau_k[2] / tau, tau_k[3] / tau};
+      band.path_share =
+          std::array<double, 5>{tau_d / tau, tau_k[0] / tau, tau_k[1] / tau, tau_k[2] / tau, tau_k[3] / tau};
     }
     if (above && present[impact]) band.impact = a.impact[b] - a.flooring_db + db(10 / area);
     double tau_glass = 0;
@@ -395,8 +422,8 @@ grundlage::Result<records::Sound> compute_acoustics(const records::Case& c, std:
 }
 
 records::Rows<std::optional<double>> level_map(const std::vector<GridPoint>& points, const Room& room,
-                                             const records::Acoustics& a, const Vec3& source,
-                                             const std::vector<records::Band>& bands, bool power_present) {
+                                               const records::Acoustics& a, const Vec3& source,
+                                               const std::vector<records::Band>& bands, bool power_present) {
   records::Rows<std::optional<double>> values;
   values.reserve(points.size());
   const double power_500 = power_present ? a.power[3] : 0;

@@ -68,8 +68,8 @@ struct Paths {
 };
 
 // The direct path and the first-order reflections from s to r in band b.
-Paths direct_and_first_reflections(const Room& room, const Vec3& s, const Vec3& r, const records::Acoustics& a,
-                                   std::size_t band);
+Paths direct_and_first_reflections(const Room& room, const Vec3& s, const Vec3& r,
+                                   const records::Acoustics& a, std::size_t band);
 
 // The case's acoustic inputs with the wall absorption of its library wall or its inner finish.
 records::Acoustics effective_acoustics(const records::Case& c);
@@ -89,8 +89,8 @@ ReceiverGrid receiver_grid(const Room& room, double n, double height);
 // The 500 Hz level at each grid point from the source (power level 0 without the power group): direct and
 // first reflections plus the diffuse part 4/A; none outside the room.
 records::Rows<std::optional<double>> level_map(const std::vector<GridPoint>& points, const Room& room,
-                                             const records::Acoustics& a, const Vec3& source,
-                                             const std::vector<records::Band>& bands, bool power_present);
+                                               const records::Acoustics& a, const Vec3& source,
+                                               const std::vector<records::Band>& bands, bool power_present);
 
 grundlage::Result<records::Sound> compute_acoustics(const records::Case& c, std::uint64_t zone,
                                                     const grundlage::CancelFlag& cancel);

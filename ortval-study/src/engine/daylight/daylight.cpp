@@ -10,10 +10,13 @@ namespace {
 using grundlage::fail;
 constexpr double pi = std::numbers::pi;
 
+bool unit_range(double v) {
+  return v >= 0 && v <= 1;
+}
 
-bool unit_range(double v) { return v >= 0 && v <= 1; }
-
-double dot3(const Vec3& a, const Vec3& b) { return a[0] * b[0] + a[1] * b[1] + a[2] * b[2]; }
+double dot3(const Vec3& a, const Vec3& b) {
+  return a[0] * b[0] + a[1] * b[1] + a[2] * b[2];
+}
 
 // Whether the leaving ray from p along d crosses an obstruction within its height.
 bool blocked(const Room& room, const Vec3& p, const Vec3& d) {
@@ -38,8 +41,9 @@ Vec3 sun_position(const records::Site& site, std::uint32_t day, double hour) {
   const double g = 2 * pi / 365 * (static_cast<double>(day) - 1 + l / 24);
   const double eot = 229.18 * (0.000075 + 0.001868 * std::cos(g) - 0.032077 * std::sin(g) -
                                0.014615 * std::cos(2 * g) - 0.040849 * std::sin(2 * g));
-  const double decl = 0.006918 - 0.399912 * std::cos(g) + 0.070257 * std::sin(g) - 0.006758 * std::cos(2 * g) +
-                      0.000907 * std::sin(2 * g) - 0.002697 * std::cos(3 * g) + 0.00148 * std::sin(3 * g);
+  const double decl = 0.006918 - 0.399912 * std::cos(g) + 0.070257 * std::sin(g) -
+                      0.006758 * std::cos(2 * g) + 0.000907 * std::sin(2 * g) - 0.002697 * std::cos(3 * g) +
+                      0.00148 * std::sin(3 * g);
   const double w = (15 * l + site.lon + eot / 4) * pi / 180, phi = site.lat * pi / 180;
   const double east = -std::sin(w) * std::cos(decl);
   const double north = std::cos(phi) * std::sin(decl) - std::sin(phi) * std::cos(decl) * std::cos(w);
@@ -104,7 +108,8 @@ grundlage::Result<records::Light> compute_daylight(const records::Project& p, co
   for (std::size_t k = 0; k < grid.points.size(); ++k) {
     const GridPoint& g = grid.points[k];
     if (!g.inside) {
-      for (records::Map* m : {&out.total, &out.direct, &out.diffuse, &out.reflected}) m->values.push_back(std::nullopt);
+      for (records::Map* m : {&out.total, &out.direct, &out.diffuse, &out.reflected})
+        m->values.push_back(std::nullopt);
       continue;
     }
     if (cancelled()) return fail("Abgebrochen / Interrotto");
@@ -121,7 +126,7 @@ grundlage::Result<records::Light> compute_daylight(const records::Project& p, co
       Vec3 dir{std::sqrt(m) * std::sin(phi), -std::sqrt(m) * std::cos(phi), std::sqrt(1 - m)};
       Vec3 at = g.at;
       double a = 1;
-      for (std::uint64_t reflections = 0;; ) {
+      for (std::uint64_t reflections = 0;;) {
         auto hit = cast_room_ray(room, at, dir);
         if (!hit) break;
         if (hit->surface == HitSurface::window) {
@@ -140,11 +145,14 @@ grundlage::Result<records::Light> compute_daylight(const records::Project& p, co
         if (s > 0 && lit > 0 && sun_visible(room, at, sun)) reflected += a * s * tau * lit;
         const double r1 = random.next(), r2 = random.next();
         const Vec3 axis = std::abs(n[2]) < 0.8 ? Vec3{0, 0, 1} : Vec3{1, 0, 0};
-        Vec3 t{axis[1] * n[2] - axis[2] * n[1], axis[2] * n[0] - axis[0] * n[2], axis[0] * n[1] - axis[1] * n[0]};
+        Vec3 t{axis[1] * n[2] - axis[2] * n[1],
+               axis[2] * n[0] - axis[0] * n[2],
+               axis[0] * n[1] - axis[1] * n[0]};
         const double tl = std::sqrt(dot3(t, t));
         t = {t[0] / tl, t[1] / tl, t[2] / tl};
         const Vec3 b{n[1] * t[2] - n[2] * t[1], n[2] * t[0] - n[0] * t[2], n[0] * t[1] - n[1] * t[0]};
-        const double c1 = std::cos(2 * pi * r2), s1 = std::sin(2 * pi * r2), q = std::sqrt(r1), w = std::sqrt(1 - r1);
+        const double c1 = std::cos(2 * pi * r2), s1 = std::sin(2 * pi * r2), q = std::sqrt(r1),
+                     w = std::sqrt(1 - r1);
         for (int j = 0; j < 3; ++j) dir[j] = n[j] * w + q * (t[j] * c1 + b[j] * s1);
         ++reflections;
       }

@@ -40,7 +40,9 @@ struct Node {
   bool occupied{};
 };
 
-bool within(double v, double lo, double hi) { return v >= lo && v <= hi; }
+bool within(double v, double lo, double hi) {
+  return v >= lo && v <= hi;
+}
 
 bool usage_ok(const records::Usage& u) {
   return u.heat >= -30 && u.heat <= u.cool && u.cool <= 70 && within(u.start_t, -90, 120) &&
@@ -55,7 +57,9 @@ double reduce_degrees(double a) {
   return a < 0 ? a + 360.0 : a;
 }
 
-bool conditioned(const Node& z, const records::Zone& zone) { return !z.usage->free_floating && zone.inside; }
+bool conditioned(const Node& z, const records::Zone& zone) {
+  return !z.usage->free_floating && zone.inside;
+}
 
 }  // namespace
 
@@ -77,7 +81,8 @@ grundlage::Result<records::Energy> compute_zone_energy(const records::Project& p
   if (!p.site.oriented) return fail("Nordrichtung bestätigen / Confermare il nord");
   const double u_wall = reference_u_value(f);
   const std::size_t zones = m.zones.size(), hours = p.weather.hours.size();
-  if (zones != 0 && hours > 6000000 / zones) return fail("Zeitfenster oder Zonenzahl reduzieren / Ridurre ore o zone");
+  if (zones != 0 && hours > 6000000 / zones)
+    return fail("Zeitfenster oder Zonenzahl reduzieren / Ridurre ore o zone");
 
   std::vector<Node> net(zones);
   std::set<std::tuple<std::uint32_t, std::uint64_t, std::uint64_t, double, double>> walls;
@@ -89,7 +94,8 @@ grundlage::Result<records::Energy> compute_zone_energy(const records::Project& p
       for (const records::Opening& o : face.openings) {
         if (o.kind == "window") {
           z.h_tr += f.uw * o.area;
-          z.windows.push_back({o.area, face.azimuth ? *face.azimuth : reduce_degrees(face.plan_angle_deg - p.site.north)});
+          z.windows.push_back(
+              {o.area, face.azimuth ? *face.azimuth : reduce_degrees(face.plan_angle_deg - p.site.north)});
         } else {
           z.h_tr += f.door_u * o.area;
         }
@@ -97,7 +103,8 @@ grundlage::Result<records::Energy> compute_zone_energy(const records::Project& p
       continue;
     }
     const auto lo = std::min(face.from, *face.to), hi = std::max(face.from, *face.to);
-    if (!walls.emplace(face.wall, lo, hi, std::min(face.a.x, face.b.x), std::min(face.a.y, face.b.y)).second) continue;
+    if (!walls.emplace(face.wall, lo, hi, std::min(face.a.x, face.b.x), std::min(face.a.y, face.b.y)).second)
+      continue;
     const double g = face.opaque / (2 * f.rsi + face.thickness / 0.8) + (face.gross - face.opaque) * f.door_u;
     net.at(face.from).neighbours.push_back({*face.to, g});
     net.at(*face.to).neighbours.push_back({face.from, g});
@@ -149,8 +156,9 @@ grundlage::Result<records::Energy> compute_zone_energy(const records::Project& p
   e.start = p.weather.hours.front().time_utc;
   e.hours = hours;
   e.zones.assign(zones, {});
-  e.solar_available = std::all_of(p.weather.hours.begin(), p.weather.hours.end(),
-                                  [](const records::Hour& h) { return h.ghi_wm2.has_value(); });
+  e.solar_available = std::all_of(p.weather.hours.begin(), p.weather.hours.end(), [](const records::Hour& h) {
+    return h.ghi_wm2.has_value();
+  });
   e.heating_area = total_area;
   struct Bucket {
     double heat{}, cool{}, solar{};
@@ -182,11 +190,13 @@ grundlage::Result<records::Energy> compute_zone_energy(const records::Project& p
         const records::Usage& u = *z.usage;
         const records::Zone& zone = m.zones[i];
         const double sh = u.start_hour, eh = u.end_hour;
-        z.occupied = sh < eh ? (sh <= hour_of_day && hour_of_day < eh) : (hour_of_day >= sh || hour_of_day < eh);
+        z.occupied =
+            sh < eh ? (sh <= hour_of_day && hour_of_day < eh) : (hour_of_day >= sh || hour_of_day < eh);
         double irradiated = 0;
         for (const Window& win : z.windows) {
           const double az = win.azimuth * std::numbers::pi / 180;
-          const double e_dir = sun[2] > 0 ? dni * std::max(0.0, std::sin(az) * sun[0] + std::cos(az) * sun[1]) : 0;
+          const double e_dir =
+              sun[2] > 0 ? dni * std::max(0.0, std::sin(az) * sun[0] + std::cos(az) * sun[1]) : 0;
           irradiated += win.area * (e_dir + e_dif);
         }
         z.solar = (1 - u.shade) * u.gain_factor * irradiated;
@@ -214,7 +224,8 @@ grundlage::Result<records::Energy> compute_zone_energy(const records::Project& p
         }
         if (change < 1e-9) break;
       }
-      if (!(change < 1e-7)) return fail("Zonen ohne Konvergenz / Zone senza convergenza · " + std::to_string(h));
+      if (!(change < 1e-7))
+        return fail("Zonen ohne Konvergenz / Zone senza convergenza · " + std::to_string(h));
       double p_heat = 0, p_cool = 0;
       const double x_out = saturation_humidity(theta_e) * w.rh_pct / 100;
       for (std::size_t i = 0; i < zones; ++i) {
@@ -249,8 +260,8 @@ grundlage::Result<records::Energy> compute_zone_energy(const records::Project& p
         v.heat += dt * std::max(q_plant, 0.0) / 1000;
         v.cool += dt * std::max(-q_plant, 0.0) / 1000;
         v.solar += dt * z.solar / 1000;
-        if (!std::isfinite(z.t) || !std::isfinite(z.co2) || !std::isfinite(v.rh) || !std::isfinite(operative) ||
-            !std::isfinite(q_plant))
+        if (!std::isfinite(z.t) || !std::isfinite(z.co2) || !std::isfinite(v.rh) ||
+            !std::isfinite(operative) || !std::isfinite(q_plant))
           return fail("Zonenbilanz / Bilancio della zona");
         p_heat += std::max(q_plant, 0.0) / 1000;
         p_cool += std::max(-q_plant, 0.0) / 1000;
@@ -271,8 +282,12 @@ grundlage::Result<records::Energy> compute_zone_energy(const records::Project& p
     }
   }
   for (const auto& [key, b] : months)
-    e.monthly.push_back({static_cast<std::int32_t>(key.first), static_cast<std::uint32_t>(key.second), b.heat, b.cool,
-                         b.solar, static_cast<std::uint32_t>(b.hours)});
+    e.monthly.push_back({static_cast<std::int32_t>(key.first),
+                         static_cast<std::uint32_t>(key.second),
+                         b.heat,
+                         b.cool,
+                         b.solar,
+                         static_cast<std::uint32_t>(b.hours)});
   return e;
 }
 

@@ -17,8 +17,10 @@ using study::ViewMode;
 
 namespace {
 
-constexpr ImU32 zone_palette[] = {IM_COL32(240, 230, 206, 255), IM_COL32(208, 227, 240, 255),
-                                  IM_COL32(205, 228, 209, 255), IM_COL32(223, 223, 248, 255),
+constexpr ImU32 zone_palette[] = {IM_COL32(240, 230, 206, 255),
+                                  IM_COL32(208, 227, 240, 255),
+                                  IM_COL32(205, 228, 209, 255),
+                                  IM_COL32(223, 223, 248, 255),
                                   IM_COL32(239, 215, 196, 255)};
 constexpr ImU32 zone_active = IM_COL32(185, 234, 240, 255);
 constexpr ImU32 wall_colour = IM_COL32(54, 73, 89, 255);
@@ -31,9 +33,14 @@ ImFont* semi() {
   return f ? f : ImGui::GetFont();
 }
 
-void centred_text(ImDrawList* painter, ImFont* font, float size, ImVec2 centre, ImU32 colour, std::string_view text) {
+void centred_text(ImDrawList* painter, ImFont* font, float size, ImVec2 centre, ImU32 colour,
+                  std::string_view text) {
   const ImVec2 extent = font->CalcTextSizeA(size, FLT_MAX, 0, text.data(), text.data() + text.size());
-  painter->AddText(font, size, ImVec2(centre.x - extent.x / 2, centre.y - extent.y / 2), colour, text.data(),
+  painter->AddText(font,
+                   size,
+                   ImVec2(centre.x - extent.x / 2, centre.y - extent.y / 2),
+                   colour,
+                   text.data(),
                    text.data() + text.size());
 }
 
@@ -61,7 +68,7 @@ void draw_plan(ImDrawList* painter, ImVec2 min, ImVec2 max, const records::Study
     const std::vector<ImVec2> screen = project_plan_points(outline, e, scale, min, max);
     const bool hovered = point_in_outline(std::span<const ImVec2>(screen), pointer.x, pointer.y);
     if (hovered) hover.pick = {study::pick_zone, 0, k};
-    const ImU32 fill = hovered || k == s.zone       ? zone_active
+    const ImU32 fill = hovered || k == s.zone         ? zone_active
                        : view.mode == ViewMode::zones ? zone_palette[k % 5]
                                                       : white;
     fill_polygon(painter, screen, fill);
@@ -79,10 +86,15 @@ void draw_plan(ImDrawList* painter, ImVec2 min, ImVec2 max, const records::Study
     const std::string name = it ? room_words_it(z.name) : z.name;
     ImFont* font = semi();
     const float name_width = font->CalcTextSizeA(12.5f, FLT_MAX, 0, name.c_str()).x;
-    const std::string text = scale >= 38 && z.area >= 7 && name_width <= 2 * score - 8 ? name : short_zone_name(name);
+    const std::string text =
+        scale >= 38 && z.area >= 7 && name_width <= 2 * score - 8 ? name : short_zone_name(name);
     if (score >= 26) {
       centred_text(painter, font, 12.5f, ImVec2(spot.x, spot.y - 9), view_ink, text);
-      centred_text(painter, ImGui::GetFont(), 12.0f, ImVec2(spot.x, spot.y + 10), view_slate,
+      centred_text(painter,
+                   ImGui::GetFont(),
+                   12.0f,
+                   ImVec2(spot.x, spot.y + 10),
+                   view_slate,
                    model::format_decimal(z.area, 2) + " m²");
     } else if (score > 12) {
       centred_text(painter, font, 11.0f, spot, view_ink, text);
@@ -95,7 +107,8 @@ void draw_plan(ImDrawList* painter, ImVec2 min, ImVec2 max, const records::Study
     const auto ab = project_plan_points(ends, e, scale, min, max);
     const float w = std::max(static_cast<float>(f.thickness * scale), 4.0f);
     const float limit = 0.75f * w + 2;
-    if (on_band(ab[0], ab[1], pointer, limit)) hover.pick = {study::pick_wall, static_cast<std::int32_t>(f.wall), 0};
+    if (on_band(ab[0], ab[1], pointer, limit))
+      hover.pick = {study::pick_wall, static_cast<std::int32_t>(f.wall), 0};
     const bool wall_selected =
         view.selection.kind == study::pick_wall && view.selection.id == static_cast<std::int32_t>(f.wall);
     painter->AddLine(ab[0], ab[1], wall_selected ? view_teal : wall_colour, w);
@@ -113,7 +126,8 @@ void draw_plan(ImDrawList* painter, ImVec2 min, ImVec2 max, const records::Study
         ImVec2 d(op[0].x - op[1].x, op[0].y - op[1].y);
         const float len = std::hypot(d.x, d.y);
         if (len > 0) d = ImVec2(d.x / len, d.y / len);
-        draw_callout(painter, mid, ImVec2(mid.x + 30 * d.y, mid.y - 30 * d.x), "F-" + std::to_string(o.id), true);
+        draw_callout(
+            painter, mid, ImVec2(mid.x + 30 * d.y, mid.y - 30 * d.x), "F-" + std::to_string(o.id), true);
       }
     }
   }
@@ -142,8 +156,8 @@ double plan_scale(const ModelExtents& e, ImVec2 min, ImVec2 max, float zoom) {
   return zoom * (std::isnan(by_height) ? by_width : std::min(by_width, by_height));
 }
 
-std::vector<ImVec2> project_plan_points(std::span<const records::Pt> points, const ModelExtents& e, double scale,
-                                        ImVec2 min, ImVec2 max) {
+std::vector<ImVec2> project_plan_points(std::span<const records::Pt> points, const ModelExtents& e,
+                                        double scale, ImVec2 min, ImVec2 max) {
   std::vector<ImVec2> out;
   out.reserve(points.size());
   const double cx = (e.min_x + e.max_x) / 2, cy = (e.min_y + e.max_y) / 2;
@@ -155,8 +169,12 @@ std::vector<ImVec2> project_plan_points(std::span<const records::Pt> points, con
 
 std::string room_words_it(std::string name) {
   static constexpr std::pair<std::string_view, std::string_view> words[] = {
-      {"Gästezimmer", "Camera ospiti"}, {"Arbeitszimmer", "Studio"},    {"Schlafzimmer", "Camera"},
-      {"Kinderzimmer", "Camera bambini"}, {"Wohnen und Essen", "Soggiorno"}, {"Galerie", "Galleria"},
+      {"Gästezimmer", "Camera ospiti"},
+      {"Arbeitszimmer", "Studio"},
+      {"Schlafzimmer", "Camera"},
+      {"Kinderzimmer", "Camera bambini"},
+      {"Wohnen und Essen", "Soggiorno"},
+      {"Galerie", "Galleria"},
       {"Bad", "Bagno"}};
   for (const auto& [de, it] : words)
     for (std::size_t at = name.find(de); at != std::string::npos; at = name.find(de, at + it.size()))
@@ -177,7 +195,8 @@ ImVec2 read_pointer_delta() {
   return ImGui::GetIO().MouseDelta;
 }
 
-BoxRect draw_callout(ImDrawList* painter, ImVec2 anchor, ImVec2 centre, std::string_view text, bool selected) {
+BoxRect draw_callout(ImDrawList* painter, ImVec2 anchor, ImVec2 centre, std::string_view text,
+                     bool selected) {
   ImFont* font = semi();
   const ImVec2 extent = font->CalcTextSizeA(12.5f, FLT_MAX, 0, text.data(), text.data() + text.size());
   const float hw = (extent.x + 22) / 2, hh = 15;
@@ -230,7 +249,8 @@ BuildingPick show_building_view(ImVec2 min, ImVec2 max, const records::Study& s,
       draw_model_roofs_and_labels(painter, s, m, view, e, projection, min, max, pointer, hover.pick, labels);
     }
   }
-  if (view.mode == ViewMode::model && hover.pick.kind != study::pick_none) ImGui::SetMouseCursor(ImGuiMouseCursor_Hand);
+  if (view.mode == ViewMode::model && hover.pick.kind != study::pick_none)
+    ImGui::SetMouseCursor(ImGuiMouseCursor_Hand);
   painter->PopClipRect();
 
   // A click is a release over the view without a drag; the second click of a double click counts too.

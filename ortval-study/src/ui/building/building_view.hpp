@@ -29,8 +29,8 @@ ModelExtents model_extents(const records::Model& m);
 
 // Pixels per metre of the plan modes in the rect at the view's zoom.
 double plan_scale(const ModelExtents& e, ImVec2 min, ImVec2 max, float zoom);
-std::vector<ImVec2> project_plan_points(std::span<const records::Pt> points, const ModelExtents& e, double scale,
-                                        ImVec2 min, ImVec2 max);
+std::vector<ImVec2> project_plan_points(std::span<const records::Pt> points, const ModelExtents& e,
+                                        double scale, ImVec2 min, ImVec2 max);
 
 // German room words in Italian, and the room number before the first "·".
 std::string room_words_it(std::string name);
@@ -46,6 +46,7 @@ struct BoxRect {
 BoxRect draw_callout(ImDrawList* painter, ImVec2 anchor, ImVec2 centre, std::string_view text, bool selected);
 
 // Draws the view into the rect of the current window and returns the clicked object (kind none otherwise).
-study::BuildingPick show_building_view(ImVec2 min, ImVec2 max, const records::Study& s, study::VolumeView& view);
+study::BuildingPick show_building_view(ImVec2 min, ImVec2 max, const records::Study& s,
+                                       study::VolumeView& view);
 
 }  // namespace studie::ui

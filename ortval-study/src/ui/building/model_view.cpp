@@ -1,8 +1,8 @@
 #include "ortval-study/src/ui/building/model_view.hpp"
 
 #include <algorithm>
-#include <cmath>
 #include <cfloat>
+#include <cmath>
 #include <compare>
 
 #include "ortval-study/src/model/building.hpp"
@@ -66,17 +66,20 @@ std::vector<const records::Face*> visible_walls(const records::Model& m, double 
 }
 
 double model_depth_key(const records::Model& m, const records::Face& f, double yaw) {
-  return m.zones[f.from].z * 10 + ((f.a.x + f.b.x) / 2) * std::sin(yaw) + ((f.a.y + f.b.y) / 2) * std::cos(yaw);
+  return m.zones[f.from].z * 10 + ((f.a.x + f.b.x) / 2) * std::sin(yaw) +
+         ((f.a.y + f.b.y) / 2) * std::cos(yaw);
 }
 
-std::vector<ImVec2> project_roof_points(const ModelProjection& p, std::span<const records::Pt> outline, double top) {
+std::vector<ImVec2> project_roof_points(const ModelProjection& p, std::span<const records::Pt> outline,
+                                        double top) {
   std::vector<ImVec2> pts;
   pts.reserve(outline.size());
   for (const records::Pt& q : outline) pts.push_back(project_model_point(p, q.x, q.y, top + 0.02));
   return pts;
 }
 
-std::vector<ImVec2> project_ground_points(const ModelProjection& p, std::span<const records::Pt> outline, float t) {
+std::vector<ImVec2> project_ground_points(const ModelProjection& p, std::span<const records::Pt> outline,
+                                          float t) {
   std::vector<ImVec2> pts;
   pts.reserve(outline.size());
   for (const records::Pt& q : outline) {
@@ -90,8 +93,9 @@ bool wall_is_lit(const records::Face& f, double yaw) {
   return f.outward.y * std::sin(yaw) - f.outward.x * std::cos(yaw) > -0.1;
 }
 
-void draw_model_walls(ImDrawList* painter, const records::Model& m, const study::VolumeView& v, const ModelExtents& e,
-                      const ModelProjection& p, ImVec2 pointer, BuildingPick& hover, ModelLabels& labels) {
+void draw_model_walls(ImDrawList* painter, const records::Model& m, const study::VolumeView& v,
+                      const ModelExtents& e, const ModelProjection& p, ImVec2 pointer, BuildingPick& hover,
+                      ModelLabels& labels) {
   const auto M = [&](records::Pt q, double z) { return project_model_point(p, q.x, q.y, z); };
   const double ex = e.max_x - e.min_x, ey = e.max_y - e.min_y;
 
@@ -116,7 +120,8 @@ void draw_model_walls(ImDrawList* painter, const records::Model& m, const study:
     const records::Zone& zone = m.zones[f->from];
     const double z0 = zone.z, h = zone.height;
     const bool lit = wall_is_lit(*f, v.yaw);
-    const bool selected = v.selection.kind == study::pick_wall && v.selection.id == static_cast<std::int32_t>(f->wall);
+    const bool selected =
+        v.selection.kind == study::pick_wall && v.selection.id == static_cast<std::int32_t>(f->wall);
     const bool ground = zone.floor == 0;
     const ImU32 face = selected ? IM_COL32(181, 225, 230, 255)
                        : ground ? (lit ? IM_COL32(241, 241, 231, 255) : IM_COL32(187, 203, 209, 255))
@@ -145,17 +150,23 @@ void draw_model_walls(ImDrawList* painter, const records::Model& m, const study:
     }
     painter->AddLine(quad[0], quad[1], edge, 1);
     painter->AddLine(quad[2], quad[3], edge, 1);
-    const auto at_side = [&](double x) { return std::abs(x - e.min_x) <= 0.01 || std::abs(x - e.max_x) <= 0.01; };
+    const auto at_side = [&](double x) {
+      return std::abs(x - e.min_x) <= 0.01 || std::abs(x - e.max_x) <= 0.01;
+    };
     if (at_side(f->a.x)) painter->AddLine(quad[0], quad[3], edge, 1);
     if (at_side(f->b.x)) painter->AddLine(quad[1], quad[2], edge, 1);
     if (!ground) {
       const ImVec2 band0 = M(f->a, z0 - 0.33), band1 = M(f->b, z0 - 0.33);
       painter->AddQuadFilled(band0, band1, quad[1], quad[0], IM_COL32(219, 225, 226, 255));
       painter->AddQuad(band0, band1, quad[1], quad[0], edge, 0.9f);
-      painter->AddLine(ImVec2(quad[0].x, quad[0].y + 2), ImVec2(quad[1].x, quad[1].y + 2), IM_COL32(255, 255, 255, 255), 1.8f);
+      painter->AddLine(ImVec2(quad[0].x, quad[0].y + 2),
+                       ImVec2(quad[1].x, quad[1].y + 2),
+                       IM_COL32(255, 255, 255, 255),
+                       1.8f);
     }
     if (f->wall == 5 || selected)
-      labels.wall = ModelLabel{"W-" + two_digits(f->wall), static_cast<std::int64_t>(f->wall),
+      labels.wall = ModelLabel{"W-" + two_digits(f->wall),
+                               static_cast<std::int64_t>(f->wall),
                                M(lerp(f->a, f->b, 0.05), z0 + 0.8)};
 
     for (const records::Opening& o : f->openings) {
@@ -163,22 +174,36 @@ void draw_model_walls(ImDrawList* painter, const records::Model& m, const study:
       const ImVec2 q[] = {M(o.a, z1), M(o.b, z1), M(o.b, z2), M(o.a, z2)};
       if (point_in_outline(std::span<const ImVec2>(q), pointer.x, pointer.y))
         hover = {study::pick_opening, static_cast<std::int32_t>(o.id), 0};
-      const bool sel = v.selection.kind == study::pick_opening && v.selection.id == static_cast<std::int32_t>(o.id);
+      const bool sel =
+          v.selection.kind == study::pick_opening && v.selection.id == static_cast<std::int32_t>(o.id);
       const bool window = o.kind == "window";
       const ImU32 outline = sel ? IM_COL32(0, 120, 140, 255) : IM_COL32(65, 84, 93, 255);
-      const ImU32 fill = sel ? IM_COL32(57, 188, 203, 255)
+      const ImU32 fill = sel      ? IM_COL32(57, 188, 203, 255)
                          : window ? (lit ? IM_COL32(164, 189, 198, 255) : IM_COL32(135, 163, 175, 255))
                                   : IM_COL32(120, 105, 91, 255);
       painter->AddQuadFilled(q[0], q[1], q[2], q[3], fill);
       painter->AddQuad(q[0], q[1], q[2], q[3], outline, 0.9f);
       if (window) {
         const ImVec2 r1[] = {q[0], q[1], lerp(q[1], q[2], 0.46f), lerp(q[0], q[3], 0.36f)};
-        fill_polygon(painter, r1, sel ? IM_COL32(100, 205, 217, 255) : lit ? IM_COL32(197, 215, 220, 255) : IM_COL32(163, 188, 198, 255));
-        const ImVec2 r2[] = {lerp(q[0], q[3], 0.13f), lerp(q[1], q[2], 0.18f), lerp(q[1], q[2], 0.34f), lerp(q[0], q[3], 0.21f)};
-        fill_polygon(painter, r2, sel ? IM_COL32(124, 220, 229, 255) : lit ? IM_COL32(215, 228, 231, 255) : IM_COL32(188, 209, 214, 255));
+        fill_polygon(painter,
+                     r1,
+                     sel   ? IM_COL32(100, 205, 217, 255)
+                     : lit ? IM_COL32(197, 215, 220, 255)
+                           : IM_COL32(163, 188, 198, 255));
+        const ImVec2 r2[] = {lerp(q[0], q[3], 0.13f),
+                             lerp(q[1], q[2], 0.18f),
+                             lerp(q[1], q[2], 0.34f),
+                             lerp(q[0], q[3], 0.21f)};
+        fill_polygon(painter,
+                     r2,
+                     sel   ? IM_COL32(124, 220, 229, 255)
+                     : lit ? IM_COL32(215, 228, 231, 255)
+                           : IM_COL32(188, 209, 214, 255));
         const float x = q[3].x + (lit ? 3.0f : -3.0f);
         painter->AddLine(ImVec2(x, q[3].y + 4), ImVec2(x, q[0].y), black(65), 2.1f);
-        if (sel) painter->AddLine(lerp(q[0], q[3], 0.94f), lerp(q[1], q[2], 0.94f), IM_COL32(67, 213, 230, 255), 1.2f);
+        if (sel)
+          painter->AddLine(
+              lerp(q[0], q[3], 0.94f), lerp(q[1], q[2], 0.94f), IM_COL32(67, 213, 230, 255), 1.2f);
         const double width = std::hypot(o.b.x - o.a.x, o.b.y - o.a.y);
         if (width > 0.95) {
           const int parts = width > 2.7 ? 3 : 2;
@@ -189,13 +214,16 @@ void draw_model_walls(ImDrawList* painter, const records::Model& m, const study:
         }
         const bool keeps_selected = labels.opening && labels.opening->selected;
         if (sel || (!keeps_selected && (!labels.opening || o.id == 21)))
-          labels.opening = ModelLabel{"F-" + std::to_string(o.id), static_cast<std::int64_t>(o.id),
-                                      M(lerp(o.a, o.b, 0.5), z1 + o.height / 2), sel};
+          labels.opening = ModelLabel{"F-" + std::to_string(o.id),
+                                      static_cast<std::int64_t>(o.id),
+                                      M(lerp(o.a, o.b, 0.5), z1 + o.height / 2),
+                                      sel};
       }
       const float frame = sel ? 3.0f : 1.3f;
       for (int k = 0; k < 4; ++k) painter->AddLine(q[k], q[(k + 1) % 4], outline, frame);
       painter->AddLine(ImVec2(q[2].x, q[2].y + 4), ImVec2(q[3].x, q[3].y + 4), black(42), 4);
-      painter->AddLine(ImVec2(q[0].x, q[0].y - 2), ImVec2(q[1].x, q[1].y - 2), IM_COL32(255, 255, 255, 255), 1.7f);
+      painter->AddLine(
+          ImVec2(q[0].x, q[0].y - 2), ImVec2(q[1].x, q[1].y - 2), IM_COL32(255, 255, 255, 255), 1.7f);
       painter->AddLine(ImVec2(q[0].x, q[0].y + 2), ImVec2(q[1].x, q[1].y + 2), black(43), 1.2f);
     }
   }
@@ -233,7 +261,8 @@ void draw_model_roofs_and_labels(ImDrawList* painter, const records::Study& s, c
           if (!outline.empty() && point_in_outline(outline, c.x, c.y)) {
             const double radius = 0.32 + 0.42 * fraction(next_gravel(u2));
             const std::uint32_t u4 = next_gravel(next_gravel(u2));
-            painter->AddCircleFilled(M(c, r), static_cast<float>(radius),
+            painter->AddCircleFilled(M(c, r),
+                                     static_cast<float>(radius),
                                      fraction(u4) > 0.51 ? black(17) : IM_COL32(86, 86, 86, 24));
             state = u4;
           } else {
@@ -255,7 +284,8 @@ void draw_model_roofs_and_labels(ImDrawList* painter, const records::Study& s, c
         }
       }
     }
-    if (point_in_outline(std::span<const ImVec2>(roof), pointer.x, pointer.y)) hover = {study::pick_roof, 0, 0};
+    if (point_in_outline(std::span<const ImVec2>(roof), pointer.x, pointer.y))
+      hover = {study::pick_roof, 0, 0};
     for (const records::Face& f : m.faces)
       if (!f.to && f.from == i) {
         painter->AddLine(M(f.a, r), M(f.b, r), IM_COL32(76, 99, 112, 255), 5);
@@ -271,7 +301,10 @@ void draw_model_roofs_and_labels(ImDrawList* painter, const records::Study& s, c
       if (at.x < min.x + 18 || at.x > max.x - 18 || at.y < min.y + 18 || at.y > max.y - 18) return;
       const std::string text = model::format_decimal(metres, 2) + " m";
       const ImVec2 extent = ImGui::GetFont()->CalcTextSizeA(11.5f, FLT_MAX, 0, text.c_str());
-      painter->AddText(ImGui::GetFont(), 11.5f, ImVec2(at.x - extent.x / 2, at.y - extent.y / 2), view_slate,
+      painter->AddText(ImGui::GetFont(),
+                       11.5f,
+                       ImVec2(at.x - extent.x / 2, at.y - extent.y / 2),
+                       view_slate,
                        text.c_str());
     };
     dimension(M({p.cx, e.max_y}, 0), e.max_x - e.min_x);
@@ -286,13 +319,22 @@ void draw_model_roofs_and_labels(ImDrawList* painter, const records::Study& s, c
   };
   std::vector<Entry> entries;
   if (labels.opening)
-    entries.push_back({labels.opening->text, study::pick_opening, static_cast<std::int32_t>(labels.opening->id),
-                       labels.opening->anchor, ImVec2(-62, 84)});
+    entries.push_back({labels.opening->text,
+                       study::pick_opening,
+                       static_cast<std::int32_t>(labels.opening->id),
+                       labels.opening->anchor,
+                       ImVec2(-62, 84)});
   if (labels.wall)
-    entries.push_back({labels.wall->text, study::pick_wall, static_cast<std::int32_t>(labels.wall->id),
-                       labels.wall->anchor, ImVec2(14, 88)});
+    entries.push_back({labels.wall->text,
+                       study::pick_wall,
+                       static_cast<std::int32_t>(labels.wall->id),
+                       labels.wall->anchor,
+                       ImVec2(14, 88)});
   if (roof_anchor)
-    entries.push_back({s.lang == records::Lang::it ? "Tetto" : "Dach", study::pick_roof, 0, *roof_anchor,
+    entries.push_back({s.lang == records::Lang::it ? "Tetto" : "Dach",
+                       study::pick_roof,
+                       0,
+                       *roof_anchor,
                        ImVec2(75, -108)});
   const float f = std::clamp(width / 800, 0.6f, 1.25f);
   for (const Entry& en : entries) {
@@ -300,7 +342,8 @@ void draw_model_roofs_and_labels(ImDrawList* painter, const records::Study& s, c
     // A view too small for the clamp keeps the box at its lower bound.
     const ImVec2 centre(std::max(std::min(en.anchor.x + f * en.offset.x, max.x - 38), min.x + 38),
                         std::max(std::min(en.anchor.y + f * en.offset.y, max.y - 19), min.y + 19));
-    const bool selected = en.kind == v.selection.kind && (en.kind == study::pick_roof || en.id == v.selection.id);
+    const bool selected =
+        en.kind == v.selection.kind && (en.kind == study::pick_roof || en.id == v.selection.id);
     const BoxRect box = draw_callout(painter, en.anchor, centre, en.text, selected);
     if (pointer.x >= box.min.x && pointer.x <= box.max.x && pointer.y >= box.min.y && pointer.y <= box.max.y)
       hover = {en.kind, en.id, 0};

@@ -27,9 +27,11 @@ std::vector<const records::Face*> visible_walls(const records::Model& m, double 
 // viewer.
 double model_depth_key(const records::Model& m, const records::Face& f, double yaw);
 // A zone's outline at its top, lifted 2 cm so that the roof covers the wall tops.
-std::vector<ImVec2> project_roof_points(const ModelProjection& p, std::span<const records::Pt> outline, double top);
+std::vector<ImVec2> project_roof_points(const ModelProjection& p, std::span<const records::Pt> outline,
+                                        double top);
 // A plan outline on the ground, moved (48 t, 6 t) pixels: one layer of the soft shadow.
-std::vector<ImVec2> project_ground_points(const ModelProjection& p, std::span<const records::Pt> outline, float t);
+std::vector<ImVec2> project_ground_points(const ModelProjection& p, std::span<const records::Pt> outline,
+                                          float t);
 bool wall_is_lit(const records::Face& f, double yaw);
 
 // The one wall and the one window that carry a label.
@@ -43,8 +45,9 @@ struct ModelLabels {
   std::optional<ModelLabel> wall, opening;
 };
 
-void draw_model_walls(ImDrawList* painter, const records::Model& m, const study::VolumeView& v, const ModelExtents& e,
-                      const ModelProjection& p, ImVec2 pointer, study::BuildingPick& hover, ModelLabels& labels);
+void draw_model_walls(ImDrawList* painter, const records::Model& m, const study::VolumeView& v,
+                      const ModelExtents& e, const ModelProjection& p, ImVec2 pointer,
+                      study::BuildingPick& hover, ModelLabels& labels);
 
 // The roofs of zones with nothing above, the overall dimensions and the wall, window and roof callouts, which
 // pick like the objects under them.

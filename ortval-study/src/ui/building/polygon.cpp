@@ -95,7 +95,9 @@ std::vector<std::array<ImVec2, 3>> polygon_triangles(std::span<const ImVec2> poi
   const float s = std::isnan(sum) ? sum : (sum >= 0 ? 1.0f : -1.0f);
   std::vector<ImVec2> poly(points.begin(), points.end());
   const auto same = [](ImVec2 a, ImVec2 b) { return a.x == b.x && a.y == b.y; };
-  const auto edge = [](ImVec2 a, ImVec2 b, ImVec2 p) { return (b.x - a.x) * (p.y - a.y) - (b.y - a.y) * (p.x - a.x); };
+  const auto edge = [](ImVec2 a, ImVec2 b, ImVec2 p) {
+    return (b.x - a.x) * (p.y - a.y) - (b.y - a.y) * (p.x - a.x);
+  };
   std::size_t removed = 0;
   while (removed < n - 2) {
     const std::size_t m = poly.size();

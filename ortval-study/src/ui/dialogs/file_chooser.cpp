@@ -26,7 +26,9 @@ namespace {
 
 constexpr const char* chooser_id = "##study-chooser";
 
-const char* tr(bool it, const char* de, const char* itv) { return it ? itv : de; }
+const char* tr(bool it, const char* de, const char* itv) {
+  return it ? itv : de;
+}
 
 bool is_folder(const std::string& path) {
   std::error_code ec;
@@ -163,7 +165,8 @@ void enter_chooser_folder(FileChooser& c, const std::string& name) {
 grundlage::Result<std::string> chooser_choice(const FileChooser& c) {
   const std::string typed = std::string(grundlage::text::trim_white_space(c.name));
   std::string path = typed.empty() ? c.folder : joined(c.folder, typed);
-  if (!local(path) || typed.starts_with("//") || typed.starts_with("\\\\") || typed.find("://") != std::string::npos)
+  if (!local(path) || typed.starts_with("//") || typed.starts_with("\\\\") ||
+      typed.find("://") != std::string::npos)
     return fail("Lokaler Pfad / Percorso locale");
   auto info = plattform::file_info(path);
   switch (c.mode) {
@@ -192,14 +195,16 @@ void draw_file_chooser(FileChooser& c, bool it) {
   c.items.clear();
   if (!ImGui::IsPopupOpen(chooser_id)) ImGui::OpenPopup(chooser_id);
   const ImVec2 display = ImGui::GetIO().DisplaySize;
-  const float w = std::max(std::min(720.f, display.x - 40), 320.f), h = std::max(std::min(520.f, display.y - 40), 300.f);
+  const float w = std::max(std::min(720.f, display.x - 40), 320.f),
+              h = std::max(std::min(520.f, display.y - 40), 300.f);
   ImGui::SetNextWindowSize(ImVec2(w, h));
   ImGui::SetNextWindowPos(ImVec2(display.x / 2, display.y / 2), ImGuiCond_Always, ImVec2(0.5f, 0.5f));
   ImGui::PushStyleVar(ImGuiStyleVar_WindowPadding, ImVec2(20, 18));
   ImGui::PushStyleVar(ImGuiStyleVar_WindowRounding, 14);
-  if (!ImGui::BeginPopupModal(chooser_id, nullptr,
-                              ImGuiWindowFlags_NoTitleBar | ImGuiWindowFlags_NoResize | ImGuiWindowFlags_NoMove |
-                                  ImGuiWindowFlags_NoSavedSettings)) {
+  if (!ImGui::BeginPopupModal(chooser_id,
+                              nullptr,
+                              ImGuiWindowFlags_NoTitleBar | ImGuiWindowFlags_NoResize |
+                                  ImGuiWindowFlags_NoMove | ImGuiWindowFlags_NoSavedSettings)) {
     ImGui::PopStyleVar(2);
     return;
   }
@@ -226,7 +231,8 @@ void draw_file_chooser(FileChooser& c, bool it) {
   for (const FileChooser::Entry& e : c.entries) {
     ImGui::PushID(e.name.c_str());
     const std::string label = e.folder ? e.name + "/" : e.name;
-    if (ImGui::Selectable(label.c_str(), !e.folder && e.name == c.name, ImGuiSelectableFlags_AllowDoubleClick)) {
+    if (ImGui::Selectable(
+            label.c_str(), !e.folder && e.name == c.name, ImGuiSelectableFlags_AllowDoubleClick)) {
       if (e.folder) {
         enter = e.name;
       } else {
@@ -251,9 +257,14 @@ void draw_file_chooser(FileChooser& c, bool it) {
   std::snprintf(buf, sizeof buf, "%s", c.name.c_str());
   ImGui::SetNextItemWidth(-1);
   if (ImGui::IsWindowAppearing()) ImGui::SetKeyboardFocusHere();
-  const char* hint = c.mode == Mode::pick_folder ? tr(it, "Unterordner", "Sottocartella") : tr(it, "Dateiname", "Nome file");
-  const bool typed_enter = ImGui::InputTextWithHint("##chooser-name", hint, buf, sizeof buf,
-                                                    ImGuiInputTextFlags_EnterReturnsTrue | ImGuiInputTextFlags_AutoSelectAll);
+  const char* hint =
+      c.mode == Mode::pick_folder ? tr(it, "Unterordner", "Sottocartella") : tr(it, "Dateiname", "Nome file");
+  const bool typed_enter =
+      ImGui::InputTextWithHint("##chooser-name",
+                               hint,
+                               buf,
+                               sizeof buf,
+                               ImGuiInputTextFlags_EnterReturnsTrue | ImGuiInputTextFlags_AutoSelectAll);
   note(c, "chooser-name");
   c.name = buf;
   if (!c.problem.empty()) {

@@ -24,7 +24,8 @@ struct ChooserRequest {
 
 // What the browse button of a path dialog asks for, by kind, seeded with the dialog's path text; none for a
 // save whose path has no file name, or one that is not valid text.
-std::optional<ChooserRequest> dialog_file_request(study::DialogKind kind, std::string_view current, bool italian);
+std::optional<ChooserRequest> dialog_file_request(study::DialogKind kind, std::string_view current,
+                                                  bool italian);
 
 void open_file_chooser(study::FileChooser& chooser, std::string tag, ChooserRequest request);
 
@@ -34,7 +35,8 @@ void choose_dialog_file(study::FileChooser& chooser, study::DialogKind kind, std
                         bool italian);
 
 // The answer for `tag` once the chooser has closed, taken only once.
-std::optional<std::optional<std::string>> take_chooser_answer(study::FileChooser& chooser, std::string_view tag);
+std::optional<std::optional<std::string>> take_chooser_answer(study::FileChooser& chooser,
+                                                              std::string_view tag);
 
 // Lists the folder: sub-folders first, then the files whose extension the filter names, each group by name;
 // hidden entries are left out, and a folder pick lists folders only. A folder that cannot be read leaves

@@ -56,7 +56,8 @@ bool show_flank_corrections(bool it, bool& changed, std::array<double, 4>& d) {
 
 bool show_source_receiver(bool it, std::array<double, 3>& source, std::array<double, 3>& receiver,
                           std::uint64_t& rays, bool& changed) {
-  secondary_label(tr(it, "Anteile der X-, Y- und Z-Ausdehnung des Raumes, jeweils von 0 bis 1.",
+  secondary_label(tr(it,
+                     "Anteile der X-, Y- und Z-Ausdehnung des Raumes, jeweils von 0 bis 1.",
                      "Frazione delle dimensioni X, Y e Z del locale, da 0 a 1."));
   bool here = false;
   const auto point = [&](const char* name, std::array<double, 3>& p) {
@@ -80,31 +81,37 @@ bool show_acoustic_inputs(AcousticInputs in) {
   section_heading(tr(it, "Eingaben", "Dati di calcolo"));
   switch (in.topic) {
     case 0:
-      changed |= number_field(tr(it, "Ziel · Nachhall", "Obiettivo · riverbero"), a.target_s, 0.01, 30, 0.005, "s");
-      changed |= number_field(tr(it, "Absorberanteil Decke", "Frazione assorbente"), a.ceiling_fraction, 0, 1, 0.005, "");
+      changed |=
+          number_field(tr(it, "Ziel · Nachhall", "Obiettivo · riverbero"), a.target_s, 0.01, 30, 0.005, "s");
+      changed |= number_field(
+          tr(it, "Absorberanteil Decke", "Frazione assorbente"), a.ceiling_fraction, 0, 1, 0.005, "");
       break;
     case 1:
       changed |= number_field(tr(it, "Vorsatzschale", "Controparete"), a.lining_db, -20, 80, 0.1, "dB");
       break;
     case 2:
-      changed |= number_field(tr(it, "Bodenauflage ΔL", "Rivestimento ΔL"), a.flooring_db, -20, 80, 0.1, "dB");
+      changed |=
+          number_field(tr(it, "Bodenauflage ΔL", "Rivestimento ΔL"), a.flooring_db, -20, 80, 0.1, "dB");
       break;
     case 3:
       changed |= number_field(tr(it, "Schalldämpfer", "Silenziatore"), a.silencer_db, 0, 120, 0.1, "dB");
       break;
     default:
-      changed |= number_field(tr(it, "Verbesserung Fenster", "Miglioria finestra"), a.glass_db, -30, 80, 0.1, "dB");
+      changed |=
+          number_field(tr(it, "Verbesserung Fenster", "Miglioria finestra"), a.glass_db, -30, 80, 0.1, "dB");
   }
   if (in.topic == 1 && a.present[5]) {
     if (a.flank)
-      changed |= number_field(tr(it, "Flanke R · Band", "Laterale R · banda"), (*a.flank)[b], 0, 150, 0.1, "dB");
+      changed |=
+          number_field(tr(it, "Flanke R · Band", "Laterale R · banda"), (*a.flank)[b], 0, 150, 0.1, "dB");
     else
       changed |= number_field(tr(it, "Flanke R", "Laterale R"), a.flank_db, 0, 150, 0.1, "dB");
     collapsible_section(tr(it, "Korrekturen der Flanken", "Correzioni laterali"),
                         [&] { show_flank_corrections(it, changed, a.path_delta); });
   }
   if (in.topic == 3 && a.present[6])
-    changed |= number_field(tr(it, "Körperweg · Verlust", "Perdita strutturale"), a.structure[b], 0, 150, 0.1, "dB");
+    changed |=
+        number_field(tr(it, "Körperweg · Verlust", "Perdita strutturale"), a.structure[b], 0, 150, 0.1, "dB");
 
   constexpr int hz[] = {63, 125, 250, 500, 1000, 2000, 4000};
   section_heading(std::to_string(hz[b]) + " Hz · " + tr(it, "Banddaten", "Dati in banda"));
@@ -125,10 +132,12 @@ bool show_acoustic_inputs(AcousticInputs in) {
   secondary_label(tr(it, "Prüfbericht oder Datenquelle", "Rapporto di prova o fonte"));
   changed |= text_field("provenance", a.provenance);
   if (a.provenance.empty()) {
-    note_card(tr(it, "Quelle ergänzen oder die Werte ausdrücklich als Annahme kennzeichnen.",
+    note_card(tr(it,
+                 "Quelle ergänzen oder die Werte ausdrücklich als Annahme kennzeichnen.",
                  "Indicare la fonte o classificare i valori come ipotesi."),
               true);
-    if (pill_row("hypothesis", tr(it, "Als Annahme verwenden", "Usa come ipotesi"), "Check", false) && in.editable) {
+    if (pill_row("hypothesis", tr(it, "Als Annahme verwenden", "Usa come ipotesi"), "Check", false) &&
+        in.editable) {
       a.provenance = "Modellannahme / Ipotesi";
       changed = true;
     }
@@ -147,13 +156,15 @@ bool show_acoustic_inputs(AcousticInputs in) {
   return changed;
 }
 
-std::optional<AcousticBandView> acoustic_band_view(const records::Sound& sound, std::size_t band, std::uint64_t topic,
-                                                   double target_s, const std::vector<records::Zone>& zones,
-                                                   bool it) {
+std::optional<AcousticBandView> acoustic_band_view(const records::Sound& sound, std::size_t band,
+                                                   std::uint64_t topic, double target_s,
+                                                   const std::vector<records::Zone>& zones, bool it) {
   if (band >= sound.bands.size()) return std::nullopt;
   const records::Band& B = sound.bands[band];
   AcousticBandView v;
-  const auto row = [&](const char* de, const char* itv, std::string value) { v.rows.emplace_back(tr(it, de, itv), std::move(value)); };
+  const auto row = [&](const char* de, const char* itv, std::string value) {
+    v.rows.emplace_back(tr(it, de, itv), std::move(value));
+  };
   const auto db = [&](const std::optional<double>& x) { return optional_quantity(it, x, 2, "dB"); };
   switch (topic) {
     case 0: {
@@ -167,7 +178,8 @@ std::optional<AcousticBandView> acoustic_band_view(const records::Sound& sound, 
         const double schroeder = 2000 * std::sqrt(*sound.bands[3].rt / sound.volume);
         v.low_band = B.hz < schroeder;
       }
-      if (B.rt) row("Abweichung vom Ziel", "Scarto dall’obiettivo", format_quantity(*B.rt - target_s, 3, "s"));
+      if (B.rt)
+        row("Abweichung vom Ziel", "Scarto dall’obiettivo", format_quantity(*B.rt - target_s, 3, "s"));
       break;
     }
     case 1:
@@ -206,8 +218,10 @@ bool acoustics_section(StudyState& s) {
   if (const records::Entry* e = catalog::representative_build_up(cases[s.study.selected])) {
     double mm = 0;
     for (float t : e->wall.mm) mm += t;
-    const std::string r = e->wall.r_source ? "R · " + *e->wall.r_source : tr(it, "Fassade · R fehlt", "Facciata · R assente");
-    secondary_label(e->wall.name + " · v" + std::to_string(e->wall.revision) + " · " + shortest(mm) + " mm · " + r);
+    const std::string r =
+        e->wall.r_source ? "R · " + *e->wall.r_source : tr(it, "Fassade · R fehlt", "Facciata · R assente");
+    secondary_label(e->wall.name + " · v" + std::to_string(e->wall.revision) + " · " + shortest(mm) +
+                    " mm · " + r);
   }
   caption_label(tr(it, "Akustik · Oktaven", "Acustica · Ottave"));
   section_title(report::topic_name(7 + topic, it ? records::Lang::it : records::Lang::de));
@@ -222,20 +236,24 @@ bool acoustics_section(StudyState& s) {
   const records::Case& shown = cases[s.study.selected];
   const records::Output* out = study::current_record_for_selection(s.study, records::CalculationKind::sound);
   if (const records::Sound* sound = out ? std::get_if<records::Sound>(out) : nullptr)
-    if (auto v = acoustic_band_view(*sound, s.octave_band, topic, shown.sound.target_s, shown.model.zones, it)) {
+    if (auto v =
+            acoustic_band_view(*sound, s.octave_band, topic, shown.sound.target_s, shown.model.zones, it)) {
       if (v->heading) {
         secondary_label(*v->heading);
         big_value(v->big_value);
       }
       for (const auto& [label, value] : v->rows) value_row(label, value);
       if (v->low_band)
-        note_card(tr(it,
-                     "Tiefes Band im Bereich der Raummoden. Geometrische Akustik bildet Welleninterferenz und Moden "
-                     "nicht ab.",
-                     "Banda bassa nel campo dei modi. L’acustica geometrica non rappresenta modi e interferenze."),
-                  true);
+        note_card(
+            tr(it,
+               "Tiefes Band im Bereich der Raummoden. Geometrische Akustik bildet Welleninterferenz und "
+               "Moden "
+               "nicht ab.",
+               "Banda bassa nel campo dei modi. L’acustica geometrica non rappresenta modi e interferenze."),
+            true);
       if (v->flank_note)
-        secondary_label(tr(it, "Größte gemeinsame Wand und vier angesetzte Flankenwege.",
+        secondary_label(tr(it,
+                           "Größte gemeinsame Wand und vier angesetzte Flankenwege.",
                            "Parete comune principale e quattro percorsi laterali ipotizzati."));
     }
 
@@ -245,7 +263,8 @@ bool acoustics_section(StudyState& s) {
   const records::Finish* finish = nullptr;
   if (!c.fabric.layers.empty() && c.fabric.layers.back().finish) finish = &*c.fabric.layers.back().finish;
   bool changed = false;
-  show_acoustic_inputs({editable, it, topic, changed, std::min<std::size_t>(s.octave_band, 6), c.sound, finish});
+  show_acoustic_inputs(
+      {editable, it, topic, changed, std::min<std::size_t>(s.octave_band, 6), c.sound, finish});
   s.dirty |= changed;
   note_card(tr(it,
                "Unbewertete Oktavpegel. Zielzeiten sind eigene Planungswerte. Einzahlwerte und normative "

@@ -36,13 +36,13 @@ struct AcousticBandView {
   std::optional<std::string> heading;  // room acoustics: "T₃₀ · 500 Hz" and its big value below
   std::string big_value;
   std::vector<std::pair<std::string, std::string>> rows;
-  bool low_band{};           // below the Schroeder frequency
-  bool flank_note{};         // the note on the common wall and the four flanking paths
+  bool low_band{};    // below the Schroeder frequency
+  bool flank_note{};  // the note on the common wall and the four flanking paths
 };
 // None when the band is not in the result.
-std::optional<AcousticBandView> acoustic_band_view(const records::Sound& sound, std::size_t band, std::uint64_t topic,
-                                                   double target_s, const std::vector<records::Zone>& zones,
-                                                   bool italian);
+std::optional<AcousticBandView> acoustic_band_view(const records::Sound& sound, std::size_t band,
+                                                   std::uint64_t topic, double target_s,
+                                                   const std::vector<records::Zone>& zones, bool italian);
 
 // The section of the Akustik page; true when the user changed an input.
 bool acoustics_section(study::StudyState& s);

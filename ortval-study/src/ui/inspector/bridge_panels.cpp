@@ -42,8 +42,8 @@ void show_bridge_geometry(bool enabled, bool it, bool& changed, records::Detail&
   if (!enabled) ImGui::BeginDisabled();
   section_heading(tr(it, "Geometrie", "Geometria"));
   std::size_t mode = d.three_d ? 1 : 0;
-  if (segmented_choice({tr(it, "2D · Schnitt", "2D · Sezione"), tr(it, "3D · Volumen", "3D · Volume")}, mode,
-                       "bridge3d"))
+  if (segmented_choice(
+          {tr(it, "2D · Schnitt", "2D · Sezione"), tr(it, "3D · Volumen", "3D · Volume")}, mode, "bridge3d"))
     changed = true;
   d.three_d = mode == 1;
   changed |= number_field(tr(it, "Breite", "Larghezza"), d.width, 0.05, 10, 0.01, "m");
@@ -52,11 +52,16 @@ void show_bridge_geometry(bool enabled, bool it, bool& changed, records::Detail&
   changed |= number_field(tr(it, "Fugenbreite", "Larghezza giunto"), d.strip_mm, 0, d.width * 1000, 1, "mm");
   changed |= number_field(tr(it, "λ Fuge", "λ giunto"), d.strip_k, 0.001, 500, 0.01, "W/(mK)");
   if (d.three_d) {
-    changed |= number_field(tr(it, "Ankerkante", "Lato ancoraggio"), d.anchor_mm, 0,
-                            std::min(d.width, d.height) * 1000, 0.5, "mm");
+    changed |= number_field(tr(it, "Ankerkante", "Lato ancoraggio"),
+                            d.anchor_mm,
+                            0,
+                            std::min(d.width, d.height) * 1000,
+                            0.5,
+                            "mm");
     changed |= number_field(tr(it, "λ Anker", "λ ancoraggio"), d.anchor_k, 0.001, 500, 0.05, "W/(mK)");
   }
-  changed |= number_field(tr(it, "Zusatzdämmung", "Isolante aggiuntivo"), d.end_insulation_mm, 0, 500, 0.5, "mm");
+  changed |=
+      number_field(tr(it, "Zusatzdämmung", "Isolante aggiuntivo"), d.end_insulation_mm, 0, 500, 0.5, "mm");
   changed |= show_integer_field(tr(it, "Grundauflösung", "Risoluzione"), d.resolution, 3, 72);
   changed |= check_box(tr(it, "An Grenzflächen verfeinern", "Raffina alle interfacce"), d.refine);
   collapsible_section(tr(it, "Eigene Materialbereiche", "Inserti personalizzati"),
@@ -76,8 +81,8 @@ void show_insert_row(records::Insert& e, std::size_t index, bool it, const std::
   for (std::size_t a = 0; a < (e.local_3d ? 3u : 2u); ++a) {
     const std::string axis = axes[a];
     changed |= number_field(axis + " · min", e.from_mm[a], 0, extent[a] - 0.01, 0.1, "mm");
-    changed |= number_field(axis + " · max", e.to_mm[a], std::min(e.from_mm[a] + 0.01, extent[a]), extent[a], 0.1,
-                            "mm");
+    changed |= number_field(
+        axis + " · max", e.to_mm[a], std::min(e.from_mm[a] + 0.01, extent[a]), extent[a], 0.1, "mm");
   }
   changed |= number_field("λ", e.conductivity, 0.001, 500, 0.01, "W/(mK)");
   if (link_row("remove", "minus", tr(it, "Bereich entfernen", "Rimuovi inserto"))) remove = index;
@@ -86,11 +91,12 @@ void show_insert_row(records::Insert& e, std::size_t index, bool it, const std::
 }  // namespace
 
 void show_inserts_editor(bool it, double wall_mm, records::Detail& d, bool& changed) {
-  secondary_label(tr(it,
-                     "Quader in mm. X beginnt an der Außenseite. Y und Z laufen über Breite und Höhe. Spätere "
-                     "Einträge überschreiben frühere.",
-                     "Parallelepipedi in mm. X inizia all’esterno. Y e Z corrispondono a larghezza e altezza. "
-                     "L’ultimo inserto ha priorità."));
+  secondary_label(
+      tr(it,
+         "Quader in mm. X beginnt an der Außenseite. Y und Z laufen über Breite und Höhe. Spätere "
+         "Einträge überschreiben frühere.",
+         "Parallelepipedi in mm. X inizia all’esterno. Y e Z corrispondono a larghezza e altezza. "
+         "L’ultimo inserto ha priorità."));
   const auto extent = detail_extents(d, wall_mm);
   std::optional<std::size_t> remove;
   for (std::size_t i = 0; i < d.inserts.size(); ++i) {
@@ -110,13 +116,15 @@ void show_inserts_editor(bool it, double wall_mm, records::Detail& d, bool& chan
 }
 
 void show_grid_comparison(bool it, const records::MeshDelta& change, const records::Field3& field) {
-  value_row(tr(it, "Zellen", "Celle"), std::to_string(change.cells) + " → " + std::to_string(cells_of(field)));
+  value_row(tr(it, "Zellen", "Celle"),
+            std::to_string(change.cells) + " → " + std::to_string(cells_of(field)));
   value_row("Δψ", format_quantity(change.delta_psi, 5, "W/(mK)"));
   if (change.delta_chi) value_row("Δχ", format_quantity(*change.delta_chi, 6, "W/K"));
   value_row("ΔT min", format_quantity(change.delta_min, 4, "K"));
-  secondary_label(tr(it,
-                     "Feines Netz abzüglich des gröberen. Bei relevanten Abweichungen die Auflösung weiter erhöhen.",
-                     "Griglia fine meno griglia grossolana. Se gli scarti sono rilevanti aumentare la risoluzione."));
+  secondary_label(
+      tr(it,
+         "Feines Netz abzüglich des gröberen. Bei relevanten Abweichungen die Auflösung weiter erhöhen.",
+         "Griglia fine meno griglia grossolana. Se gli scarti sono rilevanti aumentare la risoluzione."));
 }
 
 std::string exponent_text(double value) {
@@ -146,7 +154,8 @@ void show_bridge_balance(bool it, const records::Bridge& b, bool allow_take,
   value_row(tr(it, "Residuum", "Residuo"), exponent_text(b.field.residual));
   if (allow_take && pill_row("take-bridge", tr(it, "ψ und χ übernehmen", "Applica ψ e χ"), "Check", false))
     take = std::pair{b.psi, b.chi.value_or(0.0)};
-  secondary_label(tr(it, "Die Anschlusslänge separat im Wärmeschutz festlegen.",
+  secondary_label(tr(it,
+                     "Die Anschlusslänge separat im Wärmeschutz festlegen.",
                      "Definire la lunghezza del ponte in Isolamento termico."));
 }
 
@@ -159,8 +168,8 @@ void show_section_plane(bool it, std::uint64_t& index, std::uint64_t planes, int
   ImGui::PopItemWidth();
   ImGui::SameLine();
   const char* names[] = {"X", "Y", "Z"};
-  const std::string text = std::string(names[std::clamp(axis, 0, 2)]) + " " + std::to_string(position) + " / " +
-                           std::to_string(planes);
+  const std::string text = std::string(names[std::clamp(axis, 0, 2)]) + " " + std::to_string(position) +
+                           " / " + std::to_string(planes);
   ImGui::PushFont(semi_font());
   ImGui::TextUnformatted(text.c_str());
   ImGui::PopFont();

@@ -10,7 +10,9 @@
 namespace studie::ui {
 
 // The German text, or the Italian one when the window speaks Italian.
-inline const char* tr(bool it, const char* de, const char* itv) { return it ? itv : de; }
+inline const char* tr(bool it, const char* de, const char* itv) {
+  return it ? itv : de;
+}
 
 // The shortest text that reads back as `v`.
 inline std::string shortest(double v) {
@@ -19,7 +21,9 @@ inline std::string shortest(double v) {
   return std::string(buf, r.ptr);
 }
 
-inline std::string two_digits(std::uint64_t n) { return n < 10 ? "0" + std::to_string(n) : std::to_string(n); }
+inline std::string two_digits(std::uint64_t n) {
+  return n < 10 ? "0" + std::to_string(n) : std::to_string(n);
+}
 
 // A separator with 5 points above and 4 below, whatever the item spacing.
 inline void separator_block() {

@@ -66,9 +66,11 @@ void zone_picker(StudyState& s) {
   if (s.study.selected >= s.study.project.cases.size()) return;
   const records::Model& m = s.study.project.cases[s.study.selected].model;
   std::vector<std::string> labels;
-  for (const records::Zone& z : m.zones) labels.push_back(study_storey_label(s.study.lang, z.floor) + " · " + z.name);
+  for (const records::Zone& z : m.zones)
+    labels.push_back(study_storey_label(s.study.lang, z.floor) + " · " + z.name);
   std::size_t chosen = s.study.zone;
-  if (!choice_field("select-zone", italian(s) ? "Locale" : "Raum", labels, chosen) || chosen == s.study.zone) return;
+  if (!choice_field("select-zone", italian(s) ? "Locale" : "Raum", labels, chosen) || chosen == s.study.zone)
+    return;
   study::apply_volume_selection(s.volume_view, s.study, {study::pick_zone, 0, chosen});
   // A cell or point picked in the room left means nothing in the new one.
   s.picked_cell = 0;
@@ -100,7 +102,8 @@ bool building_element_section(StudyState& s) {
   bool edit = false;
   std::string title;
   if (sel.kind == study::pick_opening) {
-    const bool window = rel.opening && rel.opening->kind == "window" && static_cast<std::int64_t>(rel.opening->id) == sel.id;
+    const bool window =
+        rel.opening && rel.opening->kind == "window" && static_cast<std::int64_t>(rel.opening->id) == sel.id;
     title = std::string(window ? (it ? "Finestra F-" : "Fenster F-") : (it ? "Porta P-" : "Tür T-")) +
             two_digits(static_cast<std::uint64_t>(std::max(sel.id, 0)));
   } else if (sel.kind == study::pick_wall) {
@@ -113,8 +116,11 @@ bool building_element_section(StudyState& s) {
   const ImVec2 row = ImGui::GetCursorScreenPos();
   const float width = ImGui::GetContentRegionAvail().x;
   section_title(title, 21.5f);
-  const bool has_opening = sel.kind == study::pick_opening && rel.opening && static_cast<std::int64_t>(rel.opening->id) == sel.id;
-  if (has_opening) edit = icon_button(ImVec2(row.x + width - 35, row.y), ImVec2(35, 35), it ? "Modifica misure" : "Maße ändern", "Pencil");
+  const bool has_opening =
+      sel.kind == study::pick_opening && rel.opening && static_cast<std::int64_t>(rel.opening->id) == sel.id;
+  if (has_opening)
+    edit = icon_button(
+        ImVec2(row.x + width - 35, row.y), ImVec2(35, 35), it ? "Modifica misure" : "Maße ändern", "Pencil");
 
   // The element switch: the related opening, the wall, the room, the roof.
   std::vector<std::string> segments;
@@ -133,7 +139,9 @@ bool building_element_section(StudyState& s) {
   picks.push_back({study::pick_roof, 0, 0});
   std::size_t current = 0;
   for (std::size_t k = 0; k < picks.size(); ++k)
-    if (picks[k].kind == sel.kind && (sel.kind == study::pick_zone ? picks[k].zone == sel.zone : sel.kind == study::pick_roof || picks[k].id == sel.id)) {
+    if (picks[k].kind == sel.kind &&
+        (sel.kind == study::pick_zone ? picks[k].zone == sel.zone
+                                      : sel.kind == study::pick_roof || picks[k].id == sel.id)) {
       current = k;
       break;
     }
@@ -146,7 +154,8 @@ bool building_element_section(StudyState& s) {
 
   if (has_opening) {
     const records::Opening& o = *rel.opening;
-    value_row(it ? "Larghezza" : "Breite", format_quantity(std::hypot(o.b.x - o.a.x, o.b.y - o.a.y) * 1000, 0, "mm"));
+    value_row(it ? "Larghezza" : "Breite",
+              format_quantity(std::hypot(o.b.x - o.a.x, o.b.y - o.a.y) * 1000, 0, "mm"));
     value_row(it ? "Altezza" : "Höhe", format_quantity(o.height * 1000, 0, "mm"));
     value_row(it ? "Davanzale" : "Brüstung", format_quantity(o.sill * 1000, 0, "mm"));
     value_row(it ? "Area apertura" : "Öffnungsfläche", format_quantity(o.area, 2, "m²"));
@@ -163,11 +172,13 @@ bool building_element_section(StudyState& s) {
       value_row(it ? "Superficie netta" : "Nettofläche", format_quantity(opaque, 2, "m²"));
     }
     if (first) {
-      value_row(it ? "Spessore in pianta" : "Wandstärke im Plan", format_quantity(first->thickness * 1000, 0, "mm"));
+      value_row(it ? "Spessore in pianta" : "Wandstärke im Plan",
+                format_quantity(first->thickness * 1000, 0, "mm"));
       value_row(it ? "Tratto" : "Abschnitt",
                 format_quantity(std::hypot(first->b.x - first->a.x, first->b.y - first->a.y), 2, "m"));
       if (!first->to) {
-        double az = first->azimuth ? *first->azimuth : std::fmod(first->plan_angle_deg - s.study.project.site.north, 360.0);
+        double az = first->azimuth ? *first->azimuth
+                                   : std::fmod(first->plan_angle_deg - s.study.project.site.north, 360.0);
         if (!first->azimuth && az < 0) az += 360;
         value_row("Azimut", format_quantity(az, 1, "°"));
       }
@@ -183,7 +194,8 @@ bool building_element_section(StudyState& s) {
     value_row(it ? "Altezza" : "Raumhöhe", format_quantity(zone->height, 2, "m"));
     value_row(it ? "Volume" : "Volumen", format_quantity(zone->volume, 2, "m³"));
   }
-  secondary_label((zone ? zone->name : std::string()) + " · " + s.study.project.sheet + " · Rev. " + m.revision);
+  secondary_label((zone ? zone->name : std::string()) + " · " + s.study.project.sheet + " · Rev. " +
+                  m.revision);
 
   if (s.volume_view.mode != ViewMode::model) {
     std::set<std::uint64_t> floors;
@@ -217,8 +229,10 @@ bool building_element_section(StudyState& s) {
   section_heading(it ? "Analisi" : "Untersuchen");
   nav_link_row(s, StudyPage::bridge, it ? "Analizza nodo" : "Anschluss untersuchen");
   nav_link_row(s, StudyPage::light, it ? "Luce naturale nel locale" : "Tageslicht im Raum");
-  if (link_row("sound", "sound", has_opening ? (it ? "Acustica della finestra" : "Akustik am Fenster")
-                                             : (it ? "Analizza acustica" : "Akustik untersuchen")))
+  if (link_row("sound",
+               "sound",
+               has_opening ? (it ? "Acustica della finestra" : "Akustik am Fenster")
+                           : (it ? "Analizza acustica" : "Akustik untersuchen")))
     go_to_page(s, StudyPage::sound);
   ImGui::Dummy(ImVec2(0, 3));
   note_card(s.study.project.sample

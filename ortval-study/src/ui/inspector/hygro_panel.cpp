@@ -6,23 +6,25 @@
 
 namespace studie::ui {
 
-void show_hygro_grid_panel(bool editable, bool it, bool& changed, records::Moisture& m, std::uint64_t weather_hours,
-                           double& inside, double& width, double& height) {
+void show_hygro_grid_panel(bool editable, bool it, bool& changed, records::Moisture& m,
+                           std::uint64_t weather_hours, double& inside, double& width, double& height) {
   if (!editable) ImGui::BeginDisabled();
   section_heading(tr(it, "Zeitraum und Raster", "Periodo e griglia"));
   std::size_t mode = m.three_d ? 1 : 0;
-  if (segmented_choice({tr(it, "2D · Schnitt", "2D · Sezione"), tr(it, "3D · Volumen", "3D · Volume")}, mode,
-                       "vapris")) {
+  if (segmented_choice(
+          {tr(it, "2D · Schnitt", "2D · Sezione"), tr(it, "3D · Volumen", "3D · Volume")}, mode, "vapris")) {
     m.three_d = mode == 1;
     changed = true;
   }
   const std::uint64_t h = weather_hours;
-  changed |= show_integer_field(tr(it, "Startversatz", "Ora di avvio"), m.period_start, 0, h == 0 ? 0 : h - 1);
+  changed |=
+      show_integer_field(tr(it, "Startversatz", "Ora di avvio"), m.period_start, 0, h == 0 ? 0 : h - 1);
   // The duration's range follows the start offset just read.
   const std::uint64_t h1 = h == 0 ? 1 : h;
   const std::uint64_t rest = m.period_start > h1 ? 0 : h1 - m.period_start;
   changed |= show_integer_field(tr(it, "Dauer", "Durata"), m.hours, 1, rest == 0 ? 1 : rest);
-  changed |= show_integer_field(tr(it, "Ausgabe alle", "Intervallo output"), m.output_hours, 1, std::max<std::uint64_t>(m.hours, 1));
+  changed |= show_integer_field(
+      tr(it, "Ausgabe alle", "Intervallo output"), m.output_hours, 1, std::max<std::uint64_t>(m.hours, 1));
   changed |= number_field(tr(it, "Maximaler Schritt", "Passo massimo"), m.step_min, 1, 60, 0.5, "min");
   changed |= show_integer_field(tr(it, "Zellen X", "Celle X"), m.nx, 1, 500);
   changed |= show_integer_field(tr(it, "Zellen Y", "Celle Y"), m.ny, 1, 500);
@@ -32,7 +34,8 @@ void show_hygro_grid_panel(bool editable, bool it, bool& changed, records::Moist
   section_heading(tr(it, "Anfangs- und Randwerte", "Valori iniziali e al contorno"));
   changed |= number_field(tr(it, "Breite", "Larghezza"), width, 0.05, 10, 0.01, "m");
   if (m.three_d) changed |= number_field(tr(it, "Höhe", "Altezza"), height, 0.05, 10, 0.01, "m");
-  changed |= number_field(tr(it, "Temperatur zu Beginn", "Temperatura iniziale"), m.initial_t, -40, 80, 0.2, "°C");
+  changed |=
+      number_field(tr(it, "Temperatur zu Beginn", "Temperatura iniziale"), m.initial_t, -40, 80, 0.2, "°C");
   changed |= number_field(tr(it, "Anfangsfeuchte", "Umidità iniziale"), m.initial_rh, 0.01, 99.99, 0.5, "%");
   changed |= number_field(tr(it, "Raumtemperatur", "Temperatura ambiente"), inside, -30, 80, 0.1, "°C");
   changed |= number_field(tr(it, "Raumfeuchte", "Umidità ambiente"), m.room_rh, 0.01, 99.99, 0.5, "%");

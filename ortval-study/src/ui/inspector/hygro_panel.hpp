@@ -8,8 +8,8 @@
 
 namespace studie::ui {
 
-void show_hygro_grid_panel(bool editable, bool it, bool& changed, records::Moisture& m, std::uint64_t weather_hours,
-                           double& inside, double& width, double& height);
+void show_hygro_grid_panel(bool editable, bool it, bool& changed, records::Moisture& m,
+                           std::uint64_t weather_hours, double& inside, double& width, double& height);
 bool show_rain_exposure_fields(bool it, records::Moisture& m);
 
 // The id, the result's and the solver's digests, the accepted time steps and the weather source of a run.

@@ -9,21 +9,21 @@
 #include "Grundlage/text/utf8.hpp"
 #include "imgui.h"
 #include "ortval-study/src/catalog/library_choice.hpp"
+#include "ortval-study/src/catalog/wall_types.hpp"
 #include "ortval-study/src/engine_hygro/hygro.hpp"
 #include "ortval-study/src/model/building.hpp"
-#include "ortval-study/src/catalog/wall_types.hpp"
 #include "ortval-study/src/study/results.hpp"
 #include "ortval-study/src/ui/dialogs/file_chooser.hpp"
+#include "ortval-study/src/ui/inspector/acoustic_panel.hpp"
 #include "ortval-study/src/ui/inspector/bridge_panels.hpp"
 #include "ortval-study/src/ui/inspector/closing_sections.hpp"
-#include "ortval-study/src/ui/inspector/site_sections.hpp"
-#include "ortval-study/src/ui/inspector/zone_sections.hpp"
-#include "ortval-study/src/ui/inspector/acoustic_panel.hpp"
 #include "ortval-study/src/ui/inspector/common.hpp"
 #include "ortval-study/src/ui/inspector/element_section.hpp"
 #include "ortval-study/src/ui/inspector/hygro_panel.hpp"
 #include "ortval-study/src/ui/inspector/library_editor.hpp"
 #include "ortval-study/src/ui/inspector/panels.hpp"
+#include "ortval-study/src/ui/inspector/site_sections.hpp"
+#include "ortval-study/src/ui/inspector/zone_sections.hpp"
 #include "ortval-study/src/ui/pages/pages.hpp"
 #include "ortval-study/src/ui/pages/wall_bands.hpp"
 #include "ortval-study/src/ui/plots/field_map.hpp"
@@ -59,13 +59,17 @@ void library_wall_notice(StudyState& s, const records::Case& c) {
     const std::size_t at = std::min<std::uint64_t>(s.selected_layer, 3);
     const std::string& note = e->materials[at].source;
     if (note != e->wall.source) secondary_label(note);
-    collapsible_section(tr(it, "Akustik des Aufbaus", "Acustica della parete"), [&] { show_wall_band_table(*e, it); });
+    collapsible_section(tr(it, "Akustik des Aufbaus", "Acustica della parete"),
+                        [&] { show_wall_band_table(*e, it); });
     return;
   }
-  const bool any_origin = std::any_of(c.fabric.layers.begin(), c.fabric.layers.end(),
+  const bool any_origin = std::any_of(c.fabric.layers.begin(),
+                                      c.fabric.layers.end(),
                                       [](const records::Layer& l) { return l.origin.has_value(); });
   if (!c.catalogue && !any_origin) return;
-  note_card(tr(it, "Geänderter Aufbau · kein R für die Fassade", "Stratigrafia modificata · R di facciata assente"), true);
+  note_card(
+      tr(it, "Geänderter Aufbau · kein R für die Fassade", "Stratigrafia modificata · R di facciata assente"),
+      true);
   if (!c.fabric.layers.empty()) {
     const auto& l = c.fabric.layers[std::min<std::uint64_t>(s.selected_layer, c.fabric.layers.size() - 1)];
     if (l.origin) secondary_label(*l.origin);
@@ -125,7 +129,8 @@ void show_component_library_section(const LibrarySection& in) {
   if (in.load && *in.load) file_entries = &**in.load;
   if (in.load && !*in.load) note_card(in.load->error().text, true);
   const auto walls = catalog::library_wall_list(in.catalog, file_entries);
-  secondary_label(tr(it, "Ersetzt alle Schichten der Variante. Die Akustik gilt für die Fassade.",
+  secondary_label(tr(it,
+                     "Ersetzt alle Schichten der Variante. Die Akustik gilt für die Fassade.",
                      "Sostituisce tutti gli strati della variante. R vale per la facciata."));
   collapsible_section(tr(it, "Einzelmaterial übernehmen", "Applica un materiale"),
                       [&] { show_single_material_list(it, walls, in.read_only, in.picked_layer); });
@@ -169,13 +174,15 @@ bool build_up_section(StudyState& s) {
   if (s.study.selected >= cases.size()) return false;
   records::Case& c = cases[s.study.selected];
   if (catalog::has_mixed_exterior_walls(s.study.project))
-    note_card(tr(it, "Mehrere Außenwände · In B einen repräsentativen Aufbau wählen.",
+    note_card(tr(it,
+                 "Mehrere Außenwände · In B einen repräsentativen Aufbau wählen.",
                  "Pareti diverse · Scegli una parete rappresentativa in B."),
               true);
   library_wall_notice(s, c);
   collapsible_section(tr(it, "ORTVAL · Bauteilbibliothek", "ORTVAL · Libreria elementi"),
                       [&] { library_picker(s, c, editable); });
-  if (editable && c.fabric.layers.size() == 4 && !c.fabric.strip) show_library_editor_section(c, it, s.chooser);
+  if (editable && c.fabric.layers.size() == 4 && !c.fabric.strip)
+    show_library_editor_section(c, it, s.chooser);
   separator_block();
   if (c.fabric.layers.empty()) return false;
   s.selected_layer = std::min<std::uint64_t>(s.selected_layer, c.fabric.layers.size() - 1);
@@ -223,18 +230,24 @@ bool bridge_section(StudyState& s) {
       for (std::size_t a = 0; a < 3; ++a)
         cells[a] = b->field.axes[a].size() > 1 ? b->field.axes[a].size() - 1 : 0;
       const int plane = s.view_plane <= 2 ? s.view_plane : 0;
-      const std::size_t first = plane == 2 ? 1 : 0, second = plane == 0 ? 1 : 2, normal = plane == 0 ? 2 : plane == 1 ? 1 : 0;
+      const std::size_t first = plane == 2 ? 1 : 0, second = plane == 0 ? 1 : 2,
+                        normal = plane == 0   ? 2
+                                 : plane == 1 ? 1
+                                              : 0;
       std::size_t field = std::min<std::size_t>(s.bridge_field, 2);
       if (segmented_choice({tr(it, "Temperatur", "Temperatura"), "λ", "qₓ"}, field, "bridge-var"))
         s.bridge_field = std::uint8_t(field);
-      if (s.bridge_field == 0 && s.view_plane != 3) check_box(tr(it, "Isothermen", "Isoterme"), s.show_isolines);
+      if (s.bridge_field == 0 && s.view_plane != 3)
+        check_box(tr(it, "Isothermen", "Isoterme"), s.show_isolines);
       if (cells[normal] >= 2) show_section_plane(it, s.slice_index, cells[normal], int(normal));
-      value_row(tr(it, "Netz", "Griglia"),
-                std::to_string(cells[0]) + " × " + std::to_string(cells[1]) + " × " + std::to_string(cells[2]));
+      value_row(
+          tr(it, "Netz", "Griglia"),
+          std::to_string(cells[0]) + " × " + std::to_string(cells[1]) + " × " + std::to_string(cells[2]));
       const std::size_t in_plane = cells[first] * cells[second];
       if (cells[first] > 0 && in_plane > 0) {
         const std::size_t m = std::min<std::uint64_t>(s.picked_cell, in_plane - 1);
-        const std::size_t slice = cells[normal] ? std::min<std::uint64_t>(s.slice_index, cells[normal] - 1) : 0;
+        const std::size_t slice =
+            cells[normal] ? std::min<std::uint64_t>(s.slice_index, cells[normal] - 1) : 0;
         const std::size_t index = section_cell_index(cells[0], cells[1], cells[2], plane, slice, m);
         if (index < b->field.t.size() && index < b->field.conductivity.size()) {
           value_row(tr(it, "Messpunkt", "Punto"), format_quantity(b->field.t[index], 2, "°C"));
@@ -279,7 +292,9 @@ bool bridge_section(StudyState& s) {
 // enabled. Without a case 1 the click changes nothing.
 bool edit_b(StudyState& s) {
   if (s.study.selected == 0) {
-    if (link_row("edit-b", "Pencil", tr(study::italian(s), "In Entwurf B bearbeiten", "Modifica nella proposta B")) &&
+    if (link_row("edit-b",
+                 "Pencil",
+                 tr(study::italian(s), "In Entwurf B bearbeiten", "Modifica nella proposta B")) &&
         s.study.project.cases.size() > 1)
       study::select_variant(s, 1);
   }
@@ -309,7 +324,8 @@ std::string material_hover_text(const bibliothek::Material& m) {
 }
 
 void show_material_pick_button(const MaterialItem& item, bool it, std::optional<records::Layer>& picked) {
-  const std::string name = item.material ? pick_language(item.material->name, it) : pick_language(item.layer.name, it);
+  const std::string name =
+      item.material ? pick_language(item.material->name, it) : pick_language(item.layer.name, it);
   if (item.disabled) ImGui::BeginDisabled();
   const bool clicked = ImGui::Button(name.c_str());
   if (item.disabled) ImGui::EndDisabled();
@@ -321,10 +337,12 @@ void show_material_pick_button(const MaterialItem& item, bool it, std::optional<
 void show_wall_pick_button(const records::Entry& e, std::string_view key, bool disabled,
                            std::optional<records::Entry>& picked) {
   separator_block();
-  secondary_label((key.empty() ? std::string() : std::string(key) + " ") + e.wall.name + " · " + e.wall.source);
+  secondary_label((key.empty() ? std::string() : std::string(key) + " ") + e.wall.name + " · " +
+                  e.wall.source);
   double mm = 0;
   for (float t : e.wall.mm) mm += t;
-  const std::string text = e.wall.id + " · v" + std::to_string(e.wall.revision) + " · " + shortest(mm) + " mm";
+  const std::string text =
+      e.wall.id + " · v" + std::to_string(e.wall.revision) + " · " + shortest(mm) + " mm";
   if (disabled) ImGui::BeginDisabled();
   const bool clicked = ImGui::Button(text.c_str());
   if (disabled) ImGui::EndDisabled();
@@ -376,28 +394,35 @@ bool hygro_section(StudyState& s) {
       const std::size_t index = section_cell_index(cells[0], cells[1], cells[2], p, slice, m);
       if (index < f.fields.size() && f.fields[index]) {
         value_row(tr(it, "Temperatur", "Temperatura"), format_quantity(f.fields[index]->t, 2, "°C"));
-        value_row(tr(it, "Relative Feuchte", "Umidità relativa"), format_quantity(f.fields[index]->rh, 2, "%"));
-        value_row(tr(it, "Wassergehalt", "Contenuto d’acqua"), format_quantity(f.fields[index]->water, 3, "kg/m³"));
+        value_row(tr(it, "Relative Feuchte", "Umidità relativa"),
+                  format_quantity(f.fields[index]->rh, 2, "%"));
+        value_row(tr(it, "Wassergehalt", "Contenuto d’acqua"),
+                  format_quantity(f.fields[index]->water, 3, "kg/m³"));
       }
     }
     value_row(tr(it, "Massensaldo", "Residuo di massa"), format_quantity(o.water_balance_kg, 3, "kg"));
     value_row(tr(it, "Wärmesaldo", "Residuo termico"), format_quantity(o.heat_balance_j, 3, "J"));
     if (o.curve_overshoot_kg_m3 > 0.00001)
-      note_card(tr(it, "Materialkurve überschritten. Ergebnis fachlich prüfen.",
+      note_card(tr(it,
+                   "Materialkurve überschritten. Ergebnis fachlich prüfen.",
                    "Curva del materiale superata. Verificare il risultato."),
                 true);
-    collapsible_section(tr(it, "Lauf und Herkunft", "Calcolo e provenienza"), [&] { show_run_identity(*run, it); });
+    collapsible_section(tr(it, "Lauf und Herkunft", "Calcolo e provenienza"),
+                        [&] { show_run_identity(*run, it); });
   }
   if (test_view) {
-    note_card(tr(it, "Dieser Lauf ist keine Berechnung für das geöffnete Projekt und erscheint nicht im Bericht.",
+    note_card(tr(it,
+                 "Dieser Lauf ist keine Berechnung für das geöffnete Projekt und erscheint nicht im Bericht.",
                  "Questo calcolo è separato dal progetto e non compare nella relazione."),
               true);
     return false;
   }
   const engine::SolverSettings solver = engine::resolve_hygro_solver();
   if (run && run->solver != solver.digest)
-    note_card(tr(it, "Gespeicherter Lauf mit anderem Solverstand. Der lokale Stand ist separat zu prüfen.",
-                 "Calcolo salvato con un’altra versione del solutore. Verificare separatamente il programma locale."),
+    note_card(tr(it,
+                 "Gespeicherter Lauf mit anderem Solverstand. Der lokale Stand ist separat zu prüfen.",
+                 "Calcolo salvato con un’altra versione del solutore. Verificare separatamente il programma "
+                 "locale."),
               true);
   if (link_row("archive", "History", tr(it, "Ergebnisdatei öffnen", "Apri file di risultati")))
     open_dialog(s, study::DialogKind::open_vapris_result);
@@ -408,7 +433,8 @@ bool hygro_section(StudyState& s) {
   if (auto ok = model::check_weather_assignment(s.study.project); !ok) note_card(ok.error().text, true);
   std::error_code ec;
   if (!std::filesystem::exists(solver.path, ec))
-    note_card(tr(it, "Lokale Programmdatei fehlt. Siehe Hilfe für den Pfad zum Solver.",
+    note_card(tr(it,
+                 "Lokale Programmdatei fehlt. Siehe Hilfe für den Pfad zum Solver.",
                  "Solutore locale assente. Vedi aiuto per il percorso."),
               true);
   nav_link_row(s, StudyPage::weather, tr(it, "Wetter und Schlagregen", "Meteo e pioggia battente"));
@@ -418,10 +444,17 @@ bool hygro_section(StudyState& s) {
   if (s.study.selected >= cases.size()) return false;
   records::Case& c = cases[s.study.selected];
   bool changed = false;
-  show_hygro_grid_panel(editable, it, changed, c.moisture, s.study.project.weather.hours.size(), c.fabric.inside,
-                        c.detail.width, c.detail.height);
+  show_hygro_grid_panel(editable,
+                        it,
+                        changed,
+                        c.moisture,
+                        s.study.project.weather.hours.size(),
+                        c.fabric.inside,
+                        c.detail.width,
+                        c.detail.height);
   s.dirty |= changed;
-  secondary_label(tr(it, "Jeder Start schreibt einen eigenen Lauf. Der Abbruch betrifft nur diesen Prozess.",
+  secondary_label(tr(it,
+                     "Jeder Start schreibt einen eigenen Lauf. Der Abbruch betrifft nur diesen Prozess.",
                      "Ogni avvio crea una cartella dedicata. L’interruzione riguarda solo questo processo."));
   return changed;
 }

@@ -10,10 +10,9 @@
 #include "ortval-study/src/store_canonical/canonical.hpp"
 #include "ortval-study/src/ui/dialogs/file_chooser.hpp"
 #include "ortval-study/src/ui/inspector/common.hpp"
-#include "ortval-study/src/ui/style/pickers.hpp"
 #include "ortval-study/src/ui/pages/wall_bands.hpp"
-#include "ortval-study/src/ui/style/widgets.hpp"
 #include "ortval-study/src/ui/style/pickers.hpp"
+#include "ortval-study/src/ui/style/widgets.hpp"
 
 namespace studie::ui {
 
@@ -67,7 +66,8 @@ void save_library_editor(const records::Case& c, LibraryEditorState& state) {
   }
   std::array<std::string, 4> keys;
   for (std::size_t k = 0; k < 4; ++k) keys[k] = state.id + "-" + std::to_string(k + 1);
-  const std::array<std::string, 4> roles = {"EXTERIOR_RENDER", insulation_roles[std::min<std::size_t>(state.insulation, 1)],
+  const std::array<std::string, 4> roles = {"EXTERIOR_RENDER",
+                                            insulation_roles[std::min<std::size_t>(state.insulation, 1)],
                                             structure_roles[std::min<std::size_t>(state.structure, 2)],
                                             "INTERIOR_PLASTER"};
   bibliothek::Library library;
@@ -104,16 +104,18 @@ void save_library_editor(const records::Case& c, LibraryEditorState& state) {
   state.message = "Gespeichert · Bibliothek öffnen / Salvato · Apri libreria";
 }
 
-void show_library_editor(const std::string& identity, const records::Case& c, bool it, study::FileChooser& chooser) {
+void show_library_editor(const std::string& identity, const records::Case& c, bool it,
+                         study::FileChooser& chooser) {
   // One editor state per layer list: a changed build-up starts afresh.
   static std::map<std::string, LibraryEditorState> states;
   auto found = states.find(identity);
   if (found == states.end()) found = states.emplace(identity, new_library_editor_state(c)).first;
   LibraryEditorState& s = found->second;
   {
-    secondary_label(tr(it,
-                       "Aktuelle vier Schichten von außen nach innen. Prüfwerte nur für genau diesen Aufbau eingeben.",
-                       "Quattro strati attuali dall’esterno. Inserire solo dati riferiti a questa parete."));
+    secondary_label(
+        tr(it,
+           "Aktuelle vier Schichten von außen nach innen. Prüfwerte nur für genau diesen Aufbau eingeben.",
+           "Quattro strati attuali dall’esterno. Inserire solo dati riferiti a questa parete."));
     for (std::size_t k = 0; k < c.fabric.layers.size(); ++k) {
       const auto& l = c.fabric.layers[k];
       plain_label(two_digits(k + 1) + " · " + pick_language(l.name, it) + " · " + shortest(l.mm) + " mm");
@@ -123,7 +125,8 @@ void show_library_editor(const std::string& identity, const records::Case& c, bo
     if (show_version_field(it, revision)) s.revision = std::uint32_t(revision);
     labelled_text_field(tr(it, "Name", "Nome"), s.name);
     labelled_text_field(tr(it, "Quelle der Schichten", "Fonte degli strati"), s.layers_source);
-    choice_field("structure", "",
+    choice_field("structure",
+                 "",
                  {tr(it, "Mauerwerk", "Muratura"), tr(it, "Stahlbeton", "Calcestruzzo armato"), "X-Lam"},
                  s.structure);
     int insulation = int(s.insulation);
@@ -132,7 +135,8 @@ void show_library_editor(const std::string& identity, const records::Case& c, bo
     ImGui::RadioButton(tr(it, "Holzfaser", "Fibra di legno"), &insulation, 1);
     s.insulation = std::size_t(insulation);
     bool alpha = s.absorption.has_value();
-    if (check_box("α · 63–4000 Hz", alpha)) s.absorption = alpha ? std::optional<records::Bands>(records::Bands{}) : std::nullopt;
+    if (check_box("α · 63–4000 Hz", alpha))
+      s.absorption = alpha ? std::optional<records::Bands>(records::Bands{}) : std::nullopt;
     if (s.absorption) {
       ImGui::PushID("α · 63–4000 Hz");
       show_band_values(*s.absorption, 1);
@@ -178,4 +182,3 @@ void show_library_editor_section(const records::Case& c, bool it, study::FileCho
 }
 
 }  // namespace studie::ui
-

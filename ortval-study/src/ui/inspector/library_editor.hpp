@@ -40,7 +40,8 @@ void save_library_editor(const records::Case& c, LibraryEditorState& state);
 
 // The editor of the state kept under `identity` (made from the case on first use): the case's four layers,
 // the wall's identity, sources and band values, and the save.
-void show_library_editor(const std::string& identity, const records::Case& c, bool italian, study::FileChooser& chooser);
+void show_library_editor(const std::string& identity, const records::Case& c, bool italian,
+                         study::FileChooser& chooser);
 
 // The collapsible section of the materials inspector with its editor; without a file path the save asks the
 // chooser for one first.

@@ -10,11 +10,10 @@
 
 namespace studie::ui {
 
-namespace {
+namespace {}  // namespace
 
-}  // namespace
-
-void show_boundary_conditions(bool enabled, bool it, bool& changed, records::Fabric& f, double window_perimeter_m) {
+void show_boundary_conditions(bool enabled, bool it, bool& changed, records::Fabric& f,
+                              double window_perimeter_m) {
   if (!enabled) ImGui::BeginDisabled();
   section_heading(tr(it, "Randbedingungen", "Condizioni al contorno"));
   changed |= number_field(tr(it, "Außen", "Esterno"), f.outside, -90, 80, 0.2, "°C");
@@ -26,7 +25,8 @@ void show_boundary_conditions(bool enabled, bool it, bool& changed, records::Fab
   changed |= number_field(tr(it, "Tür Ud", "Porta Ud"), f.door_u, 0.01, 20, 0.01, "W/(m²K)");
   changed |= number_field(tr(it, "Dach", "Tetto"), f.roof_u, 0.01, 20, 0.01, "W/(m²K)");
   changed |= number_field(tr(it, "Bodenplatte", "Pavimento"), f.floor_u, 0.01, 20, 0.01, "W/(m²K)");
-  changed |= check_box(tr(it, "Alle Fensterumfänge verwenden", "Usa il perimetro di tutte le finestre"), f.edge_auto);
+  changed |= check_box(tr(it, "Alle Fensterumfänge verwenden", "Usa il perimetro di tutte le finestre"),
+                       f.edge_auto);
   // Read after the box, so a click switches the row in the same frame; the stored length stays.
   if (f.edge_auto)
     value_row(tr(it, "Anschlusslänge", "Perimetro"), format_quantity(window_perimeter_m, 3, "m"));
@@ -105,8 +105,8 @@ void show_layer_editor(bool enabled, std::uint64_t& selected, records::Fabric& f
   bool material_values = false;
   material_values |= number_field("λ", layer.conductivity, 0.0001, 500, 0.0001, "W/(mK)");
   material_values |= number_field(tr(it, "Rohdichte", "Densità"), layer.density, 0.1, 50000, 1, "kg/m³");
-  material_values |= number_field(tr(it, "Wärmekapazität", "Calore specifico"), layer.capacity, 0.1, 100000, 1,
-                                  "J/(kgK)");
+  material_values |=
+      number_field(tr(it, "Wärmekapazität", "Calore specifico"), layer.capacity, 0.1, 100000, 1, "J/(kgK)");
   material_values |= number_field("μ", layer.mu, 0.01, 10000000, 0.1, "");
   if (material_values) {
     // Other values than the curve material's: its moisture curve no longer describes the layer.
@@ -116,17 +116,19 @@ void show_layer_editor(bool enabled, std::uint64_t& selected, records::Fabric& f
   value_row("R", format_quantity(layer.mm / 1000 / layer.conductivity, 4, "m²K/W"));
   value_row("sd", format_quantity(layer.mm * layer.mu / 1000, 3, "m"));
   if (layer.material)
-    secondary_label(tr(it, "Feuchtekennlinie vorhanden · Entwicklungsdaten",
+    secondary_label(tr(it,
+                       "Feuchtekennlinie vorhanden · Entwicklungsdaten",
                        "Curva igrometrica disponibile · Dati di sviluppo"));
   else
-    note_card(tr(it, "Keine passende Feuchtekennlinie. Für Hygrothermik ein Kurvenmaterial wählen.",
+    note_card(tr(it,
+                 "Keine passende Feuchtekennlinie. Für Hygrothermik ein Kurvenmaterial wählen.",
                  "Curva igrometrica assente. Per l’igrotermia scegliere un materiale con curva."),
               true);
   collapsible_section(tr(it, "Inhomogene Schicht", "Strato eterogeneo"),
                       [&] { show_parallel_path(f.strip, at, it, changed); });
   collapsible_section(tr(it, "Licht und Schall an der Oberfläche", "Luce e suono sulla superficie"), [&] {
-    show_surface_finish(f.layers[at].finish, it, default_reflectance, default_absorption, at + 1 == f.layers.size(),
-                        changed);
+    show_surface_finish(
+        f.layers[at].finish, it, default_reflectance, default_absorption, at + 1 == f.layers.size(), changed);
   });
   section_heading(tr(it, "Materialbibliothek", "Catalogo materiali"));
   const auto library = layer_library();
@@ -140,10 +142,13 @@ void show_layer_editor(bool enabled, std::uint64_t& selected, records::Fabric& f
   // Every row is drawn; what was clicked is applied after the last one.
   enum { none, copy, outward, inward, drop } action = none;
   if (pill_row("addlayer", tr(it, "Schicht duplizieren", "Duplica strato"), "Plus", false)) action = copy;
-  if (at > 0 && link_row("up", "back", tr(it, "Nach außen verschieben", "Sposta verso l’esterno"))) action = outward;
-  if (at + 1 < f.layers.size() && link_row("down", "right", tr(it, "Nach innen verschieben", "Sposta verso l’interno")))
+  if (at > 0 && link_row("up", "back", tr(it, "Nach außen verschieben", "Sposta verso l’esterno")))
+    action = outward;
+  if (at + 1 < f.layers.size() &&
+      link_row("down", "right", tr(it, "Nach innen verschieben", "Sposta verso l’interno")))
     action = inward;
-  if (f.layers.size() > 1 && link_row("drop", "minus", tr(it, "Schicht entfernen", "Rimuovi strato"))) action = drop;
+  if (f.layers.size() > 1 && link_row("drop", "minus", tr(it, "Schicht entfernen", "Rimuovi strato")))
+    action = drop;
   std::uint64_t sel = at;
   if (action == copy) changed |= duplicate_layer(f, sel);
   if (action == outward || action == inward) changed |= move_layer(f, sel, action == outward);
@@ -154,7 +159,8 @@ void show_layer_editor(bool enabled, std::uint64_t& selected, records::Fabric& f
 
 void show_parallel_path(std::optional<records::Strip>& strip, std::uint64_t layer, bool it, bool& changed) {
   bool here = strip && strip->layer == layer;
-  if (check_box(tr(it, "Paralleler Wärmeweg in dieser Schicht", "Percorso termico parallelo nello strato"), here)) {
+  if (check_box(tr(it, "Paralleler Wärmeweg in dieser Schicht", "Percorso termico parallelo nello strato"),
+                here)) {
     if (here)
       strip = records::Strip{layer, 0.15, 0.13, 500, 1600};
     else
@@ -162,16 +168,18 @@ void show_parallel_path(std::optional<records::Strip>& strip, std::uint64_t laye
     changed = true;
   }
   if (strip && strip->layer == layer) {
-    changed |= number_field(tr(it, "Flächenanteil", "Frazione di area"), strip->fraction, 0.001, 0.999, 0.005, "");
+    changed |=
+        number_field(tr(it, "Flächenanteil", "Frazione di area"), strip->fraction, 0.001, 0.999, 0.005, "");
     changed |= number_field("λ", strip->conductivity, 0.0001, 500, 0.001, "W/(mK)");
     changed |= number_field("ρ", strip->density, 1, 50000, 1, "kg/m³");
     changed |= number_field("c", strip->capacity, 1, 100000, 1, "J/(kgK)");
   }
-  secondary_label(tr(it,
-                     "Ein Streifen je Aufbau. Das Temperaturprofil zeigt den Grundpfad. Vapris benötigt einen "
-                     "Aufbau ohne diesen Streifen.",
-                     "Una fascia per pacchetto. Il profilo mostra il percorso base. Vapris richiede strati senza "
-                     "questa fascia."));
+  secondary_label(
+      tr(it,
+         "Ein Streifen je Aufbau. Das Temperaturprofil zeigt den Grundpfad. Vapris benötigt einen "
+         "Aufbau ohne diesen Streifen.",
+         "Una fascia per pacchetto. Il profilo mostra il percorso base. Vapris richiede strati senza "
+         "questa fascia."));
 }
 
 void show_surface_finish(std::optional<records::Finish>& finish, bool it, double default_reflectance,
@@ -184,14 +192,16 @@ void show_surface_finish(std::optional<records::Finish>& finish, bool it, double
       finish.reset();
     changed = true;
   }
-  secondary_label(innermost ? tr(it,
-                                 "Als innerste Schicht bestimmt diese Oberfläche den Wandwert für alle Räume des "
-                                 "Entwurfs.",
-                                 "Questa finitura interna definisce le proprietà delle pareti in tutti i locali "
-                                 "della variante.")
-                            : tr(it, "Wirkt erst an der innersten Schicht.", "Si applica solo allo strato più interno."));
+  secondary_label(
+      innermost ? tr(it,
+                     "Als innerste Schicht bestimmt diese Oberfläche den Wandwert für alle Räume des "
+                     "Entwurfs.",
+                     "Questa finitura interna definisce le proprietà delle pareti in tutti i locali "
+                     "della variante.")
+                : tr(it, "Wirkt erst an der innersten Schicht.", "Si applica solo allo strato più interno."));
   if (!finish) return;
-  changed |= number_field(tr(it, "Lichtreflexion", "Riflessione luminosa"), finish->reflectance, 0, 1, 0.005, "");
+  changed |=
+      number_field(tr(it, "Lichtreflexion", "Riflessione luminosa"), finish->reflectance, 0, 1, 0.005, "");
   constexpr int bands[] = {63, 125, 250, 500, 1000, 2000, 4000};
   for (std::size_t b = 0; b < 7; ++b)
     changed |= number_field("α · " + std::to_string(bands[b]) + " Hz", finish->alpha[b], 0, 1, 0.005, "");

@@ -26,10 +26,11 @@ bool remove_layer(records::Fabric& fabric, std::uint64_t& selected);
 void take_layer_template(records::Layer& layer, const records::Layer& pick);
 
 // Edits the selected layer (the caller keeps `selected` in range and shows the panel for one layer or more).
-void show_layer_editor(bool enabled, std::uint64_t& selected, records::Fabric& fabric, bool italian, bool& changed,
-                       double default_reflectance, const records::Bands& default_absorption);
+void show_layer_editor(bool enabled, std::uint64_t& selected, records::Fabric& fabric, bool italian,
+                       bool& changed, double default_reflectance, const records::Bands& default_absorption);
 
-void show_parallel_path(std::optional<records::Strip>& strip, std::uint64_t layer, bool italian, bool& changed);
+void show_parallel_path(std::optional<records::Strip>& strip, std::uint64_t layer, bool italian,
+                        bool& changed);
 
 void show_surface_finish(std::optional<records::Finish>& finish, bool italian, double default_reflectance,
                          const records::Bands& default_absorption, bool innermost, bool& changed);

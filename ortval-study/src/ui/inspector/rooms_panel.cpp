@@ -19,8 +19,9 @@ bool hour_field(std::string_view label, std::uint32_t& value, std::uint32_t hi) 
 
 bool profile_fields(records::Usage& u, bool it) {
   bool changed = false;
-  changed |= check_box(tr(it, "Frei schwingend · ohne Heizen und Kühlen", "Senza riscaldamento e raffrescamento"),
-                       u.free_floating);
+  changed |=
+      check_box(tr(it, "Frei schwingend · ohne Heizen und Kühlen", "Senza riscaldamento e raffrescamento"),
+                u.free_floating);
   // Both bounds are read before either field is drawn, so the set point never passes the limit here.
   const double heat_hi = u.cool, cool_lo = u.heat;
   changed |= number_field(tr(it, "Heizsollwert", "Riscaldamento"), u.heat, -30, heat_hi, 0.1, "°C");
@@ -61,7 +62,8 @@ bool show_rooms_panel(RoomsPanel p) {
   const auto found = p.per_zone.find(p.zone.id);
   const bool has_own = found != p.per_zone.end();
   secondary_label(has_own ? tr(it, "Gilt für den gewählten Raum.", "Solo per il locale selezionato.")
-                          : tr(it, "Gilt für alle Räume ohne eigenes Profil.",
+                          : tr(it,
+                               "Gilt für alle Räume ohne eigenes Profil.",
                                "Si applica ai locali senza un profilo specifico."));
   changed |= profile_fields(has_own ? found->second : p.usage, it);
   if (!p.editable) ImGui::EndDisabled();
@@ -76,7 +78,8 @@ std::string project_kind_label(std::string_view code, bool it) {
 }
 
 std::array<std::string, 3> project_kind_labels(const std::array<std::string_view, 3>& codes, bool it) {
-  return {project_kind_label(codes[0], it), project_kind_label(codes[1], it), project_kind_label(codes[2], it)};
+  return {
+      project_kind_label(codes[0], it), project_kind_label(codes[1], it), project_kind_label(codes[2], it)};
 }
 
 std::array<std::string, 4> building_use_labels(const std::array<std::string_view, 4>& codes, bool it) {

@@ -17,14 +17,15 @@ struct RoomsPanel {
   bool editable{};
   bool italian{};
   records::Zone& zone;
-  records::Usage& usage;                              // the case's default profile
+  records::Usage& usage;                            // the case's default profile
   std::map<std::string, records::Usage>& per_zone;  // own profiles by zone id
 };
 
 // Draws the panel; true when the user changed anything in it. Not editable: drawn disabled, never a change.
 bool show_rooms_panel(RoomsPanel panel);
 
-// "Neubau", "Bestand", "Sanierung" (Italian alike) for "new", "existing", "renovation"; any other code as it is.
+// "Neubau", "Bestand", "Sanierung" (Italian alike) for "new", "existing", "renovation"; any other code as it
+// is.
 std::string project_kind_label(std::string_view code, bool italian);
 std::array<std::string, 3> project_kind_labels(const std::array<std::string_view, 3>& codes, bool italian);
 // "Wohnen", "Büro", "Schule", "Andere" (Italian alike) for the four building-use codes, others as they are.

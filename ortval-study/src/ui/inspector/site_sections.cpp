@@ -10,9 +10,9 @@
 #include "ortval-study/src/model/snapshot.hpp"
 #include "ortval-study/src/rules/packages.hpp"
 #include "ortval-study/src/ui/inspector/common.hpp"
-#include "ortval-study/src/ui/inspector/rooms_panel.hpp"
 #include "ortval-study/src/ui/inspector/hygro_panel.hpp"
 #include "ortval-study/src/ui/inspector/inspector.hpp"
+#include "ortval-study/src/ui/inspector/rooms_panel.hpp"
 #include "ortval-study/src/ui/style/widgets.hpp"
 #include "ortval-study/src/weather/weather_csv.hpp"
 
@@ -23,7 +23,9 @@ using study::StudyState;
 
 namespace {
 
-std::size_t country_index(std::string_view code) { return code == "AT" ? 1 : code == "IT" ? 2 : 0; }
+std::size_t country_index(std::string_view code) {
+  return code == "AT" ? 1 : code == "IT" ? 2 : 0;
+}
 
 struct Civil {
   int year, month, day, hour;
@@ -60,9 +62,11 @@ bool site_section(StudyState& s) {
   caption_label(tr(it, "Projektweit", "Intero progetto"));
   section_title(tr(it, "Standort", "Sito"));
   if (from_plan)
-    secondary_label(tr(it, "ORTVAL.plan · Ort, Gebiet und Zeitzone prüfen. Schichtaufbau und Nutzungsprofil ergänzen.",
-                       "ORTVAL.plan · Verificare comune, territorio e fuso orario. Completare stratigrafia e profilo "
-                       "d’uso."));
+    secondary_label(
+        tr(it,
+           "ORTVAL.plan · Ort, Gebiet und Zeitzone prüfen. Schichtaufbau und Nutzungsprofil ergänzen.",
+           "ORTVAL.plan · Verificare comune, territorio e fuso orario. Completare stratigrafia e profilo "
+           "d’uso."));
   std::size_t country = country_index(d.country);
   if (segmented_choice({"DE", "AT", "IT"}, country, "country")) {
     constexpr const char* codes[] = {"DE", "AT", "IT"};
@@ -81,11 +85,14 @@ bool site_section(StudyState& s) {
   secondary_label(package.title[li]);
   std::vector<std::string> areas{tr(it, "Bitte auswählen", "Seleziona")};
   areas.insert(areas.end(), package.areas.begin(), package.areas.end());
-  if (!d.region.empty() && std::find(package.areas.begin(), package.areas.end(), d.region) == package.areas.end())
+  if (!d.region.empty() &&
+      std::find(package.areas.begin(), package.areas.end(), d.region) == package.areas.end())
     areas.push_back(d.region);
   std::size_t area = 0;
-  if (!d.region.empty()) area = std::size_t(std::find(areas.begin() + 1, areas.end(), d.region) - areas.begin());
-  if (choice_field("area", package.levels[1][li], areas, area)) d.region = area == 0 ? std::string() : areas[area];
+  if (!d.region.empty())
+    area = std::size_t(std::find(areas.begin() + 1, areas.end(), d.region) - areas.begin());
+  if (choice_field("area", package.levels[1][li], areas, area))
+    d.region = area == 0 ? std::string() : areas[area];
   labelled_text_field(tr(it, "Ort", "Comune"), d.city);
   number_field(tr(it, "Breitengrad", "Latitudine"), d.lat, -90, 90, 0.005, "°");
   number_field(tr(it, "Längengrad", "Longitudine"), d.lon, -180, 180, 0.005, "°");
@@ -103,11 +110,12 @@ bool site_section(StudyState& s) {
   const auto use_labels = building_use_labels({uses[0], uses[1], uses[2], uses[3]}, it);
   if (choice_field("use", tr(it, "Nutzung", "Destinazione"), {use_labels.begin(), use_labels.end()}, use))
     d.use_case = uses[use];
-  note_card(tr(it,
-               "Änderungen mit „Standort übernehmen“ speichern. Ein Ortswechsel erfordert eine neue Zuordnung der "
-               "Wetterreihe.",
-               "Salvare con «Applica sito». Un cambio di località richiede una nuova associazione dei dati meteo."),
-            false);
+  note_card(
+      tr(it,
+         "Änderungen mit „Standort übernehmen“ speichern. Ein Ortswechsel erfordert eine neue Zuordnung der "
+         "Wetterreihe.",
+         "Salvare con «Applica sito». Un cambio di località richiede una nuova associazione dei dati meteo."),
+      false);
   nav_link_row(s, StudyPage::rooms, tr(it, "Nutzung je Zone", "Utilizzo per zona"));
   return false;
 }
@@ -135,12 +143,13 @@ bool weather_section(StudyState& s) {
     const records::Hour& h = hours[std::min<std::size_t>(s.selected_hour, hours.size() - 1)];
     const Civil when = civil(h.time_utc);
     char heading[48];
-    std::snprintf(heading, sizeof heading, "%02d.%02d.%04d · %02d UTC", when.day, when.month, when.year, when.hour);
+    std::snprintf(
+        heading, sizeof heading, "%02d.%02d.%04d · %02d UTC", when.day, when.month, when.year, when.hour);
     section_heading(heading);
     value_row(tr(it, "Temperatur", "Temperatura"), format_quantity(h.temperature_c, 1, "°C"));
     value_row("RH", format_quantity(h.rh_pct, 1, "%"));
-    value_row(tr(it, "Wind", "Vento"), format_quantity(h.wind_ms, 1, "m/s") + " · " +
-                                           format_quantity(h.wind_from_deg, 0, "°"));
+    value_row(tr(it, "Wind", "Vento"),
+              format_quantity(h.wind_ms, 1, "m/s") + " · " + format_quantity(h.wind_from_deg, 0, "°"));
     const auto sun = weather::sun_direction(h, p.site);
     value_row(tr(it, "Sonnenhöhe", "Altezza solare"),
               format_quantity(std::asin(std::clamp(sun[2], -1.0, 1.0)) * 180 / std::numbers::pi, 1, "°"));
@@ -148,17 +157,21 @@ bool weather_section(StudyState& s) {
       const double rain = facade_rain(h, c->moisture);
       value_row(tr(it, "Schlagregen", "Pioggia battente"), format_quantity(rain, 3, "kg/m²"));
       value_row(tr(it, "Haftend", "Trattenuta"), format_quantity(rain * c->moisture.retained, 3, "kg/m²"));
-      if (h.wdr_mm) secondary_label(tr(it, "Der Fassadenwert stammt aus der CSV.", "Il valore in facciata proviene dal CSV."));
+      if (h.wdr_mm)
+        secondary_label(
+            tr(it, "Der Fassadenwert stammt aus der CSV.", "Il valore in facciata proviene dal CSV."));
     }
     if (hours.size() < 8760)
-      note_card(tr(it, "Teilzeitraum. Summen gelten für die geladenen Stunden.",
+      note_card(tr(it,
+                   "Teilzeitraum. Summen gelten für die geladenen Stunden.",
                    "Periodo parziale. Le somme si riferiscono alle ore caricate."),
                 false);
   } else {
-    note_card(tr(it,
-                 "CSV mit fortlaufenden Stundenenden in UTC laden. Datenquelle und Standort anschließend prüfen.",
-                 "Caricare un CSV con ore consecutive in UTC e verificare fonte e località."),
-              false);
+    note_card(
+        tr(it,
+           "CSV mit fortlaufenden Stundenenden in UTC laden. Datenquelle und Standort anschließend prüfen.",
+           "Caricare un CSV con ore consecutive in UTC e verificare fonte e località."),
+        false);
   }
   bool changed = false;
   const bool editable = edit_b(s);

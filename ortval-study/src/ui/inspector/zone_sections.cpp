@@ -31,7 +31,8 @@ std::string utc_hour_heading(const grundlage::dates::UtcTime& t) {
   int y = 0, m = 0, d = 0;
   grundlage::dates::civil_from_days(days, y, m, d);
   char buf[48];
-  std::snprintf(buf, sizeof buf, "%02d.%02d.%04d · %02d UTC", d, m, y, int((t.seconds - days * 86400) / 3600));
+  std::snprintf(
+      buf, sizeof buf, "%02d.%02d.%04d · %02d UTC", d, m, y, int((t.seconds - days * 86400) / 3600));
   return buf;
 }
 
@@ -41,7 +42,9 @@ void show_energy_step_choice(bool editable, std::uint64_t& steps, bool it, bool&
   if (!editable) ImGui::BeginDisabled();
   std::size_t shown = steps == 2 ? 1 : steps == 4 ? 2 : steps == 8 ? 3 : 0;
   const std::size_t before = shown;
-  if (choice_field("substeps", tr(it, "Rechenschritt", "Passo di calcolo"), {"60 min", "30 min", "15 min", "7,5 min"},
+  if (choice_field("substeps",
+                   tr(it, "Rechenschritt", "Passo di calcolo"),
+                   {"60 min", "30 min", "15 min", "7,5 min"},
                    shown) &&
       shown != before && editable) {
     constexpr std::uint64_t values[] = {1, 2, 4, 8};
@@ -72,11 +75,16 @@ bool daylight_inputs_panel(bool editable, bool it, bool& changed, records::Optic
   here |= number_field(tr(it, "Ortszeit", "Ora locale"), o.hour, 0, 24, 0.1, "h");
   here |= number_field(tr(it, "Himmel · horizontal", "Cielo · orizzontale"), o.sky_lux, 0, 250000, 100, "lx");
   here |= number_field(tr(it, "Sonne · normal", "Sole · normale"), o.sun_lux, 0, 250000, 100, "lx");
-  here |= number_field(tr(it, "Nutzebene", "Piano di lavoro"), o.workplane, 0.01, std::max(zone_height - 0.01, 0.01), 0.01,
+  here |= number_field(tr(it, "Nutzebene", "Piano di lavoro"),
+                       o.workplane,
+                       0.01,
+                       std::max(zone_height - 0.01, 0.01),
+                       0.01,
                        "m");
   here |= number_field(tr(it, "Lichttransmission", "Trasmissione"), o.transmittance, 0, 1, 0.005, "");
   if (finish) {
-    value_row(tr(it, "Reflexion aus Material", "Riflessione materiale"), model::format_decimal(finish->reflectance, 3));
+    value_row(tr(it, "Reflexion aus Material", "Riflessione materiale"),
+              model::format_decimal(finish->reflectance, 3));
     secondary_label(finish->source);
   } else {
     here |= number_field(tr(it, "Reflexion Wand", "Riflessione parete"), o.wall, 0, 1, 0.005, "");
@@ -110,7 +118,8 @@ bool zone_section(StudyState& s) {
   const bool editable = edit_b(s);
   // edit-b may have switched the variant: the zone is looked up again in the case now selected.
   auto& cases = s.study.project.cases;
-  if (s.study.selected >= cases.size() || s.study.zone >= cases[s.study.selected].model.zones.size()) return false;
+  if (s.study.selected >= cases.size() || s.study.zone >= cases[s.study.selected].model.zones.size())
+    return false;
   records::Case& c = cases[s.study.selected];
   section_heading(tr(it, "Nutzung und Betrieb", "Uso e gestione"));
   const bool changed = show_rooms_panel({editable, it, c.model.zones[s.study.zone], c.usage, c.per_zone});
@@ -153,17 +162,20 @@ bool energy_section(StudyState& s) {
               std::to_string(e->summer_hours) + " " + tr(it, "Zonen-h", "ore-zona"));
     value_row(tr(it, "Bilanzfehler", "Residuo bilancio"), model::format_decimal(e->imbalance_wh, 2) + " Wh");
     if (!e->solar_available)
-      note_card(tr(it, "Die Wetterreihe hat unvollständige Strahlungsdaten. Fehlende solare Gewinne sind null.",
+      note_card(tr(it,
+                   "Die Wetterreihe hat unvollständige Strahlungsdaten. Fehlende solare Gewinne sind null.",
                    "Dati di radiazione incompleti. Gli apporti solari mancanti sono pari a zero."),
                 true);
-    if (e->hours < 8760) note_card(tr(it, "Teilzeitraum ohne Hochrechnung.", "Periodo parziale senza estrapolazione."), false);
+    if (e->hours < 8760)
+      note_card(tr(it, "Teilzeitraum ohne Hochrechnung.", "Periodo parziale senza estrapolazione."), false);
   } else if (auto weather = model::check_weather_assignment(s.study.project); !weather) {
     note_card(weather.error().text, true);
   }
   auto& cases = s.study.project.cases;
   if (s.study.selected < cases.size())
     show_energy_step_choice(s.study.selected != 0, cases[s.study.selected].energy_steps, it, s.dirty);
-  secondary_label(tr(it, "Stündliche Wetterwerte bleiben während der Teilschritte konstant.",
+  secondary_label(tr(it,
+                     "Stündliche Wetterwerte bleiben während der Teilschritte konstant.",
                      "Dati meteo orari costanti durante i sottopassi."));
   nav_link_row(s, StudyPage::rooms, tr(it, "Nutzung und Lüftung", "Utilizzo e ricambi"));
   nav_link_row(s, StudyPage::weather, tr(it, "Wetterzeitraum", "Periodo meteo"));

@@ -20,8 +20,8 @@ void show_energy_step_choice(bool editable, std::uint64_t& steps, bool italian, 
 // The daylight calculation's inputs of the case: sky and sun, work plane (below the zone's ceiling), light
 // transmission, surface reflections (the wall's from the innermost finish when it has one) and the ray
 // tracing counts. Disabled when not editable; true when the user changed a value.
-bool daylight_inputs_panel(bool editable, bool italian, bool& changed, records::Optics& optics, double zone_height,
-                           const records::Finish* finish);
+bool daylight_inputs_panel(bool editable, bool italian, bool& changed, records::Optics& optics,
+                           double zone_height, const records::Finish* finish);
 
 // "X <column> · Y <row>" of the picked point (clamped to the last) in a grid of `cols` columns; empty for a
 // grid without points or columns.

@@ -12,7 +12,8 @@
 
 namespace studie::ui {
 
-// Whether the loaded test data (glazing, partition, impact, power, outside, flank, structure) cover the topic.
+// Whether the loaded test data (glazing, partition, impact, power, outside, flank, structure) cover the
+// topic.
 bool topic_has_test_data(const std::array<bool, 7>& present, std::uint64_t topic);
 
 // The topic's level of every band, NaN where a band has none: 0 T₃₀, 1 D, 2 L, 3 Lp, 4 L inside, 5 R.

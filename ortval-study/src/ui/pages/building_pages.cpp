@@ -53,7 +53,8 @@ std::uint64_t count_windows(const std::vector<records::Face>& faces, std::uint64
 std::string building_info_text(const StudyState& s) {
   const bool it = italian(s);
   if (s.volume_view.mode != ViewMode::model)
-    return study_storey_label(s.study.lang, static_cast<std::uint64_t>(std::max<std::int64_t>(s.volume_view.floor, 0)));
+    return study_storey_label(s.study.lang,
+                              static_cast<std::uint64_t>(std::max<std::int64_t>(s.volume_view.floor, 0)));
   const records::Case* c = active_case(s);
   std::uint64_t storeys = 1, windows = 0;
   if (c) {
@@ -77,7 +78,10 @@ PartRows part_rows(const StudyState& s, int tab) {
   const auto two = [](std::uint64_t n) { return n < 10 ? "0" + std::to_string(n) : std::to_string(n); };
   if (tab == 0) {
     for (const records::Face& f : m.faces) {
-      out.cells.push_back({"W-" + two(f.wall), room(f.from), neighbour(f.to), model::format_decimal(f.gross, 2),
+      out.cells.push_back({"W-" + two(f.wall),
+                           room(f.from),
+                           neighbour(f.to),
+                           model::format_decimal(f.gross, 2),
                            model::format_decimal(f.opaque, 2)});
       out.picks.push_back({study::pick_wall, static_cast<std::int32_t>(f.wall), 0});
     }
@@ -85,7 +89,9 @@ PartRows part_rows(const StudyState& s, int tab) {
     for (const records::Face& f : m.faces)
       for (const records::Opening& o : f.openings) {
         const std::string letter = o.kind == "window" ? "F" : it ? "P" : "T";
-        out.cells.push_back({letter + "-" + two(o.id), room(f.from), "W-" + two(f.wall),
+        out.cells.push_back({letter + "-" + two(o.id),
+                             room(f.from),
+                             "W-" + two(f.wall),
                              model::format_decimal(std::hypot(o.b.x - o.a.x, o.b.y - o.a.y) * 1000, 0),
                              model::format_decimal(o.area, 2)});
         out.picks.push_back({study::pick_opening, static_cast<std::int32_t>(o.id), 0});
@@ -93,9 +99,11 @@ PartRows part_rows(const StudyState& s, int tab) {
   } else {
     for (std::size_t k = 0; k < m.horizontal.size(); ++k) {
       const records::Deck& d = m.horizontal[k];
-      const std::string place = d.junction ? (it ? "Nodo" : "Anschluss") : d.top ? (it ? "Sopra" : "Oben")
-                                                                                : (it ? "Sotto" : "Unten");
-      out.cells.push_back({"D-" + two(k + 1), room(d.from), neighbour(d.to), place, model::format_decimal(d.area, 2)});
+      const std::string place = d.junction ? (it ? "Nodo" : "Anschluss")
+                                : d.top    ? (it ? "Sopra" : "Oben")
+                                           : (it ? "Sotto" : "Unten");
+      out.cells.push_back(
+          {"D-" + two(k + 1), room(d.from), neighbour(d.to), place, model::format_decimal(d.area, 2)});
       out.picks.push_back({study::pick_zone, 0, d.from});
     }
   }
@@ -105,9 +113,12 @@ PartRows part_rows(const StudyState& s, int tab) {
 void show_parts_page(StudyState& s, ImVec2 min, ImVec2 max) {
   const bool it = italian(s);
   std::size_t tab = std::min<std::size_t>(s.parts_tab, 2);
-  if (show_segment_tabs(min, ImVec2(min.x + std::clamp(max.x - min.x, 0.f, 740.f), min.y + 37), "parts",
-                        {it ? "Pareti" : "Wände", it ? "Finestre e porte" : "Fenster und Türen", it ? "Solai" : "Decken"},
-                        tab))
+  if (show_segment_tabs(
+          min,
+          ImVec2(min.x + std::clamp(max.x - min.x, 0.f, 740.f), min.y + 37),
+          "parts",
+          {it ? "Pareti" : "Wände", it ? "Finestre e porte" : "Fenster und Türen", it ? "Solai" : "Decken"},
+          tab))
     s.parts_tab = std::uint8_t(tab);
   const PartRows rows = part_rows(s, static_cast<int>(tab));
   static const std::vector<std::pair<std::string, float>> columns[2][3] = {
@@ -127,8 +138,8 @@ void show_parts_page(StudyState& s, ImVec2 min, ImVec2 max) {
         break;
       }
     }
-  if (auto row = data_table(ImVec2(min.x, min.y + 50), max, "part-table", columns[it ? 1 : 0][tab], rows.cells, true,
-                            selected))
+  if (auto row = data_table(
+          ImVec2(min.x, min.y + 50), max, "part-table", columns[it ? 1 : 0][tab], rows.cells, true, selected))
     if (*row < rows.picks.size()) study::apply_volume_selection(s.volume_view, s.study, rows.picks[*row]);
 }
 
@@ -138,8 +149,11 @@ void show_building_page(StudyState& s, ImVec2 min, ImVec2 max) {
   building_editor(s, ImVec2(l, t), ImVec2(r, b - 59));
 
   std::size_t tab = static_cast<std::size_t>(s.volume_view.mode);
-  if (show_segment_tabs(ImVec2(l, b - 42), ImVec2(l + 242, b - 4), "view",
-                        {it ? "Modello" : "Modell", it ? "Pianta" : "Grundriss", it ? "Zone" : "Zonen"}, tab)) {
+  if (show_segment_tabs(ImVec2(l, b - 42),
+                        ImVec2(l + 242, b - 4),
+                        "view",
+                        {it ? "Modello" : "Modell", it ? "Pianta" : "Grundriss", it ? "Zone" : "Zonen"},
+                        tab)) {
     s.volume_view.mode = static_cast<ViewMode>(tab);
     reset_navigation(s.volume_view);
   }
@@ -157,7 +171,8 @@ void show_building_page(StudyState& s, ImVec2 min, ImVec2 max) {
   std::snprintf(percent, sizeof percent, "%.0f %%", static_cast<double>(zoom) * 100);
   ImFont* semi = semi_font() ? semi_font() : ImGui::GetFont();
   const ImVec2 extent = semi->CalcTextSizeA(12.5f, FLT_MAX, 0, percent);
-  painter->AddText(semi, 12.5f, ImVec2((r - 97 + r - 36 - extent.x) / 2, b - 23 - extent.y / 2), ink, percent);
+  painter->AddText(
+      semi, 12.5f, ImVec2((r - 97 + r - 36 - extent.x) / 2, b - 23 - extent.y / 2), ink, percent);
 
   const float free = (r - 133) - (l + 242);
   if (free > 115) {
@@ -166,8 +181,13 @@ void show_building_page(StudyState& s, ImVec2 min, ImVec2 max) {
       paint_icon(painter, ImVec2(x + 10, b - 42 + 19), "cube", 18, muted);
       x += 26;
     }
-    paint_text_line(painter, ImVec2(x, b - 42), ImVec2(x + std::max(free - 42, 0.0f), b - 4), building_info_text(s),
-                    ImGui::GetFont(), 12, muted);
+    paint_text_line(painter,
+                    ImVec2(x, b - 42),
+                    ImVec2(x + std::max(free - 42, 0.0f), b - 4),
+                    building_info_text(s),
+                    ImGui::GetFont(),
+                    12,
+                    muted);
   }
 }
 
@@ -187,15 +207,19 @@ void show_rooms_page(StudyState& s, ImVec2 min, ImVec2 max) {
 
   std::vector<TableRow> rows;
   for (const records::Zone& z : c->model.zones)
-    rows.push_back({z.name, study_storey_label(s.study.lang, z.floor), format_value_unit(z.area, 2, "m²"),
-                    format_value_unit(z.height, 2, "m"), format_value_unit(z.volume, 1, "m³")});
+    rows.push_back({z.name,
+                    study_storey_label(s.study.lang, z.floor),
+                    format_value_unit(z.area, 2, "m²"),
+                    format_value_unit(z.height, 2, "m"),
+                    format_value_unit(z.volume, 1, "m³")});
   const std::vector<std::pair<std::string, float>> columns = {{it ? "Locale" : "Raum", 0.28f},
                                                               {it ? "Piano" : "Geschoss", 0.24f},
                                                               {it ? "Area" : "Fläche", 0.16f},
                                                               {it ? "Altezza" : "Höhe", 0.14f},
                                                               {it ? "Volume" : "Volumen", 0.18f}};
   const float bottom = std::min(b, card_bottom + 12 + 60 + 39.0f * static_cast<float>(rows.size()));
-  if (auto row = data_table(ImVec2(l, card_bottom + 12), ImVec2(r, bottom), "zonen", columns, rows, true, s.study.zone)) {
+  if (auto row = data_table(
+          ImVec2(l, card_bottom + 12), ImVec2(r, bottom), "zonen", columns, rows, true, s.study.zone)) {
     study::apply_volume_selection(s.volume_view, s.study, {study::pick_zone, 0, *row});
     // The room's own usage, as the inspector's room picker reports it.
     s.zone_has_overrides = *row < c->model.zones.size() && c->per_zone.contains(c->model.zones[*row].id);

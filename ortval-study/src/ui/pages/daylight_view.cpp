@@ -12,7 +12,9 @@ namespace studie::ui {
 
 namespace {
 
-bool holds(const std::optional<double>& v) { return v && !std::isnan(*v); }
+bool holds(const std::optional<double>& v) {
+  return v && !std::isnan(*v);
+}
 
 }  // namespace
 
@@ -38,10 +40,14 @@ std::uint64_t daylight_point(const std::vector<std::optional<double>>& values, s
 
 const records::Map& daylight_component(const records::Light& l, std::uint64_t tab) {
   switch (std::min<std::uint64_t>(tab, 3)) {
-    case 0: return l.total;
-    case 1: return l.direct;
-    case 2: return l.diffuse;
-    default: return l.reflected;
+    case 0:
+      return l.total;
+    case 1:
+      return l.direct;
+    case 2:
+      return l.diffuse;
+    default:
+      return l.reflected;
   }
 }
 
@@ -49,14 +55,20 @@ void show_daylight_view(study::StudyState& s, const records::Light& light, ImVec
   const bool it = study::italian(s);
   const auto& shown = daylight_component(light, s.bridge_field).values;
   const auto [mean, lo, hi] = daylight_figures(shown);
-  float t = show_key_figure_strip(min, max,
+  float t = show_key_figure_strip(min,
+                                  max,
                                   {{it ? "Media" : "Mittelwert", format_value_unit(mean, 0, "lx")},
                                    {it ? "Minimo" : "Minimum", format_value_unit(lo, 0, "lx")},
                                    {it ? "Massimo" : "Maximum", format_value_unit(hi, 0, "lx")}});
   std::size_t tab = std::min<std::size_t>(s.bridge_field, 3);
-  const std::vector<std::string> tabs = {it ? "Totale" : "Gesamt", it ? "Diretta" : "Direkt",
-                                         it ? "Diffusa" : "Diffus", it ? "Riflessa" : "Reflektiert"};
-  if (show_segment_tabs(ImVec2(min.x, t), ImVec2(min.x + std::clamp(max.x - min.x, 0.f, 740.f), t + 37), "light", tabs,
+  const std::vector<std::string> tabs = {it ? "Totale" : "Gesamt",
+                                         it ? "Diretta" : "Direkt",
+                                         it ? "Diffusa" : "Diffus",
+                                         it ? "Riflessa" : "Reflektiert"};
+  if (show_segment_tabs(ImVec2(min.x, t),
+                        ImVec2(min.x + std::clamp(max.x - min.x, 0.f, 740.f), t + 37),
+                        "light",
+                        tabs,
                         tab))
     s.bridge_field = std::uint8_t(tab);
   t += 50;
@@ -70,7 +82,8 @@ void show_daylight_view(study::StudyState& s, const records::Light& light, ImVec
     title += model::format_decimal(c.optics.workplane, 2) + " m";
   }
   if (max.y - t < 120) return;
-  show_field_map(ImVec2(min.x, t), max, map.values, map.cols, map.rows, s.picked_cell, it, title, "lx", 0, "daylight");
+  show_field_map(
+      ImVec2(min.x, t), max, map.values, map.cols, map.rows, s.picked_cell, it, title, "lx", 0, "daylight");
 }
 
 }  // namespace studie::ui

@@ -17,7 +17,8 @@ constexpr ImU32 orange = rgb(203, 109, 33);
 constexpr ImU32 dark_blue = rgb(34, 56, 80);
 
 template <class Field>
-std::vector<double> column(const std::vector<records::ZoneHour>& rows, std::size_t s, std::size_t e, Field f) {
+std::vector<double> column(const std::vector<records::ZoneHour>& rows, std::size_t s, std::size_t e,
+                           Field f) {
   std::vector<double> out;
   for (std::size_t i = s; i < e && i < rows.size(); ++i) out.push_back(rows[i].*f);
   return out;
@@ -25,8 +26,8 @@ std::vector<double> column(const std::vector<records::ZoneHour>& rows, std::size
 
 }  // namespace
 
-std::vector<Series> energy_hour_series(const std::vector<records::ZoneHour>& rows, std::size_t s, std::size_t e,
-                                       bool climate, std::uint8_t tab, bool it) {
+std::vector<Series> energy_hour_series(const std::vector<records::ZoneHour>& rows, std::size_t s,
+                                       std::size_t e, bool climate, std::uint8_t tab, bool it) {
   using Z = records::ZoneHour;
   if (!climate)
     return {{it ? "Caldo" : "Heizen", column(rows, s, e, &Z::heat), orange},
@@ -40,9 +41,12 @@ std::vector<Series> energy_hour_series(const std::vector<records::ZoneHour>& row
       }
       return out;
     }
-    case 1: return {{"CO₂", column(rows, s, e, &Z::co2), accent}};
-    case 2: return {{"RH", column(rows, s, e, &Z::rh), accent}};
-    default: return {{it ? "Condensa" : "Kondensat", column(rows, s, e, &Z::condensate_g), accent}};
+    case 1:
+      return {{"CO₂", column(rows, s, e, &Z::co2), accent}};
+    case 2:
+      return {{"RH", column(rows, s, e, &Z::rh), accent}};
+    default:
+      return {{it ? "Condensa" : "Kondensat", column(rows, s, e, &Z::condensate_g), accent}};
   }
 }
 
@@ -68,9 +72,11 @@ void show_energy_view(StudyState& s, const records::Energy& e, ImVec2 min, ImVec
   if (climate) {
     const records::ZoneHour r = h < rows.size() ? rows[h] : records::ZoneHour{};
     const bool has = h < rows.size();
-    figures = {{it ? "Operante" : "Operativ", format_value_unit(has ? std::optional(r.operative) : std::nullopt, 1, "°C")},
+    figures = {{it ? "Operante" : "Operativ",
+                format_value_unit(has ? std::optional(r.operative) : std::nullopt, 1, "°C")},
                {"CO₂", format_value_unit(has ? std::optional(r.co2) : std::nullopt, 0, "ppm")},
-               {it ? "Umidità relativa" : "Relative Feuchte", format_value_unit(has ? std::optional(r.rh) : std::nullopt, 1, "%")}};
+               {it ? "Umidità relativa" : "Relative Feuchte",
+                format_value_unit(has ? std::optional(r.rh) : std::nullopt, 1, "%")}};
   } else {
     figures = {{it ? "Riscaldamento" : "Heizwärme", format_value_unit(e.heat, 1, "kWh")},
                {it ? "Raffrescamento" : "Kühlenergie", format_value_unit(e.cool, 1, "kWh")},
@@ -80,13 +86,17 @@ void show_energy_view(StudyState& s, const records::Energy& e, ImVec2 min, ImVec
   const float l = min.x, r = max.x, b = max.y;
   std::vector<std::string> tabs;
   if (climate)
-    tabs = {it ? "Temperatura" : "Temperatur", "CO₂", it ? "Umidità" : "Feuchte", it ? "Condensa" : "Kondensat"};
+    tabs = {
+        it ? "Temperatura" : "Temperatur", "CO₂", it ? "Umidità" : "Feuchte", it ? "Condensa" : "Kondensat"};
   else
     tabs = {it ? "Edificio · Mesi" : "Gebäude · Monate", it ? "Locale · Ore" : "Raum · Stunden"};
   std::uint8_t& tab_state = climate ? s.climate_view : s.view_tab;
   std::size_t tab = std::min<std::size_t>(tab_state, tabs.size() - 1);
-  if (show_segment_tabs(ImVec2(l, t), ImVec2(l + std::clamp(r - l, 0.f, 740.f), t + 37), climate ? "air" : "energy",
-                        tabs, tab))
+  if (show_segment_tabs(ImVec2(l, t),
+                        ImVec2(l + std::clamp(r - l, 0.f, 740.f), t + 37),
+                        climate ? "air" : "energy",
+                        tabs,
+                        tab))
     tab_state = std::uint8_t(tab);
   tab = std::min<std::size_t>(tab_state, tabs.size() - 1);
   t += 50;
@@ -96,9 +106,16 @@ void show_energy_view(StudyState& s, const records::Energy& e, ImVec2 min, ImVec
                                         {it ? "Freddo" : "Kühlen", monthly_cooling(e.monthly), accent},
                                         {it ? "Solare" : "Solar", monthly_solar(e.monthly), dark_blue}};
     if (b - t < 80) return;
-    if (auto picked = show_series_chart(ImVec2(l, t), ImVec2(r, b), it,
-                                        it ? "Bilancio nel periodo meteo" : "Energiebilanz im Wetterzeitraum", "kWh",
-                                        series, month_labels(e.monthly), s.selected_month, true, "monthly"))
+    if (auto picked = show_series_chart(ImVec2(l, t),
+                                        ImVec2(r, b),
+                                        it,
+                                        it ? "Bilancio nel periodo meteo" : "Energiebilanz im Wetterzeitraum",
+                                        "kWh",
+                                        series,
+                                        month_labels(e.monthly),
+                                        s.selected_month,
+                                        true,
+                                        "monthly"))
       take_month_pick(s, e, *picked);
     return;
   }
@@ -110,13 +127,22 @@ void show_energy_view(StudyState& s, const records::Energy& e, ImVec2 min, ImVec
   if (s.study.selected < cases.size() && room < cases[s.study.selected].model.zones.size())
     title = cases[s.study.selected].model.zones[room].name;
   if (b - 48 - t >= 80 && e0 > s0) {
-    if (auto picked = show_series_chart(ImVec2(l, t), ImVec2(r, b - 48), it, title, climate ? units[tab] : "kW",
+    if (auto picked = show_series_chart(ImVec2(l, t),
+                                        ImVec2(r, b - 48),
+                                        it,
+                                        title,
+                                        climate ? units[tab] : "kW",
                                         energy_hour_series(rows, s0, e0, climate, std::uint8_t(tab), it),
-                                        hour_labels(e.start, s0, e0, n), h - s0, false, "hours"))
+                                        hour_labels(e.start, s0, e0, n),
+                                        h - s0,
+                                        false,
+                                        "hours"))
       s.selected_hour = s0 + *picked;
   }
   ImGui::SetCursorScreenPos(ImVec2(l, b - 36));
-  if (ImGui::BeginChild("time-energy", ImVec2(std::max(r - l, 1.f), 36), false,
+  if (ImGui::BeginChild("time-energy",
+                        ImVec2(std::max(r - l, 1.f), 36),
+                        false,
                         ImGuiWindowFlags_NoScrollbar | ImGuiWindowFlags_NoScrollWithMouse))
     show_result_hour_strip(s.selected_hour, e.hours, e.start);
   ImGui::EndChild();

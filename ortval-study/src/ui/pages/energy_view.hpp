@@ -15,8 +15,8 @@ namespace studie::ui {
 
 // The series of the hourly chart for the rows s … e − 1 of the room: the room climate's tab 0 temperature,
 // 1 CO₂, 2 humidity, 3 condensate; the energy page's heating and cooling power.
-std::vector<Series> energy_hour_series(const std::vector<records::ZoneHour>& rows, std::size_t s, std::size_t e,
-                                       bool climate, std::uint8_t tab, bool italian);
+std::vector<Series> energy_hour_series(const std::vector<records::ZoneHour>& rows, std::size_t s,
+                                       std::size_t e, bool climate, std::uint8_t tab, bool italian);
 
 // A click on month k of the balance: the month and its first hour.
 void take_month_pick(study::StudyState& s, const records::Energy& e, std::size_t month);

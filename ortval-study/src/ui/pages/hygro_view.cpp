@@ -33,10 +33,14 @@ std::vector<double> axis_nodes(const json::Value& project, std::size_t i) {
   if (!axes || i >= axes->size()) return out;
   if (const auto* a = (*axes)[i].get<json::Array>())
     for (const json::Value& v : *a) {
-      if (const double* d = v.get<double>()) out.push_back(*d);
-      else if (const auto* u = v.get<std::uint64_t>()) out.push_back(static_cast<double>(*u));
-      else if (const auto* n = v.get<std::int64_t>()) out.push_back(static_cast<double>(*n));
-      else out.push_back(0);
+      if (const double* d = v.get<double>())
+        out.push_back(*d);
+      else if (const auto* u = v.get<std::uint64_t>())
+        out.push_back(static_cast<double>(*u));
+      else if (const auto* n = v.get<std::int64_t>())
+        out.push_back(static_cast<double>(*n));
+      else
+        out.push_back(0);
     }
   return out;
 }
@@ -62,16 +66,21 @@ void show_hygro_view(study::StudyState& s, const records::Run& run, ImVec2 min, 
   ImVec2 at = ImGui::GetCursorScreenPos();
   const float right = at.x + std::min(size.x, 900.f), bottom = min.y + size.y;
   at.y = show_key_figure_strip(
-      at, ImVec2(right, bottom),
+      at,
+      ImVec2(right, bottom),
       {{s.show_archived_result ? (it ? "Archivio · UTC" : "Archiv · UTC") : (it ? "Ora · UTC" : "Zeit · UTC"),
         frame_time_text(f.time)},
        {it ? "Acqua nell’elemento" : "Wasser im Bauteil", format_value_unit(f.water_kg, 4, "kg")},
        {it ? "Griglia" : "Raster",
         std::to_string(cells[0]) + " × " + std::to_string(cells[1]) + " × " + std::to_string(cells[2])}});
   std::size_t tab = std::min<std::size_t>(s.bridge_field, 3);
-  if (show_segment_tabs(at, ImVec2(at.x + std::clamp(right - at.x, 0.f, 740.f), at.y + 37), "field",
-                        {it ? "Temperatura" : "Temperatur", it ? "Umidità relativa" : "Relative Feuchte",
-                         it ? "Contenuto d’acqua" : "Wassergehalt", it ? "Andamento" : "Verlauf"},
+  if (show_segment_tabs(at,
+                        ImVec2(at.x + std::clamp(right - at.x, 0.f, 740.f), at.y + 37),
+                        "field",
+                        {it ? "Temperatura" : "Temperatur",
+                         it ? "Umidità relativa" : "Relative Feuchte",
+                         it ? "Contenuto d’acqua" : "Wassergehalt",
+                         it ? "Andamento" : "Verlauf"},
                         tab))
     s.bridge_field = std::uint8_t(tab);
   at.y += 50;
@@ -86,9 +95,16 @@ void show_hygro_view(study::StudyState& s, const records::Run& run, ImVec2 min, 
         civil(fr.time, y, mo, d, h);
         labels.push_back(std::to_string(d) + ". " + (h < 10 ? "0" : "") + std::to_string(h) + "h");
       }
-      if (auto picked = show_series_chart(at, ImVec2(right, view_bottom), it,
-                                          it ? "Massa d’acqua nell’elemento" : "Wassermasse im Bauteil", "kg",
-                                          {{"Σ", water, accent}}, labels, s.hygro_step, false, "water"))
+      if (auto picked = show_series_chart(at,
+                                          ImVec2(right, view_bottom),
+                                          it,
+                                          it ? "Massa d’acqua nell’elemento" : "Wassermasse im Bauteil",
+                                          "kg",
+                                          {{"Σ", water, accent}},
+                                          labels,
+                                          s.hygro_step,
+                                          false,
+                                          "water"))
         s.hygro_step = *picked;
     } else {
       const int p = s.view_plane <= 2 ? s.view_plane : 0;
@@ -100,21 +116,44 @@ void show_hygro_view(study::StudyState& s, const records::Run& run, ImVec2 min, 
       for (std::size_t m = 0; m < columns * rows; ++m) {
         const std::size_t index = section_cell_index(cells[0], cells[1], cells[2], p, s.slice_index, m);
         const auto& c = index < f.fields.size() ? f.fields[index] : std::optional<records::CellState>{};
-        values.push_back(c ? std::optional<double>(tab == 0 ? c->t : tab == 1 ? c->rh : c->water) : std::nullopt);
+        values.push_back(c ? std::optional<double>(tab == 0   ? c->t
+                                                   : tab == 1 ? c->rh
+                                                              : c->water)
+                           : std::nullopt);
       }
       MapGeometry geometry{axis_nodes(o.project, first), axis_nodes(o.project, second), s.show_isolines};
       const char* units[] = {"°C", "%", "kg/m³"};
       const int decimals[] = {1, 1, 2};
-      const char* title = s.show_archived_result ? (it ? "Archivio · separato dal progetto" : "Archiv · getrennt vom Projekt")
-                                                 : (it ? "Elemento" : "Bauteil");
+      const char* title = s.show_archived_result
+                              ? (it ? "Archivio · separato dal progetto" : "Archiv · getrennt vom Projekt")
+                              : (it ? "Elemento" : "Bauteil");
       if (s.view_plane == 3) {
         std::optional<VolumeHover> hover;
-        paint_hygro_volume(at, ImVec2(right, view_bottom),
-                           {axis_nodes(o.project, 0), axis_nodes(o.project, 1), axis_nodes(o.project, 2)}, f,
-                           s.slice_index, s.picked_cell, hover, s.volume_yaw, title, units[tab], decimals[tab], int(tab));
+        paint_hygro_volume(at,
+                           ImVec2(right, view_bottom),
+                           {axis_nodes(o.project, 0), axis_nodes(o.project, 1), axis_nodes(o.project, 2)},
+                           f,
+                           s.slice_index,
+                           s.picked_cell,
+                           hover,
+                           s.volume_yaw,
+                           title,
+                           units[tab],
+                           decimals[tab],
+                           int(tab));
       } else if (columns > 0 && rows > 0)
-        show_field_map(at, ImVec2(right, view_bottom), values, columns, rows, s.picked_cell, it, title, units[tab],
-                       decimals[tab], "hygro-field", &geometry);
+        show_field_map(at,
+                       ImVec2(right, view_bottom),
+                       values,
+                       columns,
+                       rows,
+                       s.picked_cell,
+                       it,
+                       title,
+                       units[tab],
+                       decimals[tab],
+                       "hygro-field",
+                       &geometry);
     }
   }
   ImGui::SetCursorScreenPos(ImVec2(min.x, bottom - 37));

@@ -16,7 +16,9 @@ namespace studie::ui {
 
 namespace {
 
-std::string quantity(double v, int decimals, const char* unit) { return model::format_decimal(v, decimals) + " " + unit; }
+std::string quantity(double v, int decimals, const char* unit) {
+  return model::format_decimal(v, decimals) + " " + unit;
+}
 
 void value_card(ImVec2 min, ImVec2 max, const std::string& label, const std::string& value) {
   ImDrawList* painter = ImGui::GetWindowDrawList();
@@ -36,8 +38,10 @@ void layer_table_rows(std::span<const records::Layer> layers, std::size_t first,
     const records::Layer& l = layers[i];
     char number[24];
     std::snprintf(number, sizeof number, "%2zu", first + i);
-    rows.push_back({std::string(number) + "   " + pick_language(l.name, italian), model::format_decimal(l.mm, 1),
-                    model::format_decimal(l.conductivity, 4), model::format_decimal(l.mm / 1000 / l.conductivity, 3),
+    rows.push_back({std::string(number) + "   " + pick_language(l.name, italian),
+                    model::format_decimal(l.mm, 1),
+                    model::format_decimal(l.conductivity, 4),
+                    model::format_decimal(l.mm / 1000 / l.conductivity, 3),
                     model::format_decimal(l.mu, 1)});
   }
 }
@@ -47,8 +51,11 @@ std::vector<TableRow> zone_usage_rows(const std::vector<records::Zone>& zones, c
   for (const records::Zone& z : zones) {
     const auto own = c.per_zone.find(z.id);
     const records::Usage& u = own == c.per_zone.end() ? c.usage : own->second;
-    rows.push_back({z.name, std::to_string(u.start_hour) + "–" + std::to_string(u.end_hour) + " h",
-                    quantity(u.heat, 1, "°C"), quantity(u.cool, 1, "°C"), quantity(u.air_change, 2, "1/h")});
+    rows.push_back({z.name,
+                    std::to_string(u.start_hour) + "–" + std::to_string(u.end_hour) + " h",
+                    quantity(u.heat, 1, "°C"),
+                    quantity(u.cool, 1, "°C"),
+                    quantity(u.air_change, 2, "1/h")});
   }
   return rows;
 }
@@ -64,7 +71,8 @@ std::optional<std::size_t> data_table(ImVec2 min, ImVec2 max, const char* id,
   float x = min.x + 14;
   ImGui::PushFont(semi_font());
   for (const auto& [title, share] : columns) {
-    painter->PushClipRect(ImVec2(x + 5, min.y + 5), ImVec2(x + 5 + std::max(share * inner - 8, 0.f), min.y + 40), true);
+    painter->PushClipRect(
+        ImVec2(x + 5, min.y + 5), ImVec2(x + 5 + std::max(share * inner - 8, 0.f), min.y + 40), true);
     painter->AddText(ImVec2(x + 5, min.y + 22.5f - ImGui::GetTextLineHeight() / 2), muted, title.c_str());
     painter->PopClipRect();
     x += share * inner;
@@ -74,7 +82,8 @@ std::optional<std::size_t> data_table(ImVec2 min, ImVec2 max, const char* id,
   std::optional<std::size_t> clicked;
   if (max.y - 5 <= min.y + 44) return clicked;
   ImGui::SetCursorScreenPos(ImVec2(min.x + 4, min.y + 44));
-  ImGui::BeginChild((std::string(id) + "-rows").c_str(), ImVec2(max.x - min.x - 8, max.y - 5 - (min.y + 44)), false);
+  ImGui::BeginChild(
+      (std::string(id) + "-rows").c_str(), ImVec2(max.x - min.x - 8, max.y - 5 - (min.y + 44)), false);
   std::vector<float> shares;
   for (const auto& column : columns) shares.push_back(column.second);
   for (std::size_t r = 0; r < rows.size(); ++r) {
@@ -91,7 +100,8 @@ void show_layer_page(study::StudyState& s, ImVec2 min, ImVec2 size) {
   if (s.study.selected >= s.study.project.cases.size()) return;
   const records::Case& c = s.study.project.cases[s.study.selected];
   const bool it = s.study.lang == records::Lang::it;
-  if (!c.fabric.layers.empty()) s.selected_layer = std::min<std::uint64_t>(s.selected_layer, c.fabric.layers.size() - 1);
+  if (!c.fabric.layers.empty())
+    s.selected_layer = std::min<std::uint64_t>(s.selected_layer, c.fabric.layers.size() - 1);
   const auto* heat_record = study::current_record_for_selection(s.study, records::CalculationKind::heat);
   const records::Heat* heat = heat_record ? std::get_if<records::Heat>(heat_record) : nullptr;
 
@@ -102,8 +112,10 @@ void show_layer_page(study::StudyState& s, ImVec2 min, ImVec2 size) {
   const bool materials = s.page == study::StudyPage::materials;
   if (materials) {
     // The build-up, or one moisture curve of the selected layer's material.
-    const std::vector<std::string> choices = {it ? "Strati" : "Aufbau", it ? "Ritenzione" : "Retention",
-                                              it ? "Acqua liquida" : "Flüssigtransport", it ? "Vapore" : "Dampf"};
+    const std::vector<std::string> choices = {it ? "Strati" : "Aufbau",
+                                              it ? "Ritenzione" : "Retention",
+                                              it ? "Acqua liquida" : "Flüssigtransport",
+                                              it ? "Vapore" : "Dampf"};
     std::size_t choice = std::min<std::size_t>(s.view_tab, 3);
     if (show_segment_tabs(at, ImVec2(at.x + width, at.y + 37), "mat-curve", choices, choice))
       s.view_tab = std::uint8_t(choice);
@@ -112,8 +124,13 @@ void show_layer_page(study::StudyState& s, ImVec2 min, ImVec2 size) {
       if (bottom - top < 120 || c.fabric.layers.empty()) return;
       const records::Layer& layer = c.fabric.layers[s.selected_layer];
       const std::string title = choices[s.view_tab] + " · " + std::string(pick_language(layer.name, it));
-      show_material_curve_plot(ImVec2(at.x, top), ImVec2(at.x + width, bottom - 4), it, title,
-                               layer.material ? 1 : 0, std::size_t(layer.material.value_or(0)), s.view_tab);
+      show_material_curve_plot(ImVec2(at.x, top),
+                               ImVec2(at.x + width, bottom - 4),
+                               it,
+                               title,
+                               layer.material ? 1 : 0,
+                               std::size_t(layer.material.value_or(0)),
+                               s.view_tab);
       return;
     }
   } else {
@@ -130,17 +147,27 @@ void show_layer_page(study::StudyState& s, ImVec2 min, ImVec2 size) {
   const float rest = bottom - top;
   if (rest < 200) return;
   const float profile = rest * (materials ? 0.45f : 0.59f);
-  show_layer_profile(ImVec2(at.x, top), ImVec2(at.x + width, top + profile - gap), c.fabric, it, s.selected_layer,
+  show_layer_profile(ImVec2(at.x, top),
+                     ImVec2(at.x + width, top + profile - gap),
+                     c.fabric,
+                     it,
+                     s.selected_layer,
                      heat ? &heat->interfaces : nullptr);
-  const std::vector<std::pair<std::string, float>> columns = {{it ? "Esterno → interno" : "Außen → innen", 0.34f},
-                                                              {"d · mm", 0.14f},
-                                                              {"λ · W/(mK)", 0.20f},
-                                                              {"R · m²K/W", 0.20f},
-                                                              {"μ", 0.12f}};
+  const std::vector<std::pair<std::string, float>> columns = {
+      {it ? "Esterno → interno" : "Außen → innen", 0.34f},
+      {"d · mm", 0.14f},
+      {"λ · W/(mK)", 0.20f},
+      {"R · m²K/W", 0.20f},
+      {"μ", 0.12f}};
   std::vector<TableRow> rows;
   layer_table_rows(c.fabric.layers, 1, it, rows);
-  if (auto row = data_table(ImVec2(at.x, top + profile), ImVec2(at.x + width, bottom - 4), "layers", columns, rows,
-                            true, s.selected_layer))
+  if (auto row = data_table(ImVec2(at.x, top + profile),
+                            ImVec2(at.x + width, bottom - 4),
+                            "layers",
+                            columns,
+                            rows,
+                            true,
+                            s.selected_layer))
     s.selected_layer = *row;
 }
 

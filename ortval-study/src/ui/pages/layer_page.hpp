@@ -4,8 +4,8 @@
 // result; the temperature profile through the layers and the layer table whose rows select a layer; the
 // table widget it uses; and the rows of the rooms page's usage table.
 #include <optional>
-#include <string>
 #include <span>
+#include <string>
 #include <utility>
 #include <vector>
 

@@ -26,7 +26,9 @@ std::string one_line(const std::string& text, float width) {
   return "…";
 }
 
-std::string with_unit(double v, int decimals, const char* unit) { return model::format_decimal(v, decimals) + " " + unit; }
+std::string with_unit(double v, int decimals, const char* unit) {
+  return model::format_decimal(v, decimals) + " " + unit;
+}
 
 }  // namespace
 
@@ -43,8 +45,8 @@ std::vector<float> layer_edges(const records::Fabric& fabric, float left, float 
   return out;
 }
 
-void show_layer_profile(ImVec2 min, ImVec2 max, const records::Fabric& fabric, bool italian, std::uint64_t& selected,
-                        const std::vector<double>* temperatures) {
+void show_layer_profile(ImVec2 min, ImVec2 max, const records::Fabric& fabric, bool italian,
+                        std::uint64_t& selected, const std::vector<double>* temperatures) {
   ImDrawList* painter = ImGui::GetWindowDrawList();
   painter->AddRectFilled(min, max, IM_COL32_WHITE, 8);
   outline_rect(painter, min, max, 8, rule);
@@ -60,7 +62,8 @@ void show_layer_profile(ImVec2 min, ImVec2 max, const records::Fabric& fabric, b
   painter->AddText(ImVec2(min.x + 21, header), muted, outside);
   painter->AddText(ImVec2(max.x - 21 - ImGui::CalcTextSize(inside).x, header), muted, inside);
   const std::string thickness = with_unit(total, 1, "mm");
-  painter->AddText(ImVec2((left + right - ImGui::CalcTextSize(thickness.c_str()).x) / 2, header), ink, thickness.c_str());
+  painter->AddText(
+      ImVec2((left + right - ImGui::CalcTextSize(thickness.c_str()).x) / 2, header), ink, thickness.c_str());
   ImGui::PopFont();
   if (wp <= 0 || hp <= 0) return;
 
@@ -119,7 +122,8 @@ void show_layer_profile(ImVec2 min, ImVec2 max, const records::Fabric& fabric, b
   }
 
   if (!temperatures || temperatures->empty()) return;
-  const double t_min = std::min(fabric.inside, fabric.outside) - 4, t_max = std::max(fabric.inside, fabric.outside) + 4;
+  const double t_min = std::min(fabric.inside, fabric.outside) - 4,
+               t_max = std::max(fabric.inside, fabric.outside) + 4;
   std::vector<ImVec2> points;
   std::vector<float> xs = {left};
   xs.insert(xs.end(), edges.begin(), edges.end());
@@ -144,7 +148,8 @@ void show_layer_profile(ImVec2 min, ImVec2 max, const records::Fabric& fabric, b
   label(0);
   if (points.size() > 1) label(points.size() - 1);
   const std::size_t j = selected;
-  if (j > 0 && j + 1 < points.size() && points[j].x < right - 52 && points[j].x - points[j - 1].x > 64) label(j);
+  if (j > 0 && j + 1 < points.size() && points[j].x < right - 52 && points[j].x - points[j - 1].x > 64)
+    label(j);
 }
 
 }  // namespace studie::ui

@@ -16,7 +16,7 @@ std::vector<float> layer_edges(const records::Fabric& fabric, float left, float 
 
 // Draws the cut into the rect; a click on a layer selects it. `temperatures` are the boundary temperatures,
 // outside face first.
-void show_layer_profile(ImVec2 min, ImVec2 max, const records::Fabric& fabric, bool italian, std::uint64_t& selected,
-                        const std::vector<double>* temperatures);
+void show_layer_profile(ImVec2 min, ImVec2 max, const records::Fabric& fabric, bool italian,
+                        std::uint64_t& selected, const std::vector<double>* temperatures);
 
 }  // namespace studie::ui

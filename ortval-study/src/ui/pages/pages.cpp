@@ -17,11 +17,11 @@
 #include "ortval-study/src/ui/pages/layer_page.hpp"
 #include "ortval-study/src/ui/pages/layer_profile.hpp"
 #include "ortval-study/src/ui/pages/site_page.hpp"
-#include "ortval-study/src/ui/pages/weather_page.hpp"
 #include "ortval-study/src/ui/pages/wall_bands.hpp"
+#include "ortval-study/src/ui/pages/weather_page.hpp"
 #include "ortval-study/src/ui/plots/field_map.hpp"
-#include "ortval-study/src/ui/plots/time_strip.hpp"
 #include "ortval-study/src/ui/plots/series_chart.hpp"
+#include "ortval-study/src/ui/plots/time_strip.hpp"
 #include "ortval-study/src/ui/style/style.hpp"
 #include "ortval-study/src/ui/style/views.hpp"
 #include "ortval-study/src/ui/volume/volume_view.hpp"
@@ -82,13 +82,13 @@ void show_value_rows(const StudyState& s, std::span<const std::uint64_t> topics,
     ImGui::TableNextRow();
     cell(r.name);
     cell(format_value_unit(r.value, int(r.precision), r.unit));
-    std::optional<double> d =
-        compare && i < base.size() ? report::value_difference(s.study, s.study.selected, r, base[i]) : std::nullopt;
+    std::optional<double> d = compare && i < base.size()
+                                  ? report::value_difference(s.study, s.study.selected, r, base[i])
+                                  : std::nullopt;
     cell(d ? format_value_unit(*d, int(r.precision), r.unit) : "");
   }
   ImGui::EndTable();
 }
-
 
 // The heat-bridge view: ψ, χ and the lowest inner surface temperature, the plane tabs and the field cut
 // along the plane; the inspector picks the quantity and the slice.
@@ -99,14 +99,18 @@ void show_bridge_section(StudyState& s, const records::Bridge& bridge, ImVec2 mi
   ImGui::Spacing();
   ImVec2 at = ImGui::GetCursorScreenPos();
   const float right = at.x + std::min(size.x, 900.f), bottom = min.y + size.y;
-  at.y = show_key_figure_strip(at, ImVec2(right, bottom),
-                               {{"ψ", format_value_unit(bridge.psi, 4, "W/(mK)")},
-                                {"χ", bridge.chi ? format_value_unit(*bridge.chi, 4, "W/K") : "–"},
-                                {it ? "Interno · Minimo" : "Innen · Minimum",
-                                 format_value_unit(bridge.field.surface_min, 2, "°C")}});
+  at.y = show_key_figure_strip(
+      at,
+      ImVec2(right, bottom),
+      {{"ψ", format_value_unit(bridge.psi, 4, "W/(mK)")},
+       {"χ", bridge.chi ? format_value_unit(*bridge.chi, 4, "W/K") : "–"},
+       {it ? "Interno · Minimo" : "Innen · Minimum", format_value_unit(bridge.field.surface_min, 2, "°C")}});
   std::size_t plane = std::min<std::size_t>(s.view_plane, 3);
-  if (show_segment_tabs(at, ImVec2(at.x + std::clamp(right - at.x, 0.f, 740.f), at.y + 37), "plane",
-                        {"XY", "XZ", "YZ", "3D"}, plane)) {
+  if (show_segment_tabs(at,
+                        ImVec2(at.x + std::clamp(right - at.x, 0.f, 740.f), at.y + 37),
+                        "plane",
+                        {"XY", "XZ", "YZ", "3D"},
+                        plane)) {
     s.view_plane = std::uint8_t(plane);
     s.slice_index = study::no_index;
   }
@@ -120,12 +124,32 @@ void show_bridge_section(StudyState& s, const records::Bridge& bridge, ImVec2 mi
   if (bottom - at.y < 160) return;
   if (s.view_plane == 3) {
     std::optional<VolumeHover> hover;
-    paint_field_volume(at, ImVec2(right, bottom - 4), bridge.field, c->fabric, s.slice_index, s.picked_cell, hover,
-                       s.volume_yaw, titles[q], units[q], decimals[q], int(q));
+    paint_field_volume(at,
+                       ImVec2(right, bottom - 4),
+                       bridge.field,
+                       c->fabric,
+                       s.slice_index,
+                       s.picked_cell,
+                       hover,
+                       s.volume_yaw,
+                       titles[q],
+                       units[q],
+                       decimals[q],
+                       int(q));
     return;
   }
-  show_field_section(at, ImVec2(right, bottom - 4), it, bridge.field, c->fabric, BridgeQuantity(q),
-                     std::min<int>(s.view_plane, 2), s.slice_index, s.picked_cell, titles[q], units[q], decimals[q],
+  show_field_section(at,
+                     ImVec2(right, bottom - 4),
+                     it,
+                     bridge.field,
+                     c->fabric,
+                     BridgeQuantity(q),
+                     std::min<int>(s.view_plane, 2),
+                     s.slice_index,
+                     s.picked_cell,
+                     titles[q],
+                     units[q],
+                     decimals[q],
                      s.show_isolines && q == 0);
 }
 
@@ -140,8 +164,11 @@ void show_run_setup(StudyState& s, ImVec2 min, ImVec2 size) {
   if (!r) {
     const float w = std::min(size.x - 48, 520.f);
     const ImVec2 card(min.x + (size.x - w) / 2, min.y + std::max(24.f, size.y / 2 - 130));
-    show_empty_state(card, ImVec2(card.x + w, card.y + 260), page_icon(s.page),
-                     pick(s, "Berechnung ausstehend", "Calcolo in attesa"), pending_reason(s));
+    show_empty_state(card,
+                     ImVec2(card.x + w, card.y + 260),
+                     page_icon(s.page),
+                     pick(s, "Berechnung ausstehend", "Calcolo in attesa"),
+                     pending_reason(s));
     return;
   }
   std::vector<std::uint64_t> topics;
@@ -189,17 +216,35 @@ void show_run_setup(StudyState& s, ImVec2 min, ImVec2 size) {
       const ImVec2 at = ImGui::GetCursorScreenPos();
       const float bottom = std::min(min.y + size.y, at.y + 340);
       if (bottom - at.y >= 160)
-        show_layer_profile(at, ImVec2(at.x + std::min(size.x, 900.f), bottom - 4), c->fabric, italian(s),
-                           s.selected_layer, &heat->interfaces);
+        show_layer_profile(at,
+                           ImVec2(at.x + std::min(size.x, 900.f), bottom - 4),
+                           c->fabric,
+                           italian(s),
+                           s.selected_layer,
+                           &heat->interfaces);
     }
 }
 
 }  // namespace
 
 std::string_view page_icon(StudyPage page) {
-  static constexpr const char* icons[] = {"Folder", "Layers", "book", "room", "globe", "insulation",
-                                          "thermometer", "ChartSpline", "FlaskConical", "bolt", "wind", "sun",
-                                          "LayoutGrid", "compare", "ClipboardList", "FileSpreadsheet", "FileText"};
+  static constexpr const char* icons[] = {"Folder",
+                                          "Layers",
+                                          "book",
+                                          "room",
+                                          "globe",
+                                          "insulation",
+                                          "thermometer",
+                                          "ChartSpline",
+                                          "FlaskConical",
+                                          "bolt",
+                                          "wind",
+                                          "sun",
+                                          "LayoutGrid",
+                                          "compare",
+                                          "ClipboardList",
+                                          "FileSpreadsheet",
+                                          "FileText"};
   const auto i = std::size_t(page);
   return i < std::size(icons) ? icons[i] : "";
 }
@@ -268,7 +313,8 @@ void draw_page(StudyState& s, ImVec2 area, ImVec2 rest) {
 }  // namespace
 
 float page_scroll_height(const StudyState& s, float page_height) {
-  if (s.page == StudyPage::sound && s.acoustic_topic == 0 && s.view_tab == 3) return std::max(page_height, 376.f);
+  if (s.page == StudyPage::sound && s.acoustic_topic == 0 && s.view_tab == 3)
+    return std::max(page_height, 376.f);
   return 500;
 }
 
@@ -279,7 +325,8 @@ bool page_needs_scroll_area(const StudyState& s, float page_height) {
 void show_page_scroll_area(StudyState& s, float page_height) {
   const ImVec2 avail = ImGui::GetContentRegionAvail();
   const ImVec2 rest(std::max(avail.x - 6, 0.f), page_scroll_height(s, page_height));
-  ImGui::BeginChild("scroll-content", rest, false, ImGuiWindowFlags_NoScrollbar | ImGuiWindowFlags_NoScrollWithMouse);
+  ImGui::BeginChild(
+      "scroll-content", rest, false, ImGuiWindowFlags_NoScrollbar | ImGuiWindowFlags_NoScrollWithMouse);
   draw_page(s, ImGui::GetCursorScreenPos(), rest);
   ImGui::EndChild();
 }

@@ -18,7 +18,8 @@ namespace {
 constexpr double deg = std::numbers::pi / 180;
 
 ImVec2 towards(ImVec2 p, double angle_deg, float length) {
-  return ImVec2(p.x + length * float(std::sin(angle_deg * deg)), p.y - length * float(std::cos(angle_deg * deg)));
+  return ImVec2(p.x + length * float(std::sin(angle_deg * deg)),
+                p.y - length * float(std::cos(angle_deg * deg)));
 }
 
 bool same_place(const records::Site& a, const records::Site& b) {
@@ -40,15 +41,19 @@ FacadeDirection facade_direction(const records::Case& c, std::uint64_t zone, dou
   return {it ? "Esposizione" : "Bewitterung", c.moisture.azimuth};
 }
 
-float compass_radius(float width, float height) { return std::min(0.37f * height, 0.2f * width); }
+float compass_radius(float width, float height) {
+  return std::min(0.37f * height, 0.2f * width);
+}
 
 std::vector<KeyFigure> site_key_figures(const StudyState& s) {
   const bool it = italian(s);
   const records::Site& e = s.site_draft;
   const bool bound = !check_weather_ready(s.study) && same_place(e, s.study.project.site);
   return {{it ? "Sito" : "Standort", e.country + " · " + e.city},
-          {it ? "Nord del progetto" : "Plan-Nord", e.oriented ? format_value_unit(e.north, 1, "°") : (it ? "Aperto" : "Offen")},
-          {it ? "Dati meteo" : "Wetterdaten", bound ? (it ? "Associati" : "Zugeordnet") : (it ? "Aperto" : "Offen")}};
+          {it ? "Nord del progetto" : "Plan-Nord",
+           e.oriented ? format_value_unit(e.north, 1, "°") : (it ? "Aperto" : "Offen")},
+          {it ? "Dati meteo" : "Wetterdaten",
+           bound ? (it ? "Associati" : "Zugeordnet") : (it ? "Aperto" : "Offen")}};
 }
 
 void show_site_page(StudyState& s, ImVec2 min, ImVec2 max) {
@@ -80,9 +85,12 @@ void show_site_page(StudyState& s, ImVec2 min, ImVec2 max) {
   }
   const FacadeDirection dir = facade_direction(c, s.study.zone, s.site_draft.north, it);
   const double A = dir.azimuth;
-  const ImVec2 o(float(std::sin(A * deg)), float(-std::cos(A * deg))), f(float(std::cos(A * deg)), float(std::sin(A * deg)));
-  painter->AddLine(ImVec2(P.x - 0.52f * R * f.x, P.y - 0.52f * R * f.y), ImVec2(P.x + 0.52f * R * f.x, P.y + 0.52f * R * f.y),
-                   ink, 5);
+  const ImVec2 o(float(std::sin(A * deg)), float(-std::cos(A * deg))),
+      f(float(std::cos(A * deg)), float(std::sin(A * deg)));
+  painter->AddLine(ImVec2(P.x - 0.52f * R * f.x, P.y - 0.52f * R * f.y),
+                   ImVec2(P.x + 0.52f * R * f.x, P.y + 0.52f * R * f.y),
+                   ink,
+                   5);
   const ImVec2 Q(P.x + 0.84f * R * o.x, P.y + 0.84f * R * o.y);
   painter->AddLine(P, Q, accent, 3);
   const float h = 0.25f * std::hypot(Q.x - P.x, Q.y - P.y);
@@ -94,24 +102,45 @@ void show_site_page(StudyState& s, ImVec2 min, ImVec2 max) {
   painter->AddCircleFilled(P, 4, ink);
 
   const float x0 = (l + r) / 2 + 14, x1 = x0 + std::max(r - x0 - 14, 0.f), y = P.y;
-  paint_text_line(painter, ImVec2(x0, y - 75), ImVec2(x1, y - 53), it ? "ORIENTAMENTO FACCIATA" : "FASSADENAUSRICHTUNG",
-                  semi_font(), 11, accent);
-  paint_text_line(painter, ImVec2(x0, y - 45), ImVec2(x1, y - 14), dir.label + " · " + format_value_unit(A, 1, "°"),
-                  title_font(), 22, ink);
-  const char* note = it ? "Azimut in senso orario da nord. Le direzioni del disegno hanno precedenza. L’esposizione "
-                          "alla pioggia si imposta a parte."
-                        : "Azimut im Uhrzeigersinn ab Nord. Im Plan hinterlegte Richtungen haben Vorrang. Die "
-                          "Bewitterung ist separat einstellbar.";
-  paint_wrapped_text(painter, ImVec2(x0, y), ImVec2(x1, y + std::max(card_bottom - y - 5, 0.f)), note, ImGui::GetFont(),
-                     13, muted);
+  paint_text_line(painter,
+                  ImVec2(x0, y - 75),
+                  ImVec2(x1, y - 53),
+                  it ? "ORIENTAMENTO FACCIATA" : "FASSADENAUSRICHTUNG",
+                  semi_font(),
+                  11,
+                  accent);
+  paint_text_line(painter,
+                  ImVec2(x0, y - 45),
+                  ImVec2(x1, y - 14),
+                  dir.label + " · " + format_value_unit(A, 1, "°"),
+                  title_font(),
+                  22,
+                  ink);
+  const char* note =
+      it ? "Azimut in senso orario da nord. Le direzioni del disegno hanno precedenza. L’esposizione "
+           "alla pioggia si imposta a parte."
+         : "Azimut im Uhrzeigersinn ab Nord. Im Plan hinterlegte Richtungen haben Vorrang. Die "
+           "Bewitterung ist separat einstellbar.";
+  paint_wrapped_text(painter,
+                     ImVec2(x0, y),
+                     ImVec2(x1, y + std::max(card_bottom - y - 5, 0.f)),
+                     note,
+                     ImGui::GetFont(),
+                     13,
+                     muted);
 
   const std::vector<std::pair<std::string, float>> columns = {{it ? "Zona" : "Zone", 0.25f},
                                                               {it ? "Utilizzo" : "Nutzung", 0.19f},
                                                               {it ? "Caldo" : "Heizen", 0.18f},
                                                               {it ? "Freddo" : "Kühlen", 0.18f},
                                                               {it ? "Ricambio" : "Luftwechsel", 0.2f}};
-  if (auto row = data_table(ImVec2(l, card_bottom + 12), ImVec2(r, b), "site", columns, zone_usage_rows(c.model.zones, c),
-                            true, s.study.zone)) {
+  if (auto row = data_table(ImVec2(l, card_bottom + 12),
+                            ImVec2(r, b),
+                            "site",
+                            columns,
+                            zone_usage_rows(c.model.zones, c),
+                            true,
+                            s.study.zone)) {
     study::apply_volume_selection(s.volume_view, s.study, {study::pick_zone, 0, *row});
     s.dialog.reset();
     study::go_to_page(s, study::StudyPage::rooms);

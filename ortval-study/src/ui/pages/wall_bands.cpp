@@ -8,8 +8,8 @@
 namespace studie::ui {
 
 const std::array<std::string, 7>& octave_band_labels() {
-  static const std::array<std::string, 7> labels = {"63 Hz", "125 Hz", "250 Hz", "500 Hz",
-                                                    "1000 Hz", "2000 Hz", "4000 Hz"};
+  static const std::array<std::string, 7> labels = {
+      "63 Hz", "125 Hz", "250 Hz", "500 Hz", "1000 Hz", "2000 Hz", "4000 Hz"};
   return labels;
 }
 

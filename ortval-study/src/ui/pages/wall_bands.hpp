@@ -13,7 +13,7 @@ namespace studie::ui {
 const std::array<std::string, 7>& octave_band_labels();
 
 struct WallBandTable {
-  std::optional<std::string> note;  // no R for the façade, or the R values' own reference
+  std::optional<std::string> note;    // no R for the façade, or the R values' own reference
   std::array<std::string, 7> values;  // "R 34,0 dB · α 0,02" by band, "—" where a value is missing
 };
 

@@ -25,21 +25,31 @@ const records::Moisture& exposure_of(const StudyState& s) {
 
 double hour_value(const records::Hour& h, std::uint8_t tab) {
   switch (tab) {
-    case 0: return h.rain_mm;
-    case 1: return h.temperature_c;
-    case 2: return h.rh_pct;
-    case 3: return h.wind_ms;
-    default: return h.ghi_wm2 ? *h.ghi_wm2 : std::numeric_limits<double>::quiet_NaN();
+    case 0:
+      return h.rain_mm;
+    case 1:
+      return h.temperature_c;
+    case 2:
+      return h.rh_pct;
+    case 3:
+      return h.wind_ms;
+    default:
+      return h.ghi_wm2 ? *h.ghi_wm2 : std::numeric_limits<double>::quiet_NaN();
   }
 }
 
 double month_value(const weather::MonthSummary& m, std::uint8_t tab) {
   switch (tab) {
-    case 0: return m.rain_mm;
-    case 1: return m.mean_temperature_c;
-    case 2: return m.mean_rh_pct;
-    case 4: return m.global_kwh_m2;
-    default: return std::numeric_limits<double>::quiet_NaN();
+    case 0:
+      return m.rain_mm;
+    case 1:
+      return m.mean_temperature_c;
+    case 2:
+      return m.mean_rh_pct;
+    case 4:
+      return m.global_kwh_m2;
+    default:
+      return std::numeric_limits<double>::quiet_NaN();
   }
 }
 
@@ -54,7 +64,8 @@ std::uint64_t weather_week_start(std::uint64_t selected_hour, std::size_t hours)
   return std::min<std::uint64_t>(selected_hour, hours - 1) / 168 * 168;
 }
 
-std::vector<std::string> weather_hour_labels(const std::vector<records::Hour>& hours, std::size_t s, std::size_t e) {
+std::vector<std::string> weather_hour_labels(const std::vector<records::Hour>& hours, std::size_t s,
+                                             std::size_t e) {
   std::vector<std::string> out;
   const bool dated = hours.size() >= 25;
   for (std::size_t i = s; i < e && i < hours.size(); ++i) {
@@ -84,7 +95,8 @@ void refresh_facade_load(StudyState& s) {
   const records::Moisture& m = exposure_of(s);
   std::string print = weather::weather_exposure_fingerprint(w, m);
   if (s.facade_load && s.facade_load->fingerprint == print) return;
-  const bool missing = std::none_of(w.hours.begin(), w.hours.end(), [](const records::Hour& h) { return h.ghi_wm2.has_value(); });
+  const bool missing = std::none_of(
+      w.hours.begin(), w.hours.end(), [](const records::Hour& h) { return h.ghi_wm2.has_value(); });
   s.facade_load = StudyState::FacadeLoad{std::move(print), weather::monthly_weather_summary(w, m), missing};
 }
 
@@ -105,11 +117,15 @@ void show_weather_page(StudyState& s, ImVec2 min, ImVec2 max) {
   const records::Weather& w = s.study.project.weather;
   const std::size_t n = w.hours.size();
   if (n == 0) {
-    show_empty_state(min, max, "ChartSpline", it ? "Nessun dato meteo" : "Noch keine Wetterdaten",
-                     it ? "Aprire un file CSV di dati orari o trascinarlo qui. Il periodo viene letto dalla serie "
-                          "temporale."
-                        : "Stündliche Wetterdaten als CSV öffnen oder hierher ziehen. Beginn und Ende werden aus der "
-                          "Zeitreihe gelesen.");
+    show_empty_state(
+        min,
+        max,
+        "ChartSpline",
+        it ? "Nessun dato meteo" : "Noch keine Wetterdaten",
+        it ? "Aprire un file CSV di dati orari o trascinarlo qui. Il periodo viene letto dalla serie "
+             "temporale."
+           : "Stündliche Wetterdaten als CSV öffnen oder hierher ziehen. Beginn und Ende werden aus der "
+             "Zeitreihe gelesen.");
     return;
   }
   refresh_facade_load(s);
@@ -117,25 +133,34 @@ void show_weather_page(StudyState& s, ImVec2 min, ImVec2 max) {
   double rain = 0, driving = 0;
   for (const auto& m : months) rain += m.rain_mm, driving += m.facade_rain_mm;
   const float l = min.x, r = max.x, b = max.y;
-  float t = show_key_figure_strip(min, max,
-                                  {{it ? "Serie meteo" : "Wetterreihe", std::to_string(n) + " h"},
-                                   {it ? "Pioggia" : "Regen", format_value_unit(rain, 1, "mm")},
-                                   {it ? "Pioggia battente" : "Schlagregen", format_value_unit(driving, 1, "kg/m²")}});
+  float t = show_key_figure_strip(
+      min,
+      max,
+      {{it ? "Serie meteo" : "Wetterreihe", std::to_string(n) + " h"},
+       {it ? "Pioggia" : "Regen", format_value_unit(rain, 1, "mm")},
+       {it ? "Pioggia battente" : "Schlagregen", format_value_unit(driving, 1, "kg/m²")}});
   const char* tabs_de[] = {"Niederschlag", "Temperatur", "Feuchte", "Wind", "Strahlung"};
   const char* tabs_it[] = {"Precipitazioni", "Temperatura", "Umidità", "Vento", "Radiazione"};
   std::vector<std::string> tabs;
   for (int i = 0; i < 5; ++i) tabs.emplace_back(it ? tabs_it[i] : tabs_de[i]);
   std::size_t tab = std::min<std::size_t>(s.view_tab, 4);
-  if (show_segment_tabs(ImVec2(l, t), ImVec2(l + std::clamp(r - l, 0.f, 740.f), t + 37), "weather", tabs, tab))
+  if (show_segment_tabs(
+          ImVec2(l, t), ImVec2(l + std::clamp(r - l, 0.f, 740.f), t + 37), "weather", tabs, tab))
     s.view_tab = std::uint8_t(tab);
   tab = std::min<std::size_t>(s.view_tab, 4);
   t += 50;
 
   const bool hourly = weather_hourly_view(s.time_view, n, std::uint8_t(tab));
-  const char* titles_de[] = {"Regen und Fassadenlast", "Außentemperatur", "Relative Luftfeuchte", "Windgeschwindigkeit",
+  const char* titles_de[] = {"Regen und Fassadenlast",
+                             "Außentemperatur",
+                             "Relative Luftfeuchte",
+                             "Windgeschwindigkeit",
                              "Globalstrahlung"};
-  const char* titles_it[] = {"Pioggia e carico sulla facciata", "Temperatura esterna", "Umidità relativa",
-                             "Velocità del vento", "Radiazione globale"};
+  const char* titles_it[] = {"Pioggia e carico sulla facciata",
+                             "Temperatura esterna",
+                             "Umidità relativa",
+                             "Velocità del vento",
+                             "Radiazione globale"};
   const char* units[] = {"mm", "°C", "%", "m/s", hourly ? "W/m²" : "kWh/m²"};
   const std::string title = it ? titles_it[tab] : titles_de[tab];
 
@@ -164,8 +189,12 @@ void show_weather_page(StudyState& s, ImVec2 min, ImVec2 max) {
 
   const ImVec2 chart_min(l, t), chart_max(r, b - 49);
   if (tab == 4 && s.facade_load->radiation_missing) {
-    show_empty_state(chart_min, chart_max, "sun", it ? "Radiazione mancante" : "Strahlung fehlt",
-                     it ? "La serie non contiene radiazione globale." : "Die Wetterreihe enthält keine Globalstrahlung.");
+    show_empty_state(
+        chart_min,
+        chart_max,
+        "sun",
+        it ? "Radiazione mancante" : "Strahlung fehlt",
+        it ? "La serie non contiene radiazione globale." : "Die Wetterreihe enthält keine Globalstrahlung.");
   } else if (chart_max.y > chart_min.y) {
     std::vector<Series> series;
     if (tab == 0) {
@@ -174,17 +203,30 @@ void show_weather_page(StudyState& s, ImVec2 min, ImVec2 max) {
     } else {
       series.push_back({title, values, accent});
     }
-    if (auto picked = show_series_chart(chart_min, chart_max, it, title, units[tab], series, labels, selected,
-                                        tab == 0 || tab == 4, "climate"))
+    if (auto picked = show_series_chart(chart_min,
+                                        chart_max,
+                                        it,
+                                        title,
+                                        units[tab],
+                                        series,
+                                        labels,
+                                        selected,
+                                        tab == 0 || tab == 4,
+                                        "climate"))
       take_weather_pick(s, hourly, s0, *picked);
   }
 
   std::size_t view = hourly ? 1 : 0;
-  if (show_segment_tabs(ImVec2(l, b - 35), ImVec2(l + 183, b), "window",
-                        {it ? "Mesi" : "Monate", it ? "Ore" : "Stunden"}, view))
+  if (show_segment_tabs(ImVec2(l, b - 35),
+                        ImVec2(l + 183, b),
+                        "window",
+                        {it ? "Mesi" : "Monate", it ? "Ore" : "Stunden"},
+                        view))
     s.time_view = std::uint8_t(view);
   ImGui::SetCursorScreenPos(ImVec2(l + 183 + 14, b - 35));
-  if (ImGui::BeginChild("weather-time", ImVec2(std::max(r - (l + 197), 1.f), 35), false,
+  if (ImGui::BeginChild("weather-time",
+                        ImVec2(std::max(r - (l + 197), 1.f), 35),
+                        false,
                         ImGuiWindowFlags_NoScrollbar | ImGuiWindowFlags_NoScrollWithMouse))
     show_hour_strip(s.selected_hour, w.hours);
   ImGui::EndChild();

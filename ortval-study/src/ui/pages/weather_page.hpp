@@ -16,7 +16,8 @@ bool weather_hourly_view(std::uint8_t time_view, std::size_t hours, std::uint8_t
 // The first hour of the week that holds the selected hour (clamped to the series).
 std::uint64_t weather_week_start(std::uint64_t selected_hour, std::size_t hours);
 // "%d.%m %H" of the hours s … e − 1 (UTC) for a series of 25 hours or more, else "%H h".
-std::vector<std::string> weather_hour_labels(const std::vector<records::Hour>& hours, std::size_t s, std::size_t e);
+std::vector<std::string> weather_hour_labels(const std::vector<records::Hour>& hours, std::size_t s,
+                                             std::size_t e);
 // "{:02}/{}" of the month and the year modulo 100.
 std::string weather_month_label(int year, int month);
 

@@ -12,7 +12,8 @@ namespace studie::ui {
 
 namespace {
 
-constexpr int stops[6][3] = {{29, 60, 108}, {18, 126, 153}, {91, 193, 191}, {239, 218, 138}, {231, 140, 69}, {167, 56, 42}};
+constexpr int stops[6][3] = {
+    {29, 60, 108}, {18, 126, 153}, {91, 193, 191}, {239, 218, 138}, {231, 140, 69}, {167, 56, 42}};
 constexpr ImU32 empty_cell = rgb(235, 241, 245);
 
 std::string fit_line(std::string_view text, float width) {
@@ -33,7 +34,8 @@ std::vector<float> edges(std::size_t n, float from, float to, const std::vector<
   std::vector<float> e(n + 1);
   const bool fitted = nodes && nodes->size() > n && (*nodes)[n] != (*nodes)[0];
   for (std::size_t i = 0; i <= n; ++i) {
-    const double share = fitted ? ((*nodes)[i] - (*nodes)[0]) / ((*nodes)[n] - (*nodes)[0]) : double(i) / double(n);
+    const double share =
+        fitted ? ((*nodes)[i] - (*nodes)[0]) / ((*nodes)[n] - (*nodes)[0]) : double(i) / double(n);
     e[i] = from + (to - from) * float(share);
   }
   return e;
@@ -41,14 +43,15 @@ std::vector<float> edges(std::size_t n, float from, float to, const std::vector<
 
 }  // namespace
 
-ImVec2 cell_centre_on_screen(ImVec2 min, ImVec2 max, const std::vector<double>& x, const std::vector<double>& y,
-                             std::size_t i, std::size_t j) {
+ImVec2 cell_centre_on_screen(ImVec2 min, ImVec2 max, const std::vector<double>& x,
+                             const std::vector<double>& y, std::size_t i, std::size_t j) {
   const double cx = (x[i] + x[i + 1]) / 2, cy = (y[j] + y[j + 1]) / 2;
   return ImVec2(min.x + float((cx - x.front()) / (x.back() - x.front())) * (max.x - min.x),
                 max.y - float((cy - y.front()) / (y.back() - y.front())) * (max.y - min.y));
 }
 
-std::vector<IsoSegment> isotherm_segments(ImVec2 min, ImVec2 max, const std::vector<std::optional<double>>& cells,
+std::vector<IsoSegment> isotherm_segments(ImVec2 min, ImVec2 max,
+                                          const std::vector<std::optional<double>>& cells,
                                           const std::vector<double>& x, const std::vector<double>& y) {
   std::vector<IsoSegment> out;
   if (x.size() < 2 || y.size() < 2 || max.x <= min.x || max.y <= min.y) return out;
@@ -91,8 +94,9 @@ std::vector<IsoSegment> isotherm_segments(ImVec2 min, ImVec2 max, const std::vec
   return out;
 }
 
-void draw_isotherms(ImDrawList* painter, ImVec2 min, ImVec2 max, const std::vector<std::optional<double>>& cells,
-                    const std::vector<double>& x, const std::vector<double>& y) {
+void draw_isotherms(ImDrawList* painter, ImVec2 min, ImVec2 max,
+                    const std::vector<std::optional<double>>& cells, const std::vector<double>& x,
+                    const std::vector<double>& y) {
   const ImVec2 p0(min.x + 21, min.y + 52), p1(max.x - 21, max.y - 48);
   const auto segments = isotherm_segments(p0, p1, cells, x, y);
   // A dark halo first, so the white line reads on light and dark cells alike.
@@ -125,9 +129,10 @@ std::size_t section_cell_index(std::size_t nx, std::size_t ny, std::size_t nz, i
   return (ny * at[2] + at[1]) * nx + at[0];
 }
 
-void show_field_map(ImVec2 min, ImVec2 max, const std::vector<std::optional<double>>& cells, std::size_t columns,
-                    std::size_t rows, std::uint64_t& selected, bool italian, std::string_view title,
-                    std::string_view unit, int decimals, const char* id, const MapGeometry* geometry) {
+void show_field_map(ImVec2 min, ImVec2 max, const std::vector<std::optional<double>>& cells,
+                    std::size_t columns, std::size_t rows, std::uint64_t& selected, bool italian,
+                    std::string_view title, std::string_view unit, int decimals, const char* id,
+                    const MapGeometry* geometry) {
   (void)italian;
   ImDrawList* painter = ImGui::GetWindowDrawList();
   painter->AddRectFilled(min, max, IM_COL32_WHITE, 8);
@@ -144,11 +149,13 @@ void show_field_map(ImVec2 min, ImVec2 max, const std::vector<std::optional<doub
   if (n == 0 || columns == 0 || rows == 0) return;
   const std::size_t shown = std::min<std::uint64_t>(selected, n - 1);
   auto value_text = [&](std::optional<double> v) {
-    return v ? model::format_decimal(*v, decimals) + (unit.empty() ? "" : " " + std::string(unit)) : std::string("–");
+    return v ? model::format_decimal(*v, decimals) + (unit.empty() ? "" : " " + std::string(unit))
+             : std::string("–");
   };
 
   ImGui::PushFont(semi_font());
-  painter->AddText(ImVec2(min.x + 18, min.y + 12), ink, fit_line(title, std::max(max.x - min.x - 150, 0.f)).c_str());
+  painter->AddText(
+      ImVec2(min.x + 18, min.y + 12), ink, fit_line(title, std::max(max.x - min.x - 150, 0.f)).c_str());
   const std::string readout = value_text(cells[shown]);
   const float rw = ImGui::CalcTextSize(readout.c_str()).x;
   painter->AddText(ImVec2(max.x - 17 - rw, min.y + 16), accent, readout.c_str());
@@ -189,18 +196,23 @@ void show_field_map(ImVec2 min, ImVec2 max, const std::vector<std::optional<doub
     }
     const double t = t_of(*cells[j]);
     const float shrink = std::min(w, h) > 12 ? 0.55f : 0;
-    painter->AddRectFilled(ImVec2(a.x + shrink, a.y + shrink), ImVec2(b.x - shrink, b.y - shrink), field_map_colour(t),
+    painter->AddRectFilled(ImVec2(a.x + shrink, a.y + shrink),
+                           ImVec2(b.x - shrink, b.y - shrink),
+                           field_map_colour(t),
                            w > 12 ? 2.f : 0.f);
     if (columns <= 12 && w > 51 && h > 24)
-      labels.push_back({ImVec2((a.x + b.x) / 2, (a.y + b.y) / 2), model::format_decimal(*cells[j], decimals),
-                        t > 0.85 || t < 0.24, field_map_colour(t)});
+      labels.push_back({ImVec2((a.x + b.x) / 2, (a.y + b.y) / 2),
+                        model::format_decimal(*cells[j], decimals),
+                        t > 0.85 || t < 0.24,
+                        field_map_colour(t)});
     if (hovered && mouse.x >= a.x && mouse.x < b.x && mouse.y >= a.y && mouse.y < b.y) under = j;
   }
   const bool isolines = geometry && geometry->isolines;
   if (isolines) {
     // The cell corners as node lists: the true coordinates where they fit, else even steps.
     auto nodes = [](const std::vector<double>& given, std::size_t n) {
-      if (given.size() > n && given[n] != given[0]) return std::vector<double>(given.begin(), given.begin() + long(n) + 1);
+      if (given.size() > n && given[n] != given[0])
+        return std::vector<double>(given.begin(), given.begin() + long(n) + 1);
       std::vector<double> even(n + 1);
       for (std::size_t i = 0; i <= n; ++i) even[i] = double(i);
       return even;
@@ -214,8 +226,11 @@ void show_field_map(ImVec2 min, ImVec2 max, const std::vector<std::optional<doub
     const ImVec2 size = ImGui::CalcTextSize(l.text.c_str());
     if (isolines)
       painter->AddRectFilled(ImVec2(l.at.x - size.x / 2 - 4, l.at.y - size.y / 2 - 2),
-                             ImVec2(l.at.x + size.x / 2 + 4, l.at.y + size.y / 2 + 2), l.fill, 2);
-    painter->AddText(ImVec2(l.at.x - size.x / 2, l.at.y - size.y / 2), l.light ? IM_COL32_WHITE : ink, l.text.c_str());
+                             ImVec2(l.at.x + size.x / 2 + 4, l.at.y + size.y / 2 + 2),
+                             l.fill,
+                             2);
+    painter->AddText(
+        ImVec2(l.at.x - size.x / 2, l.at.y - size.y / 2), l.light ? IM_COL32_WHITE : ink, l.text.c_str());
   }
   if (cells[shown]) {
     ImVec2 a, b;
@@ -232,8 +247,8 @@ void show_field_map(ImVec2 min, ImVec2 max, const std::vector<std::optional<doub
     rect_of(*under, a, b);
     painter->AddRect(a, b, IM_COL32_WHITE, 1, 0, 1);
     if (pressed) selected = *under;
-    hover_card("X " + std::to_string(*under % columns + 1) + "   Y " + std::to_string(*under / columns + 1) + "  ·  " +
-               value_text(cells[*under]));
+    hover_card("X " + std::to_string(*under % columns + 1) + "   Y " + std::to_string(*under / columns + 1) +
+               "  ·  " + value_text(cells[*under]));
   }
 
   const float y = max.y - 24;
@@ -248,8 +263,9 @@ void show_field_map(ImVec2 min, ImVec2 max, const std::vector<std::optional<doub
     }
 }
 
-FieldSlice bridge_field_slice(const records::Field3& field, const records::Fabric& fabric, BridgeQuantity quantity,
-                              int plane, std::uint64_t& slice, std::uint64_t& selected) {
+FieldSlice bridge_field_slice(const records::Field3& field, const records::Fabric& fabric,
+                              BridgeQuantity quantity, int plane, std::uint64_t& slice,
+                              std::uint64_t& selected) {
   FieldSlice out;
   const int axes[3][3] = {{0, 1, 2}, {0, 2, 1}, {1, 2, 0}};
   const int* a = axes[plane >= 0 && plane <= 2 ? plane : 0];
@@ -276,7 +292,8 @@ FieldSlice bridge_field_slice(const records::Field3& field, const records::Fabri
         out.cells[m] = field.conductivity[j];
         break;
       case BridgeQuantity::heat_flux:
-        out.cells[m] = engine::cell_heat_flux(field, j, 0, fabric.inside, fabric.outside, fabric.rsi, fabric.rse);
+        out.cells[m] =
+            engine::cell_heat_flux(field, j, 0, fabric.inside, fabric.outside, fabric.rsi, fabric.rse);
         break;
     }
   }
@@ -284,14 +301,24 @@ FieldSlice bridge_field_slice(const records::Field3& field, const records::Fabri
 }
 
 void show_field_section(ImVec2 min, ImVec2 max, bool italian, const records::Field3& field,
-                        const records::Fabric& fabric, BridgeQuantity quantity, int plane, std::uint64_t& slice,
-                        std::uint64_t& selected, std::string_view title, std::string_view unit, int decimals,
-                        bool isolines) {
+                        const records::Fabric& fabric, BridgeQuantity quantity, int plane,
+                        std::uint64_t& slice, std::uint64_t& selected, std::string_view title,
+                        std::string_view unit, int decimals, bool isolines) {
   FieldSlice s = bridge_field_slice(field, fabric, quantity, plane, slice, selected);
   s.geometry.isolines = isolines;
   const std::string heading = std::string(title) + " · " + s.axis + " " + std::to_string(slice + 1) + " / " +
                               std::to_string(s.slices);
-  show_field_map(min, max, s.cells, s.columns, s.rows, selected, italian, heading, unit, decimals, "section",
+  show_field_map(min,
+                 max,
+                 s.cells,
+                 s.columns,
+                 s.rows,
+                 selected,
+                 italian,
+                 heading,
+                 unit,
+                 decimals,
+                 "section",
                  &s.geometry);
 }
 

@@ -40,17 +40,19 @@ std::vector<IsoSegment> isotherm_segments(ImVec2 plot_min, ImVec2 plot_max,
                                           const std::vector<double>& x, const std::vector<double>& y);
 // The segments over the plot area of the card rect (inset 21 left and right, 52 at the top, 48 at the
 // bottom, as the field map's), drawn twice: 1.9 points black at 80/255, then 1 point white.
-void draw_isotherms(ImDrawList* painter, ImVec2 min, ImVec2 max, const std::vector<std::optional<double>>& cells,
-                    const std::vector<double>& x, const std::vector<double>& y);
+void draw_isotherms(ImDrawList* painter, ImVec2 min, ImVec2 max,
+                    const std::vector<std::optional<double>>& cells, const std::vector<double>& x,
+                    const std::vector<double>& y);
 // The centre of cell (i, j) in the plot rect, the Y axis pointing up.
 ImVec2 cell_centre_on_screen(ImVec2 plot_min, ImVec2 plot_max, const std::vector<double>& x,
                              const std::vector<double>& y, std::size_t i, std::size_t j);
 
 // Draws the map into the rect; a click or drag over a cell selects it. Cells run row by row, row 0 at the
 // bottom.
-void show_field_map(ImVec2 min, ImVec2 max, const std::vector<std::optional<double>>& cells, std::size_t columns,
-                    std::size_t rows, std::uint64_t& selected, bool italian, std::string_view title,
-                    std::string_view unit, int decimals, const char* id, const MapGeometry* geometry = nullptr);
+void show_field_map(ImVec2 min, ImVec2 max, const std::vector<std::optional<double>>& cells,
+                    std::size_t columns, std::size_t rows, std::uint64_t& selected, bool italian,
+                    std::string_view title, std::string_view unit, int decimals, const char* id,
+                    const MapGeometry* geometry = nullptr);
 
 // What a heat-bridge section shows of its field.
 enum class BridgeQuantity : std::uint8_t { temperature, conductivity, heat_flux };
@@ -63,13 +65,14 @@ struct FieldSlice {
 };
 
 // The slice of the field; a slice or in-plane cell beyond the grid is moved to the middle and written back.
-FieldSlice bridge_field_slice(const records::Field3& field, const records::Fabric& fabric, BridgeQuantity quantity,
-                              int plane, std::uint64_t& slice, std::uint64_t& selected);
+FieldSlice bridge_field_slice(const records::Field3& field, const records::Fabric& fabric,
+                              BridgeQuantity quantity, int plane, std::uint64_t& slice,
+                              std::uint64_t& selected);
 
 // The section of the field as a map titled "<title> · <axis> <slice> / <slices>".
 void show_field_section(ImVec2 min, ImVec2 max, bool italian, const records::Field3& field,
-                        const records::Fabric& fabric, BridgeQuantity quantity, int plane, std::uint64_t& slice,
-                        std::uint64_t& selected, std::string_view title, std::string_view unit, int decimals,
-                        bool isolines = false);
+                        const records::Fabric& fabric, BridgeQuantity quantity, int plane,
+                        std::uint64_t& slice, std::uint64_t& selected, std::string_view title,
+                        std::string_view unit, int decimals, bool isolines = false);
 
 }  // namespace studie::ui

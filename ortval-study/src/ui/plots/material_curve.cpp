@@ -60,8 +60,8 @@ std::vector<std::pair<double, double>> material_curve_points(const json::Value* 
   return out;
 }
 
-void show_material_curve_plot(ImVec2 min, ImVec2 max, bool it, std::string_view title, int source, std::size_t set,
-                              int kind) {
+void show_material_curve_plot(ImVec2 min, ImVec2 max, bool it, std::string_view title, int source,
+                              std::size_t set, int kind) {
   const auto& library = material_curve_library();
   const json::Value* entry = source == 1 && set < library.size() ? &library[set] : nullptr;
   const auto points = material_curve_points(entry, kind);
@@ -73,13 +73,15 @@ void show_material_curve_plot(ImVec2 min, ImVec2 max, bool it, std::string_view 
   ImFont* body = ImGui::GetFont();
   painter->AddText(title_f, 17, lo, ink, fit_text(title_f, 17, title, hi.x - lo.x).c_str());
   if (points.size() < 2) {
-    const char* text = kind == 3 && entry
-                           ? (it ? "Non è presente una curva del vapore separata. Il materiale ha un valore μ."
-                                 : "Keine eigene Dampfkurve hinterlegt. Für dieses Material liegt ein μ-Wert vor.")
-                           : (it ? "Lo strato non ha una curva. Scegliere una voce del catalogo materiali."
-                                 : "Für diese Schicht fehlt die Kennlinie. In der Materialbibliothek einen passenden "
-                                   "Datensatz wählen.");
-    painter->AddText(body, 14, ImVec2(lo.x, lo.y + 45), warning_text, text, nullptr, std::max(hi.x - lo.x, 20.0f));
+    const char* text =
+        kind == 3 && entry
+            ? (it ? "Non è presente una curva del vapore separata. Il materiale ha un valore μ."
+                  : "Keine eigene Dampfkurve hinterlegt. Für dieses Material liegt ein μ-Wert vor.")
+            : (it ? "Lo strato non ha una curva. Scegliere una voce del catalogo materiali."
+                  : "Für diese Schicht fehlt die Kennlinie. In der Materialbibliothek einen passenden "
+                    "Datensatz wählen.");
+    painter->AddText(
+        body, 14, ImVec2(lo.x, lo.y + 45), warning_text, text, nullptr, std::max(hi.x - lo.x, 20.0f));
     end_view_card(painter);
     return;
   }
@@ -139,18 +141,23 @@ void show_material_curve_plot(ImVec2 min, ImVec2 max, bool it, std::string_view 
       }
       painter->AddCircleFilled(line[best], 5, rgb(255, 255, 255));
       painter->AddCircle(line[best], 5, accent, 0, 2);
-      ImGui::SetTooltip("%s %s  ·  %s %s", model::format_decimal(points[best].first, 5).c_str(), x_axis[kind],
-                        model::format_decimal(points[best].second, 5).c_str(), y_axis[kind]);
+      ImGui::SetTooltip("%s %s  ·  %s %s",
+                        model::format_decimal(points[best].first, 5).c_str(),
+                        x_axis[kind],
+                        model::format_decimal(points[best].second, 5).c_str(),
+                        y_axis[kind]);
     }
   }
   const json::Value* name = member(entry, "name");
   const json::Value* src = member(entry, "source");
   const std::string* source_text = src ? src->get<std::string>() : nullptr;
-  const std::string label = source_text && source_text->find("OpenHAM") != std::string::npos ? "OpenHAM" : "Vapris";
+  const std::string label =
+      source_text && source_text->find("OpenHAM") != std::string::npos ? "OpenHAM" : "Vapris";
   const std::string* entry_name = name ? name->get<std::string>() : nullptr;
   const std::string footer = label + "   ·   " + (entry_name ? *entry_name : std::string(title)) + "   ·   " +
                              (it ? "Dati di sviluppo" : "Entwicklungsdaten");
-  painter->AddText(body, 11.5f, ImVec2(lo.x, hi.y - 20), muted, fit_text(body, 11.5f, footer, hi.x - lo.x).c_str());
+  painter->AddText(
+      body, 11.5f, ImVec2(lo.x, hi.y - 20), muted, fit_text(body, 11.5f, footer, hi.x - lo.x).c_str());
   end_view_card(painter);
 }
 

@@ -69,10 +69,12 @@ std::optional<std::size_t> show_series_chart(ImVec2 min, ImVec2 max, bool italia
   painter->AddRectFilled(min, max, IM_COL32_WHITE, 8);
   outline_rect(painter, min, max, 8, rule);
   ImGui::PushFont(semi_font());
-  painter->AddText(ImVec2(min.x + 18, min.y + 10), ink, one_line(title, std::max(max.x - min.x - 100, 0.f)).c_str());
+  painter->AddText(
+      ImVec2(min.x + 18, min.y + 10), ink, one_line(title, std::max(max.x - min.x - 100, 0.f)).c_str());
   ImGui::PopFont();
   const std::string unit_text(unit);
-  painter->AddText(ImVec2(max.x - 18 - ImGui::CalcTextSize(unit_text.c_str()).x, min.y + 14), muted, unit_text.c_str());
+  painter->AddText(
+      ImVec2(max.x - 18 - ImGui::CalcTextSize(unit_text.c_str()).x, min.y + 14), muted, unit_text.c_str());
   const bool legend = series.size() >= 2;
   if (legend) {
     float x = min.x + 20;
@@ -99,7 +101,8 @@ std::optional<std::size_t> show_series_chart(ImVec2 min, ImVec2 max, bool italia
   bool any = false;
   for (const Series& s : series)
     for (double v : s.values)
-      if (std::isfinite(v)) data_lo = any ? std::min(data_lo, v) : v, data_hi = any ? std::max(data_hi, v) : v, any = true;
+      if (std::isfinite(v))
+        data_lo = any ? std::min(data_lo, v) : v, data_hi = any ? std::max(data_hi, v) : v, any = true;
   const double span = data_hi - data_lo;
   const int decimals = span > 20 ? 0 : span < 2 ? 2 : 1;
   for (int j = 0; j <= k; ++j) {
@@ -178,7 +181,9 @@ std::optional<std::size_t> show_series_chart(ImVec2 min, ImVec2 max, bool italia
   return std::nullopt;
 }
 
-std::vector<double> monthly_heat(const std::vector<records::Monthly>& months) { return collect(months, &records::Monthly::heat); }
+std::vector<double> monthly_heat(const std::vector<records::Monthly>& months) {
+  return collect(months, &records::Monthly::heat);
+}
 std::vector<double> monthly_cooling(const std::vector<records::Monthly>& months) {
   return collect(months, &records::Monthly::cool);
 }

@@ -1,8 +1,8 @@
 #include "ortval-study/src/ui/plots/time_strip.hpp"
 
 #include <algorithm>
-#include <cstdio>
 #include <cstdint>
+#include <cstdio>
 #include <functional>
 
 #include "imgui.h"
@@ -29,12 +29,14 @@ grundlage::dates::UtcTime plus_hours(grundlage::dates::UtcTime t, std::uint64_t 
   return t;
 }
 
-void strip(std::uint64_t& picked, std::uint64_t count, const std::function<grundlage::dates::UtcTime(std::uint64_t)>& time_of) {
+void strip(std::uint64_t& picked, std::uint64_t count,
+           const std::function<grundlage::dates::UtcTime(std::uint64_t)>& time_of) {
   if (count == 0) return;
   picked = std::min(picked, count - 1);
   ImGui::PushItemWidth(strip_slider_width(ImGui::GetContentRegionAvail().x));
   int value = int(std::min<std::uint64_t>(picked, std::uint64_t(INT32_MAX)));
-  if (ImGui::SliderInt("##time", &value, 0, int(std::min<std::uint64_t>(count - 1, std::uint64_t(INT32_MAX))), ""))
+  if (ImGui::SliderInt(
+          "##time", &value, 0, int(std::min<std::uint64_t>(count - 1, std::uint64_t(INT32_MAX))), ""))
     picked = std::uint64_t(std::max(value, 0));
   ImGui::PopItemWidth();
   ImGui::SameLine();
@@ -69,7 +71,8 @@ void show_frame_strip(std::uint64_t& picked, const std::vector<records::Frame>& 
   strip(picked, frames.size(), [&](std::uint64_t i) { return frames[i].time; });
 }
 
-void show_result_hour_strip(std::uint64_t& picked, std::uint64_t hours, const grundlage::dates::UtcTime& start) {
+void show_result_hour_strip(std::uint64_t& picked, std::uint64_t hours,
+                            const grundlage::dates::UtcTime& start) {
   strip(picked, hours, [&](std::uint64_t i) { return plus_hours(start, i); });
 }
 

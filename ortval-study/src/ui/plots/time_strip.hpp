@@ -16,7 +16,8 @@ std::string day_hour_text(const grundlage::dates::UtcTime& t);
 
 // The strips: nothing for a count of 0; the picked index is clamped to the last item and stored back.
 void show_frame_strip(std::uint64_t& picked, const std::vector<records::Frame>& frames);
-void show_result_hour_strip(std::uint64_t& picked, std::uint64_t hours, const grundlage::dates::UtcTime& start);
+void show_result_hour_strip(std::uint64_t& picked, std::uint64_t hours,
+                            const grundlage::dates::UtcTime& start);
 void show_hour_strip(std::uint64_t& picked, const std::vector<records::Hour>& hours);
 // The slider's width in a strip of the given width.
 float strip_slider_width(float width);

@@ -38,8 +38,9 @@ plattform::bild::Image reduce_image(const plattform::bild::Image& image, int fac
       double sum[4] = {};
       for (int dy = 0; dy < factor; ++dy)
         for (int dx = 0; dx < factor; ++dx) {
-          const std::uint8_t* p =
-              &image.rgba[(std::size_t(y * factor + dy) * std::size_t(image.width) + std::size_t(x * factor + dx)) * 4];
+          const std::uint8_t* p = &image.rgba[(std::size_t(y * factor + dy) * std::size_t(image.width) +
+                                               std::size_t(x * factor + dx)) *
+                                              4];
           for (int c = 0; c < 3; ++c) sum[c] += double(p[c]) * p[3];
           sum[3] += p[3];
         }

@@ -71,7 +71,8 @@ void paint_icon(ImDrawList* painter, ImVec2 centre, std::string_view name, float
   const float k = size / 24, width = colour == 0 ? 0.f : std::max(size / 13, 1.25f);
   for (const auto& line : *strokes) {
     painter->PathClear();
-    for (const ImVec2& p : line) painter->PathLineTo(ImVec2(centre.x + (p.x - 12) * k, centre.y + (p.y - 12) * k));
+    for (const ImVec2& p : line)
+      painter->PathLineTo(ImVec2(centre.x + (p.x - 12) * k, centre.y + (p.y - 12) * k));
     painter->PathStroke(colour, 0, width);
   }
 }

@@ -108,8 +108,12 @@ ImFont* title_font() {
   return plattform::gui::fonts().brand;
 }
 
-bool reduce_motion() { return !ImGui::GetIO().ConfigInputTextCursorBlink; }
+bool reduce_motion() {
+  return !ImGui::GetIO().ConfigInputTextCursorBlink;
+}
 
-void set_reduce_motion(bool on) { ImGui::GetIO().ConfigInputTextCursorBlink = !on; }
+void set_reduce_motion(bool on) {
+  ImGui::GetIO().ConfigInputTextCursorBlink = !on;
+}
 
 }  // namespace studie::ui

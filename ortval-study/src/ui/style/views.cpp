@@ -19,8 +19,8 @@ ImFont* title_or_body() {
 }
 
 // A single line, left-aligned and vertically centred in its band.
-void band_text(ImDrawList* painter, ImFont* font, float size, ImVec2 at, float width, float height, ImU32 colour,
-               std::string_view text) {
+void band_text(ImDrawList* painter, ImFont* font, float size, ImVec2 at, float width, float height,
+               ImU32 colour, std::string_view text) {
   const std::string t = fit_text(font, size, text, width);
   painter->AddText(font, size, ImVec2(at.x, at.y + (height - size) / 2), colour, t.c_str());
 }
@@ -28,7 +28,9 @@ void band_text(ImDrawList* painter, ImFont* font, float size, ImVec2 at, float w
 }  // namespace
 
 std::string fit_text(ImFont* font, float size, std::string_view text, float width) {
-  auto w = [&](std::string_view t) { return font->CalcTextSizeA(size, FLT_MAX, 0, t.data(), t.data() + t.size()).x; };
+  auto w = [&](std::string_view t) {
+    return font->CalcTextSizeA(size, FLT_MAX, 0, t.data(), t.data() + t.size()).x;
+  };
   if (w(text) <= width) return std::string(text);
   std::string t(text);
   while (!t.empty()) {
@@ -48,19 +50,22 @@ void hover_card(std::string_view text) {
 bool child_ui_named(ImVec2 min, ImVec2 max, std::string_view name, ImGuiWindowFlags flags) {
   ImGui::SetCursorScreenPos(min);
   const ImGuiID id = ImGui::GetID(name.data(), name.data() + name.size());
-  return ImGui::BeginChild(id, ImVec2(std::max(max.x - min.x, 1.f), std::max(max.y - min.y, 1.f)), false, flags);
+  return ImGui::BeginChild(
+      id, ImVec2(std::max(max.x - min.x, 1.f), std::max(max.y - min.y, 1.f)), false, flags);
 }
 
-bool child_ui_keyed(ImVec2 min, ImVec2 max, std::string_view name, std::uint64_t number, ImGuiWindowFlags flags) {
+bool child_ui_keyed(ImVec2 min, ImVec2 max, std::string_view name, std::uint64_t number,
+                    ImGuiWindowFlags flags) {
   ImGui::SetCursorScreenPos(min);
   ImGui::PushID(name.data(), name.data() + name.size());
   const ImGuiID id = ImGui::GetID(reinterpret_cast<const void*>(static_cast<std::uintptr_t>(number)));
   ImGui::PopID();
-  return ImGui::BeginChild(id, ImVec2(std::max(max.x - min.x, 1.f), std::max(max.y - min.y, 1.f)), false, flags);
+  return ImGui::BeginChild(
+      id, ImVec2(std::max(max.x - min.x, 1.f), std::max(max.y - min.y, 1.f)), false, flags);
 }
 
-void paint_text_line(ImDrawList* painter, ImVec2 min, ImVec2 max, std::string_view text, ImFont* font, float size,
-                     ImU32 colour) {
+void paint_text_line(ImDrawList* painter, ImVec2 min, ImVec2 max, std::string_view text, ImFont* font,
+                     float size, ImU32 colour) {
   if (max.x - min.x < 4) return;
   if (!font) font = ImGui::GetFont();
   const std::string shown = fit_text(font, size, text, max.x - min.x);
@@ -93,11 +98,12 @@ std::string format_value_unit(std::optional<double> value, int decimals, std::st
   return value ? format_quantity(*value, decimals, unit) : format_quantity(NAN, decimals, unit);
 }
 
-void paint_key_figure(ImDrawList* painter, ImVec2 min, ImVec2 max, std::string_view label, std::string_view value,
-                      bool highlighted) {
+void paint_key_figure(ImDrawList* painter, ImVec2 min, ImVec2 max, std::string_view label,
+                      std::string_view value, bool highlighted) {
   const float w = std::max(max.x - min.x - 26, 0.f);
   band_text(painter, ImGui::GetFont(), 12, ImVec2(min.x + 13, min.y + 8), w, 17, muted, label);
-  band_text(painter, title_or_body(), 18, ImVec2(min.x + 13, min.y + 26), w, 30, highlighted ? accent : ink, value);
+  band_text(
+      painter, title_or_body(), 18, ImVec2(min.x + 13, min.y + 26), w, 30, highlighted ? accent : ink, value);
 }
 
 float show_key_figure_strip(ImVec2 min, ImVec2 max, const std::vector<KeyFigure>& figures) {
@@ -112,13 +118,15 @@ float show_key_figure_strip(ImVec2 min, ImVec2 max, const std::vector<KeyFigure>
     for (std::size_t i = 0; i < figures.size(); ++i) {
       const float x = min.x + float(i) * w;
       if (i) painter->AddLine(ImVec2(x + 0.5f, top + 10), ImVec2(x + 0.5f, top + 54), rule);
-      paint_key_figure(painter, ImVec2(x, top), ImVec2(x + w, top + 64), figures[i].label, figures[i].value, i == 0);
+      paint_key_figure(
+          painter, ImVec2(x, top), ImVec2(x + w, top + 64), figures[i].label, figures[i].value, i == 0);
     }
   }
   return top + 78;
 }
 
-void show_empty_state(ImVec2 min, ImVec2 max, std::string_view icon, std::string_view title, std::string_view text) {
+void show_empty_state(ImVec2 min, ImVec2 max, std::string_view icon, std::string_view title,
+                      std::string_view text) {
   ImDrawList* painter = ImGui::GetWindowDrawList();
   begin_view_card(painter, min, max);
   const ImVec2 c((min.x + max.x) / 2, (min.y + max.y) / 2 - 39);
@@ -126,23 +134,26 @@ void show_empty_state(ImVec2 min, ImVec2 max, std::string_view icon, std::string
   paint_icon(painter, c, icon, 24, accent);
   ImFont* tf = title_or_body();
   const ImVec2 ts = tf->CalcTextSizeA(18, FLT_MAX, 0, title.data(), title.data() + title.size());
-  painter->AddText(tf, 18, ImVec2(c.x - ts.x / 2, c.y + 51 - ts.y / 2), ink, title.data(), title.data() + title.size());
+  painter->AddText(
+      tf, 18, ImVec2(c.x - ts.x / 2, c.y + 51 - ts.y / 2), ink, title.data(), title.data() + title.size());
   const float wrap = std::min(max.x - min.x - 46, 410.f);
   ImFont* body = ImGui::GetFont();
   const ImVec2 bs = body->CalcTextSizeA(13, FLT_MAX, wrap, text.data(), text.data() + text.size());
-  painter->AddText(body, 13, ImVec2(c.x - bs.x / 2, c.y + 73), muted, text.data(), text.data() + text.size(), wrap);
+  painter->AddText(
+      body, 13, ImVec2(c.x - bs.x / 2, c.y + 73), muted, text.data(), text.data() + text.size(), wrap);
   end_view_card(painter);
 }
 
 bool interact_region(ImVec2 min, ImVec2 max, std::string_view id) {
   ImGui::SetCursorScreenPos(min);
   ImGui::PushID(id.data(), id.data() + id.size());
-  const bool clicked = ImGui::InvisibleButton("region", ImVec2(std::max(max.x - min.x, 1.f), std::max(max.y - min.y, 1.f)));
+  const bool clicked =
+      ImGui::InvisibleButton("region", ImVec2(std::max(max.x - min.x, 1.f), std::max(max.y - min.y, 1.f)));
   ImGui::PopID();
   if (ImGui::IsItemHovered()) ImGui::SetMouseCursor(ImGuiMouseCursor_Hand);
   if (ImGui::IsItemFocused() && !ImGui::GetCurrentContext()->NavDisableHighlight)
-    ImGui::GetWindowDrawList()->AddRect(ImVec2(min.x - 1, min.y - 1), ImVec2(max.x + 1, max.y + 1),
-                                        IM_COL32(0, 127, 150, 255), 9, 0, 2);
+    ImGui::GetWindowDrawList()->AddRect(
+        ImVec2(min.x - 1, min.y - 1), ImVec2(max.x + 1, max.y + 1), IM_COL32(0, 127, 150, 255), 9, 0, 2);
   return clicked;
 }
 
@@ -166,7 +177,8 @@ bool segmented_control(ImVec2 min, ImVec2 max, std::string_view id, const std::v
     note_item_place(std::string(id) + ":" + options[i]);
     const bool on = i == before;
     if (on) {
-      painter->AddRectFilled(ImVec2(a.x, a.y + 1), ImVec2(b.x, b.y + 1), ImGui::GetColorU32(IM_COL32(17, 32, 51, 24)), 7);
+      painter->AddRectFilled(
+          ImVec2(a.x, a.y + 1), ImVec2(b.x, b.y + 1), ImGui::GetColorU32(IM_COL32(17, 32, 51, 24)), 7);
       painter->AddRectFilled(a, b, ImGui::GetColorU32(IM_COL32_WHITE), 7);
     } else if (ImGui::IsItemHovered()) {
       painter->AddRectFilled(a, b, ImGui::GetColorU32(track_hover), 7);
@@ -176,8 +188,11 @@ bool segmented_control(ImVec2 min, ImVec2 max, std::string_view id, const std::v
     while (size > 10 && font->CalcTextSizeA(size, FLT_MAX, 0, t.c_str()).x > seg - 8) size -= 0.5f;
     const std::string shown = fit_text(font, size, t, seg - 8);
     const float tw = font->CalcTextSizeA(size, FLT_MAX, 0, shown.c_str()).x;
-    painter->AddText(font, size, ImVec2(a.x + (seg - tw) / 2, a.y + (h - 6 - size) / 2 - 1),
-                     ImGui::GetColorU32(on ? ink : muted), shown.c_str());
+    painter->AddText(font,
+                     size,
+                     ImVec2(a.x + (seg - tw) / 2, a.y + (h - 6 - size) / 2 - 1),
+                     ImGui::GetColorU32(on ? ink : muted),
+                     shown.c_str());
   }
   ImGui::PopID();
   return selected != before;
@@ -195,7 +210,8 @@ bool paint_table_row(std::string_view table, std::size_t row, const std::vector<
   ImGui::PushID(table.data(), table.data() + table.size());
   ImGui::PushID(int(row));
   ImGui::SetCursorScreenPos(min);
-  const bool clicked = ImGui::InvisibleButton(label.empty() ? "row" : label.c_str(), ImVec2(w, max.y - min.y));
+  const bool clicked =
+      ImGui::InvisibleButton(label.empty() ? "row" : label.c_str(), ImVec2(w, max.y - min.y));
   ImGui::PopID();
   ImGui::PopID();
   note_item_place(std::string(table) + ":" + std::to_string(row));
@@ -205,8 +221,8 @@ bool paint_table_row(std::string_view table, std::size_t row, const std::vector<
   ImDrawList* painter = ImGui::GetWindowDrawList();
   if (selected) {
     painter->AddRectFilled(min, max, selection_tint, 6);
-    painter->AddRectFilled(ImVec2(min.x, min.y + 4), ImVec2(min.x + 3, min.y + 4 + std::max(max.y - min.y - 8, 0.f)),
-                           accent, 3);
+    painter->AddRectFilled(
+        ImVec2(min.x, min.y + 4), ImVec2(min.x + 3, min.y + 4 + std::max(max.y - min.y - 8, 0.f)), accent, 3);
   } else if (hovered) {
     painter->AddRectFilled(min, max, hover_tint, 6);
   }

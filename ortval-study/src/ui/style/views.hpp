@@ -25,14 +25,15 @@ void end_view_card(ImDrawList* painter);
 std::string format_value_unit(std::optional<double> value, int decimals, std::string_view unit);
 
 // One key figure: the muted label over the value (accent when highlighted), each cut with "…".
-void paint_key_figure(ImDrawList* painter, ImVec2 min, ImVec2 max, std::string_view label, std::string_view value,
-                      bool highlighted);
+void paint_key_figure(ImDrawList* painter, ImVec2 min, ImVec2 max, std::string_view label,
+                      std::string_view value, bool highlighted);
 // The strip at the top of the page area, which moves down by 78 points; an area lower than 324 points
 // gets none. Returns the new top.
 float show_key_figure_strip(ImVec2 min, ImVec2 max, const std::vector<KeyFigure>& figures);
 
 // The panel instead of a view: icon on a tinted disc, title and wrapped explanation, centred.
-void show_empty_state(ImVec2 min, ImVec2 max, std::string_view icon, std::string_view title, std::string_view text);
+void show_empty_state(ImVec2 min, ImVec2 max, std::string_view icon, std::string_view title,
+                      std::string_view text);
 
 // A clickable, focusable rect with the pointing hand and a focus ring; true when clicked.
 bool interact_region(ImVec2 min, ImVec2 max, std::string_view id);
@@ -56,14 +57,15 @@ std::string fit_text(ImFont* font, float size, std::string_view text, float widt
 // A child region placed exactly over the rect, its id hashed from the name (and a small number), clipped to
 // the parent's clip rect as every child is; close it with ImGui::EndChild. True while it is visible.
 bool child_ui_named(ImVec2 min, ImVec2 max, std::string_view name, ImGuiWindowFlags flags = 0);
-bool child_ui_keyed(ImVec2 min, ImVec2 max, std::string_view name, std::uint64_t number, ImGuiWindowFlags flags = 0);
+bool child_ui_keyed(ImVec2 min, ImVec2 max, std::string_view name, std::uint64_t number,
+                    ImGuiWindowFlags flags = 0);
 
 // The small card next to the pointer that names what it rests on, for the frame in which it is hovered.
 void hover_card(std::string_view text);
 
 // One line in the rect, cut with "…", left-aligned and centred vertically; nothing in a rect narrower than 4.
-void paint_text_line(ImDrawList* painter, ImVec2 min, ImVec2 max, std::string_view text, ImFont* font, float size,
-                     ImU32 colour);
+void paint_text_line(ImDrawList* painter, ImVec2 min, ImVec2 max, std::string_view text, ImFont* font,
+                     float size, ImU32 colour);
 // The text wrapped at the rect's width (at least 20), from its top-left corner and clipped to it; the height
 // of the laid-out block.
 float paint_wrapped_text(ImDrawList* painter, ImVec2 min, ImVec2 max, std::string_view text, ImFont* font,

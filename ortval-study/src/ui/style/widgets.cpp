@@ -68,7 +68,8 @@ void note_place(std::string_view id) {
 }  // namespace
 
 void note_item_place(std::string_view id) {
-  if (placed.size() < 4096) placed.push_back({std::string(id), ImGui::GetItemRectMin(), ImGui::GetItemRectMax()});
+  if (placed.size() < 4096)
+    placed.push_back({std::string(id), ImGui::GetItemRectMin(), ImGui::GetItemRectMax()});
 }
 
 std::vector<ItemPlace> take_item_places() {
@@ -109,7 +110,11 @@ bool labelled_box(std::string_view text, float box, const std::function<bool()>&
   ImDrawList* painter = ImGui::GetWindowDrawList();
   const float size = 13;
   painter->PushClipRect(at, ImVec2(at.x + lw, at.y + 29), true);
-  painter->AddText(body_font(), size, ImVec2(at.x, at.y + (29 - size) / 2 - 1), faded(muted), text.data(),
+  painter->AddText(body_font(),
+                   size,
+                   ImVec2(at.x, at.y + (29 - size) / 2 - 1),
+                   faded(muted),
+                   text.data(),
                    text.data() + text.size());
   painter->PopClipRect();
   ImGui::SameLine(0, 11);
@@ -120,11 +125,13 @@ bool labelled_box(std::string_view text, float box, const std::function<bool()>&
 
 }  // namespace
 
-bool number_field(std::string_view text, double& value, double lo, double hi, double step, std::string_view unit) {
+bool number_field(std::string_view text, double& value, double lo, double hi, double step,
+                  std::string_view unit) {
   const float box = number_box_width(unit, value);
   return labelled_box(text, box, [&] {
     const std::string shown = format_field_number(value, step_decimals(step), 5) + " " + std::string(unit);
-    const bool changed = plattform::gui::decimal_drag_field("value", value, lo, hi, step, shown, box, 29, true, 5);
+    const bool changed =
+        plattform::gui::decimal_drag_field("value", value, lo, hi, step, shown, box, 29, true, 5);
     note_place(text);
     return changed;
   });
@@ -158,10 +165,12 @@ void value_row(std::string_view text, std::string_view value) {
   const float vw = text_size(semi, 13, value).x;
   const float lw = std::max(w - vw - 12, 0.34f * w);
   painter->PushClipRect(at, ImVec2(at.x + lw, at.y + 27), true);
-  painter->AddText(body_font(), 13, ImVec2(at.x, at.y + 7), faded(muted), text.data(), text.data() + text.size());
+  painter->AddText(
+      body_font(), 13, ImVec2(at.x, at.y + 7), faded(muted), text.data(), text.data() + text.size());
   painter->PopClipRect();
   painter->PushClipRect(ImVec2(at.x + lw, at.y), ImVec2(at.x + w, at.y + 27), true);
-  painter->AddText(semi, 13, ImVec2(at.x + w - vw, at.y + 7), faded(ink), value.data(), value.data() + value.size());
+  painter->AddText(
+      semi, 13, ImVec2(at.x + w - vw, at.y + 7), faded(ink), value.data(), value.data() + value.size());
   painter->PopClipRect();
   painter->AddLine(ImVec2(at.x, at.y + 30.5f), ImVec2(at.x + w, at.y + 30.5f), faded(rule));
 }
@@ -177,14 +186,18 @@ bool pill_button(ImVec2 min, ImVec2 size, std::string_view id, std::string_view 
   const ImVec2 max(min.x + size.x, min.y + size.y);
   ImDrawList* painter = ImGui::GetWindowDrawList();
   painter->AddRectFilled(
-      min, max, faded(selected ? (hovered ? ink_hover : ink) : (hovered ? selection_tint : IM_COL32_WHITE)), 9);
+      min,
+      max,
+      faded(selected ? (hovered ? ink_hover : ink) : (hovered ? selection_tint : IM_COL32_WHITE)),
+      9);
   if (!selected) outline_rect(painter, min, max, 9, faded(rule));
   const ImU32 colour = faded(selected ? IM_COL32_WHITE : hovered ? accent : ink);
   ImFont* semi = semi_font() ? semi_font() : body_font();
   const float tw = text_size(semi, 13, text).x;
   const float ty = min.y + (size.y - 13) / 2 - 1;
   if (icon.empty()) {
-    painter->AddText(semi, 13, ImVec2(min.x + (size.x - tw) / 2, ty), colour, text.data(), text.data() + text.size());
+    painter->AddText(
+        semi, 13, ImVec2(min.x + (size.x - tw) / 2, ty), colour, text.data(), text.data() + text.size());
   } else {
     const float group = std::min(tw + 26, size.x - 14);
     const float left = min.x + (size.x - group) / 2;
@@ -199,7 +212,8 @@ bool pill_button(ImVec2 min, ImVec2 size, std::string_view id, std::string_view 
 
 bool pill_row(std::string_view id, std::string_view text, std::string_view icon, bool selected) {
   const ImVec2 at = ImGui::GetCursorScreenPos();
-  return pill_button(at, ImVec2(std::max(ImGui::GetContentRegionAvail().x, 1.f), 37), id, text, icon, selected);
+  return pill_button(
+      at, ImVec2(std::max(ImGui::GetContentRegionAvail().x, 1.f), 37), id, text, icon, selected);
 }
 
 bool link_row(std::string_view id, std::string_view icon, std::string_view text) {
@@ -214,7 +228,8 @@ bool link_row(std::string_view id, std::string_view icon, std::string_view text)
   paint_icon(painter, ImVec2(min.x + 11, min.y + 15.5f), icon, 17, faded(accent));
   paint_icon(painter, ImVec2(max.x - 10, min.y + 15.5f), "ArrowRight", 15, faded(muted));
   painter->PushClipRect(ImVec2(min.x + 32, min.y), ImVec2(max.x - 32, max.y), true);
-  painter->AddText(body_font(), 14, ImVec2(min.x + 32, min.y + 8), faded(ink), text.data(), text.data() + text.size());
+  painter->AddText(
+      body_font(), 14, ImVec2(min.x + 32, min.y + 8), faded(ink), text.data(), text.data() + text.size());
   painter->PopClipRect();
   focus_frame(min, max, 7);
   return clicked;
@@ -234,9 +249,15 @@ void note_card(std::string_view text, bool warning) {
   const ImVec2 at = ImGui::GetCursorScreenPos();
   const ImVec2 box = text_size(body_font(), 12.5f, text, w - 24);
   ImDrawList* painter = ImGui::GetWindowDrawList();
-  painter->AddRectFilled(at, ImVec2(at.x + w, at.y + box.y + 24), faded(warning ? warning_fill : selection_tint), 8);
-  painter->AddText(body_font(), 12.5f, ImVec2(at.x + 12, at.y + 12), faded(warning ? warning_text : ink),
-                   text.data(), text.data() + text.size(), w - 24);
+  painter->AddRectFilled(
+      at, ImVec2(at.x + w, at.y + box.y + 24), faded(warning ? warning_fill : selection_tint), 8);
+  painter->AddText(body_font(),
+                   12.5f,
+                   ImVec2(at.x + 12, at.y + 12),
+                   faded(warning ? warning_text : ink),
+                   text.data(),
+                   text.data() + text.size(),
+                   w - 24);
   ImGui::Dummy(ImVec2(w, box.y + 24));
 }
 
@@ -278,7 +299,8 @@ bool icon_button(ImVec2 min, ImVec2 size, std::string_view tooltip, std::string_
     ImGui::SetTooltip("%.*s", int(tooltip.size()), tooltip.data());
     painter->AddRectFilled(min, max, faded(selection_tint), 8);
   }
-  paint_icon(painter, ImVec2(min.x + size.x / 2, min.y + size.y / 2), icon, 18, faded(hovered ? accent : ink));
+  paint_icon(
+      painter, ImVec2(min.x + size.x / 2, min.y + size.y / 2), icon, 18, faded(hovered ? accent : ink));
   focus_frame(min, max, 8);
   return clicked;
 }
@@ -288,8 +310,12 @@ bool text_field(std::string_view id, std::string& text) {
   ImGui::SetNextItemWidth(-FLT_MIN);
   const std::string label = "##" + std::string(id);
   if (text.capacity() < 16) text.reserve(16);
-  const bool changed = ImGui::InputText(
-      label.c_str(), text.data(), text.capacity() + 1, ImGuiInputTextFlags_CallbackResize, resize_text, &text);
+  const bool changed = ImGui::InputText(label.c_str(),
+                                        text.data(),
+                                        text.capacity() + 1,
+                                        ImGuiInputTextFlags_CallbackResize,
+                                        resize_text,
+                                        &text);
   ImGui::PopStyleVar();
   note_place(id);
   return changed;
@@ -356,8 +382,14 @@ bool sheet_frame(float width, float max_height, std::string_view title, bool ita
   const float text_h = ImGui::GetFontSize();
   const float cut = at.x + std::max(width - 45, 0.f);
   ImGui::PushStyleColor(ImGuiCol_Text, ImGui::ColorConvertU32ToFloat4(ink));
-  ImGui::RenderTextEllipsis(ImGui::GetWindowDrawList(), ImVec2(at.x, at.y + (34 - text_h) / 2),
-                            ImVec2(cut, at.y + 34), cut, cut, title.data(), title.data() + title.size(), nullptr);
+  ImGui::RenderTextEllipsis(ImGui::GetWindowDrawList(),
+                            ImVec2(at.x, at.y + (34 - text_h) / 2),
+                            ImVec2(cut, at.y + 34),
+                            cut,
+                            cut,
+                            title.data(),
+                            title.data() + title.size(),
+                            nullptr);
   ImGui::PopStyleColor();
   ImGui::PopFont();
   const bool closed =

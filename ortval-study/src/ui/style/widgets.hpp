@@ -33,7 +33,8 @@ int step_decimals(double step);
 // A label, a value box that drags by `step` per point or takes typed text (comma or point) as it is typed,
 // and the unit after the value. Values the user makes are kept in [lo, hi]; a stored value outside stays
 // as it is until edited.
-bool number_field(std::string_view label, double& value, double lo, double hi, double step, std::string_view unit);
+bool number_field(std::string_view label, double& value, double lo, double hi, double step,
+                  std::string_view unit);
 // The same for whole numbers.
 bool show_integer_field(std::string_view label, std::uint64_t& value, std::uint64_t lo, std::uint64_t hi);
 

@@ -19,12 +19,16 @@ records::Case shoebox() {
   next.id = "zone/1";
   next.contour = {{0, 4}, {5, 4}, {5, 8}, {0, 8}};
   m.zones.push_back(next);
-  auto face = [](std::uint32_t wall, records::Pt a, records::Pt b, records::Pt out, std::optional<std::uint64_t> to) {
-    const double gross = std::hypot(b.x - a.x, b.y - a.y) * 2.5;
-    return records::Face{wall, "wall/" + std::to_string(wall), 0, to, a, b, out, 0, 0.3, gross, gross, {}, {}};
-  };
-  m.faces = {face(1, {0, 0}, {5, 0}, {0, -1}, {}), face(2, {5, 0}, {5, 4}, {1, 0}, {}),
-             face(3, {5, 4}, {0, 4}, {0, 1}, 1), face(4, {0, 4}, {0, 0}, {-1, 0}, {})};
+  auto face =
+      [](std::uint32_t wall, records::Pt a, records::Pt b, records::Pt out, std::optional<std::uint64_t> to) {
+        const double gross = std::hypot(b.x - a.x, b.y - a.y) * 2.5;
+        return records::Face{
+            wall, "wall/" + std::to_string(wall), 0, to, a, b, out, 0, 0.3, gross, gross, {}, {}};
+      };
+  m.faces = {face(1, {0, 0}, {5, 0}, {0, -1}, {}),
+             face(2, {5, 0}, {5, 4}, {1, 0}, {}),
+             face(3, {5, 4}, {0, 4}, {0, 1}, 1),
+             face(4, {0, 4}, {0, 0}, {-1, 0}, {})};
   m.horizontal = {{0, 1, true, false, 20}, {0, std::nullopt, false, false, 20}};
   records::Acoustics& a = c.sound;
   a.absorption.fill(0.1);
@@ -51,18 +55,26 @@ TEST(RayPaths, ShoeboxDirectPathAndSixImages) {
   auto room = room_geometry(c, 0);
   ASSERT_TRUE(room) << room.error().text;
   const Paths p = direct_and_first_reflections(*room, {1, 1, 1}, {3.5, 2.8, 1.5}, c.sound, 3);
-  const double lengths[] = {3.120897306865447, 3.9673668849754744, 3.9673668849754744, 4.57602447545902,
-                            4.872371086031933, 4.913247398615299, 5.808614292583043};
+  const double lengths[] = {3.120897306865447,
+                            3.9673668849754744,
+                            3.9673668849754744,
+                            4.57602447545902,
+                            4.872371086031933,
+                            4.913247398615299,
+                            5.808614292583043};
   ASSERT_EQ(p.paths.size(), 7u);
   EXPECT_FALSE(p.paths[0].via);
   for (std::size_t i = 0; i < 7; ++i) EXPECT_NEAR(p.paths[i].length, lengths[i], 1e-12) << i;
   EXPECT_NEAR(p.paths[1].via.value()[2], 0.0, 1e-9);  // the floor reflection comes before the ceiling's
   EXPECT_NEAR(p.paths[2].via.value()[2], 2.5, 1e-9);
   EXPECT_NEAR(p.paths[0].arrival_ms, 3.120897306865447 / 343 * 1000, 1e-12);
-  EXPECT_NEAR(p.paths[0].strength_db, 10 * std::log10(1 / (4 * std::numbers::pi * 3.120897306865447 * 3.120897306865447)), 1e-12);
+  EXPECT_NEAR(p.paths[0].strength_db,
+              10 * std::log10(1 / (4 * std::numbers::pi * 3.120897306865447 * 3.120897306865447)),
+              1e-12);
   // Receiver 0.05 m from the source: the direct energy of 0.1 m.
   EXPECT_NEAR(direct_and_first_reflections(*room, {1, 1, 1}, {1.05, 1, 1}, c.sound, 3).paths[0].strength_db,
-              10 * std::log10(1 / (4 * std::numbers::pi * 0.01)), 1e-12);
+              10 * std::log10(1 / (4 * std::numbers::pi * 0.01)),
+              1e-12);
   // Parallel to the floor only walls are hit; through a gap nothing.
   auto wall = cast_room_ray(*room, {1, 1, 1}, {1, 0, 0});
   ASSERT_TRUE(wall);

@@ -25,9 +25,12 @@ records::Project room_project() {
     m.zones[0].volume = 60;
     auto face = [](std::uint32_t wall, records::Pt a, records::Pt b, records::Pt out) {
       const double gross = std::hypot(b.x - a.x, b.y - a.y) * 3;
-      return records::Face{wall, "wall/" + std::to_string(wall), 0, {}, a, b, out, 0, 0.3, gross, gross, {}, {}};
+      return records::Face{
+          wall, "wall/" + std::to_string(wall), 0, {}, a, b, out, 0, 0.3, gross, gross, {}, {}};
     };
-    m.faces = {face(1, {0, 0}, {5, 0}, {0, -1}), face(2, {5, 0}, {5, 4}, {1, 0}), face(3, {5, 4}, {0, 4}, {0, 1}),
+    m.faces = {face(1, {0, 0}, {5, 0}, {0, -1}),
+               face(2, {5, 0}, {5, 4}, {1, 0}),
+               face(3, {5, 4}, {0, 4}, {0, 1}),
                face(4, {0, 4}, {0, 0}, {-1, 0})};
     m.faces[0].openings = {{21, "item/21", "window", {1.5, 0}, {3.5, 0}, 1.2, 1.5, 3.0}};
     m.faces[0].opaque -= 3.0;
@@ -53,7 +56,8 @@ TEST(Daylight, SunPositionAgainstEphemeris) {
     // azimuth near the equinox: the directions agree within half a degree.
     const double alt = r.altitude * std::numbers::pi / 180, az = r.azimuth * std::numbers::pi / 180;
     const Vec3 e{std::cos(alt) * std::sin(az), std::cos(alt) * std::cos(az), std::sin(alt)};
-    const double apart = std::acos(std::min(1.0, s[0] * e[0] + s[1] * e[1] + s[2] * e[2])) * 180 / std::numbers::pi;
+    const double apart =
+        std::acos(std::min(1.0, s[0] * e[0] + s[1] * e[1] + s[2] * e[2])) * 180 / std::numbers::pi;
     EXPECT_LT(apart, 0.5) << r.day;
   }
 }
@@ -86,7 +90,9 @@ TEST(Daylight, SunAndReflections) {
   double reflected = 0;
   for (const auto& v : l->reflected.values) reflected += *v;
   EXPECT_GT(reflected, 0);
-  for (std::size_t k = 0; k < 4; ++k) EXPECT_NEAR(*l->total.values[k], *l->direct.values[k] + *l->diffuse.values[k] + *l->reflected.values[k], 1e-9);
+  for (std::size_t k = 0; k < 4; ++k)
+    EXPECT_NEAR(
+        *l->total.values[k], *l->direct.values[k] + *l->diffuse.values[k] + *l->reflected.values[k], 1e-9);
   // At night there is no direct light and the ground sees only the sky.
   c.optics.hour = 0;
   l = compute_daylight(p, c, 0, {});

@@ -42,9 +42,12 @@ records::Project box(double theta_e, std::size_t hours) {
 
 // Conductance of the box to the outside and the ground (both at θe), and its capacity, from its parts.
 double conductance(const records::Case& c) {
-  return reference_u_value(c.fabric) * 10.5 + c.fabric.uw * 2.0 + c.fabric.roof_u * 20 + c.fabric.floor_u * 20;
+  return reference_u_value(c.fabric) * 10.5 + c.fabric.uw * 2.0 + c.fabric.roof_u * 20 +
+         c.fabric.floor_u * 20;
 }
-double capacity(const records::Case& c) { return 0.335 * 50 + 20 * c.usage.capacity / 3.6; }
+double capacity(const records::Case& c) {
+  return 0.335 * 50 + 20 * c.usage.capacity / 3.6;
+}
 
 TEST(ZoneEnergy, ConstantWeatherReachesTheSteadyState) {
   records::Project p = box(-2, 2000);

@@ -1,16 +1,16 @@
 #include <gtest/gtest.h>
 
+#include <atomic>
 #include <cstdio>
 #include <cstdlib>
 #include <filesystem>
 #include <fstream>
 #include <sstream>
-#include <atomic>
 #include <thread>
 
 #include "Grundlage/json/json.hpp"
-#include "ortval-study/src/engine_hygro/hygro.hpp"
 #include "ortval-study/src/engine/thermal/finite_volume.hpp"
+#include "ortval-study/src/engine_hygro/hygro.hpp"
 #include "ortval-study/src/model/snapshot.hpp"
 #include "ortval-study/src/weather/weather_csv.hpp"
 #include "ortval-study/tests/support/fixtures.hpp"
@@ -156,7 +156,8 @@ TEST(HygroInput, CutInterruptsOnlyTheLastLayerInTheMiddleRow) {
   c.fabric.layers.resize(1);  // a single layer: nothing to cut
   in = prepare_hygro_run(p, c);
   ASSERT_TRUE(in);
-  for (const json::Value& v : *key(in->document, "cells").get<json::Array>()) EXPECT_EQ(*v.get<std::uint64_t>(), 0u);
+  for (const json::Value& v : *key(in->document, "cells").get<json::Array>())
+    EXPECT_EQ(*v.get<std::uint64_t>(), 0u);
 }
 
 TEST(HygroInput, RefusedRunsNameTheirReason) {
@@ -166,22 +167,36 @@ TEST(HygroInput, RefusedRunsNameTheirReason) {
     const char* message;  // empty: passes
   } cases[] = {
       {"step 60", [](records::Project&, records::Case& c) { c.moisture.step_min = 60; }, ""},
-      {"step 60.5", [](records::Project&, records::Case& c) { c.moisture.step_min = 60.5; }, "Laufparameter / parametri"},
-      {"step nan", [](records::Project&, records::Case& c) { c.moisture.step_min = std::nan(""); }, "Laufparameter / parametri"},
-      {"output = hours", [](records::Project&, records::Case& c) { c.moisture.output_hours = c.moisture.hours; }, ""},
-      {"output > hours", [](records::Project&, records::Case& c) { c.moisture.output_hours = c.moisture.hours + 1; },
+      {"step 60.5",
+       [](records::Project&, records::Case& c) { c.moisture.step_min = 60.5; },
        "Laufparameter / parametri"},
-      {"parallel path", [](records::Project&, records::Case& c) { c.fabric.strip = records::Strip{1, 0.1, 0.13, 500, 1600}; },
-       "Für den Feuchtelauf Aufbau ohne Parallelpfad wählen / Per il calcolo igrotermico selezionare strati senza "
+      {"step nan",
+       [](records::Project&, records::Case& c) { c.moisture.step_min = std::nan(""); },
+       "Laufparameter / parametri"},
+      {"output = hours",
+       [](records::Project&, records::Case& c) { c.moisture.output_hours = c.moisture.hours; },
+       ""},
+      {"output > hours",
+       [](records::Project&, records::Case& c) { c.moisture.output_hours = c.moisture.hours + 1; },
+       "Laufparameter / parametri"},
+      {"parallel path",
+       [](records::Project&, records::Case& c) {
+         c.fabric.strip = records::Strip{1, 0.1, 0.13, 500, 1600};
+       },
+       "Für den Feuchtelauf Aufbau ohne Parallelpfad wählen / Per il calcolo igrotermico selezionare strati "
+       "senza "
        "percorso parallelo"},
-      {"no material", [](records::Project&, records::Case& c) { c.fabric.layers[1].material.reset(); },
+      {"no material",
+       [](records::Project&, records::Case& c) { c.fabric.layers[1].material.reset(); },
        "Materialkurve fehlt / Curva mancante"},
-      {"curve off by 1e-6", [](records::Project&, records::Case& c) { c.fabric.layers[1].mu += 1e-6; },
+      {"curve off by 1e-6",
+       [](records::Project&, records::Case& c) { c.fabric.layers[1].mu += 1e-6; },
        "Kennlinie passt nicht zur Schicht / Curva non coerente · Klimaplatte / Silicato di calcio"},
       {"228 cells × 8761 frames",
        [](records::Project& p, records::Case& c) {
          p.weather.hours.resize(8760, p.weather.hours[0]);
-         for (std::size_t h = 0; h < 8760; ++h) p.weather.hours[h].time_utc.seconds = 3600 * static_cast<std::int64_t>(h + 1);
+         for (std::size_t h = 0; h < 8760; ++h)
+           p.weather.hours[h].time_utc.seconds = 3600 * static_cast<std::int64_t>(h + 1);
          p.weather_site = model::weather_site_fingerprint(p);
          c.moisture.hours = 8760;
          c.moisture.output_hours = 1;
@@ -192,7 +207,8 @@ TEST(HygroInput, RefusedRunsNameTheirReason) {
       {"229 cells × 8761 frames",
        [](records::Project& p, records::Case& c) {
          p.weather.hours.resize(8760, p.weather.hours[0]);
-         for (std::size_t h = 0; h < 8760; ++h) p.weather.hours[h].time_utc.seconds = 3600 * static_cast<std::int64_t>(h + 1);
+         for (std::size_t h = 0; h < 8760; ++h)
+           p.weather.hours[h].time_utc.seconds = 3600 * static_cast<std::int64_t>(h + 1);
          p.weather_site = model::weather_site_fingerprint(p);
          c.moisture.hours = 8760;
          c.moisture.output_hours = 1;
@@ -201,9 +217,14 @@ TEST(HygroInput, RefusedRunsNameTheirReason) {
        },
        "Netz oder Ausgabe zu groß / Griglia o dati troppo grandi"},
       {"period ends at the last row",
-       [](records::Project& p, records::Case& c) { c.moisture.period_start = p.weather.hours.size() - c.moisture.hours; }, ""},
+       [](records::Project& p, records::Case& c) {
+         c.moisture.period_start = p.weather.hours.size() - c.moisture.hours;
+       },
+       ""},
       {"period one row too long",
-       [](records::Project& p, records::Case& c) { c.moisture.period_start = p.weather.hours.size() - c.moisture.hours + 1; },
+       [](records::Project& p, records::Case& c) {
+         c.moisture.period_start = p.weather.hours.size() - c.moisture.hours + 1;
+       },
        "Zeitraum / Periodo"},
   };
   for (const auto& t : cases) {
@@ -224,7 +245,8 @@ TEST(HygroInput, PeriodDatesAreThoseOfTheHoursMiddle) {
   records::Project p = hygro_project();
   records::Case c = p.cases[0];
   // The first row that ends at midnight: its hour belongs to the day before.
-  while (!grundlage::dates::format_utc(p.weather.hours[c.moisture.period_start].time_utc).ends_with("T00:00:00Z"))
+  while (!grundlage::dates::format_utc(p.weather.hours[c.moisture.period_start].time_utc)
+              .ends_with("T00:00:00Z"))
     ++c.moisture.period_start;
   c.moisture.hours = c.moisture.output_hours = 1;
   auto in = prepare_hygro_run(p, c);
@@ -246,7 +268,8 @@ TEST(HygroInput, DocumentIsWrittenAsPythonSortsAndIndentsIt) {
   const std::string python = command_output(
       "/usr/bin/python3 -c 'import json,re,sys; d=json.load(open(sys.argv[1])); "
       "t=json.dumps(d, sort_keys=True, indent=2, ensure_ascii=False); "
-      "sys.stdout.write(re.sub(r\"e([+-])0*(\\d)\", lambda m: \"e\" + (\"-\" if m.group(1) == \"-\" else \"\") + m.group(2), t))' " +
+      "sys.stdout.write(re.sub(r\"e([+-])0*(\\d)\", lambda m: \"e\" + (\"-\" if m.group(1) == \"-\" else "
+      "\"\") + m.group(2), t))' " +
       path);
   EXPECT_EQ(python, ours);
 }
@@ -256,7 +279,8 @@ TEST(HygroInput, DocumentIsWrittenAsPythonSortsAndIndentsIt) {
 class HygroRun : public ::testing::Test {
  protected:
   void SetUp() override {
-    runs = testing::temp_path("Laeufe-" + std::string(::testing::UnitTest::GetInstance()->current_test_info()->name()));
+    runs = testing::temp_path("Laeufe-" +
+                              std::string(::testing::UnitTest::GetInstance()->current_test_info()->name()));
     fs::remove_all(runs);
     settings.path = HYGRO_STANDIN;
     settings.digest = *file_sha256_hex(settings.path);
@@ -294,7 +318,9 @@ TEST_F(HygroRun, ConformingResultIsTakenOverAndItsDigestsAreTrue) {
   EXPECT_EQ(key(rec, "status"), json::Value("complete"));
   EXPECT_EQ(key(rec, "os"), json::Value("linux"));
   EXPECT_EQ(key(rec, "format"), json::Value("ORTVAL.run/1"));
-  const auto sha = [&](const fs::path& p) { return command_output("sha256sum '" + p.string() + "'").substr(0, 64); };
+  const auto sha = [&](const fs::path& p) {
+    return command_output("sha256sum '" + p.string() + "'").substr(0, 64);
+  };
   EXPECT_EQ(key(rec, "message"), json::Value(sha(folder / "result.json")));
   EXPECT_EQ(key(rec, "message"), json::Value(run->digest));
   EXPECT_EQ(key(rec, "input_sha256"), json::Value(sha(folder / "input" / "project.hygro.json")));
@@ -419,25 +445,46 @@ TEST(HygroOutcome, FramesAndCellsMustFitTheGrid) {
   } cases[] = {
       {"365 frames", [](records::Outcome& o) { o.frames.pop_back(); }, "Zeitreihe / sequenza temporale"},
       {"no steps", [](records::Outcome& o) { o.accepted_steps = 0; }, "Zeitreihe / sequenza temporale"},
-      {"late frame", [](records::Outcome& o) { o.frames[3].time.seconds += 1; }, "Ergebnisraster / griglia dei risultati · 3"},
-      {"fraction of a second", [](records::Outcome& o) { o.frames[5].time.nanos = 1; },
+      {"late frame",
+       [](records::Outcome& o) { o.frames[3].time.seconds += 1; },
+       "Ergebnisraster / griglia dei risultati · 3"},
+      {"fraction of a second",
+       [](records::Outcome& o) { o.frames[5].time.nanos = 1; },
        "Ergebnisraster / griglia dei risultati · 5"},
-      {"missing field", [](records::Outcome& o) { o.frames[2].fields[0].reset(); }, "Zellwerte / valori di cella · 2"},
-      {"negative water", [](records::Outcome& o) { o.frames[1].fields[0]->water = -2e-7; }, "Zellwerte / valori di cella · 1"},
-      {"infinite t", [](records::Outcome& o) { o.frames[1].fields[0]->t = INFINITY; }, "Zellwerte / valori di cella · 1"},
-      {"version 3", [](records::Outcome& o) { o.project.get<json::Object>()->at("version") = 3; },
+      {"missing field",
+       [](records::Outcome& o) { o.frames[2].fields[0].reset(); },
+       "Zellwerte / valori di cella · 2"},
+      {"negative water",
+       [](records::Outcome& o) { o.frames[1].fields[0]->water = -2e-7; },
+       "Zellwerte / valori di cella · 1"},
+      {"infinite t",
+       [](records::Outcome& o) { o.frames[1].fields[0]->t = INFINITY; },
+       "Zellwerte / valori di cella · 1"},
+      {"version 3",
+       [](records::Outcome& o) { o.project.get<json::Object>()->at("version") = 3; },
        "Festes Netz v2 erforderlich / È richiesta una griglia fissa v2"},
-      {"adaptive", [](records::Outcome& o) { o.adaptation.emplace_back(1); },
+      {"adaptive",
+       [](records::Outcome& o) { o.adaptation.emplace_back(1); },
        "Festes Netz v2 erforderlich / È richiesta una griglia fissa v2"},
-      {"2D with two Z cells", [](records::Outcome& o) { o.project.get<json::Object>()->at("axes") = *json::parse_value("[[0,1],[0,1],[0,1,2]]"); },
+      {"2D with two Z cells",
+       [](records::Outcome& o) {
+         o.project.get<json::Object>()->at("axes") = *json::parse_value("[[0,1],[0,1],[0,1,2]]");
+       },
        "Netz / griglia"},
-      {"falling axis", [](records::Outcome& o) { o.project.get<json::Object>()->at("axes") = *json::parse_value("[[1,0],[0,1],[0,1]]"); },
+      {"falling axis",
+       [](records::Outcome& o) {
+         o.project.get<json::Object>()->at("axes") = *json::parse_value("[[1,0],[0,1],[0,1]]");
+       },
        "Netzachse / asse"},
-      {"material out of range", [](records::Outcome& o) { o.project.get<json::Object>()->at("cells") = *json::parse_value("[1]"); },
+      {"material out of range",
+       [](records::Outcome& o) { o.project.get<json::Object>()->at("cells") = *json::parse_value("[1]"); },
        "Materialnetz / materiali"},
-      {"only void cells", [](records::Outcome& o) { o.project.get<json::Object>()->at("cells") = *json::parse_value("[null]"); },
+      {"only void cells",
+       [](records::Outcome& o) { o.project.get<json::Object>()->at("cells") = *json::parse_value("[null]"); },
        "Materialnetz / materiali"},
-      {"output hours text", [](records::Outcome& o) { o.project.get<json::Object>()->at("output_hours") = "24"; }, "output_hours"},
+      {"output hours text",
+       [](records::Outcome& o) { o.project.get<json::Object>()->at("output_hours") = "24"; },
+       "output_hours"},
   };
   for (const auto& t : cases) {
     records::Outcome o = yearly_outcome(366);
@@ -449,12 +496,14 @@ TEST(HygroOutcome, FramesAndCellsMustFitTheGrid) {
 }
 
 TEST(HygroOutcome, EchoComparisonNamesThePathOfTheFirstDifference) {
-  const json::Value expected = *json::parse_value(R"({"a":[1.0,{"b":"x"}],"climate":{"csv":"weather.csv","hours":24}})");
+  const json::Value expected =
+      *json::parse_value(R"({"a":[1.0,{"b":"x"}],"climate":{"csv":"weather.csv","hours":24}})");
   const struct {
     const char* echoed;
     const char* message;  // empty: equal
   } cases[] = {
-      {R"({"a":[1.0000000000001,{"b":"x"}],"climate":{"csv":"/other/weather.csv","hours":24},"extra":1})", ""},
+      {R"({"a":[1.0000000000001,{"b":"x"}],"climate":{"csv":"/other/weather.csv","hours":24},"extra":1})",
+       ""},
       {R"({"a":[1,{"b":"x"}],"climate":{"hours":24.0}})", ""},
       {R"({"a":[1.0,{"b":"y"}],"climate":{"hours":24}})", "Eingabe / Input · project.a[1].b"},
       {R"({"a":[1.0],"climate":{"hours":24}})", "Array · project.a"},

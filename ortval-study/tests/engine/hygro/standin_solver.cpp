@@ -1,7 +1,8 @@
 // A stand-in for the external hygrothermal solver, for the tests: `--run <input> <result>` in the run folder.
 // It echoes the input and writes a steady linear temperature through the layers for every output frame.
 // ORTVAL_HYGRO_STANDIN asks for a fault: "scale:<r>" (second layer's thickness echoed × (1 + r)),
-// "rh:<v>" (first cell's humidity), "csv:<path>" (the echoed weather file, relative to the run folder), "exit3", "sleep", "big".
+// "rh:<v>" (first cell's humidity), "csv:<path>" (the echoed weather file, relative to the run folder),
+// "exit3", "sleep", "big".
 #include <unistd.h>
 
 #include <chrono>
@@ -88,7 +89,8 @@ int main(int argc, char** argv) {
   std::vector<double> r_mid(nx);
   double r = 1.0 / 25.0;
   for (std::size_t x = 0; x < nx; ++x) {
-    const double lambda = num(at(const_cast<json::Value&>(materials[cells[x].get<std::uint64_t>()[0]]), "lambda_dry"));
+    const double lambda =
+        num(at(const_cast<json::Value&>(materials[cells[x].get<std::uint64_t>()[0]]), "lambda_dry"));
     const double dx = num(xs[x + 1]) - num(xs[x]);
     r_mid[x] = r + dx / lambda / 2;
     r += dx / lambda;
@@ -108,7 +110,8 @@ int main(int argc, char** argv) {
       }
       json::Object f;
       f["t"] = outside + (inside - outside) * r_mid[k % nx] / total;
-      f["rh"] = (i == 0 && k == 0 && mode.starts_with("rh:")) ? std::atof(mode.c_str() + 3) : num(at(doc, "initial_rh"));
+      f["rh"] = (i == 0 && k == 0 && mode.starts_with("rh:")) ? std::atof(mode.c_str() + 3)
+                                                              : num(at(doc, "initial_rh"));
       f["water"] = 0.0;
       fields.emplace_back(std::move(f));
     }
@@ -120,7 +123,8 @@ int main(int argc, char** argv) {
   }
 
   json::Value echo = doc;
-  at(at(echo, "climate"), "csv") = mode.starts_with("csv:") ? (fs::current_path() / mode.substr(4)).string() : weather.string();
+  at(at(echo, "climate"), "csv") =
+      mode.starts_with("csv:") ? (fs::current_path() / mode.substr(4)).string() : weather.string();
   if (mode.starts_with("scale:")) {
     json::Value& mm = at((*at(echo, "layers").get<json::Array>())[1], "mm");
     mm = num(mm) * (1 + std::atof(mode.c_str() + 6));

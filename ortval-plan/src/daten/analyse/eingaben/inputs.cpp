@@ -223,7 +223,9 @@ std::optional<std::string> check_run_trace(const Trace& t) {
   return std::nullopt;
 }
 
-const char* input_group_title(std::size_t index) { return templates().at(index).title; }
+const char* input_group_title(std::size_t index) {
+  return templates().at(index).title;
+}
 
 std::pair<double, double> input_value_range(std::size_t index, std::size_t row) {
   const Slot& s = templates().at(index).values.at(row);

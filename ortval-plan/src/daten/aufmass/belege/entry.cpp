@@ -95,8 +95,8 @@ bool text_sound(std::string_view s, std::size_t max) {
 }  // namespace
 
 grundlage::Result<void> validate_basis(const Basis& b) {
-  bool sound =
-      subject_sound(b.subject) && kind_carries(b.subject.kind, b.field) && value_fits_property(b.value, b.field);
+  bool sound = subject_sound(b.subject) && kind_carries(b.subject.kind, b.field) &&
+               value_fits_property(b.value, b.field);
   for (std::int64_t n : b.location) sound = sound && in(n, -4'000'000'000'000, 4'000'000'000'000);
   if (sound && b.observation) {
     const auto* element = std::get_if<Element>(&b.observation->segment);
@@ -174,7 +174,7 @@ grundlage::Result<void> validate_evidence_entry(const Entry& e) {
 }
 
 grundlage::Result<std::uint32_t> append_evidence_entry(Journal& journal, Basis basis, Evidence action,
-                                                std::string note, std::optional<std::uint32_t> prior) {
+                                                       std::string note, std::optional<std::uint32_t> prior) {
   if (journal.size() >= max_entries)
     return grundlage::fail("Das Quellenverzeichnis hat 100.000 Einträge erreicht.");
   Entry e{static_cast<std::uint32_t>(journal.size() + 1),
@@ -186,8 +186,8 @@ grundlage::Result<std::uint32_t> append_evidence_entry(Journal& journal, Basis b
   if (auto ok = validate_evidence_entry(e); !ok) return std::unexpected(ok.error());
   // An entry the project file could not hold (a number that is not finite) is not sealed into the chain.
   if (auto text = grundlage::json::write(e); !text) return std::unexpected(text.error());
-  e.digest =
-      evidence_entry_digest(e, journal.empty() ? std::string_view() : std::string_view(journal.back().digest));
+  e.digest = evidence_entry_digest(
+      e, journal.empty() ? std::string_view() : std::string_view(journal.back().digest));
   journal.push_back(std::move(e));
   return journal.back().seq;
 }

@@ -269,10 +269,10 @@ grundlage::Result<void> validate_evidence_entry(const Entry& entry);
 // The action's own rules against the entry's basis (the second half of validate_evidence_entry).
 grundlage::Result<void> validate_evidence_action(const Entry& entry);
 
-// Appends an entry with the next seq and the chained digest after validate_evidence_entry; returns its seq. The
-// caller gives `prior`; the journal check verifies it. A refused entry leaves the journal as it was.
+// Appends an entry with the next seq and the chained digest after validate_evidence_entry; returns its seq.
+// The caller gives `prior`; the journal check verifies it. A refused entry leaves the journal as it was.
 grundlage::Result<std::uint32_t> append_evidence_entry(Journal& journal, Basis basis, Evidence action,
-                                                std::string note, std::optional<std::uint32_t> prior);
+                                                       std::string note, std::optional<std::uint32_t> prior);
 
 // Every entry, its position, its prior and its digest chain.
 grundlage::Result<void> check_evidence_report(const Journal& journal);

@@ -106,8 +106,12 @@ std::string_view property_label(Property field, Kind kind) {
 }
 
 std::string_view evidence_label(const Evidence& action) {
-  static constexpr std::string_view labels[] = {"Messung",   "Bestätigung",           "Zurückgewiesen",
-                                                "Annahme",   "Aus der Detailprüfung", "Messung und Modelländerung"};
+  static constexpr std::string_view labels[] = {"Messung",
+                                                "Bestätigung",
+                                                "Zurückgewiesen",
+                                                "Annahme",
+                                                "Aus der Detailprüfung",
+                                                "Messung und Modelländerung"};
   return labels[action.index()];
 }
 
@@ -154,11 +158,11 @@ std::optional<std::string> explain_area_value(const Value& value) {
   const auto* area = std::get_if<3>(&value);
   if (!area) return std::nullopt;
   const double gross = static_cast<double>(area->width) * static_cast<double>(area->height) / 1e12;
-  std::string out = metres6(area->width) + " m × " + metres6(area->height) + " m = " +
-                    format_decimal_comma(gross, 5) + " m²";
+  std::string out = metres6(area->width) + " m × " + metres6(area->height) +
+                    " m = " + format_decimal_comma(gross, 5) + " m²";
   for (const Void& v : area->cuts)
-    out += "\n\u2212 " + std::string(gebaeude::kind_word(v.item.kind)) + " #" + std::to_string(v.item.id) + "   " +
-           metres6(v.width) + " m × " + metres6(v.height) + " m";
+    out += "\n\u2212 " + std::string(gebaeude::kind_word(v.item.kind)) + " #" + std::to_string(v.item.id) +
+           "   " + metres6(v.width) + " m × " + metres6(v.height) + " m";
   out += "\nErgebnis   " + format_basis_value(value);
   return out;
 }
@@ -226,13 +230,15 @@ ValueStatus evaluate_value_status(const Basis& basis, const Entry* entry) {
 
   if (entry && s.stale) {
     const std::string was = format_basis_value(entry->basis.value);
-    add_line(s.notes, "Beleg " + std::to_string(entry->seq) + " gehört zum früheren Stand mit " + was +
-                          ". Lage, Planwert oder Quelle erneut prüfen.");
+    add_line(s.notes,
+             "Beleg " + std::to_string(entry->seq) + " gehört zum früheren Stand mit " + was +
+                 ". Lage, Planwert oder Quelle erneut prüfen.");
     s.state = ValueState::open;
     if (s.origin.empty()) s.origin = "Vorher " + was;
   } else if (entry) {
     if (auto m = measured(entry->action)) {
-      const double um = static_cast<double>(m->first) / 1000.0, sigma = static_cast<double>(m->second) / 1000.0;
+      const double um = static_cast<double>(m->first) / 1000.0,
+                   sigma = static_cast<double>(m->second) / 1000.0;
       s.origin = um_as_mm(m->first) + " ± " + um_as_mm(m->second) + " mm";
       bool same_as_book = false;
       if (o) {
@@ -261,8 +267,9 @@ ValueStatus evaluate_value_status(const Basis& basis, const Entry* entry) {
 
   if (o) {
     if (entry && std::holds_alternative<Adopt>(entry->action))
-      add_line(s.notes,
-               "Die ursprüngliche Strecke wurde zum Anpassen verwendet. Für eine unabhängige Prüfung neu messen.");
+      add_line(
+          s.notes,
+          "Die ursprüngliche Strecke wurde zum Anpassen verwendet. Für eine unabhängige Prüfung neu messen.");
     if (auto note = plan_deviation_note(basis, o->measured_mm, o->sigma_mm))
       add_line(s.notes, "Feldbuch · " + *note);
   }
@@ -284,8 +291,9 @@ std::string describe_evidence(const Entry& entry) {
   const auto& g = std::get<Suggestion>(action);
   return "Auftrag · " + g.request + "\nAusgangsbauteil #" + std::to_string(g.origin.id) + " · Detailstand " +
          std::to_string(g.history) + (g.shared ? " · gemeinsamer Typ" : "") + "\nBisher " +
-         format_basis_value(g.before) + " · vorgeschlagen " + format_basis_value(g.suggested) + " · übernommen " +
-         format_basis_value(entry.basis.value) + "\n" + g.reason + "\nPrüfung · " + g.check;
+         format_basis_value(g.before) + " · vorgeschlagen " + format_basis_value(g.suggested) +
+         " · übernommen " + format_basis_value(entry.basis.value) + "\n" + g.reason + "\nPrüfung · " +
+         g.check;
 }
 
 std::string describe_value_sources(const ValueStatus& status) {
@@ -294,27 +302,31 @@ std::string describe_value_sources(const ValueStatus& status) {
     if (const auto& o = b->observation) {
       const auto* element = std::get_if<Element>(&o->segment);
       if (!element) return "Bauteilbezug, Messquelle oder Verlauf der Eigenschaften ist nicht schlüssig.";
-      add_paragraph(out, o->id + " · " + std::string(source_label(o->source)) + " · " +
-                             std::string(role_label(o->role)) + "\n" + o->evidence + "\n" + o->location + " · " +
-                             o->frame + "\nAufgenommenes Maß   " + mm(o->measured_mm) + " ± " + mm(o->sigma_mm) +
-                             " mm\nPlan bei der Aufnahme   " + mm(element->initial_mm) + " mm");
+      add_paragraph(out,
+                    o->id + " · " + std::string(source_label(o->source)) + " · " +
+                        std::string(role_label(o->role)) + "\n" + o->evidence + "\n" + o->location + " · " +
+                        o->frame + "\nAufgenommenes Maß   " + mm(o->measured_mm) + " ± " + mm(o->sigma_mm) +
+                        " mm\nPlan bei der Aufnahme   " + mm(element->initial_mm) + " mm");
       if (o->mobile) add_paragraph(out, "Original aus der mobilen Erfassung. Medien im Aufmaß prüfen.");
       if (o->verification) add_paragraph(out, "Protokoll · " + *o->verification);
     }
     if (auto area = explain_area_value(b->value)) add_paragraph(out, *area);
   }
   if (const Entry* e = status.entry)
-    add_paragraph(out, "Beleg " + std::to_string(e->seq) + " · " + std::string(evidence_label(e->action)) +
-                           (status.stale ? " · früherer Stand" : "") + "\n" + e->note + "\n" +
-                           describe_evidence(*e));
+    add_paragraph(out,
+                  "Beleg " + std::to_string(e->seq) + " · " + std::string(evidence_label(e->action)) +
+                      (status.stale ? " · früherer Stand" : "") + "\n" + e->note + "\n" +
+                      describe_evidence(*e));
   if (out.empty())
-    out = "Der Planwert hat noch keinen Beleg. Verdeckte Schichten und unbekannte Baustoffe bleiben Annahmen.";
+    out =
+        "Der Planwert hat noch keinen Beleg. Verdeckte Schichten und unbekannte Baustoffe bleiben Annahmen.";
   return out;
 }
 
 std::array<std::string, 5> format_axes_m(const Position& location) {
   std::array<std::string, 5> out;
-  for (std::size_t i = 0; i < 5; ++i) out[i] = format_decimal_comma(static_cast<double>(location[i]) / 1e6, 4);
+  for (std::size_t i = 0; i < 5; ++i)
+    out[i] = format_decimal_comma(static_cast<double>(location[i]) / 1e6, 4);
   return out;
 }
 

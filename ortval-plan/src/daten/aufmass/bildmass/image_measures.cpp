@@ -154,7 +154,8 @@ Result<std::vector<SurveyObservation>> image_measure_observations(const bildseri
   return std::move(solved->observations);
 }
 
-Result<void> rebuild_image_measures(const bildserie::Images& series, std::vector<SurveyObservation>& observations) {
+Result<void> rebuild_image_measures(const bildserie::Images& series,
+                                    std::vector<SurveyObservation>& observations) {
   std::vector<SurveyObservation> rebuilt;
   for (const auto& s : series) {
     if (!s || !s->depth || s->depth->measures.empty()) continue;
@@ -165,7 +166,8 @@ Result<void> rebuild_image_measures(const bildserie::Images& series, std::vector
   const auto first = std::find_if(observations.begin(), observations.end(), is_image_measure);
   const auto at = first - observations.begin();
   std::erase_if(observations, is_image_measure);
-  observations.insert(observations.begin() + at, std::make_move_iterator(rebuilt.begin()),
+  observations.insert(observations.begin() + at,
+                      std::make_move_iterator(rebuilt.begin()),
                       std::make_move_iterator(rebuilt.end()));
   return {};
 }
@@ -182,7 +184,8 @@ bool same_image_measures(const std::vector<SurveyObservation>& a, const std::vec
   return next_measure() == b.end();
 }
 
-Result<void> check_image_measures(const bildserie::Images& series, const std::vector<SurveyObservation>& observations) {
+Result<void> check_image_measures(const bildserie::Images& series,
+                                  const std::vector<SurveyObservation>& observations) {
   std::vector<SurveyObservation> rebuilt = observations;
   if (auto ok = rebuild_image_measures(series, rebuilt); !ok) return ok;
   if (!same_image_measures(rebuilt, observations))

@@ -7,9 +7,9 @@
 #include <string>
 #include <vector>
 
+#include "Duzurazoruz/src/raumlage/sicht/sicht.hpp"
 #include "Grundlage/messages/message.hpp"
 #include "ortval-plan/src/daten/aufmass/observation.hpp"
-#include "Duzurazoruz/src/raumlage/sicht/sicht.hpp"
 #include "ortval-plan/src/daten/bildserie/reading.hpp"
 #include "ortval-plan/src/daten/bildserie/selection.hpp"
 

@@ -32,9 +32,10 @@ std::string_view report_role_label(ObservationRole role) {
 std::pair<std::string, std::string> verdict(const ControlEntry& e) {
   const bool retired =
       e.status == ControlStatus::used_for_adjustment || e.status == ControlStatus::evidence_rejected;
-  const std::string label = e.duplicate                                                  ? "Strecke doppelt"
-                            : e.moved && !retired && e.status != ControlStatus::check_evidence ? "Lage prüfen"
-                                                                                         : std::string(control_status_label(e.status));
+  const std::string label = e.duplicate ? "Strecke doppelt"
+                            : e.moved && !retired && e.status != ControlStatus::check_evidence
+                                ? "Lage prüfen"
+                                : std::string(control_status_label(e.status));
   return {label, control_next_step(e)};
 }
 

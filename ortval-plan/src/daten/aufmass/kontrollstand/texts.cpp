@@ -80,7 +80,8 @@ std::string control_next_step(const ControlEntry& row) {
     case ControlStatus::check_position:
       return "Die Strecke liegt jetzt an einer anderen Stelle. Diese Lage neu messen.";
     case ControlStatus::measure_again:
-      return "Strecke und Bezugspunkte vor Ort nachmessen. Falls nötig das Modell anpassen und unabhängig erneut prüfen.";
+      return "Strecke und Bezugspunkte vor Ort nachmessen. Falls nötig das Modell anpassen und unabhängig "
+             "erneut prüfen.";
     case ControlStatus::check_uncertainty:
       return "Die Unsicherheit überschreitet das Ziel. Die Strecke genauer messen.";
     case ControlStatus::scale_missing:
@@ -88,12 +89,14 @@ std::string control_next_step(const ControlEntry& row) {
     case ControlStatus::reference_missing:
       return "Das Bauteil fehlt oder wurde ersetzt. Die alte Kennung nicht auf ein neues Objekt übertragen.";
     case ControlStatus::check_on_site:
-      return "Dieses Maß vor Ort separat mit Bandmaß oder Laser prüfen und einen eigenen Prüfvermerk dokumentieren.";
+      return "Dieses Maß vor Ort separat mit Bandmaß oder Laser prüfen und einen eigenen Prüfvermerk "
+             "dokumentieren.";
     case ControlStatus::check_evidence:
       return "Originalaufnahme unter Aufnahmen prüfen. Keine Bestätigung mit fehlendem Beleg.";
     case ControlStatus::used_for_adjustment:
     case ControlStatus::evidence_rejected:
-      return "Mit einem neuen Beleg unabhängig nachmessen. Den bisherigen Beleg im Bauteilverlauf aufbewahren.";
+      return "Mit einem neuen Beleg unabhängig nachmessen. Den bisherigen Beleg im Bauteilverlauf "
+             "aufbewahren.";
     case ControlStatus::check_sight:
       return "Endpunkte in der Bildfolge identifizieren und vor Ort nachmessen.";
     case ControlStatus::documented_on_site:

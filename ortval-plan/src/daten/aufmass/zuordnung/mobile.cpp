@@ -25,7 +25,8 @@ const aufnahme::Measure* find_mobile_measure(const Link& link, CaptureProjects p
   const aufnahme::Study* project = find_project(link, projects);
   if (!project) return nullptr;
   const auto& measures = project->data.controls;
-  auto it = std::find_if(measures.begin(), measures.end(), [&](const aufnahme::Measure& m) { return m.id == link.measure; });
+  auto it = std::find_if(
+      measures.begin(), measures.end(), [&](const aufnahme::Measure& m) { return m.id == link.measure; });
   return it == measures.end() ? nullptr : &*it;
 }
 

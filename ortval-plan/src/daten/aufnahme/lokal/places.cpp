@@ -9,7 +9,8 @@ std::string place_path(const Manifest& manifest, std::string_view place_id) {
   std::vector<const std::string*> names;
   std::string_view id = place_id;
   while (names.size() < 13) {
-    auto place = std::find_if(manifest.areas.begin(), manifest.areas.end(), [&](const Place& p) { return p.id == id; });
+    auto place = std::find_if(
+        manifest.areas.begin(), manifest.areas.end(), [&](const Place& p) { return p.id == id; });
     if (place == manifest.areas.end()) break;
     names.push_back(&place->name);
     if (!place->parent) break;

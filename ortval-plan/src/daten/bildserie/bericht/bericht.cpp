@@ -3,10 +3,10 @@
 #include <charconv>
 #include <cmath>
 
-#include "Plattform/bild/png.hpp"
 #include "Duzurazoruz/src/raumlage/sicht/sicht.hpp"
-#include "ortval-plan/src/daten/bildserie/spur/spur.hpp"
+#include "Plattform/bild/png.hpp"
 #include "ortval-plan/src/daten/bildserie/raum/raumtiefe.hpp"
+#include "ortval-plan/src/daten/bildserie/spur/spur.hpp"
 
 namespace ortval::bildserie {
 
@@ -22,26 +22,39 @@ grundlage::Result<std::vector<ReportFile>> write_series_report(const LoadedSerie
   std::string frames = "Nr;Quelle_SHA256;Zeit_ms;Breite;Hoehe;Merkmale;Schaerfe;Entscheidung\r\n";
   for (std::size_t i = 0; i < s.frames.size(); ++i) {
     const Observation& f = s.frames[i];
-    frames += csv_line({std::to_string(i + 1), f.file, f.time_ms ? std::to_string(*f.time_ms) : std::string(),
-                     std::to_string(f.quality.size[0]), std::to_string(f.quality.size[1]),
-                     std::to_string(f.quality.features), fixed_text(f.quality.focus, 4), frame_decision_text(f.reason)});
+    frames += csv_line({std::to_string(i + 1),
+                        f.file,
+                        f.time_ms ? std::to_string(*f.time_ms) : std::string(),
+                        std::to_string(f.quality.size[0]),
+                        std::to_string(f.quality.size[1]),
+                        std::to_string(f.quality.features),
+                        fixed_text(f.quality.focus, 4),
+                        frame_decision_text(f.reason)});
   }
   std::string pairs = "Bild_A;Bild_B;Punkt;Ax_px;Ay_px;Bx_px;By_px;Abweichung_px;Verwendet\r\n";
   for (const Link& l : s.links)
     for (std::size_t m = 0; m < l.pair.inliers.size(); ++m) {
       const auto& p = l.pair.inliers[m];
-      pairs += csv_line({std::to_string(l.left + 1), std::to_string(l.right + 1), std::to_string(m + 1), fixed_text(p.a[0], 5),
-                      fixed_text(p.a[1], 5), fixed_text(p.b[0], 5), fixed_text(p.b[1], 5), fixed_text(p.error, 6),
-                      l.removed.positions.contains(m) ? "nein" : "ja"});
+      pairs += csv_line({std::to_string(l.left + 1),
+                         std::to_string(l.right + 1),
+                         std::to_string(m + 1),
+                         fixed_text(p.a[0], 5),
+                         fixed_text(p.a[1], 5),
+                         fixed_text(p.b[0], 5),
+                         fixed_text(p.b[1], 5),
+                         fixed_text(p.error, 6),
+                         l.removed.positions.contains(m) ? "nein" : "ja"});
     }
 
   if (auto ok = verify_series_reconstruction(s); !ok) return std::unexpected(ok.error());
   std::string record;
   if (auto ok = grundlage::json::write_into(record, s, true); !ok) return std::unexpected(ok.error());
-  std::vector<ReportFile> files{
-      {"Bildfolge.json", std::move(record)}, {"Auswahl.csv", std::move(frames)}, {"Punktpaare.csv", std::move(pairs)}};
+  std::vector<ReportFile> files{{"Bildfolge.json", std::move(record)},
+                                {"Auswahl.csv", std::move(frames)},
+                                {"Punktpaare.csv", std::move(pairs)}};
   if (s.depth) {
-    auto depth = build_room_depth_files(s, *s.depth, duzurazoruz::raumlage::evaluate_visibility(s.depth->model));
+    auto depth =
+        build_room_depth_files(s, *s.depth, duzurazoruz::raumlage::evaluate_visibility(s.depth->model));
     if (!depth) return std::unexpected(depth.error());
     for (auto& f : *depth) files.push_back(std::move(f));
   }
@@ -50,15 +63,24 @@ grundlage::Result<std::vector<ReportFile>> write_series_report(const LoadedSerie
 
 std::string_view cell_reason_text(CellReason reason) {
   switch (reason) {
-    case CellReason::border: return "Am Bildrand";
-    case CellReason::contrast: return "Zu wenig Struktur";
-    case CellReason::parallax: return "Schnittwinkel zu klein";
-    case CellReason::match: return "Kein sicherer Treffer";
-    case CellReason::ambiguous: return "Mehrdeutige Tiefe";
-    case CellReason::views: return "Sichten widersprechen sich";
-    case CellReason::hidden: return "Mögliche Verdeckung";
-    case CellReason::edge: return "Am Tiefensprung";
-    case CellReason::isolated: return "Ohne Nachbarpunkte";
+    case CellReason::border:
+      return "Am Bildrand";
+    case CellReason::contrast:
+      return "Zu wenig Struktur";
+    case CellReason::parallax:
+      return "Schnittwinkel zu klein";
+    case CellReason::match:
+      return "Kein sicherer Treffer";
+    case CellReason::ambiguous:
+      return "Mehrdeutige Tiefe";
+    case CellReason::views:
+      return "Sichten widersprechen sich";
+    case CellReason::hidden:
+      return "Mögliche Verdeckung";
+    case CellReason::edge:
+      return "Am Tiefensprung";
+    case CellReason::isolated:
+      return "Ohne Nachbarpunkte";
   }
   return "";
 }
@@ -69,7 +91,8 @@ std::string depth_summary_line(const Recipe& r, const Selection& s) {
   std::string line = "Bild " + std::to_string(n) + " · Raster " + std::to_string(r.step) + " px · " +
                      std::to_string(r.points) + " von " + std::to_string(r.total) + " Stellen belegt";
   if (r.verified)
-    line += " · " + std::to_string(*r.verified) + " mit Gegenprobe · " + std::to_string(r.interior) + " innen";
+    line +=
+        " · " + std::to_string(*r.verified) + " mit Gegenprobe · " + std::to_string(r.interior) + " innen";
   return line;
 }
 
@@ -85,7 +108,8 @@ std::array<std::uint8_t, 3> depth_colour(double t) {
   return out;
 }
 
-grundlage::Result<std::vector<ReportFile>> write_depth_report(const LoadedSeries& series, const DepthWork* work) {
+grundlage::Result<std::vector<ReportFile>> write_depth_report(const LoadedSeries& series,
+                                                              const DepthWork* work) {
   namespace json = grundlage::json;
   namespace dichte = duzurazoruz::dichte;
   auto files = write_series_report(series);
@@ -96,7 +120,8 @@ grundlage::Result<std::vector<ReportFile>> write_depth_report(const LoadedSeries
   if (!work || !work->map || work->recipe != *r.surface)
     return grundlage::fail("Unter Raumtiefe → Flächen die gespeicherte Karte erst nachrechnen.");
   if (auto ok = check_depth_recipe(s, r, work->recipe); !ok) return std::unexpected(ok.error());
-  auto scaled = solve_image_scale(r.source, r.model, duzurazoruz::raumlage::evaluate_visibility(r.model), r.measures);
+  auto scaled =
+      solve_image_scale(r.source, r.model, duzurazoruz::raumlage::evaluate_visibility(r.model), r.measures);
   if (!scaled) return std::unexpected(scaled.error());
   const std::optional<double> scale = scaled->scale;
   const DepthMap& map = *work->map;
@@ -119,7 +144,8 @@ grundlage::Result<std::vector<ReportFile>> write_depth_report(const LoadedSeries
     const auto c = dichte::cell_center(map, i);
     if (const auto* reason = std::get_if<CellReason>(&map.cells[i])) {
       ++reasons[static_cast<std::size_t>(*reason)];
-      gaps += csv_line({std::to_string(i + 1), shortest_text(c[0]), shortest_text(c[1]), cell_reason_text(*reason)});
+      gaps += csv_line(
+          {std::to_string(i + 1), shortest_text(c[0]), shortest_text(c[1]), cell_reason_text(*reason)});
       cell_values.push_back(json::to_value(*reason));
       continue;
     }
@@ -137,14 +163,28 @@ grundlage::Result<std::vector<ReportFile>> write_depth_report(const LoadedSeries
     }
     const bool inner = i < work->interior.size() && work->interior[i];
     const auto rgb = cell_colour(*work, series, i);
-    points += csv_line({std::to_string(i + 1), frame_of(map.reference), shortest_text(c[0]), shortest_text(c[1]), fixed_text((*p)[0], 10),
-                     fixed_text((*p)[1], 10), fixed_text((*p)[2], 10), fixed_text(m.z, 10), scale ? shortest_text(m.z * *scale) : std::string(), shortest_text(m.offset_px), shortest_text(m.ncc),
-                     support, counter, nearest, inner ? "ja" : "nein", std::to_string(rgb[0]), std::to_string(rgb[1]),
-                     std::to_string(rgb[2])});
+    points += csv_line({std::to_string(i + 1),
+                        frame_of(map.reference),
+                        shortest_text(c[0]),
+                        shortest_text(c[1]),
+                        fixed_text((*p)[0], 10),
+                        fixed_text((*p)[1], 10),
+                        fixed_text((*p)[2], 10),
+                        fixed_text(m.z, 10),
+                        scale ? shortest_text(m.z * *scale) : std::string(),
+                        shortest_text(m.offset_px),
+                        shortest_text(m.ncc),
+                        support,
+                        counter,
+                        nearest,
+                        inner ? "ja" : "nein",
+                        std::to_string(rgb[0]),
+                        std::to_string(rgb[1]),
+                        std::to_string(rgb[2])});
     if (scale && inner) {
       cloud += fixed_text((*p)[0] * *scale, 9) + ' ' + fixed_text((*p)[1] * *scale, 9) + ' ' +
-               fixed_text((*p)[2] * *scale, 9) + ' ' + std::to_string(rgb[0]) + ' ' + std::to_string(rgb[1]) + ' ' +
-               std::to_string(rgb[2]) + '\n';
+               fixed_text((*p)[2] * *scale, 9) + ' ' + std::to_string(rgb[0]) + ' ' + std::to_string(rgb[1]) +
+               ' ' + std::to_string(rgb[2]) + '\n';
       ++cloud_points;
     }
     const auto colour = depth_colour((m.z - map.near) / std::max(map.far - map.near, 1e-12));
@@ -186,37 +226,42 @@ grundlage::Result<std::vector<ReportFile>> write_depth_report(const LoadedSeries
                                          {"recipe", json::to_value(work->recipe)},
                                          {"source", r.source}};
 
-  std::string text = depth_summary_line(work->recipe, s) + "\nProjektbezug " + r.source + "\nErgebnis " +
-                     work->recipe.digest +
-                     "\nProjektionszentrum der ersten Kamera als Ursprung. X nach rechts, Y nach unten und Z nach "
-                     "vorne. Tiefe ist der positive Z-Wert in der ausgewählten Kamera.\n"
-                     "RGB aus dem verwendeten Arbeitsbild. Die PNG zeigt die Belegung in Rasterauflösung. In CSV "
-                     "beginnen Bild und Zelle bei 1. In JSON beginnen pivot, sources, neighbor und die Bits der "
-                     "Stützmaske bei 0. Die Bildnummern der Kamerabahn verweisen auf die Auswahl.\n";
-  text += scale ? fixed_text(*scale, 9) + " m je relativer Einheit aus " + std::to_string(scaled->references) +
-                      " Passmaßen. " + std::to_string(scaled->within) + " von " + std::to_string(scaled->controls) +
-                      " Kontrollen im Ziel.\n"
+  std::string text =
+      depth_summary_line(work->recipe, s) + "\nProjektbezug " + r.source + "\nErgebnis " +
+      work->recipe.digest +
+      "\nProjektionszentrum der ersten Kamera als Ursprung. X nach rechts, Y nach unten und Z nach "
+      "vorne. Tiefe ist der positive Z-Wert in der ausgewählten Kamera.\n"
+      "RGB aus dem verwendeten Arbeitsbild. Die PNG zeigt die Belegung in Rasterauflösung. In CSV "
+      "beginnen Bild und Zelle bei 1. In JSON beginnen pivot, sources, neighbor und die Bits der "
+      "Stützmaske bei 0. Die Bildnummern der Kamerabahn verweisen auf die Auswahl.\n";
+  text += scale ? fixed_text(*scale, 9) + " m je relativer Einheit aus " +
+                      std::to_string(scaled->references) + " Passmaßen. " + std::to_string(scaled->within) +
+                      " von " + std::to_string(scaled->controls) + " Kontrollen im Ziel.\n"
                 : std::string("Ohne Passmaß bleiben alle Werte relativ.\n");
-  text += cloud_points ? "Die PLY enthält " + std::to_string(cloud_points) +
-                             " Punkte im Flächeninneren in Metern im ersten Kamerasystem. Keine Ausrichtung zum "
-                             "Projekt oder zum Lot.\n"
-                       : std::string("Für eine PLY werden ein Maßstab und gestützte Flächenpunkte nach der Gegenprobe "
-                                     "benötigt.\n");
-  text += "Die Gegenprobe vergleicht zwei zusätzliche Tiefenkarten auf derselben Kamerabahn. Sie ersetzt "
-          "keine unabhängige Messung. Ungeprüfte Arbeitsdaten. Keine Fertigungsfreigabe.\n\n";
+  text += cloud_points
+              ? "Die PLY enthält " + std::to_string(cloud_points) +
+                    " Punkte im Flächeninneren in Metern im ersten Kamerasystem. Keine Ausrichtung zum "
+                    "Projekt oder zum Lot.\n"
+              : std::string(
+                    "Für eine PLY werden ein Maßstab und gestützte Flächenpunkte nach der Gegenprobe "
+                    "benötigt.\n");
+  text +=
+      "Die Gegenprobe vergleicht zwei zusätzliche Tiefenkarten auf derselben Kamerabahn. Sie ersetzt "
+      "keine unabhängige Messung. Ungeprüfte Arbeitsdaten. Keine Fertigungsfreigabe.\n\n";
   for (std::size_t k = 0; k < reasons.size(); ++k) {
     const std::string count = std::to_string(reasons[k]);
     text += std::string(count.size() < 7 ? 7 - count.size() : 0, ' ') + count + "  " +
             std::string(cell_reason_text(static_cast<CellReason>(k))) + "\n";
   }
   if (cloud_points)
-    files->push_back({"Flaechenpunkte.ply",
-                      "ply\nformat ascii 1.0\ncomment ORTVAL Aufmass\ncomment relative camera coordinates scaled by "
-                      "references in m\nelement vertex " +
-                          std::to_string(cloud_points) +
-                          "\nproperty double x\nproperty double y\nproperty double z\nproperty uchar red\nproperty "
-                          "uchar green\nproperty uchar blue\nend_header\n" +
-                          cloud});
+    files->push_back(
+        {"Flaechenpunkte.ply",
+         "ply\nformat ascii 1.0\ncomment ORTVAL Aufmass\ncomment relative camera coordinates scaled by "
+         "references in m\nelement vertex " +
+             std::to_string(cloud_points) +
+             "\nproperty double x\nproperty double y\nproperty double z\nproperty uchar red\nproperty "
+             "uchar green\nproperty uchar blue\nend_header\n" +
+             cloud});
   files->push_back({"Tiefenkarte.json", json::write(depth_map)});
   files->push_back({"Tiefenkarte.png", std::string(png_bytes->begin(), png_bytes->end())});
   files->push_back({"Tiefenpunkte.csv", std::move(points)});

@@ -13,7 +13,6 @@
 
 namespace ortval::bildserie {
 
-
 // The decision column of the frame list: "Verwendet" for a used frame, else the reason's text.
 std::string_view frame_decision_text(const std::optional<Rejection>& reason);
 
@@ -30,6 +29,7 @@ std::string_view cell_reason_text(CellReason reason);
 
 // The base files, then the depth files of the stored depth map when the series keeps one: `work` must be
 // that map recomputed (its recipe equal to the stored one).
-grundlage::Result<std::vector<ReportFile>> write_depth_report(const LoadedSeries& series, const DepthWork* work);
+grundlage::Result<std::vector<ReportFile>> write_depth_report(const LoadedSeries& series,
+                                                              const DepthWork* work);
 
 }  // namespace ortval::bildserie

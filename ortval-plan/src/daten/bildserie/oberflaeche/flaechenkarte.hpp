@@ -15,15 +15,18 @@
 namespace ortval::bildserie {
 
 struct SurfaceMap {
-  Recipe stored;    // what the series recorded of its map
+  Recipe stored;   // what the series recorded of its map
   DepthWork work;  // the map computed again from the same choice
 };
 
 // True when the recomputed map is the one the series recorded.
-inline bool surface_map_matches(const SurfaceMap& map) { return map.stored == map.work.recipe; }
+inline bool surface_map_matches(const SurfaceMap& map) {
+  return map.stored == map.work.recipe;
+}
 
 // The stored series proved against its originals in the depot, with their pictures; blocking.
-grundlage::Result<LoadedSeries> load_series_reconstruction(const std::string& depot, const aufnahme::Media& media,
+grundlage::Result<LoadedSeries> load_series_reconstruction(const std::string& depot,
+                                                           const aufnahme::Media& media,
                                                            const Selection& series,
                                                            const grundlage::CancelFlag& cancel);
 // Nothing when the series records no surface map; blocking, for a worker thread.
@@ -33,6 +36,7 @@ grundlage::Result<std::optional<SurfaceMap>> load_surface_map(const LoadedSeries
 // The cell's point in the units of the camera path; nothing for a cell without depth or past the grid.
 std::optional<std::array<double, 3>> depth_cell_point(const DepthMap& map, std::uint64_t cell);
 // The colour of the pivot picture at the cell's centre.
-std::array<std::uint8_t, 3> depth_cell_colour(const SurfaceMap& map, const LoadedSeries& series, std::uint64_t cell);
+std::array<std::uint8_t, 3> depth_cell_colour(const SurfaceMap& map, const LoadedSeries& series,
+                                              std::uint64_t cell);
 
 }  // namespace ortval::bildserie

@@ -13,7 +13,9 @@ namespace dichte = duzurazoruz::dichte;
 
 namespace {
 
-grundlage::Result<void> append(std::string& out, const auto& value) { return json::write_into(out, value, false); }
+grundlage::Result<void> append(std::string& out, const auto& value) {
+  return json::write_into(out, value, false);
+}
 
 }  // namespace
 
@@ -40,7 +42,8 @@ grundlage::Result<std::string> depth_digest_json(const DepthMap& m, const std::o
     out += "null";
   }
   out += ",[";
-  for (std::size_t i = 0; i < mask.size(); ++i) out += (i ? "," : "") + std::string(mask[i] ? "true" : "false");
+  for (std::size_t i = 0; i < mask.size(); ++i)
+    out += (i ? "," : "") + std::string(mask[i] ? "true" : "false");
   out += "]]";
   return out;
 }
@@ -76,9 +79,7 @@ std::optional<std::uint64_t> pick_start_cell(const DepthWork& w) {
 
 std::array<std::uint8_t, 3> cell_colour(const DepthWork& w, const LoadedSeries& series, std::uint64_t cell) {
   const auto c = dichte::cell_center(*w.map, cell);
-  const auto clamp = [](double v) {
-    return static_cast<std::uint64_t>(std::clamp(v, 0.0, 4294967295.0));
-  };
+  const auto clamp = [](double v) { return static_cast<std::uint64_t>(std::clamp(v, 0.0, 4294967295.0)); };
   const video::Picture& p = *series.images.at(w.map->pose.frame.number - 1).rgb;
   const std::size_t at = (clamp(c[1]) * p.width + clamp(c[0])) * 3;
   return {p.rgb.at(at), p.rgb.at(at + 1), p.rgb.at(at + 2)};
@@ -88,8 +89,9 @@ grundlage::Result<duzurazoruz::bildfolge::GrayImage> to_grey_image(const video::
   return duzurazoruz::bildfolge::make_grey_image(p.width, p.height, rgb_to_grey(p.rgb, 3));
 }
 
-grundlage::Result<DepthWork> compute_series_depth(const LoadedSeries& series, std::uint64_t pivot, std::uint64_t step,
-                                                  bool cross_check, const DepthWork* previous,
+grundlage::Result<DepthWork> compute_series_depth(const LoadedSeries& series, std::uint64_t pivot,
+                                                  std::uint64_t step, bool cross_check,
+                                                  const DepthWork* previous,
                                                   const grundlage::CancelFlag& cancel) {
   if (auto ok = grundlage::check_cancelled(cancel); !ok) return std::unexpected(ok.error());
   const Selection& s = series.selection;
@@ -112,8 +114,8 @@ grundlage::Result<DepthWork> compute_series_depth(const LoadedSeries& series, st
   for (std::size_t k = 0; k < kept.size(); ++k) {
     if (auto ok = grundlage::check_cancelled(cancel); !ok) return std::unexpected(ok.error());
     const video::Picture& p = *series.images[kept[k]].rgb;
-    const std::string sha =
-        grundlage::hashing::sha256_hex(std::string_view(reinterpret_cast<const char*>(p.rgb.data()), p.rgb.size()));
+    const std::string sha = grundlage::hashing::sha256_hex(
+        std::string_view(reinterpret_cast<const char*>(p.rgb.data()), p.rgb.size()));
     if (r.model.poses[k].frame.number != kept[k] + 1 || sha != s.frames[kept[k]].rgb_sha)
       return grundlage::fail("Die Bildfolge weicht vom Kamerastand ab.");
     auto g = to_grey_image(p);
@@ -145,7 +147,8 @@ grundlage::Result<DepthWork> compute_series_depth(const LoadedSeries& series, st
   if (work.check) {
     const std::vector<std::uint8_t>& rgb = series.images[kept[pivot]].rgb->rgb;
     for (std::uint64_t i = 0; i < map->cells.size(); ++i)
-      if (best_cell_proof(*work.check, i) && dichte::cell_is_smooth(*map, i, rgb)) work.interior[i] = true, ++interior;
+      if (best_cell_proof(*work.check, i) && dichte::cell_is_smooth(*map, i, rgb))
+        work.interior[i] = true, ++interior;
   }
   auto text = depth_digest_json(*map, work.check, work.interior);
   if (!text) return std::unexpected(text.error());
@@ -176,7 +179,8 @@ grundlage::Result<bool> apply_depth_outcome(LoadedSeries& series, const DepthWor
   if (stored.pivot == map.recipe.pivot && stored.step == map.recipe.step &&
       stored.verified.has_value() == map.recipe.verified.has_value())
     return grundlage::fail(
-        "Die Nachrechnung weicht vom gesicherten Stand ab. Alte Karte prüfen und vor dem Ersetzen ausdrücklich lösen.");
+        "Die Nachrechnung weicht vom gesicherten Stand ab. Alte Karte prüfen und vor dem Ersetzen "
+        "ausdrücklich lösen.");
   r.surface = map.recipe;
   return true;
 }

@@ -14,8 +14,8 @@
 namespace ortval::bildserie {
 
 using duzurazoruz::dichte::CrossCheck;
-using duzurazoruz::dichte::DepthMap;
 using duzurazoruz::dichte::CrossSupport;
+using duzurazoruz::dichte::DepthMap;
 // Why a cell has no depth; the cross-check of a map and one confirmation of a cell by another map.
 using CellReason = duzurazoruz::dichte::DepthReason;
 using DepthCheck = CrossCheck;
@@ -30,8 +30,9 @@ struct DepthWork {
 };
 
 // `pivot` is a position among the accepted frames, `step` the grid step in pixels.
-grundlage::Result<DepthWork> compute_series_depth(const LoadedSeries& series, std::uint64_t pivot, std::uint64_t step,
-                                                  bool cross_check, const DepthWork* previous,
+grundlage::Result<DepthWork> compute_series_depth(const LoadedSeries& series, std::uint64_t pivot,
+                                                  std::uint64_t step, bool cross_check,
+                                                  const DepthWork* previous,
                                                   const grundlage::CancelFlag& cancel);
 
 // A computed depth map into the series: true when it replaced the stored recipe, false when it equals it;
@@ -45,7 +46,8 @@ std::optional<DepthProof> best_cell_proof(const DepthCheck& check, std::uint64_t
 std::uint64_t count_checked_cells(const DepthCheck& check);
 // The cell the depth view selects first: interior, then cross-checked, then nearest the grid centre.
 std::optional<std::uint64_t> pick_start_cell(const DepthWork& work);
-std::array<std::uint8_t, 3> cell_colour(const DepthWork& work, const LoadedSeries& series, std::uint64_t cell);
+std::array<std::uint8_t, 3> cell_colour(const DepthWork& work, const LoadedSeries& series,
+                                        std::uint64_t cell);
 grundlage::Result<duzurazoruz::bildfolge::GrayImage> to_grey_image(const video::Picture& colour);
 
 }  // namespace ortval::bildserie

@@ -13,10 +13,14 @@ namespace {
 
 std::string_view reject_text(RejectReason reason) {
   switch (reason) {
-    case RejectReason::Behind: return "Hinter der Kamera";
-    case RejectReason::Angle: return "Zu spitzer Schnittwinkel";
-    case RejectReason::Projection: return "Abweichung im Bild";
-    case RejectReason::Inconsistent: return "Widersprüchliche Beobachtung";
+    case RejectReason::Behind:
+      return "Hinter der Kamera";
+    case RejectReason::Angle:
+      return "Zu spitzer Schnittwinkel";
+    case RejectReason::Projection:
+      return "Abweichung im Bild";
+    case RejectReason::Inconsistent:
+      return "Widersprüchliche Beobachtung";
   }
   return "";
 }
@@ -44,9 +48,12 @@ std::string optional_text(const std::optional<double>& v) {
 
 std::string_view reading_role_text(Purpose purpose) {
   switch (purpose) {
-    case Purpose::scale: return "Skalierung";
-    case Purpose::building: return "Kontrolle Gebäude";
-    case Purpose::detail: return "Kontrolle Detail";
+    case Purpose::scale:
+      return "Skalierung";
+    case Purpose::building:
+      return "Kontrolle Gebäude";
+    case Purpose::detail:
+      return "Kontrolle Detail";
   }
   return "";
 }
@@ -60,7 +67,9 @@ PointWarning point_warning_class(const Visibility& v) {
   return {"Mehrfach beobachtet", G::many_images, false};
 }
 
-std::string_view point_verdict(const Visibility& v) { return point_warning_class(v).text; }
+std::string_view point_verdict(const Visibility& v) {
+  return point_warning_class(v).text;
+}
 
 std::string quoted_evidence(std::string_view text) {
   std::string out = "\"";
@@ -86,35 +95,47 @@ grundlage::Result<ReportFiles> build_room_depth_files(const Selection& s, const 
                                  {"hidden", json::to_value(v.hidden_in)},
                                  {"narrow", v.small_base},
                                  {"two_view", v.two_views}});
-  const json::Value depth = json::Object{
-      {"achsen", "X rechts, Y unten, Z nach vorn in der ersten Kamera"},
-      {"basis", "Kamera 1 nach Kamera 2"},
-      {"bildfehler", error_stats(stats)},
-      {"geometrie", json::to_value(model)},
-      {"hinweis", "Relative Kamerakoordinaten. Erste Basis = 1. Metrische Umrechnung gegebenenfalls in Massbelege.json."},
-      {"quelle", r.source},
-      {"sicht", std::move(sight)},
-      {"version", static_cast<std::uint64_t>(r.version)}};
+  const json::Value depth = json::Object{{"achsen", "X rechts, Y unten, Z nach vorn in der ersten Kamera"},
+                                         {"basis", "Kamera 1 nach Kamera 2"},
+                                         {"bildfehler", error_stats(stats)},
+                                         {"geometrie", json::to_value(model)},
+                                         {"hinweis",
+                                          "Relative Kamerakoordinaten. Erste Basis = 1. Metrische Umrechnung "
+                                          "gegebenenfalls in Massbelege.json."},
+                                         {"quelle", r.source},
+                                         {"sicht", std::move(sight)},
+                                         {"version", static_cast<std::uint64_t>(r.version)}};
   files.push_back({"Raumtiefe.json", json::write_pretty(depth)});
 
   std::string points = "Nr;X_rel;Y_rel;Z_rel;Bilder;Winkel_grad;Fehler_max_px;Pruefung\r\n";
   for (std::size_t i = 0; i < model.points.size(); ++i) {
     const raumlage::Track& t = model.points[i];
-    points += csv_line({std::to_string(i + 1), shortest_text(t.xyz[0]), shortest_text(t.xyz[1]),
-                        shortest_text(t.xyz[2]), std::to_string(t.views.size()), fixed_text(t.angle, 6),
-                        fixed_text(t.peak, 7), point_verdict(visibility[i])});
+    points += csv_line({std::to_string(i + 1),
+                        shortest_text(t.xyz[0]),
+                        shortest_text(t.xyz[1]),
+                        shortest_text(t.xyz[2]),
+                        std::to_string(t.views.size()),
+                        fixed_text(t.angle, 6),
+                        fixed_text(t.peak, 7),
+                        point_verdict(visibility[i])});
   }
   files.push_back({"Punkte-relativ.csv", std::move(points)});
 
   std::string cameras = "Bild;Quelle_SHA256;Zeit_ms;Cx_rel;Cy_rel;Cz_rel;Beobachtungen;RMS_px;P95_px\r\n";
   for (std::size_t i = 0; i < stats.size() && i < model.poses.size(); ++i) {
     const auto& c = stats[i];
-    const Observation* frame = c.number >= 1 && c.number <= s.frames.size() ? &s.frames[c.number - 1] : nullptr;
+    const Observation* frame =
+        c.number >= 1 && c.number <= s.frames.size() ? &s.frames[c.number - 1] : nullptr;
     const auto& center = model.poses[i].center;
-    cameras += csv_line({std::to_string(c.number), frame ? frame->file : std::string(),
+    cameras += csv_line({std::to_string(c.number),
+                         frame ? frame->file : std::string(),
                          frame && frame->time_ms ? std::to_string(*frame->time_ms) : std::string(),
-                         shortest_text(center[0]), shortest_text(center[1]), shortest_text(center[2]),
-                         std::to_string(c.count), fixed_text(c.rms, 7), fixed_text(c.p95, 7)});
+                         shortest_text(center[0]),
+                         shortest_text(center[1]),
+                         shortest_text(center[2]),
+                         std::to_string(c.count),
+                         fixed_text(c.rms, 7),
+                         fixed_text(c.p95, 7)});
   }
   files.push_back({"Kameras-relativ.csv", std::move(cameras)});
 
@@ -122,9 +143,14 @@ grundlage::Result<ReportFiles> build_room_depth_files(const Selection& s, const 
   for (std::size_t i = 0; i < model.points.size(); ++i)
     for (const raumlage::Sight& v : model.points[i].views) {
       const std::uint64_t camera = v.camera;
-      const std::string number = camera < model.poses.size() ? std::to_string(model.poses[camera].frame.number) : "";
-      views += csv_line({std::to_string(i + 1), number, std::to_string(v.image.feature),
-                         shortest_text(v.image.pixel[0]), shortest_text(v.image.pixel[1]), shortest_text(v.error),
+      const std::string number =
+          camera < model.poses.size() ? std::to_string(model.poses[camera].frame.number) : "";
+      views += csv_line({std::to_string(i + 1),
+                         number,
+                         std::to_string(v.image.feature),
+                         shortest_text(v.image.pixel[0]),
+                         shortest_text(v.image.pixel[1]),
+                         shortest_text(v.error),
                          holds(visibility[i].depth_jumps, camera) ? "true" : "false",
                          holds(visibility[i].conflicts, camera) ? "true" : "false"});
     }
@@ -133,8 +159,8 @@ grundlage::Result<ReportFiles> build_room_depth_files(const Selection& s, const 
   std::string rejected = "Von;Bis;Paar;Grund\r\n";
   for (const raumlage::Step& step : model.steps)
     for (const auto& [pair, reason] : step.rejected)
-      rejected += csv_line({std::to_string(step.first), std::to_string(step.last), std::to_string(pair),
-                            reject_text(reason)});
+      rejected += csv_line(
+          {std::to_string(step.first), std::to_string(step.last), std::to_string(pair), reject_text(reason)});
   files.push_back({"Ausschluesse.csv", std::move(rejected)});
 
   if (r.adjustment) {
@@ -143,8 +169,13 @@ grundlage::Result<ReportFiles> build_room_depth_files(const Selection& s, const 
     const auto& before = r.adjustment->before;
     for (std::size_t i = 0; i < before.size() && i < stats.size(); ++i) {
       const auto& [number, count, rms, p95] = before[i];
-      csv += csv_line({std::to_string(number), std::to_string(count), shortest_text(rms), shortest_text(stats[i].rms),
-                       shortest_text(p95), shortest_text(stats[i].p95), shortest_text(stats[i].rms - rms)});
+      csv += csv_line({std::to_string(number),
+                       std::to_string(count),
+                       shortest_text(rms),
+                       shortest_text(stats[i].rms),
+                       shortest_text(p95),
+                       shortest_text(stats[i].p95),
+                       shortest_text(stats[i].rms - rms)});
     }
     files.push_back({"Ausgleich.csv", std::move(csv)});
     auto record = json::write_pretty(*r.adjustment);
@@ -157,13 +188,13 @@ grundlage::Result<ReportFiles> build_room_depth_files(const Selection& s, const 
     if (!check) return std::unexpected(check.error());
     json::Array readings;
     for (const Reading& m : r.measures) readings.push_back(json::to_value(m));
-    const json::Value evidence = json::Object{
-        {"ausgeglichen", r.adjustment.has_value()},
-        {"hinweis",
-         "Längen in mm. Maßstab in Metern je relativer Einheit. Lage im ersten Kamerasystem. Keine Fertigungsfreigabe."},
-        {"pruefung", scale_check_to_json(&*check)},
-        {"quelle", r.source},
-        {"strecken", std::move(readings)}};
+    const json::Value evidence = json::Object{{"ausgeglichen", r.adjustment.has_value()},
+                                              {"hinweis",
+                                               "Längen in mm. Maßstab in Metern je relativer Einheit. Lage "
+                                               "im ersten Kamerasystem. Keine Fertigungsfreigabe."},
+                                              {"pruefung", scale_check_to_json(&*check)},
+                                              {"quelle", r.source},
+                                              {"strecken", std::move(readings)}};
     files.push_back({"Massbelege.json", json::write_pretty(evidence)});
 
     std::string lengths =
@@ -171,9 +202,16 @@ grundlage::Result<ReportFiles> build_room_depth_files(const Selection& s, const 
     for (std::size_t i = 0; i < r.measures.size() && i < check->rows.size(); ++i) {
       const Reading& m = r.measures[i];
       const ScaleCheckRow& row = check->rows[i];
-      lengths += csv_line({std::to_string(m.ends[0]), std::to_string(m.ends[1]), reading_role_text(m.purpose), source_text(m),
-                           quoted_evidence(m.evidence), shortest_text(m.mm), shortest_text(m.sigma),
-                           optional_text(row.mm), optional_text(row.error), row.status});
+      lengths += csv_line({std::to_string(m.ends[0]),
+                           std::to_string(m.ends[1]),
+                           reading_role_text(m.purpose),
+                           source_text(m),
+                           quoted_evidence(m.evidence),
+                           shortest_text(m.mm),
+                           shortest_text(m.sigma),
+                           optional_text(row.mm),
+                           optional_text(row.error),
+                           row.status});
     }
     files.push_back({"Bildstrecken.csv", std::move(lengths)});
 
@@ -183,9 +221,14 @@ grundlage::Result<ReportFiles> build_room_depth_files(const Selection& s, const 
       std::string metric = "Nr;X_m;Y_m;Z_m;Bilder;Sichtpruefung;Ausgangsbild;Quelle_SHA256\r\n";
       for (std::size_t i = 0; i < model.points.size(); ++i) {
         const auto& p = model.points[i].xyz;
-        metric += csv_line({std::to_string(i + 1), shortest_text(p[0] * scale), shortest_text(p[1] * scale),
-                            shortest_text(p[2] * scale), std::to_string(model.points[i].views.size()),
-                            point_verdict(visibility[i]), first, r.source});
+        metric += csv_line({std::to_string(i + 1),
+                            shortest_text(p[0] * scale),
+                            shortest_text(p[1] * scale),
+                            shortest_text(p[2] * scale),
+                            std::to_string(model.points[i].views.size()),
+                            point_verdict(visibility[i]),
+                            first,
+                            r.source});
       }
       files.push_back({"Punkte-Meter.csv", std::move(metric)});
     }

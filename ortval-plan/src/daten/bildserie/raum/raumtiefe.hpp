@@ -18,7 +18,11 @@ using RejectReason = duzurazoruz::raumlage::Reason;
 // The warning class of a point, first match wins: a conflict, a depth jump, a small base, two views, else
 // none. Hidden views alone never warn.
 struct PointWarning {
-  enum class Group : std::uint8_t { check, two_images, many_images };  // the 3D legend's "Prüfen", "2 Bilder", "3+ Bilder"
+  enum class Group : std::uint8_t {
+    check,
+    two_images,
+    many_images
+  };  // the 3D legend's "Prüfen", "2 Bilder", "3+ Bilder"
   std::string_view text;
   Group group{};
   bool warns{};
@@ -32,7 +36,8 @@ std::string_view reading_role_text(Purpose purpose);
 std::string quoted_evidence(std::string_view text);
 
 // `visibility` is evaluate_visibility of the reconstruction's model. Pure: nothing is written.
-grundlage::Result<ReportFiles> build_room_depth_files(const Selection& selection, const Reconstruction& reconstruction,
+grundlage::Result<ReportFiles> build_room_depth_files(const Selection& selection,
+                                                      const Reconstruction& reconstruction,
                                                       const std::vector<Visibility>& visibility);
 
 }  // namespace ortval::bildserie

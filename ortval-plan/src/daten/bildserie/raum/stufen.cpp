@@ -17,8 +17,8 @@ namespace json = grundlage::json;
 grundlage::Result<ScaleCheck> solve_image_scale(const std::string& source, const raumlage::Solution& model,
                                                 const std::vector<Visibility>& visibility,
                                                 const std::vector<Reading>& readings) {
-  auto solved =
-      aufmass::solve_image_scale(source, aufmass::space_points(model), aufmass::point_sights(visibility), readings);
+  auto solved = aufmass::solve_image_scale(
+      source, aufmass::space_points(model), aufmass::point_sights(visibility), readings);
   if (!solved) return std::unexpected(solved.error());
   ScaleCheck out;
   if (solved->has_factor) out.scale = solved->factor;
@@ -124,15 +124,21 @@ grundlage::Result<ReportFiles> build_track_files(const Selection& s, const Recon
     std::string csv = "Punkt;Bild;Merkmal;U_vorher_px;V_vorher_px;U_neu_px;V_neu_px;Versatz_px\r\n";
     for (const raumlage::Relink& change : r.tracking->changes) {
       const auto feature = change.observation.feature;
-      if (change.camera == 0 || change.camera - 1 >= by_feature.size() || change.camera >= r.model.poses.size())
+      if (change.camera == 0 || change.camera - 1 >= by_feature.size() ||
+          change.camera >= r.model.poses.size())
         return grundlage::fail("Bildbeleg fehlt.");
       const auto found = by_feature[change.camera - 1].find(feature);
       if (found == by_feature[change.camera - 1].end()) return grundlage::fail("Bildbeleg fehlt.");
       const raumlage::Vec2& old = found->second;
       const raumlage::Vec2& now = change.observation.pixel;
-      csv += csv_line({std::to_string(change.point + 1), std::to_string(r.model.poses[change.camera].frame.number),
-                       std::to_string(feature), shortest_text(old[0]), shortest_text(old[1]), shortest_text(now[0]),
-                       shortest_text(now[1]), shortest_text(std::hypot(now[0] - old[0], now[1] - old[1]))});
+      csv += csv_line({std::to_string(change.point + 1),
+                       std::to_string(r.model.poses[change.camera].frame.number),
+                       std::to_string(feature),
+                       shortest_text(old[0]),
+                       shortest_text(old[1]),
+                       shortest_text(now[0]),
+                       shortest_text(now[1]),
+                       shortest_text(std::hypot(now[0] - old[0], now[1] - old[1]))});
     }
     files.push_back({"Bildspuren.csv", std::move(csv)});
   }

@@ -29,7 +29,7 @@ struct ScaleCheckRow {
 };
 
 struct ScaleCheck {
-  std::optional<double> scale;  // metres per model unit
+  std::optional<double> scale;      // metres per model unit
   std::vector<ScaleCheckRow> rows;  // one per reading
   std::uint64_t references{};
   std::uint64_t controls{};
@@ -40,7 +40,7 @@ struct ScaleCheck {
 struct StageSummary {
   std::string label;  // "Ausgangslage", "Bildspuren", "Ausgleich"
   double rms_px{};
-  std::optional<double> p95;                // of the control differences, mm
+  std::optional<double> p95;                    // of the control differences, mm
   std::variant<ScaleCheck, std::string> check;  // or the text the scale check failed with
 };
 
@@ -54,11 +54,13 @@ struct ImageMeasureSummary {
 
 // The scale of a model from the readings that set it and the verdict of every reading; `visibility` is
 // one entry per point of the model.
-grundlage::Result<ScaleCheck> solve_image_scale(const std::string& source, const duzurazoruz::raumlage::Solution& model,
+grundlage::Result<ScaleCheck> solve_image_scale(const std::string& source,
+                                                const duzurazoruz::raumlage::Solution& model,
                                                 const std::vector<Visibility>& visibility,
                                                 const std::vector<Reading>& readings);
 // Solves the scale with the new distances; only on success they replace the reconstruction's.
-grundlage::Result<ScaleCheck> set_image_measures(Reconstruction& reconstruction, const std::vector<Visibility>& visibility,
+grundlage::Result<ScaleCheck> set_image_measures(Reconstruction& reconstruction,
+                                                 const std::vector<Visibility>& visibility,
                                                  std::vector<Reading> measures);
 // A failing scale check is returned as it is.
 grundlage::Result<ImageMeasureSummary> summarize_image_measures(const Reconstruction& reconstruction);
@@ -73,7 +75,8 @@ StageSummary evaluate_stage(const std::string& label, const duzurazoruz::raumlag
 // Oldest first; empty without readings or without a refinement or adjustment to compare.
 grundlage::Result<std::vector<StageSummary>> reconstruction_stages(const Selection& selection);
 // Bildspuren.csv with a track refinement, Kontrollvergleich.json when there are stages.
-grundlage::Result<ReportFiles> build_track_files(const Selection& selection, const Reconstruction& reconstruction);
+grundlage::Result<ReportFiles> build_track_files(const Selection& selection,
+                                                 const Reconstruction& reconstruction);
 
 grundlage::json::Value scale_check_row_to_json(const ScaleCheckRow& row);
 grundlage::json::Value scale_check_to_json(const ScaleCheck* check);

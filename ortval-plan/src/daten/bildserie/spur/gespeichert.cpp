@@ -30,7 +30,8 @@ grundlage::Result<std::vector<video::MediaSource>> series_media_sources(const Se
                                                                         const aufnahme::Media& media,
                                                                         const std::string& depot) {
   std::vector<video::MediaSource> out;
-  const std::size_t n = selection.clip ? std::min<std::size_t>(selection.frames.size(), 1) : selection.frames.size();
+  const std::size_t n =
+      selection.clip ? std::min<std::size_t>(selection.frames.size(), 1) : selection.frames.size();
   for (std::size_t i = 0; i < n; ++i) {
     const std::string& digest = selection.frames[i].file;
     const aufnahme::Capture* c = find_capture_by_digest(media, digest);
@@ -41,26 +42,32 @@ grundlage::Result<std::vector<video::MediaSource>> series_media_sources(const Se
 }
 
 grundlage::Result<LoadedSeries> open_stored_series(const std::string& depot, const aufnahme::Media& media,
-                                                   const Selection& stored, const grundlage::CancelFlag& cancel) {
+                                                   const Selection& stored,
+                                                   const grundlage::CancelFlag& cancel) {
   if (auto ok = check_series_selection(stored, &media); !ok) return std::unexpected(ok.error());
   if (auto ok = verify_series_reconstruction(stored); !ok) return std::unexpected(ok.error());
   auto sources = series_media_sources(stored, media, depot);
   if (!sources) return std::unexpected(sources.error());
-  auto reloaded = load_series_images(*sources, stored.clip ? stored.clip->start : 0, stored.clip ? stored.clip->fps : 5,
-                                     stored.example, cancel);
+  auto reloaded = load_series_images(*sources,
+                                     stored.clip ? stored.clip->start : 0,
+                                     stored.clip ? stored.clip->fps : 5,
+                                     stored.example,
+                                     cancel);
   if (!reloaded) return std::unexpected(reloaded.error());
   const auto& again = reloaded->selection.frames;
   bool same = again.size() == stored.frames.size();
   for (std::size_t i = 0; same && i < again.size(); ++i)
     same = again[i].rgb_sha == stored.frames[i].rgb_sha && again[i].original == stored.frames[i].original &&
            again[i].quality.size == stored.frames[i].quality.size;
-  if (!same) return grundlage::fail("Bildfolge weicht vom gespeicherten Stand ab. Decoder und Auflösung prüfen.");
+  if (!same)
+    return grundlage::fail("Bildfolge weicht vom gespeicherten Stand ab. Decoder und Auflösung prüfen.");
   reloaded->selection = stored;
   return std::move(*reloaded);
 }
 
 grundlage::Result<Selection> verify_stored_series(const std::string& depot, const aufnahme::Media& media,
-                                                  const Selection& stored, const grundlage::CancelFlag& cancel) {
+                                                  const Selection& stored,
+                                                  const grundlage::CancelFlag& cancel) {
   auto opened = open_stored_series(depot, media, stored, cancel);
   if (!opened) return std::unexpected(opened.error());
   return std::move(opened->selection);

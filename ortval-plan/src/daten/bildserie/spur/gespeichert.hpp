@@ -24,11 +24,13 @@ grundlage::Result<std::vector<video::MediaSource>> series_media_sources(const Se
                                                                         const std::string& depot);
 // A copy of the stored series when it reproduces itself from its originals; blocking, for a worker thread.
 grundlage::Result<Selection> verify_stored_series(const std::string& depot, const aufnahme::Media& media,
-                                                  const Selection& stored, const grundlage::CancelFlag& cancel);
+                                                  const Selection& stored,
+                                                  const grundlage::CancelFlag& cancel);
 // The same check, keeping the reloaded pictures and originals under the stored selection: the series the
 // window opens.
 grundlage::Result<LoadedSeries> open_stored_series(const std::string& depot, const aufnahme::Media& media,
-                                                   const Selection& stored, const grundlage::CancelFlag& cancel);
+                                                   const Selection& stored,
+                                                   const grundlage::CancelFlag& cancel);
 // The built-in example series, loaded like any photo series with the example flag set.
 grundlage::Result<LoadedSeries> load_example_series(const grundlage::CancelFlag& cancel);
 

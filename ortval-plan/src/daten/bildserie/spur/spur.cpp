@@ -21,11 +21,13 @@ grundlage::Result<raumlage::Vec2> image_point_ray(const Selection& s, std::uint6
   return raumlage::image_pixel_to_ray(series_pictures(s), frame, pixel);
 }
 
-grundlage::Result<FrameFocal> lookup_series_frame(const Selection& s, const std::array<std::uint32_t, 2>& lens_size,
-                                                  double fx, double fy, std::uint64_t frame) {
+grundlage::Result<FrameFocal> lookup_series_frame(const Selection& s,
+                                                  const std::array<std::uint32_t, 2>& lens_size, double fx,
+                                                  double fy, std::uint64_t frame) {
   if (frame >= s.frames.size()) return grundlage::fail("Bild fehlt.");
   const Observation& o = s.frames[frame];
-  if (o.original != lens_size) return grundlage::fail("Die Auflösung stimmt nicht mit dem Kameraprofil überein.");
+  if (o.original != lens_size)
+    return grundlage::fail("Die Auflösung stimmt nicht mit dem Kameraprofil überein.");
   return FrameFocal{{double(o.quality.size[0]) * fx / double(o.original[0]),
                      double(o.quality.size[1]) * fy / double(o.original[1])},
                     static_cast<std::uint32_t>(frame + 1)};
@@ -48,7 +50,8 @@ grundlage::Result<LinkTrack> convert_link_matches(const Selection& s, const Link
     if (!ra) return std::unexpected(ra.error());
     auto rb = raumlage::image_pixel_to_ray(pictures, link.right, m.b);
     if (!rb) return std::unexpected(rb.error());
-    t.ties.push_back({raumlage::Observation{m.ia, *ra, m.a}, raumlage::Observation{m.ib, *rb, m.b},
+    t.ties.push_back({raumlage::Observation{m.ia, *ra, m.a},
+                      raumlage::Observation{m.ib, *rb, m.b},
                       static_cast<std::uint32_t>(i + 1)});
   }
   return t;
@@ -95,7 +98,8 @@ grundlage::Result<void> verify_series_reconstruction(const Selection& s) {
   if (!used) return std::unexpected(used.error());
   raumlage::Solution before = r.model;
   if (!r.adjustment) {
-    if (auto ok = raumlage::reconcile_path_observations(r.model, *used); !ok) return std::unexpected(ok.error());
+    if (auto ok = raumlage::reconcile_path_observations(r.model, *used); !ok)
+      return std::unexpected(ok.error());
   } else {
     auto back = raumlage::undo_adjustment(*r.adjustment, r.model, *used);
     if (!back) return std::unexpected(back.error());

@@ -24,12 +24,14 @@ inline constexpr const char* kNoLensText = "Unter Optik zuerst ein passendes Kam
 // What the survey core reads of the series' pictures: its lens and every frame's working size.
 duzurazoruz::raumlage::SeriesImages series_pictures(const Selection& selection);
 // The normalised ray of a pixel of a frame's working image.
-grundlage::Result<duzurazoruz::raumlage::Vec2> image_point_ray(const Selection& selection, std::uint64_t frame,
-                                                                const duzurazoruz::raumlage::Vec2& pixel);
+grundlage::Result<duzurazoruz::raumlage::Vec2> image_point_ray(const Selection& selection,
+                                                               std::uint64_t frame,
+                                                               const duzurazoruz::raumlage::Vec2& pixel);
 // The lens focal lengths (given for the lens size) scaled to the frame's analysed image; "Bild fehlt." or the
 // resolution message when the frame does not exist or was not taken at the lens size.
-grundlage::Result<FrameFocal> lookup_series_frame(const Selection& selection, const std::array<std::uint32_t, 2>& lens_size,
-                                                  double fx, double fy, std::uint64_t frame);
+grundlage::Result<FrameFocal> lookup_series_frame(const Selection& selection,
+                                                  const std::array<std::uint32_t, 2>& lens_size, double fx,
+                                                  double fy, std::uint64_t frame);
 grundlage::Result<LinkTrack> convert_link_matches(const Selection& selection, const Link& link);
 grundlage::Result<std::vector<LinkTrack>> build_image_tracks(const Selection& selection);
 // With a stored track refinement: the tracks with the refined observations, each checked against the lens.

@@ -20,7 +20,9 @@ namespace {
 constexpr const char* kIncomplete =
     "Video nicht vollständig lesbar. Startzeit, lokale MOV/MP4-Datei und Decoder prüfen.";
 
-bool is_blank(char c) { return c == ' ' || c == '\t' || c == '\n' || c == '\f' || c == '\r' || c == '\v'; }
+bool is_blank(char c) {
+  return c == ' ' || c == '\t' || c == '\n' || c == '\f' || c == '\r' || c == '\v';
+}
 
 std::vector<std::string_view> fields(std::string_view s) {
   std::vector<std::string_view> out;
@@ -96,7 +98,8 @@ bool network_file_system(const std::string& path) {
     case 0x564C:      // NCP
     case 0x65735546:  // FUSE (sshfs and the like)
       return true;
-    default: return false;
+    default:
+      return false;
   }
 }
 
@@ -151,19 +154,44 @@ grundlage::Result<VideoSection> extract_video_frames(const MediaSource& source, 
   const std::string filter = "fps=" + std::to_string(fps) +
                              ":start_time=0,showinfo=checksum=0,scale=w='min(iw,960)':h='min(ih,960)':"
                              "force_original_aspect_ratio=decrease,setsar=1,format=rgb24";
-  for (const std::string& a :
-       {std::string("-loglevel"), std::string("info"), std::string("-nostats"), std::string("-xerror"),
-        std::string("-protocol_whitelist"), std::string("file,pipe"), std::string("-f"), std::string("mov"),
-        std::string("-enable_drefs"), std::string("0"), std::string("-use_absolute_path"), std::string("0"),
-        std::string("-ss"), std::to_string(start), std::string("-i"), *path, std::string("-map"),
-        std::string("0:v:0"), std::string("-an"), std::string("-sn"), std::string("-dn"),
-        std::string("-map_metadata"), std::string("-1"), std::string("-vf"), filter, std::string("-frames:v"),
-        std::string("61"), std::string("-threads"), std::string("1"), std::string("-c:v"), std::string("ppm"),
-        std::string("-f"), std::string("image2pipe"), std::string("pipe:1")})
+  for (const std::string& a : {std::string("-loglevel"),
+                               std::string("info"),
+                               std::string("-nostats"),
+                               std::string("-xerror"),
+                               std::string("-protocol_whitelist"),
+                               std::string("file,pipe"),
+                               std::string("-f"),
+                               std::string("mov"),
+                               std::string("-enable_drefs"),
+                               std::string("0"),
+                               std::string("-use_absolute_path"),
+                               std::string("0"),
+                               std::string("-ss"),
+                               std::to_string(start),
+                               std::string("-i"),
+                               *path,
+                               std::string("-map"),
+                               std::string("0:v:0"),
+                               std::string("-an"),
+                               std::string("-sn"),
+                               std::string("-dn"),
+                               std::string("-map_metadata"),
+                               std::string("-1"),
+                               std::string("-vf"),
+                               filter,
+                               std::string("-frames:v"),
+                               std::string("61"),
+                               std::string("-threads"),
+                               std::string("1"),
+                               std::string("-c:v"),
+                               std::string("ppm"),
+                               std::string("-f"),
+                               std::string("image2pipe"),
+                               std::string("pipe:1")})
     command->arguments.push_back(a);
   if (auto ok = grundlage::check_cancelled(cancel); !ok) return std::unexpected(ok.error());
-  auto child = start_child(*command, Stream::null, Stream::pipe, Stream::pipe,
-                           "Lokaler Videodecoder konnte nicht starten. ");
+  auto child = start_child(
+      *command, Stream::null, Stream::pipe, Stream::pipe, "Lokaler Videodecoder konnte nicht starten. ");
   if (!child) return std::unexpected(child.error());
   const int out_fd = child->take_output(), err_fd = child->take_error();
   std::atomic<bool> stop{false};
@@ -188,7 +216,8 @@ grundlage::Result<VideoSection> extract_video_frames(const MediaSource& source, 
     }
     ::close(err_fd);
   });
-  const Outcome o = watch_child(*child, std::chrono::milliseconds(25), std::chrono::seconds(120), cancel, &stop);
+  const Outcome o =
+      watch_child(*child, std::chrono::milliseconds(25), std::chrono::seconds(120), cancel, &stop);
   size_thread.join();
   frame_thread.join();
   if (sizes_aborted) return grundlage::fail("Keine Videoinformation erhalten.");

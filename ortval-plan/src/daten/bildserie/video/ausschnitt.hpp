@@ -14,9 +14,9 @@
 namespace ortval::bildserie::video {
 
 struct VideoSection {
-  std::vector<Picture> frames;         // at most 60
+  std::vector<Picture> frames;          // at most 60
   std::array<std::uint32_t, 2> size{};  // the video's picture size before scaling
-  bool more{};                         // the section went on past the frames returned
+  bool more{};                          // the section went on past the frames returned
 };
 
 // The canonical path of the video on a local file system.

@@ -33,7 +33,8 @@ constexpr const char* kIncomplete =
 enum class Format : std::uint8_t { png, jpeg };
 
 std::uint32_t be32(std::span<const std::uint8_t> b, std::size_t at) {
-  return std::uint32_t{b[at]} << 24 | std::uint32_t{b[at + 1]} << 16 | std::uint32_t{b[at + 2]} << 8 | b[at + 3];
+  return std::uint32_t{b[at]} << 24 | std::uint32_t{b[at + 1]} << 16 | std::uint32_t{b[at + 2]} << 8 |
+         b[at + 3];
 }
 
 bool heif_brand(std::span<const std::uint8_t> b, std::size_t at) {
@@ -69,7 +70,8 @@ grundlage::Result<Picture> decode_png_bytes(std::span<const std::uint8_t> b) {
     png_image_free(&img);
     return grundlage::fail("Bild nicht lesbar. " + text);
   }
-  if (img.width > kMaxSide || img.height > kMaxSide || std::uint64_t{img.width} * img.height * 3 > kMaxAlloc) {
+  if (img.width > kMaxSide || img.height > kMaxSide ||
+      std::uint64_t{img.width} * img.height * 3 > kMaxAlloc) {
     png_image_free(&img);
     return grundlage::fail("Bild nicht lesbar. Die Bildmaße überschreiten die Grenzen des Decoders.");
   }
@@ -168,11 +170,15 @@ grundlage::Result<Picture> decode_jpeg_bytes(std::span<const std::uint8_t> b) {
   int stage = 0;
   char text[JMSG_LENGTH_MAX + 64] = {};
   switch (decode_jpeg_into(b, p, orientation, stage, text, sizeof text)) {
-    case 0: return apply_orientation(std::move(p), orientation);
-    case 2: return std::unexpected(check_dimensions(p.width, p.height).error());
-    case 3: return grundlage::fail("Bildorientierung nicht lesbar.");
+    case 0:
+      return apply_orientation(std::move(p), orientation);
+    case 2:
+      return std::unexpected(check_dimensions(p.width, p.height).error());
+    case 3:
+      return grundlage::fail("Bildorientierung nicht lesbar.");
     default:
-      return grundlage::fail((stage < 2 ? "Bild nicht lesbar. " : "Das Bild ist beschädigt. ") + std::string(text));
+      return grundlage::fail((stage < 2 ? "Bild nicht lesbar. " : "Das Bild ist beschädigt. ") +
+                             std::string(text));
   }
 }
 
@@ -234,13 +240,34 @@ grundlage::Result<std::vector<std::uint8_t>> run_heif_decoder(std::vector<std::u
                                                               const grundlage::CancelFlag& cancel) {
   auto command = prepare_ffmpeg_command();
   if (!command) return std::unexpected(command.error());
-  for (const char* a : {"-protocol_whitelist", "pipe", "-f", "mov", "-i", "pipe:0", "-map", "0:v:0", "-frames:v",
-                        "1", "-an", "-sn", "-dn", "-map_metadata", "-1", "-pix_fmt", "rgb24", "-threads", "1",
-                        "-c:v", "png", "-f", "image2pipe", "pipe:1"})
+  for (const char* a : {"-protocol_whitelist",
+                        "pipe",
+                        "-f",
+                        "mov",
+                        "-i",
+                        "pipe:0",
+                        "-map",
+                        "0:v:0",
+                        "-frames:v",
+                        "1",
+                        "-an",
+                        "-sn",
+                        "-dn",
+                        "-map_metadata",
+                        "-1",
+                        "-pix_fmt",
+                        "rgb24",
+                        "-threads",
+                        "1",
+                        "-c:v",
+                        "png",
+                        "-f",
+                        "image2pipe",
+                        "pipe:1"})
     command->arguments.emplace_back(a);
   if (cancel && cancel->cancelled.load()) return grundlage::fail("Vorgang abgebrochen.");
-  auto child = start_child(*command, Stream::pipe, Stream::pipe, Stream::null,
-                           "Der lokale Decoder konnte nicht starten. ");
+  auto child = start_child(
+      *command, Stream::pipe, Stream::pipe, Stream::null, "Der lokale Decoder konnte nicht starten. ");
   if (!child) return std::unexpected(child.error());
   const int in = child->take_input(), out = child->take_output();
   if (in < 0) {
@@ -259,7 +286,8 @@ grundlage::Result<std::vector<std::uint8_t>> run_heif_decoder(std::vector<std::u
   reader.join();
   if (collected.aborted) return grundlage::fail("Bildverarbeitung unterbrochen.");
   if (collected.error) return grundlage::fail(grundlage::system_error_text(collected.error));
-  if (o.interrupted) return grundlage::fail("Lokale Bildverarbeitung abgebrochen oder Zeitlimit überschritten.");
+  if (o.interrupted)
+    return grundlage::fail("Lokale Bildverarbeitung abgebrochen oder Zeitlimit überschritten.");
   if (!o.query_error.empty()) return grundlage::fail(o.query_error);
   if (!o.succeeded || collected.bytes.empty() || collected.bytes.size() > kMaxOutput)
     return grundlage::fail(kIncomplete);
@@ -293,7 +321,8 @@ std::optional<std::uint16_t> exif_orientation(std::span<const std::uint8_t> t) {
                   : static_cast<std::uint16_t>(t[at] << 8 | t[at + 1]);
   };
   auto u32 = [&](std::size_t at) -> std::uint32_t {
-    return little ? (std::uint32_t{u16(at + 2)} << 16 | u16(at)) : (std::uint32_t{u16(at)} << 16 | u16(at + 2));
+    return little ? (std::uint32_t{u16(at + 2)} << 16 | u16(at))
+                  : (std::uint32_t{u16(at)} << 16 | u16(at + 2));
   };
   if (u16(2) != 42) return std::nullopt;
   const std::uint32_t ifd = u32(4);
@@ -318,13 +347,27 @@ Picture apply_orientation(Picture p, std::uint16_t o) {
     for (std::uint32_t x = 0; x < w; ++x) {
       std::uint32_t sx, sy;  // where the output pixel comes from
       switch (o) {
-        case 2: sx = W - 1 - x, sy = y; break;
-        case 3: sx = W - 1 - x, sy = H - 1 - y; break;
-        case 4: sx = x, sy = H - 1 - y; break;
-        case 5: sx = y, sy = x; break;
-        case 6: sx = y, sy = H - 1 - x; break;
-        case 7: sx = W - 1 - y, sy = H - 1 - x; break;
-        default: sx = W - 1 - y, sy = x; break;  // 8
+        case 2:
+          sx = W - 1 - x, sy = y;
+          break;
+        case 3:
+          sx = W - 1 - x, sy = H - 1 - y;
+          break;
+        case 4:
+          sx = x, sy = H - 1 - y;
+          break;
+        case 5:
+          sx = y, sy = x;
+          break;
+        case 6:
+          sx = y, sy = H - 1 - x;
+          break;
+        case 7:
+          sx = W - 1 - y, sy = H - 1 - x;
+          break;
+        default:
+          sx = W - 1 - y, sy = x;
+          break;  // 8
       }
       std::memcpy(&out.rgb[(std::size_t{y} * w + x) * 3], &p.rgb[(std::size_t{sy} * W + sx) * 3], 3);
     }
@@ -333,7 +376,8 @@ Picture apply_orientation(Picture p, std::uint16_t o) {
 
 grundlage::Result<Picture> decode_media_with_ffmpeg(std::vector<std::uint8_t> bytes,
                                                     const grundlage::CancelFlag& cancel) {
-  if (bytes.empty() || bytes.size() > kMaxInput) return grundlage::fail("Leere Bilddatei oder mehr als 64 MiB.");
+  if (bytes.empty() || bytes.size() > kMaxInput)
+    return grundlage::fail("Leere Bilddatei oder mehr als 64 MiB.");
   if (is_heif(bytes)) {
     auto png = run_heif_decoder(std::move(bytes), cancel);
     if (!png) return std::unexpected(png.error());

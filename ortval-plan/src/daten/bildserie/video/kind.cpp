@@ -43,8 +43,18 @@ grundlage::Result<Command> prepare_ffmpeg_command() {
   c.program = chosen;
   for (char** e = environ; e && *e; ++e)
     if (std::strncmp(*e, "FFREPORT=", 9) != 0) c.environment.emplace_back(*e);
-  c.arguments = {"-hide_banner", "-nostdin",       "-loglevel", "error", "-max_alloc",  "268435456",
-                 "-filter_threads", "1",           "-threads",  "2",     "-max_pixels", "48000000"};
+  c.arguments = {"-hide_banner",
+                 "-nostdin",
+                 "-loglevel",
+                 "error",
+                 "-max_alloc",
+                 "268435456",
+                 "-filter_threads",
+                 "1",
+                 "-threads",
+                 "2",
+                 "-max_pixels",
+                 "48000000"};
   return c;
 }
 
@@ -91,12 +101,15 @@ void Child::end() {
 
 grundlage::Result<Child> start_child(const Command& command, Stream in, Stream out, Stream err,
                                      std::string_view failure) {
-  auto fail_with = [&](int e) { return grundlage::fail(std::string(failure) + grundlage::system_error_text(e)); };
+  auto fail_with = [&](int e) {
+    return grundlage::fail(std::string(failure) + grundlage::system_error_text(e));
+  };
   int pin[2] = {-1, -1}, pout[2] = {-1, -1}, perr[2] = {-1, -1};
   auto close_all = [&] {
     for (int* p : {pin, pout, perr}) close_fd(p[0]), close_fd(p[1]);
   };
-  if ((in == Stream::pipe && ::pipe2(pin, O_CLOEXEC) != 0) || (out == Stream::pipe && ::pipe2(pout, O_CLOEXEC) != 0) ||
+  if ((in == Stream::pipe && ::pipe2(pin, O_CLOEXEC) != 0) ||
+      (out == Stream::pipe && ::pipe2(pout, O_CLOEXEC) != 0) ||
       (err == Stream::pipe && ::pipe2(perr, O_CLOEXEC) != 0)) {
     const int e = errno;
     close_all();

@@ -18,7 +18,9 @@ namespace {
 
 constexpr std::size_t kPiece = 1'048'576;
 
-std::string depot_error(int e) { return "Lokales Mediendepot · " + grundlage::system_error_text(e); }
+std::string depot_error(int e) {
+  return "Lokales Mediendepot · " + grundlage::system_error_text(e);
+}
 
 bool lower_hex(std::string_view s) {
   if (s.size() != 64) return false;
@@ -28,9 +30,9 @@ bool lower_hex(std::string_view s) {
 }
 
 std::uint64_t now_ms() {
-  return static_cast<std::uint64_t>(
-      std::chrono::duration_cast<std::chrono::milliseconds>(std::chrono::system_clock::now().time_since_epoch())
-          .count());
+  return static_cast<std::uint64_t>(std::chrono::duration_cast<std::chrono::milliseconds>(
+                                        std::chrono::system_clock::now().time_since_epoch())
+                                        .count());
 }
 
 grundlage::Result<ReadOriginal> read_original(const MediaSource& s, const grundlage::CancelFlag& cancel,
@@ -59,7 +61,8 @@ grundlage::Result<ReadOriginal> read_original(const MediaSource& s, const grundl
     content.update(view);
     const auto digest = grundlage::hashing::sha256(view);
     chunks.update(std::string_view(reinterpret_cast<const char*>(digest.data()), digest.size()));
-    if (keep) out.bytes.insert(out.bytes.end(), piece.begin(), piece.begin() + static_cast<std::ptrdiff_t>(want));
+    if (keep)
+      out.bytes.insert(out.bytes.end(), piece.begin(), piece.begin() + static_cast<std::ptrdiff_t>(want));
     done += want;
     if (cancel) cancel->advance(want);
   }
@@ -149,7 +152,8 @@ bool is_clean_label(std::string_view text, std::size_t max_chars) {
   for (std::size_t pos = 0; pos < text.size();) {
     char32_t cp;
     const std::size_t n = grundlage::text::decode_utf8(text, pos, cp);
-    if (n == 0 || grundlage::text::is_control_character(cp) || grundlage::text::is_bidi_formatting(cp)) return false;
+    if (n == 0 || grundlage::text::is_control_character(cp) || grundlage::text::is_bidi_formatting(cp))
+      return false;
     pos += n;
   }
   return true;
@@ -203,7 +207,8 @@ grundlage::Result<ReadOriginal> read_media_original(const MediaSource& s, const 
   return read_original(s, cancel, limit, true);
 }
 
-grundlage::Result<CheckedOriginal> read_video_original(const MediaSource& s, const grundlage::CancelFlag& cancel,
+grundlage::Result<CheckedOriginal> read_video_original(const MediaSource& s,
+                                                       const grundlage::CancelFlag& cancel,
                                                        std::uint64_t limit) {
   auto r = read_original(s, cancel, std::min(limit, kVideoLimit), false);
   if (!r) return std::unexpected(r.error());

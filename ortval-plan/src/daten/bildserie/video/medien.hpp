@@ -74,10 +74,11 @@ grundlage::Result<OpenedSource> open_media_source(const MediaSource& source);
 
 // Reads the whole content in pieces of 1 MiB, counting bytes on the flag; a stored original must match both
 // its fingerprints, a chosen file or memory gets a new capture.
-grundlage::Result<ReadOriginal> read_media_original(const MediaSource& source, const grundlage::CancelFlag& cancel,
-                                                    std::uint64_t limit);
+grundlage::Result<ReadOriginal> read_media_original(const MediaSource& source,
+                                                    const grundlage::CancelFlag& cancel, std::uint64_t limit);
 // The same without keeping the bytes (a video).
-grundlage::Result<CheckedOriginal> read_video_original(const MediaSource& source, const grundlage::CancelFlag& cancel,
+grundlage::Result<CheckedOriginal> read_video_original(const MediaSource& source,
+                                                       const grundlage::CancelFlag& cancel,
                                                        std::uint64_t limit);
 
 // SHA-256 of "aufnahme:" followed by the content fingerprint.

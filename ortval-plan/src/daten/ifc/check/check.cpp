@@ -18,11 +18,16 @@ constexpr int max_depth = 32;
 
 std::string schema_label(Schema s) {
   switch (s) {
-    case Schema::ifc2x3: return "IFC2X3";
-    case Schema::ifc4: return "IFC4";
-    case Schema::ifc4x1: return "IFC4X1";
-    case Schema::ifc4x2: return "IFC4X2";
-    case Schema::ifc4x3: return "IFC4X3";
+    case Schema::ifc2x3:
+      return "IFC2X3";
+    case Schema::ifc4:
+      return "IFC4";
+    case Schema::ifc4x1:
+      return "IFC4X1";
+    case Schema::ifc4x2:
+      return "IFC4X2";
+    case Schema::ifc4x3:
+      return "IFC4X3";
   }
   return "IFC4";
 }
@@ -117,11 +122,16 @@ void collect_unit_and_structure(UnitScan& scan, Schema schema, std::uint64_t num
     std::optional<LengthUnit> unit;
     if (n == "IFCSIUNIT" && a.size() >= 4 && enum_is(attr(a, 4), "METRE")) {
       const StepValue* prefix = attr(a, 3);
-      if (prefix->kind == StepValue::Kind::null) unit = LengthUnit{"m", 1.0};
-      else if (enum_is(prefix, "MILLI")) unit = LengthUnit{"mm", 0.001};
-      else if (enum_is(prefix, "CENTI")) unit = LengthUnit{"cm", 0.01};
-      else if (enum_is(prefix, "DECI")) unit = LengthUnit{"dm", 0.1};
-      else if (enum_is(prefix, "KILO")) unit = LengthUnit{"km", 1000.0};
+      if (prefix->kind == StepValue::Kind::null)
+        unit = LengthUnit{"m", 1.0};
+      else if (enum_is(prefix, "MILLI"))
+        unit = LengthUnit{"mm", 0.001};
+      else if (enum_is(prefix, "CENTI"))
+        unit = LengthUnit{"cm", 0.01};
+      else if (enum_is(prefix, "DECI"))
+        unit = LengthUnit{"dm", 0.1};
+      else if (enum_is(prefix, "KILO"))
+        unit = LengthUnit{"km", 1000.0};
     }
     scan.length_units[number] = unit;
   } else if (n == "IFCPROJECT") {
@@ -210,7 +220,9 @@ grundlage::Result<void> walk_attribute_references(const std::vector<StepValue>& 
   return {};
 }
 
-void push_warning(std::vector<std::string>& warnings, std::string text) { warnings.push_back(std::move(text)); }
+void push_warning(std::vector<std::string>& warnings, std::string text) {
+  warnings.push_back(std::move(text));
+}
 
 void insert_warning_first(std::vector<std::string>& warnings, std::string text) {
   warnings.insert(warnings.begin(), std::move(text));
@@ -241,15 +253,17 @@ grundlage::Result<IfcInventory> check_ifc_file(std::string_view bytes) {
     auto step = scanner.next(rec);
     if (step == plattform::ifc::Scanner::Step::end) break;
     if (step == plattform::ifc::Scanner::Step::malformed)
-      return fail("STEP-Eintrag nach #" + std::to_string(scanner.last_number()) + " konnte nicht gelesen werden.");
+      return fail("STEP-Eintrag nach #" + std::to_string(scanner.last_number()) +
+                  " konnte nicht gelesen werden.");
     auto num_text = [&] { return std::to_string(rec.number); };
     if (!defined.insert(rec.number).second) return fail("Doppelte STEP-Kennung #" + num_text() + ".");
     if (rec.text.size() > max_entity_bytes || defined.size() > max_numbers)
       return fail("Modell für die lokale Inventur zu groß.");
     if (int b = bracket_scan(rec.text); b != 0) {
       std::string num = num_text();
-      return fail(b == 2 ? "STEP-Eintrag #" + num + " ist zu tief verschachtelt. Maximal 32 Ebenen sind möglich."
-                         : "STEP-Eintrag #" + num + " ist unvollständig oder fehlerhaft geklammert.");
+      return fail(b == 2
+                      ? "STEP-Eintrag #" + num + " ist zu tief verschachtelt. Maximal 32 Ebenen sind möglich."
+                      : "STEP-Eintrag #" + num + " ist unvollständig oder fehlerhaft geklammert.");
     }
     auto entity = parse_step_entity(rec.text);
     if (!entity) return fail("STEP-Eintrag #" + num_text() + " konnte nicht gelesen werden.");
@@ -265,10 +279,12 @@ grundlage::Result<IfcInventory> check_ifc_file(std::string_view bytes) {
       collect_unit_and_structure(scan, *schema, rec.number, upper, entity->attributes);
     if (inv.warnings.size() <= 9) {
       if (!info)
-        push_warning(inv.warnings, "#" + num_text() + " · " + upper + " ist in " + schema_label(*schema) + " unbekannt.");
+        push_warning(inv.warnings,
+                     "#" + num_text() + " · " + upper + " ist in " + schema_label(*schema) + " unbekannt.");
       else if (entity->attributes.size() != info->attributes)
-        push_warning(inv.warnings, "#" + num_text() + " " + info->name + " · " + std::to_string(entity->attributes.size()) +
-                               " statt " + std::to_string(info->attributes) + " Attribute");
+        push_warning(inv.warnings,
+                     "#" + num_text() + " " + info->name + " · " + std::to_string(entity->attributes.size()) +
+                         " statt " + std::to_string(info->attributes) + " Attribute");
     }
     if (upper == "IFCPROJECT") {
       ++projects;
@@ -281,8 +297,8 @@ grundlage::Result<IfcInventory> check_ifc_file(std::string_view bytes) {
                     ") hat keine gültige GlobalId. Erwartet werden 22 IFC-Zeichen mit 0 bis 3 am Anfang.");
       auto [it, fresh] = global_ids.emplace(gid, rec.number);
       if (!fresh)
-        return fail("Doppelte GlobalId " + gid + " in den STEP-Einträgen #" + std::to_string(it->second) + " und #" +
-                    num_text() + ". Der Vergleich wäre mehrdeutig.");
+        return fail("Doppelte GlobalId " + gid + " in den STEP-Einträgen #" + std::to_string(it->second) +
+                    " und #" + num_text() + ". Der Vergleich wäre mehrdeutig.");
       if (product) {
         inv.products[gid] = info->name;
         ++inv.class_counts[upper];
@@ -302,10 +318,14 @@ grundlage::Result<IfcInventory> check_ifc_file(std::string_view bytes) {
   if (std::size_t n = count_elements_without_geometry(scan); n > 0) {
     auto [k, c] = *first_element_without_geometry(scan);
     if (n == 1)
-      push_warning(inv.warnings, "#" + std::to_string(k) + " (" + c + ") hat keine Geometrie und wird nur in der Liste gezählt.");
+      push_warning(
+          inv.warnings,
+          "#" + std::to_string(k) + " (" + c + ") hat keine Geometrie und wird nur in der Liste gezählt.");
     else
-      push_warning(inv.warnings, std::to_string(n) + " Bauteile ohne Geometrie werden nur in der Liste gezählt, darunter #" +
-                             std::to_string(k) + " (" + c + ").");
+      push_warning(inv.warnings,
+                   std::to_string(n) +
+                       " Bauteile ohne Geometrie werden nur in der Liste gezählt, darunter #" +
+                       std::to_string(k) + " (" + c + ").");
   }
   return inv;
 }

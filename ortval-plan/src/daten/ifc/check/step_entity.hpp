@@ -10,10 +10,22 @@
 namespace ortval::ifc {
 
 struct StepValue {
-  enum class Kind : std::uint8_t { null, derived, integer, real, text, enumeration, reference, list, typed, binary,
-                                   unrepresentable };
+  enum class Kind : std::uint8_t {
+    null,
+    derived,
+    integer,
+    real,
+    text,
+    enumeration,
+    reference,
+    list,
+    typed,
+    binary,
+    unrepresentable
+  };
   Kind kind{Kind::null};
-  std::string_view raw;  // text: between the quotes, doubled quotes kept; enumeration: without dots; typed: class
+  std::string_view
+      raw;  // text: between the quotes, doubled quotes kept; enumeration: without dots; typed: class
   std::uint64_t reference{};
   std::int64_t integer{};
   double real{};

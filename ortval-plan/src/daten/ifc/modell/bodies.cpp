@@ -60,14 +60,17 @@ std::optional<std::string> implausible(const IfcBody& b) {
   double dx = b.max[0] - b.min[0], dy = b.max[1] - b.min[1], dz = b.max[2] - b.min[2];
   const std::string& c = b.class_;
   bool ok = true;
-  if (c == "IFCWALL" || c == "IFCWALLSTANDARDCASE" || c == "IFCWALLELEMENTEDCASE") ok = dz >= 0.025 && dz <= 200;
-  else if (c == "IFCDOOR" || c == "IFCWINDOW" || c == "IFCSPACE") ok = dz >= 0.015 && dz <= 200;
-  else if (c == "IFCSLAB") ok = dz >= 0.001 && dz <= 50;
+  if (c == "IFCWALL" || c == "IFCWALLSTANDARDCASE" || c == "IFCWALLELEMENTEDCASE")
+    ok = dz >= 0.025 && dz <= 200;
+  else if (c == "IFCDOOR" || c == "IFCWINDOW" || c == "IFCSPACE")
+    ok = dz >= 0.015 && dz <= 200;
+  else if (c == "IFCSLAB")
+    ok = dz >= 0.001 && dz <= 50;
   double largest = std::max({dx, dy, dz});
   ok = ok && largest >= 0.002 && largest <= 2000;
   if (ok) return std::nullopt;
-  return "Maßstab prüfen · #" + std::to_string(b.step_id) + " misst " + four(dx) + " × " + four(dy) + " × " + four(dz) +
-         " m. Stimmen m und mm? Wandübernahme gesperrt.";
+  return "Maßstab prüfen · #" + std::to_string(b.step_id) + " misst " + four(dx) + " × " + four(dy) + " × " +
+         four(dz) + " m. Stimmen m und mm? Wandübernahme gesperrt.";
 }
 
 // The value written back as STEP text; false for a number the record could not represent.
@@ -133,7 +136,9 @@ grundlage::Result<void> decode_product_entity(plattform::ifc::GeometryModel& rea
   return {};
 }
 
-std::string short_attribute_text(const StepValue* value) { return clipped_attribute_text(value, 96); }
+std::string short_attribute_text(const StepValue* value) {
+  return clipped_attribute_text(value, 96);
+}
 
 std::string clipped_attribute_text(const StepValue* value, std::size_t limit) {
   std::string text = attribute_text(value);
@@ -143,7 +148,8 @@ std::string clipped_attribute_text(const StepValue* value, std::size_t limit) {
     auto b = static_cast<unsigned char>(text[i]);
     std::size_t len = b < 0x80 ? 1 : b >= 0xF0 ? 4 : b >= 0xE0 ? 3 : 2;
     std::uint32_t cp = b;
-    if (len == 2 && i + 1 < text.size()) cp = ((b & 0x1F) << 6) | (static_cast<unsigned char>(text[i + 1]) & 0x3F);
+    if (len == 2 && i + 1 < text.size())
+      cp = ((b & 0x1F) << 6) | (static_cast<unsigned char>(text[i + 1]) & 0x3F);
     bool control = cp < 32 || (cp >= 127 && cp <= 159);
     if (!control) {
       out.append(text, i, len);
@@ -158,7 +164,8 @@ void note_missing_geometry(IfcModel& model, std::uint64_t step_id, std::string_v
                            std::string_view reason) {
   ++model.skipped_count;
   if (model.problems.size() < 8)
-    model.problems.push_back("#" + std::to_string(step_id) + " " + std::string(class_name) + " · " + std::string(reason));
+    model.problems.push_back("#" + std::to_string(step_id) + " " + std::string(class_name) + " · " +
+                             std::string(reason));
 }
 
 std::optional<std::string> skipped_summary(const IfcModel& model) {
@@ -166,7 +173,8 @@ std::optional<std::string> skipped_summary(const IfcModel& model) {
   return "Teilmodell · " + std::to_string(model.skipped_count) + " ausgelassen. " + model.problems.front();
 }
 
-grundlage::Result<IfcModel> build_ifc_reference_bodies(std::string_view bytes, const grundlage::CancelFlag& cancel) {
+grundlage::Result<IfcModel> build_ifc_reference_bodies(std::string_view bytes,
+                                                       const grundlage::CancelFlag& cancel) {
   if (bytes.size() > max_inventory_bytes) return fail("Die Referenz ist größer als 64 MiB.");
   if (!grundlage::text::valid_utf8(bytes)) return fail("3D benötigt IFC-STEP in ASCII oder UTF-8.");
   auto schema_name = plattform::ifc::header_schema(bytes);
@@ -185,7 +193,8 @@ grundlage::Result<IfcModel> build_ifc_reference_bodies(std::string_view bytes, c
   OpeningMap openings;
   // What IFC++ dereferences unchecked when it cuts an opening: its placement and the representations of
   // its shape, which must be records of those classes.
-  std::unordered_map<std::uint64_t, std::pair<std::uint64_t, std::uint64_t>> opening_forms;  // placement, shape
+  std::unordered_map<std::uint64_t, std::pair<std::uint64_t, std::uint64_t>>
+      opening_forms;  // placement, shape
   std::unordered_map<std::uint64_t, std::vector<std::uint64_t>> shapes;
   std::unordered_set<std::uint64_t> placements, representations;
   std::vector<ProductEntry> entries;
@@ -209,7 +218,8 @@ grundlage::Result<IfcModel> build_ifc_reference_bodies(std::string_view bytes, c
       if (!entity) return fail("STEP-Eintrag #" + std::to_string(rec.number) + " ist unlesbar.");
       auto& list = shapes[rec.number];
       if (entity->attributes.size() >= 3 && entity->attributes[2].kind == StepValue::Kind::list)
-        for (const auto& v : entity->attributes[2].items) list.push_back(v.kind == StepValue::Kind::reference ? v.reference : 0);
+        for (const auto& v : entity->attributes[2].items)
+          list.push_back(v.kind == StepValue::Kind::reference ? v.reference : 0);
       continue;
     }
     if (simple_property(upper)) {
@@ -234,7 +244,9 @@ grundlage::Result<IfcModel> build_ifc_reference_bodies(std::string_view bytes, c
     }
     if (info->subtraction) {  // openings only count for the element they void
       const auto& a = entity->attributes;
-      auto ref = [&](std::size_t k) { return a.size() > k && a[k].kind == StepValue::Kind::reference ? a[k].reference : 0; };
+      auto ref = [&](std::size_t k) {
+        return a.size() > k && a[k].kind == StepValue::Kind::reference ? a[k].reference : 0;
+      };
       opening_forms[rec.number] = {ref(5), ref(6)};
       continue;
     }
@@ -244,7 +256,8 @@ grundlage::Result<IfcModel> build_ifc_reference_bodies(std::string_view bytes, c
       return fail("3D unterstützt maximal 15.000 Produkte mit Darstellung. Die Liste bleibt verfügbar.");
     std::string cls;
     for (char c : info->name) cls.push_back(static_cast<char>(std::toupper(static_cast<unsigned char>(c))));
-    entries.push_back({cls, short_attribute_text(&a[0]), short_attribute_text(a.size() > 2 ? &a[2] : nullptr), rec.number});
+    entries.push_back(
+        {cls, short_attribute_text(&a[0]), short_attribute_text(a.size() > 2 ? &a[2] : nullptr), rec.number});
     product_records[rec.number] = rec.text;
   }
 
@@ -325,7 +338,9 @@ grundlage::Result<IfcModel> build_ifc_reference_bodies(std::string_view bytes, c
   if (model.bodies.empty()) {
     auto summary = skipped_summary(model);
     return fail("Keine darstellbaren 3D-Körper. " +
-                (summary ? *summary : std::string("Die Datei enthält keine unterstützten Produkte mit 3D-Darstellung.")));
+                (summary
+                     ? *summary
+                     : std::string("Die Datei enthält keine unterstützten Produkte mit 3D-Darstellung.")));
   }
   model.unit_label = unit->label;
   model.unit_scale = unit->scale;
@@ -378,9 +393,10 @@ void* worker_entry(void* arg) {
 
 grundlage::Result<void> start_reference_load_thread(std::string bytes, grundlage::CancelFlag cancel,
                                                     grundlage::ResultSlot<IfcModelOutcome> slot) {
-  auto started = start_ifc_worker([bytes = std::move(bytes), cancel = std::move(cancel), slot = std::move(slot)] {
-    run_reference_load_thread(bytes, cancel, slot);
-  });
+  auto started =
+      start_ifc_worker([bytes = std::move(bytes), cancel = std::move(cancel), slot = std::move(slot)] {
+        run_reference_load_thread(bytes, cancel, slot);
+      });
   if (!started) return std::unexpected(started.error());
   return {};
 }

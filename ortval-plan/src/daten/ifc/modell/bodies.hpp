@@ -46,7 +46,8 @@ struct IfcModel {
   std::uint64_t skipped_count{};
 };
 
-grundlage::Result<IfcModel> build_ifc_reference_bodies(std::string_view bytes, const grundlage::CancelFlag& cancel);
+grundlage::Result<IfcModel> build_ifc_reference_bodies(std::string_view bytes,
+                                                       const grundlage::CancelFlag& cancel);
 
 // The worker thread "IFC-Geometrie" with a 12 MiB stack: reads a copy of the bytes and puts the result into
 // the slot. The caller keeps the flag to cancel; the thread is detached.
@@ -62,7 +63,8 @@ grundlage::Result<WorkerLife> start_ifc_worker(std::function<void()> body);
 // What a poller finds of such a worker: none while it still runs, else its result, which stays empty when
 // the worker ended without handing one over.
 template <class T>
-std::optional<std::optional<T>> take_worker_result(const grundlage::ResultSlot<T>& slot, const WorkerLife& life) {
+std::optional<std::optional<T>> take_worker_result(const grundlage::ResultSlot<T>& slot,
+                                                   const WorkerLife& life) {
   if (auto result = slot.take()) return result;
   if (!life.expired()) return std::nullopt;
   return slot.take();  // it may have arrived just before the worker ended

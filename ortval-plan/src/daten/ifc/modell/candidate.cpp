@@ -8,7 +8,8 @@
 namespace ortval::ifc {
 
 std::optional<gebaeude::InputItem> find_wall_candidate(const IfcBody& body) {
-  if (body.class_ != "IFCWALL" && body.class_ != "IFCWALLSTANDARDCASE" && body.class_ != "IFCWALLELEMENTEDCASE")
+  if (body.class_ != "IFCWALL" && body.class_ != "IFCWALLSTANDARDCASE" &&
+      body.class_ != "IFCWALLELEMENTEDCASE")
     return std::nullopt;
   if (body.opening_count != 0 || body.triangles.size() != 12) return std::nullopt;
 
@@ -44,11 +45,13 @@ std::optional<gebaeude::InputItem> find_wall_candidate(const IfcBody& body) {
   double hl = std::max(std::hypot(hx, hy), 1e-14);
   double ux = hx / hl, uy = hy / hl;
 
-  double cx = (body.min[0] + body.max[0]) / 2, cy = (body.min[1] + body.max[1]) / 2, cz = (body.min[2] + body.max[2]) / 2;
+  double cx = (body.min[0] + body.max[0]) / 2, cy = (body.min[1] + body.max[1]) / 2,
+         cz = (body.min[2] + body.max[2]) / 2;
   auto local = [&](const Corner& p) {
     return Corner{ux * (p[0] - cx) + uy * (p[1] - cy), ux * (p[1] - cy) - uy * (p[0] - cx), p[2] - cz};
   };
-  double min_a = INFINITY, max_a = -INFINITY, min_c = INFINITY, max_c = -INFINITY, min_z = INFINITY, max_z = -INFINITY;
+  double min_a = INFINITY, max_a = -INFINITY, min_c = INFINITY, max_c = -INFINITY, min_z = INFINITY,
+         max_z = -INFINITY;
   for (const Corner& v : vertices) {
     Corner l = local(v);
     min_a = std::min(min_a, l[0]);
@@ -83,13 +86,16 @@ std::optional<gebaeude::InputItem> find_wall_candidate(const IfcBody& body) {
     for (int bit = 0; bit < 3; ++bit) {
       int m = 1 << bit;
       bool same = (codes[0] & m) == (codes[1] & m) && (codes[1] & m) == (codes[2] & m);
-      if (same) constant = bit;
-      else ++varying;
+      if (same)
+        constant = bit;
+      else
+        ++varying;
     }
     if (varying != 2 || constant < 0) return std::nullopt;
     ++faces[static_cast<std::size_t>(constant * 2 + ((codes[0] >> constant) & 1))];
     for (int c : codes) used.insert(c);
-    volume += (l[0][0] * (l[1][1] * l[2][2] - l[1][2] * l[2][1]) - l[0][1] * (l[1][0] * l[2][2] - l[1][2] * l[2][0]) +
+    volume += (l[0][0] * (l[1][1] * l[2][2] - l[1][2] * l[2][1]) -
+               l[0][1] * (l[1][0] * l[2][2] - l[1][2] * l[2][0]) +
                l[0][2] * (l[1][0] * l[2][1] - l[1][1] * l[2][0])) /
               6;
   }

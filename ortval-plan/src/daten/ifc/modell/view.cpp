@@ -17,7 +17,9 @@ bool is_one_of(std::string_view c, std::initializer_list<std::string_view> names
   return std::find(names.begin(), names.end(), c) != names.end();
 }
 
-bool is_wall(std::string_view c) { return is_one_of(c, {"IFCWALL", "IFCWALLSTANDARDCASE", "IFCWALLELEMENTEDCASE"}); }
+bool is_wall(std::string_view c) {
+  return is_one_of(c, {"IFCWALL", "IFCWALLSTANDARDCASE", "IFCWALLELEMENTEDCASE"});
+}
 
 Rgb class_colour(std::string_view c) {
   if (is_wall(c)) return {252, 249, 237};
@@ -30,16 +32,24 @@ Rgb class_colour(std::string_view c) {
   return kOtherClass;
 }
 
-double dot(const Corner& a, const Corner& b) { return a[0] * b[0] + a[1] * b[1] + a[2] * b[2]; }
-Corner minus(const Corner& a, const Corner& b) { return {a[0] - b[0], a[1] - b[1], a[2] - b[2]}; }
+double dot(const Corner& a, const Corner& b) {
+  return a[0] * b[0] + a[1] * b[1] + a[2] * b[2];
+}
+Corner minus(const Corner& a, const Corner& b) {
+  return {a[0] - b[0], a[1] - b[1], a[2] - b[2]};
+}
 
-std::uint8_t channel(double v) { return static_cast<std::uint8_t>(std::clamp(v, 0.0, 255.0)); }
+std::uint8_t channel(double v) {
+  return static_cast<std::uint8_t>(std::clamp(v, 0.0, 255.0));
+}
 
 }  // namespace
 
 Corner project_reference_point(const Corner& p, const ReferenceProjection& s) {
   const Corner d = minus(p, s.centre);
-  return {dot(s.right, d) * s.scale + s.offset_x, dot(s.down, d) * s.scale + s.offset_y, dot(s.towards, d) * s.scale};
+  return {dot(s.right, d) * s.scale + s.offset_x,
+          dot(s.down, d) * s.scale + s.offset_y,
+          dot(s.towards, d) * s.scale};
 }
 
 bool body_in_filter(std::string_view c, unsigned filter) {
@@ -56,11 +66,13 @@ bool body_in_filter(std::string_view c, unsigned filter) {
 }
 
 ReferenceRender render_reference_model(const IfcModel& model, const ReferenceCamera& cam, std::size_t width,
-                                       std::size_t height, const std::vector<std::array<double, 3>>& colours) {
+                                       std::size_t height,
+                                       const std::vector<std::array<double, 3>>& colours) {
   ReferenceRender out;
   out.width = width;
   out.height = height;
-  const double cy = std::cos(cam.yaw), sy = std::sin(cam.yaw), cp = std::cos(cam.pitch), sp = std::sin(cam.pitch);
+  const double cy = std::cos(cam.yaw), sy = std::sin(cam.yaw), cp = std::cos(cam.pitch),
+               sp = std::sin(cam.pitch);
   ReferenceProjection s;
   s.right = {cy, sy, 0};
   s.down = {sy * sp, -cy * sp, -cp};
@@ -94,7 +106,9 @@ ReferenceRender render_reference_model(const IfcModel& model, const ReferenceCam
   for (std::size_t i = 0; i < model.bodies.size(); ++i) {
     const IfcBody& b = model.bodies[i];
     if (!body_in_filter(b.class_, cam.filter)) continue;
-    const Rgb base = cam.selected == i ? kSelection : i < colours.size() ? colours[i] : class_colour(b.class_);
+    const Rgb base = cam.selected == i    ? kSelection
+                     : i < colours.size() ? colours[i]
+                                          : class_colour(b.class_);
     for (const Triangle& t : b.triangles) {
       const Corner q0 = project_reference_point(t[0], s), q1 = project_reference_point(t[1], s),
                    q2 = project_reference_point(t[2], s);
@@ -116,7 +130,8 @@ ReferenceRender render_reference_model(const IfcModel& model, const ReferenceCam
       if (dot(n, s.towards) < 0)
         for (double& v : n) v = -v;
       const double bright = std::clamp(0.2 * dot(n, kLight) + 0.79 + 0.055 * n[2], 0.56, 1.0);
-      const std::uint8_t r = channel(base[0] * bright), g = channel(base[1] * bright), bl = channel(base[2] * bright);
+      const std::uint8_t r = channel(base[0] * bright), g = channel(base[1] * bright),
+                         bl = channel(base[2] * bright);
 
       // u (weight of corner 1) and v (corner 2) are linear in the pixel position: step them along the row.
       const double du = (q2[1] - q0[1]) / area, dv = -(q1[1] - q0[1]) / area;
@@ -157,8 +172,10 @@ ReferenceRender render_reference_model(const IfcModel& model, const ReferenceCam
       if (id < 0) continue;
       bool edge = false, step = false;
       for (std::size_t nb : {at - 1, at + 1, at - width, at + width}) {
-        if (out.index[nb] != id || depth[nb] < depth[at] - 7) edge = true;
-        else if (depth[nb] > depth[at] + 7) step = true;
+        if (out.index[nb] != id || depth[nb] < depth[at] - 7)
+          edge = true;
+        else if (depth[nb] > depth[at] + 7)
+          step = true;
       }
       if (!edge && !step) continue;
       const double f = edge ? 0.61 : 0.82;
@@ -168,9 +185,11 @@ ReferenceRender render_reference_model(const IfcModel& model, const ReferenceCam
   return out;
 }
 
-MeshImage render_mesh_image(const IfcModel& model, double yaw, double pitch, double zoom, float pan_x, float pan_y,
-                            std::size_t width, std::size_t height, const std::vector<std::array<double, 3>>& colours) {
-  const ReferenceCamera camera{.selected = std::nullopt, .yaw = yaw, .pitch = pitch, .zoom = zoom, .pan_x = pan_x, .pan_y = pan_y};
+MeshImage render_mesh_image(const IfcModel& model, double yaw, double pitch, double zoom, float pan_x,
+                            float pan_y, std::size_t width, std::size_t height,
+                            const std::vector<std::array<double, 3>>& colours) {
+  const ReferenceCamera camera{
+      .selected = std::nullopt, .yaw = yaw, .pitch = pitch, .zoom = zoom, .pan_x = pan_x, .pan_y = pan_y};
   ReferenceRender r = render_reference_model(model, camera, width, height, colours);
   MeshImage out{width, height, std::move(r.picture), {}};
   out.index.reserve(r.index.size());

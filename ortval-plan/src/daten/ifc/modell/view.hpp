@@ -43,19 +43,21 @@ bool body_in_filter(std::string_view ifc_class, unsigned filter);
 
 // One RGB triple (0..255) per body index in `colours` overrides the class colour; the selected body is
 // always drawn in the selection colour.
-ReferenceRender render_reference_model(const IfcModel& model, const ReferenceCamera& camera, std::size_t width,
-                                       std::size_t height,
+ReferenceRender render_reference_model(const IfcModel& model, const ReferenceCamera& camera,
+                                       std::size_t width, std::size_t height,
                                        const std::vector<std::array<double, 3>>& colours = {});
 
 // The plain mesh picture that the comparison view and the review topics draw: the model's bodies in their
-// colours at yaw, pitch, zoom and pan; the index holds the body drawn at each pixel, all bits set for background.
+// colours at yaw, pitch, zoom and pan; the index holds the body drawn at each pixel, all bits set for
+// background.
 struct MeshImage {
   std::size_t width{}, height{};
-  std::vector<std::uint8_t> rgba;    // rows from the top
+  std::vector<std::uint8_t> rgba;  // rows from the top
   std::vector<std::uint32_t> index;
 };
 inline constexpr std::uint32_t kMeshBackground = 0xFFFFFFFFu;
-MeshImage render_mesh_image(const IfcModel& model, double yaw, double pitch, double zoom, float pan_x, float pan_y,
-                            std::size_t width, std::size_t height, const std::vector<std::array<double, 3>>& colours);
+MeshImage render_mesh_image(const IfcModel& model, double yaw, double pitch, double zoom, float pan_x,
+                            float pan_y, std::size_t width, std::size_t height,
+                            const std::vector<std::array<double, 3>>& colours);
 
 }  // namespace ortval::ifc

@@ -403,8 +403,7 @@ Result<CalibrationCheck> check_calibration(const Lens& lens, const std::vector<S
 }
 
 Result<void> validate_camera_profile(const Profile& profile) {
-  if (!check_label_text(profile.label, 80))
-    return fail("Dem Kameraprofil eine Bezeichnung geben.");
+  if (!check_label_text(profile.label, 80)) return fail("Dem Kameraprofil eine Bezeichnung geben.");
   if (auto ok = duzurazoruz::optik::check_image_size(profile.lens); !ok) return ok;
   if (profile.origin == ProfileOrigin::manual) {
     if (profile.spacing_mm || !profile.samples.empty()) return fail(kMismatch);

@@ -56,7 +56,8 @@ std::string gap_label_text(GapClass label) {
       return "Tür";
     case GapClass::blocked:
       return "Verdeckt";
-    default: return "Ungeklärt";
+    default:
+      return "Ungeklärt";
   }
 }
 

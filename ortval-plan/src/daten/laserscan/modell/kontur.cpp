@@ -15,7 +15,9 @@ using duzurazoruz::bestand::Wall;
 
 constexpr double degree = 0.017453292519943295;
 
-Pt place(const Transform& t, const Vec2& p) { return place_scan_point(t, p[0], p[1]); }
+Pt place(const Transform& t, const Vec2& p) {
+  return place_scan_point(t, p[0], p[1]);
+}
 
 struct Line {
   Pt at, u;
@@ -39,13 +41,16 @@ Vec2 shift_scan_point(const Transform& t, const Vec2& p, const Pt& offset) {
   return {c * px + s * py + t.origin[0], -s * px + c * py + t.origin[1]};
 }
 
-grundlage::Result<Room> validate_scan_room_contour(const Choice& choice, const Room& room, const Transform& t) {
+grundlage::Result<Room> validate_scan_room_contour(const Choice& choice, const Room& room,
+                                                   const Transform& t) {
   // The storey offset is the adoption's own test; with z = 0 against the room's floor it always holds.
   if (auto ok = check_room_choice(choice, room, 0.0, room.floor); !ok) return std::unexpected(ok.error());
   Room derived = room;
   const std::size_t n = room.walls.size();
   for (std::size_t i = 0; i < n; ++i) {
-    const Pt& end = i + 1 < n ? choice.walls[i + 1].offset : room.closed ? choice.walls[0].offset : choice.end;
+    const Pt& end = i + 1 < n     ? choice.walls[i + 1].offset
+                    : room.closed ? choice.walls[0].offset
+                                  : choice.end;
     derived.walls[i].a = shift_scan_point(t, room.walls[i].a, choice.walls[i].offset);
     derived.walls[i].b = shift_scan_point(t, room.walls[i].b, end);
   }
@@ -73,7 +78,8 @@ grundlage::Result<Room> validate_scan_room_contour(const Choice& choice, const R
   return derived;
 }
 
-grundlage::Result<DerivedWalls> area_plan_contour(const Choice& choice, const Room& room, const Transform& t) {
+grundlage::Result<DerivedWalls> area_plan_contour(const Choice& choice, const Room& room,
+                                                  const Transform& t) {
   auto derived = validate_scan_room_contour(choice, room, t);
   if (!derived) return std::unexpected(derived.error());
   // The axes are found in the scan, where the thickness is in scan units, and only their ends are placed.

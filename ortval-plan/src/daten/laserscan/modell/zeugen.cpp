@@ -55,7 +55,8 @@ void each_witness(const Bundle& bundle, F&& f) {
 
 grundlage::Result<RowMap> check_scan_bundle(const Bundle& bundle) {
   if (auto ok = check_scan_frame(bundle.frame); !ok) return std::unexpected(ok.error());
-  if (auto ok = duzurazoruz::wolke::check_cloud_info(bundle.scan.info); !ok) return std::unexpected(ok.error());
+  if (auto ok = duzurazoruz::wolke::check_cloud_info(bundle.scan.info); !ok)
+    return std::unexpected(ok.error());
   const auto broken = [] { return grundlage::fail("Unvollständige oder überlappende Messpunktfolgen."); };
   if (bundle.rooms.empty() || bundle.rooms.size() > max_rooms || bundle.selected.size() > max_faces ||
       bundle.count > max_rows || !(bundle.tolerance >= min_tolerance && bundle.tolerance <= max_tolerance))
@@ -69,8 +70,8 @@ grundlage::Result<RowMap> check_scan_bundle(const Bundle& bundle) {
       return broken();
     std::uint64_t previous_last = 0, own = 0;
     for (const auto& [first, last] : s.spans) {
-      if (first <= previous_last || last < first || last > bundle.scan.info.records || last - first >= bundle.count ||
-          rows.size() + (last - first + 1) > bundle.count)
+      if (first <= previous_last || last < first || last > bundle.scan.info.records ||
+          last - first >= bundle.count || rows.size() + (last - first + 1) > bundle.count)
         return broken();
       for (std::uint64_t r = first;; ++r) {
         if (!rows.emplace(r, s.face).second) return broken();
@@ -90,25 +91,28 @@ grundlage::Result<RowMap> check_scan_bundle(const Bundle& bundle) {
   const auto surface_ok = [&](const bestand::Surface& f) {
     const double norm = std::hypot(f.normal[0], f.normal[1], f.normal[2]);
     auto rows_of_face = face_rows.find(f.face);
-    return belongs(f.reference, f.face) && f.p95 >= 0 && f.p95 <= bundle.tolerance + 1e-6 && within(f.origin) &&
-           std::abs(norm - 1.0) <= 1e-6 && rows_of_face != face_rows.end() && rows_of_face->second == f.support;
+    return belongs(f.reference, f.face) && f.p95 >= 0 && f.p95 <= bundle.tolerance + 1e-6 &&
+           within(f.origin) && std::abs(norm - 1.0) <= 1e-6 && rows_of_face != face_rows.end() &&
+           rows_of_face->second == f.support;
   };
   for (const bestand::Room& room : bundle.rooms) {
-    if (room.walls.size() < 2 || room.walls.size() > max_room_walls || (room.closed && room.walls.size() < 3) ||
-        !(std::abs(room.floor) <= 1e9) || !(room.height > 0 && std::isfinite(room.height)))
+    if (room.walls.size() < 2 || room.walls.size() > max_room_walls ||
+        (room.closed && room.walls.size() < 3) || !(std::abs(room.floor) <= 1e9) ||
+        !(room.height > 0 && std::isfinite(room.height)))
       return broken();
     for (const bestand::Wall& wall : room.walls)
       if (!surface_ok(wall.plane)) return broken();
-    if ((room.base && !surface_ok(*room.base)) || (room.ceiling && !surface_ok(*room.ceiling))) return broken();
+    if ((room.base && !surface_ok(*room.base)) || (room.ceiling && !surface_ok(*room.ceiling)))
+      return broken();
     for (const bestand::Wall& wall : room.walls) {
       const std::uint64_t face = wall.plane.face;
-      if (!(bestand::span_length_2d(wall) >= 0.01) || wall.gaps.size() > max_wall_gaps || !belongs(wall.top, face) ||
-          !belongs(wall.ends[0], face) || !belongs(wall.ends[1], face))
+      if (!(bestand::span_length_2d(wall) >= 0.01) || wall.gaps.size() > max_wall_gaps ||
+          !belongs(wall.top, face) || !belongs(wall.ends[0], face) || !belongs(wall.ends[1], face))
         return broken();
       for (const bestand::Opening& gap : wall.gaps) {
         // The bottom flank may be missing: such a gap reaches down to the floor.
-        if (!(gap.end - gap.start > 0) || !(gap.head - gap.sill > 0) || !gap.evidence[0] || !gap.evidence[1] ||
-            !gap.evidence[3])
+        if (!(gap.end - gap.start > 0) || !(gap.head - gap.sill > 0) || !gap.evidence[0] ||
+            !gap.evidence[1] || !gap.evidence[3])
           return broken();
         for (const auto& e : gap.evidence)
           if (e && !belongs(*e, face)) return broken();
@@ -123,8 +127,9 @@ FaceMap group_witness_points(const std::vector<CloudPoint>& points, const RowMap
   for (const CloudPoint& p : points)
     if (auto it = rows.find(p.record); it != rows.end()) faces[it->second].push_back(p);
   for (auto& [face, list] : faces)
-    std::stable_sort(list.begin(), list.end(),
-                     [](const CloudPoint& a, const CloudPoint& b) { return a.record < b.record; });
+    std::stable_sort(list.begin(), list.end(), [](const CloudPoint& a, const CloudPoint& b) {
+      return a.record < b.record;
+    });
   return faces;
 }
 
@@ -169,7 +174,8 @@ grundlage::Result<void> verify_scan_witness_points(const Bundle& bundle, const F
   return {};
 }
 
-grundlage::Result<void> verify_scan_witness_points(const Bundle& bundle, const std::vector<CloudPoint>& points) {
+grundlage::Result<void> verify_scan_witness_points(const Bundle& bundle,
+                                                   const std::vector<CloudPoint>& points) {
   auto rows = check_scan_bundle(bundle);
   if (!rows) return std::unexpected(rows.error());
   return verify_scan_witness_points(bundle, group_witness_points(points, *rows));

@@ -25,7 +25,8 @@ bool parse_cell(std::string cell, double& out) {
   return end == cell.c_str() + cell.size() && errno != ERANGE && std::fabs(out) <= 1e8;  // NaN fails
 }
 
-bool parse_coordinate_triple(const std::vector<std::string>& cells, std::size_t first, std::array<double, 3>& p) {
+bool parse_coordinate_triple(const std::vector<std::string>& cells, std::size_t first,
+                             std::array<double, 3>& p) {
   for (std::size_t i = 0; i < 3; ++i)
     if (!parse_cell(cells[first + i], p[i])) return false;
   return true;
@@ -36,7 +37,8 @@ std::vector<std::string> split(std::string_view line) {
   std::size_t start = 0;
   for (;;) {
     std::size_t at = line.find(';', start);
-    cells.emplace_back(line.substr(start, at == std::string_view::npos ? std::string_view::npos : at - start));
+    cells.emplace_back(
+        line.substr(start, at == std::string_view::npos ? std::string_view::npos : at - start));
     if (at == std::string_view::npos) return cells;
     start = at + 1;
   }
@@ -45,9 +47,12 @@ std::vector<std::string> split(std::string_view line) {
 bool role_from_cell(std::string cell, Role& role) {
   for (char& c : cell)
     if (c >= 'A' && c <= 'Z') c = char(c - 'A' + 'a');
-  if (cell == "p" || cell == "pass") role = Role::anchor;
-  else if (cell == "k" || cell == "kontrolle") role = Role::check;
-  else return false;
+  if (cell == "p" || cell == "pass")
+    role = Role::anchor;
+  else if (cell == "k" || cell == "kontrolle")
+    role = Role::check;
+  else
+    return false;
   return true;
 }
 

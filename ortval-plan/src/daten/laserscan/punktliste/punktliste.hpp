@@ -19,7 +19,8 @@ inline constexpr std::size_t kMarkListRows = 256;
 bool is_valid_point_name(std::string_view name);
 
 // The marks of the list in file order (at least one), or the first failure.
-grundlage::Result<std::vector<duzurazoruz::passung::Mark>> read_control_point_pairs_csv(std::string_view text);
+grundlage::Result<std::vector<duzurazoruz::passung::Mark>> read_control_point_pairs_csv(
+    std::string_view text);
 
 // Appends the header and one row per mark (ten decimals, CR LF).
 void write_mark_list_csv(std::string& out, const std::vector<duzurazoruz::passung::Mark>& marks);

@@ -63,7 +63,8 @@ grundlage::Result<void> check_order_origin(const skizze::Origin& origin) {
   } else if (recipe.placement) {
     auto command = parse_extension_command(origin.task);
     if (!command) return std::unexpected(command.error());
-    if (!command->placement || !(*command == recipe)) return fail("Lage oder Winkel weichen vom Maßauftrag ab.");
+    if (!command->placement || !(*command == recipe))
+      return fail("Lage oder Winkel weichen vom Maßauftrag ab.");
   } else {
     if (auto same = same_numbers(origin.task, recipe); !same) return same;
     auto command = parse_profile_command(origin.task);

@@ -14,7 +14,8 @@ std::string format_export_number(double x);
 // Appends the entities of every contour (outside on "ORTVAL_PROFILE", holes on "ORTVAL_CUT"); stops at an
 // edge the kernel cannot make, keeping what was written. `handle` counts on across the caller's entities;
 // `owner` is the handle of the block record the entities belong to (the caller's model space).
-void write_profile_dxf(std::string& out, const Drawing& drawing, std::uint32_t& handle, const std::string& owner);
+void write_profile_dxf(std::string& out, const Drawing& drawing, std::uint32_t& handle,
+                       const std::string& owner);
 // Appends one line: the drawing's group with its title and path; nothing for a drawing with a broken edge.
 void write_profile_svg(std::string& out, const Drawing& drawing);
 

@@ -57,7 +57,8 @@ bool ranks_before(const SnapCandidate& a, const SnapCandidate& b) {
   if (da != db) return da < db;
   if (a.kind != b.kind) return a.kind < b.kind;
   if (a.source.tag != b.source.tag) return a.source.tag < b.source.tag;
-  if (both_indexed(a.source, b.source) && a.source.index != b.source.index) return a.source.index < b.source.index;
+  if (both_indexed(a.source, b.source) && a.source.index != b.source.index)
+    return a.source.index < b.source.index;
   const auto xa = total_order_key(a.point.x), xb = total_order_key(b.point.x);
   if (xa != xb) return xa < xb;
   return total_order_key(a.point.y) < total_order_key(b.point.y);
@@ -185,7 +186,9 @@ Bounds box_of_point(Point p) {
 }
 
 Bounds unite(const Bounds& a, const Bounds& b) {
-  return {std::min(a.min_x, b.min_x), std::min(a.min_y, b.min_y), std::max(a.max_x, b.max_x),
+  return {std::min(a.min_x, b.min_x),
+          std::min(a.min_y, b.min_y),
+          std::max(a.max_x, b.max_x),
           std::max(a.max_y, b.max_y)};
 }
 
@@ -240,7 +243,8 @@ std::string_view snap_kind_label(SnapKind kind) {
 std::string snap_candidate_label(const SnapCandidate& candidate) {
   std::string label(snap_kind_label(candidate.kind));
   if (candidate.source.tag == kSourceItem) return label + " #" + std::to_string(candidate.source.index);
-  if (candidate.source.tag == kSourceProfile) return label + " · Profil " + std::to_string(candidate.source.index);
+  if (candidate.source.tag == kSourceProfile)
+    return label + " · Profil " + std::to_string(candidate.source.index);
   return label;
 }
 
@@ -255,8 +259,8 @@ std::optional<Point> last_draft_point(const skizze::ProfileDraft& draft) {
 ConstructionLine current_reference_line(const skizze::ProfileDraft& draft, const ReferenceAxes& axes) {
   const Point origin = axes.active ? axes.origin : last_draft_point(draft).value_or(Point{0, 0});
   const Point direction = axes.active ? axes.direction : Point{1, 0};
-  auto line = geometriekern::konstruktion::make_line_from_point_direction(origin.x, origin.y, direction.x,
-                                                                          direction.y);
+  auto line = geometriekern::konstruktion::make_line_from_point_direction(
+      origin.x, origin.y, direction.x, direction.y);
   // The axes and draft points were validated when they were set; an unusable pair keeps +X at the origin.
   return line ? *line : ConstructionLine{origin, Point{1, 0}};
 }
@@ -267,7 +271,8 @@ Bounds snap_piece_box(const CurvePiece& piece) {
   return b;
 }
 
-SnapResult find_profile_snap(const SnapQuery& query, const skizze::ProfileDraft& draft, const SnapIndex* index) {
+SnapResult find_profile_snap(const SnapQuery& query, const skizze::ProfileDraft& draft,
+                             const SnapIndex* index) {
   Search s;
   s.cursor = query.cursor;
   const ConstructionLine reference = current_reference_line(draft, query.axes);
@@ -289,7 +294,8 @@ SnapResult find_profile_snap(const SnapQuery& query, const skizze::ProfileDraft&
   }
   s.tolerance = kSnapPixels / query.scale;
   s.close_radius = kClosePixels / query.scale;
-  s.box = {s.cursor.x - s.tolerance, s.cursor.y - s.tolerance, s.cursor.x + s.tolerance, s.cursor.y + s.tolerance};
+  s.box = {
+      s.cursor.x - s.tolerance, s.cursor.y - s.tolerance, s.cursor.x + s.tolerance, s.cursor.y + s.tolerance};
 
   if (query.snapping_on) {
     const bool own = !query.dragging && draft.outside.has_value();
@@ -306,9 +312,15 @@ SnapResult find_profile_snap(const SnapQuery& query, const skizze::ProfileDraft&
     if (axes.active) {
       const SnapSource src{kSourceAxes, 0};
       add_at(s, axes.origin, SnapKind::Reference, src, axes.direction);
-      add_at(s, axes.origin + axes.direction * geometriekern::dot(s.cursor - axes.origin, axes.direction),
-             SnapKind::Guide, src, axes.direction);
-      add_at(s, axes.origin + normal * geometriekern::dot(s.cursor - axes.origin, normal), SnapKind::Guide, src,
+      add_at(s,
+             axes.origin + axes.direction * geometriekern::dot(s.cursor - axes.origin, axes.direction),
+             SnapKind::Guide,
+             src,
+             axes.direction);
+      add_at(s,
+             axes.origin + normal * geometriekern::dot(s.cursor - axes.origin, normal),
+             SnapKind::Guide,
+             src,
              normal);
     }
     if (own) {
@@ -316,8 +328,8 @@ SnapResult find_profile_snap(const SnapQuery& query, const skizze::ProfileDraft&
       for (const Path& hole : draft.holes) collect_path_pieces(s, hole);
     }
     if (index && !index->nodes.empty())
-      query_snap_index(*index, 0, s.box,
-                       [&](const SnapItem& item) { collect_segment_snaps(s, item.shape, item.source); });
+      query_snap_index(
+          *index, 0, s.box, [&](const SnapItem& item) { collect_segment_snaps(s, item.shape, item.source); });
 
     std::stable_sort(s.near.begin(), s.near.end(), near_before);
     if (s.near.size() > kMaxNearPieces) {
@@ -366,8 +378,9 @@ SnapResult find_profile_snap(const SnapQuery& query, const skizze::ProfileDraft&
   result.examined = s.examined;
   result.incomplete = s.incomplete;
   for (const SnapCandidate& c : s.candidates) {
-    auto kept = std::find_if(result.candidates.begin(), result.candidates.end(),
-                             [&](const SnapCandidate& k) { return geometriekern::norm(k.point - c.point) < kSame; });
+    auto kept = std::find_if(result.candidates.begin(), result.candidates.end(), [&](const SnapCandidate& k) {
+      return geometriekern::norm(k.point - c.point) < kSame;
+    });
     if (kept != result.candidates.end()) {
       if (!kept->direction) kept->direction = c.direction;
       continue;
@@ -381,10 +394,13 @@ SnapResult find_profile_snap(const SnapQuery& query, const skizze::ProfileDraft&
   return result;
 }
 
-SnapIndex build_snap_index(std::span<const gebaeude::Item> items, const std::map<std::string, Drawing>& drawings,
-                           std::string_view storey_key, const std::optional<std::string>& editing_key) {
+SnapIndex build_snap_index(std::span<const gebaeude::Item> items,
+                           const std::map<std::string, Drawing>& drawings, std::string_view storey_key,
+                           const std::optional<std::string>& editing_key) {
   SnapIndex index;
-  auto add_point = [&](Point p, SnapSource src) { index.items.push_back({SnapShape(p), box_of_point(p), src}); };
+  auto add_point = [&](Point p, SnapSource src) {
+    index.items.push_back({SnapShape(p), box_of_point(p), src});
+  };
   auto add_piece = [&](CurvePiece piece, SnapSource src) {
     const Bounds box = snap_piece_box(piece);
     index.items.push_back({SnapShape(std::move(piece)), box, src});
@@ -399,7 +415,8 @@ SnapIndex build_snap_index(std::span<const gebaeude::Item> items, const std::map
       const auto circle = geometriekern::profil::make_circle_path(a.x, a.y, geometriekern::norm(b - a));
       if (circle) {
         for (std::size_t i = 0; i < 2 && i < circle->edges.size(); ++i)
-          if (auto piece = geometriekern::profil::path_segment_at(*circle, i)) add_piece(std::move(*piece), src);
+          if (auto piece = geometriekern::profil::path_segment_at(*circle, i))
+            add_piece(std::move(*piece), src);
       }
       add_point(b, src);
     } else if (geometriekern::norm(b - a) < 1e-6) {

@@ -77,11 +77,11 @@ struct ReferenceAxes {
 struct SnapQuery {
   ReferenceAxes axes;
   Point cursor;
-  double scale = 1;       // pixels per metre, > 0
-  double grid_step{};     // metres; 0 or less: no grid
+  double scale = 1;    // pixels per metre, > 0
+  double grid_step{};  // metres; 0 or less: no grid
   bool snapping_on = true;
   bool shift{};
-  bool dragging{};        // a handle of the draft is being dragged
+  bool dragging{};  // a handle of the draft is being dragged
 };
 
 struct AxisLock {
@@ -136,8 +136,9 @@ SnapResult find_profile_snap(const SnapQuery& query, const skizze::ProfileDraft&
 
 // The storey's items and the stored drawings on the same storey (`storey_key`), leaving out the one being
 // edited.
-SnapIndex build_snap_index(std::span<const gebaeude::Item> items, const std::map<std::string, Drawing>& drawings,
-                           std::string_view storey_key, const std::optional<std::string>& editing_key);
+SnapIndex build_snap_index(std::span<const gebaeude::Item> items,
+                           const std::map<std::string, Drawing>& drawings, std::string_view storey_key,
+                           const std::optional<std::string>& editing_key);
 // Builds the node over items [first, first + count) and its children; returns its node number.
 std::uint32_t build_snap_index_node(SnapIndex& index, std::uint32_t first, std::uint32_t count);
 // Calls `visit` for every item whose box meets `box`.

@@ -21,7 +21,8 @@ std::vector<std::vector<ScreenPoint>> profile_ring_polylines(const geometriekern
     for (std::size_t i = 0; i < ring.edges.size(); ++i) {
       auto piece = geometriekern::profil::path_segment_at(ring, i);
       const Point end = geometriekern::edge_end(ring.edges[i]);
-      const Bounds b = piece ? geometriekern::kurve::segment_bounds(*piece) : Bounds{end.x, end.y, end.x, end.y};
+      const Bounds b =
+          piece ? geometriekern::kurve::segment_bounds(*piece) : Bounds{end.x, end.y, end.x, end.y};
       x0 = std::min({x0, b.min_x, end.x});
       y0 = std::min({y0, b.min_y, end.y});
       x1 = std::max({x1, b.max_x, end.x});
@@ -29,7 +30,8 @@ std::vector<std::vector<ScreenPoint>> profile_ring_polylines(const geometriekern
       pieces.push_back(piece ? std::optional(*piece) : std::nullopt);
     }
     const ScreenPoint lo = view.to_screen({x0, y0}), hi = view.to_screen({x1, y1});
-    if (hi.x + 6 < view.min_x || lo.x - 6 > view.max_x || hi.y + 6 < view.min_y || lo.y - 6 > view.max_y) continue;
+    if (hi.x + 6 < view.min_x || lo.x - 6 > view.max_x || hi.y + 6 < view.min_y || lo.y - 6 > view.max_y)
+      continue;
     line.push_back(view.to_screen(ring.start));
     for (std::size_t i = 0; i < ring.edges.size() && line.size() <= kRingPointLimit; ++i) {
       flat.clear();

@@ -14,8 +14,8 @@ struct ScreenPoint {
 };
 
 struct RingView {
-  double origin_x{}, origin_y{};  // screen position of the plan point (0, 0)
-  double scale{};                 // pixels per metre
+  double origin_x{}, origin_y{};             // screen position of the plan point (0, 0)
+  double scale{};                            // pixels per metre
   float min_x{}, min_y{}, max_x{}, max_y{};  // the visible rectangle
   ScreenPoint to_screen(geometriekern::Point p) const {
     return {float(origin_x + p.x * scale), float(origin_y + p.y * scale)};

@@ -220,7 +220,8 @@ grundlage::Result<std::string> write_profile_body_quantities(const ProfileBodyEx
   return fail("Bitte .obj, .svg, .csv oder .json wählen.");
 }
 
-grundlage::Result<void> write_export_file(const std::string& path, std::string_view bytes, std::string_view exists) {
+grundlage::Result<void> write_export_file(const std::string& path, std::string_view bytes,
+                                          std::string_view exists) {
   namespace fs = plattform;
   auto file = fs::create_exclusive(path);
   if (!file) {

@@ -46,7 +46,8 @@ grundlage::Result<std::string> write_profile_body_quantities(const ProfileBodyEx
 
 // Creates the file, writes the whole text and flushes it to the disk. An existing file is never touched; a
 // file this call created is removed again when writing or flushing fails.
-grundlage::Result<void> write_export_file(const std::string& path, std::string_view bytes,
-                                          std::string_view exists = "Datei bereits vorhanden. Einen freien Namen wählen.");
+grundlage::Result<void> write_export_file(
+    const std::string& path, std::string_view bytes,
+    std::string_view exists = "Datei bereits vorhanden. Einen freien Namen wählen.");
 
 }  // namespace ortval::profilbau

@@ -7,9 +7,12 @@ namespace ortval::raeume::kosten {
 
 std::string_view quantity_group_label(QuantityGroup group) {
   switch (group) {
-    case QuantityGroup::WallLayers: return "Wandschichten";
-    case QuantityGroup::Openings: return "Öffnungen";
-    case QuantityGroup::Demolition: return "Rückbau";
+    case QuantityGroup::WallLayers:
+      return "Wandschichten";
+    case QuantityGroup::Openings:
+      return "Öffnungen";
+    case QuantityGroup::Demolition:
+      return "Rückbau";
   }
   return "Wandschichten";
 }

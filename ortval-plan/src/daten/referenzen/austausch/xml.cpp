@@ -43,7 +43,8 @@ struct Builder {
 void on_start(void* data, const XML_Char* name, const XML_Char** attrs) {
   auto* b = static_cast<Builder*>(data);
   b->text_run = 0;
-  if (++b->count > max_elements || b->stack.size() > max_stack) return b->stop("XML-Struktur zu umfangreich.");
+  if (++b->count > max_elements || b->stack.size() > max_stack)
+    return b->stop("XML-Struktur zu umfangreich.");
   XmlElement e;
   e.name = local_name(name);
   if (std::string_view(name).size() > max_name * 2 + 1 || e.name.size() > max_name)
@@ -82,8 +83,8 @@ std::size_t space_at(std::string_view s, std::size_t at) {
   if (b == ' ' || (b >= 0x09 && b <= 0x0D)) return 1;
   auto is = [&](std::string_view seq) { return s.substr(at, seq.size()) == seq; };
   if (is("\xC2\x85") || is("\xC2\xA0")) return 2;
-  if (is("\xE1\x9A\x80") || is("\xE2\x80\xA8") || is("\xE2\x80\xA9") || is("\xE2\x80\xAF") || is("\xE2\x81\x9F") ||
-      is("\xE3\x80\x80"))
+  if (is("\xE1\x9A\x80") || is("\xE2\x80\xA8") || is("\xE2\x80\xA9") || is("\xE2\x80\xAF") ||
+      is("\xE2\x81\x9F") || is("\xE3\x80\x80"))
     return 3;
   if (s.size() >= at + 3 && b == 0xE2 && static_cast<unsigned char>(s[at + 1]) == 0x80 &&
       static_cast<unsigned char>(s[at + 2]) >= 0x80 && static_cast<unsigned char>(s[at + 2]) <= 0x8A)
@@ -111,7 +112,6 @@ std::string trim_unicode_space(std::string_view s) {
   }
   return std::string(s.substr(b, e - b));
 }
-
 
 grundlage::Result<XmlElement> read_xml_document(std::string_view bytes) {
   if (bytes.size() > max_bytes) return fail("XML-Datei größer als 2 MiB.");
@@ -141,7 +141,8 @@ grundlage::Result<XmlElement> read_xml_document(std::string_view bytes) {
     }
     return fail("XML ist ungültig.");
   }
-  if (b.stack.size() != 1 || b.stack[0].children.size() != 1) return fail("Eindeutiges XML-Dokument erforderlich.");
+  if (b.stack.size() != 1 || b.stack[0].children.size() != 1)
+    return fail("Eindeutiges XML-Dokument erforderlich.");
   return std::move(b.stack[0].children.front());
 }
 
@@ -156,6 +157,8 @@ std::string xml_attribute(const XmlElement& element, std::string_view name) {
   return it == element.attributes.end() ? std::string() : it->second;
 }
 
-std::string escape_xml_markup(std::string_view text) { return grundlage::text::escape_xml_text(text, true); }
+std::string escape_xml_markup(std::string_view text) {
+  return grundlage::text::escape_xml_text(text, true);
+}
 
 }  // namespace ortval::referenzen

@@ -12,7 +12,8 @@ namespace {
 
 using grundlage::fail;
 
-constexpr std::uint32_t local_signature = 0x04034B50, central_signature = 0x02014B50, end_signature = 0x06054B50;
+constexpr std::uint32_t local_signature = 0x04034B50, central_signature = 0x02014B50,
+                        end_signature = 0x06054B50;
 constexpr std::size_t max_name = 512;
 constexpr std::size_t max_entry_unpacked = 4194304;
 
@@ -25,9 +26,12 @@ void put32(std::string& out, std::uint32_t v) {
   put16(out, v >> 16);
 }
 std::uint32_t get16(std::string_view s, std::size_t at) {
-  return static_cast<unsigned char>(s[at]) | (static_cast<std::uint32_t>(static_cast<unsigned char>(s[at + 1])) << 8);
+  return static_cast<unsigned char>(s[at]) |
+         (static_cast<std::uint32_t>(static_cast<unsigned char>(s[at + 1])) << 8);
 }
-std::uint32_t get32(std::string_view s, std::size_t at) { return get16(s, at) | (get16(s, at + 2) << 16); }
+std::uint32_t get32(std::string_view s, std::size_t at) {
+  return get16(s, at) | (get16(s, at + 2) << 16);
+}
 
 std::uint32_t crc_of(std::string_view data) {
   uLong crc = crc32(0L, Z_NULL, 0);
@@ -46,7 +50,8 @@ bool safe_name(std::string_view n) {
   std::size_t start = 0;
   while (start <= n.size()) {
     auto slash = n.find('/', start);
-    std::string_view part = n.substr(start, slash == std::string_view::npos ? std::string_view::npos : slash - start);
+    std::string_view part =
+        n.substr(start, slash == std::string_view::npos ? std::string_view::npos : slash - start);
     if (part == "..") return false;
     if (slash == std::string_view::npos) break;
     start = slash + 1;
@@ -54,7 +59,8 @@ bool safe_name(std::string_view n) {
   return true;
 }
 
-// Raw Deflate into at most `limit` bytes; an overlong stream stops at limit so that the size check refuses it.
+// Raw Deflate into at most `limit` bytes; an overlong stream stops at limit so that the size check refuses
+// it.
 grundlage::Result<std::string> inflate_raw(std::string_view in, std::size_t limit) {
   z_stream z{};
   if (inflateInit2(&z, -15) != Z_OK) return fail("Deflate-Fehler.");
@@ -152,7 +158,8 @@ grundlage::Result<std::map<std::string, std::string>> read_zip_entries(std::stri
   std::uint64_t declared_total = 0;
   for (std::uint32_t k = 0; k < total; ++k) {
     if (p + 46 > n) return fail("Unvollständiges ZIP-Paket.");
-    if (get32(s, p) != central_signature || (get16(s, p + 8) & 1)) return fail("Verschlüsseltes oder ungültiges ZIP-Paket.");
+    if (get32(s, p) != central_signature || (get16(s, p + 8) & 1))
+      return fail("Verschlüsseltes oder ungültiges ZIP-Paket.");
     std::uint32_t method = get16(s, p + 10), crc = get32(s, p + 16), packed = get32(s, p + 20),
                   unpacked = get32(s, p + 24), name_len = get16(s, p + 28), extra_len = get16(s, p + 30),
                   comment_len = get16(s, p + 32), local = get32(s, p + 42);
@@ -161,12 +168,14 @@ grundlage::Result<std::map<std::string, std::string>> read_zip_entries(std::stri
     if (!grundlage::text::valid_utf8(name)) return fail("Dateiname nicht lesbar.");
     if (!safe_name(name)) return fail("Ungültiger lokaler ZIP-Eintrag.");
     if (std::uint64_t{local} + 30 > n) return fail("Unvollständiges ZIP-Paket.");
-    if (get32(s, local) != local_signature || get16(s, local + 8) != method || get16(s, local + 26) != name_len)
+    if (get32(s, local) != local_signature || get16(s, local + 8) != method ||
+        get16(s, local + 26) != name_len)
       return fail("Ungültiger lokaler ZIP-Eintrag.");
     if (std::uint64_t{local} + 30 + name_len > n) return fail("Unvollständiges ZIP-Paket.");
     if (s.substr(local + 30, name_len) != name) return fail("Ungültiger lokaler ZIP-Eintrag.");
     declared_total += unpacked;
-    if (unpacked > max_entry_unpacked || declared_total > max_zip_bytes) return fail("Entpackter BCF-Inhalt zu groß.");
+    if (unpacked > max_entry_unpacked || declared_total > max_zip_bytes)
+      return fail("Entpackter BCF-Inhalt zu groß.");
     std::uint64_t data = std::uint64_t{local} + 30 + name_len + get16(s, local + 28);
     if (data + packed > p) return fail("Überlappende ZIP-Daten.");
     std::string content;
@@ -181,7 +190,8 @@ grundlage::Result<std::map<std::string, std::string>> read_zip_entries(std::stri
     } else {
       return fail("Nur ZIP Store und Deflate werden unterstützt.");
     }
-    if (content.size() != unpacked || crc_of(content) != crc) return fail("BCF-Prüfsumme oder Dateiliste stimmt nicht.");
+    if (content.size() != unpacked || crc_of(content) != crc)
+      return fail("BCF-Prüfsumme oder Dateiliste stimmt nicht.");
     if (!out.emplace(std::string(name), std::move(content)).second)
       return fail("BCF-Prüfsumme oder Dateiliste stimmt nicht.");
     p += 46 + name_len + extra_len + comment_len;

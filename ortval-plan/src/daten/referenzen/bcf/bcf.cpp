@@ -25,7 +25,9 @@ using grundlage::fail;
 
 constexpr std::string_view declaration = "<?xml version=\"1.0\" encoding=\"UTF-8\"?>";
 
-std::string trimmed(std::string_view s) { return trim_unicode_space(s); }
+std::string trimmed(std::string_view s) {
+  return trim_unicode_space(s);
+}
 
 std::string child_text(const XmlElement& e, std::string_view name) {
   for (const auto& c : e.children)
@@ -74,13 +76,15 @@ std::string xyz(std::string_view name, const Point& p) {
 }
 
 std::string markup_of(const Issue& i) {
-  std::string m = std::string(declaration) + "<Markup><Topic Guid=\"" + i.id + "\" TopicType=\"Issue\" TopicStatus=\"" +
-                  escape_xml_markup(i.status) + "\">" + tag("Title", escape_xml_markup(i.title)) +
-                  tag("CreationDate", escape_xml_markup(i.date)) + tag("CreationAuthor", escape_xml_markup(i.author)) +
+  std::string m = std::string(declaration) + "<Markup><Topic Guid=\"" + i.id +
+                  "\" TopicType=\"Issue\" TopicStatus=\"" + escape_xml_markup(i.status) + "\">" +
+                  tag("Title", escape_xml_markup(i.title)) + tag("CreationDate", escape_xml_markup(i.date)) +
+                  tag("CreationAuthor", escape_xml_markup(i.author)) +
                   tag("Description", escape_xml_markup(i.description)) + "</Topic>";
   for (const Note& n : i.notes)
     m += "<Comment Guid=\"" + n.id + "\">" + tag("Date", escape_xml_markup(n.date)) +
-         tag("Author", escape_xml_markup(n.author)) + tag("Comment", escape_xml_markup(n.text)) + "</Comment>";
+         tag("Author", escape_xml_markup(n.author)) + tag("Comment", escape_xml_markup(n.text)) +
+         "</Comment>";
   if (i.camera) {
     m += "<Viewpoints Guid=\"" + i.view + "\">" + tag("Viewpoint", "viewpoint.bcfv");
     if (!i.png.empty()) m += tag("Snapshot", "snapshot.png");
@@ -98,8 +102,9 @@ std::string viewpoint_of(const Issue& i) {
   }
   v += "<Visibility DefaultVisibility=\"true\"/></Components>";
   const Camera& c = *i.camera;
-  v += tag("OrthogonalCamera", xyz("CameraViewPoint", c.pos) + xyz("CameraDirection", c.direction) +
-                                   xyz("CameraUpVector", c.up) + tag("ViewToWorldScale", bcf_number(c.scale)));
+  v += tag("OrthogonalCamera",
+           xyz("CameraViewPoint", c.pos) + xyz("CameraDirection", c.direction) + xyz("CameraUpVector", c.up) +
+               tag("ViewToWorldScale", bcf_number(c.scale)));
   return v + "</VisualizationInfo>";
 }
 
@@ -178,7 +183,8 @@ grundlage::Result<std::string> write_bcf_zip(const std::vector<Issue>& issues) {
   if (issues.empty()) return fail("Zuerst einen Prüfpunkt anlegen.");
   ZipEntries entries;
   entries.emplace_back("bcf.version",
-                       std::string(declaration) + "<Version VersionId=\"2.1\"><DetailedVersion>2.1</DetailedVersion></Version>");
+                       std::string(declaration) +
+                           "<Version VersionId=\"2.1\"><DetailedVersion>2.1</DetailedVersion></Version>");
   for (const Issue& i : issues) {
     if (i.camera) {
       entries.emplace_back(i.id + "/viewpoint.bcfv", viewpoint_of(i));
@@ -221,7 +227,9 @@ grundlage::Result<std::vector<Issue>> read_bcf_zip(std::string_view package) {
     std::size_t viewpoints = 0;
     for (const auto& c : markup->children) {
       if (c.name == "Comment")
-        issue.notes.push_back(Note{xml_attribute(c, "Guid"), child_text(c, "Date"), child_text(c, "Author"),
+        issue.notes.push_back(Note{xml_attribute(c, "Guid"),
+                                   child_text(c, "Date"),
+                                   child_text(c, "Author"),
                                    child_text(c, "Comment")});
       if (c.name == "Viewpoints") ++viewpoints;
     }
@@ -280,9 +288,12 @@ grundlage::Result<void> merge_issues(std::vector<Issue>& project, const std::vec
     }
     if (!in.status.empty()) it->status = in.status;
     for (const Note& n : in.notes) {
-      auto known = std::find_if(it->notes.begin(), it->notes.end(), [&](const Note& m) { return m.id == n.id; });
-      if (known != it->notes.end()) *known = n;
-      else it->notes.push_back(n);
+      auto known =
+          std::find_if(it->notes.begin(), it->notes.end(), [&](const Note& m) { return m.id == n.id; });
+      if (known != it->notes.end())
+        *known = n;
+      else
+        it->notes.push_back(n);
     }
     for (const auto& g : in.ids)
       if (std::find(it->ids.begin(), it->ids.end(), g) == it->ids.end()) it->ids.push_back(g);
@@ -298,7 +309,8 @@ std::string new_bcf_guid() {
   std::string seed = std::to_string(std::chrono::duration_cast<std::chrono::nanoseconds>(now).count()) + ":" +
                      std::to_string(::getpid()) + ":" + std::to_string(counter.fetch_add(1));
   std::string h = grundlage::hashing::to_hex(grundlage::hashing::sha256(seed));
-  return h.substr(0, 8) + "-" + h.substr(8, 4) + "-4" + h.substr(13, 3) + "-8" + h.substr(17, 3) + "-" + h.substr(20, 12);
+  return h.substr(0, 8) + "-" + h.substr(8, 4) + "-4" + h.substr(13, 3) + "-8" + h.substr(17, 3) + "-" +
+         h.substr(20, 12);
 }
 
 std::string utc_timestamp_text(std::int64_t t) {
@@ -316,7 +328,8 @@ std::string utc_timestamp_text(std::int64_t t) {
 }
 
 std::string utc_timestamp_text() {
-  auto now = std::chrono::duration_cast<std::chrono::seconds>(std::chrono::system_clock::now().time_since_epoch());
+  auto now =
+      std::chrono::duration_cast<std::chrono::seconds>(std::chrono::system_clock::now().time_since_epoch());
   return utc_timestamp_text(now.count());
 }
 
@@ -326,8 +339,9 @@ grundlage::Result<void> verify_bcf_roundtrip(std::string_view package, const std
   bool same = read->size() == expected.size();
   for (const Issue& e : expected) {
     if (!same) break;
-    same = std::any_of(read->begin(), read->end(),
-                       [&](const Issue& r) { return r.id == e.id && r.ids == e.ids && r.status == e.status; });
+    same = std::any_of(read->begin(), read->end(), [&](const Issue& r) {
+      return r.id == e.id && r.ids == e.ids && r.status == e.status;
+    });
   }
   if (!same) return grundlage::fail("BCF-Rückprüfung fehlgeschlagen.");
   return {};

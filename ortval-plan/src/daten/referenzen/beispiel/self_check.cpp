@@ -214,12 +214,15 @@ const std::string& geometry_fixture_a() {
 std::string geometry_fixture_b() {
   std::string b = text_b;
   replace_once(b, "3000.,3900.,0.", "3000.,3820.,0.");
-  replace_once(b, "#43=IFCRECTANGLEPROFILEDEF(.AREA.,$,$,200.,3600.)", "#43=IFCRECTANGLEPROFILEDEF(.AREA.,$,$,310.,3600.)");
+  replace_once(b,
+               "#43=IFCRECTANGLEPROFILEDEF(.AREA.,$,$,200.,3600.)",
+               "#43=IFCRECTANGLEPROFILEDEF(.AREA.,$,$,310.,3600.)");
   replace_once(b, "5900.,2000.,0.", "3950.,2000.,0.");
   replace_once(b, "0000000000000000000057", "0000000000000000000157");
   replace_once(b, "Ostwand", "Trennwand");
   replace_once(b, "#42,#46,$,.NOTDEFINED.", "#42,#46,$,.SOLIDWALL.");
-  replace_once(b, "#47=IFCWALL",
+  replace_once(b,
+               "#47=IFCWALL",
                "#201=IFCPROPERTYSINGLEVALUE('FireRating',$,IFCLABEL('R60'),$);\n"
                "#202=IFCPROPERTYSET('0000000000000000000202',$,'Pset_WallCommon',$,(#201));\n"
                "#203=IFCRELDEFINESBYPROPERTIES('0000000000000000000203',$,$,$,(#47),#202);\n#47=IFCWALL");
@@ -234,9 +237,12 @@ grundlage::Result<GeometrySelfCheck> run_ifc_geometry_self_check() {
   if (!b) return std::unexpected(b.error());
   GeometrySelfCheck check;
   check.references = default_references();
-  Source sa = aligned_source(a->fingerprint, a->length_unit, {Point{0, 0, 0}, Point{10, 0, 0}, Point{0, 10, 0}},
+  Source sa = aligned_source(a->fingerprint,
+                             a->length_unit,
+                             {Point{0, 0, 0}, Point{10, 0, 0}, Point{0, 10, 0}},
                              {Point{0, 0, 0}, Point{10, 0, 0}, Point{0, 10, 0}});
-  Source sb = aligned_source(b->fingerprint, b->length_unit,
+  Source sb = aligned_source(b->fingerprint,
+                             b->length_unit,
                              {Point{10, 20, 0}, Point{14.8, 23.6, 0}, Point{7.6, 23.2, 0}},
                              {Point{0, 0, 0}, Point{6, 0, 0}, Point{0.003, 4.004, 0}});
   if (auto ok = align_reference_by_two_points(sa.alignment); !ok) return std::unexpected(ok.error());

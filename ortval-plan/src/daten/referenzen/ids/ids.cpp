@@ -6,8 +6,8 @@ namespace {
 using grundlage::fail;
 
 std::string simple(std::string_view tag, std::string_view text) {
-  return "<ids:" + std::string(tag) + "><ids:simpleValue>" + escape_xml_markup(text) + "</ids:simpleValue></ids:" +
-         std::string(tag) + ">";
+  return "<ids:" + std::string(tag) + "><ids:simpleValue>" + escape_xml_markup(text) +
+         "</ids:simpleValue></ids:" + std::string(tag) + ">";
 }
 
 }  // namespace
@@ -29,7 +29,8 @@ grundlage::Result<std::vector<Rule>> read_ids_xml(std::string_view bytes) {
       specs = &c;
       ++spec_lists;
     }
-  if (doc->name != "ids" || doc->children.empty() || spec_lists != 1) return fail("Keine IDS-Spezifikationsliste.");
+  if (doc->name != "ids" || doc->children.empty() || spec_lists != 1)
+    return fail("Keine IDS-Spezifikationsliste.");
 
   std::vector<Rule> rules;
   for (const auto& spec : specs->children) {
@@ -42,7 +43,8 @@ grundlage::Result<std::vector<Rule>> read_ids_xml(std::string_view bytes) {
     auto entity = xml_child(*app, "entity");
     std::string min = xml_attribute(*app, "minOccurs"), max = xml_attribute(*app, "maxOccurs");
     if (!entity) {
-      if (app->children.size() != 1) return fail("Nur eine IFC-Klasse mit maximal unbegrenzter Anzahl je IDS-Regel unterstützt.");
+      if (app->children.size() != 1)
+        return fail("Nur eine IFC-Klasse mit maximal unbegrenzter Anzahl je IDS-Regel unterstützt.");
       return std::unexpected(entity.error());
     }
     if (app->children.size() != 1 || (*entity)->children.size() != 1 ||
@@ -95,13 +97,14 @@ grundlage::Result<std::vector<Rule>> read_ids_xml(std::string_view bytes) {
 }
 
 std::string write_ids_xml(const std::vector<Rule>& rules) {
-  std::string out = "<?xml version=\"1.0\" encoding=\"UTF-8\"?><ids:ids xmlns:ids=\"" + std::string(ids_namespace) +
+  std::string out = "<?xml version=\"1.0\" encoding=\"UTF-8\"?><ids:ids xmlns:ids=\"" +
+                    std::string(ids_namespace) +
                     "\"><ids:info><ids:title>ORTVAL CAD</ids:title></ids:info><ids:specifications>";
   for (const Rule& rule : rules) {
     out += "<ids:specification name=\"" + escape_xml_markup(rule.name) + "\" ifcVersion=\"" +
-           escape_xml_markup(rule.version) + "\"><ids:applicability minOccurs=\"" + (rule.required ? "1" : "0") +
-           "\" maxOccurs=\"unbounded\"><ids:entity>" + simple("name", rule.class_) +
-           "</ids:entity></ids:applicability><ids:requirements>";
+           escape_xml_markup(rule.version) + "\"><ids:applicability minOccurs=\"" +
+           (rule.required ? "1" : "0") + "\" maxOccurs=\"unbounded\"><ids:entity>" +
+           simple("name", rule.class_) + "</ids:entity></ids:applicability><ids:requirements>";
     for (const Need& need : rule.needs) {
       out += "<ids:property cardinality=\"required\"";
       if (!need.data_type.empty()) out += " dataType=\"" + escape_xml_markup(need.data_type) + "\"";

@@ -75,10 +75,18 @@ struct Tables {
   double f{1};
 };
 
-const StepValue* at(const std::vector<StepValue>& a, std::size_t k) { return k < a.size() ? &a[k] : nullptr; }
-bool is_ref(const StepValue* v) { return v && v->kind == Kind::reference; }
-bool is_numeric(const StepValue* v) { return v && (v->kind == Kind::integer || v->kind == Kind::real); }
-double numeric(const StepValue& v) { return v.kind == Kind::integer ? static_cast<double>(v.integer) : v.real; }
+const StepValue* at(const std::vector<StepValue>& a, std::size_t k) {
+  return k < a.size() ? &a[k] : nullptr;
+}
+bool is_ref(const StepValue* v) {
+  return v && v->kind == Kind::reference;
+}
+bool is_numeric(const StepValue* v) {
+  return v && (v->kind == Kind::integer || v->kind == Kind::real);
+}
+double numeric(const StepValue& v) {
+  return v.kind == Kind::integer ? static_cast<double>(v.integer) : v.real;
+}
 std::optional<Number> ref_or_none(const StepValue* v) {
   return is_ref(v) ? std::optional<Number>(v->reference) : std::nullopt;
 }
@@ -159,11 +167,13 @@ bool take_listed(Tables& t, Number number, std::string_view cls, const std::vect
   } else if (cls == "IFCPRODUCTDEFINITIONSHAPE") {
     t.shapes[number] = references_in(at(a, 2));
   } else if (cls == "IFCPROPERTYSET") {
-    t.property_sets[number] = {text_of(at(a, 2)), a.size() >= 5 ? references_in(&a[4]) : std::vector<Number>{}};
+    t.property_sets[number] = {text_of(at(a, 2)),
+                               a.size() >= 5 ? references_in(&a[4]) : std::vector<Number>{}};
   } else if (cls == "IFCPROPERTYSINGLEVALUE") {
     take_single_value(t, number, a);
   } else if (cls == "IFCRELVOIDSELEMENT" || cls == "IFCRELFILLSELEMENT") {
-    if (a.size() >= 6 && is_ref(&a[4]) && is_ref(&a[5])) t.relations[a[4].reference].push_back(a[5].reference);
+    if (a.size() >= 6 && is_ref(&a[4]) && is_ref(&a[5]))
+      t.relations[a[4].reference].push_back(a[5].reference);
   } else if (cls == "IFCRELCONTAINEDINSPATIALSTRUCTURE") {
     if (a.size() >= 6 && is_ref(&a[5]))
       for (Number e : references_in(&a[4])) t.containment[e].push_back(a[5].reference);
@@ -196,17 +206,24 @@ void take_generic(Tables& t, plattform::ifc::Schema schema, Number number, const
     p.predefined = std::move(predefined);
     t.products[number] = std::move(p);
   } else if (cls.ends_with("TYPE") || cls.ends_with("STYLE")) {
-    t.types[number] = {cls + " " + gid + " " + predefined,
-                       a.size() >= 6 && a[5].kind == Kind::list ? references_in(&a[5]) : std::vector<Number>{}};
+    t.types[number] = {
+        cls + " " + gid + " " + predefined,
+        a.size() >= 6 && a[5].kind == Kind::list ? references_in(&a[5]) : std::vector<Number>{}};
   }
 }
 
-double length(const Vec3& v) { return std::sqrt(v[0] * v[0] + v[1] * v[1] + v[2] * v[2]); }
+double length(const Vec3& v) {
+  return std::sqrt(v[0] * v[0] + v[1] * v[1] + v[2] * v[2]);
+}
 Vec3 cross(const Vec3& a, const Vec3& b) {
   return {a[1] * b[2] - a[2] * b[1], a[2] * b[0] - a[0] * b[2], a[0] * b[1] - a[1] * b[0]};
 }
-double dot(const Vec3& a, const Vec3& b) { return a[0] * b[0] + a[1] * b[1] + a[2] * b[2]; }
-Vec3 scaled(const Vec3& v, double s) { return {v[0] * s, v[1] * s, v[2] * s}; }
+double dot(const Vec3& a, const Vec3& b) {
+  return a[0] * b[0] + a[1] * b[1] + a[2] * b[2];
+}
+Vec3 scaled(const Vec3& v, double s) {
+  return {v[0] * s, v[1] * s, v[2] * s};
+}
 Vec3 through(const ElementFrame& p, const Vec3& v) {
   Vec3 out;
   for (int k = 0; k < 3; ++k) out[k] = v[0] * p.x_axis[k] + v[1] * p.y_axis[k] + v[2] * p.z_axis[k];
@@ -218,7 +235,8 @@ std::optional<Vec3> unit(const Vec3& v) {
   return scaled(v, 1 / n);
 }
 
-std::optional<ElementFrame> resolve_axis_placement(const Tables& t, Number number, const ElementFrame& parent) {
+std::optional<ElementFrame> resolve_axis_placement(const Tables& t, Number number,
+                                                   const ElementFrame& parent) {
   auto ap = t.axes.find(number);
   if (ap == t.axes.end()) return std::nullopt;
   auto loc = t.points.find(ap->second.location);
@@ -266,7 +284,8 @@ bool near_up(const Vec3& v) {
   return length(d) <= 1e-8;
 }
 
-std::optional<ExtrudedBox> extruded_box(const Tables& t, const Product& p, const std::optional<ElementFrame>& placement) {
+std::optional<ExtrudedBox> extruded_box(const Tables& t, const Product& p,
+                                        const std::optional<ElementFrame>& placement) {
   if (!p.representation || !placement) return std::nullopt;
   auto shape = t.shapes.find(*p.representation);
   if (shape == t.shapes.end()) return std::nullopt;
@@ -332,9 +351,11 @@ void shape_figures(ReferenceElement& e) {
       if (auto o = std::strong_order(a[k], b[k]); o != 0) return o < 0;
     return false;
   });
-  e.vertices.erase(std::unique(e.vertices.begin(), e.vertices.end(),
-                               [](const Vec3& a, const Vec3& b) { return a[0] == b[0] && a[1] == b[1] && a[2] == b[2]; }),
-                   e.vertices.end());
+  e.vertices.erase(
+      std::unique(e.vertices.begin(),
+                  e.vertices.end(),
+                  [](const Vec3& a, const Vec3& b) { return a[0] == b[0] && a[1] == b[1] && a[2] == b[2]; }),
+      e.vertices.end());
 }
 
 std::vector<std::string> product_ids(const Tables& t, const std::vector<Number>& numbers) {
@@ -352,7 +373,8 @@ const ReferenceElement* is_wall_class(const ReferenceElement* element) {
   return c == "IFCWALL" || c == "IFCWALLSTANDARDCASE" || c == "IFCWALLELEMENTEDCASE" ? element : nullptr;
 }
 
-grundlage::Result<ReferenceModel> read_reference_ifc(std::string_view bytes, const grundlage::CancelFlag& cancel) {
+grundlage::Result<ReferenceModel> read_reference_ifc(std::string_view bytes,
+                                                     const grundlage::CancelFlag& cancel) {
   auto inventory = ifc::check_ifc_file(bytes);
   if (!inventory) return std::unexpected(inventory.error());
   auto schema = plattform::ifc::recognise_schema(inventory->schema);
@@ -394,7 +416,8 @@ grundlage::Result<ReferenceModel> read_reference_ifc(std::string_view bytes, con
       e.related = product_ids(t, r->second);
       std::sort(e.related.begin(), e.related.end());
     }
-    if (auto c = t.containment.find(number); c != t.containment.end()) e.containers = product_ids(t, c->second);
+    if (auto c = t.containment.find(number); c != t.containment.end())
+      e.containers = product_ids(t, c->second);
     e.predefined_type = p.predefined;
     std::set<Number> sets;
     if (auto s = t.assigned_sets.find(number); s != t.assigned_sets.end()) sets = s->second;
@@ -429,11 +452,13 @@ grundlage::Result<ReferenceModel> read_reference_ifc(std::string_view bytes, con
     model.notes.push_back(std::to_string(unresolved) +
                           " Platzierungen nicht auflösbar. Bei Körpern wird die Mitte verglichen.");
   if (t.own_unit_values > 0)
-    model.notes.push_back(std::to_string(t.own_unit_values) + " Einzelwerte mit eigener Einheit ausgelassen.");
+    model.notes.push_back(std::to_string(t.own_unit_values) +
+                          " Einzelwerte mit eigener Einheit ausgelassen.");
   return model;
 }
 
-grundlage::Result<ReferenceModel> load_reference_file(const std::string& path, const grundlage::CancelFlag& cancel) {
+grundlage::Result<ReferenceModel> load_reference_file(const std::string& path,
+                                                      const grundlage::CancelFlag& cancel) {
   auto refuse = [] { return fail("Eine lokale IFC-Datei auswählen."); };
   if (path.empty() || path[0] != '/' || path.starts_with("//") || path.starts_with("\\\\")) return refuse();
   std::string lower;
@@ -474,7 +499,8 @@ void run_reference_load_job(ReferenceLoadJob job) {
 }
 
 grundlage::Result<void> start_reference_load_job(ReferenceLoadJob job) {
-  auto started = ifc::start_ifc_worker([job = std::move(job)]() mutable { run_reference_load_job(std::move(job)); });
+  auto started =
+      ifc::start_ifc_worker([job = std::move(job)]() mutable { run_reference_load_job(std::move(job)); });
   if (!started) return std::unexpected(started.error());
   return {};
 }

@@ -70,11 +70,13 @@ struct ReferenceModel {
 // "IFCWALLELEMENTEDCASE"); null otherwise and for null.
 const ReferenceElement* is_wall_class(const ReferenceElement* element);
 
-grundlage::Result<ReferenceModel> read_reference_ifc(std::string_view bytes, const grundlage::CancelFlag& cancel);
+grundlage::Result<ReferenceModel> read_reference_ifc(std::string_view bytes,
+                                                     const grundlage::CancelFlag& cancel);
 
 // A local, plain STEP file (".ifc") read whole, at most 64 MiB + 1 byte, and then as above.
 inline constexpr std::size_t reference_read_bound = 67108865;
-grundlage::Result<ReferenceModel> load_reference_file(const std::string& path, const grundlage::CancelFlag& cancel);
+grundlage::Result<ReferenceModel> load_reference_file(const std::string& path,
+                                                      const grundlage::CancelFlag& cancel);
 
 using ReferenceOutcome = grundlage::Result<ReferenceModel>;
 struct ReferenceLoadJob {

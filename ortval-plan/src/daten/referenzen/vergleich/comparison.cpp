@@ -13,11 +13,18 @@ namespace ortval::referenzen {
 namespace {
 
 double distance(const Vec3& a, const Vec3& b) {
-  return std::sqrt((a[0] - b[0]) * (a[0] - b[0]) + (a[1] - b[1]) * (a[1] - b[1]) + (a[2] - b[2]) * (a[2] - b[2]));
+  return std::sqrt((a[0] - b[0]) * (a[0] - b[0]) + (a[1] - b[1]) * (a[1] - b[1]) +
+                   (a[2] - b[2]) * (a[2] - b[2]));
 }
-double norm(const Vec3& v) { return std::sqrt(v[0] * v[0] + v[1] * v[1] + v[2] * v[2]); }
-Vec3 sub(const Vec3& a, const Vec3& b) { return {a[0] - b[0], a[1] - b[1], a[2] - b[2]}; }
-double dot(const Vec3& a, const Vec3& b) { return a[0] * b[0] + a[1] * b[1] + a[2] * b[2]; }
+double norm(const Vec3& v) {
+  return std::sqrt(v[0] * v[0] + v[1] * v[1] + v[2] * v[2]);
+}
+Vec3 sub(const Vec3& a, const Vec3& b) {
+  return {a[0] - b[0], a[1] - b[1], a[2] - b[2]};
+}
+double dot(const Vec3& a, const Vec3& b) {
+  return a[0] * b[0] + a[1] * b[1] + a[2] * b[2];
+}
 Vec3 cross(const Vec3& a, const Vec3& b) {
   return {a[1] * b[2] - a[2] * b[1], a[2] * b[0] - a[0] * b[2], a[0] * b[1] - a[1] * b[0]};
 }
@@ -38,9 +45,12 @@ std::string size_text(const Vec3& s) {
 std::string value_text_of(const PropertyValue* v) {
   if (!v) return "–";
   switch (v->kind) {
-    case PropertyValue::Kind::length: return fixed(v->number * 1000, 2) + " mm";
-    case PropertyValue::Kind::number: return fixed(v->number, 5);
-    case PropertyValue::Kind::text: return v->text;
+    case PropertyValue::Kind::length:
+      return fixed(v->number * 1000, 2) + " mm";
+    case PropertyValue::Kind::number:
+      return fixed(v->number, 5);
+    case PropertyValue::Kind::text:
+      return v->text;
   }
   return {};
 }
@@ -48,9 +58,12 @@ std::string value_text_of(const PropertyValue* v) {
 bool values_equal(const PropertyValue& a, const PropertyValue& b, double t) {
   if (a.kind != b.kind) return false;
   switch (a.kind) {
-    case PropertyValue::Kind::length: return std::fabs(a.number - b.number) <= t;
-    case PropertyValue::Kind::number: return std::fabs(a.number - b.number) <= 1e-8;
-    case PropertyValue::Kind::text: return a.text == b.text;
+    case PropertyValue::Kind::length:
+      return std::fabs(a.number - b.number) <= t;
+    case PropertyValue::Kind::number:
+      return std::fabs(a.number - b.number) <= 1e-8;
+    case PropertyValue::Kind::text:
+      return a.text == b.text;
   }
   return false;
 }
@@ -110,7 +123,8 @@ bool surface_covered(const ReferenceElement& e, const ReferenceElement& f, doubl
   if (f.triangles.empty()) return e.vertices.empty() && e.triangles.empty();
   std::vector<std::array<Vec3, 3>> local;
   local.reserve(f.triangles.size());
-  for (const auto& tri : f.triangles) local.push_back({to_local(f, tri[0]), to_local(f, tri[1]), to_local(f, tri[2])});
+  for (const auto& tri : f.triangles)
+    local.push_back({to_local(f, tri[0]), to_local(f, tri[1]), to_local(f, tri[2])});
   auto near = [&](const Vec3& p) {
     for (const auto& tri : local)
       if (point_triangle_distance(p, tri[0], tri[1], tri[2]) <= t) return true;
@@ -133,7 +147,8 @@ bool same_shape(const ReferenceElement& a, const ReferenceElement& b, double t) 
   if (!(std::fabs(a.area - b.area) <= std::max(norm(a.size), norm(b.size)) * 8 * t)) return false;
   if (a.vertices.size() == b.vertices.size()) {
     bool pairwise = true;
-    for (std::size_t i = 0; pairwise && i < a.vertices.size(); ++i) pairwise = distance(a.vertices[i], b.vertices[i]) <= t;
+    for (std::size_t i = 0; pairwise && i < a.vertices.size(); ++i)
+      pairwise = distance(a.vertices[i], b.vertices[i]) <= t;
     if (pairwise) return true;
   }
   if (points_covered(a.vertices, b.vertices, t) && points_covered(b.vertices, a.vertices, t)) return true;
@@ -162,7 +177,9 @@ int rank(ChangeFlags c) {
 
 }  // namespace
 
-std::string property_value_text(const PropertyValue* value) { return value_text_of(value); }
+std::string property_value_text(const PropertyValue* value) {
+  return value_text_of(value);
+}
 
 std::string difference_label(DifferenceFlags changes) {
   static constexpr const char* labels[] = {"Neu", "Entfallen", "Lage", "Form", "Typ", "Werte", "Ohne Netz"};
@@ -177,7 +194,8 @@ bool points_covered(const std::vector<Vec3>& p, const std::vector<Vec3>& q, doub
   if (q.empty()) return false;
   std::unordered_map<std::array<std::int64_t, 3>, std::vector<std::size_t>, CellHash> grid;
   grid.reserve(q.size());
-  for (std::size_t i = 0; i < q.size(); ++i) grid[{cell_of(q[i][0], t), cell_of(q[i][1], t), cell_of(q[i][2], t)}].push_back(i);
+  for (std::size_t i = 0; i < q.size(); ++i)
+    grid[{cell_of(q[i][0], t), cell_of(q[i][1], t), cell_of(q[i][2], t)}].push_back(i);
   for (const Vec3& v : p) {
     std::array<std::int64_t, 3> c{cell_of(v[0], t), cell_of(v[1], t), cell_of(v[2], t)};
     bool covered = false;
@@ -237,7 +255,8 @@ std::vector<ComparisonRow> compare_reference_models(const ReferenceModel& ma, co
     Vec3 d{0, 0, 0};
     if (a->placement && b->placement) {
       double diag = std::max(1.0, norm(a->size));
-      const Vec3 ElementFrame::*axes[] = {&ElementFrame::x_axis, &ElementFrame::y_axis, &ElementFrame::z_axis};
+      const Vec3 ElementFrame::*axes[] = {
+          &ElementFrame::x_axis, &ElementFrame::y_axis, &ElementFrame::z_axis};
       for (auto axis : axes) {
         double e = distance(turned(align_a, (*a->placement).*axis), turned(align_b, (*b->placement).*axis));
         if (diag * e > t) {
@@ -245,14 +264,15 @@ std::vector<ComparisonRow> compare_reference_models(const ReferenceModel& ma, co
           break;
         }
       }
-      d = sub(place_in_project(align_b, b->placement->origin), place_in_project(align_a, a->placement->origin));
+      d = sub(place_in_project(align_b, b->placement->origin),
+              place_in_project(align_a, a->placement->origin));
     }
     if (bodies && shape_same && !rotated)
       d = sub(place_in_project(align_b, b->centre), place_in_project(align_a, a->centre));
     if (norm(d) > t || rotated) {
       row.changes |= change::Moved;
-      row.notes.push_back("Δ XYZ   " + fixed(d[0] * 1000, 2, true) + " / " + fixed(d[1] * 1000, 2, true) + " / " +
-                          fixed(d[2] * 1000, 2, true) + " mm" + (rotated ? " · gedreht" : ""));
+      row.notes.push_back("Δ XYZ   " + fixed(d[0] * 1000, 2, true) + " / " + fixed(d[1] * 1000, 2, true) +
+                          " / " + fixed(d[2] * 1000, 2, true) + " mm" + (rotated ? " · gedreht" : ""));
     }
     row.offset = d;
     if (a->ifc_class != b->ifc_class || a->predefined_type != b->predefined_type) {
@@ -271,12 +291,14 @@ std::vector<ComparisonRow> compare_reference_models(const ReferenceModel& ma, co
     }
     rows.push_back(std::move(row));
   }
-  std::stable_sort(rows.begin(), rows.end(),
-                   [](const ComparisonRow& x, const ComparisonRow& y) { return rank(x.changes) < rank(y.changes); });
+  std::stable_sort(rows.begin(), rows.end(), [](const ComparisonRow& x, const ComparisonRow& y) {
+    return rank(x.changes) < rank(y.changes);
+  });
   return rows;
 }
 
-void refresh_comparison(const References& references, const std::array<std::optional<ReferenceModel>, 2>& models,
+void refresh_comparison(const References& references,
+                        const std::array<std::optional<ReferenceModel>, 2>& models,
                         std::vector<ComparisonRow>& rows, std::string& selected_key, bool& isolate) {
   rows = models[0] && models[1] ? compare_reference_models(*models[0], *models[1], references)
                                 : std::vector<ComparisonRow>{};

@@ -43,7 +43,8 @@ std::vector<ComparisonRow> compare_reference_models(const ReferenceModel& a, con
 
 // Recomputes the rows (empty unless both models are loaded) and keeps the selection while its key is an
 // element of A or B; otherwise the first row is selected and isolate is switched off.
-void refresh_comparison(const References& references, const std::array<std::optional<ReferenceModel>, 2>& models,
+void refresh_comparison(const References& references,
+                        const std::array<std::optional<ReferenceModel>, 2>& models,
                         std::vector<ComparisonRow>& rows, std::string& selected_key, bool& isolate);
 
 // A value as the notes show it: a length in millimetres with two decimals and " mm", another number with

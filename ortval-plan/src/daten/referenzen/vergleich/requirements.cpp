@@ -9,7 +9,9 @@ namespace {
 
 constexpr std::size_t max_findings = 5000;
 
-char lower(char c) { return c >= 'A' && c <= 'Z' ? static_cast<char>(c - 'A' + 'a') : c; }
+char lower(char c) {
+  return c >= 'A' && c <= 'Z' ? static_cast<char>(c - 'A' + 'a') : c;
+}
 bool equal_nocase(std::string_view a, std::string_view b) {
   if (a.size() != b.size()) return false;
   for (std::size_t i = 0; i < a.size(); ++i)
@@ -49,7 +51,8 @@ IdsCheckResult check_rules_against_model(const ReferenceModel& model, const std:
       rest = end == std::string_view::npos ? std::string_view{} : rest.substr(end);
     }
     if (!version_ok) {
-      result.findings.push_back({"", rule.name + " · erwartet " + rule.version + ", geladen " + model.schema});
+      result.findings.push_back(
+          {"", rule.name + " · erwartet " + rule.version + ", geladen " + model.schema});
       if (result.findings.size() >= max_findings) return result;
       continue;
     }
@@ -63,7 +66,8 @@ IdsCheckResult check_rules_against_model(const ReferenceModel& model, const std:
         auto p = e.properties.find(key);
         if (p == e.properties.end()) {
           problem = "fehlt oder ist nicht lesbar";
-        } else if (p->second.kind == PropertyValue::Kind::text && grundlage::text::trim_white_space(p->second.text).empty()) {
+        } else if (p->second.kind == PropertyValue::Kind::text &&
+                   grundlage::text::trim_white_space(p->second.text).empty()) {
           problem = "ist leer";
         } else if (auto m = e.measure_types.find(key);
                    !need.data_type.empty() && (m == e.measure_types.end() || m->second != need.data_type)) {

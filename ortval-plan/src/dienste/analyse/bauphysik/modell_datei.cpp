@@ -2,8 +2,8 @@
 
 #include "Grundlage/json/json.hpp"
 #include "Plattform/dateisystem/dateisystem.hpp"
-#include "ortval-plan/src/dienste/analyse/bauphysik/snapshot.hpp"
 #include "ortval-plan/src/daten/analyse/eingaben/inputs.hpp"
+#include "ortval-plan/src/dienste/analyse/bauphysik/snapshot.hpp"
 #include "ortval-plan/src/modell/analyse/folgen/vergleich/vergleich.hpp"
 #include "ortval-plan/src/modell/analyse/huelle/huelle.hpp"
 
@@ -32,7 +32,8 @@ grundlage::Result<std::string> build_analysis_model_json(const EnvelopeModel& mo
 }
 
 grundlage::Result<std::string> write_analysis_model_file(const std::string& path, const EnvelopeModel& model,
-                                                         const Settings& settings, const AnalysisResults* results) {
+                                                         const Settings& settings,
+                                                         const AnalysisResults* results) {
   auto text = build_analysis_model_json(model, settings, results);
   if (!text) return std::unexpected(text.error());
   auto file = plattform::create_exclusive(path);

@@ -18,6 +18,7 @@ grundlage::Result<std::string> build_analysis_model_json(const EnvelopeModel& mo
 // Creates `path` as a new file with the document; the notice for the information line, or the failure for
 // the error line. An existing file is never replaced; a failed write leaves no file.
 grundlage::Result<std::string> write_analysis_model_file(const std::string& path, const EnvelopeModel& model,
-                                                         const Settings& settings, const AnalysisResults* results);
+                                                         const Settings& settings,
+                                                         const AnalysisResults* results);
 
 }  // namespace ortval::analyse

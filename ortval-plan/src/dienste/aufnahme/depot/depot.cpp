@@ -16,8 +16,8 @@
 #include "Grundlage/messages/system_error.hpp"
 #include "Plattform/dateisystem/privat.hpp"
 #include "ortval-plan/src/daten/aufnahme/check.hpp"
-#include "ortval-plan/src/dienste/aufnahme/depot/reader.hpp"
 #include "ortval-plan/src/daten/aufnahme/lokal/projects.hpp"
+#include "ortval-plan/src/dienste/aufnahme/depot/reader.hpp"
 #include "ortval-plan/src/dienste/dateien/lokal.hpp"
 #include "ortval-plan/src/dienste/dateien/original_hashes.hpp"
 

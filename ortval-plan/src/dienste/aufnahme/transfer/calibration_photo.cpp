@@ -4,8 +4,8 @@
 #include <cmath>
 
 #include "Grundlage/hashing/sha256.hpp"
-#include "ortval-plan/src/dienste/aufnahme/depot/depot.hpp"
 #include "ortval-plan/src/daten/bildserie/video/foto.hpp"
+#include "ortval-plan/src/dienste/aufnahme/depot/depot.hpp"
 
 namespace ortval::aufnahme {
 namespace {

@@ -11,8 +11,8 @@
 
 #include "Grundlage/jobs/cancel_flag.hpp"
 #include "Grundlage/messages/message.hpp"
-#include "ortval-plan/src/dienste/aufnahme/depot/reader.hpp"
 #include "ortval-plan/src/daten/aufnahme/manifest.hpp"
+#include "ortval-plan/src/dienste/aufnahme/depot/reader.hpp"
 
 namespace ortval::aufnahme {
 

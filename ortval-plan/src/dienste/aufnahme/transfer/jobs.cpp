@@ -82,29 +82,33 @@ grundlage::Result<plattform::bild::Image> build_original_preview(const std::stri
 void run_capture_open_job(std::string path, std::string password, grundlage::CancelFlag cancel, JobSlot slot,
                           Repaint repaint) {
   auto r = open_encrypted_capture(path, std::move(password), cancel);
-  hand_over(slot, r ? CaptureJobResult(std::make_unique<OpenedCapture>(std::move(*r))) : failure_of(r), repaint);
+  hand_over(
+      slot, r ? CaptureJobResult(std::make_unique<OpenedCapture>(std::move(*r))) : failure_of(r), repaint);
 }
 
 void run_capture_transfer_job(std::unique_ptr<OpenedCapture> opened, std::string plan_path,
                               grundlage::CancelFlag cancel, JobSlot slot, Repaint repaint) {
   auto r = decrypt_capture_originals(std::move(*opened), plan_path, cancel);
   opened.reset();
-  hand_over(slot, r ? CaptureJobResult(std::make_unique<TransferResult>(std::move(*r))) : failure_of(r), repaint);
+  hand_over(
+      slot, r ? CaptureJobResult(std::make_unique<TransferResult>(std::move(*r))) : failure_of(r), repaint);
 }
 
 void run_depot_check_job(std::string plan_path, Media projects, grundlage::CancelFlag cancel, JobSlot slot,
                          Repaint repaint) {
   auto r = verify_depot_originals(plan_path, projects, cancel);
-  hand_over(slot,
-            r ? CaptureJobResult(EvidenceCheckReport{std::move(*r), std::move(plan_path), std::move(projects)})
-              : failure_of(r),
-            repaint);
+  hand_over(
+      slot,
+      r ? CaptureJobResult(EvidenceCheckReport{std::move(*r), std::move(plan_path), std::move(projects)})
+        : failure_of(r),
+      repaint);
 }
 
 void run_capture_preview_job(std::string plan_path, Capture capture, std::string digest, MediaDecoder decode,
                              grundlage::CancelFlag cancel, JobSlot slot, Repaint repaint) {
   auto r = build_original_preview(plan_path, capture, digest, cancel, decode);
-  hand_over(slot, r ? CaptureJobResult(PreviewResult{std::move(digest), std::move(*r)}) : failure_of(r), repaint);
+  hand_over(
+      slot, r ? CaptureJobResult(PreviewResult{std::move(digest), std::move(*r)}) : failure_of(r), repaint);
 }
 
 void run_original_export_job(std::string plan_path, Capture capture, std::string digest, std::string target,

@@ -34,7 +34,7 @@ struct ExportDone {};
 
 // Tags 0 to 4 in this order; a failure carries the operation's message unchanged.
 using CaptureJobResult = std::variant<std::unique_ptr<OpenedCapture>, std::unique_ptr<TransferResult>,
-                               EvidenceCheckReport, PreviewResult, ExportDone, grundlage::Message>;
+                                      EvidenceCheckReport, PreviewResult, ExportDone, grundlage::Message>;
 using JobSlot = grundlage::ResultSlot<CaptureJobResult>;
 
 // An image decoded by the media decoder: 8-bit RGB rows from the top.

@@ -7,8 +7,8 @@
 
 #include "Grundlage/jobs/cancel_flag.hpp"
 #include "Grundlage/messages/message.hpp"
-#include "ortval-plan/src/dienste/aufnahme/depot/depot.hpp"
 #include "ortval-plan/src/daten/aufnahme/manifest.hpp"
+#include "ortval-plan/src/dienste/aufnahme/depot/depot.hpp"
 #include "ortval-plan/src/dienste/aufnahme/transfer/capture_file.hpp"
 
 namespace ortval::aufnahme {

@@ -5,13 +5,13 @@
 
 #include "Grundlage/hashing/sha256.hpp"
 #include "Grundlage/json/json.hpp"
-#include "ortval-plan/src/dienste/export/package.hpp"
 #include "Grundlage/text/plain_text.hpp"
 #include "ortval-plan/src/daten/identitaet/identity.hpp"
 #include "ortval-plan/src/daten/ifc/guid.hpp"
-#include "ortval-plan/src/daten/referenzen/bcf/bcf.hpp"
-#include "ortval-plan/src/dienste/modellkern/abbild/project_model.hpp"
 #include "ortval-plan/src/daten/projekt/file.hpp"
+#include "ortval-plan/src/daten/referenzen/bcf/bcf.hpp"
+#include "ortval-plan/src/dienste/export/package.hpp"
+#include "ortval-plan/src/dienste/modellkern/abbild/project_model.hpp"
 #include "ortval-plan/src/modell/gebaeude/modell/model.hpp"
 
 namespace ortval::baustelle {
@@ -39,22 +39,26 @@ std::string package_manifest(const std::vector<PackageFile>& files, const std::s
   std::string out = "{\n  \"files\": [";
   for (std::size_t i = 0; i < files.size(); ++i) {
     out += i ? ",\n" : "\n";
-    out += "    {\n      \"bytes\": " + std::to_string(files[i].bytes.size()) + ",\n      \"name\": " +
-           json_of(files[i].name) + ",\n      \"sha256\": \"" + grundlage::hashing::sha256_hex(files[i].bytes) +
-           "\"\n    }";
+    out += "    {\n      \"bytes\": " + std::to_string(files[i].bytes.size()) +
+           ",\n      \"name\": " + json_of(files[i].name) + ",\n      \"sha256\": \"" +
+           grundlage::hashing::sha256_hex(files[i].bytes) + "\"\n    }";
   }
   out += files.empty() ? "],\n" : "\n  ],\n";
-  out += "  \"package\": \"" + key + "\",\n  \"plan_manifest\": " + json_of(plan_manifest) + ",\n  \"schema\": 1\n}";
+  out += "  \"package\": \"" + key + "\",\n  \"plan_manifest\": " + json_of(plan_manifest) +
+         ",\n  \"schema\": 1\n}";
   return out;
 }
 
-bool is_closed(const referenzen::Issue& topic) { return grundlage::text::trimmed_lower(topic.status) == "closed"; }
+bool is_closed(const referenzen::Issue& topic) {
+  return grundlage::text::trimmed_lower(topic.status) == "closed";
+}
 
 }  // namespace
 
 std::string plan_book_digest(const planbuch::Sheets& s) {
-  return grundlage::hashing::sha256_hex("[" + json_of(s.pages) + "," + json_of(s.secondary) + "," + json_of(s.terms) +
-                                        "," + json_of(s.dates) + "," + json_of(s.numbers) + "]");
+  return grundlage::hashing::sha256_hex("[" + json_of(s.pages) + "," + json_of(s.secondary) + "," +
+                                        json_of(s.terms) + "," + json_of(s.dates) + "," + json_of(s.numbers) +
+                                        "]");
 }
 
 std::string plan_state_digest(const gebaeude::Items& working, const gebaeude::Model& model) {
@@ -64,8 +68,8 @@ std::string plan_state_digest(const gebaeude::Items& working, const gebaeude::Mo
     for (std::size_t n = 0; n < h.levels.size(); ++n) {
       const gebaeude::Floor& floor = h.levels[n];
       const gebaeude::Items* items = gebaeude::storey_items_of(h, working, n);
-      text += (n ? ",[" : "[") + json_of(items ? *items : gebaeude::Items{}) + ",[" + json_of(floor.plate) + "," +
-              (std::isfinite(floor.clear) ? json_of(floor.clear) : "null") + "]]";
+      text += (n ? ",[" : "[") + json_of(items ? *items : gebaeude::Items{}) + ",[" + json_of(floor.plate) +
+              "," + (std::isfinite(floor.clear) ? json_of(floor.clear) : "null") + "]]";
     }
     text += "],[" + json_of(h.roof) + "," + json_of(h.stairs) + "],";
   } else {
@@ -88,7 +92,9 @@ std::optional<std::string> site_issue_status(const Index& index, const gebaeude:
   return std::nullopt;
 }
 
-grundlage::Result<std::string> planindex_json(const Index& index) { return grundlage::json::write_pretty(index); }
+grundlage::Result<std::string> planindex_json(const Index& index) {
+  return grundlage::json::write_pretty(index);
+}
 
 grundlage::Result<std::string> export_topics_for_site(const referenzen::References& references) {
   std::vector<referenzen::Issue> open;
@@ -134,8 +140,10 @@ grundlage::Result<SiteCheckPoints> collect_site_check_points(const gebaeude::Ite
   }
   for (const ausgabe::Deviation& d : ausgabe_export::output_check_labels(working, model, model.meta)) {
     const std::string token = identitaet::identity_token_u32(model.identities, "item", d.id);
-    out.push_back(Point{"Ziel/" + token, d.opening + " · " + d.storey,
-                        "Ist " + d.drawn + "   ·   Ziel " + d.target + ". " + d.note, std::nullopt,
+    out.push_back(Point{"Ziel/" + token,
+                        d.opening + " · " + d.storey,
+                        "Ist " + d.drawn + "   ·   Ziel " + d.target + ". " + d.note,
+                        std::nullopt,
                         {identitaet::item_element_ref(model.identities, d.id)}});
   }
   return result;
@@ -177,15 +185,18 @@ Reply sample_site_reply(const Index& index) {
   r.author = "Bauleitung · Musterbüro";
   r.place = "EG · Eingang zum Hof";
   r.title = "Türanschlag weicht vom Plan ab";
-  r.text = "Am Hof ist der Türanschlag links markiert. Bitte mit dem freigegebenen Türblatt abgleichen und vor der "
-           "Montage klären.";
+  r.text =
+      "Am Hof ist der Türanschlag links markiert. Bitte mit dem freigegebenen Türblatt abgleichen und vor "
+      "der "
+      "Montage klären.";
   r.owner = "Objektplanung";
   r.due = "2026-12-15";
   return r;
 }
 
 grundlage::Result<SitePackage> write_site_package(const std::vector<PackageFile>& issue_files,
-                                                  const gebaeude::Items& working, const gebaeude::Model& model) {
+                                                  const gebaeude::Items& working,
+                                                  const gebaeude::Model& model) {
   const std::map<std::string, std::string> folder = folder_of(issue_files);
   auto issued = planbuch::check_last_issue(folder, model.sheets.log);
   if (!issued) return std::unexpected(issued.error());
@@ -206,7 +217,8 @@ grundlage::Result<SitePackage> write_site_package(const std::vector<PackageFile>
   index.manifest = entry.manifest;
   index.model = plan_state_digest(issued_items, issued_model);
   index.pdf = grundlage::hashing::sha256_hex((*issued)[0]);
-  for (const planbuch::Sheet& s : issued_model.sheets.pages) index.pages.push_back(Page{s.nr, s.name, s.index});
+  for (const planbuch::Sheet& s : issued_model.sheets.pages)
+    index.pages.push_back(Page{s.nr, s.name, s.index});
   auto points = collect_site_check_points(issued_items, issued_model);
   if (!points) return std::unexpected(points.error());
   index.points = std::move(points->points);
@@ -224,10 +236,12 @@ grundlage::Result<SitePackage> write_site_package(const std::vector<PackageFile>
   if (!key) return std::unexpected(key.error());
   auto licence = find_licence_text(issue_files);
   if (!licence) return std::unexpected(licence.error());
-  out.files = {PackageFile{"Start.html", std::move(*start)}, PackageFile{"Planbuch.pdf", (*issued)[0]},
+  out.files = {PackageFile{"Start.html", std::move(*start)},
+               PackageFile{"Planbuch.pdf", (*issued)[0]},
                PackageFile{"Planindex.json", std::move(*planindex)},
                PackageFile{"Inter-Lizenz.txt", std::move(*licence)}};
-  if (points->bcf) out.files.push_back(PackageFile{std::string(referenzen::bcf_file_name), std::move(*points->bcf)});
+  if (points->bcf)
+    out.files.push_back(PackageFile{std::string(referenzen::bcf_file_name), std::move(*points->bcf)});
   std::string manifest = package_manifest(out.files, *key, index.manifest);
   out.files.push_back(PackageFile{"Manifest.json", std::move(manifest)});
   out.index = std::move(index);

@@ -11,10 +11,10 @@
 #include "Grundlage/text/plain_text.hpp"
 #include "ortval-plan/src/daten/baustelle/paket.hpp"
 #include "ortval-plan/src/daten/planbuch/blaetter.hpp"
+#include "ortval-plan/src/daten/planbuch/manifest.hpp"
 #include "ortval-plan/src/daten/projekt/book_fwd.hpp"
 #include "ortval-plan/src/daten/referenzen/references.hpp"
 #include "ortval-plan/src/modell/gebaeude/modell/model_fwd.hpp"
-#include "ortval-plan/src/daten/planbuch/manifest.hpp"
 
 namespace ortval::baustelle {
 
@@ -27,8 +27,12 @@ inline bool is_single_line_text(std::string_view text, std::size_t max_chars) {
 inline bool is_multi_line_text(std::string_view text, std::size_t max_chars) {
   return grundlage::text::is_block_text(text, max_chars);
 }
-inline grundlage::Result<std::string> package_key(const Index& index) { return package_fingerprint(index); }
-inline grundlage::Result<void> validate_site_index(const Index& index) { return check_index(index); }
+inline grundlage::Result<std::string> package_key(const Index& index) {
+  return package_fingerprint(index);
+}
+inline grundlage::Result<void> validate_site_index(const Index& index) {
+  return check_index(index);
+}
 inline grundlage::Result<void> check_site_feedback(const Index& index, const Reply& reply) {
   return check_reply(reply, index);
 }
@@ -38,7 +42,8 @@ grundlage::Result<std::string> find_licence_text(const std::vector<PackageFile>&
 
 struct SitePackage {
   Index index;
-  std::vector<PackageFile> files;  // Start.html, Planbuch.pdf, Planindex.json, Inter-Lizenz.txt, [Pruefpunkte.bcfzip,] Manifest.json
+  std::vector<PackageFile> files;  // Start.html, Planbuch.pdf, Planindex.json, Inter-Lizenz.txt,
+                                   // [Pruefpunkte.bcfzip,] Manifest.json
 };
 
 // Over the sheets and the plan book's four languages; the issue register is not part of it.
@@ -76,6 +81,7 @@ grundlage::Result<std::string> build_site_start_html(const Index& index);
 Reply sample_site_reply(const Index& index);
 
 grundlage::Result<SitePackage> write_site_package(const std::vector<PackageFile>& issue_files,
-                                                  const gebaeude::Items& working, const gebaeude::Model& model);
+                                                  const gebaeude::Items& working,
+                                                  const gebaeude::Model& model);
 
 }  // namespace ortval::baustelle

@@ -7,8 +7,8 @@
 #include "Grundlage/hashing/sha256.hpp"
 #include "Plattform/dateisystem/dateisystem.hpp"
 #include "ortval-plan/src/daten/aufnahme/lokal/projects.hpp"
-#include "ortval-plan/src/dienste/aufnahme/depot/depot.hpp"
 #include "ortval-plan/src/daten/bildserie/selection.hpp"
+#include "ortval-plan/src/dienste/aufnahme/depot/depot.hpp"
 #include "ortval-plan/src/dienste/dateien/lokal.hpp"
 #include "ortval-plan/src/dienste/dateien/original_hashes.hpp"
 
@@ -43,7 +43,8 @@ grundlage::Result<void> copy_into_depot(const std::string& plan_path, const vide
       got += *n;
     }
     const std::string_view bytes(reinterpret_cast<const char*>(piece.data()), want);
-    if (auto w = plattform::write_all(work->second, bytes); !w) return fail(dateien::describe_io_error(w.error()));
+    if (auto w = plattform::write_all(work->second, bytes); !w)
+      return fail(dateien::describe_io_error(w.error()));
     dateien::update_original_hashes(hashes, bytes);
     if (cancel) cancel->advance(want);
     done += want;

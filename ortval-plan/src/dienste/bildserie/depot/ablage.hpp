@@ -20,10 +20,9 @@ struct LocalSelectionResult {
 
 // Blocking, for a worker thread; counts bytes on the flag. Originals committed before a failure stay in the
 // depot, where a later call finds them.
-grundlage::Result<LocalSelectionResult> store_local_selection(const std::string& plan_path,
-                                                              const aufnahme::Media& media,
-                                                              const std::vector<video::CheckedOriginal>& selection,
-                                                              const std::string& title,
-                                                              const grundlage::CancelFlag& cancel);
+grundlage::Result<LocalSelectionResult> store_local_selection(
+    const std::string& plan_path, const aufnahme::Media& media,
+    const std::vector<video::CheckedOriginal>& selection, const std::string& title,
+    const grundlage::CancelFlag& cancel);
 
 }  // namespace ortval::bildserie

@@ -6,8 +6,8 @@
 #include <set>
 
 #include "Grundlage/text/decimal.hpp"
-#include "ortval-plan/src/modell/gebaeude/modell/house_rules.hpp"
 #include "ortval-plan/src/daten/gebaeude/names.hpp"
+#include "ortval-plan/src/modell/gebaeude/modell/house_rules.hpp"
 #include "ortval-plan/src/modell/gebaeude/modell/model.hpp"
 #include "ortval-plan/src/modell/kern/items.hpp"
 
@@ -43,7 +43,6 @@ const Item* resolve(const Anchor& a, const Items& items) {
   if (!it || it->kind != a.kind || it->host != a.host || !anchorable(it->kind)) return nullptr;
   return it;
 }
-
 
 double cross(Pt a, Pt b) {
   return a.x * b.y - a.y * b.x;
@@ -92,21 +91,30 @@ bool feature_offered(Kind kind, AnchorFeature f) {
 std::string_view feature_label(Kind kind, AnchorFeature f) {
   const bool opening = kind == Kind::door || kind == Kind::window;
   switch (f) {
-    case AnchorFeature::axis: return "Achse";
-    case AnchorFeature::minus: return "Kante \u2212";
-    case AnchorFeature::plus: return "Kante +";
-    case AnchorFeature::start: return opening ? "Laibung A" : "Anfang A";
-    case AnchorFeature::end: return opening ? "Laibung B" : "Ende B";
+    case AnchorFeature::axis:
+      return "Achse";
+    case AnchorFeature::minus:
+      return "Kante \u2212";
+    case AnchorFeature::plus:
+      return "Kante +";
+    case AnchorFeature::start:
+      return opening ? "Laibung A" : "Anfang A";
+    case AnchorFeature::end:
+      return opening ? "Laibung B" : "Ende B";
   }
   return "Achse";
 }
 
 std::string_view mode_label(BindingMode mode) {
   switch (mode) {
-    case BindingMode::read: return "Mitlaufend";
-    case BindingMode::fixed: return "Fest";
-    case BindingMode::parallel: return "Parallel";
-    case BindingMode::square: return "90°";
+    case BindingMode::read:
+      return "Mitlaufend";
+    case BindingMode::fixed:
+      return "Fest";
+    case BindingMode::parallel:
+      return "Parallel";
+    case BindingMode::square:
+      return "90°";
   }
   return "Mitlaufend";
 }

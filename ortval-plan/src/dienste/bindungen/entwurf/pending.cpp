@@ -14,12 +14,14 @@
 namespace ortval::bindungen {
 namespace {
 
-using grundlage::fail;
 using gebaeude::Kind;
+using grundlage::fail;
 
 constexpr const char* pick_two = "Zwei Bezüge im Plan wählen.";
 
-bool pickable(Kind k) { return k == Kind::wall || k == Kind::line || k == Kind::door || k == Kind::window; }
+bool pickable(Kind k) {
+  return k == Kind::wall || k == Kind::line || k == Kind::door || k == Kind::window;
+}
 
 const Item* find_pick(const Items& items, std::uint32_t id) {
   if (id == 0) return nullptr;
@@ -28,8 +30,11 @@ const Item* find_pick(const Items& items, std::uint32_t id) {
 }
 
 Anchor anchor_of(const Item& item, AnchorFeature feature, const Model& model) {
-  return Anchor{item.id, identitaet::identity_token_u32(model.identities, "item", item.id), item.kind,
-                item.host, feature};
+  return Anchor{item.id,
+                identitaet::identity_token_u32(model.identities, "item", item.id),
+                item.kind,
+                item.host,
+                feature};
 }
 
 struct Anchors {
@@ -46,7 +51,9 @@ AnchorFeature default_feature(Kind k) {
   return k == Kind::door || k == Kind::window ? AnchorFeature::start : AnchorFeature::axis;
 }
 
-bool distance_mode(BindingMode m) { return m == BindingMode::read || m == BindingMode::fixed; }
+bool distance_mode(BindingMode m) {
+  return m == BindingMode::read || m == BindingMode::fixed;
+}
 
 void remeasure(PendingBinding& p, const Items& items, const Model& model) {
   if (auto m = measure_pending_binding(p, items, model)) p.target = std::abs(m->d) * 1000.0;
@@ -108,8 +115,10 @@ void pick_item_for_binding(PendingBinding& pending, NextPick& next, const Item& 
   } else {
     if (clicked.id == pending.a_item) {
       pending.b_feature = AnchorFeature::end;
-      if (pending.a_feature == AnchorFeature::axis) pending.a_feature = AnchorFeature::start;
-      else if (pending.a_feature == AnchorFeature::end) pending.b_feature = AnchorFeature::start;
+      if (pending.a_feature == AnchorFeature::axis)
+        pending.a_feature = AnchorFeature::start;
+      else if (pending.a_feature == AnchorFeature::end)
+        pending.b_feature = AnchorFeature::start;
     } else {
       pending.b_feature = deflt;
     }
@@ -144,8 +153,8 @@ grundlage::Result<BindingPreview> build_binding_preview(const PendingBinding& pe
   std::uint32_t number = pending.number;
   std::uint32_t old_dim = 0;
   if (pending.editing) {
-    auto old = std::find_if(m.constraints.begin(), m.constraints.end(),
-                            [&](const Link& l) { return l.no == pending.number; });
+    auto old = std::find_if(
+        m.constraints.begin(), m.constraints.end(), [&](const Link& l) { return l.no == pending.number; });
     if (old == m.constraints.end()) return fail("Die gewählte Bindung fehlt.");
     old_dim = old->dim;
     remove_binding_by_number(m.constraints, pending.number);
@@ -182,14 +191,16 @@ grundlage::Result<BindingPreview> build_binding_preview(const PendingBinding& pe
     for (const Link& other : m.constraints)
       if (other.a == link.a && other.b == link.b && other.mode == link.mode) {
         char text[160];
-        std::snprintf(text, sizeof text,
-                      "B%02u und B%02u verwenden dieselben Bezüge. Bestehende Bindung auswählen.", number,
+        std::snprintf(text,
+                      sizeof text,
+                      "B%02u und B%02u verwenden dieselben Bezüge. Bestehende Bindung auswählen.",
+                      number,
                       other.no);
         return fail(text);
       }
     m.constraints.push_back(std::move(link));
-    std::stable_sort(m.constraints.begin(), m.constraints.end(),
-                     [](const Link& x, const Link& y) { return x.no < y.no; });
+    std::stable_sort(
+        m.constraints.begin(), m.constraints.end(), [](const Link& x, const Link& y) { return x.no < y.no; });
   }
   if (auto r = propagate_dimension_bindings(working, model, w, m); !r) return std::unexpected(r.error());
   if (auto r = kern::check_storey_items(w); !r) return std::unexpected(r.error());

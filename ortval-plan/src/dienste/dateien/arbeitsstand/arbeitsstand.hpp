@@ -8,9 +8,9 @@
 #include <string_view>
 
 #include "Grundlage/messages/message.hpp"
+#include "ortval-plan/src/daten/detail/auftraege.hpp"
 #include "ortval-plan/src/daten/projekt/book.hpp"
 #include "ortval-plan/src/dienste/dateien/arbeitsstand/lease.hpp"
-#include "ortval-plan/src/daten/detail/auftraege.hpp"
 #include "ortval-plan/src/modell/gebaeude/modell/model_fwd.hpp"
 
 namespace plattform {

@@ -1,8 +1,8 @@
 #include "ortval-plan/src/dienste/einstieg/suche/suche.hpp"
 
 #include <algorithm>
-#include <cmath>
 #include <charconv>
+#include <cmath>
 #include <cstdint>
 #include <cstdio>
 #include <filesystem>
@@ -59,22 +59,25 @@ std::optional<ElementHit> search_element(const gebaeude::Model& model, const geb
       ElementHit hit;
       hit.command = EditorCommand{Command::component, 0, static_cast<std::int32_t>(id), k};
       hit.point = {(it.a.x + it.b.x) / 2, (it.a.y + it.b.y) / 2};
-      hit.title = std::string(kind) + "  #" + std::to_string(id) + "    ·    " + gebaeude::storey_label(model, k);
-      hit.subtitle = "Im Grundriss zeigen    ·    X " + metres(hit.point.x) + " m    Y " + metres(hit.point.y) + " m";
+      hit.title =
+          std::string(kind) + "  #" + std::to_string(id) + "    ·    " + gebaeude::storey_label(model, k);
+      hit.subtitle =
+          "Im Grundriss zeigen    ·    X " + metres(hit.point.x) + " m    Y " + metres(hit.point.y) + " m";
       return hit;
     }
   }
   return std::nullopt;
 }
 
-StartSearch search_start_view(const gebaeude::Model& model, const gebaeude::Items& working, std::string_view query,
-                              bool has_last_file, bool has_backup) {
+StartSearch search_start_view(const gebaeude::Model& model, const gebaeude::Items& working,
+                              std::string_view query, bool has_last_file, bool has_backup) {
   StartSearch out;
   out.element = search_element(model, working, query);
   const auto cat = command_catalogue();
   for (std::size_t row : search_commands(query)) {
     const Command tag = cat[row].command.tag;
-    if ((tag == Command::recent_file && !has_last_file) || (tag == Command::restore_work_state && !has_backup))
+    if ((tag == Command::recent_file && !has_last_file) ||
+        (tag == Command::restore_work_state && !has_backup))
       continue;
     out.commands.push_back(row);
   }

@@ -31,8 +31,8 @@ struct StartSearch {
   std::optional<ElementHit> element;  // shown first
   std::vector<std::size_t> commands;  // catalogue rows, best first
 };
-StartSearch search_start_view(const gebaeude::Model& model, const gebaeude::Items& working, std::string_view query,
-                              bool has_last_file, bool has_backup);
+StartSearch search_start_view(const gebaeude::Model& model, const gebaeude::Items& working,
+                              std::string_view query, bool has_last_file, bool has_backup);
 
 // One entry of the start list: a catalogue row with its own subtitle.
 struct StartAction {

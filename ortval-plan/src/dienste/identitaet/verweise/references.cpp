@@ -22,9 +22,13 @@ std::size_t slot_number(std::string_view rest) {
 }
 
 std::string_view item_kind_word(std::string_view kind) {
-  static constexpr std::pair<std::string_view, std::string_view> words[] = {
-      {"WALL", "Wand"},      {"DOOR", "Tür"},        {"WINDOW", "Fenster"},      {"CIRCLE", "Kreis"},
-      {"DIM", "Maß"},        {"AIRTERMINAL", "Luftauslass"}, {"LIGHTFIXTURE", "Leuchte"}};
+  static constexpr std::pair<std::string_view, std::string_view> words[] = {{"WALL", "Wand"},
+                                                                            {"DOOR", "Tür"},
+                                                                            {"WINDOW", "Fenster"},
+                                                                            {"CIRCLE", "Kreis"},
+                                                                            {"DIM", "Maß"},
+                                                                            {"AIRTERMINAL", "Luftauslass"},
+                                                                            {"LIGHTFIXTURE", "Leuchte"}};
   for (auto [k, w] : words)
     if (k == kind) return w;
   return "Linie";
@@ -167,12 +171,16 @@ planbuch::View new_sheet_reference(const planbuch::Source& target, float x, floa
   using planbuch::Source;
   planbuch::View view;
   switch (target.index()) {
-    case Source::plan: view.token = identity_token_u64(model.identities, "storey", std::get<Source::plan>(target)); break;
+    case Source::plan:
+      view.token = identity_token_u64(model.identities, "storey", std::get<Source::plan>(target));
+      break;
     case Source::section:
       view.token = identity_token_u64(model.identities, "storey", std::get<Source::section>(target));
       break;
-    case Source::elevation: break;
-    default: view.token = identity_token_u32(model.identities, "item", std::get<Source::detail>(target).id);
+    case Source::elevation:
+      break;
+    default:
+      view.token = identity_token_u32(model.identities, "item", std::get<Source::detail>(target).id);
   }
   view.source = target;
   view.x = x;
@@ -184,8 +192,11 @@ planbuch::View new_sheet_reference(const planbuch::Source& target, float x, floa
 
 planbuch::View next_sheet_reference(const planbuch::Source& target, std::size_t h, const Model& model) {
   const bool item = target.index() == planbuch::Source::detail;
-  return new_sheet_reference(target, 18.0f + 5.0f * static_cast<float>(h), 32.0f + 6.0f * static_cast<float>(h),
-                             item ? 5 : 100, model);
+  return new_sheet_reference(target,
+                             18.0f + 5.0f * static_cast<float>(h),
+                             32.0f + 6.0f * static_cast<float>(h),
+                             item ? 5 : 100,
+                             model);
 }
 
 gebaeude::Pt plan_origin(const Model& model, const Items& shown) {

@@ -1,12 +1,12 @@
 #include <cmath>
 #include <thread>
 
+#include "ortval-plan/src/dienste/konto/auftrag/auftrag.hpp"
 #include "ortval-plan/src/modell/agent/kontext/kontext.hpp"
 #include "ortval-plan/src/modell/agent/versatz/auftrag.hpp"
 #include "ortval-plan/src/modell/beispiel/example_plan.hpp"
 #include "ortval-plan/src/modell/beispiel/test_order.hpp"
 #include "ortval-plan/src/modell/kern/items.hpp"
-#include "ortval-plan/src/dienste/konto/auftrag/auftrag.hpp"
 #include "ortval-plan/src/modell/konto/netz/stream.hpp"
 
 namespace ortval::konto {
@@ -21,7 +21,10 @@ using Slot = grundlage::ResultSlot<AccountTaskResult>;
 template <class Work>
 void start_task(AccountState& state, std::string progress, bool cancellable, Work work) {
   if (state.task || state.order_running) return;
-  AccountTask task{Slot{}, grundlage::new_cancel_flag(), std::make_shared<const bool>(true), std::move(progress),
+  AccountTask task{Slot{},
+                   grundlage::new_cancel_flag(),
+                   std::make_shared<const bool>(true),
+                   std::move(progress),
                    cancellable};
   state.notice.reset();
   std::thread([work = std::move(work), slot = task.slot, cancel = task.cancel, alive = task.alive]() mutable {
@@ -36,8 +39,10 @@ void start_task(AccountState& state, std::string progress, bool cancellable, Wor
 void start_account_loading(AccountState& state) {
   reset_account_panel(state);
   const bool idle = !state.task && !state.order_running;
-  start_task(state, "Lokale Konten werden gelesen …", true,
-             [](Slot slot, const grundlage::CancelFlag& cancel) { run_account_load_task(slot, cancel); });
+  start_task(
+      state, "Lokale Konten werden gelesen …", true, [](Slot slot, const grundlage::CancelFlag& cancel) {
+        run_account_load_task(slot, cancel);
+      });
   if (idle && state.task) state.task->loading = true;
 }
 
@@ -49,27 +54,34 @@ void cancel_account_loading(AccountState& state) {
 
 void start_sign_in_task(AccountState& state, std::optional<AccountKey> known) {
   reset_account_panel(state);
-  start_task(state, "Anmeldung im Systembrowser abschließen …", true,
+  start_task(state,
+             "Anmeldung im Systembrowser abschließen …",
+             true,
              [known](Slot slot, grundlage::CancelFlag cancel) { run_sign_in_task(known, cancel, slot); });
 }
 
 void start_sign_out_task(AccountState& state, AccountKey key) {
   reset_account_panel(state);
-  start_task(state, "Sitzung wird beendet …", false,
-             [key](Slot slot, const grundlage::CancelFlag&) { run_sign_out_task(key, slot); });
+  start_task(state, "Sitzung wird beendet …", false, [key](Slot slot, const grundlage::CancelFlag&) {
+    run_sign_out_task(key, slot);
+  });
 }
 
 void start_model_fetch(AccountState& state, AccountKey key) {
   reset_account_panel(state);
-  start_task(state, "Freigegebene Modelle abrufen …", true,
-             [key](Slot slot, grundlage::CancelFlag cancel) { run_model_fetch_task(key, cancel, slot); });
+  start_task(state, "Freigegebene Modelle abrufen …", true, [key](Slot slot, grundlage::CancelFlag cancel) {
+    run_model_fetch_task(key, cancel, slot);
+  });
 }
 
 void start_test_order(AccountState& state, AccountKey key, std::string slug) {
   state.chatgpt_chosen = false;
   state.passed_test.reset();
-  start_task(state, "Verschiebung im Testplan berechnen …", true,
-             [key, slug](Slot slot, grundlage::CancelFlag cancel) { run_test_order_task(key, slug, cancel, slot); });
+  start_task(
+      state,
+      "Verschiebung im Testplan berechnen …",
+      true,
+      [key, slug](Slot slot, grundlage::CancelFlag cancel) { run_test_order_task(key, slug, cancel, slot); });
 }
 
 void run_account_load_task(Slot slot, const grundlage::CancelFlag& cancel) {
@@ -89,10 +101,12 @@ void run_account_load_task(Slot slot, const grundlage::CancelFlag& cancel) {
 void run_sign_out_task(AccountKey key, Slot slot) {
   auto out = sign_out_account(key);
   if (!out) return slot.put(TaskError{out.error().text});
-  slot.put(AccountsLoaded{out->index, std::move(out->accounts),
-                          out->confirmed ? "Abgemeldet. Die Registrierung bleibt für eine erneute Anmeldung erhalten."
-                                         : "Lokal abgemeldet. Widerruf bei OpenAI nicht bestätigt. Bitte die "
-                                           "Verbindung auch in ChatGPT prüfen."});
+  slot.put(AccountsLoaded{out->index,
+                          std::move(out->accounts),
+                          out->confirmed
+                              ? "Abgemeldet. Die Registrierung bleibt für eine erneute Anmeldung erhalten."
+                              : "Lokal abgemeldet. Widerruf bei OpenAI nicht bestätigt. Bitte die "
+                                "Verbindung auch in ChatGPT prüfen."});
 }
 
 void run_model_fetch_task(AccountKey key, grundlage::CancelFlag cancel, Slot slot) {
@@ -113,7 +127,8 @@ void run_test_order_task(AccountKey key, std::string slug, grundlage::CancelFlag
       [&](const agent::ProposalRequest& request) -> grundlage::Result<std::string> {
         auto token = refresh_account_tokens(key, cancel);
         if (!token) return std::unexpected(token.error());
-        auto answer = stream_account_response(*token, build_response_request(slug, request.system, request.user), cancel);
+        auto answer = stream_account_response(
+            *token, build_response_request(slug, request.system, request.user), cancel);
         wipe(*token);
         return answer;
       });
@@ -121,7 +136,9 @@ void run_test_order_task(AccountKey key, std::string slug, grundlage::CancelFlag
   slot.put(TestPassed{std::move(key), std::move(slug)});
 }
 
-kern::Items test_plan() { return beispiel::build_example_plan(); }
+kern::Items test_plan() {
+  return beispiel::build_example_plan();
+}
 
 grundlage::Result<TestRequest> build_test_request() {
   auto request = beispiel::build_assistant_test_request();
@@ -129,8 +146,12 @@ grundlage::Result<TestRequest> build_test_request() {
   return TestRequest{std::move(request->system), std::move(request->user)};
 }
 
-grundlage::Result<void> check_test_answer(std::string_view answer) { return beispiel::check_assistant_test_answer(answer); }
+grundlage::Result<void> check_test_answer(std::string_view answer) {
+  return beispiel::check_assistant_test_answer(answer);
+}
 
-grundlage::Result<void> check_test_result(const kern::Items& result) { return beispiel::check_assistant_test_result(result); }
+grundlage::Result<void> check_test_result(const kern::Items& result) {
+  return beispiel::check_assistant_test_result(result);
+}
 
 }  // namespace ortval::konto

@@ -12,7 +12,9 @@ namespace {
 using grundlage::fail;
 using kern::Kind;
 
-bool is_opening(Kind k) { return k == Kind::door || k == Kind::window; }
+bool is_opening(Kind k) {
+  return k == Kind::door || k == Kind::window;
+}
 
 bool same_choice(const AccountChoice& c, const AccountKey& key, std::string_view slug) {
   return c.key.client == key.client && c.key.generation == key.generation && c.model.slug == slug;
@@ -96,7 +98,8 @@ void take_account_task_result(AccountState& state,
     if (choice && same_choice(*choice, t->key, t->slug)) {
       state.passed_test = PassedTest{t->key, t->slug};
       state.notice = Notice{
-          "Geprüft. Fenster 21 um 125 mm nach rechts versetzt. Breite und übrige Bauteile sind unverändert.", false};
+          "Geprüft. Fenster 21 um 125 mm nach rechts versetzt. Breite und übrige Bauteile sind unverändert.",
+          false};
     } else {
       state.notice = Notice{"Modell zwischenzeitlich geändert.", true};
     }
@@ -111,12 +114,15 @@ void run_sign_in_task(std::optional<AccountKey> known, grundlage::CancelFlag can
     return;
   }
   const bool plan = stored->index < stored->accounts.size() && stored->accounts[stored->index].plan_use;
-  slot.put(AccountsLoaded{stored->index, std::move(stored->accounts),
+  slot.put(AccountsLoaded{stored->index,
+                          std::move(stored->accounts),
                           plan ? "Angemeldet. Jetzt die Kontomodelle abrufen."
                                : "Angemeldet. Die Freigabe der Plannutzung fehlt."});
 }
 
-std::string untested_model_message() { return "Zuerst ein Kontomodell wählen und mit dem Testauftrag prüfen."; }
+std::string untested_model_message() {
+  return "Zuerst ein Kontomodell wählen und mit dem Testauftrag prüfen.";
+}
 
 grundlage::Result<AccountChoice> check_account_order_ready(const AccountState& state) {
   if (state.task || state.order_running || state.release_pending)
@@ -138,14 +144,19 @@ grundlage::Result<ImageOrderJob> prepare_image_order(const AccountState& state, 
   if (png.size() < 8 || png.size() > 4194304 || !std::string_view(png).starts_with(signature) ||
       order.size() > 1600 || blank)
     return fail("Ausschnitt oder Messwerte fehlen. Bild erneut eingrenzen.");
-  return ImageOrderJob{*choice, state.accounts[state.selected_account].label, std::move(order), std::move(png),
+  return ImageOrderJob{*choice,
+                       state.accounts[state.selected_account].label,
+                       std::move(order),
+                       std::move(png),
                        std::move(instructions)};
 }
 
-grundlage::Result<std::string> run_account_image_order(const ImageOrderJob& job, const grundlage::CancelFlag& cancel) {
+grundlage::Result<std::string> run_account_image_order(const ImageOrderJob& job,
+                                                       const grundlage::CancelFlag& cancel) {
   auto token = refresh_account_tokens(job.choice.key, cancel);
   if (!token) return std::unexpected(token.error());
-  auto answer = send_image_request(*token, job.choice.model.slug, job.instructions, job.order, job.png, cancel);
+  auto answer =
+      send_image_request(*token, job.choice.model.slug, job.instructions, job.order, job.png, cancel);
   wipe(*token);
   if (!answer) return answer;
   if (auto c = check_cancel(cancel); !c) return std::unexpected(c.error());
@@ -158,8 +169,8 @@ void run_account_drawing_order(AccountDrawingJob job) {
   if (!token) {
     result = token.error();
   } else {
-    auto answer = stream_account_response(*token, build_response_request(job.model, job.instructions, job.request),
-                                          job.cancel);
+    auto answer = stream_account_response(
+        *token, build_response_request(job.model, job.instructions, job.request), job.cancel);
     wipe(*token);
     if (!answer) {
       result = answer.error();
@@ -167,12 +178,16 @@ void run_account_drawing_order(AccountDrawingJob job) {
       result = c.error();
     } else if (job.group_selection) {
       auto offset = gruppenauftrag::check_group_offset_reply(*job.group_selection, *answer);
-      if (offset) result = std::move(*offset);
-      else result = offset.error();
+      if (offset)
+        result = std::move(*offset);
+      else
+        result = offset.error();
     } else {
       auto ops = apply_account_drawing_reply(job.items, job.selection, job.wall_scope, job.order, *answer);
-      if (ops) result = std::move(*ops);
-      else result = ops.error();
+      if (ops)
+        result = std::move(*ops);
+      else
+        result = ops.error();
     }
   }
   wipe(job.instructions);
@@ -199,7 +214,8 @@ grundlage::Result<std::vector<agent::Op>> apply_account_drawing_reply(const kern
   return merge_wall_scoped_ops(items, wall, *ops);
 }
 
-grundlage::Result<std::vector<agent::Op>> merge_wall_scoped_ops(const kern::Items& items, const kern::Items& wall,
+grundlage::Result<std::vector<agent::Op>> merge_wall_scoped_ops(const kern::Items& items,
+                                                                const kern::Items& wall,
                                                                 const std::vector<agent::Op>& ops) {
   if (wall.empty()) return fail("Bitte zuerst ein Objekt auswählen.");
   const std::string stale = "Der Ausschnitt ist unvollständig oder veraltet. Bitte erneut auswählen.";

@@ -13,10 +13,10 @@
 #include "Grundlage/jobs/cancel_flag.hpp"
 #include "Grundlage/jobs/result_slot.hpp"
 #include "ortval-plan/src/daten/agent/operationen.hpp"
+#include "ortval-plan/src/dienste/konto/tresor/register.hpp"
 #include "ortval-plan/src/modell/beispiel/test_order.hpp"
 #include "ortval-plan/src/modell/gruppenauftrag/gruppenauftrag.hpp"
 #include "ortval-plan/src/modell/kern/items.hpp"
-#include "ortval-plan/src/dienste/konto/tresor/register.hpp"
 
 namespace ortval::konto {
 
@@ -90,9 +90,11 @@ void start_sign_out_task(AccountState& state, AccountKey key);
 void start_model_fetch(AccountState& state, AccountKey key);
 void start_test_order(AccountState& state, AccountKey key, std::string slug);
 
-void run_account_load_task(grundlage::ResultSlot<AccountTaskResult> slot, const grundlage::CancelFlag& cancel = {});
+void run_account_load_task(grundlage::ResultSlot<AccountTaskResult> slot,
+                           const grundlage::CancelFlag& cancel = {});
 void run_sign_out_task(AccountKey key, grundlage::ResultSlot<AccountTaskResult> slot);
-void run_model_fetch_task(AccountKey key, grundlage::CancelFlag cancel, grundlage::ResultSlot<AccountTaskResult> slot);
+void run_model_fetch_task(AccountKey key, grundlage::CancelFlag cancel,
+                          grundlage::ResultSlot<AccountTaskResult> slot);
 void run_test_order_task(AccountKey key, std::string slug, grundlage::CancelFlag cancel,
                          grundlage::ResultSlot<AccountTaskResult> slot);
 
@@ -112,7 +114,8 @@ void reset_account_panel(AccountState& state);
 std::optional<AccountChoice> selected_account_model(const AccountState& state);
 std::optional<AccountChoice> verified_account_model(const AccountState& state);
 // Once per frame; `repaint_after` asks for the next frame while a task runs.
-void take_account_task_result(AccountState& state, const std::function<void(std::chrono::milliseconds)>& repaint_after);
+void take_account_task_result(AccountState& state,
+                              const std::function<void(std::chrono::milliseconds)>& repaint_after);
 // The preferred model of a fresh catalogue.
 std::size_t preferred_model(const std::vector<AccountModel>& models);
 
@@ -128,9 +131,11 @@ struct ImageOrderJob {
 };
 grundlage::Result<ImageOrderJob> prepare_image_order(const AccountState& state, std::string instructions,
                                                      std::string order, std::string png);
-grundlage::Result<std::string> run_account_image_order(const ImageOrderJob& job, const grundlage::CancelFlag& cancel);
+grundlage::Result<std::string> run_account_image_order(const ImageOrderJob& job,
+                                                       const grundlage::CancelFlag& cancel);
 
-using AccountOrderResult = std::variant<std::vector<agent::Op>, gruppenauftrag::GroupOffset, grundlage::Message>;
+using AccountOrderResult =
+    std::variant<std::vector<agent::Op>, gruppenauftrag::GroupOffset, grundlage::Message>;
 
 struct AccountDrawingJob {
   AccountKey key;
@@ -150,7 +155,8 @@ grundlage::Result<std::vector<agent::Op>> apply_account_drawing_reply(const kern
                                                                       std::string_view answer);
 
 // The change checked on one wall's cut-out, carried to the whole storey.
-grundlage::Result<std::vector<agent::Op>> merge_wall_scoped_ops(const kern::Items& items, const kern::Items& wall,
+grundlage::Result<std::vector<agent::Op>> merge_wall_scoped_ops(const kern::Items& items,
+                                                                const kern::Items& wall,
                                                                 const std::vector<agent::Op>& ops);
 
 }  // namespace ortval::konto

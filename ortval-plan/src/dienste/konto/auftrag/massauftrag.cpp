@@ -15,7 +15,8 @@ using grundlage::fail;
 namespace json = grundlage::json;
 
 std::string selected_model_name(const AccountState& account) {
-  return account.selected_model < account.models.size() ? account.models[account.selected_model].slug : std::string();
+  return account.selected_model < account.models.size() ? account.models[account.selected_model].slug
+                                                        : std::string();
 }
 
 }  // namespace
@@ -27,7 +28,8 @@ void end_release(ReleaseState& release) {
   release.release.reset();
 }
 
-grundlage::Result<void> begin_release(ReleaseState& release, const AccountState& account, lokal::AccountOrder order) {
+grundlage::Result<void> begin_release(ReleaseState& release, const AccountState& account,
+                                      lokal::AccountOrder order) {
   if (release.job || release.release) return fail("Die aktuelle Freigabe zuerst beenden.");
   auto choice = check_account_order_ready(account);
   if (!choice) return std::unexpected(choice.error());
@@ -47,7 +49,8 @@ grundlage::Result<const OrderRelease*> check_release(const ReleaseState& release
   own.release_pending = false;
   auto choice = check_account_order_ready(own);
   if (!choice) return std::unexpected(choice.error());
-  if (!(*choice == r.choice)) return fail("Modell, Auftrag, Auswahl oder Konto geändert. Freigabe erneut prüfen.");
+  if (!(*choice == r.choice))
+    return fail("Modell, Auftrag, Auswahl oder Konto geändert. Freigabe erneut prüfen.");
   return &r;
 }
 
@@ -82,11 +85,21 @@ grundlage::Result<void> confirm_release(ReleaseState& release, const AccountStat
   grundlage::OneShot<ReleaseResult> job;
   grundlage::CancelFlag cancel = grundlage::new_cancel_flag();
   try {
-    std::thread([key = (*r)->choice.key, model = (*r)->choice.model.slug, instructions = (*r)->order.instructions,
-                 input = (*r)->order.input, cancel, sender = job.sender(), wake = std::move(wake)]() mutable {
+    std::thread([key = (*r)->choice.key,
+                 model = (*r)->choice.model.slug,
+                 instructions = (*r)->order.instructions,
+                 input = (*r)->order.input,
+                 cancel,
+                 sender = job.sender(),
+                 wake = std::move(wake)]() mutable {
       ::pthread_setname_np(::pthread_self(), "Plan · ChatGPT");  // "Plan · ChatGPT-Maßauftrag" in 15 bytes
-      run_account_order(std::move(key), std::move(model), std::move(instructions), std::move(input),
-                        std::move(cancel), std::move(sender), std::move(wake));
+      run_account_order(std::move(key),
+                        std::move(model),
+                        std::move(instructions),
+                        std::move(input),
+                        std::move(cancel),
+                        std::move(sender),
+                        std::move(wake));
     }).detach();
   } catch (const std::system_error& e) {
     // Nothing was sent; the release stays as it was.
@@ -120,7 +133,8 @@ std::optional<grundlage::Result<ReleasedReply>> poll_released_order(
       end_release(release);
       return Out(fail("Übertragung unterbrochen. Den Auftrag erneut prüfen."));
     }
-    case grundlage::OneShot<ReleaseResult>::Poll::received: break;
+    case grundlage::OneShot<ReleaseResult>::Poll::received:
+      break;
   }
   const std::string source = "ChatGPT · " + release.release->model_name;
   release.cancel.reset();  // the job is done; closing must not mark anything cancelled
@@ -128,7 +142,8 @@ std::optional<grundlage::Result<ReleasedReply>> poll_released_order(
   if (!*result) return Out(std::unexpected(result->error()));
   json::Object message{{"content", std::move(**result)}};
   json::Object choice{{"finish_reason", "stop"}, {"message", std::move(message)}};
-  return Out(ReleasedReply{json::Value(json::Object{{"choices", json::Array{json::Value(std::move(choice))}}}), source});
+  return Out(ReleasedReply{
+      json::Value(json::Object{{"choices", json::Array{json::Value(std::move(choice))}}}), source});
 }
 
 }  // namespace ortval::konto

@@ -36,7 +36,8 @@ struct ReleasedReply {
 // A running transfer is told its answer is no longer wanted and dropped, then the release itself.
 void end_release(ReleaseState& release);
 
-grundlage::Result<void> begin_release(ReleaseState& release, const AccountState& account, lokal::AccountOrder order);
+grundlage::Result<void> begin_release(ReleaseState& release, const AccountState& account,
+                                      lokal::AccountOrder order);
 grundlage::Result<const OrderRelease*> check_release(const ReleaseState& release, const AccountState& account,
                                                      const lokal::AccountOrder& current);
 // The worker body; the answer text or a message goes to `sender`.

@@ -5,7 +5,9 @@ namespace {
 
 using grundlage::fail;
 
-std::unexpected<grundlage::Message> changed() { return fail(std::string(account_changed_text)); }
+std::unexpected<grundlage::Message> changed() {
+  return fail(std::string(account_changed_text));
+}
 
 // Wipes the loaded tokens however the operation ends.
 struct Loaded {
@@ -24,7 +26,8 @@ grundlage::Result<void> usable(const Identity& account) {
 
 grundlage::Result<std::size_t> find_account(const Records& records, const AccountKey& key) {
   for (std::size_t i = 0; i < records.accounts.size(); ++i)
-    if (records.accounts[i].client == key.client && records.accounts[i].generation == key.generation) return i;
+    if (records.accounts[i].client == key.client && records.accounts[i].generation == key.generation)
+      return i;
   return changed();
 }
 
@@ -37,7 +40,8 @@ AccountSummary account_summary(const Identity& account, std::size_t position) {
 
 std::vector<AccountSummary> account_summaries(const Records& records) {
   std::vector<AccountSummary> out;
-  for (std::size_t i = 0; i < records.accounts.size(); ++i) out.push_back(account_summary(records.accounts[i], i + 1));
+  for (std::size_t i = 0; i < records.accounts.size(); ++i)
+    out.push_back(account_summary(records.accounts[i], i + 1));
   return out;
 }
 
@@ -48,7 +52,8 @@ grundlage::Result<std::vector<AccountSummary>> list_accounts() {
   return account_summaries(hold.accounts.records);
 }
 
-grundlage::Result<std::string> refresh_account_tokens(const AccountKey& key, const grundlage::CancelFlag& cancel) {
+grundlage::Result<std::string> refresh_account_tokens(const AccountKey& key,
+                                                      const grundlage::CancelFlag& cancel) {
   if (auto c = check_cancel(cancel); !c) return std::unexpected(c.error());
   auto loaded = load_account_records();
   if (!loaded) return std::unexpected(loaded.error());
@@ -82,7 +87,8 @@ grundlage::Result<std::string> refresh_account_tokens(const AccountKey& key, con
   return account.tokens->access;
 }
 
-grundlage::Result<std::size_t> store_signed_in_account(Records& records, const std::optional<AccountKey>& known,
+grundlage::Result<std::size_t> store_signed_in_account(Records& records,
+                                                       const std::optional<AccountKey>& known,
                                                        const SignInResult& result) {
   std::size_t index = records.accounts.size();
   if (!known) {
@@ -98,7 +104,10 @@ grundlage::Result<std::size_t> store_signed_in_account(Records& records, const s
   if (!generation) return std::unexpected(generation.error());
   auto tokens = build_account_tokens(result.token_answer, nullptr, unix_now());
   if (!tokens) return std::unexpected(tokens.error());
-  Identity identity{result.client_id, result.subject, result.email.value_or(""), std::move(*generation),
+  Identity identity{result.client_id,
+                    result.subject,
+                    result.email.value_or(""),
+                    std::move(*generation),
                     std::move(*tokens)};
   if (index == records.accounts.size()) {
     records.accounts.push_back(std::move(identity));
@@ -165,7 +174,8 @@ grundlage::Result<SignedOut> sign_out_account(const AccountKey& key) {
   auto generation = new_urn_uuid();
   if (!generation) return std::unexpected(generation.error());
   account.generation = std::move(*generation);
-  if (auto saved = save_account_records(hold.accounts.store, records); !saved) return std::unexpected(saved.error());
+  if (auto saved = save_account_records(hold.accounts.store, records); !saved)
+    return std::unexpected(saved.error());
   return SignedOut{account_summaries(records), *index, confirmed};
 }
 

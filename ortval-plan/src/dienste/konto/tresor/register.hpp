@@ -7,8 +7,8 @@
 #include <vector>
 
 #include "Grundlage/jobs/cancel_flag.hpp"
-#include "ortval-plan/src/modell/konto/oauth/oauth.hpp"
 #include "ortval-plan/src/dienste/konto/tresor/tresor.hpp"
+#include "ortval-plan/src/modell/konto/oauth/oauth.hpp"
 
 namespace ortval::konto {
 
@@ -32,7 +32,8 @@ grundlage::Result<std::size_t> find_account(const Records& records, const Accoun
 AccountSummary account_summary(const Identity& account, std::size_t position);
 std::vector<AccountSummary> account_summaries(const Records& records);
 grundlage::Result<std::vector<AccountSummary>> list_accounts();
-grundlage::Result<std::string> refresh_account_tokens(const AccountKey& key, const grundlage::CancelFlag& cancel);
+grundlage::Result<std::string> refresh_account_tokens(const AccountKey& key,
+                                                      const grundlage::CancelFlag& cancel);
 
 struct StoredSignIn {
   std::vector<AccountSummary> accounts;
@@ -40,7 +41,8 @@ struct StoredSignIn {
 };
 grundlage::Result<StoredSignIn> sign_in_and_store_account(const std::optional<AccountKey>& known,
                                                           const grundlage::CancelFlag& cancel);
-grundlage::Result<std::size_t> store_signed_in_account(Records& records, const std::optional<AccountKey>& known,
+grundlage::Result<std::size_t> store_signed_in_account(Records& records,
+                                                       const std::optional<AccountKey>& known,
                                                        const SignInResult& result);
 
 struct SignedOut {

@@ -18,8 +18,12 @@ namespace {
 
 using grundlage::fail;
 
-std::unexpected<grundlage::Message> unavailable() { return fail(std::string(store_unavailable_text)); }
-std::unexpected<grundlage::Message> unreadable() { return fail(std::string(store_unreadable_text)); }
+std::unexpected<grundlage::Message> unavailable() {
+  return fail(std::string(store_unavailable_text));
+}
+std::unexpected<grundlage::Message> unreadable() {
+  return fail(std::string(store_unreadable_text));
+}
 
 // Every missing folder of the path made with mode 0700.
 bool make_folders(const std::string& path) {
@@ -61,9 +65,11 @@ grundlage::Result<AccountStore> open_account_store() {
   return AccountStore{std::move(*folder), std::move(lock)};
 }
 
-grundlage::Result<std::string> protect_profile_bytes(const AccountStore& store, std::string_view bytes, bool protect) {
+grundlage::Result<std::string> protect_profile_bytes(const AccountStore& store, std::string_view bytes,
+                                                     bool protect) {
   if (bytes.empty() || bytes.size() > max_protected_bytes) return unreadable();
-  auto out = protect ? plattform::tresor::protect(store.folder, bytes) : plattform::tresor::unprotect(store.folder, bytes);
+  auto out = protect ? plattform::tresor::protect(store.folder, bytes)
+                     : plattform::tresor::unprotect(store.folder, bytes);
   if (out) return std::move(*out);
   if (protect || out.error() == plattform::tresor::Failure::unavailable) return unavailable();
   return unreadable();
@@ -117,9 +123,10 @@ grundlage::Result<void> write_account_profile(const AccountStore& store, std::st
   if (document.empty() || document.size() > max_profile_document) return unreadable();
   auto blob = protect_profile_bytes(store, document, true);
   if (!blob) return std::unexpected(blob.error());
-  auto written = dateien::write_file_atomically(store.folder + "/profile.bin", *blob, [&](std::string_view back) {
-    return check_protected_profile(store, back, document);
-  });
+  auto written =
+      dateien::write_file_atomically(store.folder + "/profile.bin", *blob, [&](std::string_view back) {
+        return check_protected_profile(store, back, document);
+      });
   plattform::tresor::wipe(*blob);
   return written;
 }

@@ -16,7 +16,8 @@ inline constexpr std::string_view store_unavailable_text =
     "Geschützter Kontospeicher nicht verfügbar. Lokales Zeichnen ist weiter möglich.";
 inline constexpr std::string_view store_unreadable_text =
     "Der geschützte Kontospeicher ist nicht lesbar. Keine Änderung vorgenommen.";
-inline constexpr std::string_view store_busy_text = "Kontospeicher belegt. Bitte kurz warten und erneut versuchen.";
+inline constexpr std::string_view store_busy_text =
+    "Kontospeicher belegt. Bitte kurz warten und erneut versuchen.";
 inline constexpr std::size_t max_protected_bytes = 2097152;
 inline constexpr std::size_t max_profile_document = 2088959;
 
@@ -37,7 +38,8 @@ grundlage::Result<void> write_account_profile(const AccountStore& store, std::st
 // keeps its own message; the unprotected copy is wiped either way.
 grundlage::Result<void> check_protected_profile(const AccountStore& store, std::string_view protected_bytes,
                                                 std::string_view document);
-grundlage::Result<std::string> protect_profile_bytes(const AccountStore& store, std::string_view bytes, bool protect);
+grundlage::Result<std::string> protect_profile_bytes(const AccountStore& store, std::string_view bytes,
+                                                     bool protect);
 
 struct LoadedAccounts {
   AccountStore store;

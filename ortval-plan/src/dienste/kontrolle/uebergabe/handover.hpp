@@ -4,15 +4,15 @@
 #include <vector>
 
 #include "Grundlage/messages/message.hpp"
-#include "ortval-plan/src/modell/gebaeude/modell/model_fwd.hpp"
-#include "ortval-plan/src/modell/phasen/ausgabe/ausgabe.hpp"
 #include "ortval-plan/src/daten/planbuch/blaetter.hpp"
 #include "ortval-plan/src/daten/planbuch/manifest.hpp"
+#include "ortval-plan/src/modell/gebaeude/modell/model_fwd.hpp"
+#include "ortval-plan/src/modell/phasen/ausgabe/ausgabe.hpp"
 
 namespace ortval::kontrolle {
 
 struct IssuedPlanBook {
-  planbuch::Sheets sheets;                 // the model's plan book with the new register entry
+  planbuch::Sheets sheets;                   // the model's plan book with the new register entry
   std::vector<planbuch::PackageFile> files;  // the new issue folder's files
 };
 
@@ -22,6 +22,7 @@ grundlage::Result<IssuedPlanBook> issue_plan_book(const gebaeude::Model& model, 
 
 // The frozen existing state compared with the components of every storey (the active one from `items`),
 // as the phase comparison's files.
-std::vector<phasen::OutputFile> phase_comparison_files(const gebaeude::Items& items, const gebaeude::Model& model);
+std::vector<phasen::OutputFile> phase_comparison_files(const gebaeude::Items& items,
+                                                       const gebaeude::Model& model);
 
 }  // namespace ortval::kontrolle

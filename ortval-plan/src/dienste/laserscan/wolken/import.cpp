@@ -95,13 +95,15 @@ Result<TileView> open_point_cloud_file(const std::string& path, const kacheln::S
   if (!tiles) return std::unexpected(tiles.error());
   auto overview = kacheln::read_tile_page(tiles->file, tiles->index.first, tiles->index.source.records);
   if (!overview) return std::unexpected(overview.error());
-  return TileView{std::move(*tiles), source,
+  return TileView{std::move(*tiles),
+                  source,
                   std::make_shared<const std::vector<wolke::CloudPoint>>(std::move(*overview)),
-                  static_cast<std::uint64_t>(st.st_size), reused};
+                  static_cast<std::uint64_t>(st.st_size),
+                  reused};
 }
 
 Result<TileView> import_point_cloud_job(const LoadedScan& request, const std::string& folder,
-                                                const grundlage::CancelFlag& flag, bool rebuild) {
+                                        const grundlage::CancelFlag& flag, bool rebuild) {
   const kacheln::Source source = kacheln::tile_source_from_info(request.hash, request.info);
   if (auto ok = aufnahme::prepare_depot_folder(folder, true); !ok) return std::unexpected(ok.error());
   auto name = kacheln::tile_file_name(source);
@@ -119,21 +121,23 @@ Result<TileView> import_point_cloud_job(const LoadedScan& request, const std::st
   if (flag) flag->start(request.info.records);
   auto bytes = open_scan_source_bytes(request.source.descriptor);
   if (!bytes) return std::unexpected(bytes.error());
-  auto read = kacheln::stream_point_source(std::move(bytes->reader), request.info.format, request.info.unit, flag,
-                                          *writer);
+  auto read = kacheln::stream_point_source(
+      std::move(bytes->reader), request.info.format, request.info.unit, flag, *writer);
   if (!read) return std::unexpected(read.error());
   if (!scan_info_equals(*read, request.info))
     return fail("Die Punktdatei hat sich seit der Auswahl geändert. Den Scan erneut öffnen.");
   auto hashed = hash_scan_source(request.source.descriptor, flag, kScanSourceLimit);
   if (!hashed) return std::unexpected(hashed.error());
-  if (hashed->sha256 != request.hash) return fail("Die Originaldatei hat sich geändert. Den Scan erneut öffnen.");
+  if (hashed->sha256 != request.hash)
+    return fail("Die Originaldatei hat sich geändert. Den Scan erneut öffnen.");
   if (auto ok = grundlage::check_cancelled(flag); !ok) return std::unexpected(ok.error());
-  if (auto ok = place_tile_file(std::move(*writer), work, target, source, flag); !ok) return std::unexpected(ok.error());
+  if (auto ok = place_tile_file(std::move(*writer), work, target, source, flag); !ok)
+    return std::unexpected(ok.error());
   return open_point_cloud_file(target, source, false);
 }
 
-Result<void> feed_synthetic_scan(kacheln::TileWriter& writer, std::uint64_t points, const grundlage::CancelFlag& flag,
-                                 std::uint64_t& reported) {
+Result<void> feed_synthetic_scan(kacheln::TileWriter& writer, std::uint64_t points,
+                                 const grundlage::CancelFlag& flag, std::uint64_t& reported) {
   // What an earlier run of the same job already counted is taken back first, so a repeat counts once.
   if (flag) flag->done.fetch_sub(std::min(reported, flag->done.load()));
   reported = 0;
@@ -159,16 +163,20 @@ Result<void> build_synthetic_scan_tiles(const std::string& target, const kacheln
   if (!file) return std::unexpected(file.error());
   auto writer = kacheln::create_tile_writer(std::move(*file), source);
   if (!writer) return std::unexpected(writer.error());
-  if (auto fed = feed_synthetic_scan(*writer, source.points, flag, reported); !fed) return std::unexpected(fed.error());
+  if (auto fed = feed_synthetic_scan(*writer, source.points, flag, reported); !fed)
+    return std::unexpected(fed.error());
   if (auto ok = grundlage::check_cancelled(flag); !ok) return std::unexpected(ok.error());
   return place_tile_file(std::move(*writer), work, target, source, flag);
 }
 
-void run_point_cloud_import(LoadedScan request, std::string depot_folder, bool rebuild, grundlage::CancelFlag flag,
-                            grundlage::ResultSlot<PointCloudResult> slot, std::function<void()> repaint) {
+void run_point_cloud_import(LoadedScan request, std::string depot_folder, bool rebuild,
+                            grundlage::CancelFlag flag, grundlage::ResultSlot<PointCloudResult> slot,
+                            std::function<void()> repaint) {
   auto result = import_point_cloud_job(request, depot_folder, flag, rebuild);
-  if (result) slot.put(std::make_shared<TileView>(std::move(*result)));
-  else slot.put(std::unexpected(result.error()));
+  if (result)
+    slot.put(std::make_shared<TileView>(std::move(*result)));
+  else
+    slot.put(std::unexpected(result.error()));
   grundlage::hashing::release_thread_state();
   if (repaint) repaint();
 }

@@ -29,11 +29,10 @@ struct TileView {
 
 // The file at `path` opened against the source, with its overview page decoded.
 grundlage::Result<TileView> open_point_cloud_file(const std::string& path,
-                                                          const duzurazoruz::kacheln::Source& source,
-                                                          bool reused);
+                                                  const duzurazoruz::kacheln::Source& source, bool reused);
 
 grundlage::Result<TileView> import_point_cloud_job(const LoadedScan& request, const std::string& depot_folder,
-                                                           const grundlage::CancelFlag& flag, bool rebuild);
+                                                   const grundlage::CancelFlag& flag, bool rebuild);
 
 // Points 1 … `points` of the built-in synthetic scan into the writer, the flag's done counter advanced in
 // steps and its cancel watched.
@@ -43,12 +42,15 @@ grundlage::Result<void> feed_synthetic_scan(duzurazoruz::kacheln::TileWriter& wr
 // The built-in synthetic scan of the source (rows 1 … its point count) as a point-tile file at `target`,
 // through a working file in the target's folder that is checked before it replaces the target. The flag's
 // done counter advances by the points written.
-grundlage::Result<void> build_synthetic_scan_tiles(const std::string& target, const duzurazoruz::kacheln::Source& source,
-                                                   const grundlage::CancelFlag& flag, std::uint64_t& reported);
+grundlage::Result<void> build_synthetic_scan_tiles(const std::string& target,
+                                                   const duzurazoruz::kacheln::Source& source,
+                                                   const grundlage::CancelFlag& flag,
+                                                   std::uint64_t& reported);
 
 // The worker's body: the job's result into the slot, then `repaint` so the window takes it next frame.
 using PointCloudResult = grundlage::Result<std::shared_ptr<TileView>>;
-void run_point_cloud_import(LoadedScan request, std::string depot_folder, bool rebuild, grundlage::CancelFlag flag,
-                            grundlage::ResultSlot<PointCloudResult> slot, std::function<void()> repaint);
+void run_point_cloud_import(LoadedScan request, std::string depot_folder, bool rebuild,
+                            grundlage::CancelFlag flag, grundlage::ResultSlot<PointCloudResult> slot,
+                            std::function<void()> repaint);
 
 }  // namespace ortval::laserscan

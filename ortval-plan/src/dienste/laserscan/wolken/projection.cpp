@@ -24,7 +24,8 @@ void append_shortest(std::string& out, double v) {
 
 }  // namespace
 
-CloudProjection fit_cloud_projection(const ViewCamera& camera, const CloudBounds& bounds, const ScreenRect& rect) {
+CloudProjection fit_cloud_projection(const ViewCamera& camera, const CloudBounds& bounds,
+                                     const ScreenRect& rect) {
   CloudProjection p;
   p.rect = rect;
   p.bounds = bounds;

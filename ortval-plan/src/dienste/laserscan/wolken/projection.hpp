@@ -14,7 +14,7 @@ namespace ortval::laserscan {
 using ScanPoint = duzurazoruz::wolke::CloudPoint;
 
 struct ViewCamera {
-  double yaw{}, pitch{};  // radians
+  double yaw{}, pitch{};            // radians
   float pan_x{}, pan_y{}, zoom{1};  // pan in pixels
 };
 
@@ -35,8 +35,10 @@ struct CloudProjection {
   double scale{};  // pixels per metre
 };
 
-CloudProjection fit_cloud_projection(const ViewCamera& camera, const CloudBounds& bounds, const ScreenRect& rect);
-std::pair<float, float> cloud_point_to_screen(const CloudProjection& projection, const std::array<double, 3>& p);
+CloudProjection fit_cloud_projection(const ViewCamera& camera, const CloudBounds& bounds,
+                                     const ScreenRect& rect);
+std::pair<float, float> cloud_point_to_screen(const CloudProjection& projection,
+                                              const std::array<double, 3>& p);
 
 // Within the radius the point nearest the viewer wins, else the nearest on screen within 8 pixels; the tiles
 // in order, then the further list.

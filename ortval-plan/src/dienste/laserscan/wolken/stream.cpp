@@ -21,7 +21,9 @@ constexpr std::size_t kCandidates = 240;
 constexpr std::uint64_t kMovingBudget = 105'000;
 constexpr auto kRest = std::chrono::milliseconds(115);
 
-float s32(double v) { return static_cast<float>(v); }
+float s32(double v) {
+  return static_cast<float>(v);
+}
 
 double largest_side(const CloudBounds& b) {
   double side = 0;
@@ -30,7 +32,8 @@ double largest_side(const CloudBounds& b) {
 }
 
 void run_tile_loader(std::shared_ptr<const TileView> cloud, CloudBounds bounds,
-                     std::shared_ptr<TileQueue<TileRequest>> requests, std::shared_ptr<TileQueue<TileResult>> results,
+                     std::shared_ptr<TileQueue<TileRequest>> requests,
+                     std::shared_ptr<TileQueue<TileResult>> results,
                      std::shared_ptr<std::atomic<std::uint64_t>> generation, CloudUi ui) {
   pthread_setname_np(pthread_self(), "Messpunkte");
   const auto& pages = cloud->tiles.index.pages;
@@ -40,8 +43,10 @@ void run_tile_loader(std::shared_ptr<const TileView> cloud, CloudBounds bounds,
       TileResult result{request->generation, page, grundlage::fail(kacheln::kRebuildText)};
       if (page < pages.size()) {
         auto points = kacheln::read_tile_page(cloud->tiles.file, pages[page], cloud->source.records);
-        if (points) result.tile = build_cloud_tile(std::move(*points), bounds);
-        else result.tile = std::unexpected(points.error());
+        if (points)
+          result.tile = build_cloud_tile(std::move(*points), bounds);
+        else
+          result.tile = std::unexpected(points.error());
       }
       const bool failed = !result.tile;
       if (!results->send(std::move(result))) {
@@ -141,9 +146,9 @@ std::vector<std::size_t> wanted_pages(const CloudProjection& pr, const std::vect
 }
 
 bool same_view(const StreamView& a, const StreamView& b) {
-  return a.yaw == b.yaw && a.pitch == b.pitch && a.pan_x == b.pan_x && a.pan_y == b.pan_y && a.zoom == b.zoom &&
-         a.rect.min_x == b.rect.min_x && a.rect.min_y == b.rect.min_y && a.rect.max_x == b.rect.max_x &&
-         a.rect.max_y == b.rect.max_y;
+  return a.yaw == b.yaw && a.pitch == b.pitch && a.pan_x == b.pan_x && a.pan_y == b.pan_y &&
+         a.zoom == b.zoom && a.rect.min_x == b.rect.min_x && a.rect.min_y == b.rect.min_y &&
+         a.rect.max_x == b.rect.max_x && a.rect.max_y == b.rect.max_y;
 }
 
 TileStream::~TileStream() {
@@ -166,7 +171,8 @@ std::unique_ptr<TileStream> open_tile_stream(std::shared_ptr<const TileView> clo
   return s;
 }
 
-bool update_cloud_tiles(TileStream& s, const CloudProjection& projection, const StreamView& view, const CloudUi& ui) {
+bool update_cloud_tiles(TileStream& s, const CloudProjection& projection, const StreamView& view,
+                        const CloudUi& ui) {
   if (s.error) return false;
   const Clock::time_point now = ui.now();
   if (!s.seen_view || !same_view(*s.seen_view, view)) {
@@ -216,7 +222,8 @@ bool update_cloud_tiles(TileStream& s, const CloudProjection& projection, const 
   return result;
 }
 
-std::vector<SharedTile> collect_drawn_tiles(const TileStream& s, const CloudProjection& projection, bool budget) {
+std::vector<SharedTile> collect_drawn_tiles(const TileStream& s, const CloudProjection& projection,
+                                            bool budget) {
   std::vector<SharedTile> drawn{s.overview};
   std::uint64_t detail = 0;
   const auto& pages = s.cloud->tiles.index.pages;

@@ -33,17 +33,19 @@ static_assert(sizeof(PointInstance) == 16);
 
 struct CloudTile {
   std::vector<ScanPoint> points;
-  std::mutex mutex;                                    // guards `pending`
-  std::optional<std::vector<PointInstance>> pending;   // until the first upload
-  std::once_flag buffer_once;                          // the GPU buffer is made once
+  std::mutex mutex;                                   // guards `pending`
+  std::optional<std::vector<PointInstance>> pending;  // until the first upload
+  std::once_flag buffer_once;                         // the GPU buffer is made once
   std::uint32_t buffer{};
 };
 using SharedTile = std::shared_ptr<CloudTile>;
 
 SharedTile build_cloud_tile(std::vector<ScanPoint> points, const CloudBounds& bounds);
-std::optional<float> tile_screen_priority(const CloudProjection& projection, const duzurazoruz::kacheln::Bounds& page);
+std::optional<float> tile_screen_priority(const CloudProjection& projection,
+                                          const duzurazoruz::kacheln::Bounds& page);
 // The pages to load for a view at rest, in priority order: at most 240 candidates and 393,216 points.
-std::vector<std::size_t> wanted_pages(const CloudProjection& projection, const std::vector<duzurazoruz::kacheln::Page>& pages,
+std::vector<std::size_t> wanted_pages(const CloudProjection& projection,
+                                      const std::vector<duzurazoruz::kacheln::Page>& pages,
                                       const CloudBounds& bounds, float zoom);
 
 struct StreamView {
@@ -56,7 +58,9 @@ bool same_view(const StreamView& a, const StreamView& b);  // a NaN makes them d
 // What the stream asks of the window: a repaint after a while (0 for at once), and the clock.
 struct CloudUi {
   std::function<void(std::chrono::milliseconds)> repaint_after;
-  std::function<std::chrono::steady_clock::time_point()> now = [] { return std::chrono::steady_clock::now(); };
+  std::function<std::chrono::steady_clock::time_point()> now = [] {
+    return std::chrono::steady_clock::now();
+  };
 };
 
 struct TileRequest {
@@ -144,6 +148,7 @@ std::unique_ptr<TileStream> open_tile_stream(std::shared_ptr<const TileView> clo
 // Once per frame before drawing; true while the view moves (the draw budget applies).
 bool update_cloud_tiles(TileStream& stream, const CloudProjection& projection, const StreamView& view,
                         const CloudUi& ui);
-std::vector<SharedTile> collect_drawn_tiles(const TileStream& stream, const CloudProjection& projection, bool budget);
+std::vector<SharedTile> collect_drawn_tiles(const TileStream& stream, const CloudProjection& projection,
+                                            bool budget);
 
 }  // namespace ortval::laserscan

@@ -294,8 +294,9 @@ Result<WallFrame> wall_local_frame(const Item& wall, double base, std::vector<Op
   const double dx = wall.b.x - wall.a.x, dy = wall.b.y - wall.a.y, len = std::hypot(dx, dy);
   if (wall.kind != Kind::wall || !std::isfinite(len) || len < min_axis_m)
     return fail("Für den lokalen Bezug ist eine gültige Wandachse nötig.");
-  std::stable_sort(openings.begin(), openings.end(),
-                   [](const Opening& p, const Opening& q) { return grundlage::numbers::total_less(p.center, q.center); });
+  std::stable_sort(openings.begin(), openings.end(), [](const Opening& p, const Opening& q) {
+    return grundlage::numbers::total_less(p.center, q.center);
+  });
   WallFrame f;
   f.openings = std::move(openings);
   f.origin = wall.a;
@@ -303,7 +304,9 @@ Result<WallFrame> wall_local_frame(const Item& wall, double base, std::vector<Op
   f.normal = {-f.direction.y, f.direction.x};
   f.length = len;
   const double t = wall.thick / 2;
-  const auto at = [&](gebaeude::Pt p, double s) { return gebaeude::Pt{p.x + s * f.normal.x, p.y + s * f.normal.y}; };
+  const auto at = [&](gebaeude::Pt p, double s) {
+    return gebaeude::Pt{p.x + s * f.normal.x, p.y + s * f.normal.y};
+  };
   f.corners = {at(wall.a, -t), at(wall.b, -t), at(wall.b, t), at(wall.a, t)};
   f.base = base;
   f.height = wall.height;

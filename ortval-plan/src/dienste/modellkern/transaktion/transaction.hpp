@@ -95,7 +95,8 @@ struct WallFrame {
   double base{};  // storey elevation, 0 without a house
   double height{}, thickness{};
 };
-grundlage::Result<WallFrame> wall_local_frame(const Item& wall, double base, std::vector<gebaeude::Opening> openings);
+grundlage::Result<WallFrame> wall_local_frame(const Item& wall, double base,
+                                              std::vector<gebaeude::Opening> openings);
 // The referenced wall with every door and window it hosts, placed along its axis.
 grundlage::Result<WallFrame> wall_with_openings(const ModelImage& document, const ObjectRef& wall);
 

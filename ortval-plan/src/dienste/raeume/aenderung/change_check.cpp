@@ -3,15 +3,15 @@
 #include "Grundlage/json/json.hpp"
 #include "ortval-plan/src/daten/analyse/folgen/state.hpp"
 #include "ortval-plan/src/daten/aufmass/belege/entry.hpp"
-#include "ortval-plan/src/daten/projekt/book.hpp"
-#include "ortval-plan/src/modell/baukoerper/mehrlauf/checks.hpp"
-#include "ortval-plan/src/daten/aufmass/kontrollstand/receipt.hpp"
 #include "ortval-plan/src/daten/aufmass/field_book.hpp"
+#include "ortval-plan/src/daten/aufmass/kontrollstand/receipt.hpp"
 #include "ortval-plan/src/daten/aufmass/zuordnung/mobile.hpp"
 #include "ortval-plan/src/daten/aufnahme/lokal/projects.hpp"
 #include "ortval-plan/src/daten/gliederung/rules.hpp"
-#include "ortval-plan/src/modell/netze/modell/editing.hpp"
 #include "ortval-plan/src/daten/profilbau/modell.hpp"
+#include "ortval-plan/src/daten/projekt/book.hpp"
+#include "ortval-plan/src/modell/baukoerper/mehrlauf/checks.hpp"
+#include "ortval-plan/src/modell/netze/modell/editing.hpp"
 #include "ortval-plan/src/modell/profilbau/schnitt/verknuepfung.hpp"
 #include "ortval-plan/src/modell/raeume/abgleich/room_sync.hpp"
 #include "ortval-plan/src/modell/raeume/skizzen/sketch_check.hpp"
@@ -27,7 +27,8 @@ grundlage::Result<gebaeude::Model> check_model_change(const gebaeude::Items& old
   if (!model.cuts.empty())
     if (auto r = profilbau::check_link_face_budget(model); !r) return std::unexpected(r.error());
   // Bodies measured from storeys and landing stairs on slabs depend on the storey stack and on each other.
-  if (auto r = baukoerper::resolve_building_bodies(model.volumes, model); !r) return std::unexpected(r.error());
+  if (auto r = baukoerper::resolve_building_bodies(model.volumes, model); !r)
+    return std::unexpected(r.error());
   if (!json::equal(old_model.sketches, model.sketches)) {
     if (auto r = check_profile_sketches(model.sketches, model); !r) return std::unexpected(r.error());
     if (auto r = check_sketch_drawings(model.sketches); !r) return std::unexpected(r.error());
@@ -35,7 +36,8 @@ grundlage::Result<gebaeude::Model> check_model_change(const gebaeude::Items& old
     return std::unexpected(r.error());
   }
   if (!json::equal(old_model.solids, model.solids) || !json::equal(old_model.sketches, model.sketches))
-    if (auto r = profilbau::check_profile_bodies(model.solids, model.sketches); !r) return std::unexpected(r.error());
+    if (auto r = profilbau::check_profile_bodies(model.solids, model.sketches); !r)
+      return std::unexpected(r.error());
   if (auto r = gliederung::validate_project_structure(model.structure); !r) return std::unexpected(r.error());
   if (auto r = aufmass::check_field_book(model.survey); !r) return std::unexpected(r.error());
   // Unchanged sections passed when they were installed.
@@ -43,7 +45,8 @@ grundlage::Result<gebaeude::Model> check_model_change(const gebaeude::Items& old
     if (auto r = aufmass::kontrollstand::check_control_receipts(model.inspections); !r)
       return std::unexpected(r.error());
   if (!json::equal(old_model.results, model.results))
-    if (auto r = analyse::folgen::verify_confirmed_wall_states(model.results); !r) return std::unexpected(r.error());
+    if (auto r = analyse::folgen::verify_confirmed_wall_states(model.results); !r)
+      return std::unexpected(r.error());
   if (!json::equal(old_model.sources, model.sources))
     if (auto r = aufmass::belege::check_evidence_report(model.sources); !r) return std::unexpected(r.error());
   if (!json::equal(old_model.media, model.media))

@@ -1,19 +1,21 @@
 #include "ortval-plan/src/dienste/referenzen/dialog/jobs.hpp"
 
+#include "ortval-plan/src/daten/ifc/modell/bodies.hpp"
 #include "ortval-plan/src/daten/projekt/book.hpp"
+#include "ortval-plan/src/daten/referenzen/bcf/bcf.hpp"
+#include "ortval-plan/src/daten/referenzen/ids/ids.hpp"
 #include "ortval-plan/src/dienste/dateien/atomic.hpp"
 #include "ortval-plan/src/modell/gebaeude/modell/model.hpp"
 #include "ortval-plan/src/modell/ifc/export/export.hpp"
-#include "ortval-plan/src/daten/ifc/modell/bodies.hpp"
-#include "ortval-plan/src/daten/referenzen/bcf/bcf.hpp"
-#include "ortval-plan/src/daten/referenzen/ids/ids.hpp"
 
 namespace ortval::referenzen {
 namespace {
 
 using grundlage::fail;
 
-bool network_path(const std::string& path) { return path.starts_with("\\\\") || path.starts_with("//"); }
+bool network_path(const std::string& path) {
+  return path.starts_with("\\\\") || path.starts_with("//");
+}
 
 void install(std::optional<ReferenceJob>& job, ReferenceTexts& texts, ReferenceJob next,
              std::function<void()> body) {
@@ -48,11 +50,13 @@ ReferenceOutcome read_own_model_reference(const gebaeude::Items& items, const ge
   return read_reference_ifc(*text, cancel);
 }
 
-void start_own_model_reference(std::optional<ReferenceJob>& job, ReferenceTexts& texts, const gebaeude::Model& model,
-                               const gebaeude::Items& items) {
+void start_own_model_reference(std::optional<ReferenceJob>& job, ReferenceTexts& texts,
+                               const gebaeude::Model& model, const gebaeude::Items& items) {
   if (!model.house) return;
   ReferenceJob next{grundlage::new_cancel_flag(), {}, std::nullopt, 0, {}};
-  install(job, texts, next,
+  install(job,
+          texts,
+          next,
           [items = items, model = gebaeude::clone_model(model), cancel = next.cancel, slot = next.slot] {
             slot.put(read_own_model_reference(items, model, cancel));
           });
@@ -65,19 +69,22 @@ grundlage::Result<std::vector<Rule>> load_ids_file(const std::string& path) {
   return read_ids_xml(*bytes);
 }
 
-grundlage::Result<void> save_ids_file(const std::string& target, const std::string& bytes, const std::vector<Rule>& rules) {
-  return dateien::write_file_atomically(target, bytes,
-                                        [&](std::string_view back) { return verify_ids_roundtrip(back, rules); });
+grundlage::Result<void> save_ids_file(const std::string& target, const std::string& bytes,
+                                      const std::vector<Rule>& rules) {
+  return dateien::write_file_atomically(
+      target, bytes, [&](std::string_view back) { return verify_ids_roundtrip(back, rules); });
 }
 
-grundlage::Result<void> save_bcf_file(const std::string& target, const std::string& bytes, const std::vector<Issue>& topics) {
-  return dateien::write_file_atomically(target, bytes,
-                                        [&](std::string_view back) { return verify_bcf_roundtrip(back, topics); });
+grundlage::Result<void> save_bcf_file(const std::string& target, const std::string& bytes,
+                                      const std::vector<Issue>& topics) {
+  return dateien::write_file_atomically(
+      target, bytes, [&](std::string_view back) { return verify_bcf_roundtrip(back, topics); });
 }
 
 grundlage::Result<std::string> save_ids_rules(const std::string& path, const std::vector<Rule>& rules) {
   if (network_path(path)) return fail("Lokalen Zielordner wählen.");
-  if (auto saved = save_ids_file(path, write_ids_xml(rules), rules); !saved) return std::unexpected(saved.error());
+  if (auto saved = save_ids_file(path, write_ids_xml(rules), rules); !saved)
+    return std::unexpected(saved.error());
   return "IDS lokal gespeichert und zurückgelesen · " + path;
 }
 

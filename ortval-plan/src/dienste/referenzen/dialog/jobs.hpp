@@ -9,9 +9,9 @@
 #include "Grundlage/jobs/cancel_flag.hpp"
 #include "Grundlage/jobs/result_slot.hpp"
 #include "Grundlage/messages/message.hpp"
-#include "ortval-plan/src/modell/gebaeude/modell/model_fwd.hpp"
 #include "ortval-plan/src/daten/referenzen/modell/reference_model.hpp"
 #include "ortval-plan/src/daten/referenzen/references.hpp"
+#include "ortval-plan/src/modell/gebaeude/modell/model_fwd.hpp"
 
 namespace ortval::referenzen {
 
@@ -35,8 +35,8 @@ struct ReferenceTexts {
 void start_reference_load(std::optional<ReferenceJob>& job, ReferenceTexts& texts, std::size_t side,
                           const std::string& path);
 // Does nothing for a project without a building.
-void start_own_model_reference(std::optional<ReferenceJob>& job, ReferenceTexts& texts, const gebaeude::Model& model,
-                               const gebaeude::Items& items);
+void start_own_model_reference(std::optional<ReferenceJob>& job, ReferenceTexts& texts,
+                               const gebaeude::Model& model, const gebaeude::Items& items);
 // The thread body of the own project: exported in memory, then read as a reference file.
 ReferenceOutcome read_own_model_reference(const gebaeude::Items& items, const gebaeude::Model& model,
                                           const grundlage::CancelFlag& cancel);
@@ -47,10 +47,12 @@ inline constexpr std::size_t ids_read_bound = 2097153;  // 2 MiB + 1: the reader
 grundlage::Result<std::vector<Rule>> load_ids_file(const std::string& path);
 // The checked save: intermediate file, read back, compared and round-trip checked before the target is
 // replaced; the target stays as it was on every failure.
-grundlage::Result<void> save_ids_file(const std::string& target, const std::string& bytes, const std::vector<Rule>& rules);
+grundlage::Result<void> save_ids_file(const std::string& target, const std::string& bytes,
+                                      const std::vector<Rule>& rules);
 // The checked save of a BCF package: written beside the target, read back, compared and its topics checked
 // before the target is replaced.
-grundlage::Result<void> save_bcf_file(const std::string& target, const std::string& bytes, const std::vector<Issue>& topics);
+grundlage::Result<void> save_bcf_file(const std::string& target, const std::string& bytes,
+                                      const std::vector<Issue>& topics);
 
 // "IDS sichern …" on a chosen path: the info text on success, else the notice text.
 grundlage::Result<std::string> save_ids_rules(const std::string& path, const std::vector<Rule>& rules);

@@ -6,23 +6,23 @@
 #include <numbers>
 #include <set>
 
-#include "ortval-plan/src/dienste/bindungen/auswertung/evaluation.hpp"
 #include "ortval-plan/src/daten/gebaeude/names.hpp"
+#include "ortval-plan/src/daten/referenzen/lage.hpp"
+#include "ortval-plan/src/dienste/bindungen/auswertung/evaluation.hpp"
+#include "ortval-plan/src/dienste/referenzen/uebernahme/placement.hpp"
 #include "ortval-plan/src/modell/gebaeude/bezug/elevation.hpp"
 #include "ortval-plan/src/modell/gebaeude/modell/house_rules.hpp"
 #include "ortval-plan/src/modell/gebaeude/modell/levels.hpp"
 #include "ortval-plan/src/modell/gebaeude/modell/model.hpp"
 #include "ortval-plan/src/modell/kern/items.hpp"
-#include "ortval-plan/src/daten/referenzen/lage.hpp"
-#include "ortval-plan/src/dienste/referenzen/uebernahme/placement.hpp"
 
 namespace ortval::referenzen {
 namespace {
 
-using grundlage::fail;
 using gebaeude::Item;
 using gebaeude::Items;
 using gebaeude::Kind;
+using grundlage::fail;
 
 std::string decimals(double v, int n) {
   char buf[64];
@@ -43,7 +43,8 @@ struct Member {
 }  // namespace
 
 grundlage::Result<WallBox> wall_box_in_project(const ReferenceElement& element, const Alignment& alignment) {
-  if (!element.box) return fail("Kein eindeutig rechteckiger, senkrechter Extrusionskörper. Bleibt Referenz.");
+  if (!element.box)
+    return fail("Kein eindeutig rechteckiger, senkrechter Extrusionskörper. Bleibt Referenz.");
   const ExtrudedBox& box = *element.box;
   double phi = alignment.north_deg * std::numbers::pi / 180.0, c = std::cos(phi), s = std::sin(phi);
   const Vec3& o = box.frame.origin;
@@ -60,23 +61,26 @@ grundlage::Result<WallBox> wall_box_in_project(const ReferenceElement& element, 
   return out;
 }
 
-bool opening_check_predates(const gebaeude::Items& before, const gebaeude::Model& model, const gebaeude::Item& item,
-                            const std::string& message) {
+bool opening_check_predates(const gebaeude::Items& before, const gebaeude::Model& model,
+                            const gebaeude::Item& item, const std::string& message) {
   auto placed = check_opening_placement(before, model, item);
   return !placed && placed.error().text == message;
 }
 
 bool items_equal(const Item& a, const Item& b) {
   auto near = [](double x, double y) { return std::fabs(x - y) <= 1e-6; };
-  return a.kind == b.kind && a.host == b.host && near(a.a.x, b.a.x) && near(a.a.y, b.a.y) && near(a.b.x, b.b.x) &&
-         near(a.b.y, b.b.y) && near(a.sill, b.sill) && near(a.height, b.height) && near(a.thick, b.thick);
+  return a.kind == b.kind && a.host == b.host && near(a.a.x, b.a.x) && near(a.a.y, b.a.y) &&
+         near(a.b.x, b.b.x) && near(a.b.y, b.b.y) && near(a.sill, b.sill) && near(a.height, b.height) &&
+         near(a.thick, b.thick);
 }
 
 std::string item_text(const Item& item) {
   double len = std::hypot(item.b.x - item.a.x, item.b.y - item.a.y);
   if (item.kind == Kind::wall)
-    return decimals(len * 1000, 0) + " × " + decimals(item.thick * 1000, 0) + " × " + decimals(item.height * 1000, 0);
-  return decimals(len * 1000, 0) + " × " + decimals(item.height * 1000, 0) + " mm · UK " + decimals(item.sill * 1000, 0);
+    return decimals(len * 1000, 0) + " × " + decimals(item.thick * 1000, 0) + " × " +
+           decimals(item.height * 1000, 0);
+  return decimals(len * 1000, 0) + " × " + decimals(item.height * 1000, 0) + " mm · UK " +
+         decimals(item.sill * 1000, 0);
 }
 
 bool link_outdated(const ReferenceElement& wall, const std::string& storey_key, const Imported& link) {
@@ -98,13 +102,15 @@ bool parallel_wall_exists(const Items& items, const Item& w) {
     double da = dist(x.a), db = dist(x.b);
     if (std::fabs(da - db) > 5e-4) continue;
     if (!(std::fabs(da) < (x.thick + w.thick) / 2 - 1e-4)) continue;
-    double lo = std::max(0.0, std::min(along(x.a), along(x.b))), hi = std::min(len, std::max(along(x.a), along(x.b)));
+    double lo = std::max(0.0, std::min(along(x.a), along(x.b))),
+           hi = std::min(len, std::max(along(x.a), along(x.b)));
     if (hi - lo > 5e-4) return true;
   }
   return false;
 }
 
-grundlage::Result<void> reapply_dimension_bindings(const Items& active, const gebaeude::Model& model, Items& changed) {
+grundlage::Result<void> reapply_dimension_bindings(const Items& active, const gebaeude::Model& model,
+                                                   Items& changed) {
   gebaeude::Model copy = gebaeude::clone_model(model);
   Items list = changed;
   if (auto ok = bindungen::propagate_dimension_bindings(active, model, list, copy); !ok) return ok;
@@ -119,8 +125,9 @@ grundlage::Result<AdoptionResult> adopt_marked_wall(const AdoptionInput& in, con
   if (!model) return fail("Eine lokale IFC-Datei laden.");
   const auto& source = in.references.sources[mark.slot];
   if (!source) return fail("Das eigene Modell ist keine externe Quelle.");
-  bool scale_note = std::any_of(model->notes.begin(), model->notes.end(),
-                                [](const std::string& n) { return n.find("Maßstab prüfen") != std::string::npos; });
+  bool scale_note = std::any_of(model->notes.begin(), model->notes.end(), [](const std::string& n) {
+    return n.find("Maßstab prüfen") != std::string::npos;
+  });
   if (model->fingerprint != source->fingerprint || scale_note)
     return fail("Maßstab oder Dateistand prüfen. Die Übernahme ist gesperrt.");
   auto found = model->elements.find(mark.key);
@@ -142,8 +149,8 @@ grundlage::Result<AdoptionResult> adopt_marked_wall(const AdoptionInput& in, con
   double level = house ? bezug::storey_elevation(*house, active) : 0.0;
   if (std::fabs(box->base - level) > 0.001 || !storey.placement ||
       std::fabs(storey.placement->origin[2] + alignment.origin[2] - level) > 0.001)
-    return fail("Höhenbezug " + decimals(box->base, 3) + " m passt nicht zur aktiven Ebene bei " + decimals(level, 3) +
-                " m.");
+    return fail("Höhenbezug " + decimals(box->base, 3) + " m passt nicht zur aktiven Ebene bei " +
+                decimals(level, 3) + " m.");
   const Imported* earlier = nullptr;
   for (const Imported& l : in.references.links)
     if (l.wall == mark.key) {
@@ -162,7 +169,9 @@ grundlage::Result<AdoptionResult> adopt_marked_wall(const AdoptionInput& in, con
   std::uint32_t counter = used.empty() ? 0 : *used.rbegin();
 
   // The local id of an item built from the source, through the earlier link or fresh.
-  auto assign = [&](const std::string& guid, const std::optional<std::string>& opening, Item& item,
+  auto assign = [&](const std::string& guid,
+                    const std::optional<std::string>& opening,
+                    Item& item,
                     std::uint32_t host) -> grundlage::Result<Assignment> {
     Assignment a;
     a.guid = guid;
@@ -180,7 +189,8 @@ grundlage::Result<AdoptionResult> adopt_marked_wall(const AdoptionInput& in, con
       // A member made new has no token yet: the local item it became is taken as matched, and its token
       // is recorded for the next adoption.
       std::string token = identitaet::identity_token_u32(own.identities, "item", item.id);
-      if (!local || local->kind != item.kind || local->host != host || (!member->token.empty() && token != member->token))
+      if (!local || local->kind != item.kind || local->host != host ||
+          (!member->token.empty() && token != member->token))
         return fail("Lokales Objekt fehlt, wurde ersetzt oder gehört zu einer anderen Ebene.");
       a.token = token;
     } else {
@@ -194,7 +204,7 @@ grundlage::Result<AdoptionResult> adopt_marked_wall(const AdoptionInput& in, con
   };
 
   const std::array<double, 2>& u = box->direction;  // plan orientation
-  const std::array<double, 2> ui{u[0], -u[1]};       // IFC orientation
+  const std::array<double, 2> ui{u[0], -u[1]};      // IFC orientation
   const std::array<double, 2>& c = box->centre;
   double L = box->length, t = box->thickness, h = box->height, z0 = box->base;
   Item wall_item;
@@ -211,15 +221,20 @@ grundlage::Result<AdoptionResult> adopt_marked_wall(const AdoptionInput& in, con
 
   for (const std::string& opening_key : wall->related) {
     auto op = model->elements.find(opening_key);
-    if (op == model->elements.end() || op->second.ifc_class != "IFCOPENINGELEMENT") return fail("Öffnungsbezug fehlt.");
-    if (op->second.related.size() != 1) return fail("Keine eindeutige Tür oder Fensterfüllung. Bleibt Referenz.");
+    if (op == model->elements.end() || op->second.ifc_class != "IFCOPENINGELEMENT")
+      return fail("Öffnungsbezug fehlt.");
+    if (op->second.related.size() != 1)
+      return fail("Keine eindeutige Tür oder Fensterfüllung. Bleibt Referenz.");
     auto fill = model->elements.find(op->second.related.front());
     if (fill == model->elements.end()) return fail("Füllung fehlt.");
     const std::string& cls = fill->second.ifc_class;
     Kind kind;
-    if (cls == "IFCDOOR" || cls == "IFCDOORSTANDARDCASE") kind = Kind::door;
-    else if (cls == "IFCWINDOW" || cls == "IFCWINDOWSTANDARDCASE") kind = Kind::window;
-    else return fail("Nur Fenster und Türen sind als Füllung unterstützt.");
+    if (cls == "IFCDOOR" || cls == "IFCDOORSTANDARDCASE")
+      kind = Kind::door;
+    else if (cls == "IFCWINDOW" || cls == "IFCWINDOWSTANDARDCASE")
+      kind = Kind::window;
+    else
+      return fail("Nur Fenster und Türen sind als Füllung unterstützt.");
     auto ob = wall_box_in_project(op->second, alignment);
     if (!ob) return std::unexpected(ob.error());
     double w = ob->length, d = ob->thickness, ho = ob->height, zo = ob->base;
@@ -231,8 +246,8 @@ grundlage::Result<AdoptionResult> adopt_marked_wall(const AdoptionInput& in, con
     double s = (p[0] - c[0]) * ui[0] + (p[1] - c[1]) * ui[1];
     std::array<double, 2> P{c[0] + s * ui[0], c[1] + s * ui[1]};
     const auto& tris = fill->second.triangles;
-    double lo_along = INFINITY, hi_along = -INFINITY, lo_up = INFINITY, hi_up = -INFINITY, lo_across = INFINITY,
-           hi_across = -INFINITY;
+    double lo_along = INFINITY, hi_along = -INFINITY, lo_up = INFINITY, hi_up = -INFINITY,
+           lo_across = INFINITY, hi_across = -INFINITY;
     for (const Triangle& tri : tris)
       for (const auto& corner : tri) {
         Point q = place_in_project(alignment, corner);
@@ -270,12 +285,14 @@ grundlage::Result<AdoptionResult> adopt_marked_wall(const AdoptionInput& in, con
   result.notes.push_back(storey.name + " → " + gebaeude::storey_label(own, active) + "   ·   " +
                          std::to_string(wall->related.size()) + " Öffnungen");
   for (const Assignment& m : members) {
-    result.notes.push_back(std::string(gebaeude::kind_word(m.initial.kind)) + "   ·   Quelle " + item_text(m.initial));
-    auto local = std::find_if(result.items.begin(), result.items.end(), [&](const Item& it) { return it.id == m.initial.id; });
+    result.notes.push_back(std::string(gebaeude::kind_word(m.initial.kind)) + "   ·   Quelle " +
+                           item_text(m.initial));
+    auto local = std::find_if(
+        result.items.begin(), result.items.end(), [&](const Item& it) { return it.id == m.initial.id; });
     if (local != result.items.end() && !items_equal(*local, m.initial)) {
-      result.notes.push_back("Lokal   " + item_text(*local) + "   ·   Δ Lage " +
-                             decimals(std::hypot(local->a.x - m.initial.a.x, local->a.y - m.initial.a.y) * 1000, 1) +
-                             " mm");
+      result.notes.push_back(
+          "Lokal   " + item_text(*local) + "   ·   Δ Lage " +
+          decimals(std::hypot(local->a.x - m.initial.a.x, local->a.y - m.initial.a.y) * 1000, 1) + " mm");
       result.changed = true;
     }
     if (mark.keep_local) {
@@ -287,7 +304,8 @@ grundlage::Result<AdoptionResult> adopt_marked_wall(const AdoptionInput& in, con
     }
   }
   if (!mark.keep_local) {
-    if (parallel_wall_exists(in.items, wall_item)) return fail("Eine parallele Bestandswand liegt bereits an dieser Stelle.");
+    if (parallel_wall_exists(in.items, wall_item))
+      return fail("Eine parallele Bestandswand liegt bereits an dieser Stelle.");
     if (auto ok = kern::check_storey_items(result.items); !ok) return std::unexpected(ok.error());
     for (const Item& it : result.items) {
       if (it.kind != Kind::door && it.kind != Kind::window) continue;

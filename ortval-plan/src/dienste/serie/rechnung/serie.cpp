@@ -6,12 +6,12 @@
 #include "Grundlage/text/decimal.hpp"
 #include "Grundlage/text/plain_text.hpp"
 #include "Grundlage/text/utf8.hpp"
+#include "ortval-plan/src/dienste/referenzen/uebernahme/placement.hpp"
 #include "ortval-plan/src/modell/gebaeude/modell/derived.hpp"
 #include "ortval-plan/src/modell/gebaeude/modell/house_rules.hpp"
 #include "ortval-plan/src/modell/gebaeude/modell/levels.hpp"
 #include "ortval-plan/src/modell/gebaeude/modell/model.hpp"
 #include "ortval-plan/src/modell/kern/items.hpp"
-#include "ortval-plan/src/dienste/referenzen/uebernahme/placement.hpp"
 
 namespace ortval::serie {
 namespace {
@@ -177,7 +177,8 @@ SeriesChange compute_series_change(const SeriesState& state, const Model& model,
     if (!row.selected || same_opening_size(row.existing, row.target)) continue;
     const Items* list = gebaeude::model_storey_items(work, items, row.storey);
     if (!list) continue;
-    auto host = std::find_if(list->begin(), list->end(), [&](const Item& i) { return i.id == row.target.host; });
+    auto host =
+        std::find_if(list->begin(), list->end(), [&](const Item& i) { return i.id == row.target.host; });
     const double thick = host == list->end() ? 0.0 : host->thick;
     out.volume_delta_m3 -= (area(row.target) - area(row.existing)) * thick;
     if (auto conflict = referenzen::check_series_opening(*list, work, row.target)) {

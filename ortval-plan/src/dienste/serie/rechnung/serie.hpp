@@ -10,8 +10,8 @@
 #include <vector>
 
 #include "ortval-plan/src/daten/projekt/book.hpp"
-#include "ortval-plan/src/modell/gebaeude/modell/model_fwd.hpp"
 #include "ortval-plan/src/daten/serie/vorlagen.hpp"
+#include "ortval-plan/src/modell/gebaeude/modell/model_fwd.hpp"
 
 namespace ortval::serie {
 
@@ -45,7 +45,7 @@ struct SeriesRow {
 };
 
 struct SeriesChange {
-  gebaeude::Items items;                // the active storey with the selected targets
+  gebaeude::Items items;                 // the active storey with the selected targets
   std::optional<gebaeude::Model> model;  // present exactly when the change can be committed
   std::vector<SeriesRow> rows;           // in table order
   std::optional<std::string> message;    // locks the whole change

@@ -14,7 +14,9 @@ using duzurazoruz::uebergang::TransitionNetwork;
 
 constexpr Rgb8 kAnchorColour{17, 182, 182}, kCheckColour{244, 165, 73};
 
-std::string role_word(TieRole role) { return role == TieRole::anchor ? "Passpunkt" : "Kontrolle"; }
+std::string role_word(TieRole role) {
+  return role == TieRole::anchor ? "Passpunkt" : "Kontrolle";
+}
 
 std::string position_text(const std::array<double, 3>& p) {
   return fixed_number(p[0], 9) + ';' + fixed_number(p[1], 9) + ';' + fixed_number(p[2], 9);
@@ -34,33 +36,37 @@ std::string write_transition_ply(const std::vector<PlyPoint>& points) {
       "\nproperty double x\nproperty double y\nproperty double z\nproperty uchar red\nproperty uchar green\n"
       "property uchar blue\nend_header\n";
   for (const PlyPoint& p : points)
-    out += fixed_number(p.point[0], 9) + ' ' + fixed_number(p.point[1], 9) + ' ' + fixed_number(p.point[2], 9) +
-           ' ' + std::to_string(p.colour[0]) + ' ' + std::to_string(p.colour[1]) + ' ' +
-           std::to_string(p.colour[2]) + '\n';
+    out += fixed_number(p.point[0], 9) + ' ' + fixed_number(p.point[1], 9) + ' ' +
+           fixed_number(p.point[2], 9) + ' ' + std::to_string(p.colour[0]) + ' ' +
+           std::to_string(p.colour[1]) + ' ' + std::to_string(p.colour[2]) + '\n';
   return out;
 }
 
-grundlage::Result<std::vector<ReportFile>> assemble_transition_report(const Atlas& draft,
-                                                                      const TransitionNetwork& network,
-                                                                      const std::vector<DerivedPoint>& derived,
-                                                                      const grundlage::CancelFlag& cancel) {
+grundlage::Result<std::vector<ReportFile>> assemble_transition_report(
+    const Atlas& draft, const TransitionNetwork& network, const std::vector<DerivedPoint>& derived,
+    const grundlage::CancelFlag& cancel) {
   const std::size_t areas = std::min(draft.nodes.size(), draft.bindings.size());
-  if (network.transforms.size() != areas) return grundlage::fail("Bereiche und Belege stimmen nicht überein.");
+  if (network.transforms.size() != areas)
+    return grundlage::fail("Bereiche und Belege stimmen nicht überein.");
   const bool clean = duzurazoruz::uebergang::network_is_complete(network);
   const auto located = [&](std::size_t a) { return network.transforms[a].state != AreaState::open; };
 
-  std::string observations = "Bereich;Bezug;Einheit;Nummer;Marke;Rolle;X;Y;Z;Projekt_X_m;Projekt_Y_m;Projekt_Z_m\r\n";
+  std::string observations =
+      "Bereich;Bezug;Einheit;Nummer;Marke;Rolle;X;Y;Z;Projekt_X_m;Projekt_Y_m;Projekt_Z_m\r\n";
   std::string deviations = "Von;Nach;Weg;Marke;Rolle;dX_mm;dY_mm;dZ_mm;Abstand_mm;Hinweis\r\n";
-  std::string origins = "Nr;Bereich;Herkunft;Originalzeile_oder_Zelle;Projekt_X_m;Projekt_Y_m;Projekt_Z_m\r\n";
+  std::string origins =
+      "Nr;Bereich;Herkunft;Originalzeile_oder_Zelle;Projekt_X_m;Projekt_Y_m;Projekt_Z_m\r\n";
   std::vector<PlyPoint> ply;
 
   std::string summary = "Gemeinsamer Bezug · " + std::to_string(network.placed) + " von " +
-                        std::to_string(areas) + " Bereichen · " + std::to_string(network.checks_ok) + " von " +
-                        std::to_string(network.checks) + " Kontrollvergleichen bis 20 mm\n";
+                        std::to_string(areas) + " Bereichen · " + std::to_string(network.checks_ok) +
+                        " von " + std::to_string(network.checks) + " Kontrollvergleichen bis 20 mm\n";
   summary +=
-      "Lage im lokalen Achsensystem des Projekts in Metern. X nach rechts, Y nach oben im Grundriss, Z Höhe. Für "
+      "Lage im lokalen Achsensystem des Projekts in Metern. X nach rechts, Y nach oben im Grundriss, Z Höhe. "
+      "Für "
       "die Zeichenfläche Y spiegeln. Keine Umrechnung in ein amtliches Koordinatensystem.\n"
-      "Die Kontrollpunkte sind von der Einpassung ausgeschlossen. Ein Übergang ohne Kontrollpunkt bleibt offen. "
+      "Die Kontrollpunkte sind von der Einpassung ausgeschlossen. Ein Übergang ohne Kontrollpunkt bleibt "
+      "offen. "
       "Kontrolle und Genauigkeit der Aufnahmen sind getrennt zu prüfen.\n";
   summary += clean ? "Keine offenen Übergänge. Keine Freigabe zur Ausführung.\n\n"
                    : "Arbeitsstand mit Lücken oder Warnungen. Gemeinsame Punktwolke gesperrt.\n\n";
@@ -83,16 +89,18 @@ grundlage::Result<std::vector<ReportFile>> assemble_transition_report(const Atla
       const std::string pos_text = position ? position_text(*position) : ";;";
       if (position && own_points(draft.bindings[i])) {
         ply.push_back({*position, tie.role == TieRole::anchor ? kAnchorColour : kCheckColour});
-        origins += std::to_string(ply.size()) + ';' + area.label + ";Marke;" + tie.code + ';' + pos_text + "\r\n";
+        origins +=
+            std::to_string(ply.size()) + ';' + area.label + ";Marke;" + tie.code + ';' + pos_text + "\r\n";
       }
       observations += area.label + ';' + beleg + ';' + unit + ';' + number + ';' + tie.code + ';' +
-                      role_word(tie.role) + ';' + plain_number(tie.point[0]) + ';' + plain_number(tie.point[1]) +
-                      ';' + plain_number(tie.point[2]) + ';' + pos_text + "\r\n";
+                      role_word(tie.role) + ';' + plain_number(tie.point[0]) + ';' +
+                      plain_number(tie.point[1]) + ';' + plain_number(tie.point[2]) + ';' + pos_text + "\r\n";
     }
   }
 
   for (const auto& link : network.links) {
-    if (link.from >= areas || link.to >= areas) return grundlage::fail("Bereiche und Belege stimmen nicht überein.");
+    if (link.from >= areas || link.to >= areas)
+      return grundlage::fail("Bereiche und Belege stimmen nicht überein.");
     const std::string& left = draft.nodes[link.from].label;
     const std::string& right = draft.nodes[link.to].label;
     const std::string way = link.tree ? "Einpassung" : "Vergleich";
@@ -104,8 +112,8 @@ grundlage::Result<std::vector<ReportFile>> assemble_transition_report(const Atla
     }
     for (const auto& d : link.deviations)
       deviations += left + ';' + right + ';' + way + ';' + d.code + ';' + role_word(d.role) + ';' +
-                    fixed_number(d.dx_mm, 6) + ';' + fixed_number(d.dy_mm, 6) + ';' + fixed_number(d.dz_mm, 6) +
-                    ';' + fixed_number(d.distance_mm, 6) + ';' + warning + "\r\n";
+                    fixed_number(d.dx_mm, 6) + ';' + fixed_number(d.dy_mm, 6) + ';' +
+                    fixed_number(d.dz_mm, 6) + ';' + fixed_number(d.distance_mm, 6) + ';' + warning + "\r\n";
   }
 
   if (clean)

@@ -19,7 +19,7 @@ using Rgb8 = std::array<std::uint8_t, 3>;
 struct DerivedPoint {
   std::string origin;
   std::uint64_t area{};
-  std::uint64_t number{};  // scan row, track or depth cell, from 1
+  std::uint64_t number{};         // scan row, track or depth cell, from 1
   std::array<double, 3> point{};  // in the area's units
   Rgb8 colour{};
 };

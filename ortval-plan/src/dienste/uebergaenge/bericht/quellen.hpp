@@ -16,8 +16,8 @@
 #include "Grundlage/jobs/cancel_flag.hpp"
 #include "Grundlage/messages/message.hpp"
 #include "ortval-plan/src/daten/aufnahme/manifest.hpp"
-#include "ortval-plan/src/daten/projekt/book_fwd.hpp"
 #include "ortval-plan/src/daten/laserscan/scan.hpp"
+#include "ortval-plan/src/daten/projekt/book_fwd.hpp"
 #include "ortval-plan/src/daten/uebergaenge/atlas.hpp"
 #include "ortval-plan/src/dienste/uebergaenge/bericht/bericht.hpp"
 
@@ -51,7 +51,7 @@ std::vector<bool> verify_transition_areas(const Atlas& atlas, const std::vector<
 
 struct ScanRows {
   std::map<std::uint64_t, duzurazoruz::wolke::CloudPoint> rows;  // by record number from 1
-  std::vector<duzurazoruz::wolke::CloudPoint> sample;           // at most 49,152, in record order
+  std::vector<duzurazoruz::wolke::CloudPoint> sample;            // at most 49,152, in record order
 };
 
 // Reads the scan's original from the capture folder once, proving it is still the recorded one; every
@@ -69,18 +69,15 @@ struct DenseImagePoint {
 
 // The surface map of the series with camera path whose id is `series_id`, read back from its originals in
 // the capture folder and proven to be the stored one; empty when the series stores no surface map.
-grundlage::Result<std::vector<DenseImagePoint>> collect_dense_image_points(const std::string& capture_folder,
-                                                                           const projekt::Book& model,
-                                                                           const std::string& series_id,
-                                                                           const grundlage::CancelFlag& cancel);
+grundlage::Result<std::vector<DenseImagePoint>> collect_dense_image_points(
+    const std::string& capture_folder, const projekt::Book& model, const std::string& series_id,
+    const grundlage::CancelFlag& cancel);
 
 // The capture points of the draft's photo and scan areas; empty unless `with_points`, the checks run
 // either way.
-grundlage::Result<std::vector<DerivedPoint>> collect_derived_points(const Atlas& draft, const projekt::Book& model,
-                                                                    const std::optional<std::string>& capture_folder,
-                                                                    const std::vector<PointSource>& sources,
-                                                                    const grundlage::CancelFlag& cancel,
-                                                                    bool with_points);
+grundlage::Result<std::vector<DerivedPoint>> collect_derived_points(
+    const Atlas& draft, const projekt::Book& model, const std::optional<std::string>& capture_folder,
+    const std::vector<PointSource>& sources, const grundlage::CancelFlag& cancel, bool with_points);
 
 // The check before adoption: the draft against the snapshot's sources, and every bound area's marks against
 // its capture, without deriving points.
@@ -90,8 +87,8 @@ grundlage::Result<void> verify_before_adoption(const Atlas& draft, const projekt
 
 // The report package of a draft: sources, network and derived points of the snapshot, then the files. The
 // model is never changed.
-grundlage::Result<std::vector<ReportFile>> write_transition_report(const Atlas& draft, const projekt::Book& model,
-                                                                   const std::optional<std::string>& capture_folder,
-                                                                   const grundlage::CancelFlag& cancel);
+grundlage::Result<std::vector<ReportFile>> write_transition_report(
+    const Atlas& draft, const projekt::Book& model, const std::optional<std::string>& capture_folder,
+    const grundlage::CancelFlag& cancel);
 
 }  // namespace ortval::uebergaenge

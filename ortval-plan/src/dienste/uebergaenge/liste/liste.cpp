@@ -9,8 +9,8 @@
 #include "Grundlage/messages/system_error.hpp"
 #include "Grundlage/text/decimal.hpp"
 #include "Grundlage/text/utf8.hpp"
-#include "ortval-plan/src/dienste/dateien/lokal.hpp"
 #include "ortval-plan/src/daten/uebergaenge/modell.hpp"
+#include "ortval-plan/src/dienste/dateien/lokal.hpp"
 
 namespace ortval::uebergaenge {
 
@@ -24,7 +24,8 @@ std::string_view trim(std::string_view s) {
 }
 
 std::string line_message(std::size_t count) {
-  return "Zeile " + std::to_string(count + 2) + " · Name, Beleg, Einheit, Marke, Rolle und Koordinaten prüfen.";
+  return "Zeile " + std::to_string(count + 2) +
+         " · Name, Beleg, Einheit, Marke, Rolle und Koordinaten prüfen.";
 }
 
 Binding binding_of(std::string_view cell) {
@@ -106,7 +107,8 @@ grundlage::Result<Atlas> parse_transition_point_list(std::string_view text) {
     if (area < draft.nodes.size() &&
         (draft.bindings[area] != binding || draft.nodes[area].relative != relative))
       return grundlage::fail(line_message(c));
-    Tie tie{std::string(cells[3]), cells[4] == "Passpunkt" ? TieRole::anchor : TieRole::check, std::nullopt, {}};
+    Tie tie{
+        std::string(cells[3]), cells[4] == "Passpunkt" ? TieRole::anchor : TieRole::check, std::nullopt, {}};
     for (std::size_t k = 0; k < 3; ++k) {
       auto v = parse_list_coordinate(cells[5 + k], c);
       if (!v) return std::unexpected(v.error());

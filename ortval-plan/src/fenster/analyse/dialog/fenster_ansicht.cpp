@@ -3,20 +3,20 @@
 #include <imgui.h>
 
 #include <algorithm>
-#include <chrono>
 #include <cfloat>
+#include <chrono>
 #include <cmath>
 
 #include "Plattform/fenster/window.hpp"
 #include "Plattform/gui/fonts.hpp"
+#include "ortval-plan/src/daten/analyse/eingaben/inputs.hpp"
+#include "ortval-plan/src/daten/technik/groups.hpp"
 #include "ortval-plan/src/dienste/analyse/bauphysik/modell_datei.hpp"
 #include "ortval-plan/src/fenster/analyse/dialog/plan.hpp"
-#include "ortval-plan/src/daten/analyse/eingaben/inputs.hpp"
-#include "ortval-plan/src/modell/analyse/folgen/vergleich/vergleich.hpp"
 #include "ortval-plan/src/fenster/dialog/pieces/plan_editing.hpp"
 #include "ortval-plan/src/fenster/eingabezeilen/felder.hpp"
+#include "ortval-plan/src/modell/analyse/folgen/vergleich/vergleich.hpp"
 #include "ortval-plan/src/modell/gebaeude/modell/levels.hpp"
-#include "ortval-plan/src/daten/technik/groups.hpp"
 
 namespace ortval::analyse {
 namespace {
@@ -27,7 +27,9 @@ constexpr Rgb grey{80, 101, 123};
 constexpr Rgb petrol{0, 120, 140};
 constexpr Rgb red{174, 54, 34};
 
-std::string fixed(double v, std::uint16_t n) { return technik::format_fixed_comma(v, n); }
+std::string fixed(double v, std::uint16_t n) {
+  return technik::format_fixed_comma(v, n);
+}
 
 // A text at the cursor, wrapped to the content width.
 void say(const std::string& t, float size = 12, bool semi = false, const Rgb& rgb = text_dark) {
@@ -36,12 +38,16 @@ void say(const std::string& t, float size = 12, bool semi = false, const Rgb& rg
   const float wrap = std::max(ImGui::GetContentRegionAvail().x, 1.0f);
   const ImVec2 p = ImGui::GetCursorScreenPos();
   const ImVec2 extent = font->CalcTextSizeA(size, FLT_MAX, wrap, t.c_str());
-  ImGui::GetWindowDrawList()->AddText(font, size, p, IM_COL32(rgb[0], rgb[1], rgb[2], 255), t.c_str(), nullptr,
-                                      wrap);
+  ImGui::GetWindowDrawList()->AddText(
+      font, size, p, IM_COL32(rgb[0], rgb[1], rgb[2], 255), t.c_str(), nullptr, wrap);
   ImGui::Dummy({std::max(extent.x, 1.0f), extent.y});
 }
-void note(const std::string& t) { say(t, 12, false, grey); }
-void space(float px) { ImGui::Dummy({1, px}); }
+void note(const std::string& t) {
+  say(t, 12, false, grey);
+}
+void space(float px) {
+  ImGui::Dummy({1, px});
+}
 
 const char* tab_titles[] = {"Zonen", "Hülle und Nutzung", "Sonnenlicht", "Luft und Wasser", "Änderungen"};
 
@@ -54,16 +60,18 @@ void changes_results(const AnalysisWindow& w) {
   const ModelComparison& c = w.comparison.comparison;
   say("Folgen der Änderungen", 17, true);
   if (c.baseline.empty()) {
-    note("Zuerst Eingaben und Modell prüfen, berechnen und übernehmen. Der nächste Stand lässt sich danach mit "
-         "diesem Lauf vergleichen.");
+    note(
+        "Zuerst Eingaben und Modell prüfen, berechnen und übernehmen. Der nächste Stand lässt sich danach "
+        "mit "
+        "diesem Lauf vergleichen.");
     return;
   }
   if (c.rows.empty()) {
     note("Keine Änderung gegenüber dem letzten Rechenlauf.");
     return;
   }
-  note(std::to_string(c.rows.size()) + " Änderungen · " + (w.comparison.rated ? "Lokaler Vorschlag" : "Modellvergleich") +
-       " · fachlich ungeprüft");
+  note(std::to_string(c.rows.size()) + " Änderungen · " +
+       (w.comparison.rated ? "Lokaler Vorschlag" : "Modellvergleich") + " · fachlich ungeprüft");
   for (const auto& [number, step] : w.comparison.order) {
     if (number == 0 || number > c.rows.size()) continue;
     const ComparisonRow& row = c.rows[number - 1];
@@ -87,49 +95,63 @@ void heat_results(const HeatResult& h) {
   for (std::size_t v = 0; v < 2; ++v) {
     const HeatVariant& x = h.variants[v];
     const Rgb& c = v == 0 ? grey : petrol;
-    say(std::string(v == 0 ? "A" : "B") + "   " + fixed(x.mm, 1) + " mm Dämmung   ·   U " + fixed(x.u_w_m2k, 3) +
-            " W/(m²K)   ·   " + fixed(x.h_w_k, 1) + " W/K",
-        13, true, c);
+    say(std::string(v == 0 ? "A" : "B") + "   " + fixed(x.mm, 1) + " mm Dämmung   ·   U " +
+            fixed(x.u_w_m2k, 3) + " W/(m²K)   ·   " + fixed(x.h_w_k, 1) + " W/K",
+        13,
+        true,
+        c);
     const float width = ImGui::GetContentRegionAvail().x;
     const ImVec2 p = ImGui::GetCursorScreenPos();
     ImDrawList* dl = ImGui::GetWindowDrawList();
     dl->AddRectFilled(p, {p.x + width, p.y + 17}, IM_COL32(248, 250, 252, 255), 4);
     const double share = std::clamp(x.energy_kwh / most, 0.0, 1.0);
-    if (share > 0) dl->AddRectFilled(p, {p.x + float(width * share), p.y + 17}, IM_COL32(c[0], c[1], c[2], 255), 4);
+    if (share > 0)
+      dl->AddRectFilled(p, {p.x + float(width * share), p.y + 17}, IM_COL32(c[0], c[1], c[2], 255), 4);
     ImGui::Dummy({width, 17});
     space(7);
   }
   say(fixed(h.degree_hours, 0) + " Kelvin-Stunden · alle Geschosse", 14, true);
-  note("Wand netto " + fixed(h.wall, 2) + " m² · Fenster " + fixed(h.window, 2) + " m² · Türen " + fixed(h.door, 2) +
-       " m²");
+  note("Wand netto " + fixed(h.wall, 2) + " m² · Fenster " + fixed(h.window, 2) + " m² · Türen " +
+       fixed(h.door, 2) + " m²");
   note("Boden " + fixed(h.floor, 2) + " m² · Dach " + fixed(h.roof, 2) + " m²");
   ImGui::Separator();
-  note("U = 1 / (Restwiderstand + Dämmstärke in m / λ). Verlust = Summe aus U × Fläche × Temperaturdifferenz × "
-       "Stunden. Beide Fälle verwenden dasselbe Außenmittel, auch an Boden und Dach.");
-  note("Einheitliche Dämmung als Variante für alle Außenwände. Kein Eingriff in Wanddetails. Ohne Lüftung, "
-       "Speicher, Wärmebrücken oder Gewinne. Kein Heizbedarfsnachweis.");
+  note(
+      "U = 1 / (Restwiderstand + Dämmstärke in m / λ). Verlust = Summe aus U × Fläche × Temperaturdifferenz "
+      "× "
+      "Stunden. Beide Fälle verwenden dasselbe Außenmittel, auch an Boden und Dach.");
+  note(
+      "Einheitliche Dämmung als Variante für alle Außenwände. Kein Eingriff in Wanddetails. Ohne Lüftung, "
+      "Speicher, Wärmebrücken oder Gewinne. Kein Heizbedarfsnachweis.");
 }
 
 void sun_results(AnalysisWindow& w, const SunResult& s, float height) {
   key_figure_strip({KeyFigure{"Sonnenhöhe", fixed(s.altitude_deg, 1) + "°"},
                     KeyFigure{"Azimut ab Nord", fixed(s.azimuth_deg, 1) + "°"},
                     KeyFigure{"Stabschatten", fixed(std::hypot(s.shadow.x, s.shadow.y), 2) + " m"}});
-  say("Direkte Sonne am Fenster · " + fixed(s.clear_m2, 2) + " m² ohne / " + fixed(s.site_m2, 2) + " m² mit Umgebung",
-      13, true, petrol);
+  say("Direkte Sonne am Fenster · " + fixed(s.clear_m2, 2) + " m² ohne / " + fixed(s.site_m2, 2) +
+          " m² mit Umgebung",
+      13,
+      true,
+      petrol);
   if (s.reference_triangles == 0) note("Keine sichtbare Standortreferenz. Beide Fälle sind identisch.");
-  note("Alle Ebenen. Sonnenstand über Deklination und Zeitgleichung. Je Fensterfeld 3 × 3 Strahlen gegen opake "
-       "Hüllkörper und sichtbare Standortflächen. Keine Lux-Berechnung.");
+  note(
+      "Alle Ebenen. Sonnenstand über Deklination und Zeitgleichung. Je Fensterfeld 3 × 3 Strahlen gegen "
+      "opake "
+      "Hüllkörper und sichtbare Standortflächen. Keine Lux-Berechnung.");
   paint_analysis_plan(w, std::max(height - 177, 184.0f));
   note("Gold markiert direkt besonnte Öffnungen. Der Pfeil links zeigt die Schattenrichtung.");
   for (const WindowSun& x : s.windows)
     if (x.zone < w.model.zones.size() && w.model.zones[x.zone].floor == w.storey)
-      note("F" + std::to_string(x.id) + " · " + fixed(x.site_m2, 2) + " m² direkt von " + fixed(x.area_m2, 2) + " m²");
+      note("F" + std::to_string(x.id) + " · " + fixed(x.site_m2, 2) + " m² direkt von " +
+           fixed(x.area_m2, 2) + " m²");
 }
 
 void flow_results(const grundlage::Result<FlowGroups>& flow) {
   say("Druckverlust je Flussweg", 17, true);
-  note("A mit den gezeichneten Maßen, B mit geänderten Abmessungen. Die Entnahmen bleiben gleich. Wege ab Zentrale, "
-       "Werte in Pa.");
+  note(
+      "A mit den gezeichneten Maßen, B mit geänderten Abmessungen. Die Entnahmen bleiben gleich. Wege ab "
+      "Zentrale, "
+      "Werte in Pa.");
   if (!flow) {
     say(flow.error().text, 13, true, red);
   } else {
@@ -141,19 +163,24 @@ void flow_results(const grundlage::Result<FlowGroups>& flow) {
         continue;
       }
       for (const FlowPath& p : *group) {
-        say("#" + std::to_string(p.model.id) + "   " + fixed(p.model.length_m, 2) + " m   ·   " + fixed(p.model.design, 1) +
-                " " + p.model.unit + "   ·   " + fixed(p.computed[0].velocity_m_s, 2) + " / " +
-                fixed(p.computed[1].velocity_m_s, 2) + " m/s",
-            13, true);
+        say("#" + std::to_string(p.model.id) + "   " + fixed(p.model.length_m, 2) + " m   ·   " +
+                fixed(p.model.design, 1) + " " + p.model.unit + "   ·   " +
+                fixed(p.computed[0].velocity_m_s, 2) + " / " + fixed(p.computed[1].velocity_m_s, 2) + " m/s",
+            13,
+            true);
         note("Strecke " + fixed(p.computed[0].section_pa, 2) + " / " + fixed(p.computed[1].section_pa, 2) +
-             " Pa    ·    Weg " + fixed(p.computed[0].path_pa, 2) + " / " + fixed(p.computed[1].path_pa, 2) + " Pa");
+             " Pa    ·    Weg " + fixed(p.computed[0].path_pa, 2) + " / " + fixed(p.computed[1].path_pa, 2) +
+             " Pa");
       }
     }
   }
   ImGui::Separator();
-  note("Darcy-Weisbach mit hydraulischem Durchmesser. Re unter 2 300 mit 64/Re, ab 4 000 iterativ nach Colebrook. "
-       "Übergangsbereich offen. Feste Entnahmen ohne Netzabgleich, geodätischen Druck oder Geräte. Gegenrechnung "
-       "durch Fachplanung ausstehend.");
+  note(
+      "Darcy-Weisbach mit hydraulischem Durchmesser. Re unter 2 300 mit 64/Re, ab 4 000 iterativ nach "
+      "Colebrook. "
+      "Übergangsbereich offen. Feste Entnahmen ohne Netzabgleich, geodätischen Druck oder Geräte. "
+      "Gegenrechnung "
+      "durch Fachplanung ausstehend.");
 }
 
 void zone_details(AnalysisWindow& w) {
@@ -180,11 +207,15 @@ void zone_details(AnalysisWindow& w) {
     note(fixed(zone.area, 2) + " m² × " + fixed(zone.height, 2) + " m = " + fixed(zone.volume, 2) + " m³");
     for (const EnvelopeFace& f : w.model.faces) {
       if (f.from != z) continue;
-      say("W" + std::to_string(f.wall) + " · " + (f.to ? zone_name(f.to) : std::string("außen")), 12, true, petrol);
-      note(fixed(f.gross, 2) + " m² brutto · " + fixed(f.opaque, 2) + " m² opak · " + fixed(f.plan_angle_deg, 0) + "°");
+      say("W" + std::to_string(f.wall) + " · " + (f.to ? zone_name(f.to) : std::string("außen")),
+          12,
+          true,
+          petrol);
+      note(fixed(f.gross, 2) + " m² brutto · " + fixed(f.opaque, 2) + " m² opak · " +
+           fixed(f.plan_angle_deg, 0) + "°");
       for (const EnvelopeOpening& o : f.openings)
-        note(std::string(o.kind == gebaeude::Kind::door ? "Tür" : "Fenster") + " " + std::to_string(o.id) + " · " +
-             fixed(o.area, 2) + " m²");
+        note(std::string(o.kind == gebaeude::Kind::door ? "Tür" : "Fenster") + " " + std::to_string(o.id) +
+             " · " + fixed(o.area, 2) + " m²");
     }
     for (const EnvelopeDeck& d : w.model.horizontal) {
       if (d.from != z) continue;
@@ -193,8 +224,10 @@ void zone_details(AnalysisWindow& w) {
     }
     ImGui::Separator();
   }
-  note("Winkel ab Planoben im Uhrzeigersinn. Flächen auf Wandachsen, Böden und Decken auf Innenkanten. Die Höhen "
-       "folgen dem Geschoss.");
+  note(
+      "Winkel ab Planoben im Uhrzeigersinn. Flächen auf Wandachsen, Böden und Decken auf Innenkanten. Die "
+      "Höhen "
+      "folgen dem Geschoss.");
 }
 
 void change_details(const AnalysisWindow& w) {
@@ -222,10 +255,14 @@ void change_details(const AnalysisWindow& w) {
     note("• " + row.checks[1 - first]);
   }
   ImGui::Separator();
-  note("Die Liste leitet Prüfvorschläge aus den gespeicherten Werten ab. Nur die zuständige Person kann fachlich "
-       "freigeben.");
+  note(
+      "Die Liste leitet Prüfvorschläge aus den gespeicherten Werten ab. Nur die zuständige Person kann "
+      "fachlich "
+      "freigeben.");
   if (w.comparison.rated)
-    note("Der lokale Agent hat die Reihenfolge vorgeschlagen. Werte und Prüfschritte stammen aus dem Modellvergleich.");
+    note(
+        "Der lokale Agent hat die Reihenfolge vorgeschlagen. Werte und Prüfschritte stammen aus dem "
+        "Modellvergleich.");
   if (c.rows.size() >= 25) note("Mehr als 24 Unterschiede. Nur die vollständige Regelliste ist verfügbar.");
   if (!w.comparison.status.empty()) say(w.comparison.status, 13, true, red);
 }
@@ -250,7 +287,8 @@ bool sized_button(const char* label, float width, bool enabled = true) {
 float right_edge_start(std::initializer_list<const char*> labels) {
   const ImGuiStyle& style = ImGui::GetStyle();
   float width = 0;
-  for (const char* l : labels) width += ImGui::CalcTextSize(l).x + 2 * style.FramePadding.x + style.ItemSpacing.x;
+  for (const char* l : labels)
+    width += ImGui::CalcTextSize(l).x + 2 * style.FramePadding.x + style.ItemSpacing.x;
   return ImGui::GetWindowContentRegionMax().x - width + style.ItemSpacing.x;
 }
 
@@ -263,13 +301,15 @@ std::array<std::optional<KeyFigure>, 3> zone_key_figures(const AnalysisWindow& w
     if (z.floor == w.storey) ++count, volume += z.volume;
   for (const EnvelopeFace& f : w.model.faces)
     if (!f.to && f.from < w.model.zones.size() && w.model.zones[f.from].floor == w.storey) gross += f.gross;
-  return {KeyFigure{"Zonen", std::to_string(count)}, KeyFigure{"Raumvolumen", fixed(volume, 1) + " m³"},
+  return {KeyFigure{"Zonen", std::to_string(count)},
+          KeyFigure{"Raumvolumen", fixed(volume, 1) + " m³"},
           KeyFigure{"Außenwand brutto", fixed(gross, 1) + " m²"}};
 }
 
 std::string gap_line(const AnalysisWindow& w, const EnvelopeGap& g) {
-  return storey_text(w.project, g.floor) + " · " + (g.wall ? "W" + std::to_string(*g.wall) : std::string("Raum")) + " (" +
-         fixed(g.position.x, 2) + " / " + fixed(g.position.y, 2) + ") m";
+  return storey_text(w.project, g.floor) + " · " +
+         (g.wall ? "W" + std::to_string(*g.wall) : std::string("Raum")) + " (" + fixed(g.position.x, 2) +
+         " / " + fixed(g.position.y, 2) + ") m";
 }
 
 void show_analysis_results(AnalysisWindow& w, float height) {
@@ -280,8 +320,10 @@ void show_analysis_results(AnalysisWindow& w, float height) {
       say("Ergebnis veraltet", 19, true, red);
     else
       say("Eingaben prüfen", 19, true, heading_dark);
-    note("Quelle, Version und Werte rechts eingeben. Alternativ die synthetischen Beispieldaten laden und danach "
-         "berechnen.");
+    note(
+        "Quelle, Version und Werte rechts eingeben. Alternativ die synthetischen Beispieldaten laden und "
+        "danach "
+        "berechnen.");
     if (w.tab == AnalysisTab::sun) paint_analysis_plan(w, height - 102);
     return;
   }
@@ -290,8 +332,10 @@ void show_analysis_results(AnalysisWindow& w, float height) {
       key_figure_strip(zone_key_figures(w));
       space(9);
       paint_analysis_plan(w, std::max(height - 90, 184.0f));
-      note("Petrol markiert die gewählte Zone. Rote Punkte zeigen offene Stellen. Hüllflächen aus dem Grundriss, "
-           "freie Körper nur für Schatten.");
+      note(
+          "Petrol markiert die gewählte Zone. Rote Punkte zeigen offene Stellen. Hüllflächen aus dem "
+          "Grundriss, "
+          "freie Körper nur für Schatten.");
       return;
     case AnalysisTab::envelope:
       if (!w.results->heat) return say(w.results->heat.error().text, 13, true, red);
@@ -299,7 +343,8 @@ void show_analysis_results(AnalysisWindow& w, float height) {
     case AnalysisTab::sun:
       if (!w.results->sun) return say(w.results->sun.error().text, 13, true, red);
       return sun_results(w, *w.results->sun, height);
-    default: return flow_results(w.results->flow);
+    default:
+      return flow_results(w.results->flow);
   }
 }
 
@@ -309,9 +354,13 @@ void input_row_scope(std::size_t group, std::size_t row, const std::function<voi
   ImGui::PopID();
 }
 
-void show_group_source_fields(Group& group) { eingabezeilen::source_version_row(group.source, group.version); }
+void show_group_source_fields(Group& group) {
+  eingabezeilen::source_version_row(group.source, group.version);
+}
 
-void show_sun_date_field(Settings& draft) { eingabezeilen::date_row(draft.date); }
+void show_sun_date_field(Settings& draft) {
+  eingabezeilen::date_row(draft.date);
+}
 
 void show_input_value_row(std::size_t, std::size_t, std::pair<double, double> range, Value& v) {
   const float x0 = ImGui::GetCursorPosX();
@@ -324,7 +373,8 @@ void show_input_value_row(std::size_t, std::size_t, std::pair<double, double> ra
   }
   double value = *v.number;
   ImGui::SetNextItemWidth(64);
-  if (ImGui::InputDouble("##wert", &value, 0, 0, "%.6g")) v.number = std::clamp(value, range.first, range.second);
+  if (ImGui::InputDouble("##wert", &value, 0, 0, "%.6g"))
+    v.number = std::clamp(value, range.first, range.second);
   ImGui::SameLine();
   if (button("×", true, "Wert offen lassen")) v.number.reset();
 }
@@ -356,20 +406,25 @@ void show_input_group(AnalysisWindow& w, std::size_t g) {
 
 void show_analysis_details(AnalysisWindow& w) {
   switch (w.tab) {
-    case AnalysisTab::zones: return zone_details(w);
+    case AnalysisTab::zones:
+      return zone_details(w);
     case AnalysisTab::envelope:
       for (std::size_t g : {0u, 1u, 2u}) show_input_group(w, g);
       return;
     case AnalysisTab::sun:
       show_input_group(w, 3);
-      note("Nord 0° liegt oben. Bei 90° liegt Norden rechts. Länge östlich von Greenwich positiv. UTC-Versatz "
-           "einschließlich Sommerzeit eingeben.");
+      note(
+          "Nord 0° liegt oben. Bei 90° liegt Norden rechts. Länge östlich von Greenwich positiv. UTC-Versatz "
+          "einschließlich Sommerzeit eingeben.");
       return;
-    case AnalysisTab::changes: return change_details(w);
+    case AnalysisTab::changes:
+      return change_details(w);
     default:
       show_input_group(w, 4);
-      note("Nur bestätigte Systemgruppen. Luftkanäle rechteckig, Rohre rund. Für das Rohr zählt die erste Maßangabe "
-           "als Innendurchmesser.");
+      note(
+          "Nur bestätigte Systemgruppen. Luftkanäle rechteckig, Rohre rund. Für das Rohr zählt die erste "
+          "Maßangabe "
+          "als Innendurchmesser.");
   }
 }
 
@@ -390,7 +445,8 @@ AnalysisRequest show_analysis_window(AnalysisWindow& w, float width, float heigh
   if (ImGui::Button("×##schliessen", {30, 29})) request = AnalysisRequest::close;
   space(6);
   ImGui::Separator();
-  if (w.tab == AnalysisTab::changes || w.comparison.job) refresh_model_comparison(w.comparison, w.model, w.draft);
+  if (w.tab == AnalysisTab::changes || w.comparison.job)
+    refresh_model_comparison(w.comparison, w.model, w.draft);
   if (w.comparison.job) plattform::fenster::request_repaint_after(std::chrono::milliseconds(300));
 
   // Model line.
@@ -404,8 +460,10 @@ AnalysisRequest show_analysis_window(AnalysisWindow& w, float width, float heigh
     ImGui::SameLine();
   }
   ImGui::AlignTextToFramePadding();
-  ImGui::TextColored(ImVec4(80 / 255.f, 101 / 255.f, 123 / 255.f, 1), "Modell %s · %zu Zonen",
-                     w.model.fingerprint.substr(0, 8).c_str(), w.model.zones.size());
+  ImGui::TextColored(ImVec4(80 / 255.f, 101 / 255.f, 123 / 255.f, 1),
+                     "Modell %s · %zu Zonen",
+                     w.model.fingerprint.substr(0, 8).c_str(),
+                     w.model.zones.size());
   if (!w.model.gaps.empty()) {
     ImGui::SameLine();
     ImFont* semi = plattform::gui::fonts().semi;
@@ -418,19 +476,22 @@ AnalysisRequest show_analysis_window(AnalysisWindow& w, float width, float heigh
   const bool changes = w.tab == AnalysisTab::changes;
   constexpr float spinner_radius = 7;
   const float spinner_width = 2 * spinner_radius + ImGui::GetStyle().ItemSpacing.x;
-  const float start = changes && w.comparison.job
-                    ? right_edge_start({"Zurücksetzen", "Beispieldaten einsetzen", "Vorschlag verwerfen",
-                                        "JSON exportieren"}) - spinner_width
-                : changes ? right_edge_start({"Zurücksetzen", "Beispieldaten einsetzen", "Lokal priorisieren",
-                                              "JSON exportieren"})
-                          : right_edge_start({"Zurücksetzen", "Beispieldaten einsetzen", "JSON exportieren"});
+  const float start =
+      changes && w.comparison.job
+          ? right_edge_start(
+                {"Zurücksetzen", "Beispieldaten einsetzen", "Vorschlag verwerfen", "JSON exportieren"}) -
+                spinner_width
+      : changes ? right_edge_start(
+                      {"Zurücksetzen", "Beispieldaten einsetzen", "Lokal priorisieren", "JSON exportieren"})
+                : right_edge_start({"Zurücksetzen", "Beispieldaten einsetzen", "JSON exportieren"});
   ImGui::SameLine(std::max(start, ImGui::GetCursorPosX()));
   if (button("Zurücksetzen", true, "Eingaben auf den bestätigten Stand zurücksetzen")) {
     reset_analysis_window(w);
     return request;
   }
   ImGui::SameLine();
-  if (button("Beispieldaten einsetzen", true,
+  if (button("Beispieldaten einsetzen",
+             true,
              "Ersetzt alle Eingaben im Entwurf. Das Gebäudemodell bleibt unverändert."))
     insert_example_inputs(w);
   ImGui::SameLine();
@@ -441,13 +502,15 @@ AnalysisRequest show_analysis_window(AnalysisWindow& w, float width, float heigh
     ImGui::SameLine();
   } else if (changes) {
     const std::size_t rows = w.comparison.comparison.rows.size();
-    if (button("Lokal priorisieren", rows >= 1 && rows <= 24,
+    if (button("Lokal priorisieren",
+               rows >= 1 && rows <= 24,
                "Lokaler Agent ordnet bis zu 24 Änderungen. Keine Modelländerung."))
       request = AnalysisRequest::prioritise;
     ImGui::SameLine();
   }
   if (button("JSON exportieren"))
-    save_analysis_model_file(w, save_dialog ? save_dialog("JSON", "json", analysis_model_file_name) : std::nullopt);
+    save_analysis_model_file(
+        w, save_dialog ? save_dialog("JSON", "json", analysis_model_file_name) : std::nullopt);
 
   // The two columns.
   space(6);

@@ -9,8 +9,8 @@
 #include <string>
 
 #include "ortval-plan/src/fenster/analyse/dialog/kennzahlen.hpp"
-#include "ortval-plan/src/zustand/analyse/fenster/fenster.hpp"
 #include "ortval-plan/src/fenster/planbuch/editor/output_buttons.hpp"
+#include "ortval-plan/src/zustand/analyse/fenster/fenster.hpp"
 
 namespace ortval::analyse {
 

@@ -6,10 +6,10 @@
 #include <numbers>
 
 #include "Plattform/gui/fonts.hpp"
+#include "ortval-plan/src/daten/technik/groups.hpp"
 #include "ortval-plan/src/modell/analyse/huelle/huelle.hpp"
 #include "ortval-plan/src/modell/gebaeude/modell/model.hpp"
 #include "ortval-plan/src/modell/platte/triangulate.hpp"
-#include "ortval-plan/src/daten/technik/groups.hpp"
 
 namespace ortval::analyse {
 namespace {
@@ -21,7 +21,9 @@ constexpr Rgb gold{194, 118, 29};
 constexpr Rgb white{255, 255, 255};
 constexpr Rgb selected_tint{222, 246, 248};
 
-ImU32 colour(const Rgb& c) { return IM_COL32(c[0], c[1], c[2], 255); }
+ImU32 colour(const Rgb& c) {
+  return IM_COL32(c[0], c[1], c[2], 255);
+}
 
 const gebaeude::Items* storey_items(const AnalysisWindow& w) {
   const auto& house = w.project->house;
@@ -31,18 +33,21 @@ const gebaeude::Items* storey_items(const AnalysisWindow& w) {
 
 // The sun part of current results on the sun tab, else none.
 const SunResult* sun_data(const AnalysisWindow& w) {
-  if (w.tab != AnalysisTab::sun || !w.results || !analysis_results_current(w.draft, w.model) || !w.results->sun)
+  if (w.tab != AnalysisTab::sun || !w.results || !analysis_results_current(w.draft, w.model) ||
+      !w.results->sun)
     return nullptr;
   return &*w.results->sun;
 }
 
-void arrow(std::vector<PlanStroke>& lines, ImVec2 start, ImVec2 dir, float length, float width, const Rgb& rgb) {
+void arrow(std::vector<PlanStroke>& lines, ImVec2 start, ImVec2 dir, float length, float width,
+           const Rgb& rgb) {
   const ImVec2 tip{start.x + dir.x * length, start.y + dir.y * length};
   lines.push_back({start, tip, width, rgb});
   const float back = std::atan2(-dir.y, -dir.x);
   for (float side : {-1.0f, 1.0f}) {
     const float a = back + side * 36.0f * std::numbers::pi_v<float> / 180.0f;
-    lines.push_back({tip, {tip.x + std::cos(a) * 0.25f * length, tip.y + std::sin(a) * 0.25f * length}, width, rgb});
+    lines.push_back(
+        {tip, {tip.x + std::cos(a) * 0.25f * length, tip.y + std::sin(a) * 0.25f * length}, width, rgb});
   }
 }
 
@@ -87,8 +92,11 @@ AnalysisPlanDrawing layout_analysis_plan(const AnalysisWindow& w, ImVec2 origin,
     for (const platte::Triangle& t : platte::triangulate_polygon(zone.contour))
       d.fills.push_back({map(t.a), map(t.b), map(t.c), chosen ? selected_tint : white});
     if (s > 21)
-      d.labels.push_back({map(zone.center), technik::format_fixed_comma(zone.volume, 1) + " m³", s >= 33 ? 13.0f : 11.0f,
-                          s >= 33, chosen ? petrol : grey});
+      d.labels.push_back({map(zone.center),
+                          technik::format_fixed_comma(zone.volume, 1) + " m³",
+                          s >= 33 ? 13.0f : 11.0f,
+                          s >= 33,
+                          chosen ? petrol : grey});
   }
   for (const gebaeude::Item* it : walls)
     d.lines.push_back({map(it->a), map(it->b), float(std::clamp(s * it->thick, 2.0, 11.0)), dark});
@@ -104,8 +112,9 @@ AnalysisPlanDrawing layout_analysis_plan(const AnalysisWindow& w, ImVec2 origin,
     for (const EnvelopeOpening& o : f.openings) {
       Rgb rgb{56, 180, 192};
       if (sun) {
-        const bool lit = std::any_of(sun->windows.begin(), sun->windows.end(),
-                                     [&](const WindowSun& ws) { return ws.id == o.id && ws.site_m2 > 0; });
+        const bool lit = std::any_of(sun->windows.begin(), sun->windows.end(), [&](const WindowSun& ws) {
+          return ws.id == o.id && ws.site_m2 > 0;
+        });
         rgb = lit ? gold : Rgb{216, 225, 233};
       }
       d.lines.push_back({map(o.a), map(o.b), width, rgb});
@@ -128,7 +137,8 @@ AnalysisPlanDrawing layout_analysis_plan(const AnalysisWindow& w, ImVec2 origin,
   return d;
 }
 
-std::optional<std::size_t> pick_analysis_zone(const AnalysisWindow& w, const AnalysisPlanDrawing& d, ImVec2 pointer) {
+std::optional<std::size_t> pick_analysis_zone(const AnalysisWindow& w, const AnalysisPlanDrawing& d,
+                                              ImVec2 pointer) {
   if (d.scale <= 0) return std::nullopt;
   std::optional<std::size_t> best;
   double best_distance = std::numeric_limits<double>::infinity();
@@ -168,7 +178,8 @@ void paint_analysis_plan(AnalysisWindow& w, float height) {
   for (const PlanLabel& l : d.labels) {
     ImFont* font = l.semi && semi ? semi : ImGui::GetFont();
     const ImVec2 extent = font->CalcTextSizeA(l.size, FLT_MAX, 0, l.text.c_str());
-    dl->AddText(font, l.size, {l.center.x - extent.x / 2, l.center.y - extent.y / 2}, colour(l.rgb), l.text.c_str());
+    dl->AddText(
+        font, l.size, {l.center.x - extent.x / 2, l.center.y - extent.y / 2}, colour(l.rgb), l.text.c_str());
   }
 }
 

@@ -50,8 +50,8 @@ struct AnalysisPlanDrawing {
 AnalysisPlanDrawing layout_analysis_plan(const AnalysisWindow& window, ImVec2 origin, ImVec2 size);
 
 // The zone of the chosen storey whose centre maps nearest to `pointer`, the earlier one on a tie.
-std::optional<std::size_t> pick_analysis_zone(const AnalysisWindow& window, const AnalysisPlanDrawing& drawing,
-                                              ImVec2 pointer);
+std::optional<std::size_t> pick_analysis_zone(const AnalysisWindow& window,
+                                              const AnalysisPlanDrawing& drawing, ImVec2 pointer);
 
 // Allocates the full available width × `height` and paints; a press or drag selects a zone.
 void paint_analysis_plan(AnalysisWindow& window, float height);

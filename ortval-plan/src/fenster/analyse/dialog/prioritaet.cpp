@@ -6,8 +6,8 @@
 namespace ortval::analyse {
 
 bool assistant_slots_busy(const app::EditorState& s) {
-  return s.assistant_order || s.jobs.assistant_reply || s.jobs.detail_order_running || s.jobs.stair_job_running ||
-         s.jobs.plan_output_running;
+  return s.assistant_order || s.jobs.assistant_reply || s.jobs.detail_order_running ||
+         s.jobs.stair_job_running || s.jobs.plan_output_running;
 }
 
 void start_local_prioritisation(AnalysisWindow& window, const app::EditorState& s) {

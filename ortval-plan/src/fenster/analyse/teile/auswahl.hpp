@@ -7,7 +7,8 @@ namespace ortval::analyse {
 // Selected while `target` holds `value`; a click stores the value. True only when the value changed.
 template <class T>
 bool choice_label(const char* label, T value, T& target) {
-  if (!ImGui::Selectable(label, target == value, 0, ImGui::CalcTextSize(label)) || target == value) return false;
+  if (!ImGui::Selectable(label, target == value, 0, ImGui::CalcTextSize(label)) || target == value)
+    return false;
   target = value;
   return true;
 }

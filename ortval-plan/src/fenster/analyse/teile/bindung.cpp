@@ -13,7 +13,9 @@ namespace {
 
 using dialog_frames::Ink;
 
-ImVec4 colour(Ink c) { return ImVec4(c.r / 255.0f, c.g / 255.0f, c.b / 255.0f, 1); }
+ImVec4 colour(Ink c) {
+  return ImVec4(c.r / 255.0f, c.g / 255.0f, c.b / 255.0f, 1);
+}
 
 }  // namespace
 
@@ -24,10 +26,12 @@ std::string chained_binding_label(std::uint32_t number) {
 }
 
 void show_binding_row(const bindungen::Link& row, std::string_view text, bindungen::PendingBinding& working,
-                      bindungen::NextPick& next, const bindungen::Items& items, const bindungen::Model& model) {
+                      bindungen::NextPick& next, const bindungen::Items& items,
+                      const bindungen::Model& model) {
   const std::string label = std::string(text) + "##bindung" + std::to_string(row.no);
   const bool selected = working.editing && working.number == row.no;
-  if (ImGui::Selectable(label.c_str(), selected, 0, ImVec2(ImGui::CalcTextSize(label.c_str(), nullptr, true).x, 0)))
+  if (ImGui::Selectable(
+          label.c_str(), selected, 0, ImVec2(ImGui::CalcTextSize(label.c_str(), nullptr, true).x, 0)))
     working = bindungen::pending_from_link(row, items);
   if (row.mode != bindungen::BindingMode::read && row.mode != bindungen::BindingMode::fixed) return;
   ImGui::SameLine();
@@ -38,8 +42,8 @@ void show_binding_row(const bindungen::Link& row, std::string_view text, bindung
   }
 }
 
-void show_binding_swap(bindungen::PendingBinding& working, bindungen::NextPick& next, const bindungen::Items& items,
-                       const bindungen::Model& model) {
+void show_binding_swap(bindungen::PendingBinding& working, bindungen::NextPick& next,
+                       const bindungen::Items& items, const bindungen::Model& model) {
   if (ImGui::Button("A und B tauschen")) {
     std::swap(working.a_item, working.b_item);
     std::swap(working.a_feature, working.b_feature);
@@ -65,7 +69,13 @@ void show_binding_dimension_line(bindungen::PendingBinding& working) {
   ImGui::SameLine();
   const double lo = -100000000, hi = 100000000;
   ImGui::SetNextItemWidth(140);
-  ImGui::DragScalar("##massversatz", ImGuiDataType_Double, &working.offset, 10.0f, &lo, &hi, "%.2f",
+  ImGui::DragScalar("##massversatz",
+                    ImGuiDataType_Double,
+                    &working.offset,
+                    10.0f,
+                    &lo,
+                    &hi,
+                    "%.2f",
                     ImGuiSliderFlags_AlwaysClamp);
 }
 
@@ -88,8 +98,8 @@ void show_assignment_release(const gliederung::Structure& structure, const std::
   const auto assigned = structure.assignments.find(key);
   if (assigned == structure.assignments.end()) return show_assignment_release(key, nullptr, pending_release);
   const auto node = structure.nodes.find(assigned->second);
-  show_assignment_release(key, node == structure.nodes.end() ? &assigned->second : &node->second.title,
-                          pending_release);
+  show_assignment_release(
+      key, node == structure.nodes.end() ? &assigned->second : &node->second.title, pending_release);
 }
 
 }  // namespace ortval::analyse

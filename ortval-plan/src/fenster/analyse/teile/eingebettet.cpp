@@ -12,7 +12,9 @@ namespace {
 
 using dialog_frames::Ink;
 
-ImVec4 colour(Ink c) { return ImVec4(c.r / 255.0f, c.g / 255.0f, c.b / 255.0f, 1); }
+ImVec4 colour(Ink c) {
+  return ImVec4(c.r / 255.0f, c.g / 255.0f, c.b / 255.0f, 1);
+}
 
 constexpr std::string_view join_example = "Verbinde beide Bauteile zur L-Ecke. Halte jeweils A.";
 
@@ -73,7 +75,8 @@ void show_photo_set_tabs(std::size_t& page, std::optional<PhotoSetCount> photo_s
   choice_label<std::size_t>("Profil und Kontrolle", 1, page);
   if (!photo_set) return;
   ImGui::SameLine();
-  ImGui::TextColored(colour(dialog_frames::kSlate), "%zu von %zu Bildern", photo_set->usable, photo_set->total);
+  ImGui::TextColored(
+      colour(dialog_frames::kSlate), "%zu von %zu Bildern", photo_set->usable, photo_set->total);
 }
 
 void show_route_preference(int& preference) {
@@ -87,8 +90,11 @@ void text_cell(std::string_view text, const TextCell& cell, bool first_in_row, b
   const ImVec2 at = ImGui::GetCursorScreenPos();
   const ImVec2 size(std::max(cell.width, 0.0f), std::max(cell.height, 0.0f));
   ImGui::Dummy(size);
-  ImFont* font = cell.semibold && plattform::gui::fonts().semi ? plattform::gui::fonts().semi : ImGui::GetFont();
-  auto measure = [&](std::string_view t) { return font->CalcTextSizeA(cell.size, FLT_MAX, 0, t.data(), t.data() + t.size()).x; };
+  ImFont* font =
+      cell.semibold && plattform::gui::fonts().semi ? plattform::gui::fonts().semi : ImGui::GetFont();
+  auto measure = [&](std::string_view t) {
+    return font->CalcTextSizeA(cell.size, FLT_MAX, 0, t.data(), t.data() + t.size()).x;
+  };
   const std::string shown = dialog_frames::cut_to_width(text, size.x, measure);
   const ImVec2 extent = font->CalcTextSizeA(cell.size, FLT_MAX, 0, shown.c_str());
   const ImVec2 place(at.x + std::max(0.0f, (size.x - extent.x) / 2), at.y + (size.y - extent.y) / 2);
@@ -96,13 +102,16 @@ void text_cell(std::string_view text, const TextCell& cell, bool first_in_row, b
   draw->PushClipRect(at, ImVec2(at.x + size.x, at.y + size.y), true);
   draw->AddText(font, cell.size, place, IM_COL32(cell.ink.r, cell.ink.g, cell.ink.b, 255), shown.c_str());
   draw->PopClipRect();
-  if (hover_whole && ImGui::IsItemHovered()) ImGui::SetTooltip("%.*s", static_cast<int>(text.size()), text.data());
+  if (hover_whole && ImGui::IsItemHovered())
+    ImGui::SetTooltip("%.*s", static_cast<int>(text.size()), text.data());
 }
 
 void show_offset_list_header(float component_width, float axis_width) {
   const TextCell head{.height = 19, .size = 13, .ink = dialog_frames::kDark, .semibold = true};
   ImGui::Dummy(ImVec2(28, 19));
-  auto cell = [&](std::string_view text, float width) { text_cell(text, {width, head.height, head.size, head.ink, true}, false); };
+  auto cell = [&](std::string_view text, float width) {
+    text_cell(text, {width, head.height, head.size, head.ink, true}, false);
+  };
   cell("Nummer", 83);
   cell("Bauteil", component_width);
   cell("Versatz mm", 111);

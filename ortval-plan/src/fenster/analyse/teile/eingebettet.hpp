@@ -13,8 +13,8 @@
 #include <string_view>
 
 #include "ortval-plan/src/daten/agent/antworten.hpp"
-#include "ortval-plan/src/fenster/dialog/frames/scroll.hpp"
 #include "ortval-plan/src/daten/raeume/kosten/billing.hpp"
+#include "ortval-plan/src/fenster/dialog/frames/scroll.hpp"
 
 namespace ortval::analyse {
 

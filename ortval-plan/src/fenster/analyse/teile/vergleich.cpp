@@ -33,7 +33,8 @@ void show_placement_buttons(referenzen::Alignment& placement, std::string& place
 }
 
 void show_comparison_sections(std::size_t& section) {
-  static constexpr std::array<const char*, 6> names{"Verorten", "Vergleich", "Prüfumfang", "Wand", "BCF", "IDS"};
+  static constexpr std::array<const char*, 6> names{
+      "Verorten", "Vergleich", "Prüfumfang", "Wand", "BCF", "IDS"};
   for (std::size_t i = 0; i < names.size(); ++i) {
     if (i) ImGui::SameLine();
     choice_label(names[i], i, section);

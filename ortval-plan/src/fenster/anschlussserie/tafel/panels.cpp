@@ -6,9 +6,9 @@
 
 #include "Grundlage/text/decimal.hpp"
 #include "ortval-plan/src/daten/detail/fields.hpp"
+#include "ortval-plan/src/fenster/dialog/pieces/forms.hpp"
 #include "ortval-plan/src/modell/detail/check/check.hpp"
 #include "ortval-plan/src/modell/detail/uebernahme/adopt.hpp"
-#include "ortval-plan/src/fenster/dialog/pieces/forms.hpp"
 #include "ortval-plan/src/modell/gebaeude/modell/figures.hpp"
 
 namespace ortval::anschlussserie {
@@ -37,7 +37,9 @@ std::string_view row_label(std::size_t p) {
   return detail::detail_parameters.at(p).label;
 }
 
-bool window_field(std::size_t p) { return p >= detail::first_window_field && p <= detail::last_window_field; }
+bool window_field(std::size_t p) {
+  return p >= detail::first_window_field && p <= detail::last_window_field;
+}
 
 // Only the basis: enough to compare the window with its last note, without a copy of the project.
 std::vector<std::string> changes_since_note(const gebaeude::Model& model, const detail::Basis& figures) {
@@ -86,15 +88,15 @@ bool show_series_template_choice(std::optional<std::uint32_t>& choice, const Ite
 
 std::array<std::vector<std::uint32_t>, 3> group_series_windows(const SeriesTemplate& t,
                                                                const std::vector<std::uint32_t>& windows,
-                                                               const Items& items, const gebaeude::Model& model) {
+                                                               const Items& items,
+                                                               const gebaeude::Model& model) {
   std::array<std::vector<std::uint32_t>, 3> groups;
   for (std::uint32_t w : windows) {
     auto f = figures_of(items, model, w);
     if (!f) continue;
     if (differs_from_template(t, detail::lookup_detail_record(model, *f))) {
       groups[1].push_back(w);
-    } else if (latest_window_note(model, w) &&
-               !changes_since_note(model, *f).empty()) {
+    } else if (latest_window_note(model, w) && !changes_since_note(model, *f).empty()) {
       groups[2].push_back(w);
     } else {
       groups[0].push_back(w);
@@ -103,8 +105,9 @@ std::array<std::vector<std::uint32_t>, 3> group_series_windows(const SeriesTempl
   return groups;
 }
 
-void show_series_comparison(JunctionSeries& series, SeriesReview& review, const std::vector<std::uint32_t>& windows,
-                            const Items& items, const gebaeude::Model& model) {
+void show_series_comparison(JunctionSeries& series, SeriesReview& review,
+                            const std::vector<std::uint32_t>& windows, const Items& items,
+                            const gebaeude::Model& model) {
   dialog_pieces::coloured_text("Vergleich", 12, kSecondary);
   ImGui::SameLine();
   if (show_series_template_choice(series.template_window, items, model)) review.preview_reset = true;
@@ -112,7 +115,8 @@ void show_series_comparison(JunctionSeries& series, SeriesReview& review, const 
   const auto groups = group_series_windows(t, windows, items, model);
   for (std::size_t g = 0; g < groups.size(); ++g) {
     ImGui::PushID(static_cast<int>(g));
-    ImGui::TextUnformatted((std::string(series_group_names[g]) + " · " + std::to_string(groups[g].size())).c_str());
+    ImGui::TextUnformatted(
+        (std::string(series_group_names[g]) + " · " + std::to_string(groups[g].size())).c_str());
     ImGui::SameLine();
     ImGui::BeginDisabled(groups[g].empty());
     if (ImGui::Button("Nur diese Fenster markieren") && !groups[g].empty()) {
@@ -184,7 +188,9 @@ std::optional<std::size_t> draw_rows(const SeriesTemplate& t, const DetailDraft&
 
 }  // namespace
 
-void junction_comparison_rows(const SeriesTemplate& t, const DetailDraft& d) { draw_rows(t, d); }
+void junction_comparison_rows(const SeriesTemplate& t, const DetailDraft& d) {
+  draw_rows(t, d);
+}
 
 std::optional<std::size_t> show_junction_comparison(const SeriesTemplate& t, const DetailDraft& d) {
   std::optional<std::size_t> chosen;
@@ -199,7 +205,8 @@ std::optional<std::size_t> show_junction_comparison(const SeriesTemplate& t, con
     dialog_pieces::coloured_text("Gemeinsam genutzte Wand " + wall_code(d.basis.wall) +
                                      " oder Platte geändert. Einzeln freigeben. Betroffen sind " +
                                      member_codes(d.basis) + ".",
-                                 13, kWarning);
+                                 13,
+                                 kWarning);
   return chosen;
 }
 
@@ -209,27 +216,32 @@ const DetailDraft* open_series_draft(const JunctionSeries& series, std::uint32_t
   return nullptr;
 }
 
-void show_draft_review(const JunctionSeries& series, SeriesReview& review, std::uint32_t w, const Items& items,
-                       const gebaeude::Model& model) {
+void show_draft_review(const JunctionSeries& series, SeriesReview& review, std::uint32_t w,
+                       const Items& items, const gebaeude::Model& model) {
   ImGui::PushID(static_cast<int>(w));
   const SeriesTemplate t = comparison_template(items, model, series.template_window);
   if (auto f = figures_of(items, model, w)) {
     dialog_pieces::add_hint_text(buildup_summary(t, detail::lookup_detail_record(model, *f)));
     if (latest_window_note(model, w)) {
       const auto changes = changes_since_note(model, *f);
-      if (!changes.empty()) dialog_pieces::add_hint_text("Seit dem letzten Detail   ·   " + joined(changes, " · "));
+      if (!changes.empty())
+        dialog_pieces::add_hint_text("Seit dem letzten Detail   ·   " + joined(changes, " · "));
     }
   }
   if (const DetailDraft* d = open_series_draft(series, w)) {
     const bool valid = detail::draft_still_valid(*d, items, model);
     if (!valid) {
-      dialog_pieces::coloured_text("Konflikt. Fenster, Wand oder Geschoss wurden geändert. Dieser Entwurf bleibt offen.",
-                                   13, kWarning);
+      dialog_pieces::coloured_text(
+          "Konflikt. Fenster, Wand oder Geschoss wurden geändert. Dieser Entwurf bleibt offen.",
+          13,
+          kWarning);
     } else if (d->error.empty()) {
       if (shares_wall_or_slab_change(*d))
-        dialog_pieces::coloured_text(wall_code(d->basis.wall) +
-                                         " oder Geschossplatte gemeinsam geändert. Nur im Einzelanschluss freigeben.",
-                                     13, kWarning);
+        dialog_pieces::coloured_text(
+            wall_code(d->basis.wall) +
+                " oder Geschossplatte gemeinsam geändert. Nur im Einzelanschluss freigeben.",
+            13,
+            kWarning);
       const detail::Basis& b = d->basis;
       if (review.compared == w &&
           detail::check_detail_geometry(d->current, b.wall_height, std::pair{b.width, b.height}))

@@ -45,7 +45,8 @@ struct TemplateEntry {
   std::string label;
   friend bool operator==(const TemplateEntry&, const TemplateEntry&) = default;
 };
-std::vector<TemplateEntry> series_template_entries(const gebaeude::Items& items, const gebaeude::Model& model);
+std::vector<TemplateEntry> series_template_entries(const gebaeude::Items& items,
+                                                   const gebaeude::Model& model);
 // The drop-down "detailserie-vorlage"; true when the choice changed.
 bool show_series_template_choice(std::optional<std::uint32_t>& choice, const gebaeude::Items& items,
                                  const gebaeude::Model& model);
@@ -57,8 +58,9 @@ std::array<std::vector<std::uint32_t>, 3> group_series_windows(const SeriesTempl
                                                                const gebaeude::Items& items,
                                                                const gebaeude::Model& model);
 // The "Vergleich" section; "Nur diese Fenster markieren" replaces the marked windows by one group.
-void show_series_comparison(JunctionSeries& series, SeriesReview& review, const std::vector<std::uint32_t>& windows,
-                            const gebaeude::Items& items, const gebaeude::Model& model);
+void show_series_comparison(JunctionSeries& series, SeriesReview& review,
+                            const std::vector<std::uint32_t>& windows, const gebaeude::Items& items,
+                            const gebaeude::Model& model);
 
 // The members of the wall group other than the wall: "F03, T05".
 std::string member_codes(const detail::Basis& basis);

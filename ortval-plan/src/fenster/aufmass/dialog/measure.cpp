@@ -112,8 +112,9 @@ void open_new_measurement(MeasureDialog& dialog, const app::EditorState& editor)
   dialog.form.location = label;
   const bool single = editor.selection.item && editor.plan_interaction.selected.size() <= 1;
   if (single) {
-    const auto it = std::find_if(editor.items.begin(), editor.items.end(),
-                                 [&](const gebaeude::Item& i) { return i.id == *editor.selection.item; });
+    const auto it = std::find_if(editor.items.begin(), editor.items.end(), [&](const gebaeude::Item& i) {
+      return i.id == *editor.selection.item;
+    });
     if (it != editor.items.end() && std::hypot(it->a.x - it->b.x, it->a.y - it->b.y) > 0.00001)
       if (const char* name = kind_name(it->kind)) {
         dialog.form.location = label + " · " + name + " #" + std::to_string(it->id);
@@ -202,8 +203,9 @@ grundlage::Result<void> mark_measurement(MeasureDialog& dialog) {
   if (i >= dialog.observations.size()) return refuse(dialog, "Messung fehlt.");
   const SurveyObservation& stored = dialog.observations[i];
   if (stored.mobile)
-    return refuse(dialog,
-                  "Das Original bleibt unverändert. Die Zuordnung kann entfernt und separat neu angelegt werden.");
+    return refuse(
+        dialog,
+        "Das Original bleibt unverändert. Die Zuordnung kann entfernt und separat neu angelegt werden.");
   if (!dialog.remeasure) {
     o.id = stored.id;
   } else {
@@ -234,7 +236,8 @@ std::optional<ControlRow> measure_preview(const MeasureDialog& dialog, const app
     if (!dialog.existing || i != *dialog.existing) others.push_back(dialog.observations[i]);
   const ScaleFactors factors = compute_scale_factors(others);
   std::optional<FoundItem> found;
-  if (const auto* e = std::get_if<Element>(&o.segment); e && e->key == item_token(editor.model.identities, e->id))
+  if (const auto* e = std::get_if<Element>(&o.segment);
+      e && e->key == item_token(editor.model.identities, e->id))
     if (const auto held = find_held_item(editor, e->id)) {
       found = FoundItem{held->item, elevation_of(editor, held->storey)};
       if (current && dialog.form.reference) {
@@ -251,8 +254,11 @@ std::vector<ControlRow> working_control_rows(const MeasureDialog& dialog, const 
     if (!held) return std::nullopt;
     return FoundItem{held->item, elevation_of(editor, held->storey)};
   };
-  return build_control_rows(dialog.observations, compute_scale_factors(dialog.observations), items,
-                            build_evidence_decisions(editor.model.sources), editor.model.identities);
+  return build_control_rows(dialog.observations,
+                            compute_scale_factors(dialog.observations),
+                            items,
+                            build_evidence_decisions(editor.model.sources),
+                            editor.model.identities);
 }
 
 std::string format_point(const std::array<double, 3>& p) {
@@ -265,7 +271,8 @@ std::vector<std::size_t> measurement_hits(const MeasureDialog& dialog) {
   std::vector<std::size_t> out;
   for (std::size_t i = 0; i < dialog.observations.size(); ++i) {
     const SurveyObservation& o = dialog.observations[i];
-    if (normalize_key(o.location + " " + o.evidence + " " + o.frame).find(key) != std::string::npos) out.push_back(i);
+    if (normalize_key(o.location + " " + o.evidence + " " + o.frame).find(key) != std::string::npos)
+      out.push_back(i);
   }
   return out;
 }
@@ -311,7 +318,8 @@ void start_remeasure(MeasureDialog& dialog, std::size_t index, const app::Editor
 
 void remove_pending_measurement(MeasureDialog& dialog) {
   if (!dialog.pending_removal) return;
-  std::erase_if(dialog.observations, [&](const SurveyObservation& o) { return o.id == *dialog.pending_removal; });
+  std::erase_if(dialog.observations,
+                [&](const SurveyObservation& o) { return o.id == *dialog.pending_removal; });
   dialog.cached_result.reset();
   if (dialog.observations.empty())
     dialog.selected.reset();

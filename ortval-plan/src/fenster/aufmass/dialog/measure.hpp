@@ -11,9 +11,9 @@
 #include <vector>
 
 #include "Grundlage/messages/message.hpp"
-#include "ortval-plan/src/zustand/app/zustand/state_fwd.hpp"
 #include "ortval-plan/src/daten/aufmass/kontrollstand/analysis.hpp"
 #include "ortval-plan/src/daten/aufmass/observation.hpp"
+#include "ortval-plan/src/zustand/app/zustand/state_fwd.hpp"
 
 namespace ortval::aufmass {
 
@@ -34,7 +34,7 @@ struct MeasureForm {
 };
 
 struct MeasureDialog {
-  std::optional<std::size_t> existing;  // none: a new measurement
+  std::optional<std::size_t> existing;                  // none: a new measurement
   std::vector<SurveyObservation> observations_at_open;  // the project's field book when the copy was made
   std::vector<SurveyObservation> observations;          // the working copy
   MeasureForm form, form_at_open;
@@ -98,9 +98,12 @@ void show_measure_dialog(MeasureDialog& dialog, app::EditorState& editor);
 void measure_search_field(MeasureDialog& dialog, const std::vector<ControlRow>& rows, float width);
 // The observations the search key finds, two lines each, in the open scroll area; a click selects.
 void measurement_list(MeasureDialog& dialog, const std::vector<ControlRow>& rows);
-void show_measurement_details(MeasureDialog& dialog, const std::vector<ControlRow>& rows, app::EditorState& editor);
-void measure_panel_content(MeasureDialog& dialog, app::EditorState& editor, const std::vector<ControlRow>& rows);
+void show_measurement_details(MeasureDialog& dialog, const std::vector<ControlRow>& rows,
+                              app::EditorState& editor);
+void measure_panel_content(MeasureDialog& dialog, app::EditorState& editor,
+                           const std::vector<ControlRow>& rows);
 // Three columns side by side; the host has opened them.
-void show_control_cards(const std::vector<SurveyObservation>& observations, const std::vector<ControlRow>& rows);
+void show_control_cards(const std::vector<SurveyObservation>& observations,
+                        const std::vector<ControlRow>& rows);
 
 }  // namespace ortval::aufmass

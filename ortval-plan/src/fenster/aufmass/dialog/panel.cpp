@@ -9,14 +9,14 @@
 #include "Plattform/gui/number_field.hpp"
 #include "Plattform/gui/text_field.hpp"
 #include "ortval-plan/src/daten/aufmass/field_book.hpp"
-#include "ortval-plan/src/daten/projekt/book.hpp"
-#include "ortval-plan/src/fenster/aufmass/dialog/measure.hpp"
 #include "ortval-plan/src/daten/aufmass/zuordnung/mobile.hpp"
-#include "ortval-plan/src/fenster/dialog/pieces/forms.hpp"
-#include "ortval-plan/src/modell/gebaeude/modell/model.hpp"
 #include "ortval-plan/src/daten/gliederung/rules.hpp"
 #include "ortval-plan/src/daten/identitaet/identity.hpp"
+#include "ortval-plan/src/daten/projekt/book.hpp"
+#include "ortval-plan/src/fenster/aufmass/dialog/measure.hpp"
+#include "ortval-plan/src/fenster/dialog/pieces/forms.hpp"
 #include "ortval-plan/src/fenster/studio/look/look.hpp"
+#include "ortval-plan/src/modell/gebaeude/modell/model.hpp"
 #include "ortval-plan/src/zustand/app/zustand/state.hpp"
 
 namespace ortval::aufmass {
@@ -26,14 +26,22 @@ namespace pieces = dialog_pieces;
 using grundlage::text::decimal_comma;
 
 constexpr Source kSources[] = {Source::laser, Source::tape, Source::scan, Source::photo, Source::video};
-constexpr ObservationRole kRoles[] = {ObservationRole::building, ObservationRole::detail,
-                                      ObservationRole::fabrication, ObservationRole::scale};
+constexpr ObservationRole kRoles[] = {
+    ObservationRole::building, ObservationRole::detail, ObservationRole::fabrication, ObservationRole::scale};
 
 // A drag field without limits, the value with exactly `decimals` decimals and a decimal comma.
 bool decimal_field(const char* id, double& value, int decimals, double speed) {
   const double inf = std::numeric_limits<double>::infinity();
-  return plattform::gui::decimal_drag_field(id, value, -inf, inf, speed, decimal_comma(value, decimals),
-                                            std::min(ImGui::GetContentRegionAvail().x, 180.f), 29, false, decimals);
+  return plattform::gui::decimal_drag_field(id,
+                                            value,
+                                            -inf,
+                                            inf,
+                                            speed,
+                                            decimal_comma(value, decimals),
+                                            std::min(ImGui::GetContentRegionAvail().x, 180.f),
+                                            29,
+                                            false,
+                                            decimals);
 }
 
 bool labelled_field(const char* caption, std::string& text, const char* hint = "") {
@@ -61,32 +69,35 @@ bool show_on_site_note(const MeasureForm& f) {
 }  // namespace
 
 void show_control_row(const ControlRow& row) {
-  pieces::coloured_text(control_status_label(row.status), 15,
-                        needs_attention(row.status) ? pieces::kWarning : pieces::kAccent);
-  pieces::coloured_text("Modell    " +
-                            format_optional_mm(row.has_model ? std::optional(row.model_mm) : std::nullopt) +
-                            "      ·      Differenz    " +
-                            format_optional_mm(row.has_difference ? std::optional(row.difference_mm) : std::nullopt),
-                        12, pieces::kSecondary);
+  pieces::coloured_text(
+      control_status_label(row.status), 15, needs_attention(row.status) ? pieces::kWarning : pieces::kAccent);
+  pieces::coloured_text(
+      "Modell    " + format_optional_mm(row.has_model ? std::optional(row.model_mm) : std::nullopt) +
+          "      ·      Differenz    " +
+          format_optional_mm(row.has_difference ? std::optional(row.difference_mm) : std::nullopt),
+      12,
+      pieces::kSecondary);
   if (row.has_factor && std::abs(row.factor - 1) > 0.0000000001)
-    pieces::coloured_text("Maßstab in dieser Gruppe   × " + decimal_comma(row.factor, 7), 12, pieces::kSecondary);
+    pieces::coloured_text(
+        "Maßstab in dieser Gruppe   × " + decimal_comma(row.factor, 7), 12, pieces::kSecondary);
 }
 
 void show_measure_dialog(MeasureDialog& dialog, app::EditorState& editor) {
   MeasureForm& f = dialog.form;
   const bool existing = dialog.existing && *dialog.existing < dialog.observations.size();
-  pieces::heading(!dialog.existing      ? "Neue Messung"
-                  : dialog.remeasure    ? "Neu messen · eigener Beleg"
-                                        : "Messung korrigieren",
+  pieces::heading(!dialog.existing   ? "Neue Messung"
+                  : dialog.remeasure ? "Neu messen · eigener Beleg"
+                                     : "Messung korrigieren",
                   16);
   if (existing) {
     const SurveyObservation& stored = dialog.observations[*dialog.existing];
     pieces::coloured_text("Bisher    " + format_optional_mm(stored.measured_mm) + " ± " +
                               format_optional_mm(stored.sigma_mm) + "    ·    " + stored.evidence,
-                          12, pieces::kSecondary);
+                          12,
+                          pieces::kSecondary);
     if (stored.verification)
-      pieces::coloured_text("Bei einer Korrektur das Fertigungsmaß neu prüfen und dokumentieren.", 12,
-                            pieces::kWarning);
+      pieces::coloured_text(
+          "Bei einer Korrektur das Fertigungsmaß neu prüfen und dokumentieren.", 12, pieces::kWarning);
   }
   labelled_field("Ort oder Bauteil", f.location, "EG · Südseite");
   if (ImGui::BeginTable("##gruppe", 2, ImGuiTableFlags_SizingStretchSame)) {
@@ -116,8 +127,10 @@ void show_measure_dialog(MeasureDialog& dialog, app::EditorState& editor) {
   }
   if (f.reference && std::holds_alternative<Element>(*f.reference)) {
     const Element& e = std::get<Element>(*f.reference);
-    pieces::coloured_text("Planbezug   #" + std::to_string(e.id) + "    ·    " + format_optional_mm(e.initial_mm), 13,
-                          pieces::kAccent);
+    pieces::coloured_text(
+        "Planbezug   #" + std::to_string(e.id) + "    ·    " + format_optional_mm(e.initial_mm),
+        13,
+        pieces::kAccent);
     if (pieces::plain_choice_button("Stattdessen zwei Punkte erfassen")) f.reference.reset();
   } else {
     pieces::coloured_text("Strecke   ·   Start und Ende jeweils X, Y, Z", 12, pieces::kSecondary);
@@ -150,7 +163,8 @@ void show_measure_dialog(MeasureDialog& dialog, app::EditorState& editor) {
     decimal_field("##sigma", f.sigma_mm, 2, 0.1);
     ImGui::EndTable();
   }
-  if (show_on_site_note(f)) labelled_field("Separater Vor-Ort-Vermerk, falls geprüft", f.note, "Datum und Prüfbeleg");
+  if (show_on_site_note(f))
+    labelled_field("Separater Vor-Ort-Vermerk, falls geprüft", f.note, "Datum und Prüfbeleg");
   ImGui::Dummy(ImVec2(0, 5));
   std::optional<Element> current;
   if (const auto row = measure_preview(dialog, editor, &current)) {
@@ -182,7 +196,8 @@ void measurement_list(MeasureDialog& dialog, const std::vector<ControlRow>& rows
       ImGui::PushID(static_cast<int>(i));
       const std::string first = (warn ? "!   " : "") + o.location;
       if (ImGui::Selectable(first.c_str(), chosen)) select_measurement(dialog, o.id);
-      pieces::coloured_text(o.evidence + "  ·  " + format_optional_mm(o.measured_mm), 12,
+      pieces::coloured_text(o.evidence + "  ·  " + format_optional_mm(o.measured_mm),
+                            12,
                             chosen ? pieces::kAccent : pieces::kSecondary);
       ImGui::PopID();
     }
@@ -227,13 +242,16 @@ std::optional<std::string> item_structure_area(const gebaeude::Model& model, con
   return gliederung::structure_path_label(structure, *area);
 }
 
-void show_measurement_details(MeasureDialog& dialog, const std::vector<ControlRow>& rows, app::EditorState& editor) {
-  const auto at = std::find_if(dialog.observations.begin(), dialog.observations.end(),
+void show_measurement_details(MeasureDialog& dialog, const std::vector<ControlRow>& rows,
+                              app::EditorState& editor) {
+  const auto at = std::find_if(dialog.observations.begin(),
+                               dialog.observations.end(),
                                [&](const SurveyObservation& o) { return dialog.selected == o.id; });
   if (at == dialog.observations.end()) {
     pieces::heading("Messung auswählen", 18);
     pieces::add_hint_text(
-        "Wähle im Grundriss oder in 3D ein Bauteil für ein verbundenes Maß. Ohne Auswahl kannst du eine Strecke "
+        "Wähle im Grundriss oder in 3D ein Bauteil für ein verbundenes Maß. Ohne Auswahl kannst du eine "
+        "Strecke "
         "frei eingeben.");
     return;
   }
@@ -241,18 +259,20 @@ void show_measurement_details(MeasureDialog& dialog, const std::vector<ControlRo
   const SurveyObservation v = *at;  // the actions below may change the list
   pieces::heading(v.location, 17);
   pieces::coloured_text(std::string(role_label(v.role)) + "    ·    " + v.frame, 12, pieces::kSecondary);
-  pieces::coloured_text(format_optional_mm(v.measured_mm) + "    ±    " + format_optional_mm(v.sigma_mm), 18,
-                        pieces::kInk);
-  pieces::coloured_text(std::string(source_label(v.source)) + "    ·    " + v.evidence, 12, pieces::kSecondary);
+  pieces::coloured_text(
+      format_optional_mm(v.measured_mm) + "    ±    " + format_optional_mm(v.sigma_mm), 18, pieces::kInk);
+  pieces::coloured_text(
+      std::string(source_label(v.source)) + "    ·    " + v.evidence, 12, pieces::kSecondary);
   if (v.sight)
-    pieces::coloured_text(*v.sight + " · Endpunkte in der Bildfolge prüfen und vor Ort nachmessen.", 12,
-                          pieces::kWarning);
+    pieces::coloured_text(
+        *v.sight + " · Endpunkte in der Bildfolge prüfen und vor Ort nachmessen.", 12, pieces::kWarning);
   pieces::spaced_separator(6);
   if (i < rows.size()) show_control_row(rows[i]);
   if (v.role == ObservationRole::building || v.role == ObservationRole::detail)
-    pieces::coloured_text(std::string("Entwicklungsziel   ±") + (v.role == ObservationRole::building ? "20" : "5") +
-                              " mm",
-                          12, pieces::kSecondary);
+    pieces::coloured_text(
+        std::string("Entwicklungsziel   ±") + (v.role == ObservationRole::building ? "20" : "5") + " mm",
+        12,
+        pieces::kSecondary);
   if (v.verification) pieces::coloured_text("Prüfvermerk    " + *v.verification, 12, pieces::kInk);
   if (const auto* p = std::get_if<Points>(&v.segment)) {
     pieces::coloured_text("A    " + format_point(p->a), 12, pieces::kInk);
@@ -261,9 +281,10 @@ void show_measurement_details(MeasureDialog& dialog, const std::vector<ControlRo
       pieces::add_hint_text("Nur für diese Messgruppe. Diese Strecke zählt nicht als unabhängige Kontrolle.");
   } else {
     const Element& e = std::get<Element>(v.segment);
-    pieces::coloured_text("Bauteil #" + std::to_string(e.id) + "    ·    Beim Erfassen " +
-                              format_optional_mm(e.initial_mm),
-                          12, pieces::kInk);
+    pieces::coloured_text(
+        "Bauteil #" + std::to_string(e.id) + "    ·    Beim Erfassen " + format_optional_mm(e.initial_mm),
+        12,
+        pieces::kInk);
     if (i >= rows.size() || rows[i].status != ControlStatus::reference_missing)
       if (auto area = item_structure_area(editor.model, editor.items, e.id))
         pieces::coloured_text(*area, 12, pieces::kSecondary);
@@ -272,7 +293,8 @@ void show_measurement_details(MeasureDialog& dialog, const std::vector<ControlRo
   ImGui::Dummy(ImVec2(0, 12));
   if (is_image_measure(v)) {
     pieces::add_hint_text(
-        "Strecke aus der Bildfolge. Punktzuordnung, Beleg und Rolle unter Raumtiefe → Ausgleich & Maße bearbeiten.");
+        "Strecke aus der Bildfolge. Punktzuordnung, Beleg und Rolle unter Raumtiefe → Ausgleich & Maße "
+        "bearbeiten.");
     return;
   }
   if (!v.mobile) {
@@ -280,7 +302,8 @@ void show_measurement_details(MeasureDialog& dialog, const std::vector<ControlRo
     ImGui::SameLine();
     if (pieces::plain_choice_button("Neu messen …")) start_remeasure(dialog, i, editor);
     if (ImGui::IsItemHovered())
-      ImGui::SetTooltip("%s", "Kontrolle durch eine neue Messung mit eigener Nummer und eigenem Beleg ersetzen.");
+      ImGui::SetTooltip("%s",
+                        "Kontrolle durch eine neue Messung mit eigener Nummer und eigenem Beleg ersetzen.");
   } else {
     std::vector<aufnahme::Study> projects;
     projects.reserve(editor.model.media.size());
@@ -296,14 +319,16 @@ void show_measurement_details(MeasureDialog& dialog, const std::vector<ControlRo
   }
 }
 
-void measure_panel_content(MeasureDialog& dialog, app::EditorState& editor, const std::vector<ControlRow>& rows) {
+void measure_panel_content(MeasureDialog& dialog, app::EditorState& editor,
+                           const std::vector<ControlRow>& rows) {
   if (dialog.open)
     show_measure_dialog(dialog, editor);
   else
     show_measurement_details(dialog, rows, editor);
 }
 
-void show_control_cards(const std::vector<SurveyObservation>& observations, const std::vector<ControlRow>& rows) {
+void show_control_cards(const std::vector<SurveyObservation>& observations,
+                        const std::vector<ControlRow>& rows) {
   const std::pair<ObservationRole, const char*> roles[] = {{ObservationRole::building, "Gebäude   ±20 mm"},
                                                            {ObservationRole::detail, "Detail   ±5 mm"}};
   for (const auto& [role, title] : roles) {
@@ -312,12 +337,16 @@ void show_control_cards(const std::vector<SurveyObservation>& observations, cons
     pieces::coloured_text(format_role_share(summary), 12, pieces::kSecondary);
     pieces::coloured_text("95. Perzentil   " + format_optional_mm(summary.p95) + "   ·   " +
                               std::to_string(summary.missing) + " ungeklärt",
-                          12, pieces::kSecondary);
+                          12,
+                          pieces::kSecondary);
     ImGui::NextColumn();
   }
-  const auto n = std::count_if(rows.begin(), rows.end(), [](const ControlRow& r) { return needs_attention(r.status); });
+  const auto n =
+      std::count_if(rows.begin(), rows.end(), [](const ControlRow& r) { return needs_attention(r.status); });
   pieces::heading("Nachmessen oder prüfen", 13);
-  pieces::heading(std::to_string(n) + " von " + std::to_string(rows.size()), 14, n > 0 ? pieces::kWarning : pieces::kAccent);
+  pieces::heading(std::to_string(n) + " von " + std::to_string(rows.size()),
+                  14,
+                  n > 0 ? pieces::kWarning : pieces::kAccent);
   ImGui::NextColumn();
 }
 

@@ -6,10 +6,10 @@
 #include <cmath>
 #include <map>
 
-#include "ortval-plan/src/zustand/app/project.hpp"
 #include "ortval-plan/src/daten/aufmass/field_book.hpp"
 #include "ortval-plan/src/fenster/dialog/pieces/forms.hpp"
 #include "ortval-plan/src/modell/gebaeude/modell/model.hpp"
+#include "ortval-plan/src/zustand/app/project.hpp"
 #include "ortval-plan/src/zustand/app/zustand/state.hpp"
 
 namespace ortval::aufmass {
@@ -17,7 +17,9 @@ namespace {
 
 namespace pieces = dialog_pieces;
 
-bool same_number(double a, double b) { return !std::isnan(a) && !std::isnan(b) && a == b; }
+bool same_number(double a, double b) {
+  return !std::isnan(a) && !std::isnan(b) && a == b;
+}
 
 }  // namespace
 
@@ -92,7 +94,8 @@ bool press_workspace_close(MeasureDialog& d) {
 
 grundlage::Result<void> take_over_field_book(MeasureDialog& d, app::EditorState& editor) {
   // A field book changed elsewhere (an undo) or a proposal waiting over the plan would be overwritten unseen.
-  if (!(editor.model.survey.observations == d.observations_at_open) || editor.open_proposal || editor.assistant_order)
+  if (!(editor.model.survey.observations == d.observations_at_open) || editor.open_proposal ||
+      editor.assistant_order)
     return grundlage::fail("Der Aufmaßstand hat sich geändert. Bitte erneut öffnen.");
   Survey survey{d.observations};
   if (auto ok = check_field_book(survey); !ok) return ok;

@@ -42,7 +42,8 @@ std::string workspace_close_label(const MeasureDialog& dialog);
 bool press_workspace_close(MeasureDialog& dialog);
 
 // The marked changes become the project's field book as one model change; refused when the project's field
-// book changed meanwhile, a drawing proposal or order is open, or the copy does not pass the field-book check.
+// book changed meanwhile, a drawing proposal or order is open, or the copy does not pass the field-book
+// check.
 grundlage::Result<void> take_over_field_book(MeasureDialog& dialog, app::EditorState& editor);
 
 // `header_buttons` draws the report buttons at the right end of the heading row.

@@ -109,7 +109,8 @@ void show_capture_header(CaptureDialogState& dialog, bool preview) {
     dialog.viewer.reset();
   }
   if (preview)
-    muted_text("Übernahme ergänzt den Aufnahmestand. Zuordnungen zu Bauteilen erfolgen anschließend einzeln.");
+    muted_text(
+        "Übernahme ergänzt den Aufnahmestand. Zuordnungen zu Bauteilen erfolgen anschließend einzeln.");
   ImGui::Separator();
 }
 
@@ -258,7 +259,11 @@ void show_browser(CaptureDialogState& dialog, const app::EditorState& editor, co
     if (dialog.tab == CaptureTab::measures)
       show_measure_detail(dialog, editor, manifest, project, pending);
     else
-      show_capture_file_detail(dialog, editor, manifest, project, width,
+      show_capture_file_detail(dialog,
+                               editor,
+                               manifest,
+                               project,
+                               width,
                                {host.jobs, host.decode, host.choose_original_target, host.draw_picture});
   });
 }
@@ -364,9 +369,10 @@ CaptureAnswer show_capture_dialog_body(CaptureDialogState& dialog, app::EditorSt
       // Carried out after drawing, so the detail never sees a half-changed field book.
       if (pending) {
         if (auto added = add_measure_to_field_book(dialog, editor, pending->row, pending->number); added)
-          set_dialog_message(
-              dialog, "Eine Messung für #" + std::to_string(pending->number) + " im Feldbuch ergänzt. Projekt speichern.",
-              false);
+          set_dialog_message(dialog,
+                             "Eine Messung für #" + std::to_string(pending->number) +
+                                 " im Feldbuch ergänzt. Projekt speichern.",
+                             false);
         else
           set_dialog_message(dialog, added.error().text, true);
       }

@@ -20,8 +20,8 @@ void stock_actions(bool recorded, bool& record, bool& redefine, bool& save_all);
 bool correction_discard_clicked(bool& discard, bool computed, const std::function<void()>& area);
 // The click on the framed area moves the computed correction into its applied state.
 template <class Correction>
-void correction_discard_row(bool& discard, std::optional<Correction>& computed, std::optional<Correction>& applied,
-                            const std::function<void()>& area) {
+void correction_discard_row(bool& discard, std::optional<Correction>& computed,
+                            std::optional<Correction>& applied, const std::function<void()>& area) {
   if (correction_discard_clicked(discard, computed.has_value(), area) && computed) {
     applied = std::move(computed);
     computed.reset();

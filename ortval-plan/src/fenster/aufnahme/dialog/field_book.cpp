@@ -7,14 +7,14 @@
 #include "Grundlage/text/decimal.hpp"
 #include "Grundlage/text/utf8.hpp"
 #include "Plattform/gui/text_field.hpp"
-#include "ortval-plan/src/zustand/app/project.hpp"
 #include "ortval-plan/src/daten/aufmass/field_book.hpp"
-#include "ortval-plan/src/fenster/aufmass/dialog/measure.hpp"
 #include "ortval-plan/src/daten/aufmass/zuordnung/mobile.hpp"
 #include "ortval-plan/src/daten/aufnahme/lokal/places.hpp"
+#include "ortval-plan/src/fenster/aufmass/dialog/measure.hpp"
 #include "ortval-plan/src/fenster/aufnahme/dialog/file_detail.hpp"
 #include "ortval-plan/src/fenster/dialog/pieces/forms.hpp"
 #include "ortval-plan/src/modell/gebaeude/modell/levels.hpp"
+#include "ortval-plan/src/zustand/app/project.hpp"
 #include "ortval-plan/src/zustand/app/zustand/state.hpp"
 
 namespace ortval::aufnahme {
@@ -26,7 +26,8 @@ using grundlage::text::decimal_comma;
 }  // namespace
 
 std::string item_kind_label(gebaeude::Kind kind) {
-  static constexpr const char* labels[] = {"Wand", "Linie", "Kreis", "Tür", "Fenster", "Maß", "Leuchte", "Luftauslass"};
+  static constexpr const char* labels[] = {
+      "Wand", "Linie", "Kreis", "Tür", "Fenster", "Maß", "Leuchte", "Luftauslass"};
   const auto i = static_cast<std::size_t>(kind);
   return i < std::size(labels) ? labels[i] : "";
 }
@@ -51,20 +52,23 @@ std::size_t storey_of_item(const app::EditorState& editor, std::uint32_t number)
   return static_cast<std::size_t>(editor.model.house->active);
 }
 
-std::optional<std::string> find_linked_observation(const std::vector<aufmass::SurveyObservation>& observations,
-                                                   const Manifest& manifest, const Measure& measure) {
+std::optional<std::string> find_linked_observation(
+    const std::vector<aufmass::SurveyObservation>& observations, const Manifest& manifest,
+    const Measure& measure) {
   for (const aufmass::SurveyObservation& o : observations)
     if (o.mobile && o.mobile->project == manifest.id && o.mobile->measure == measure.id) return o.id;
   return std::nullopt;
 }
 
 grundlage::Result<std::vector<aufmass::SurveyObservation>> observation_from_capture_measure(
-    std::vector<aufmass::SurveyObservation> observations, const app::EditorState& editor, const Manifest& manifest,
-    const Measure& measure, std::uint32_t number) {
+    std::vector<aufmass::SurveyObservation> observations, const app::EditorState& editor,
+    const Manifest& manifest, const Measure& measure, std::uint32_t number) {
   if (measure.role == MeasureRole::scale)
-    return grundlage::fail("Eine Skalierungsstrecke gehört zur Rekonstruktion. Das metrische Bauteil bleibt unverändert.");
+    return grundlage::fail(
+        "Eine Skalierungsstrecke gehört zur Rekonstruktion. Das metrische Bauteil bleibt unverändert.");
   if (find_linked_observation(observations, manifest, measure))
-    return grundlage::fail("Die Strecke ist schon im Feldbuch. Vor einer Neuzuordnung die vorhandene Zuordnung lösen.");
+    return grundlage::fail(
+        "Die Strecke ist schon im Feldbuch. Vor einer Neuzuordnung die vorhandene Zuordnung lösen.");
   const auto held = aufmass::find_held_item(editor, number);
   using K = gebaeude::Kind;
   if (!held ||
@@ -85,7 +89,8 @@ grundlage::Result<std::vector<aufmass::SurveyObservation>> observation_from_capt
   o.mobile = aufmass::Link{manifest.id, manifest.revision, measure.id};
   aufmass::Survey survey{std::move(observations)};
   if (auto ok = aufmass::push_observation(survey, std::move(o)); !ok) return std::unexpected(ok.error());
-  if (auto ok = aufmass::check_mobile_links(survey, editor.model.media); !ok) return std::unexpected(ok.error());
+  if (auto ok = aufmass::check_mobile_links(survey, editor.model.media); !ok)
+    return std::unexpected(ok.error());
   return std::move(survey.observations);
 }
 
@@ -98,12 +103,12 @@ grundlage::Result<void> add_measure_to_field_book(const CaptureDialogState& dial
   const Measure& measure = project.data.controls[measure_index];
   if (measure.image) {
     const auto hash = project.hashes.find(*measure.image);
-    if (hash == project.hashes.end() ||
-        !report_confirms_original(dialog, editor, hash->second))
+    if (hash == project.hashes.end() || !report_confirms_original(dialog, editor, hash->second))
       return grundlage::fail("Der Originalbeleg fehlt oder ist ungeprüft.");
   }
   app::Model copy = editor.model;
-  auto extended = observation_from_capture_measure(copy.survey.observations, editor, project.data, measure, number);
+  auto extended =
+      observation_from_capture_measure(copy.survey.observations, editor, project.data, measure, number);
   if (!extended) return std::unexpected(extended.error());
   copy.survey.observations = std::move(*extended);
   return app::commit_model_change(editor, editor.items, std::move(copy), false);
@@ -114,8 +119,10 @@ void show_measure_detail(CaptureDialogState& dialog, const app::EditorState& edi
   if (dialog.selected_row >= manifest.controls.size()) return;
   const Measure& m = manifest.controls[dialog.selected_row];
   pieces::heading(m.a + " – " + m.b, 16);
-  pieces::coloured_text(place_path(manifest, m.area) + "    ·    " + capture_role_label(m.role), 12, pieces::kSecondary);
-  pieces::coloured_text(decimal_comma(m.mm, 2) + " mm    ±    " + decimal_comma(m.sigma, 2) + " mm", 18, pieces::kInk);
+  pieces::coloured_text(
+      place_path(manifest, m.area) + "    ·    " + capture_role_label(m.role), 12, pieces::kSecondary);
+  pieces::coloured_text(
+      decimal_comma(m.mm, 2) + " mm    ±    " + decimal_comma(m.sigma, 2) + " mm", 18, pieces::kInk);
   pieces::coloured_text(m.evidence, 12, pieces::kSecondary);
   if (m.image)
     for (const Capture& c : manifest.captures)
@@ -126,8 +133,7 @@ void show_measure_detail(CaptureDialogState& dialog, const app::EditorState& edi
   if (!project) return;
   if (m.image) {
     const auto hash = project->hashes.find(*m.image);
-    if (hash == project->hashes.end() ||
-        !report_confirms_original(dialog, editor, hash->second)) {
+    if (hash == project->hashes.end() || !report_confirms_original(dialog, editor, hash->second)) {
       pieces::coloured_text("Beleg vor der Zuordnung prüfen.", 14, pieces::kWarning);
       return;
     }
@@ -160,11 +166,13 @@ void show_measure_detail(CaptureDialogState& dialog, const app::EditorState& edi
   }
   pieces::coloured_text(item_kind_label(held->item.kind) + " #" + std::to_string(*number) + "    ·    " +
                             gebaeude::storey_label(editor.model, storey_of_item(editor, *number)),
-                        15, pieces::kInk);
+                        15,
+                        pieces::kInk);
   const double plan_mm = std::hypot(held->item.a.x - held->item.b.x, held->item.a.y - held->item.b.y) * 1000;
   pieces::coloured_text("Plan " + decimal_comma(plan_mm, 2) + " mm    ·    Differenz " +
                             decimal_comma(plan_mm - m.mm, 2, grundlage::text::Zeros::keep, true) + " mm",
-                        12, pieces::kSecondary);
+                        12,
+                        pieces::kSecondary);
   auto dry = observation_from_capture_measure(editor.model.survey.observations, editor, manifest, m, *number);
   if (!dry) {
     pieces::coloured_text(dry.error().text, 13, pieces::kWarning);
@@ -173,7 +181,8 @@ void show_measure_detail(CaptureDialogState& dialog, const app::EditorState& edi
   pieces::add_hint_text("Eine neue Messung im Feldbuch. Die Geometrie bleibt unverändert.");
   if (m.role == MeasureRole::fabrication)
     pieces::coloured_text("Fertigungsmaß separat vor Ort prüfen.", 13, pieces::kWarning);
-  if (pieces::highlighted_apply_button("Dem Bauteil zuordnen", true)) pending = PendingAssignment{dialog.selected_row, *number};
+  if (pieces::highlighted_apply_button("Dem Bauteil zuordnen", true))
+    pending = PendingAssignment{dialog.selected_row, *number};
 }
 
 }  // namespace ortval::aufnahme

@@ -23,12 +23,13 @@ std::optional<std::uint32_t> parse_item_number(std::string_view input);
 // The storey whose list holds the number; the active storey when none does; 0 without a house.
 std::size_t storey_of_item(const app::EditorState& editor, std::uint32_t number);
 // The id of the observation linked to this measure of the capture project (any revision).
-std::optional<std::string> find_linked_observation(const std::vector<aufmass::SurveyObservation>& observations,
-                                                   const Manifest& manifest, const Measure& measure);
+std::optional<std::string> find_linked_observation(
+    const std::vector<aufmass::SurveyObservation>& observations, const Manifest& manifest,
+    const Measure& measure);
 // The observations with the measure's observation appended; works on the list it is given.
 grundlage::Result<std::vector<aufmass::SurveyObservation>> observation_from_capture_measure(
-    std::vector<aufmass::SurveyObservation> observations, const app::EditorState& editor, const Manifest& manifest,
-    const Measure& measure, std::uint32_t number);
+    std::vector<aufmass::SurveyObservation> observations, const app::EditorState& editor,
+    const Manifest& manifest, const Measure& measure, std::uint32_t number);
 grundlage::Result<void> add_measure_to_field_book(const CaptureDialogState& dialog, app::EditorState& editor,
                                                   std::size_t measure_index, std::uint32_t number);
 

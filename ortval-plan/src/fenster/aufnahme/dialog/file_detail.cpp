@@ -9,8 +9,8 @@
 #include "Grundlage/text/utf8.hpp"
 #include "ortval-plan/src/daten/aufnahme/check.hpp"
 #include "ortval-plan/src/daten/aufnahme/lokal/places.hpp"
-#include "ortval-plan/src/fenster/analyse/teile/eingebettet.hpp"
 #include "ortval-plan/src/dienste/aufnahme/depot/depot.hpp"
+#include "ortval-plan/src/fenster/analyse/teile/eingebettet.hpp"
 #include "ortval-plan/src/fenster/aufnahme/dialog/body.hpp"
 #include "ortval-plan/src/fenster/dialog/pieces/forms.hpp"
 #include "ortval-plan/src/zustand/app/zustand/state.hpp"
@@ -28,23 +28,29 @@ std::optional<std::string> plan_file(const app::EditorState& editor) {
 void start_original_export(CaptureDialogState& dialog, const DialogHost& jobs, const std::string& plan,
                            const Capture& capture, const std::string& digest, const std::string& target) {
   if (dialog.job) return;
-  start_capture_job(dialog, jobs, "Originaldatei prüfen und kopieren",
-                    [plan, capture, digest, target](grundlage::CancelFlag cancel, JobSlot slot, Repaint repaint) {
-                      run_original_export_job(plan, capture, digest, target, std::move(cancel), std::move(slot),
-                                              std::move(repaint));
-                    });
+  start_capture_job(
+      dialog,
+      jobs,
+      "Originaldatei prüfen und kopieren",
+      [plan, capture, digest, target](grundlage::CancelFlag cancel, JobSlot slot, Repaint repaint) {
+        run_original_export_job(
+            plan, capture, digest, target, std::move(cancel), std::move(slot), std::move(repaint));
+      });
 }
 
 void original_action_buttons(CaptureDialogState& dialog, const std::string& plan, const Capture& capture,
                              const std::string& digest, const OriginalActions& actions) {
   if (is_image_capture(capture)) {
     if (pieces::plain_choice_button("Bild anzeigen") && !dialog.job)
-      start_capture_job(dialog, actions.jobs, "Bildinhalt prüfen",
-                        [plan, capture, digest, decode = actions.decode](grundlage::CancelFlag cancel, JobSlot slot,
-                                                                         Repaint repaint) {
-                          run_capture_preview_job(plan, capture, digest, decode, std::move(cancel), std::move(slot),
-                                                  std::move(repaint));
-                        });
+      start_capture_job(
+          dialog,
+          actions.jobs,
+          "Bildinhalt prüfen",
+          [plan, capture, digest, decode = actions.decode](
+              grundlage::CancelFlag cancel, JobSlot slot, Repaint repaint) {
+            run_capture_preview_job(
+                plan, capture, digest, decode, std::move(cancel), std::move(slot), std::move(repaint));
+          });
     ImGui::SameLine();
   }
   if (pieces::plain_choice_button("Original sichern …") && actions.choose_target)
@@ -91,7 +97,8 @@ std::string capture_role_label(MeasureRole role) {
 }
 
 std::string capture_source_label(CaptureSource source) {
-  static constexpr const char* labels[] = {"Datei", "Systemkamera", "Kamera", "Unterbrochen · Wiedergabe prüfen"};
+  static constexpr const char* labels[] = {
+      "Datei", "Systemkamera", "Kamera", "Unterbrochen · Wiedergabe prüfen"};
   const auto i = static_cast<std::size_t>(source);
   return i < std::size(labels) ? labels[i] : labels[0];
 }
@@ -119,7 +126,9 @@ std::string grouped_digest(const std::string& digest) {
   return out;
 }
 
-float viewer_height_limit(float column_width) { return std::clamp(column_width - 195, 95.f, 255.f); }
+float viewer_height_limit(float column_width) {
+  return std::clamp(column_width - 195, 95.f, 255.f);
+}
 
 bool report_confirms_original(const CaptureDialogState& dialog, const app::EditorState& editor,
                               const std::string& digest) {
@@ -133,8 +142,8 @@ bool report_confirms_original(const CaptureDialogState& dialog, const app::Edito
   return now && *now == stamp->second;
 }
 
-void export_selected_original(CaptureDialogState& dialog, const app::EditorState& editor, const std::string& target,
-                              const DialogHost& jobs) {
+void export_selected_original(CaptureDialogState& dialog, const app::EditorState& editor,
+                              const std::string& target, const DialogHost& jobs) {
   const auto plan = plan_file(editor);
   const auto& media = editor.model.media;
   if (!plan || dialog.tab != CaptureTab::files || dialog.selected_project >= media.size() ||
@@ -148,23 +157,28 @@ void export_selected_original(CaptureDialogState& dialog, const app::EditorState
   start_original_export(dialog, jobs, *plan, c, hash->second, target);
 }
 
-void show_capture_file_detail(CaptureDialogState& dialog, const app::EditorState& editor, const Manifest& manifest,
-                              const Study* project, float list_width, const OriginalActions& actions) {
+void show_capture_file_detail(CaptureDialogState& dialog, const app::EditorState& editor,
+                              const Manifest& manifest, const Study* project, float list_width,
+                              const OriginalActions& actions) {
   if (dialog.selected_row >= manifest.captures.size()) return;
   const Capture& c = manifest.captures[dialog.selected_row];
   pieces::heading(c.name, 16);
-  pieces::coloured_text(place_path(manifest, c.area) + "    ·    " + capture_side_label(c.side), 12,
-                        pieces::kSecondary);
+  pieces::coloured_text(
+      place_path(manifest, c.area) + "    ·    " + capture_side_label(c.side), 12, pieces::kSecondary);
   std::string ext = c.ext;
-  std::transform(ext.begin(), ext.end(), ext.begin(), [](unsigned char ch) { return char(std::toupper(ch)); });
-  pieces::coloured_text(ext + "    ·    " + format_byte_size(c.bytes) + "    ·    " + capture_status_text(c), 12,
+  std::transform(
+      ext.begin(), ext.end(), ext.begin(), [](unsigned char ch) { return char(std::toupper(ch)); });
+  pieces::coloured_text(ext + "    ·    " + format_byte_size(c.bytes) + "    ·    " + capture_status_text(c),
+                        12,
                         pieces::kSecondary);
   if (c.width != 0)
     pieces::coloured_text(std::to_string(c.width) + " × " + std::to_string(c.height) + " px    ·    " +
                               std::to_string(c.motion.size()) + " Sensorwerte",
-                          12, pieces::kSecondary);
+                          12,
+                          pieces::kSecondary);
   if (c.sharpness)
-    pieces::coloured_text("Konturwert   " + grundlage::text::decimal_comma(*c.sharpness, 1), 12, pieces::kSecondary);
+    pieces::coloured_text(
+        "Konturwert   " + grundlage::text::decimal_comma(*c.sharpness, 1), 12, pieces::kSecondary);
   if (!project) {
     pieces::add_hint_text("Die Datei wird nach der Übernahme verfügbar.");
     return;
@@ -175,7 +189,8 @@ void show_capture_file_detail(CaptureDialogState& dialog, const app::EditorState
     pieces::coloured_text("Beleg gesperrt", 14, pieces::kWarning);
     std::string why = "Der Beleg fehlt, ist geändert oder wurde noch nicht geprüft.";
     if (const EvidenceCheckReport* report = stored_report_if_current(dialog, editor))
-      if (const auto it = report->report.results.find(digest); it != report->report.results.end() && it->second)
+      if (const auto it = report->report.results.find(digest);
+          it != report->report.results.end() && it->second)
         why = *it->second;
     pieces::add_hint_text(why);
     return;

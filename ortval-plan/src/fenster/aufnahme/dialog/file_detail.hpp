@@ -48,10 +48,11 @@ bool report_confirms_original(const CaptureDialogState& dialog, const app::Edito
 
 // The copy of the selected file of the shown local capture project to `target`, once the host's save dialog
 // answered: only for an original the current check confirms, and while no job runs.
-void export_selected_original(CaptureDialogState& dialog, const app::EditorState& editor, const std::string& target,
-                              const DialogHost& jobs);
+void export_selected_original(CaptureDialogState& dialog, const app::EditorState& editor,
+                              const std::string& target, const DialogHost& jobs);
 
-void show_capture_file_detail(CaptureDialogState& dialog, const app::EditorState& editor, const Manifest& manifest,
-                              const Study* project, float list_width, const OriginalActions& actions);
+void show_capture_file_detail(CaptureDialogState& dialog, const app::EditorState& editor,
+                              const Manifest& manifest, const Study* project, float list_width,
+                              const OriginalActions& actions);
 
 }  // namespace ortval::aufnahme

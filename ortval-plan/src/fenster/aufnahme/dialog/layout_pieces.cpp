@@ -24,8 +24,12 @@ void zoom_fit(DetailZoom& z) {
   z.factor = 1;
   z.pan = {0, 0};
 }
-void zoom_in(DetailZoom& z) { z.factor = std::min(z.factor * 1.25, 5.0); }
-void zoom_out(DetailZoom& z) { z.factor = std::max(z.factor / 1.25, 0.5); }
+void zoom_in(DetailZoom& z) {
+  z.factor = std::min(z.factor * 1.25, 5.0);
+}
+void zoom_out(DetailZoom& z) {
+  z.factor = std::max(z.factor / 1.25, 0.5);
+}
 
 std::string zoom_label(const DetailZoom& z) {
   char buf[64];

@@ -4,10 +4,10 @@
 
 #include <algorithm>
 
-#include "ortval-plan/src/daten/projekt/book.hpp"
-#include "ortval-plan/src/fenster/dialog/pieces/forms.hpp"
-#include "ortval-plan/src/dienste/identitaet/verweise/references.hpp"
 #include "ortval-plan/src/daten/ifc/guid.hpp"
+#include "ortval-plan/src/daten/projekt/book.hpp"
+#include "ortval-plan/src/dienste/identitaet/verweise/references.hpp"
+#include "ortval-plan/src/fenster/dialog/pieces/forms.hpp"
 
 namespace ortval::aufnahme {
 
@@ -17,7 +17,9 @@ namespace pieces = dialog_pieces;
 constexpr studio::Rgb kMuted = pieces::kSecondary, kAccent = pieces::kAccent, kWarn = pieces::kWarning,
                       kInk = pieces::kInk;
 
-ImU32 colour(const studio::Rgb& c) { return IM_COL32(c.r, c.g, c.b, 255); }
+ImU32 colour(const studio::Rgb& c) {
+  return IM_COL32(c.r, c.g, c.b, 255);
+}
 
 constexpr const char* kBindingKinds[] = {"Mitlaufend", "Fest", "Parallel", "90°"};
 
@@ -31,7 +33,8 @@ void hover_text(std::string_view text) {
 }  // namespace
 
 std::vector<StatusLine> junction_proposal_status(bool running, std::string_view error,
-                                                 const std::optional<std::string>& unchanged_note, bool has_changes) {
+                                                 const std::optional<std::string>& unchanged_note,
+                                                 bool has_changes) {
   if (running) return {{"Der lokale Agent berechnet einen Vorschlag …"}};
   if (!error.empty()) return {{std::string(error), 12, kWarn}, {"Erneut versuchen oder manuell fortfahren."}};
   if (unchanged_note) return {{*unchanged_note}, {"Der Grundriss bleibt unverändert."}};
@@ -83,8 +86,9 @@ bool capture_list_row(std::string_view text, bool selected) {
   const bool hovered = ImGui::IsItemHovered();
   ImGui::PopID();
   ImDrawList* dl = ImGui::GetWindowDrawList();
-  const studio::Rgb fill = hovered ? studio::Rgb{225, 237, 242} : selected ? studio::Rgb{223, 245, 247}
-                                                                          : studio::Rgb{246, 249, 251};
+  const studio::Rgb fill = hovered    ? studio::Rgb{225, 237, 242}
+                           : selected ? studio::Rgb{223, 245, 247}
+                                      : studio::Rgb{246, 249, 251};
   dl->AddRectFilled(p, ImVec2(p.x + w, p.y + 45), colour(fill), 4);
   if (selected) dl->AddRectFilled(p, ImVec2(p.x + 2, p.y + 45), colour(kAccent));
   const auto br = text.find('\n');
@@ -112,7 +116,8 @@ std::string services_hover_text(std::size_t page, std::string_view name) {
   return "PDF-Seite " + std::to_string(page + 1) + " · " + std::string(name);
 }
 
-void services_list_row(std::string_view code, std::string_view name, std::size_t page, std::string_view remark) {
+void services_list_row(std::string_view code, std::string_view name, std::size_t page,
+                       std::string_view remark) {
   const float y = ImGui::GetCursorPosY();
   const float x = ImGui::GetCursorPosX();
   ImGui::BeginChild(ImGui::GetID(code.data(), code.data() + code.size()), ImVec2(48, 20));
@@ -154,7 +159,8 @@ bool plain_label(std::string_view text) {
 }
 
 IdentityRow identity_row(const gebaeude::Model& model, const IdentityObject& object) {
-  IdentityRow row{identitaet::object_label(model, object.reference, object.type_code), object.reference, std::nullopt};
+  IdentityRow row{
+      identitaet::object_label(model, object.reference, object.type_code), object.reference, std::nullopt};
   static constexpr std::string_view drawing_only[] = {"DIM", "CIRCLE", "LINE"};
   if (std::find(std::begin(drawing_only), std::end(drawing_only), object.type_code) == std::end(drawing_only))
     row.global_id = ifc::derive_ifc_global_id(model.meta.uid, object.type_code, object.token);

@@ -8,8 +8,8 @@
 #include <string_view>
 #include <vector>
 
-#include "ortval-plan/src/modell/gebaeude/modell/model_fwd.hpp"
 #include "ortval-plan/src/fenster/studio/look/look.hpp"
+#include "ortval-plan/src/modell/gebaeude/modell/model_fwd.hpp"
 
 namespace ortval::aufnahme {
 
@@ -25,7 +25,8 @@ struct StatusLine {
 
 // The wall trim-and-join tool: `unchanged_note` set for a proposal that changes nothing.
 std::vector<StatusLine> junction_proposal_status(bool running, std::string_view error,
-                                                 const std::optional<std::string>& unchanged_note, bool has_changes);
+                                                 const std::optional<std::string>& unchanged_note,
+                                                 bool has_changes);
 // The dimension binding order: kind 0..3 "Mitlaufend", "Fest", "Parallel", "90°".
 struct BindingProposal {
   std::string error;
@@ -49,7 +50,8 @@ bool capture_list_row(std::string_view text, bool selected);
 bool message_or_button_cell(bool message, std::string_view text);
 // "PDF-Seite {page + 1} · {name}".
 std::string services_hover_text(std::size_t page, std::string_view name);
-void services_list_row(std::string_view code, std::string_view name, std::size_t page, std::string_view remark);
+void services_list_row(std::string_view code, std::string_view name, std::size_t page,
+                       std::string_view remark);
 struct DigestEntry {
   std::string name;
   std::string digest;  // 64 lowercase hexadecimal digits

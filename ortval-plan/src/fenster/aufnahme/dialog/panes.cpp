@@ -10,7 +10,9 @@ namespace {
 
 constexpr studio::Rgb kBorder{216, 225, 233}, kEvidence{224, 224, 224}, kLine{218, 228, 234};
 
-ImU32 colour(const studio::Rgb& c) { return IM_COL32(c.r, c.g, c.b, 255); }
+ImU32 colour(const studio::Rgb& c) {
+  return IM_COL32(c.r, c.g, c.b, 255);
+}
 
 void vertical_line_strip(float width, float height, const studio::Rgb& c) {
   const ImVec2 at = ImGui::GetCursorScreenPos();
@@ -28,8 +30,12 @@ PaneLayout survey_system_panes(float W, float h) {
 PaneLayout profile_body_panes(float left, float right, float h) {
   return {0, {left, h}, false, h, kBorder, {right, h}};
 }
-PaneLayout earthwork_panes(float left, float right, float h) { return {0, {left, h}, false, h, kBorder, {right, h}}; }
-PaneLayout evidence_panes(float W, float h) { return {0, {255, h}, false, h, kEvidence, {W - 285, h}}; }
+PaneLayout earthwork_panes(float left, float right, float h) {
+  return {0, {left, h}, false, h, kBorder, {right, h}};
+}
+PaneLayout evidence_panes(float W, float h) {
+  return {0, {255, h}, false, h, kEvidence, {W - 285, h}};
+}
 PaneLayout control_state_panes(float W, float h) {
   return {h + 38, {0.36f * W, h + 37}, true, h + 32, kLine, {0, h + 37}};
 }
@@ -39,7 +45,9 @@ PaneLayout structure_panes(float available, float h) {
 PaneLayout calibration_photo_panes(float left, float right, float h) {
   return {h, {left, h}, false, h, kBorder, {right - 8, h}};
 }
-PaneLayout capture_import_panes(float left, float h) { return {h, {left, h}, true, h, kBorder, {0, h}}; }
+PaneLayout capture_import_panes(float left, float h) {
+  return {h, {left, h}, true, h, kBorder, {0, h}};
+}
 
 PaneRects show_panes(const char* id, const PaneLayout& l, const std::function<void()>& left,
                      const std::function<void()>& right) {
@@ -50,7 +58,8 @@ PaneRects show_panes(const char* id, const PaneLayout& l, const std::function<vo
     ImGui::Dummy(ImVec2(1, l.reserved));
     ImGui::SetCursorPos(start);
   }
-  const ImGuiWindowFlags flags = l.scrolling ? ImGuiWindowFlags_AlwaysVerticalScrollbar : ImGuiWindowFlags_None;
+  const ImGuiWindowFlags flags =
+      l.scrolling ? ImGuiWindowFlags_AlwaysVerticalScrollbar : ImGuiWindowFlags_None;
   PaneRects out;
   ImGui::BeginChild("##links", ImVec2(std::max(l.left.width, 1.0f), l.left.height), false, flags);
   if (left) left();
@@ -63,7 +72,8 @@ PaneRects show_panes(const char* id, const PaneLayout& l, const std::function<vo
   } else {
     const ImVec2 at = ImGui::GetCursorScreenPos();
     ImGui::Dummy(ImVec2(1, l.divider_height));
-    ImGui::GetWindowDrawList()->AddRectFilled(at, ImVec2(at.x + 1, at.y + l.divider_height), colour(l.divider_colour), 0);
+    ImGui::GetWindowDrawList()->AddRectFilled(
+        at, ImVec2(at.x + 1, at.y + l.divider_height), colour(l.divider_colour), 0);
   }
   ImGui::SameLine();
   float width = l.right.width > 0 ? l.right.width : ImGui::GetContentRegionAvail().x;
@@ -77,6 +87,8 @@ PaneRects show_panes(const char* id, const PaneLayout& l, const std::function<vo
   return out;
 }
 
-void show_separator() { vertical_line_strip(9, 25, kBorder); }
+void show_separator() {
+  vertical_line_strip(9, 25, kBorder);
+}
 
 }  // namespace ortval::aufnahme

@@ -65,8 +65,12 @@ void progress_row(std::string_view title, float title_size, float bar_width, gru
   if (ImGui::SmallButton("Stoppen")) job.cancel();
 }
 
-void original_check_progress(grundlage::CancelState& job) { progress_row("Originale prüfen", 13, 140, job); }
-void cloud_job_progress(std::string_view status, grundlage::CancelState& job) { progress_row(status, 14, 140, job); }
+void original_check_progress(grundlage::CancelState& job) {
+  progress_row("Originale prüfen", 13, 140, job);
+}
+void cloud_job_progress(std::string_view status, grundlage::CancelState& job) {
+  progress_row(status, 14, 140, job);
+}
 void scan_evidence_progress(std::string_view status, grundlage::CancelState& job) {
   progress_row(status, 14, 165, job);
 }
@@ -88,17 +92,22 @@ PanelMessage terrain_message(std::string_view error, std::string_view note, bool
   if (!error.empty()) return {std::string(error), true};
   if (!note.empty()) return {std::string(note), false};
   if (free_form_obj)
-    return {"Nur Referenz. Bei geändertem OBJ die Punktreihenfolge und die Lage vor Übernahme vergleichen.", false};
-  return {"Lokale Meter. X nach rechts, Y nach unten und Z nach oben. Höhen zwischen Messpunkten werden je Dreieck "
-          "linear interpoliert.",
-          false};
+    return {"Nur Referenz. Bei geändertem OBJ die Punktreihenfolge und die Lage vor Übernahme vergleichen.",
+            false};
+  return {
+      "Lokale Meter. X nach rechts, Y nach unten und Z nach oben. Höhen zwischen Messpunkten werden je "
+      "Dreieck "
+      "linear interpoliert.",
+      false};
 }
 
 PanelMessage room_book_message(std::string_view error) {
   if (!error.empty()) return {std::string(error), true};
-  return {"Netto nach Abzug der Treppenöffnung. FFB bezeichnet den fertigen Fußboden. Der Höhenbezug verändert keine "
-          "Bauteile.",
-          false};
+  return {
+      "Netto nach Abzug der Treppenöffnung. FFB bezeichnet den fertigen Fußboden. Der Höhenbezug verändert "
+      "keine "
+      "Bauteile.",
+      false};
 }
 
 void terrain_panel_body(const TerrainBody& b) {

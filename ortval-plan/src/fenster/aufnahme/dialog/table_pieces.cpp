@@ -15,11 +15,14 @@ namespace pieces = dialog_pieces;
 constexpr studio::Rgb kHeader{16, 27, 44}, kHover{222, 246, 248}, kEven{248, 250, 252}, kWhite{255, 255, 255},
     kTeal{0, 120, 140}, kNavy{17, 32, 51}, kSlate{80, 101, 123};
 
-ImU32 colour(const studio::Rgb& c) { return IM_COL32(c.r, c.g, c.b, 255); }
+ImU32 colour(const studio::Rgb& c) {
+  return IM_COL32(c.r, c.g, c.b, 255);
+}
 
 // A text anchored at its left or right end and centred vertically, clipped to [clip_left, clip_right].
-void anchored_text(ImDrawList* dl, std::string_view text, bool semi, float size, const studio::Rgb& ink, float x,
-                   float middle, bool right, float clip_left, float clip_right, float top, float bottom) {
+void anchored_text(ImDrawList* dl, std::string_view text, bool semi, float size, const studio::Rgb& ink,
+                   float x, float middle, bool right, float clip_left, float clip_right, float top,
+                   float bottom) {
   ImFont* font = semi && plattform::gui::fonts().semi ? plattform::gui::fonts().semi : ImGui::GetFont();
   const ImVec2 extent = font->CalcTextSizeA(size, FLT_MAX, 0, text.data(), text.data() + text.size());
   const ImVec2 at(right ? x - extent.x : x, middle - extent.y / 2);
@@ -64,7 +67,17 @@ void draw_table_row(float width, const std::vector<float>& columns, std::size_t 
     const float size = semi ? 12 : 13;
     const studio::Rgb ink = row == 0 ? kWhite : (i == 1 ? kTeal : kNavy);
     const bool right = cell_right_aligned(row, i, text);
-    anchored_text(dl, text, semi, size, ink, right ? x + w - 10 : x + 10, middle, right, x + 4, x + w - 4, at.y,
+    anchored_text(dl,
+                  text,
+                  semi,
+                  size,
+                  ink,
+                  right ? x + w - 10 : x + 10,
+                  middle,
+                  right,
+                  x + 4,
+                  x + w - 4,
+                  at.y,
                   at.y + 32);
     if (text_width(text, semi, size) > w - 14) {
       ImGui::SetCursorScreenPos(ImVec2(x, at.y));
@@ -98,8 +111,18 @@ void show_values_header(bool enabled, bool wide, float height, std::uint64_t obj
   float x = at.x;
   for (std::size_t i = 0; i < 4; ++i) {
     if (columns[i] > 0)
-      anchored_text(ImGui::GetWindowDrawList(), titles[i], true, 12, kSlate, x + 6, at.y + 9, false, x,
-                    x + columns[i], at.y, at.y + 18);
+      anchored_text(ImGui::GetWindowDrawList(),
+                    titles[i],
+                    true,
+                    12,
+                    kSlate,
+                    x + 6,
+                    at.y + 9,
+                    false,
+                    x,
+                    x + columns[i],
+                    at.y,
+                    at.y + 18);
     x += columns[i];
   }
   ImGui::PushStyleVar(ImGuiStyleVar_ItemSpacing, ImVec2(ImGui::GetStyle().ItemSpacing.x, 0));
@@ -113,7 +136,8 @@ void show_values_header(bool enabled, bool wide, float height, std::uint64_t obj
 }
 
 std::string_view item_class_name(int item_class) {
-  static const char* const names[] = {"Wand", "Linie", "Kreis", "Tür", "Fenster", "Maß", "Leuchte", "Luftauslass"};
+  static const char* const names[] = {
+      "Wand", "Linie", "Kreis", "Tür", "Fenster", "Maß", "Leuchte", "Luftauslass"};
   return names[std::clamp(item_class, 0, 7)];
 }
 
@@ -136,24 +160,37 @@ void show_type_assignment_list(int item_class, std::size_t count, std::uint64_t 
                                const std::function<void()>& quick_row,
                                const std::function<void(std::size_t, const AssignmentTable&)>& member_row) {
   if (quick_row) quick_row();
-  pieces::coloured_text("Markieren ordnet dem Typ zu. Abwählen löst die Zuordnung und behält die Maße.", 12, kSlate);
+  pieces::coloured_text(
+      "Markieren ordnet dem Typ zu. Abwählen löst die Zuordnung und behält die Maße.", 12, kSlate);
   ImGui::Dummy(ImVec2(0, 3));
   if (count == 0) {
-    pieces::coloured_text("Noch keine Bauteile dieser Klasse im Projekt. Der Typ kann vorab gespeichert werden.", 12,
-                          kSlate);
+    pieces::coloured_text(
+        "Noch keine Bauteile dieser Klasse im Projekt. Der Typ kann vorab gespeichert werden.", 12, kSlate);
     return;
   }
   const AssignmentTable t = assignment_table(ImGui::GetContentRegionAvail().x, item_class);
   const ImVec2 at = ImGui::GetCursorScreenPos();
   ImGui::Dummy(ImVec2(t.width, 22));
   ImDrawList* dl = ImGui::GetWindowDrawList();
-  anchored_text(dl, "Bauteil · bisheriger Typ", true, 11.5f, kSlate, at.x + 4, at.y + 11, false, at.x,
-                at.x + t.first, at.y, at.y + 22);
+  anchored_text(dl,
+                "Bauteil · bisheriger Typ",
+                true,
+                11.5f,
+                kSlate,
+                at.x + 4,
+                at.y + 11,
+                false,
+                at.x,
+                at.x + t.first,
+                at.y,
+                at.y + 22);
   for (std::size_t j = 0; j < t.headers.size(); ++j) {
     const float x = at.x + t.first + static_cast<float>(j) * t.column;
-    anchored_text(dl, t.headers[j], true, 11.5f, kSlate, x + 4, at.y + 11, false, x, x + t.column, at.y, at.y + 22);
+    anchored_text(
+        dl, t.headers[j], true, 11.5f, kSlate, x + 4, at.y + 11, false, x, x + t.column, at.y, at.y + 22);
   }
-  const std::string id = "##zuordnung" + std::to_string(type_number) + std::string(item_class_name(item_class));
+  const std::string id =
+      "##zuordnung" + std::to_string(type_number) + std::string(item_class_name(item_class));
   ImGui::BeginChild(id.c_str(), ImVec2(0, 0));
   ImGuiListClipper clipper;
   clipper.Begin(static_cast<int>(count), 52 + ImGui::GetStyle().ItemSpacing.y);

@@ -25,9 +25,9 @@ void show_values_header(bool enabled, bool wide, float height, std::uint64_t obj
                         const std::function<void(const std::vector<float>&)>& rows);
 
 struct AssignmentTable {
-  float width{};  // l
-  float first{};  // f
-  float column{};  // m
+  float width{};                     // l
+  float first{};                     // f
+  float column{};                    // m
   std::vector<std::string> headers;  // after "Bauteil · bisheriger Typ"
 };
 // Class 0 wall … 7 air outlet.

@@ -35,7 +35,8 @@ void run_output_file_command(app::EditorState& state, const OutputOrder& order, 
   }
   const std::string extension = file->name.substr(file->name.rfind('.') + 1);
   std::string filter = extension;
-  std::transform(filter.begin(), filter.end(), filter.begin(), [](unsigned char c) { return std::toupper(c); });
+  std::transform(
+      filter.begin(), filter.end(), filter.begin(), [](unsigned char c) { return std::toupper(c); });
   const auto path = save_dialog ? save_dialog(filter, extension, file->name) : std::nullopt;
   if (!path) return;
   if (auto written = dateien::write_file_atomically(*path, file->bytes); !written) {
@@ -45,8 +46,8 @@ void run_output_file_command(app::EditorState& state, const OutputOrder& order, 
   app::show_status_notice(state, "Gespeichert   " + *path, information);
 }
 
-void output_file_command(app::EditorState& state, const OutputOrder& order, float width, std::string_view label,
-                         int kind, const SaveFileDialog& save_dialog) {
+void output_file_command(app::EditorState& state, const OutputOrder& order, float width,
+                         std::string_view label, int kind, const SaveFileDialog& save_dialog) {
   const bool ready = output_file_ready(order, state.model.meta);
   const bool clicked = studio::output_command_button(ready, width, label);
   if (!ready && ImGui::IsItemHovered(ImGuiHoveredFlags_AllowWhenDisabled))
@@ -68,11 +69,13 @@ void list_export_row(app::EditorState& state, const OutputOrder& order, int view
   ImGui::PopStyleVar();
 }
 
-void check_list_commands(app::EditorState& state, const OutputOrder& order, const SaveFileDialog& save_dialog) {
+void check_list_commands(app::EditorState& state, const OutputOrder& order,
+                         const SaveFileDialog& save_dialog) {
   output_file_command(state, order, 156, "Protokoll speichern", 4, save_dialog);
 }
 
-void sheet_pdf_commands(app::EditorState& state, const OutputOrder& order, const SaveFileDialog& save_dialog) {
+void sheet_pdf_commands(app::EditorState& state, const OutputOrder& order,
+                        const SaveFileDialog& save_dialog) {
   output_file_command(state, order, 139, "PDF alle Geschosse", 6, save_dialog);
   ImGui::SameLine();
   output_file_command(state, order, 111, "PDF Einzelblatt", 0, save_dialog);

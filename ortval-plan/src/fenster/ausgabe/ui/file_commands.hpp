@@ -4,9 +4,9 @@
 #include <string>
 #include <string_view>
 
-#include "ortval-plan/src/zustand/app/zustand/state_fwd.hpp"
 #include "ortval-plan/src/fenster/ausgabe/ui/output_panel.hpp"
 #include "ortval-plan/src/fenster/planbuch/editor/output_buttons.hpp"
+#include "ortval-plan/src/zustand/app/zustand/state_fwd.hpp"
 
 namespace ortval::ausgabe_ui {
 
@@ -20,13 +20,14 @@ void run_output_file_command(app::EditorState& state, const OutputOrder& order, 
                              const SaveFileDialog& save_dialog);
 
 // The button (disabled with its hover text while not ready) and, on a click, the command.
-void output_file_command(app::EditorState& state, const OutputOrder& order, float width, std::string_view label,
-                         int kind, const SaveFileDialog& save_dialog);
+void output_file_command(app::EditorState& state, const OutputOrder& order, float width,
+                         std::string_view label, int kind, const SaveFileDialog& save_dialog);
 
 // "CSV vollständig" for list view 1–3 or 6, then the row filter field.
 void list_export_row(app::EditorState& state, const OutputOrder& order, int view, std::string& row_filter,
                      const SaveFileDialog& save_dialog);
-void check_list_commands(app::EditorState& state, const OutputOrder& order, const SaveFileDialog& save_dialog);
+void check_list_commands(app::EditorState& state, const OutputOrder& order,
+                         const SaveFileDialog& save_dialog);
 void sheet_pdf_commands(app::EditorState& state, const OutputOrder& order, const SaveFileDialog& save_dialog);
 
 }  // namespace ortval::ausgabe_ui

@@ -8,18 +8,19 @@
 
 #include "Plattform/fenster/window.hpp"
 #include "ortval-plan/src/daten/ifc/check/check.hpp"
-#include "ortval-plan/src/zustand/app/project.hpp"
 #include "ortval-plan/src/fenster/dialog/pieces/plan_editing.hpp"
 #include "ortval-plan/src/fenster/ifc/modell/tafel/tafel.hpp"
 #include "ortval-plan/src/fenster/studio/look/rich_text.hpp"
 #include "ortval-plan/src/fenster/studio/look/tool_button.hpp"
-#include "ortval-plan/src/zustand/app/zustand/state.hpp"
 #include "ortval-plan/src/modell/gebaeude/modell/model.hpp"
+#include "ortval-plan/src/zustand/app/project.hpp"
+#include "ortval-plan/src/zustand/app/zustand/state.hpp"
 
 namespace ortval::ausgabe_ui {
 namespace {
 
-const ImVec4 muted(80 / 255.0f, 101 / 255.0f, 123 / 255.0f, 1), red(174 / 255.0f, 54 / 255.0f, 34 / 255.0f, 1);
+const ImVec4 muted(80 / 255.0f, 101 / 255.0f, 123 / 255.0f, 1),
+    red(174 / 255.0f, 54 / 255.0f, 34 / 255.0f, 1);
 
 void tiles(const std::vector<std::pair<std::string, std::string>>& values) {
   const float spacing = ImGui::GetStyle().ItemSpacing.x;
@@ -44,8 +45,8 @@ bool refresh_comparison_cache(std::optional<ComparisonCache>& cache, const gebae
   if (cache && gebaeude::same_items(cache->items, items) && gebaeude::models_equal(cache->model, model) &&
       cache->meta == shown)
     return false;
-  cache = ComparisonCache{items, gebaeude::clone_model(model), shown,
-                          ausgabe_export::export_checked_ifc4(items, model, shown)};
+  cache = ComparisonCache{
+      items, gebaeude::clone_model(model), shown, ausgabe_export::export_checked_ifc4(items, model, shown)};
   return true;
 }
 
@@ -77,7 +78,9 @@ grundlage::Result<void> take_model_snapshot(IfcReference& reference, const gebae
                                             const gebaeude::Model& model) {
   auto exported = ausgabe_export::export_checked_ifc4(items, model, model.meta);
   if (!exported) return std::unexpected(exported.error());
-  show_reference_in_3d(reference, "Aktuelles Modell · Momentaufnahme", std::move(exported->inventory),
+  show_reference_in_3d(reference,
+                       "Aktuelles Modell · Momentaufnahme",
+                       std::move(exported->inventory),
                        std::move(exported->text));
   return {};
 }
@@ -125,11 +128,12 @@ void reference_component_picker(ifc::ReferenceViewState& view, float height, con
   ImGui::EndChild();
 }
 
-void reference_component_area(float width, ifc::ReferenceViewState& view, float height, const ComponentRow& row,
-                              const ComponentDetail& detail) {
+void reference_component_area(float width, ifc::ReferenceViewState& view, float height,
+                              const ComponentRow& row, const ComponentDetail& detail) {
   const std::optional<std::size_t> chosen = view.camera.selected;
   if (!chosen || !view.model || *chosen >= view.model->bodies.size()) {
-    if (ImGui::BeginChild("bauteilwahl", ImVec2(width, height))) reference_component_picker(view, height, row);
+    if (ImGui::BeginChild("bauteilwahl", ImVec2(width, height)))
+      reference_component_picker(view, height, row);
     ImGui::EndChild();
     return;
   }
@@ -196,15 +200,17 @@ void show_ifc_comparison_view(app::EditorState& state, IfcReference& reference, 
     const ComponentDetail detail = [&state, side](ifc::ReferenceViewState& shown_view, std::size_t) {
       ifc::show_ifc_element_detail(state, shown_view, side);
     };
-    ifc::lay_out_reference_view_row(avail.x, side, height, view,
-                                    [&] { reference_component_area(side, view, height, row, detail); });
+    ifc::lay_out_reference_view_row(
+        avail.x, side, height, view, [&] { reference_component_area(side, view, height, row, detail); });
     return;
   }
-  if (!reference.reference_name && studio::semi_choice_button(280, "Aktuelles Modell als IFC-Referenz laden", false).clicked)
+  if (!reference.reference_name &&
+      studio::semi_choice_button(280, "Aktuelles Modell als IFC-Referenz laden", false).clicked)
     if (auto ok = take_model_snapshot(reference, state.items, state.model); !ok)
       app::show_status_notice(state, ok.error().text, 1);
-  ImGui::TextColored(muted, "Verglichen werden Objektkennungen und Stückzahlen. Geometrie und Eigenschaften können "
-                            "trotz gleicher ID abweichen.");
+  ImGui::TextColored(muted,
+                     "Verglichen werden Objektkennungen und Stückzahlen. Geometrie und Eigenschaften können "
+                     "trotz gleicher ID abweichen.");
   ImGui::Dummy(ImVec2(0, 12));
   refresh_comparison_cache(reference.comparison_cache, state.items, state.model, shown);
   const auto& exported = reference.comparison_cache->exported;
@@ -217,20 +223,22 @@ void show_ifc_comparison_view(app::EditorState& state, IfcReference& reference, 
     tiles({{"Schema", model.schema},
            {"Produkte mit GlobalId", std::to_string(model.products.size())},
            {"STEP-Einträge", std::to_string(model.entity_count)}});
-    ImGui::TextColored(muted, "Eine lokale IFC-Datei bis 64 MiB als Referenz wählen. Das Modell bleibt unverändert.");
+    ImGui::TextColored(
+        muted, "Eine lokale IFC-Datei bis 64 MiB als Referenz wählen. Das Modell bleibt unverändert.");
   } else {
     const ifc::ProductComparison counts = ifc::compare_ifc_products(model, reference.inventory);
     tiles({{"Gleiche ID und Klasse", std::to_string(counts.same)},
            {"Nur im Modell", std::to_string(counts.new_rest)},
            {"Nur in Referenz", std::to_string(counts.old_rest)}});
     if (const std::size_t k = count_class_changes(model, reference.inventory); k > 0)
-      ImGui::TextColored(red, "%zu Kennungen mit anderer IFC-Klasse. Diese Produkte sind auf beiden Seiten als "
-                              "abweichend gezählt.",
+      ImGui::TextColored(red,
+                         "%zu Kennungen mit anderer IFC-Klasse. Diese Produkte sind auf beiden Seiten als "
+                         "abweichend gezählt.",
                          k);
-    studio::show_rich_text(studio::semibold_ink_text(*reference.reference_name + "   ·   " + reference.inventory.schema +
-                                                         "   ·   " + std::to_string(reference.inventory.entity_count) +
-                                                         " STEP-Einträge",
-                                                     13));
+    studio::show_rich_text(studio::semibold_ink_text(
+        *reference.reference_name + "   ·   " + reference.inventory.schema + "   ·   " +
+            std::to_string(reference.inventory.entity_count) + " STEP-Einträge",
+        13));
     for (const std::string& w : reference.inventory.warnings) ImGui::TextColored(red, "%s", w.c_str());
   }
   ImGui::Dummy(ImVec2(0, 10));

@@ -8,11 +8,11 @@
 #include <vector>
 
 #include "ortval-plan/src/daten/projekt/book.hpp"
-#include "ortval-plan/src/zustand/app/zustand/state_fwd.hpp"
+#include "ortval-plan/src/dienste/export/package.hpp"
 #include "ortval-plan/src/fenster/ausgabe/ui/ifc_preview.hpp"
 #include "ortval-plan/src/fenster/ausgabe/ui/output_checks.hpp"
-#include "ortval-plan/src/dienste/export/package.hpp"
 #include "ortval-plan/src/fenster/ifc/modell/ansicht/view.hpp"
+#include "ortval-plan/src/zustand/app/zustand/state_fwd.hpp"
 
 namespace ortval::ausgabe_ui {
 
@@ -27,7 +27,7 @@ struct IfcReference {
   std::optional<std::string> reference_name;  // present while a reference is loaded
   ifc::IfcInventory inventory;
   bool reference_3d_mode = false;  // the 3D reference instead of the ID comparison
-  ifc::ReferenceViewState view;     // the 3D reference: its load, the read bodies, camera and picture
+  ifc::ReferenceViewState view;    // the 3D reference: its load, the read bodies, camera and picture
   std::optional<ComparisonCache> comparison_cache;
 };
 
@@ -48,8 +48,8 @@ std::vector<std::size_t> listed_components(const ifc::IfcModel& model, unsigned 
 // filter, only the rows in view drawn.
 void reference_component_picker(ifc::ReferenceViewState& view, float height, const ComponentRow& row);
 // The side area beside the 3D view: the picker, or the chosen component's detail.
-void reference_component_area(float width, ifc::ReferenceViewState& view, float height, const ComponentRow& row,
-                              const ComponentDetail& detail);
+void reference_component_area(float width, ifc::ReferenceViewState& view, float height,
+                              const ComponentRow& row, const ComponentDetail& detail);
 
 // Runs the export again only when items, model or output data differ from the cache's copies; returns
 // whether it ran.
@@ -63,8 +63,8 @@ mengen::ScheduleTable class_table(const ifc::IfcInventory& model, const ifc::Ifc
 grundlage::Result<void> take_model_snapshot(IfcReference& reference, const gebaeude::Items& items,
                                             const gebaeude::Model& model);
 
-// View 5 of the output checks panel. Polls the reference load every frame and asks for the next frame while it
-// runs; in 3D mode the tool bar, then the 3D view with the side area of the element list and detail.
+// View 5 of the output checks panel. Polls the reference load every frame and asks for the next frame while
+// it runs; in 3D mode the tool bar, then the 3D view with the side area of the element list and detail.
 // `commands` draws the view's file commands at the right of its title.
 void show_ifc_comparison_view(app::EditorState& state, IfcReference& reference, const ausgabe::Meta& shown,
                               const std::function<void()>& commands = {});

@@ -16,8 +16,12 @@ void reset_ifc_camera(ifc::ReferenceCamera& camera) {
   camera.pan_y = first.pan_y;
 }
 
-float ifc_zoom_in(float zoom) { return std::min(zoom * 1.22f, 8.0f); }
-float ifc_zoom_out(float zoom) { return std::max(zoom / 1.22f, 0.25f); }
+float ifc_zoom_in(float zoom) {
+  return std::min(zoom * 1.22f, 8.0f);
+}
+float ifc_zoom_out(float zoom) {
+  return std::max(zoom / 1.22f, 0.25f);
+}
 
 void ifc_preview_toolbar(ifc::ReferenceViewState& view) {
   static constexpr const char* modes[] = {"Bauwerk", "Ohne Decken", "Wände", "Räume"};
@@ -39,10 +43,13 @@ void ifc_preview_toolbar(ifc::ReferenceViewState& view) {
   if (ImGui::Button("Einpassen")) reset_ifc_camera(camera);
   if (view.model) {
     ImGui::SameLine();
-    ImGui::TextColored(ImVec4(0x50 / 255.0f, 0x65 / 255.0f, 0x7B / 255.0f, 1), "%zu Körper   ·   %llu Dreiecke",
-                       view.model->bodies.size(), static_cast<unsigned long long>(view.model->triangle_count));
+    ImGui::TextColored(ImVec4(0x50 / 255.0f, 0x65 / 255.0f, 0x7B / 255.0f, 1),
+                       "%zu Körper   ·   %llu Dreiecke",
+                       view.model->bodies.size(),
+                       static_cast<unsigned long long>(view.model->triangle_count));
     ImGui::SameLine();
-    ImGui::TextColored(ImVec4(0, 0x78 / 255.0f, 0x8C / 255.0f, 1), "IFC in %s", view.model->unit_label.c_str());
+    ImGui::TextColored(
+        ImVec4(0, 0x78 / 255.0f, 0x8C / 255.0f, 1), "IFC in %s", view.model->unit_label.c_str());
     if (ImGui::IsItemHovered()) ImGui::SetTooltip("Koordinaten und Abmessungen werden in Meter umgerechnet.");
   }
 }
@@ -52,7 +59,8 @@ void draw_ifc_preview(ifc::ReferenceViewState& view) {
   const ImVec4 red(0xAE / 255.0f, 0x36 / 255.0f, 0x22 / 255.0f, 1);
   if (view.model && view.model->skipped_count > 0) {
     const auto& reasons = view.model->problems;
-    ImGui::TextColored(red, "Teilmodell · %llu ausgelassen. %s",
+    ImGui::TextColored(red,
+                       "Teilmodell · %llu ausgelassen. %s",
                        static_cast<unsigned long long>(view.model->skipped_count),
                        reasons.empty() ? "" : reasons.front().c_str());
     if (ImGui::IsItemHovered()) {
@@ -61,7 +69,8 @@ void draw_ifc_preview(ifc::ReferenceViewState& view) {
       ImGui::SetTooltip("%s", all.c_str());
     }
   }
-  if (view.model && view.model->scale_warning) ImGui::TextColored(red, "%s", view.model->scale_warning->c_str());
+  if (view.model && view.model->scale_warning)
+    ImGui::TextColored(red, "%s", view.model->scale_warning->c_str());
 }
 
 std::size_t count_class_changes(const ifc::IfcInventory& a, const ifc::IfcInventory& b) {

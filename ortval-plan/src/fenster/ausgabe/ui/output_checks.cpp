@@ -24,16 +24,21 @@
 namespace ortval::ausgabe_ui {
 namespace {
 
-const ImVec4 muted(80 / 255.0f, 101 / 255.0f, 123 / 255.0f, 1), red(174 / 255.0f, 54 / 255.0f, 34 / 255.0f, 1);
+const ImVec4 muted(80 / 255.0f, 101 / 255.0f, 123 / 255.0f, 1),
+    red(174 / 255.0f, 54 / 255.0f, 34 / 255.0f, 1);
 
-void caption(std::string_view text) { ImGui::TextColored(muted, "%.*s", int(text.size()), text.data()); }
+void caption(std::string_view text) {
+  ImGui::TextColored(muted, "%.*s", int(text.size()), text.data());
+}
 void heading(std::string text, float size, studio::Rgb colour = studio::text_navy) {
   studio::RichText t = studio::semibold_ink_text(std::move(text), size);
   t.colour = colour;
   studio::show_rich_text(t);
 }
 
-std::size_t active_storey(const gebaeude::Model& model) { return model.house ? std::size_t(model.house->active) : 0; }
+std::size_t active_storey(const gebaeude::Model& model) {
+  return model.house ? std::size_t(model.house->active) : 0;
+}
 
 void summary_tiles(const std::vector<mengen::SummaryLine>& tiles) {
   const float spacing = ImGui::GetStyle().ItemSpacing.x;
@@ -106,9 +111,10 @@ std::vector<std::size_t> passing_rows(const mengen::ScheduleTable& table, const 
   std::vector<std::size_t> out;
   for (std::size_t r = 0; r < table.rows.size(); ++r) {
     const auto& cells = table.rows[r];
-    const bool pass = needle.empty() ? true : std::any_of(cells.begin(), cells.end(), [&](const std::string& c) {
-      return grundlage::text::full_lower(c).find(needle) != std::string::npos;
-    });
+    const bool pass =
+        needle.empty() ? true : std::any_of(cells.begin(), cells.end(), [&](const std::string& c) {
+          return grundlage::text::full_lower(c).find(needle) != std::string::npos;
+        });
     if (pass && !cells.empty()) out.push_back(r);
   }
   return out;
@@ -134,7 +140,9 @@ std::vector<float> column_widths(const mengen::ScheduleTable& table, const std::
 }
 
 std::string target_line(const ausgabe::Meta& meta) {
-  const auto value = [](std::uint32_t mm) { return mm ? "≥ " + std::to_string(mm) + " mm" : std::string("aus"); };
+  const auto value = [](std::uint32_t mm) {
+    return mm ? "≥ " + std::to_string(mm) + " mm" : std::string("aus");
+  };
   return "Türrohöffnung   " + value(meta.door_mm) + "         Brüstung   " + value(meta.sill_mm);
 }
 
@@ -177,14 +185,15 @@ void sheet_view_header(app::EditorState& state, OutputOrder& order, OutputChecks
 
 // The available size times the zoom, 4 points in on every side; a sheet that cannot be composed paints
 // nothing (the fit check reports it).
-void sheet_preview_canvas(const app::EditorState& state, const OutputChecksState& checks, const ausgabe::Meta& shown) {
+void sheet_preview_canvas(const app::EditorState& state, const OutputChecksState& checks,
+                          const ausgabe::Meta& shown) {
   const ImVec2 size = ImGui::GetContentRegionAvail();
   if (ImGui::BeginChild("blatt", size, false, ImGuiWindowFlags_HorizontalScrollbar)) {
     const ImVec2 at = ImGui::GetCursorScreenPos();
     const ImVec2 canvas(size.x * checks.sheet_zoom, size.y * checks.sheet_zoom);
     ImGui::Dummy(canvas);
-    (void)planbuch_editor::compose_active_sheet_for_preview(state.items, state.model, shown, at.x + 4, at.y + 4,
-                                                            at.x + canvas.x - 4, at.y + canvas.y - 4);
+    (void)planbuch_editor::compose_active_sheet_for_preview(
+        state.items, state.model, shown, at.x + 4, at.y + 4, at.x + canvas.x - 4, at.y + canvas.y - 4);
   }
   ImGui::EndChild();
 }
@@ -263,8 +272,9 @@ void finding_cards(app::EditorState& state, OutputOrder& order, OutputChecksStat
 
 }  // namespace
 
-void show_output_checks_panel(app::EditorState& state, OutputOrder& order, OutputChecksState& checks, int view,
-                              const ausgabe::Meta& shown, const std::vector<ausgabe::Deviation>& deviations,
+void show_output_checks_panel(app::EditorState& state, OutputOrder& order, OutputChecksState& checks,
+                              int view, const ausgabe::Meta& shown,
+                              const std::vector<ausgabe::Deviation>& deviations,
                               const SaveFileDialog& save_dialog) {
   const gebaeude::Model& model = state.model;
   if (view == 0) {
@@ -325,8 +335,8 @@ void show_target_correction(app::EditorState& state, OutputChecksState& checks) 
   }
   if (frame.action != korrektur::CorrectionAction::adopt || !frame.proposal) return;
   const std::string label = checks.correction->hint.text;
-  if (auto ok = app::commit_model_change(state, std::move(frame.proposal->items), std::move(frame.proposal->model),
-                                         true);
+  if (auto ok = app::commit_model_change(
+          state, std::move(frame.proposal->items), std::move(frame.proposal->model), true);
       !ok) {
     app::show_status_notice(state, ok.error().text, 1);
     return;

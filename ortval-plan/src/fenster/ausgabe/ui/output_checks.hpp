@@ -7,9 +7,9 @@
 #include <vector>
 
 #include "ortval-plan/src/daten/ausgabe/output.hpp"
+#include "ortval-plan/src/dienste/mengen/schedule.hpp"
 #include "ortval-plan/src/fenster/ausgabe/ui/file_commands.hpp"
 #include "ortval-plan/src/fenster/korrektur/dialog/dialog.hpp"
-#include "ortval-plan/src/dienste/mengen/schedule.hpp"
 #include "ortval-plan/src/modell/papier/sheet.hpp"
 
 namespace ortval::ausgabe_ui {
@@ -18,8 +18,8 @@ namespace ortval::ausgabe_ui {
 struct OutputChecksState {
   float sheet_zoom = 1.0f;
   std::string row_filter;
-  bool plan_book_requested = false;  // "Planbuch …"
-  bool room_book_requested = false;  // "Raumbuch"
+  bool plan_book_requested = false;                       // "Planbuch …"
+  bool room_book_requested = false;                       // "Raumbuch"
   std::optional<korrektur::CorrectionDialog> correction;  // started by a check list card's "Anpassen …"
 };
 
@@ -52,8 +52,9 @@ void paint_floor_plan_sheet(const papier::SheetPage& page, float x0, float y0, f
 
 // view: 0 sheet, 1 rooms, 2 quantities, 3 openings, 4 check list, 6 layers. shown: the output data on show
 // (the draft while one exists).
-void show_output_checks_panel(app::EditorState& state, OutputOrder& order, OutputChecksState& checks, int view,
-                              const ausgabe::Meta& shown, const std::vector<ausgabe::Deviation>& deviations,
+void show_output_checks_panel(app::EditorState& state, OutputOrder& order, OutputChecksState& checks,
+                              int view, const ausgabe::Meta& shown,
+                              const std::vector<ausgabe::Deviation>& deviations,
                               const SaveFileDialog& save_dialog);
 
 // The correction a check list card started, in its own window while `checks.correction` holds one: its

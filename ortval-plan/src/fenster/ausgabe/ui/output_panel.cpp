@@ -14,9 +14,9 @@
 #include "ortval-plan/src/fenster/dialog/pieces/forms.hpp"
 #include "ortval-plan/src/fenster/studio/look/look.hpp"
 #include "ortval-plan/src/fenster/studio/look/rich_text.hpp"
+#include "ortval-plan/src/modell/gebaeude/modell/model.hpp"
 #include "ortval-plan/src/zustand/app/project.hpp"
 #include "ortval-plan/src/zustand/app/zustand/state.hpp"
-#include "ortval-plan/src/modell/gebaeude/modell/model.hpp"
 
 namespace ortval::ausgabe_ui {
 namespace {
@@ -29,8 +29,12 @@ void coloured(std::string_view text, const ImVec4& colour) {
   ImGui::TextWrapped("%.*s", int(text.size()), text.data());
   ImGui::PopStyleColor();
 }
-void caption(std::string_view text) { coloured(text, muted); }
-void heading(std::string text, float size) { studio::show_rich_text(studio::semibold_ink_text(std::move(text), size)); }
+void caption(std::string_view text) {
+  coloured(text, muted);
+}
+void heading(std::string text, float size) {
+  studio::show_rich_text(studio::semibold_ink_text(std::move(text), size));
+}
 void separator() {
   ImGui::Dummy(ImVec2(0, 6));
   ImGui::Separator();
@@ -76,7 +80,8 @@ void author_date_row(ausgabe::Meta& copy, float w) {
   paired_fields("Bearbeitung", copy.author, 0.54f, 24, "Datum", copy.date, 10, w);
 }
 
-void segmented_choice_row(const char* label, std::initializer_list<const char*> options, std::size_t& selected) {
+void segmented_choice_row(const char* label, std::initializer_list<const char*> options,
+                          std::size_t& selected) {
   caption(label);
   const float n = static_cast<float>(options.size());
   const float w = (ImGui::GetContentRegionAvail().x + 4) / n - 4;
@@ -110,9 +115,10 @@ void adopted_change_entries(const std::vector<ausgabe::Change>& releases) {
     heading(it->result.code + "   ·   Index " + it->result.revision, 13);
     if (it->suggested) {
       caption(it->request);
-      caption("KI   ·   " + it->suggested->revision + "   " + two_letter(it->suggested->lang, {"DE", "IT", "EN", "FR"}) +
-              "   " + two_letter(it->suggested->format, {"A3", "A2", "A1"}) + "   1:" +
-              std::to_string(it->suggested->scale));
+      caption("KI   ·   " + it->suggested->revision + "   " +
+              two_letter(it->suggested->lang, {"DE", "IT", "EN", "FR"}) + "   " +
+              two_letter(it->suggested->format, {"A3", "A2", "A1"}) +
+              "   1:" + std::to_string(it->suggested->scale));
     }
     for (const std::string& l : ausgabe::describe_meta_changes(it->prior, it->result)) caption(l);
     ImGui::Separator();
@@ -136,10 +142,14 @@ std::string package_summary_caption(std::size_t storeys) {
 
 std::size_t scale_option(std::uint32_t scale) {
   switch (scale) {
-    case 20: return 0;
-    case 100: return 2;
-    case 200: return 3;
-    default: return 1;
+    case 20:
+      return 0;
+    case 100:
+      return 2;
+    case 200:
+      return 3;
+    default:
+      return 1;
   }
 }
 
@@ -171,7 +181,8 @@ grundlage::Result<void> adopt_output_proposal(app::EditorState& state, OutputOrd
   if (auto ok = buero::validate_project_meta(*order.draft); !ok) return ok;
   if (*order.draft == state.model.meta) return grundlage::fail("Keine Änderung.");
   gebaeude::Model model = gebaeude::clone_model(state.model);
-  model.releases.push_back(ausgabe::Change{state.model.meta, order.suggestion, *order.draft, order.order_text});
+  model.releases.push_back(
+      ausgabe::Change{state.model.meta, order.suggestion, *order.draft, order.order_text});
   if (model.releases.size() > 100) model.releases.erase(model.releases.begin());
   model.meta = *order.draft;
   if (auto ok = app::commit_model_change(state, state.items, std::move(model), false); !ok) return ok;
@@ -198,7 +209,8 @@ const ausgabe::Meta& review_output_settings(const OutputOrder& order, const ausg
   return order.draft ? *order.draft : project;
 }
 
-bool show_output_panel(app::EditorState& state, OutputOrder& order, int output_view, bool& identifier_window_open) {
+bool show_output_panel(app::EditorState& state, OutputOrder& order, int output_view,
+                       bool& identifier_window_open) {
   bool adopt = false;
   const ausgabe::Meta& project = state.model.meta;
   const ausgabe::Meta start = review_output_settings(order, project);
@@ -261,23 +273,28 @@ bool show_output_panel(app::EditorState& state, OutputOrder& order, int output_v
     if (!changed) caption("Der aktuelle Planstand bleibt unverändert.");
     const auto valid = buero::validate_project_meta(copy);
     if (!valid) coloured(valid.error().text, red);
-    const bool stale = order.base_snapshot && !app::same_drawing(state.model, state.items, order.base_snapshot->first,
-                                                                 order.base_snapshot->second);
+    const bool stale =
+        order.base_snapshot &&
+        !app::same_drawing(state.model, state.items, order.base_snapshot->first, order.base_snapshot->second);
     if (stale) coloured("Der Modellstand hat sich geändert. Bitte verwerfen und neu vorbereiten.", red);
     switch (draft_decision_row(w, changed && !stale && valid && !order.running_order)) {
       case 1:
         discard_output_proposal(order);
         order.panel_message.clear();
         break;
-      case 2: adopt = true; break;
-      default: break;
+      case 2:
+        adopt = true;
+        break;
+      default:
+        break;
     }
   } else {
     order.draft.reset();
     heading("Ausgabepaket", 15);
     caption(package_summary_caption(state.model.house ? state.model.house->levels.size() : 1));
     caption("3 CSV-Listen   ·   Prüfprotokoll   ·   Manifest");
-    if (!order.last_package_folder.empty()) coloured("Zuletzt gespeichert in " + order.last_package_folder, teal);
+    if (!order.last_package_folder.empty())
+      coloured("Zuletzt gespeichert in " + order.last_package_folder, teal);
   }
   if (!order.panel_message.empty()) coloured(order.panel_message, red);
   const auto& releases = state.model.releases;

@@ -9,9 +9,9 @@
 #include <vector>
 
 #include "Grundlage/messages/message.hpp"
-#include "ortval-plan/src/zustand/app/zustand/state_fwd.hpp"
-#include "ortval-plan/src/daten/projekt/book.hpp"
 #include "ortval-plan/src/daten/ausgabe/meta.hpp"
+#include "ortval-plan/src/daten/projekt/book.hpp"
+#include "ortval-plan/src/zustand/app/zustand/state_fwd.hpp"
 
 namespace ortval::ausgabe_ui {
 
@@ -23,7 +23,8 @@ struct OutputOrder {
   std::string panel_message;  // the last refused adoption
   std::string last_package_folder;
   bool running_order = false;  // an assistant output order runs
-  std::optional<std::pair<gebaeude::Model, gebaeude::Items>> base_snapshot;  // model and items of the suggestion
+  std::optional<std::pair<gebaeude::Model, gebaeude::Items>>
+      base_snapshot;  // model and items of the suggestion
 };
 
 // A plan output proposal is open while an assistant output order runs or a draft or suggestion waits for
@@ -55,6 +56,7 @@ int draft_decision_row(float width, bool adopt_enabled);
 
 // The panel. True when "Übernehmen" was clicked: the host adopts the draft through the release of evidence
 // (`adopt_output_proposal` at its end).
-bool show_output_panel(app::EditorState& state, OutputOrder& order, int output_view, bool& identifier_window_open);
+bool show_output_panel(app::EditorState& state, OutputOrder& order, int output_view,
+                       bool& identifier_window_open);
 
 }  // namespace ortval::ausgabe_ui

@@ -6,9 +6,9 @@
 #include "ortval-plan/src/daten/buero/buero.hpp"
 #include "ortval-plan/src/daten/projekt/book.hpp"
 #include "ortval-plan/src/dienste/export/package.hpp"
-#include "ortval-plan/src/fenster/studio/paket/package.hpp"
 #include "ortval-plan/src/fenster/studio/look/look.hpp"
 #include "ortval-plan/src/fenster/studio/look/rich_text.hpp"
+#include "ortval-plan/src/fenster/studio/paket/package.hpp"
 
 namespace ortval::ausgabe_ui {
 namespace {
@@ -27,13 +27,15 @@ std::string package_identity_line(const ausgabe::Meta& m) {
 }
 
 std::string package_settings_line(const ausgabe::Meta& m) {
-  return std::string(ausgabe::language_code(m.lang)) + "   ·   " + std::string(ausgabe::format_code(m.format)) +
-         "   ·   1:" + std::to_string(m.scale) + "   ·   " + m.date + "   ·   " + m.author;
+  return std::string(ausgabe::language_code(m.lang)) + "   ·   " +
+         std::string(ausgabe::format_code(m.format)) + "   ·   1:" + std::to_string(m.scale) + "   ·   " +
+         m.date + "   ·   " + m.author;
 }
 
 std::string package_deviation_line(std::size_t deviations) {
   return std::to_string(deviations) +
-         " Hinweise zu den Projektzielen. Nur übernommene Änderungen werden ausgegeben. Die Pläne sind als Entwurf "
+         " Hinweise zu den Projektzielen. Nur übernommene Änderungen werden ausgegeben. Die Pläne sind als "
+         "Entwurf "
          "gekennzeichnet.";
 }
 
@@ -73,10 +75,12 @@ bool output_package_command_enabled(bool proposal_open, const std::optional<ausg
 }
 
 std::string package_reminder(const ausgabe::Meta& shown) {
-  return shown.code + "   /   " + shown.revision + "   ·   " + std::string(ausgabe::language_code(shown.lang));
+  return shown.code + "   /   " + shown.revision + "   ·   " +
+         std::string(ausgabe::language_code(shown.lang));
 }
 
-void show_output_package_button(float width, bool proposal_open, const std::optional<ausgabe::Meta>& meta_proposal,
+void show_output_package_button(float width, bool proposal_open,
+                                const std::optional<ausgabe::Meta>& meta_proposal,
                                 const ausgabe::Meta& project, bool& dialog_open) {
   constexpr float button = 163;
   const float left = ImGui::GetCursorPosX();
@@ -109,18 +113,18 @@ grundlage::Result<SavedPackage> save_output_package(const std::string& parent, c
   return SavedPackage{std::move(*folder), package.size()};
 }
 
-std::optional<PackageNotice> finish_output_package_dialog(bool& open, bool modal_closing,
-                                                          bool choose_location_requested, bool draft_open,
-                                                          bool order_running, const ChooseFolder& choose_folder,
-                                                          const ausgabe::Meta& adopted,
-                                                          const RunGatedPackage& run_gated) {
+std::optional<PackageNotice> finish_output_package_dialog(
+    bool& open, bool modal_closing, bool choose_location_requested, bool draft_open, bool order_running,
+    const ChooseFolder& choose_folder, const ausgabe::Meta& adopted, const RunGatedPackage& run_gated) {
   if (modal_closing || choose_location_requested) open = false;
   if (!choose_location_requested || !choose_folder) return std::nullopt;
   const auto folder = choose_folder("Zielordner für das neue Ausgabepaket");
   if (!folder) return std::nullopt;
   // The draft may have been opened after the dialog was shown; only adopted data is written.
-  if (draft_open || order_running) return PackageNotice{"Bitte zuerst den Entwurf übernehmen oder verwerfen.", true};
-  if (auto valid = buero::validate_project_meta(adopted); !valid) return PackageNotice{valid.error().text, true};
+  if (draft_open || order_running)
+    return PackageNotice{"Bitte zuerst den Entwurf übernehmen oder verwerfen.", true};
+  if (auto valid = buero::validate_project_meta(adopted); !valid)
+    return PackageNotice{valid.error().text, true};
   if (run_gated) run_gated(*folder);
   return std::nullopt;
 }

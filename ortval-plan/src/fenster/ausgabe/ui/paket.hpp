@@ -35,7 +35,8 @@ std::string package_reminder(const ausgabe::Meta& shown);
 
 // The right end of the workspace bar, `width` wide: the button and, with room, the reminder. A click sets
 // `dialog_open`.
-void show_output_package_button(float width, bool proposal_open, const std::optional<ausgabe::Meta>& meta_proposal,
+void show_output_package_button(float width, bool proposal_open,
+                                const std::optional<ausgabe::Meta>& meta_proposal,
                                 const ausgabe::Meta& project, bool& dialog_open);
 
 // The package of the project's adopted data as a new folder below `parent`, named by the file-name stem:
@@ -58,10 +59,8 @@ struct PackageNotice {
 };
 using ChooseFolder = std::function<std::optional<std::string>(std::string_view title)>;
 using RunGatedPackage = std::function<void(const std::string& folder)>;
-std::optional<PackageNotice> finish_output_package_dialog(bool& open, bool modal_closing,
-                                                          bool choose_location_requested, bool draft_open,
-                                                          bool order_running, const ChooseFolder& choose_folder,
-                                                          const ausgabe::Meta& adopted,
-                                                          const RunGatedPackage& run_gated);
+std::optional<PackageNotice> finish_output_package_dialog(
+    bool& open, bool modal_closing, bool choose_location_requested, bool draft_open, bool order_running,
+    const ChooseFolder& choose_folder, const ausgabe::Meta& adopted, const RunGatedPackage& run_gated);
 
 }  // namespace ortval::ausgabe_ui

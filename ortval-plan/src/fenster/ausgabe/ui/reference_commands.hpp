@@ -13,7 +13,8 @@
 namespace ortval::ausgabe_ui {
 
 // The host's modal open dialog: one filter (its name and extension); none when cancelled.
-using OpenFileDialog = std::function<std::optional<std::string>(std::string_view filter, std::string_view extension)>;
+using OpenFileDialog =
+    std::function<std::optional<std::string>(std::string_view filter, std::string_view extension)>;
 
 inline constexpr std::uint64_t max_reference_bytes = 67108864;  // 64 MiB
 

@@ -2,12 +2,12 @@
 
 #include <cstdio>
 
-#include "ortval-plan/src/modell/gebaeude/modell/model.hpp"
-#include "ortval-plan/src/zustand/app/project.hpp"
 #include "ortval-plan/src/daten/ausgabe/output.hpp"
 #include "ortval-plan/src/daten/planbuch/manifest.hpp"
-#include "ortval-plan/src/modell/planbuch/druck/druck.hpp"
 #include "ortval-plan/src/fenster/studio/paket/package.hpp"
+#include "ortval-plan/src/modell/gebaeude/modell/model.hpp"
+#include "ortval-plan/src/modell/planbuch/druck/druck.hpp"
+#include "ortval-plan/src/zustand/app/project.hpp"
 #include "ortval-plan/src/zustand/app/zustand/state.hpp"
 
 namespace ortval::ausgabe_ui {
@@ -22,8 +22,9 @@ std::string issue_log_pending_message(const std::string& folder, const std::stri
   return "Paket in " + folder + " gespeichert. Protokoll im Projekt noch offen. " + error;
 }
 
-grundlage::Result<std::string> release_prepared_issue(planbuch::IssuePackage prepared, app::EditorState& state,
-                                                      const planbuch::Sheets& edited, const std::string& target_folder) {
+grundlage::Result<std::string> release_prepared_issue(planbuch::IssuePackage prepared,
+                                                      app::EditorState& state, const planbuch::Sheets& edited,
+                                                      const std::string& target_folder) {
   if (planbuch::plan_book_state_digest(gebaeude::Doc{state.items}, state.model, edited) !=
       prepared.state_fingerprint)
     return grundlage::fail("Modell seit der Vorschau geändert. Erneut prüfen.");
@@ -33,8 +34,8 @@ grundlage::Result<std::string> release_prepared_issue(planbuch::IssuePackage pre
   std::vector<studio::paket::PackageFile> files;
   files.reserve(prepared.files.size());
   for (planbuch::PackageFile& f : prepared.files) files.push_back({std::move(f.name), std::move(f.bytes)});
-  auto folder = studio::paket::publish_file_package(target_folder, issue_folder_name(state.model.meta, entry.number),
-                                                    files);
+  auto folder = studio::paket::publish_file_package(
+      target_folder, issue_folder_name(state.model.meta, entry.number), files);
   if (!folder) return std::unexpected(folder.error());
   if (auto ok = planbuch::check_issue_folder(*folder, entry); !ok) return std::unexpected(ok.error());
 

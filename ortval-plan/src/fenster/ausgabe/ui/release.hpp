@@ -4,8 +4,8 @@
 #include <string>
 
 #include "Grundlage/messages/message.hpp"
-#include "ortval-plan/src/zustand/app/zustand/state_fwd.hpp"
 #include "ortval-plan/src/modell/planbuch/ausgabe/issue.hpp"
+#include "ortval-plan/src/zustand/app/zustand/state_fwd.hpp"
 
 namespace ortval::ausgabe_ui {
 
@@ -18,7 +18,8 @@ std::string issue_log_pending_message(const std::string& folder, const std::stri
 // caller has passed the release of evidence (the output gate) just before.
 // Success: "Gespeichert und geprüft · {folder}". A project that moved on since the preparation is refused
 // before anything is written; a folder that fails its check stays on disk and the project unchanged.
-grundlage::Result<std::string> release_prepared_issue(planbuch::IssuePackage prepared, app::EditorState& state,
-                                                      const planbuch::Sheets& edited, const std::string& target_folder);
+grundlage::Result<std::string> release_prepared_issue(planbuch::IssuePackage prepared,
+                                                      app::EditorState& state, const planbuch::Sheets& edited,
+                                                      const std::string& target_folder);
 
 }  // namespace ortval::ausgabe_ui

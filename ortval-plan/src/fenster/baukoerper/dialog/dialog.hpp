@@ -8,11 +8,11 @@
 #include <utility>
 #include <vector>
 
-#include "ortval-plan/src/zustand/app/zustand/state_fwd.hpp"
-#include "ortval-plan/src/daten/projekt/book.hpp"
 #include "ortval-plan/src/daten/baukoerper/volumes.hpp"
+#include "ortval-plan/src/daten/projekt/book.hpp"
 #include "ortval-plan/src/fenster/baukoerper/treppenfenster/turn_window.hpp"
 #include "ortval-plan/src/fenster/planbild/koerpervorschau.hpp"
+#include "ortval-plan/src/zustand/app/zustand/state_fwd.hpp"
 
 struct ImDrawList;
 struct ImVec2;
@@ -35,7 +35,7 @@ struct BodyDialog {
   planbild::PlanPreviewView plan_view;        // fitted on the first display, then kept
   std::optional<std::size_t> dragged_corner;  // the corner that follows the pointer in mode 0
   float plan_ox{}, plan_oy{}, plan_scale{};   // the last frame's plan mapping: origin + scale · point
-  std::optional<TurnWindow> turn;  // the landing-stair window on `working` while it is open
+  std::optional<TurnWindow> turn;             // the landing-stair window on `working` while it is open
 };
 
 inline constexpr const char* body_close_refusal = "Bitte den Entwurf übernehmen oder ausdrücklich verwerfen.";
@@ -46,13 +46,15 @@ bool building_body_draft_pending(const BodyDialog& dialog);
 std::optional<std::string> adopt_building_bodies(BodyDialog& dialog, app::EditorState& editor);
 
 // A fresh state from the model with the landing-stair window open on it; refused while edits are pending.
-std::optional<std::string> open_building_body_dialog(std::optional<BodyDialog>& dialog, app::EditorState& editor, bool example);
+std::optional<std::string> open_building_body_dialog(std::optional<BodyDialog>& dialog,
+                                                     app::EditorState& editor, bool example);
 
 // The active storey's slab outline, else one built from the walls, else an 8 m × 6 m rectangle.
 std::vector<Pt> current_body_outline(const gebaeude::Items& items, const app::EditorState& editor);
 
 // Heading actions: a new body of the kind on the current outline, the example set.
-void add_body(BodyDialog& dialog, BodyKind kind, const gebaeude::Items& items, const app::EditorState& editor);
+void add_body(BodyDialog& dialog, BodyKind kind, const gebaeude::Items& items,
+              const app::EditorState& editor);
 void load_example_bodies(BodyDialog& dialog, const gebaeude::Model& model);
 
 // "OK … · UK …" or "Traufe … · First …" from the reference storey's elevation.
@@ -84,12 +86,13 @@ bool cut_owned_by_stair(const Volumes& volumes, const Cut& cut);
 std::optional<std::string> apply_body_sketch(BodyDialog& dialog);
 
 // One body in plan at origin + scale · point.
-void paint_body_plan(ImDrawList* painter, const Body& body, float ox, float oy, float scale, bool highlight, bool fill);
+void paint_body_plan(ImDrawList* painter, const Body& body, float ox, float oy, float scale, bool highlight,
+                     bool fill);
 
 // "Baukörper", the count, "L- / U-Treppe" (only while nothing is pending), the three "+ " buttons, the
 // example while there are no bodies, and the close button; the presses set the two flags.
-void show_body_heading(BodyDialog& dialog, app::EditorState& editor, const gebaeude::Items& items, bool& turn_flag,
-                       bool& close_flag);
+void show_body_heading(BodyDialog& dialog, app::EditorState& editor, const gebaeude::Items& items,
+                       bool& turn_flag, bool& close_flag);
 // The drop-down "freier_baukoerper_auswahl"; a choice selects the body.
 void show_body_selector(BodyDialog& dialog, const gebaeude::Model& model);
 // "Ecken", "Neue Kontur", "Aussparung", "Schnitt", then "Schließen", "Abbrechen" and "Einpassen".
@@ -116,7 +119,8 @@ struct BodyWindowFlags {
 BodyWindowFlags show_body_window(BodyDialog& dialog, app::EditorState& editor);
 
 // The frame's handling of the flags after drawing: true while the window stays open.
-bool handle_body_window_flags(std::optional<BodyDialog>& dialog, app::EditorState& editor, const BodyWindowFlags& flags);
+bool handle_body_window_flags(std::optional<BodyDialog>& dialog, app::EditorState& editor,
+                              const BodyWindowFlags& flags);
 
 // The landing-stair window's requests: discard, close, adopt through a fresh state; true while it stays open.
 bool handle_turn_window_requests(std::optional<BodyDialog>& dialog, app::EditorState& editor,

@@ -6,9 +6,9 @@
 #include <cmath>
 
 #include "Plattform/gui/fonts.hpp"
+#include "ortval-plan/src/fenster/planbild/koerpervorschau.hpp"
 #include "ortval-plan/src/modell/baukoerper/geometrie/geometry.hpp"
 #include "ortval-plan/src/modell/gebaeude/modell/levels.hpp"
-#include "ortval-plan/src/fenster/planbild/koerpervorschau.hpp"
 
 namespace ortval::baukoerper {
 namespace {
@@ -18,9 +18,12 @@ const ImU32 kLabel = IM_COL32(80, 101, 123, 255);
 std::array<std::uint8_t, 3> kind_rgb(BodyKind kind, bool wall) {
   if (wall) return {80, 101, 123};
   switch (kind) {
-    case BodyKind::slab: return {0, 120, 140};
-    case BodyKind::basement: return {76, 99, 127};
-    case BodyKind::roof: return {147, 88, 45};
+    case BodyKind::slab:
+      return {0, 120, 140};
+    case BodyKind::basement:
+      return {76, 99, 127};
+    case BodyKind::roof:
+      return {147, 88, 45};
   }
   return {0, 120, 140};
 }
@@ -56,7 +59,9 @@ BodySectionPanel layout_body_section(const std::vector<Body>& bodies, const geba
   out.zero_from = at(0, 0);
   out.zero_to = at(length, 0);
   for (const BodySectionPiece& p : pieces)
-    out.quads.push_back({{at(p.from, p.top_from), at(p.to, p.top_to), at(p.to, p.top_to - p.thickness),
+    out.quads.push_back({{at(p.from, p.top_from),
+                          at(p.to, p.top_to),
+                          at(p.to, p.top_to - p.thickness),
                           at(p.from, p.top_from - p.thickness)},
                          p.kind,
                          p.wall});
@@ -75,8 +80,10 @@ void paint_body_section_panel(ImDrawList* dl, const std::vector<Body>& bodies, c
     return;
   }
   const BodySectionPanel panel = layout_body_section(bodies, model, line, x0, y0, x1, y1);
-  dl->AddLine({panel.zero_from[0], panel.zero_from[1]}, {panel.zero_to[0], panel.zero_to[1]},
-              IM_COL32(216, 225, 233, 255), 1);
+  dl->AddLine({panel.zero_from[0], panel.zero_from[1]},
+              {panel.zero_to[0], panel.zero_to[1]},
+              IM_COL32(216, 225, 233, 255),
+              1);
   for (const SectionQuad& q : panel.quads) {
     const auto c = kind_rgb(q.kind, q.wall);
     auto faded = [](std::uint8_t v) { return ImU32(std::clamp(v * 0.3 + 0.5, 0.0, 255.0)); };

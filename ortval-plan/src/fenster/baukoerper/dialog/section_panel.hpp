@@ -33,7 +33,8 @@ BodySectionPanel layout_body_section(const std::vector<Body>& bodies, const geba
                                      const std::pair<Pt, Pt>& line, float x0, float y0, float x1, float y1);
 
 // The panel with its background, label, zero line and pieces, or the hint without bodies.
-void paint_body_section_panel(ImDrawList* painter, const std::vector<Body>& bodies, const gebaeude::Model& model,
-                              const std::pair<Pt, Pt>& line, float x0, float y0, float x1, float y1);
+void paint_body_section_panel(ImDrawList* painter, const std::vector<Body>& bodies,
+                              const gebaeude::Model& model, const std::pair<Pt, Pt>& line, float x0, float y0,
+                              float x1, float y1);
 
 }  // namespace ortval::baukoerper

@@ -30,7 +30,9 @@ SheetShape text(std::string t, SheetPoint at, SheetAnchor anchor, float size, Sh
 }
 
 // Saturating at zero like the unsigned counts it serves.
-double saturated(grundlage::json::usize a, grundlage::json::usize b) { return a > b ? double(a - b) : 0.0; }
+double saturated(grundlage::json::usize a, grundlage::json::usize b) {
+  return a > b ? double(a - b) : 0.0;
+}
 
 }  // namespace
 
@@ -62,7 +64,9 @@ TurnPlanPaint compute_turn_plan(const std::vector<Body>& bodies, const Turn& tur
   const double cx = (x0 + x1) / 2, cy = (y0 + y1) / 2;
   out.map = {s, (area.left + area.right) / 2.0 - cx * s, (area.top + area.bottom) / 2.0 - cy * s};
   const TurnPlanMap m = out.map;
-  auto at = [m](Pt p) { return SheetPoint{float(p.x * m.scale + m.offset_x), float(p.y * m.scale + m.offset_y)}; };
+  auto at = [m](Pt p) {
+    return SheetPoint{float(p.x * m.scale + m.offset_x), float(p.y * m.scale + m.offset_y)};
+  };
 
   std::vector<SheetPoint> ring;
   for (Pt p : host->ring) ring.push_back(at(p));
@@ -80,10 +84,12 @@ TurnPlanPaint compute_turn_plan(const std::vector<Body>& bodies, const Turn& tur
     out.shapes.push_back(filled(a, b, clashing ? kSheetClashPlan : t.landing ? kSheetLanding : kSheetWhite));
     out.shapes.push_back(outline(a, b, clashing ? kSheetRed : kSheetNavy, 0.95f));
     if (t.landing && std::abs(b.x - a.x) > 55)
-      out.shapes.push_back(text("Podest", {(a.x + b.x) / 2, (a.y + b.y) / 2}, SheetAnchor::centre, 11, kSheetNavy));
+      out.shapes.push_back(
+          text("Podest", {(a.x + b.x) / 2, (a.y + b.y) / 2}, SheetAnchor::centre, 11, kSheetNavy));
   }
 
-  const std::vector<SheetPoint> walk{at(layout.foot), at(layout.landing_in), at(layout.landing_out), at(layout.exit)};
+  const std::vector<SheetPoint> walk{
+      at(layout.foot), at(layout.landing_in), at(layout.landing_out), at(layout.exit)};
   out.shapes.push_back(line(walk, kSheetTeal, 1.7f));
   out.shapes.push_back(dot(walk[0], 3.7f, kSheetTeal));
   const SheetPoint tip = walk[3];
@@ -101,11 +107,18 @@ TurnPlanPaint compute_turn_plan(const std::vector<Body>& bodies, const Turn& tur
 
   const double ex = std::abs(layout.opening.hi.x - layout.opening.lo.x),
                ey = std::abs(layout.opening.hi.y - layout.opening.lo.y);
-  out.shapes.push_back(text("GRUNDRISS", {area.left + 11, area.top + 9}, SheetAnchor::top_left, 11, kSheetSlate));
-  out.shapes.push_back(text("Öffnung\n" + format_metres_fixed(ex * ey) + " m²", {area.left + 11, area.top + 27},
-                            SheetAnchor::top_left, 12, kSheetTeal));
+  out.shapes.push_back(
+      text("GRUNDRISS", {area.left + 11, area.top + 9}, SheetAnchor::top_left, 11, kSheetSlate));
+  out.shapes.push_back(text("Öffnung\n" + format_metres_fixed(ex * ey) + " m²",
+                            {area.left + 11, area.top + 27},
+                            SheetAnchor::top_left,
+                            12,
+                            kSheetTeal));
   out.shapes.push_back(text(format_metres_fixed(ex) + " × " + format_metres_fixed(ey) + " m",
-                            {area.right - 10, area.top + 9}, SheetAnchor::top_right, 11.5f, kSheetSlate));
+                            {area.right - 10, area.top + 9},
+                            SheetAnchor::top_right,
+                            11.5f,
+                            kSheetSlate));
   if (clash) {
     out.shapes.push_back(dot(at(clash->at), 8, kSheetRed));
     out.shapes.push_back(text("!", at(clash->at), SheetAnchor::centre, 12, kSheetWhite));
@@ -113,7 +126,9 @@ TurnPlanPaint compute_turn_plan(const std::vector<Body>& bodies, const Turn& tur
   return out;
 }
 
-double round_to_five_centimetres(double v) { return std::round(v * 20) / 20; }
+double round_to_five_centimetres(double v) {
+  return std::round(v * 20) / 20;
+}
 
 Pt turn_pivot_from_click(const TurnPlanMap& map, SheetPoint pointer) {
   const float s = float(map.scale);
@@ -135,7 +150,10 @@ std::vector<SheetShape> compute_turn_development(const Turn& turn, const TurnBod
                                                  const std::optional<HeadroomClash>& clash, SheetArea area) {
   std::vector<SheetShape> out;
   out.push_back(filled({area.left, area.top}, {area.right, area.bottom}, kSheetFill, 6));
-  out.push_back(text("ABWICKLUNG  ·  BEWEGUNGSRAUM", {area.left + 11, area.top + 8}, SheetAnchor::top_left, 11,
+  out.push_back(text("ABWICKLUNG  ·  BEWEGUNGSRAUM",
+                     {area.left + 11, area.top + 8},
+                     SheetAnchor::top_left,
+                     11,
                      kSheetSlate));
   const double L = turn_development_length(turn);
   const double V = (layout.top - layout.bottom) + turn.head + 0.25;
@@ -154,10 +172,13 @@ std::vector<SheetShape> compute_turn_development(const Turn& turn, const TurnBod
     const Tread& t = layout.treads[k];
     const bool clashing = clash && clash->tread == k;
     const double u1 = u0 + (t.landing ? turn.landing : turn.going);
-    out.push_back(filled({X(u0), Y(t.z + turn.head)}, {X(u1), Y(t.z)}, clashing ? kSheetClashSpace : kSheetSpace));
-    out.push_back(line({{X(u0), Y(t.z + turn.head)}, {X(u1), Y(t.z + turn.head)}}, clashing ? kSheetRed : kSheetTeal, 1.2f));
+    out.push_back(
+        filled({X(u0), Y(t.z + turn.head)}, {X(u1), Y(t.z)}, clashing ? kSheetClashSpace : kSheetSpace));
+    out.push_back(line(
+        {{X(u0), Y(t.z + turn.head)}, {X(u1), Y(t.z + turn.head)}}, clashing ? kSheetRed : kSheetTeal, 1.2f));
     const double depth = t.landing ? 0.16 : layout.rise + 0.035;
-    out.push_back(filled({X(u0), Y(t.z - depth)}, {X(u1), Y(t.z)}, t.landing ? kSheetLandingBlock : kSheetNavy));
+    out.push_back(
+        filled({X(u0), Y(t.z - depth)}, {X(u1), Y(t.z)}, t.landing ? kSheetLandingBlock : kSheetNavy));
     railing.push_back({X(u0), Y(t.z + rail)});
     if (t.landing) railing.push_back({X(u1), Y(t.z + rail)});
     u0 = u1;
@@ -168,10 +189,16 @@ std::vector<SheetShape> compute_turn_development(const Turn& turn, const TurnBod
   }
   out.push_back(filled({X(L), Y(layout.top - host.depth)}, {X(L + 0.7), Y(layout.top)}, kSheetSlate));
   out.push_back(line({{X(-0.75), Y(layout.bottom)}, {X(0), Y(layout.bottom)}}, kSheetNavy, 2.0f));
-  out.push_back(text(bezug::format_level_m(layout.bottom), {X(-0.75) - 5, Y(layout.bottom) - 8},
-                     SheetAnchor::right_centre, 11, kSheetSlate));
-  out.push_back(text(bezug::format_level_m(layout.top), {X(L) + 7, Y(layout.top) - 8}, SheetAnchor::left_bottom,
-                     11, kSheetSlate));
+  out.push_back(text(bezug::format_level_m(layout.bottom),
+                     {X(-0.75) - 5, Y(layout.bottom) - 8},
+                     SheetAnchor::right_centre,
+                     11,
+                     kSheetSlate));
+  out.push_back(text(bezug::format_level_m(layout.top),
+                     {X(L) + 7, Y(layout.top) - 8},
+                     SheetAnchor::left_bottom,
+                     11,
+                     kSheetSlate));
   if (clash) {
     const SheetPoint at{X(turn_clash_distance(turn, clash->tread)), Y(clash->underside)};
     out.push_back(dot(at, 7, kSheetRed));
@@ -182,8 +209,12 @@ std::vector<SheetShape> compute_turn_development(const Turn& turn, const TurnBod
 
 namespace {
 
-ImU32 colour(SheetRgb c) { return IM_COL32(c.r, c.g, c.b, 255); }
-ImVec2 vec(SheetPoint p) { return {p.x, p.y}; }
+ImU32 colour(SheetRgb c) {
+  return IM_COL32(c.r, c.g, c.b, 255);
+}
+ImVec2 vec(SheetPoint p) {
+  return {p.x, p.y};
+}
 
 void paint(ImDrawList* dl, const std::vector<SheetShape>& shapes) {
   ImFont* font = plattform::gui::fonts().semi;
@@ -194,15 +225,18 @@ void paint(ImDrawList* dl, const std::vector<SheetShape>& shapes) {
         if (shape.points.size() != 2) break;
         const SheetPoint p = shape.points[0], q = shape.points[1];
         const ImVec2 a(std::min(p.x, q.x), std::min(p.y, q.y)), b(std::max(p.x, q.x), std::max(p.y, q.y));
-        if (shape.filled) dl->AddRectFilled(a, b, c, shape.rounding);
-        else dl->AddRect(a, b, c, shape.rounding, 0, shape.stroke);
+        if (shape.filled)
+          dl->AddRectFilled(a, b, c, shape.rounding);
+        else
+          dl->AddRect(a, b, c, shape.rounding, 0, shape.stroke);
         break;
       }
       case SheetKind::polyline: {
         std::vector<ImVec2> points;
         for (SheetPoint q : shape.points) points.push_back(vec(q));
         if (points.size() >= 2)
-          dl->AddPolyline(points.data(), int(points.size()), c, shape.filled ? ImDrawFlags_Closed : 0, shape.stroke);
+          dl->AddPolyline(
+              points.data(), int(points.size()), c, shape.filled ? ImDrawFlags_Closed : 0, shape.stroke);
         break;
       }
       case SheetKind::dot:
@@ -214,11 +248,20 @@ void paint(ImDrawList* dl, const std::vector<SheetShape>& shapes) {
         const ImVec2 size = f->CalcTextSizeA(shape.stroke, FLT_MAX, 0, shape.text.c_str());
         ImVec2 at = vec(shape.points[0]);
         switch (shape.anchor) {
-          case SheetAnchor::top_left: break;
-          case SheetAnchor::top_right: at.x -= size.x; break;
-          case SheetAnchor::centre: at.x -= size.x / 2, at.y -= size.y / 2; break;
-          case SheetAnchor::right_centre: at.x -= size.x, at.y -= size.y / 2; break;
-          case SheetAnchor::left_bottom: at.y -= size.y; break;
+          case SheetAnchor::top_left:
+            break;
+          case SheetAnchor::top_right:
+            at.x -= size.x;
+            break;
+          case SheetAnchor::centre:
+            at.x -= size.x / 2, at.y -= size.y / 2;
+            break;
+          case SheetAnchor::right_centre:
+            at.x -= size.x, at.y -= size.y / 2;
+            break;
+          case SheetAnchor::left_bottom:
+            at.y -= size.y;
+            break;
         }
         dl->AddText(f, shape.stroke, at, c, shape.text.c_str());
         break;

@@ -21,9 +21,9 @@ struct SheetRgb {
   friend bool operator==(const SheetRgb&, const SheetRgb&) = default;
 };
 inline constexpr SheetRgb kSheetFill{248, 250, 252}, kSheetSlate{80, 101, 123}, kSheetTeal{0, 120, 140},
-    kSheetOpening{209, 235, 239}, kSheetRed{174, 54, 34}, kSheetNavy{17, 32, 51}, kSheetLanding{245, 219, 179},
-    kSheetClashPlan{247, 188, 171}, kSheetSpace{215, 237, 239}, kSheetClashSpace{247, 193, 179},
-    kSheetLandingBlock{203, 148, 85}, kSheetWhite{255, 255, 255};
+    kSheetOpening{209, 235, 239}, kSheetRed{174, 54, 34}, kSheetNavy{17, 32, 51},
+    kSheetLanding{245, 219, 179}, kSheetClashPlan{247, 188, 171}, kSheetSpace{215, 237, 239},
+    kSheetClashSpace{247, 193, 179}, kSheetLandingBlock{203, 148, 85}, kSheetWhite{255, 255, 255};
 
 struct SheetPoint {
   float x{}, y{};

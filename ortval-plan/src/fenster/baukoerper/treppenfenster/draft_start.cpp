@@ -3,11 +3,11 @@
 #include <algorithm>
 #include <cmath>
 
+#include "ortval-plan/src/daten/identitaet/identity.hpp"
 #include "ortval-plan/src/daten/projekt/book.hpp"
 #include "ortval-plan/src/modell/baukoerper/geometrie/bodies.hpp"
 #include "ortval-plan/src/modell/baukoerper/mehrlauf/turn_body.hpp"
 #include "ortval-plan/src/modell/gebaeude/modell/levels.hpp"
-#include "ortval-plan/src/daten/identitaet/identity.hpp"
 
 namespace ortval::baukoerper {
 
@@ -22,8 +22,8 @@ double rightmost_drawing_x(const gebaeude::Items& items, const std::vector<Body>
   return x;
 }
 
-TurnWindow start_landing_stair_draft(Volumes& working, const gebaeude::Items& items, const gebaeude::Model& model,
-                                     bool fresh) {
+TurnWindow start_landing_stair_draft(Volumes& working, const gebaeude::Items& items,
+                                     const gebaeude::Model& model, bool fresh) {
   TurnWindow w;
   if (!fresh && !working.turns.empty()) {
     open_stored_turn(w, working.turns.front());

@@ -15,7 +15,7 @@ double rightmost_drawing_x(const gebaeude::Items& items, const std::vector<Body>
 // Without `fresh`: the first stored stair, else a new one on the slab with the highest top above 0.5 m
 // (the later one on a tie). Otherwise, or failing both, two new slabs "Treppenhaus · Antritt" and
 // "Treppenhaus · Austritt" are appended to `working` and the window's `example` flag tells so.
-TurnWindow start_landing_stair_draft(Volumes& working, const gebaeude::Items& items, const gebaeude::Model& model,
-                                     bool fresh);
+TurnWindow start_landing_stair_draft(Volumes& working, const gebaeude::Items& items,
+                                     const gebaeude::Model& model, bool fresh);
 
 }  // namespace ortval::baukoerper

@@ -1,8 +1,8 @@
 #include "ortval-plan/src/fenster/baukoerper/treppenfenster/variant_order.hpp"
 
+#include <pthread.h>
 #include <chrono>
 #include <cmath>
-#include <pthread.h>
 
 #include <system_error>
 #include <thread>
@@ -19,15 +19,21 @@ namespace json = grundlage::json;
 namespace {
 
 constexpr std::string_view system_prompt =
-    "Erzeuge Eingabemaße für eine Treppenvariante. Beachte den Auftrag exakt. Verwende für nicht genannte Maße "
-    "den Bestand. Die Steigungen zählen über beide Läufe zusammen. Maße in ganzen Millimetern. Das Podest muss "
-    "mindestens so breit wie der Lauf sein. form ist L, U oder beide. Der CAD-Kern berechnet danach Geometrie "
+    "Erzeuge Eingabemaße für eine Treppenvariante. Beachte den Auftrag exakt. Verwende für nicht genannte "
+    "Maße "
+    "den Bestand. Die Steigungen zählen über beide Läufe zusammen. Maße in ganzen Millimetern. Das Podest "
+    "muss "
+    "mindestens so breit wie der Lauf sein. form ist L, U oder beide. Der CAD-Kern berechnet danach "
+    "Geometrie "
     "und Konflikte.";
 
-double millimetres(double metres) { return std::round(metres * 1000.0); }  // halves away from zero
+double millimetres(double metres) {
+  return std::round(metres * 1000.0);
+}  // halves away from zero
 
 json::Value answer_schema() {
-  json::Object properties{{"form", json::Object{{"type", "string"}, {"enum", json::Array{"L", "U", "beide"}}}}};
+  json::Object properties{
+      {"form", json::Object{{"type", "string"}, {"enum", json::Array{"L", "U", "beide"}}}}};
   for (const char* key : {"steigungen", "auftritt_mm", "breite_mm", "freiraum_mm", "podest_mm"})
     properties.emplace(key, json::Object{{"type", "integer"}});
   return json::Object{
@@ -47,12 +53,15 @@ json::Value stair_variant_context(const Turn& t, double rise_height, std::string
                        {"freiraum_mm", millimetres(t.head)},
                        {"podest_mm", millimetres(t.landing)},
                        {"geschosshoehe_mm", millimetres(rise_height)}};
-  return json::Object{{"auftrag", std::string(grundlage::text::prefix_code_points(grundlage::text::trim_white_space(order), 640))},
-                      {"bestand", std::move(bestand)}};
+  return json::Object{
+      {"auftrag",
+       std::string(grundlage::text::prefix_code_points(grundlage::text::trim_white_space(order), 640))},
+      {"bestand", std::move(bestand)}};
 }
 
 json::Value stair_variant_request(std::string_view model, const json::Value& context) {
-  return lokal::measure_role_request(model, 250, "Podesttreppe", answer_schema(), system_prompt, json::write(context));
+  return lokal::measure_role_request(
+      model, 250, "Podesttreppe", answer_schema(), system_prompt, json::write(context));
 }
 
 grundlage::Result<agent::TurnMeasures> read_stair_variant_answer(const json::Value& reply) {
@@ -65,7 +74,7 @@ grundlage::Result<agent::TurnMeasures> read_stair_variant_answer(const json::Val
 }
 
 grundlage::Result<agent::TurnMeasures> ask_model_for_stair_variant(const json::Value& context,
-                                                                  lokal::SharedLocalModelService service) {
+                                                                   lokal::SharedLocalModelService service) {
   // Started for this request only: released when it ends, never handed to the editor.
   if (auto ok = lokal::start_local_model_if_needed(service); !ok) return std::unexpected(ok.error());
   const lokal::LocalModelEndpoint endpoint = lokal::local_model_name(*service);
@@ -80,8 +89,10 @@ grundlage::Result<agent::TurnMeasures> ask_model_for_stair_variant(const json::V
 void run_stair_variant_worker(VariantChannel::Sender result, json::Value context,
                               lokal::SharedLocalModelService service) {
   auto measures = ask_model_for_stair_variant(context, std::move(service));
-  if (measures) result.send(std::move(*measures));
-  else result.send(std::move(measures.error().text));
+  if (measures)
+    result.send(std::move(*measures));
+  else
+    result.send(std::move(measures.error().text));
   plattform::fenster::wake_from_any_thread();
 }
 
@@ -95,8 +106,9 @@ std::optional<VariantChannel::Receiver> start_stair_variant_job(lokal::SharedLoc
           ::pthread_setname_np(::pthread_self(), "Plan · Podest");  // within the 15 bytes Linux keeps
           run_stair_variant_worker(std::move(args)...);
         },
-        std::move(sender), stair_variant_context(edited, rise_height, order),
-                std::move(service))
+        std::move(sender),
+        stair_variant_context(edited, rise_height, order),
+        std::move(service))
         .detach();
   } catch (const std::system_error&) {
     return std::nullopt;

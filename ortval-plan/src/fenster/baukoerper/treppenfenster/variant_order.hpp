@@ -27,7 +27,7 @@ grundlage::Result<agent::TurnMeasures> read_stair_variant_answer(const grundlage
 
 // One request; without a handle a service is started for this request only.
 grundlage::Result<agent::TurnMeasures> ask_model_for_stair_variant(const grundlage::json::Value& context,
-                                                                  lokal::SharedLocalModelService service);
+                                                                   lokal::SharedLocalModelService service);
 
 void run_stair_variant_worker(VariantChannel::Sender result, grundlage::json::Value context,
                               lokal::SharedLocalModelService service);

@@ -7,8 +7,8 @@
 #include "Grundlage/text/decimal.hpp"
 #include "ortval-plan/src/fenster/dialog/frames/small_pieces.hpp"
 #include "ortval-plan/src/fenster/inspektor/tafel/tafel.hpp"
-#include "ortval-plan/src/zustand/studio/werkzeug/werkzeug.hpp"
 #include "ortval-plan/src/zustand/app/zustand/state.hpp"
+#include "ortval-plan/src/zustand/studio/werkzeug/werkzeug.hpp"
 
 namespace ortval::baukoerper {
 
@@ -31,7 +31,9 @@ void coloured(ImU32 colour, std::string_view text) {
   ImGui::PopStyleColor();
 }
 
-std::string metres(double v) { return grundlage::text::decimal_comma(v, 2); }
+std::string metres(double v) {
+  return grundlage::text::decimal_comma(v, 2);
+}
 
 }  // namespace
 
@@ -77,7 +79,8 @@ std::string item_change_description(const gebaeude::Item& it) {
   std::string row =
       "A " + metres(it.a.x) + "; " + metres(it.a.y) + "   B " + metres(it.b.x) + "; " + metres(it.b.y);
   row += "   ·   d " + metres(it.thick) + " m   ·   h " + metres(it.height) + " m";
-  if (it.kind == gebaeude::Kind::door || it.kind == gebaeude::Kind::window) row += "   ·   Brüstung " + metres(it.sill) + " m";
+  if (it.kind == gebaeude::Kind::door || it.kind == gebaeude::Kind::window)
+    row += "   ·   Brüstung " + metres(it.sill) + " m";
   return row;
 }
 
@@ -106,7 +109,8 @@ void show_proposal_comparison(app::EditorState& s) {
     if (line.clickable) {
       ImGui::PushStyleColor(ImGuiCol_Text, colour);
       ImGui::PushStyleColor(ImGuiCol_Header, kPicked);
-      const bool clicked = ImGui::Selectable(line.text.c_str(), line.selected, 0, {ImGui::GetContentRegionAvail().x, 0});
+      const bool clicked =
+          ImGui::Selectable(line.text.c_str(), line.selected, 0, {ImGui::GetContentRegionAvail().x, 0});
       ImGui::PopStyleColor(2);
       if (ImGui::IsItemHovered()) ImGui::SetTooltip("%s", "Im Vorschlag bearbeiten");
       if (clicked && select_proposal_item(s, line.id)) ImGui::SetScrollHereY(0.0f);
@@ -121,10 +125,14 @@ void show_proposal_comparison(app::EditorState& s) {
   }
   ImGui::Dummy({0, 6});
   if (ImGui::CollapsingHeader("Originalbefehle (JSON)")) {
-    if (s.open_proposal->adjusted) coloured(kSlate, "Die folgenden Befehle zeigen den Stand vor deinen Anpassungen.");
+    if (s.open_proposal->adjusted)
+      coloured(kSlate, "Die folgenden Befehle zeigen den Stand vor deinen Anpassungen.");
     std::string commands = s.open_proposal->original_commands;
-    ImGui::InputTextMultiline("##originalbefehle", commands.data(), commands.size() + 1,
-                              {ImGui::GetContentRegionAvail().x, 160}, ImGuiInputTextFlags_ReadOnly);
+    ImGui::InputTextMultiline("##originalbefehle",
+                              commands.data(),
+                              commands.size() + 1,
+                              {ImGui::GetContentRegionAvail().x, 160},
+                              ImGuiInputTextFlags_ReadOnly);
   }
 }
 

@@ -9,8 +9,8 @@
 #include "Grundlage/messages/message.hpp"
 #include "ortval-plan/src/daten/ausgabe/meta.hpp"
 #include "ortval-plan/src/daten/planbuch/blaetter.hpp"
-#include "ortval-plan/src/zustand/app/zustand/state_fwd.hpp"
 #include "ortval-plan/src/fenster/baustelle/dialog/dialog.hpp"
+#include "ortval-plan/src/zustand/app/zustand/state_fwd.hpp"
 
 namespace ortval::baustelle_dialog {
 
@@ -21,10 +21,10 @@ std::string site_folder_name(const ausgabe::Meta& meta, std::uint64_t number);
 // "Manifest.json". Other files of the folder are neither read nor passed on; a link, a folder or a file over
 // its limit in place of one of the five is refused.
 grundlage::Result<std::vector<baustelle::PackageFile>> read_issue_folder(const std::string& folder,
-                                                                  const planbuch::Entry& entry);
+                                                                         const planbuch::Entry& entry);
 // The same for the plan book's last issue; refused while the log is empty.
 grundlage::Result<std::vector<baustelle::PackageFile>> check_latest_issue_folder(const gebaeude::Model& model,
-                                                                       const std::string& folder);
+                                                                                 const std::string& folder);
 
 // Builds the package of the issue in `folder` and holds it in the dialog on tab "Übergabepaket".
 grundlage::Result<void> prepare_site_handover(SiteDialogState& dialog, const std::string& folder,
@@ -42,6 +42,7 @@ grundlage::Result<void> read_site_reply(SiteDialogState& dialog, const std::stri
 
 // Records the waiting reply in the journal as one undo step. A reply to a delivery the planning has moved
 // past needs `earlier_drawing` ("Nur der früheren Zeichnung zuordnen").
-grundlage::Result<void> record_site_reply(app::EditorState& state, SiteDialogState& dialog, bool earlier_drawing);
+grundlage::Result<void> record_site_reply(app::EditorState& state, SiteDialogState& dialog,
+                                          bool earlier_drawing);
 
 }  // namespace ortval::baustelle_dialog

@@ -21,9 +21,15 @@ namespace {
 const ImVec4 hint_colour(80 / 255.0f, 101 / 255.0f, 123 / 255.0f, 1);
 const ImVec4 warning_colour(174 / 255.0f, 54 / 255.0f, 34 / 255.0f, 1);
 
-void heading(std::string text, float size) { studio::show_rich_text(studio::semibold_ink_text(std::move(text), size)); }
-void hint(std::string_view text) { ImGui::TextColored(hint_colour, "%.*s", int(text.size()), text.data()); }
-void line(std::string_view text) { ImGui::TextWrapped("%.*s", int(text.size()), text.data()); }
+void heading(std::string text, float size) {
+  studio::show_rich_text(studio::semibold_ink_text(std::move(text), size));
+}
+void hint(std::string_view text) {
+  ImGui::TextColored(hint_colour, "%.*s", int(text.size()), text.data());
+}
+void line(std::string_view text) {
+  ImGui::TextWrapped("%.*s", int(text.size()), text.data());
+}
 
 std::string two_digits(std::uint64_t n) {
   char buffer[24];
@@ -33,13 +39,18 @@ std::string two_digits(std::uint64_t n) {
 
 std::string_view category_word(baustelle::Category c) {
   switch (c) {
-    case baustelle::Category::diary: return "Bautagebuch";
-    case baustelle::Category::minutes: return "Protokoll";
-    default: return "Mangel";
+    case baustelle::Category::diary:
+      return "Bautagebuch";
+    case baustelle::Category::minutes:
+      return "Protokoll";
+    default:
+      return "Mangel";
   }
 }
 
-std::string first16(std::string_view digest) { return std::string(digest.substr(0, 16)) + "…"; }
+std::string first16(std::string_view digest) {
+  return std::string(digest.substr(0, 16)) + "…";
+}
 
 void digest_row(std::string_view label, const std::string& digest) {
   const std::string text = std::string(label) + "    " + first16(digest);
@@ -75,14 +86,19 @@ void show_package_file_rows(const std::vector<baustelle::PackageFile>& files) {
   for (const baustelle::PackageFile& f : files) hint(package_file_row(f.name, f.bytes.size()));
 }
 
-void show_site_locality_note(std::string_view locality) { hint(std::string(locality) + "    ·    lokal"); }
+void show_site_locality_note(std::string_view locality) {
+  hint(std::string(locality) + "    ·    lokal");
+}
 
 std::vector<std::string> site_tab_captions(const SiteDialogState& state, std::size_t recorded) {
-  return {"Übergabepaket", state.incoming ? "Eingang  ·  1" : "Eingang", "Journal  ·  " + std::to_string(recorded)};
+  return {"Übergabepaket",
+          state.incoming ? "Eingang  ·  1" : "Eingang",
+          "Journal  ·  " + std::to_string(recorded)};
 }
 
 std::string journal_entry_text(const Reply& r) {
-  return std::string(category_word(r.category)) + " · " + r.page + " / " + r.index + "   ·   " + r.date + "\n" + r.title;
+  return std::string(category_word(r.category)) + " · " + r.page + " / " + r.index + "   ·   " + r.date +
+         "\n" + r.title;
 }
 
 std::string reply_issue_text(std::uint64_t number, std::string_view page, std::string_view index) {
@@ -104,11 +120,13 @@ std::string reply_status_text(const Reply& reply, const std::optional<std::strin
 }
 
 void show_site_status_line(std::string_view text, bool warning) {
-  const ImVec4 fill = warning ? ImVec4(0.99f, 0.93f, 0.90f, 1) : ImVec4(248 / 255.0f, 250 / 255.0f, 252 / 255.0f, 1);
+  const ImVec4 fill =
+      warning ? ImVec4(0.99f, 0.93f, 0.90f, 1) : ImVec4(248 / 255.0f, 250 / 255.0f, 252 / 255.0f, 1);
   ImGui::PushStyleColor(ImGuiCol_ChildBg, fill);
   const float lines = static_cast<float>(std::count(text.begin(), text.end(), '\n') + 1);
   ImGui::BeginChild(ImGui::GetID(text.data(), text.data() + text.size()),
-                    ImVec2(0, lines * ImGui::GetTextLineHeightWithSpacing() + 12), true);
+                    ImVec2(0, lines * ImGui::GetTextLineHeightWithSpacing() + 12),
+                    true);
   if (warning)
     ImGui::TextColored(warning_colour, "%.*s", int(text.size()), text.data());
   else
@@ -140,17 +158,18 @@ void show_site_index_card(const Index& index, const std::optional<std::string>& 
 
 void show_site_point_card(const baustelle::Point& point, bool package_has_bcf) {
   const bool bcf = point.key.starts_with("BCF/");
-  hint(std::string(bcf ? "BCF" : "Projektziel") + "    ·    " + (point.page ? *point.page : "Blattbezug offen"));
+  hint(std::string(bcf ? "BCF" : "Projektziel") + "    ·    " +
+       (point.page ? *point.page : "Blattbezug offen"));
   heading(point.title, 16);
   if (!point.note.empty()) hint(point.note);
-  if (point.objects.empty())
-    ImGui::TextColored(warning_colour, "Kein Bauteilbezug angegeben.");
+  if (point.objects.empty()) ImGui::TextColored(warning_colour, "Kein Bauteilbezug angegeben.");
   for (const std::string& o : point.objects) line("Bauteil    " + o);
   line("Prüfpunkt    " + point.key);
   if (bcf && package_has_bcf) hint("Im Paket unter Pruefpunkte.bcfzip");
 }
 
-void show_site_reply(const Reply& reply, const Index& index, const std::optional<baustelle::SitePackage>& current,
+void show_site_reply(const Reply& reply, const Index& index,
+                     const std::optional<baustelle::SitePackage>& current,
                      const std::optional<std::string>& status) {
   show_site_status_line(reply_status_text(reply, status, current), status.has_value());
   hint(std::string(category_word(reply.category)) + "    ·    " + reply.date + "    ·    " + reply.author);
@@ -174,7 +193,8 @@ void show_site_reply(const Reply& reply, const Index& index, const std::optional
     hint(reply.id + "\n" + reply.package + "\n" + reply.manifest + "\n" + reply.pdf);
 }
 
-void show_site_feedback_list(SiteDialogState& state, const gebaeude::Items& working, const gebaeude::Model& model) {
+void show_site_feedback_list(SiteDialogState& state, const gebaeude::Items& working,
+                             const gebaeude::Model& model) {
   const auto& replies = model.field.replies;
   if (state.tab == tab_journal) {
     heading("Erfasste Rückmeldungen", 15);
@@ -195,7 +215,8 @@ void show_site_feedback_list(SiteDialogState& state, const gebaeude::Items& work
   }
   if (index) {
     show_site_index_card(*index, highlighted);
-    if (auto status = baustelle::site_issue_status(*index, working, model)) show_site_status_line(*status, true);
+    if (auto status = baustelle::site_issue_status(*index, working, model))
+      show_site_status_line(*status, true);
     return;
   }
   heading("Ausgabestand", 16);
@@ -209,18 +230,23 @@ void show_site_feedback_list(SiteDialogState& state, const gebaeude::Items& work
   for (const planbuch::Sheet& s : model.sheets.pages) line(s.nr + "  ·  " + s.name + "  ·  " + s.index);
 }
 
-void show_site_handover_dialog(SiteDialogState& state, const gebaeude::Items& working, const gebaeude::Model& model) {
+void show_site_handover_dialog(SiteDialogState& state, const gebaeude::Items& working,
+                               const gebaeude::Model& model) {
   if (state.tab == tab_package && !state.package) {
     heading("Planstand für die Baustelle vorbereiten", 17);
-    hint("Im Planbuch die gewünschte Ausgabe sichern. Anschließend den zugehörigen lokalen Ordner mit Manifest.json "
-         "auswählen.");
+    hint(
+        "Im Planbuch die gewünschte Ausgabe sichern. Anschließend den zugehörigen lokalen Ordner mit "
+        "Manifest.json "
+        "auswählen.");
     const std::pair<const char*, const char*> steps[] = {
         {"01    Ausgabe prüfen", "Die Prüfsummen im Projekt sichern die Zuordnung zum unveränderten PDF."},
         {"02    Lokales Paket erstellen",
-         "Das Paket enthält das PDF, den Planindex, offene Prüfpunkte und ein Offline-Formular. Anschließend das "
+         "Das Paket enthält das PDF, den Planindex, offene Prüfpunkte und ein Offline-Formular. Anschließend "
+         "das "
          "Projekt mit Übergaberegister speichern."},
         {"03    Rückmeldungen einlesen",
-         "Die Baustelle öffnet Start.html und sichert Bautagebuch, Protokoll oder Mangel als JSON-Datei. Eingehende "
+         "Die Baustelle öffnet Start.html und sichert Bautagebuch, Protokoll oder Mangel als JSON-Datei. "
+         "Eingehende "
          "Dateien vor der Übernahme prüfen."}};
     for (const auto& [title, text] : steps) {
       heading(title, 15);
@@ -231,7 +257,9 @@ void show_site_handover_dialog(SiteDialogState& state, const gebaeude::Items& wo
   if (state.tab == tab_package) {
     const baustelle::SitePackage& p = *state.package;
     show_site_status_line("Planbuch und Manifest geprüft. Das PDF wird unverändert ausgegeben.", false);
-    hint("Start.html enthält Planindex und Offline-Formular. Projektdatei und lokale Quellpfade bleiben im Büro.");
+    hint(
+        "Start.html enthält Planindex und Offline-Formular. Projektdatei und lokale Quellpfade bleiben im "
+        "Büro.");
     if (!p.index.points.empty()) {
       heading("Offene Prüfpunkte", 15);
       state.point = std::min(state.point, p.index.points.size() - 1);
@@ -246,20 +274,24 @@ void show_site_handover_dialog(SiteDialogState& state, const gebaeude::Items& wo
   }
   const Reply* reply = nullptr;
   if (state.tab == tab_incoming && state.incoming) reply = &*state.incoming;
-  if (state.tab == tab_journal && state.journal < model.field.replies.size()) reply = &model.field.replies[state.journal];
+  if (state.tab == tab_journal && state.journal < model.field.replies.size())
+    reply = &model.field.replies[state.journal];
   const Index* delivery = reply ? delivery_of(*reply, model) : nullptr;
   if (delivery) {
     const auto status = baustelle::site_issue_status(*delivery, working, model);
     const bool current = state.package && !model.sheets.log.empty() &&
                          state.package->index.manifest == model.sheets.log.back().manifest;
     show_site_reply(*reply, *delivery, current ? state.package : std::nullopt, status);
-    if (state.tab == tab_incoming && status && studio::semi_choice_button(260, "Nur der früheren Zeichnung zuordnen", false).clicked)
+    if (state.tab == tab_incoming && status &&
+        studio::semi_choice_button(260, "Nur der früheren Zeichnung zuordnen", false).clicked)
       state.assign_earlier_requested = true;
     return;
   }
   heading("Rückmeldung vom Bau einlesen", 17);
-  line("In Start.html einen Eintrag sichern. Dann hier die lokale Datei Rueckmeldung-…json wählen. Das Journal ändert "
-       "weder Zeichnung noch BCF-Status.");
+  line(
+      "In Start.html einen Eintrag sichern. Dann hier die lokale Datei Rueckmeldung-…json wählen. Das "
+      "Journal ändert "
+      "weder Zeichnung noch BCF-Status.");
 }
 
 void show_site_panel(SiteDialogState& state, const gebaeude::Items& working, const gebaeude::Model& model,
@@ -268,7 +300,8 @@ void show_site_panel(SiteDialogState& state, const gebaeude::Items& working, con
   heading("Baustelle", 21);
   ImGui::SameLine();
   ImGui::AlignTextToFramePadding();
-  dialog_pieces::coloured_text("Planstand übergeben und Rückmeldungen zuordnen", 12, dialog_pieces::kSecondary);
+  dialog_pieces::coloured_text(
+      "Planstand übergeben und Rückmeldungen zuordnen", 12, dialog_pieces::kSecondary);
   const auto captions = site_tab_captions(state, model.field.replies.size());
   for (int t = 0; t < 3; ++t) {
     if (t) ImGui::SameLine();
@@ -292,19 +325,22 @@ void show_site_panel(SiteDialogState& state, const gebaeude::Items& working, con
   }
   ImGui::EndChild();
   ImGui::Dummy(ImVec2(0, 6));
-  dialog_frames::show_frame_status_line(dialog_frames::site_handover_status_line(state.error, state.status), width);
+  dialog_frames::show_frame_status_line(dialog_frames::site_handover_status_line(state.error, state.status),
+                                        width);
   if (bottom_row) bottom_row();
 }
 
-std::vector<identitaet::Entry> element_identity_entries(const gebaeude::Items& working, const gebaeude::Model& model) {
+std::vector<identitaet::Entry> element_identity_entries(const gebaeude::Items& working,
+                                                        const gebaeude::Model& model) {
   std::vector<identitaet::Entry> entries = projekt::identity_entries(model, working);
-  std::stable_sort(entries.begin(), entries.end(), [](const identitaet::Entry& a, const identitaet::Entry& b) {
-    const bool ia = a.slot.starts_with("item/"), ib = b.slot.starts_with("item/");
-    if (ia != ib) return !ia;
-    const auto na = key_number(a.slot), nb = key_number(b.slot);
-    if (na.has_value() != nb.has_value()) return !na.has_value();
-    return na && *na < *nb;
-  });
+  std::stable_sort(
+      entries.begin(), entries.end(), [](const identitaet::Entry& a, const identitaet::Entry& b) {
+        const bool ia = a.slot.starts_with("item/"), ib = b.slot.starts_with("item/");
+        if (ia != ib) return !ia;
+        const auto na = key_number(a.slot), nb = key_number(b.slot);
+        if (na.has_value() != nb.has_value()) return !na.has_value();
+        return na && *na < *nb;
+      });
   return entries;
 }
 
@@ -322,14 +358,16 @@ void element_identity_grid(const std::function<void()>& rows) {
   ImGui::PopStyleVar();
 }
 
-void show_element_identity_list(const gebaeude::Items& working, const gebaeude::Model& model, float screen_width,
-                                float screen_height) {
+void show_element_identity_list(const gebaeude::Items& working, const gebaeude::Model& model,
+                                float screen_width, float screen_height) {
   const float width = std::min(screen_width - 60, 730.0f);
   ImGui::PushItemWidth(width);
   ImGui::PushTextWrapPos(ImGui::GetCursorPosX() + width);
   hint("Aktueller Modellstand  ·  " + model.meta.uid + "  ·  Format 1");
-  hint("Die lokale Nummer kann wieder vergeben werden. Die GlobalId bleibt bei Änderungen erhalten. Zum Kopieren "
-       "anklicken.");
+  hint(
+      "Die lokale Nummer kann wieder vergeben werden. Die GlobalId bleibt bei Änderungen erhalten. Zum "
+      "Kopieren "
+      "anklicken.");
   ImGui::PopTextWrapPos();
   const float height = std::clamp(screen_height - 240, 170.0f, 465.0f);
   if (ImGui::BeginChild("kennungen", ImVec2(width, height), false, ImGuiWindowFlags_HorizontalScrollbar)) {
@@ -355,11 +393,16 @@ void show_object_identifiers_window(const gebaeude::Model& model, const gebaeude
 
 std::string_view background_job_title(int kind, bool second_record) {
   switch (kind) {
-    case 0: return "Messbericht speichern";
-    case 1: return second_record ? "Kontrollbericht speichern" : "Maßkontrolle bestätigen";
-    case 2: return "Planstand übernehmen";
-    case 3: return "Ausgabepaket speichern";
-    default: return "Ausgabestand im Planbuch freigeben";
+    case 0:
+      return "Messbericht speichern";
+    case 1:
+      return second_record ? "Kontrollbericht speichern" : "Maßkontrolle bestätigen";
+    case 2:
+      return "Planstand übernehmen";
+    case 3:
+      return "Ausgabepaket speichern";
+    default:
+      return "Ausgabestand im Planbuch freigeben";
   }
 }
 
@@ -383,7 +426,8 @@ bool show_background_job_window(int kind, bool second_record, std::uint64_t done
   hint("Die Originaldateien werden vor der Übernahme erneut geprüft.");
   if (total > 0) {
     const std::uint64_t shown = std::min(done, total);
-    ImGui::ProgressBar(static_cast<float>(static_cast<double>(shown) / static_cast<double>(total)), ImVec2(width, 0));
+    ImGui::ProgressBar(static_cast<float>(static_cast<double>(shown) / static_cast<double>(total)),
+                       ImVec2(width, 0));
     hint(format_job_bytes(shown) + " von " + format_job_bytes(total));
   } else {
     // Indeterminate: a dot running along the bar.

@@ -9,8 +9,8 @@
 #include <string_view>
 #include <vector>
 
-#include "ortval-plan/src/dienste/baustelle/uebergabe/site.hpp"
 #include "ortval-plan/src/daten/identitaet/entry.hpp"
+#include "ortval-plan/src/dienste/baustelle/uebergabe/site.hpp"
 
 namespace ortval::baustelle_dialog {
 
@@ -49,22 +49,26 @@ std::string reply_status_text(const Reply& reply, const std::optional<std::strin
 void show_site_status_line(std::string_view text, bool warning);
 void show_site_index_card(const Index& index, const std::optional<std::string>& highlighted);
 void show_site_point_card(const baustelle::Point& point, bool package_has_bcf);
-void show_site_reply(const Reply& reply, const Index& index, const std::optional<baustelle::SitePackage>& current,
+void show_site_reply(const Reply& reply, const Index& index,
+                     const std::optional<baustelle::SitePackage>& current,
                      const std::optional<std::string>& status);
-void show_site_feedback_list(SiteDialogState& state, const gebaeude::Items& working, const gebaeude::Model& model);
-void show_site_handover_dialog(SiteDialogState& state, const gebaeude::Items& working, const gebaeude::Model& model);
+void show_site_feedback_list(SiteDialogState& state, const gebaeude::Items& working,
+                             const gebaeude::Model& model);
+void show_site_handover_dialog(SiteDialogState& state, const gebaeude::Items& working,
+                               const gebaeude::Model& model);
 // The header, the tabs, the package and feedback columns (clamp(0.36 × width, 290, 412) high), the message
 // line (the error, else the note, else that nothing is transferred) and the host's bottom row.
 void show_site_panel(SiteDialogState& state, const gebaeude::Items& working, const gebaeude::Model& model,
                      std::string_view locality, const std::function<void()>& bottom_row = {});
 
 // Every element of the model, keys without "item/" first, then by the number after "/".
-std::vector<identitaet::Entry> element_identity_entries(const gebaeude::Items& working, const gebaeude::Model& model);
+std::vector<identitaet::Entry> element_identity_entries(const gebaeude::Items& working,
+                                                        const gebaeude::Model& model);
 // The striped three-column grid of the identities under its fixed identity, columns at least 143 points
 // wide, 18 points apart and rows 5 points apart; `rows` draws the rows inside it.
 void element_identity_grid(const std::function<void()>& rows);
-void show_element_identity_list(const gebaeude::Items& working, const gebaeude::Model& model, float screen_width,
-                                float screen_height);
+void show_element_identity_list(const gebaeude::Items& working, const gebaeude::Model& model,
+                                float screen_width, float screen_height);
 // The window "Objektkennungen" while `open` is set: its heading with "Schließen" above the identity list
 // sized from the screen. Either close clears `open`.
 void show_object_identifiers_window(const gebaeude::Model& model, const gebaeude::Items& working, bool& open,

@@ -9,16 +9,23 @@
 #include <vector>
 
 #include "Duzurazoruz/src/raumlage/solution.hpp"
-#include "ortval-plan/src/fenster/bildserie/dialog/massstab.hpp"
 #include "ortval-plan/src/fenster/bildserie/dialog/lage/lage.hpp"
+#include "ortval-plan/src/fenster/bildserie/dialog/massstab.hpp"
 
 namespace ortval::bildserie {
 
 // What a panel of the page asks the series view to do after the frame; at most one per frame.
 struct ScalePanelRequest {
-  enum class Kind : std::uint8_t { relative_view = 0, adjust = 1, refine = 2, test_readings = 3, remove = 4, store = 5 };
+  enum class Kind : std::uint8_t {
+    relative_view = 0,
+    adjust = 1,
+    refine = 2,
+    test_readings = 3,
+    remove = 4,
+    store = 5
+  };
   Kind kind{};
-  bool release{};              // adjust, refine: take the step back
+  bool release{};            // adjust, refine: take the step back
   std::uint64_t position{};  // remove: the reading's position
   friend bool operator==(const ScalePanelRequest&, const ScalePanelRequest&) = default;
 };
@@ -32,15 +39,16 @@ struct ToolbarButton {
   friend bool operator==(const ToolbarButton&, const ToolbarButton&) = default;
 };
 // The toolbar's buttons in their order.
-std::vector<ToolbarButton> adjustment_toolbar_buttons(bool has_adjustment, bool has_refined_tracks, bool example_series,
-                                                      std::size_t readings);
+std::vector<ToolbarButton> adjustment_toolbar_buttons(bool has_adjustment, bool has_refined_tracks,
+                                                      bool example_series, std::size_t readings);
 
 // x, y, z of points A and B (1-based numbers within the list; callers check this first).
-std::array<duzurazoruz::raumlage::Vec3, 2> point_pair_coordinates(const std::vector<duzurazoruz::raumlage::Track>& points,
-                                                                  std::uint64_t a, std::uint64_t b);
+std::array<duzurazoruz::raumlage::Vec3, 2> point_pair_coordinates(
+    const std::vector<duzurazoruz::raumlage::Track>& points, std::uint64_t a, std::uint64_t b);
 // "{} mm im Modell" with a known scale, else "{} relativ"; none while an end is unset or beyond the list.
 std::optional<std::string> model_distance_text(const std::vector<duzurazoruz::raumlage::Track>& points,
-                                               const std::array<std::uint64_t, 2>& ends, std::optional<double> scale);
+                                               const std::array<std::uint64_t, 2>& ends,
+                                               std::optional<double> scale);
 // "A · 12" when set, else "A " + `unset` ("wählen" in the editor, "setzen" in the bar).
 std::string end_point_label(char letter, std::uint64_t number, const char* unset);
 // The fewest decimals from 1 to 3 that show the value of a form field.
@@ -63,8 +71,8 @@ PairBarEnd pair_bar_end(const std::vector<Visibility>& visibility, std::uint64_t
 std::optional<std::string> pair_bar_base_text(std::optional<double> scale, float bar_width);
 
 // The toolbar above the panels; a click writes its request.
-void adjustment_toolbar(std::optional<ScalePanelRequest>& request, bool has_adjustment, bool has_refined_tracks,
-                        bool example_series, std::size_t readings);
+void adjustment_toolbar(std::optional<ScalePanelRequest>& request, bool has_adjustment,
+                        bool has_refined_tracks, bool example_series, std::size_t readings);
 // The overview (`editor` false) or the reading editor; the editor's end buttons select the point in `view`.
 void show_scale_panel(const Reconstruction& reconstruction, MeasureState& state, RelativePositionView& view,
                       std::optional<ScalePanelRequest>& request, bool editor);

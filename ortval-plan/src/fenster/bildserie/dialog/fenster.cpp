@@ -7,27 +7,29 @@
 #include <thread>
 
 #include "Grundlage/messages/system_error.hpp"
-#include "ortval-plan/src/zustand/app/project.hpp"
-#include "ortval-plan/src/dienste/aufnahme/depot/depot.hpp"
+#include "Plattform/dateisystem/dateisystem.hpp"
 #include "ortval-plan/src/daten/bildserie/beispiel.hpp"
+#include "ortval-plan/src/daten/bildserie/bericht/bericht.hpp"
 #include "ortval-plan/src/daten/bildserie/spur/gespeichert.hpp"
 #include "ortval-plan/src/daten/bildserie/spur/spur.hpp"
+#include "ortval-plan/src/dienste/aufnahme/depot/depot.hpp"
 #include "ortval-plan/src/fenster/bildserie/dialog/ausgleich.hpp"
 #include "ortval-plan/src/fenster/bildserie/dialog/optik.hpp"
 #include "ortval-plan/src/fenster/bildserie/dialog/pruefung.hpp"
-#include "Plattform/dateisystem/dateisystem.hpp"
-#include "ortval-plan/src/daten/bildserie/bericht/bericht.hpp"
 #include "ortval-plan/src/fenster/studio/dateibefehle.hpp"
-#include "ortval-plan/src/fenster/studio/paket/package.hpp"
 #include "ortval-plan/src/fenster/studio/look/look.hpp"
 #include "ortval-plan/src/fenster/studio/look/rich_text.hpp"
+#include "ortval-plan/src/fenster/studio/paket/package.hpp"
 #include "ortval-plan/src/fenster/vermessung/rahmen/rahmen.hpp"
+#include "ortval-plan/src/zustand/app/project.hpp"
 #include "ortval-plan/src/zustand/app/zustand/state.hpp"
 
 namespace ortval::bildserie {
 namespace {
 
-ImVec4 colour(studio::Rgb c) { return ImVec4(c.r / 255.f, c.g / 255.f, c.b / 255.f, 1.f); }
+ImVec4 colour(studio::Rgb c) {
+  return ImVec4(c.r / 255.f, c.g / 255.f, c.b / 255.f, 1.f);
+}
 constexpr studio::Rgb kInk{17, 32, 51}, kGrey{80, 101, 123}, kFailure{174, 54, 34};
 
 bool replaces_series(SeriesJob::Kind k) {
@@ -41,7 +43,9 @@ void text_in(studio::Rgb c, const std::string& text) {
   ImGui::PopStyleColor();
 }
 
-void draw_line(const CheckLine& l) { show_check_line(l); }
+void draw_line(const CheckLine& l) {
+  show_check_line(l);
+}
 
 // A text line, or the table it stands for.
 void draw_panel_line(const SeriesWindow& w, const CheckLine& l) {
@@ -82,7 +86,9 @@ void show_comparison_page(SeriesWindow& w) {
   if (match_navigation(*w.open_series, w.selected_link, w.selected_match)) after_match_toggle(w);
   pair_geometry_line(w.open_series->selection.links[w.selected_link]);
   if (H > 320)
-    draw_line({"Einen Punkt links oder rechts wählen. Die gelbe Linie zeigt seine Zuordnung.", CheckLine::Tone::grey, 12});
+    draw_line({"Einen Punkt links oder rechts wählen. Die gelbe Linie zeigt seine Zuordnung.",
+               CheckLine::Tone::grey,
+               12});
 }
 
 void images_page_row(SeriesWindow& w) {
@@ -90,17 +96,22 @@ void images_page_row(SeriesWindow& w) {
   const float side = std::clamp(0.37f * W, 246.f, 316.f);
   bool changed = false;
   dialog_pieces::photo_series_view_columns(
-      side, H, [&] { changed = image_list_column(side, H, *w.open_series, w.selected_image, w.excluded_images); },
+      side,
+      H,
+      [&] { changed = image_list_column(side, H, *w.open_series, w.selected_image, w.excluded_images); },
       [&] {
         // Inside the framed group: its padding of 8 × 6 points on each side stays free.
-        const float width = std::max(ImGui::GetContentRegionAvail().x - 8, 1.f), height = std::max(H - 12, 1.f);
+        const float width = std::max(ImGui::GetContentRegionAvail().x - 8, 1.f),
+                    height = std::max(H - 12, 1.f);
         ImGui::BeginChild("bildkarte", ImVec2(width, height), false);
         image_card(w.image_textures, *w.open_series, w.selected_image, height);
         ImGui::EndChild();
       });
   if (changed)
-    set_series_notice(w, false, "Für die neue Auswahl den Abgleich wiederholen. Manuell verworfene Punkte werden neu "
-                                "bewertet.");
+    set_series_notice(w,
+                      false,
+                      "Für die neue Auswahl den Abgleich wiederholen. Manuell verworfene Punkte werden neu "
+                      "bewertet.");
 }
 
 // The canvas column beside the side panel, which scrolls by itself.
@@ -111,11 +122,19 @@ void map_page_row(SeriesWindow& w, const DepthWork* map, float W, float side, fl
     return series_image_texture(w.image_textures, *w.open_series, poses[position].frame.number - 1);
   };
   const OverlayUpload overlay = [&w](int columns, int rows, const std::vector<std::uint8_t>& rgba) {
-    return w.image_textures.upload ? w.image_textures.upload(columns, rows, rgba, "Tiefenkarte") : std::nullopt;
+    return w.image_textures.upload ? w.image_textures.upload(columns, rows, rgba, "Tiefenkarte")
+                                   : std::nullopt;
   };
   DepthViewState& view = w.depth_view;
-  show_depth_map_column(view, *w.open_series, map, W - side - ImGui::GetStyle().ItemSpacing.x, height, compact,
-                        photos, overlay, w.measure_state.scale ? w.measure_state.scale->scale : std::nullopt);
+  show_depth_map_column(view,
+                        *w.open_series,
+                        map,
+                        W - side - ImGui::GetStyle().ItemSpacing.x,
+                        height,
+                        compact,
+                        photos,
+                        overlay,
+                        w.measure_state.scale ? w.measure_state.scale->scale : std::nullopt);
   ImGui::SameLine();
   ImGui::BeginChild("tiefentafel", ImVec2(side, height), false);
   show_depth_panel(view, map, *w.open_series, w.measure_state.scale ? &*w.measure_state.scale : nullptr);
@@ -154,7 +173,10 @@ void show_map_page(SeriesWindow& w) {
     w.open_series->selection.depth->surface.reset();
     w.depth_view = depth_map_view_defaults(w.open_series->selection);
     w.draft_changed = true;
-    set_series_notice(w, false, "Die Karte wurde aus dem Entwurf gelöst. Die Aufnahmen und die Kamerabahn bleiben erhalten.");
+    set_series_notice(
+        w,
+        false,
+        "Die Karte wurde aus dem Entwurf gelöst. Die Aufnahmen und die Kamerabahn bleiben erhalten.");
     return;
   }
   if (view.scale_request) {
@@ -162,7 +184,8 @@ void show_map_page(SeriesWindow& w) {
     w.mode = SeriesPage::adjustment;
   }
   if (requests.job) {
-    SeriesJob job = depth_job(requests.job->choice.reference, requests.job->choice.spacing, requests.job->cross_check);
+    SeriesJob job =
+        depth_job(requests.job->choice.reference, requests.job->choice.spacing, requests.job->cross_check);
     job.previous = std::move(requests.job->previous);
     request_series_job(w, std::move(job));
   }
@@ -174,10 +197,14 @@ void show_adjustment_page(SeriesWindow& w) {
   const float W = ImGui::GetContentRegionAvail().x, H = ImGui::GetContentRegionAvail().y;
   std::optional<ScalePanelRequest> request;
   const float top = ImGui::GetCursorPosY();
-  adjustment_toolbar(request, r.adjustment.has_value(), r.tracking.has_value(), w.open_series->selection.example,
+  adjustment_toolbar(request,
+                     r.adjustment.has_value(),
+                     r.tracking.has_value(),
+                     w.open_series->selection.example,
                      r.measures.size());
   const float toolbar = ImGui::GetCursorPosY() - top;
-  adjustment_columns(r, w.measure_state, w.relative_view, request, W, std::max(H - std::max(toolbar, 38.f) - 9, 95.f));
+  adjustment_columns(
+      r, w.measure_state, w.relative_view, request, W, std::max(H - std::max(toolbar, 38.f) - 9, 95.f));
   if (request) apply_scale_request(w, *request);
 }
 
@@ -194,7 +221,9 @@ void set_series_notice(SeriesWindow& w, bool failure, std::string text) {
   w.notice_failure = failure;
 }
 
-void set_failure_notice(SeriesWindow& w, std::string text) { set_series_notice(w, true, std::move(text)); }
+void set_failure_notice(SeriesWindow& w, std::string text) {
+  set_series_notice(w, true, std::move(text));
+}
 
 bool image_selection_changed(const SeriesWindow& w) {
   if (!w.open_series) return false;
@@ -206,16 +235,24 @@ bool image_selection_changed(const SeriesWindow& w) {
 
 std::string series_job_label(const SeriesJob& j) {
   switch (j.kind) {
-    case SeriesJob::Kind::example: return "Beispiel abgleichen";
-    case SeriesJob::Kind::evaluate_images: return "Bilder auswerten";
-    case SeriesJob::Kind::rematch: return "Abgleich erneuern";
-    case SeriesJob::Kind::camera_path: return "Kamerabahn berechnen";
-    case SeriesJob::Kind::adjust: return j.restore ? "Ausgangslage wiederherstellen" : "Kameras und Punkte ausgleichen";
+    case SeriesJob::Kind::example:
+      return "Beispiel abgleichen";
+    case SeriesJob::Kind::evaluate_images:
+      return "Bilder auswerten";
+    case SeriesJob::Kind::rematch:
+      return "Abgleich erneuern";
+    case SeriesJob::Kind::camera_path:
+      return "Kamerabahn berechnen";
+    case SeriesJob::Kind::adjust:
+      return j.restore ? "Ausgangslage wiederherstellen" : "Kameras und Punkte ausgleichen";
     case SeriesJob::Kind::refine_tracks:
       return j.restore ? "Frühere Bildpunkte wiederherstellen" : "Bildspuren verfeinern";
-    case SeriesJob::Kind::depth: return j.cross_check ? "Tiefen und Gegenprobe" : "Tiefen berechnen";
-    case SeriesJob::Kind::adopt_evidence: return "Belege übernehmen";
-    case SeriesJob::Kind::verify_evidence: return "Belege überprüfen";
+    case SeriesJob::Kind::depth:
+      return j.cross_check ? "Tiefen und Gegenprobe" : "Tiefen berechnen";
+    case SeriesJob::Kind::adopt_evidence:
+      return "Belege übernehmen";
+    case SeriesJob::Kind::verify_evidence:
+      return "Belege überprüfen";
   }
   return {};
 }
@@ -268,8 +305,8 @@ SeriesOutcome run_series_job(const SeriesJob& job, std::optional<SeriesState> se
     }
     case SeriesJob::Kind::verify_evidence: {
       if (!job.project_path || !job.stored) return fail("Bildserie fehlt.");
-      auto opened = open_stored_series(aufnahme::depot_folder_for_plan(*job.project_path), job.project_media,
-                                       *job.stored, cancel);
+      auto opened = open_stored_series(
+          aufnahme::depot_folder_for_plan(*job.project_path), job.project_media, *job.stored, cancel);
       if (!opened) return fail(opened.error().text);
       out.series = std::move(*opened);
       out.changed = false;
@@ -280,13 +317,16 @@ SeriesOutcome run_series_job(const SeriesJob& job, std::optional<SeriesState> se
     case SeriesJob::Kind::adjust:
     case SeriesJob::Kind::refine_tracks:
     case SeriesJob::Kind::depth:
-    case SeriesJob::Kind::adopt_evidence: break;
+    case SeriesJob::Kind::adopt_evidence:
+      break;
   }
   if (!series) return fail("Zuerst Bilder wählen.");
   if (job.kind == SeriesJob::Kind::adopt_evidence) {
-    if (!job.project_path) return fail("Das Projekt zuerst speichern. Die Originale gehören neben die Projektdatei.");
+    if (!job.project_path)
+      return fail("Das Projekt zuerst speichern. Die Originale gehören neben die Projektdatei.");
     if (auto ok = check_series_selection(series->selection); !ok) return fail(ok.error().text);
-    auto stored = store_local_selection(*job.project_path, job.project_media, series->originals, "Bildfolge", cancel);
+    auto stored =
+        store_local_selection(*job.project_path, job.project_media, series->originals, "Bildfolge", cancel);
     if (!stored) return fail(stored.error().text);
     out.prepared = PreparedImport{job.project_path, std::move(*stored)};
     return out;
@@ -315,7 +355,8 @@ SeriesOutcome run_series_job(const SeriesJob& job, std::optional<SeriesState> se
       out.adjusted = true;
       break;
     case SeriesJob::Kind::depth: {
-      auto work = compute_series_depth(*series, job.pivot, job.step, job.cross_check, job.previous.get(), cancel);
+      auto work =
+          compute_series_depth(*series, job.pivot, job.step, job.cross_check, job.previous.get(), cancel);
       if (!work) return fail(work.error().text);
       out.depth = std::move(*work);
       series.reset();
@@ -324,7 +365,8 @@ SeriesOutcome run_series_job(const SeriesJob& job, std::optional<SeriesState> se
     case SeriesJob::Kind::example:
     case SeriesJob::Kind::evaluate_images:
     case SeriesJob::Kind::verify_evidence:
-    case SeriesJob::Kind::adopt_evidence: break;
+    case SeriesJob::Kind::adopt_evidence:
+      break;
   }
   if (!ok) return fail(ok.error().text);
   out.series = std::move(series);
@@ -342,11 +384,15 @@ void start_series_job(SeriesWindow& w, SeriesJob job) {
   std::optional<SeriesState> copy = adoption_snapshot(w);
   if (job.kind == SeriesJob::Kind::rematch && copy)
     for (std::uint64_t i = 0; i < copy->selection.frames.size(); ++i)
-      copy->selection.frames[i].reason = w.excluded_images.contains(i) ? std::optional{Rejection::manual} : std::nullopt;
+      copy->selection.frames[i].reason =
+          w.excluded_images.contains(i) ? std::optional{Rejection::manual} : std::nullopt;
   try {
-    std::thread worker([job = std::move(job), copy = std::move(copy), cancel = work.cancel,
+    std::thread worker([job = std::move(job),
+                        copy = std::move(copy),
+                        cancel = work.cancel,
                         sender = std::move(sender)]() mutable {
-      pthread_setname_np(pthread_self(), "Plan · Bildser");  // "Plan · Bildserie" cut to the 15 bytes Linux keeps
+      pthread_setname_np(pthread_self(),
+                         "Plan · Bildser");  // "Plan · Bildserie" cut to the 15 bytes Linux keeps
       sender.send(run_series_job(job, std::move(copy), cancel));
     });
     worker.detach();
@@ -378,7 +424,8 @@ void install_series_state(SeriesWindow& w, SeriesState state) {
     w.measure_state.correction = previous.correction;
   }
   const auto& depth = w.open_series->selection.depth;
-  w.relative_view = depth && !depth->model.points.empty() ? build_relative_view(depth->model) : RelativePositionView{};
+  w.relative_view =
+      depth && !depth->model.points.empty() ? build_relative_view(depth->model) : RelativePositionView{};
   w.selected_link = 0;
   w.selected_match.reset();
   w.selected_image = 0;
@@ -392,10 +439,13 @@ void install_series_state(SeriesWindow& w, SeriesState state) {
   if (s.links.empty())
     set_failure_notice(w, "Keine verbundenen Ansichten. Belichtung, Bildfolge und Überlappung prüfen.");
   else if (s.more)
-    set_series_notice(w, false, "Die ersten 60 Bilder im gewählten Zeitabschnitt sind sichtbar. Für den nächsten "
-                                "Abschnitt die Startzeit ändern.");
+    set_series_notice(w,
+                      false,
+                      "Die ersten 60 Bilder im gewählten Zeitabschnitt sind sichtbar. Für den nächsten "
+                      "Abschnitt die Startzeit ändern.");
   else if (!s.depth && !s.lens)
-    set_series_notice(w, false, "Zuordnung in Bildpunkten. Für die spätere Rekonstruktion das Kameraprofil prüfen.");
+    set_series_notice(
+        w, false, "Zuordnung in Bildpunkten. Für die spätere Rekonstruktion das Kameraprofil prüfen.");
   else if (!s.depth)
     set_series_notice(w, false, "Die Bildbewegung bestätigt noch keinen räumlichen Maßstab.");
   else
@@ -421,7 +471,8 @@ bool take_series_outcome(SeriesWindow& w) {
     w.draft_changed = outcome->changed;
     if (outcome->adjusted) {
       w.mode = SeriesPage::adjustment;
-      set_series_notice(w, false, "Bildabweichungen, Maßbelege und offene Kontrollen vor der Übernahme prüfen.");
+      set_series_notice(
+          w, false, "Bildabweichungen, Maßbelege und offene Kontrollen vor der Übernahme prüfen.");
     }
     return true;
   }
@@ -439,7 +490,8 @@ bool take_series_outcome(SeriesWindow& w) {
     w.mode = SeriesPage::map;
     w.depth_work = std::move(outcome->depth);
     show_depth_outcome(w.depth_view, std::make_shared<const DepthWork>(*w.depth_work));
-    set_series_notice(w, false,
+    set_series_notice(w,
+                      false,
                       *replaced ? "Tiefen sind abgeleitet. Unabhängige Kontrollmaße bleiben erforderlich."
                                 : "Bilder, Kameras und Tiefen stimmen mit dem gespeicherten Stand überein.");
     return true;
@@ -562,8 +614,10 @@ void apply_scale_request(SeriesWindow& w, const ScalePanelRequest& request) {
   const Reconstruction& r = *w.open_series->selection.depth;
   std::vector<Reading> readings;
   switch (request.kind) {
-    case Kind::adjust: return start_series_job(w, series_job(SeriesJob::Kind::adjust, request.release));
-    case Kind::refine: return start_series_job(w, series_job(SeriesJob::Kind::refine_tracks, request.release));
+    case Kind::adjust:
+      return start_series_job(w, series_job(SeriesJob::Kind::adjust, request.release));
+    case Kind::refine:
+      return start_series_job(w, series_job(SeriesJob::Kind::refine_tracks, request.release));
     case Kind::test_readings: {
       auto loaded = load_test_measures(r);
       if (!loaded) return set_failure_notice(w, loaded.error().text);
@@ -575,12 +629,17 @@ void apply_scale_request(SeriesWindow& w, const ScalePanelRequest& request) {
       readings = r.measures;
       readings.erase(readings.begin() + static_cast<std::ptrdiff_t>(request.position));
       break;
-    case Kind::store: readings = readings_with_form(r.measures, w.measure_state); break;
+    case Kind::store:
+      readings = readings_with_form(r.measures, w.measure_state);
+      break;
     case Kind::relative_view:
-    default: w.mode = SeriesPage::depth; return;
+    default:
+      w.mode = SeriesPage::depth;
+      return;
   }
   Reconstruction copy = r;
-  auto solved = set_image_measures(copy, duzurazoruz::raumlage::evaluate_visibility(copy.model), std::move(readings));
+  auto solved =
+      set_image_measures(copy, duzurazoruz::raumlage::evaluate_visibility(copy.model), std::move(readings));
   if (!solved) return set_failure_notice(w, solved.error().text);
   w.open_series->selection.depth = std::move(copy);
   w.measure_state.scale = std::move(*solved);
@@ -599,8 +658,10 @@ void remove_room_depth(SeriesWindow& w) {
   w.depth_view = depth_map_view_defaults(w.open_series->selection);
   w.depth_work.reset();
   w.draft_changed = true;
-  set_series_notice(w, false, "Raumtiefe und zugehörige Maßbelege aus dem Entwurf entfernt. Gespeicherte Daten "
-                              "bleiben bis zur Übernahme bestehen.");
+  set_series_notice(w,
+                    false,
+                    "Raumtiefe und zugehörige Maßbelege aus dem Entwurf entfernt. Gespeicherte Daten "
+                    "bleiben bis zur Übernahme bestehen.");
 }
 
 // "Bildauswahl verwerfen?": "Weiter prüfen" keeps the draft, "Verwerfen" runs the waiting job or closes.
@@ -759,10 +820,9 @@ void series_view(float width, float height, SeriesWindow& w, app::EditorState& s
     ImGui::Separator();
     ImGui::Dummy(ImVec2(0, 8));
     draw_line({"Fassade mit Hauseingang", CheckLine::Tone::ink, 16});
-    draw_line(
-        {"Sechs Blickrichtungen, wiederkehrende Fenster, zwei Wiederholungen und ein unscharfes Bild.",
-         CheckLine::Tone::grey,
-         12});
+    draw_line({"Sechs Blickrichtungen, wiederkehrende Fenster, zwei Wiederholungen und ein unscharfes Bild.",
+               CheckLine::Tone::grey,
+               12});
     ImGui::Dummy(ImVec2(0, 6));
     if (studio::semi_choice_button(167, "Bildbeispiel laden", false).clicked)
       request_series_job(w, series_job(SeriesJob::Kind::example));
@@ -878,16 +938,20 @@ void show_series_window(SeriesWindow& w, app::EditorState& state) {
       set_failure_notice(w, ok.error().text);
     } else {
       w.open = false;
-      app::show_status_notice(state, "Bildfolge übernommen. Zum dauerhaften Sichern das Projekt speichern.", 0);
+      app::show_status_notice(
+          state, "Bildfolge übernommen. Zum dauerhaften Sichern das Projekt speichern.", 0);
     }
   }
   const ImVec2 screen = ImGui::GetIO().DisplaySize;
   const vermessung_rahmen::ContentSize size = vermessung_rahmen::adjustment_content_size(screen.x, screen.y);
   ImGui::SetNextWindowPos(ImVec2(screen.x / 2, screen.y / 2), ImGuiCond_Always, ImVec2(0.5f, 0.5f));
-  ImGui::SetNextWindowSizeConstraints(ImVec2(size.width + 16, size.min_height), ImVec2(size.width + 16, 100000));
+  ImGui::SetNextWindowSizeConstraints(ImVec2(size.width + 16, size.min_height),
+                                      ImVec2(size.width + 16, 100000));
   if (!ImGui::IsPopupOpen("Bilder auf der Baustelle")) ImGui::OpenPopup("Bilder auf der Baustelle");
-  if (!ImGui::BeginPopupModal("Bilder auf der Baustelle", nullptr,
-                              ImGuiWindowFlags_NoTitleBar | ImGuiWindowFlags_NoMove | ImGuiWindowFlags_NoResize))
+  if (!ImGui::BeginPopupModal(
+          "Bilder auf der Baustelle",
+          nullptr,
+          ImGuiWindowFlags_NoTitleBar | ImGuiWindowFlags_NoMove | ImGuiWindowFlags_NoResize))
     return;
   const bool enabled =
       vermessung_rahmen::adjustment_idle(w.work.has_value(), w.confirm_discard, w.pending_job.has_value());
@@ -904,7 +968,9 @@ void show_series_window(SeriesWindow& w, app::EditorState& state) {
   };
   blocks.status_footer = [&] { adjustment_status_footer(w, state); };
   vermessung_rahmen::adjustment_window_content(size, enabled, blocks);
-  if (enabled && !w.work && ImGui::IsKeyPressed(ImGui::GetKeyIndex(ImGuiKey_Escape)) && ImGui::IsWindowFocused()) series_close_gesture(w);
+  if (enabled && !w.work && ImGui::IsKeyPressed(ImGui::GetKeyIndex(ImGuiKey_Escape)) &&
+      ImGui::IsWindowFocused())
+    series_close_gesture(w);
   if (!w.open) ImGui::CloseCurrentPopup();
   ImGui::EndPopup();
 }

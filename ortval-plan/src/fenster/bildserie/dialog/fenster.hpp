@@ -11,16 +11,16 @@
 
 #include "Grundlage/jobs/cancel_flag.hpp"
 #include "Grundlage/jobs/channel.hpp"
-#include "ortval-plan/src/zustand/app/zustand/state_fwd.hpp"
-#include "ortval-plan/src/fenster/bildserie/dialog/ausgleich.hpp"
-#include "ortval-plan/src/fenster/bildserie/dialog/massstab.hpp"
-#include "ortval-plan/src/fenster/bildserie/dialog/karte/tafel.hpp"
-#include "ortval-plan/src/fenster/bildserie/dialog/lage/sicht.hpp"
-#include "ortval-plan/src/fenster/bildserie/dialog/vergleich/vergleich.hpp"
 #include "ortval-plan/src/daten/bildserie/dialog/raumtiefe/schritte.hpp"
 #include "ortval-plan/src/daten/bildserie/oberflaeche/tiefe.hpp"
-#include "ortval-plan/src/zustand/bildserie/uebernahme/uebernahme.hpp"
+#include "ortval-plan/src/fenster/bildserie/dialog/ausgleich.hpp"
+#include "ortval-plan/src/fenster/bildserie/dialog/karte/tafel.hpp"
+#include "ortval-plan/src/fenster/bildserie/dialog/lage/sicht.hpp"
+#include "ortval-plan/src/fenster/bildserie/dialog/massstab.hpp"
+#include "ortval-plan/src/fenster/bildserie/dialog/vergleich/vergleich.hpp"
 #include "ortval-plan/src/fenster/dialog/pieces/survey.hpp"
+#include "ortval-plan/src/zustand/app/zustand/state_fwd.hpp"
+#include "ortval-plan/src/zustand/bildserie/uebernahme/uebernahme.hpp"
 
 namespace ortval::bildserie {
 
@@ -37,13 +37,23 @@ enum class SeriesPage : std::uint8_t {
 };
 
 struct SeriesJob {
-  enum class Kind : std::uint8_t { example, evaluate_images, rematch, camera_path, adjust, refine_tracks, depth, adopt_evidence, verify_evidence };
+  enum class Kind : std::uint8_t {
+    example,
+    evaluate_images,
+    rematch,
+    camera_path,
+    adjust,
+    refine_tracks,
+    depth,
+    adopt_evidence,
+    verify_evidence
+  };
   Kind kind{};
-  bool restore{};      // adjust and refine_tracks: take the step back
-  bool cross_check{};  // depth
-  std::uint64_t pivot{}, step{4};         // depth
+  bool restore{};                             // adjust and refine_tracks: take the step back
+  bool cross_check{};                         // depth
+  std::uint64_t pivot{}, step{4};             // depth
   std::shared_ptr<const DepthWork> previous;  // depth: the computed map the cross-check works on
-  std::vector<video::MediaSource> media;  // evaluate_images, with the video section's start and rate
+  std::vector<video::MediaSource> media;      // evaluate_images, with the video section's start and rate
   std::uint32_t start{}, fps{5};
   std::optional<std::string> project_path;  // adopt_evidence, verify_evidence: the project file and its
   aufnahme::Media project_media;            // capture states
@@ -94,12 +104,12 @@ struct SeriesWindow {
   std::set<std::string> chosen_media;  // project originals ticked on the media page, by content fingerprint
   bool open{true}, draft_changed{}, checking{}, confirm_discard{};
   SeriesPage mode{SeriesPage::fresh};
-  MeasureState measure_state;  // rebuilt with every installed series
+  MeasureState measure_state;          // rebuilt with every installed series
   RelativePositionView relative_view;  // rebuilt with every installed camera path
   std::uint64_t selected_link{};       // the comparison page's pair
   std::optional<std::uint64_t> selected_match;
-  DepthViewState depth_view;      // the map page, with the last computed map
-  std::uint64_t selected_image{};  // the images page's card
+  DepthViewState depth_view;          // the map page, with the last computed map
+  std::uint64_t selected_image{};     // the images page's card
   SeriesTextureCache image_textures;  // its upload is set by a frame with a GPU context
 };
 
@@ -149,7 +159,8 @@ void save_series_report(SeriesWindow& window, const std::string& parent);
 // Reopening a series stored in the project: its originals reloaded from the depot and compared.
 SeriesJob verify_evidence_job(const app::EditorState& state, std::shared_ptr<const Selection> stored);
 // "{n} · {name} · {used} Bilder · {pairs} Zuordnungen" for the stored series at `index` of the list.
-std::string saved_series_line(std::size_t index, const Selection& series, const aufnahme::Media& project_media);
+std::string saved_series_line(std::size_t index, const Selection& series,
+                              const aufnahme::Media& project_media);
 // Adopts the open series with the prepared originals into the project as one undoable change; refused when
 // the project's stored series changed since the window opened.
 grundlage::Result<void> adopt_series(app::EditorState& state, const SeriesWindow& window);

@@ -4,11 +4,11 @@
 
 #include <algorithm>
 
-#include "Grundlage/text/decimal.hpp"
 #include "Duzurazoruz/src/raumlage/camera.hpp"
 #include "Duzurazoruz/src/raumlage_ausgleich/ausgleich.hpp"
-#include "ortval-plan/src/daten/bildserie/testmasse.hpp"
+#include "Grundlage/text/decimal.hpp"
 #include "ortval-plan/src/daten/bildserie/raum/raumtiefe.hpp"
+#include "ortval-plan/src/daten/bildserie/testmasse.hpp"
 #include "ortval-plan/src/fenster/studio/look/rich_text.hpp"
 
 namespace ortval::bildserie {
@@ -17,14 +17,20 @@ namespace {
 // Values read from stored doubles: a rise of exactly the threshold is no rise.
 constexpr double kSlack = 1e-9;
 
-std::string comma(double v, int places) { return grundlage::text::decimal_comma(v, places); }
+std::string comma(double v, int places) {
+  return grundlage::text::decimal_comma(v, places);
+}
 
 studio::Rgb tone_colour(Tone t) {
   switch (t) {
-    case Tone::ink: return {17, 32, 51};
-    case Tone::teal: return {0, 120, 140};
-    case Tone::red: return {174, 54, 34};
-    case Tone::grey: break;
+    case Tone::ink:
+      return {17, 32, 51};
+    case Tone::teal:
+      return {0, 120, 140};
+    case Tone::red:
+      return {174, 54, 34};
+    case Tone::grey:
+      break;
   }
   return {80, 101, 123};
 }
@@ -72,7 +78,8 @@ std::string format_scale_status(const ScaleState& s) {
 
 Tone scale_status_tone(const ScaleState& s) {
   if (!s.scale) return Tone::grey;
-  const bool flagged = std::any_of(s.rows.begin(), s.rows.end(), [](const ScaleCheckRow& r) { return r.warning; });
+  const bool flagged =
+      std::any_of(s.rows.begin(), s.rows.end(), [](const ScaleCheckRow& r) { return r.warning; });
   return s.controls == 0 || s.within < s.controls || flagged ? Tone::red : Tone::teal;
 }
 
@@ -98,7 +105,8 @@ bool control_state_worsened(const std::vector<ControlStage>& stages) {
   if (stages.size() < 2) return false;
   const ControlStage& before = stages[stages.size() - 2];
   const ControlStage& last = stages.back();
-  const bool counted = before.state == ControlStage::State::evaluated && last.state == ControlStage::State::evaluated;
+  const bool counted =
+      before.state == ControlStage::State::evaluated && last.state == ControlStage::State::evaluated;
   return (counted && last.in_target < before.in_target) ||
          (before.p95 && last.p95 && *last.p95 - *before.p95 > 0.01 + kSlack);
 }
@@ -119,12 +127,16 @@ std::vector<TableRow> control_stage_rows(const std::vector<ControlStage>& stages
       row.push_back({"–"});
     else
       row.push_back({std::to_string(s.in_target) + "/" + std::to_string(s.controls),
-                     s.in_target < s.controls ? Tone::red : Tone::teal, true});
+                     s.in_target < s.controls ? Tone::red : Tone::teal,
+                     true});
     const bool worse = previous && (s.in_target < previous->in_target ||
                                     (s.p95 && previous->p95 && *s.p95 - *previous->p95 > 0.01 + kSlack));
-    row.push_back({s.p95 ? comma(*s.p95, 1) : "–", worse ? Tone::red : Tone::ink, true,
-                   "Absolute Streckenfehler der Kontrollmaße. P95 bezeichnet den Wert, den mindestens 95 % der "
-                   "Fehler nicht überschreiten."});
+    row.push_back(
+        {s.p95 ? comma(*s.p95, 1) : "–",
+         worse ? Tone::red : Tone::ink,
+         true,
+         "Absolute Streckenfehler der Kontrollmaße. P95 bezeichnet den Wert, den mindestens 95 % der "
+         "Fehler nicht überschreiten."});
     rows.push_back(std::move(row));
     previous = &s;
   }
@@ -137,11 +149,12 @@ std::vector<TableRow> image_residual_rows(const std::vector<ImageResidualRow>& b
   for (std::size_t i = 0; i < std::min(before.size(), now.size()); ++i) {
     const auto& [number, points, rms_before, p95_unused] = before[i];
     const double rms_now = std::get<2>(now[i]), p95_now = std::get<3>(now[i]);
-    rows.push_back({{std::to_string(number), Tone::ink, true},
-                    {std::to_string(points)},
-                    {comma(rms_before, 3)},
-                    {comma(rms_now, 3), rms_now - rms_before > 0.0001 + kSlack ? Tone::red : Tone::teal, true},
-                    {comma(p95_now, 3)}});
+    rows.push_back(
+        {{std::to_string(number), Tone::ink, true},
+         {std::to_string(points)},
+         {comma(rms_before, 3)},
+         {comma(rms_now, 3), rms_now - rms_before > 0.0001 + kSlack ? Tone::red : Tone::teal, true},
+         {comma(p95_now, 3)}});
   }
   return rows;
 }
@@ -157,10 +170,12 @@ void show_adjustment_summary(std::vector<CheckLine>& out, const Adjustment& a,
                              const duzurazoruz::raumlage::Solution& model) {
   const double rms = duzurazoruz::raumlage::sight_rms(model);
   out.push_back({"RMS " + comma(a.rms.empty() ? rms : a.rms.front(), 3) + " → " + comma(rms, 3) + " px",
-                 Tone::teal, 15});
+                 Tone::teal,
+                 15});
   out.push_back({std::to_string(a.rms.empty() ? 0 : a.rms.size() - 1) + " Schritte · " +
                      std::to_string(model.points.size()) + " Punkte",
-                 Tone::grey, 13});
+                 Tone::grey,
+                 13});
 }
 
 std::vector<CheckLine> scale_overview_lines(const Selection& series, const MeasureState& state) {
@@ -178,29 +193,36 @@ std::vector<CheckLine> scale_overview_lines(const Reconstruction& r, const Measu
   if (r.tracking)
     out.push_back({std::to_string(r.tracking->changes.size()) + " Bildorte an " +
                        std::to_string(r.tracking->original.size()) + " Punkten verfeinert",
-                   Tone::ink, 13});
+                   Tone::ink,
+                   13});
   if (state.history && !state.history->empty()) table(CheckLine::Table::comparison);
   const double rms = duzurazoruz::raumlage::sight_rms(r.model);
   if (!r.adjustment) {
     out.push_back({r.tracking ? "Verfeinerte Spuren" : "Ausgangslage", Tone::ink, 16});
-    out.push_back({std::to_string(r.model.poses.size()) + " Kameras · " + std::to_string(r.model.points.size()) +
-                       " Punkte · RMS " + comma(rms, 3) + " px",
-                   Tone::grey, 12});
-    out.push_back({"Der Ausgleich verändert die Kameralage und die Punkte gemeinsam. Referenzlängen und "
-                   "Kontrollmaße bleiben außerhalb der Rechnung.",
-                   Tone::grey, 12});
+    out.push_back({std::to_string(r.model.poses.size()) + " Kameras · " +
+                       std::to_string(r.model.points.size()) + " Punkte · RMS " + comma(rms, 3) + " px",
+                   Tone::grey,
+                   12});
+    out.push_back(
+        {"Der Ausgleich verändert die Kameralage und die Punkte gemeinsam. Referenzlängen und "
+         "Kontrollmaße bleiben außerhalb der Rechnung.",
+         Tone::grey,
+         12});
   } else {
     const Adjustment& a = *r.adjustment;
     show_adjustment_summary(out, a, r.model);
     const double limit = a.drift_limit ? *a.drift_limit : a.version == 1 ? 0.01 : 0.005;
-    out.push_back({std::string(a.stabilized ? "Tiefe stabilisiert" : "Freier Ausgleich") + " · Tiefenverschiebung " +
-                       comma(a.unconstrained_shift * 100, 2) + " % · Grenze ±" + comma(limit * 100, 2) +
-                       " %. Kontrollmaße separat prüfen.",
-                   a.stabilized ? Tone::red : Tone::grey, 13});
+    out.push_back({std::string(a.stabilized ? "Tiefe stabilisiert" : "Freier Ausgleich") +
+                       " · Tiefenverschiebung " + comma(a.unconstrained_shift * 100, 2) + " % · Grenze ±" +
+                       comma(limit * 100, 2) + " %. Kontrollmaße separat prüfen.",
+                   a.stabilized ? Tone::red : Tone::grey,
+                   13});
     table(CheckLine::Table::residuals);
-    out.push_back({"Alle Werte in Pixeln. Rot markiert einen gestiegenen Bildfehler. Die Kameraoptik bleibt "
-                   "unverändert.",
-                   Tone::grey, 12});
+    out.push_back(
+        {"Alle Werte in Pixeln. Rot markiert einen gestiegenen Bildfehler. Die Kameraoptik bleibt "
+         "unverändert.",
+         Tone::grey,
+         12});
   }
   out.push_back({"Maßbelege", Tone::ink, 15, 8});
   if (state.scale) {
@@ -211,14 +233,21 @@ std::vector<CheckLine> scale_overview_lines(const Reconstruction& r, const Measu
       const ScaleCheckRow& row = state.scale->rows[i];
       out.push_back({std::string(reading_role_text(m.purpose)) + " · " + std::to_string(m.ends[0]) + "–" +
                          std::to_string(m.ends[1]),
-                     Tone::ink, 13, 6, CheckLine::Table::none, i});
+                     Tone::ink,
+                     13,
+                     6,
+                     CheckLine::Table::none,
+                     i});
       out.push_back({m.evidence, Tone::grey, 12});
       out.push_back({comma(m.mm, 1) + " ± " + comma(m.sigma, 1) + " mm" +
-                         (row.error ? " · " + grundlage::text::decimal_comma(*row.error, 1, grundlage::text::Zeros::keep,
-                                                                             true) + " mm"
+                         (row.error ? " · " +
+                                          grundlage::text::decimal_comma(
+                                              *row.error, 1, grundlage::text::Zeros::keep, true) +
+                                          " mm"
                                     : std::string()) +
                          " · " + row.status,
-                     row.warning ? Tone::red : Tone::teal, 13});
+                     row.warning ? Tone::red : Tone::teal,
+                     13});
     }
   }
   return out;
@@ -254,9 +283,12 @@ void scale_status_label(const ScaleState& scale) {
   draw_panel_text(format_scale_status(scale), scale_status_tone(scale), false, 13.f);
 }
 
-void show_control_stage_table(const std::vector<ControlStage>& stages) { draw_rows(control_stage_rows(stages)); }
+void show_control_stage_table(const std::vector<ControlStage>& stages) {
+  draw_rows(control_stage_rows(stages));
+}
 
-void show_image_residual_table(const std::vector<ImageResidualRow>& before, const std::vector<ImageResidualRow>& now) {
+void show_image_residual_table(const std::vector<ImageResidualRow>& before,
+                               const std::vector<ImageResidualRow>& now) {
   draw_rows(image_residual_rows(before, now));
 }
 
@@ -268,7 +300,10 @@ void show_control_comparison(const MeasureState& state) {
     ImGui::EndTable();
   }
   if (control_state_worsened(*state.history))
-    draw_panel_text("Die Maßkontrolle hat sich verschlechtert. Letzten Schritt prüfen oder lösen.", Tone::red, false, 13.f);
+    draw_panel_text("Die Maßkontrolle hat sich verschlechtert. Letzten Schritt prüfen oder lösen.",
+                    Tone::red,
+                    false,
+                    13.f);
   ImGui::Dummy(ImVec2(0, 3));
 }
 

@@ -10,9 +10,9 @@
 #include <utility>
 #include <vector>
 
-#include "ortval-plan/src/fenster/bildserie/dialog/zeile.hpp"
 #include "ortval-plan/src/daten/bildserie/dialog/raumtiefe/schritte.hpp"
 #include "ortval-plan/src/daten/bildserie/raum/stufen.hpp"
+#include "ortval-plan/src/fenster/bildserie/dialog/zeile.hpp"
 
 namespace ortval::bildserie {
 
@@ -28,7 +28,7 @@ struct ControlStage {
   std::uint64_t controls{};
   std::uint64_t in_target{};
   State state{};
-  std::string reason;  // why an open stage could not be evaluated
+  std::string reason;         // why an open stage could not be evaluated
   std::optional<double> p95;  // mm
   friend bool operator==(const ControlStage&, const ControlStage&) = default;
 };
@@ -65,7 +65,8 @@ using TableRow = std::vector<TableCell>;
 // The scale state and the control history of a series; empty without a reconstruction, and without the
 // part whose computation fails.
 MeasureState measure_state_of(const SeriesState& state);
-// "Testmaße laden": entries 0, 4 and 5 of the example series' built-in readings, for the series they belong to.
+// "Testmaße laden": entries 0, 4 and 5 of the example series' built-in readings, for the series they belong
+// to.
 grundlage::Result<std::vector<Reading>> load_test_measures(const Reconstruction& reconstruction);
 std::string format_scale_status(const ScaleState& scale);
 Tone scale_status_tone(const ScaleState& scale);
@@ -95,10 +96,12 @@ void draw_panel_text(const std::string& text, Tone tone, bool semibold, float si
 // A wrapped line of a panel at its size and tone.
 void show_check_line(const CheckLine& line);
 // A line of the overview, or the table it stands for.
-void show_overview_line(const Reconstruction& reconstruction, const MeasureState& state, const CheckLine& line);
+void show_overview_line(const Reconstruction& reconstruction, const MeasureState& state,
+                        const CheckLine& line);
 void scale_status_label(const ScaleState& scale);
 void show_control_stage_table(const std::vector<ControlStage>& stages);
-void show_image_residual_table(const std::vector<ImageResidualRow>& before, const std::vector<ImageResidualRow>& now);
+void show_image_residual_table(const std::vector<ImageResidualRow>& before,
+                               const std::vector<ImageResidualRow>& now);
 void show_control_comparison(const MeasureState& state);
 
 }  // namespace ortval::bildserie

@@ -17,18 +17,26 @@ CameraPathPanel camera_path_panel(const SeriesWindow& w) {
     points += removed >= n ? 0 : n - removed;
   }
   panel.lines.push_back({"Kameraweg und Raumpunkte", Tone::ink, 19, 8});
-  panel.lines.push_back({std::to_string(views) + " verbundene Ansichten   ·   " + std::to_string(s.links.size()) +
-                             " Bildpaare   ·   " + std::to_string(points) + " Punkte zugeordnet",
-                         Tone::ink, 14});
-  panel.lines.push_back({"Aus dem Blickwinkel verschiedener Aufnahmen berechnet CAD die räumliche Lage der gemeinsamen "
-                         "Punkte und der Kameras. Ein Standortwechsel ist dafür erforderlich.",
-                         Tone::grey, 12, 6});
+  panel.lines.push_back({std::to_string(views) + " verbundene Ansichten   ·   " +
+                             std::to_string(s.links.size()) + " Bildpaare   ·   " + std::to_string(points) +
+                             " Punkte zugeordnet",
+                         Tone::ink,
+                         14});
+  panel.lines.push_back(
+      {"Aus dem Blickwinkel verschiedener Aufnahmen berechnet CAD die räumliche Lage der gemeinsamen "
+       "Punkte und der Kameras. Ein Standortwechsel ist dafür erforderlich.",
+       Tone::grey,
+       12,
+       6});
   panel.lens = s.lens.has_value();
   if (panel.lens) {
     panel.lines.push_back({"Optik   " + s.profile.value_or("Manuell"), Tone::ink, 13});
-    panel.lines.push_back({"Die Strecke von der ersten zur zweiten Kamera bildet die Einheit. Ohne gemessene Referenz "
-                           "bleiben Längen relativ.",
-                           Tone::grey, 12, 10});
+    panel.lines.push_back(
+        {"Die Strecke von der ersten zur zweiten Kamera bildet die Einheit. Ohne gemessene Referenz "
+         "bleiben Längen relativ.",
+         Tone::grey,
+         12,
+         10});
     panel.enabled = !s.links.empty();
   } else {
     panel.lines.push_back({"Für die Berechnung fehlt ein Kameraprofil.", Tone::red, 12});
@@ -44,20 +52,26 @@ LensPage lens_page(const SeriesWindow& w, const kamera::Catalog& cameras) {
   page.lines.push_back({s.profile.value_or("Kein Kameraprofil zugeordnet."), Tone::grey, 12});
   for (const Observation& f : s.frames)
     if (!f.reason) {
-      page.lines.push_back({"Erste Ansicht · " + std::to_string(f.original[0]) + " × " + std::to_string(f.original[1]) +
-                                " px   Abgleich · " + std::to_string(f.quality.size[0]) + " × " +
+      page.lines.push_back({"Erste Ansicht · " + std::to_string(f.original[0]) + " × " +
+                                std::to_string(f.original[1]) + " px   Abgleich · " +
+                                std::to_string(f.quality.size[0]) + " × " +
                                 std::to_string(f.quality.size[1]) + " px",
-                            Tone::grey, 12});
+                            Tone::grey,
+                            12});
       break;
     }
   if (s.example) {
-    page.lines.push_back({"Das Profil mit 700 px Brennweite gehört ausschließlich zu diesem Beispiel.", Tone::grey, 12, 8});
+    page.lines.push_back(
+        {"Das Profil mit 700 px Brennweite gehört ausschließlich zu diesem Beispiel.", Tone::grey, 12, 8});
     return page;
   }
   if (cameras.active >= cameras.items.size()) {
-    page.lines.push_back({"Unter Aufmaß → Kameraprofil die Optik kalibrieren. Die Bildpaare können auch ohne bekanntes "
-                          "Profil verglichen werden.",
-                          Tone::grey, 12, 8});
+    page.lines.push_back(
+        {"Unter Aufmaß → Kameraprofil die Optik kalibrieren. Die Bildpaare können auch ohne bekanntes "
+         "Profil verglichen werden.",
+         Tone::grey,
+         12,
+         8});
   } else {
     const kamera::Profile& active = cameras.items[cameras.active];
     page.lines.push_back({"Aktives Profil · " + active.label, Tone::ink, 14, 8});
@@ -74,9 +88,12 @@ LensPage lens_page(const SeriesWindow& w, const kamera::Catalog& cameras) {
   }
   page.release = s.lens.has_value();
   page.note_at = page.lines.size();
-  page.lines.push_back({"Nur Bilder desselben Objektivs, derselben Auflösung und desselben Zooms kombinieren. "
-                        "Stabilisierung und Beschnitt können die Optik verändern. Ein Kontrollmaß bleibt erforderlich.",
-                        Tone::grey, 12, 12});
+  page.lines.push_back(
+      {"Nur Bilder desselben Objektivs, derselben Auflösung und desselben Zooms kombinieren. "
+       "Stabilisierung und Beschnitt können die Optik verändern. Ein Kontrollmaß bleibt erforderlich.",
+       Tone::grey,
+       12,
+       12});
   return page;
 }
 

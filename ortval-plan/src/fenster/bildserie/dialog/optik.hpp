@@ -5,8 +5,8 @@
 #include <string>
 #include <vector>
 
-#include "ortval-plan/src/fenster/bildserie/dialog/pruefung.hpp"
 #include "ortval-plan/src/daten/kamera/profile.hpp"
+#include "ortval-plan/src/fenster/bildserie/dialog/pruefung.hpp"
 
 namespace ortval::bildserie {
 

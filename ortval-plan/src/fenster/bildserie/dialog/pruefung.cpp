@@ -26,7 +26,9 @@ std::uint64_t active_pairs(const Selection& s) {
   return sum;
 }
 
-std::string links_text(std::size_t n) { return n == 1 ? "1 Übergang" : std::to_string(n) + " Übergänge"; }
+std::string links_text(std::size_t n) {
+  return n == 1 ? "1 Übergang" : std::to_string(n) + " Übergänge";
+}
 
 std::string fixed(double v, int places) {
   char buf[64];
@@ -48,7 +50,8 @@ const Selection* updated_series(const Images& saved, const Selection& open) {
   for (const auto& s : saved) {
     if (!s || s->clip != open.clip || s->frames.size() != open.frames.size()) continue;
     bool same = true;
-    for (std::size_t i = 0; same && i < open.frames.size(); ++i) same = s->frames[i].file == open.frames[i].file;
+    for (std::size_t i = 0; same && i < open.frames.size(); ++i)
+      same = s->frames[i].file == open.frames[i].file;
     if (same) return s.get();
   }
   return nullptr;
@@ -62,45 +65,58 @@ std::vector<CheckLine> series_check_lines(const SeriesWindow& w, const aufnahme:
   out.push_back({"Bildfolge prüfen", Tone::ink, 20});
   out.push_back({before ? "Dieselbe Bildfolge wird mit den folgenden Zuordnungen aktualisiert."
                         : "Eine neue Bildfolge wird mit dem Projekt verknüpft.",
-                 Tone::grey, 12});
+                 Tone::grey,
+                 12});
   out.push_back({std::to_string(used_frames(s)) + " von " + std::to_string(s.frames.size()) + " Bildern · " +
                      links_text(s.links.size()) + " · " + std::to_string(active_pairs(s)) + " Punktpaare",
-                 Tone::ink, 16, 10});
+                 Tone::ink,
+                 16,
+                 10});
   if (before)
     out.push_back({"Bisher " + std::to_string(used_frames(*before)) + " Bilder und " +
                        std::to_string(active_pairs(*before)) + " Punktpaare",
-                   Tone::grey, 12});
+                   Tone::grey,
+                   12});
   if (const auto& r = s.depth) {
     const auto visibility = raumlage::evaluate_visibility(r->model);
     std::uint64_t clean = 0;
-    for (const auto& v : visibility) clean += v.depth_jumps.empty() && v.conflicts.empty() && !v.two_views && !v.small_base;
+    for (const auto& v : visibility)
+      clean += v.depth_jumps.empty() && v.conflicts.empty() && !v.two_views && !v.small_base;
     const double rms = model_rms(r->model);
     out.push_back({"Raumtiefe   " + std::to_string(r->model.poses.size()) + " Kameras · " +
-                       std::to_string(r->model.points.size()) + " Punkte · " + std::to_string(clean) + " ohne Warnung",
-                   Tone::teal, 14});
-    out.push_back({std::to_string(r->model.points.size() - clean) + " Punkte mit Prüfhinweis · RMS " + fixed(rms, 3) +
-                       " px · Bezug " + r->source.substr(0, 12) + " …",
-                   Tone::grey, 12});
+                       std::to_string(r->model.points.size()) + " Punkte · " + std::to_string(clean) +
+                       " ohne Warnung",
+                   Tone::teal,
+                   14});
+    out.push_back({std::to_string(r->model.points.size() - clean) + " Punkte mit Prüfhinweis · RMS " +
+                       fixed(rms, 3) + " px · Bezug " + r->source.substr(0, 12) + " …",
+                   Tone::grey,
+                   12});
     if (r->adjustment && !r->adjustment->rms.empty())
       out.push_back({"Ausgleich " + fixed(r->adjustment->rms.front(), 3) + " → " + fixed(rms, 3) + " px · " +
                          std::to_string(r->adjustment->rms.size() - 1) + " Schritte" +
                          (r->adjustment->stabilized ? " · Tiefe stabilisiert" : ""),
-                     Tone::grey, 12});
+                     Tone::grey,
+                     12});
     if (r->tracking)
       out.push_back({std::to_string(r->tracking->changes.size()) + " Bildorte an " +
                          std::to_string(r->tracking->original.size()) + " Punkten verfeinert",
-                     Tone::grey, 12});
+                     Tone::grey,
+                     12});
     if (w.measure_state.history && !w.measure_state.history->empty()) {
       CheckLine table;
       table.table = CheckLine::Table::comparison;
       out.push_back(table);
     }
     if (w.measure_state.scale)
-      out.push_back({format_scale_status(*w.measure_state.scale), scale_status_tone(*w.measure_state.scale), 13});
+      out.push_back(
+          {format_scale_status(*w.measure_state.scale), scale_status_tone(*w.measure_state.scale), 13});
     if (r->surface)
-      out.push_back({"Raster, Ergebnisprüfsumme und Kamerabezug werden gesichert. Die Karte lässt sich aus den "
-                     "Originalen nachrechnen.",
-                     Tone::grey, 12});
+      out.push_back(
+          {"Raster, Ergebnisprüfsumme und Kamerabezug werden gesichert. Die Karte lässt sich aus den "
+           "Originalen nachrechnen.",
+           Tone::grey,
+           12});
     if (const auto& scale = w.measure_state.scale)
       for (std::size_t i = 0; i < r->measures.size() && i < scale->rows.size(); ++i) {
         const Reading& m = r->measures[i];
@@ -108,12 +124,15 @@ std::vector<CheckLine> series_check_lines(const SeriesWindow& w, const aufnahme:
         std::string mm = shortest_text(m.mm);
         std::replace(mm.begin(), mm.end(), '.', ',');
         const std::string deviation =
-            row.error ? " · " + grundlage::text::decimal_comma(*row.error, 1, grundlage::text::Zeros::keep, true) + " mm"
-                      : "";
+            row.error
+                ? " · " + grundlage::text::decimal_comma(*row.error, 1, grundlage::text::Zeros::keep, true) +
+                      " mm"
+                : "";
         out.push_back({std::string(reading_role_text(m.purpose)) + " · " + std::to_string(m.ends[0]) + "–" +
-                           std::to_string(m.ends[1]) + " · " + mm + " mm · " + row.status + deviation + " · " +
-                           m.evidence,
-                       row.warning ? Tone::red : Tone::grey, 13});
+                           std::to_string(m.ends[1]) + " · " + mm + " mm · " + row.status + deviation +
+                           " · " + m.evidence,
+                       row.warning ? Tone::red : Tone::grey,
+                       13});
       }
   }
   if (before && before->depth) {
@@ -132,13 +151,16 @@ std::vector<CheckLine> series_check_lines(const SeriesWindow& w, const aufnahme:
         }
         out.push_back({"Entfällt im Feldbuch · " + m.evidence + " · " + std::to_string(m.ends[0]) + "–" +
                            std::to_string(m.ends[1]) + " · " + mm + " mm",
-                       Tone::red, 13});
+                       Tone::red,
+                       13});
       }
     }
-    out.push_back({std::string(s.depth ? "Der bisherige Raumstand wird ersetzt." : "Die bisherige Raumtiefe entfällt.") +
+    out.push_back({std::string(s.depth ? "Der bisherige Raumstand wird ersetzt."
+                                       : "Die bisherige Raumtiefe entfällt.") +
                        " Bisher " + std::to_string(old.model.poses.size()) + " Kameras und " +
                        std::to_string(old.model.points.size()) + " Punkte.",
-                   Tone::red, 12});
+                   Tone::red,
+                   12});
   }
   std::uint64_t removed = 0;
   for (const Link& l : s.links) removed += l.removed.positions.size();
@@ -147,7 +169,8 @@ std::vector<CheckLine> series_check_lines(const SeriesWindow& w, const aufnahme:
                                                   : std::to_string(removed) + " Punktpaare manuell verworfen";
   out.push_back({removed_text + ". Kameraprofil · " + s.profile.value_or("offen"), Tone::grey, 12});
   if (s.more)
-    out.push_back({"Der Ausschnitt umfasst nur die ersten 60 Bilder ab der gewählten Startzeit.", Tone::red, 12});
+    out.push_back(
+        {"Der Ausschnitt umfasst nur die ersten 60 Bilder ab der gewählten Startzeit.", Tone::red, 12});
   for (std::size_t i = 0; i < s.frames.size(); ++i) {
     const Observation& f = s.frames[i];
     if (!f.reason) continue;
@@ -161,7 +184,9 @@ std::vector<CheckLine> series_check_lines(const SeriesWindow& w, const aufnahme:
       for (const auto& o : w.open_series->originals)
         if (o.fingerprint == f.file) where = o.source.name;
     }
-    out.push_back({std::string(number) + " · " + where + " · " + std::string(rejection_text(*f.reason)), Tone::grey, 12});
+    out.push_back({std::string(number) + " · " + where + " · " + std::string(rejection_text(*f.reason)),
+                   Tone::grey,
+                   12});
   }
   for (const Link& l : s.links) {
     std::string discarded;
@@ -176,7 +201,8 @@ std::vector<CheckLine> series_check_lines(const SeriesWindow& w, const aufnahme:
     }
     out.push_back({"Bild " + std::to_string(l.left + 1) + " → " + std::to_string(l.right + 1) + "    " +
                        std::to_string(active_pairs(l)) + " aktive Paare" + discarded,
-                   Tone::grey, 13});
+                   Tone::grey,
+                   13});
   }
   std::set<std::string> stored;
   for (const auto& study : project_media)
@@ -186,10 +212,13 @@ std::vector<CheckLine> series_check_lines(const SeriesWindow& w, const aufnahme:
   std::uint64_t bytes = 0;
   for (const auto& o : w.open_series->originals)
     if (!stored.contains(o.fingerprint) && counted.insert(o.fingerprint).second) bytes += o.capture.bytes;
-  out.push_back({grundlage::text::decimal_comma(static_cast<double>(bytes) / 1048576.0, 2) +
-                     " MiB neue Originaldateien im lokalen Datenordner. Die Originale umfassen auch ausgelassene "
-                     "Bilder und bei Video die gesamte Datei. Keine Änderung der Bauteile.",
-                 Tone::grey, 12, 8});
+  out.push_back(
+      {grundlage::text::decimal_comma(static_cast<double>(bytes) / 1048576.0, 2) +
+           " MiB neue Originaldateien im lokalen Datenordner. Die Originale umfassen auch ausgelassene "
+           "Bilder und bei Video die gesamte Datei. Keine Änderung der Bauteile.",
+       Tone::grey,
+       12,
+       8});
   return out;
 }
 

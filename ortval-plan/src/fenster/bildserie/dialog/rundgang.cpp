@@ -8,9 +8,13 @@ namespace {
 
 using grundlage::fail;
 
-void reset_window(SeriesWindow& w, const app::EditorState& state) { w = open_series_window(state); }
+void reset_window(SeriesWindow& w, const app::EditorState& state) {
+  w = open_series_window(state);
+}
 
-grundlage::Result<SeriesState> example() { return load_window_example(grundlage::new_cancel_flag()); }
+grundlage::Result<SeriesState> example() {
+  return load_window_example(grundlage::new_cancel_flag());
+}
 
 grundlage::Result<void> with_camera_path(SeriesState& s) {
   auto path = compute_camera_path(s, grundlage::new_cancel_flag());
@@ -26,7 +30,8 @@ grundlage::Result<void> adjusted_and_measured(SeriesState& s) {
   auto measures = load_test_measures(*s.selection.depth);
   if (!measures) return std::unexpected(measures.error());
   Reconstruction& r = *s.selection.depth;
-  auto solved = set_image_measures(r, duzurazoruz::raumlage::evaluate_visibility(r.model), std::move(*measures));
+  auto solved =
+      set_image_measures(r, duzurazoruz::raumlage::evaluate_visibility(r.model), std::move(*measures));
   if (!solved) return std::unexpected(solved.error());
   return {};
 }
@@ -70,7 +75,9 @@ grundlage::Result<void> run_series_tour_station(SeriesWindow& w, const app::Edit
       return {};
     }
     case 35:
-    case 37: w.checking = true; return {};
+    case 37:
+      w.checking = true;
+      return {};
     case 36: {
       w.checking = false;
       if (!w.open_series) return fail("Bildfolge fehlt.");
@@ -78,7 +85,8 @@ grundlage::Result<void> run_series_tour_station(SeriesWindow& w, const app::Edit
       if (auto ok = adjusted_and_measured(copy); !ok) return ok;
       install_changed(w, std::move(copy));
       w.mode = SeriesPage::adjustment;
-      set_series_notice(w, false, "Bildabweichungen, Maßbelege und offene Kontrollen vor der Übernahme prüfen.");
+      set_series_notice(
+          w, false, "Bildabweichungen, Maßbelege und offene Kontrollen vor der Übernahme prüfen.");
       return {};
     }
     case 40: {
@@ -106,7 +114,8 @@ grundlage::Result<void> run_series_tour_station(SeriesWindow& w, const app::Edit
         if (const auto proof = best_cell_proof(*view.map->check, *view.picked)) view.counter = proof->image;
       return {};
     }
-    default: return {};
+    default:
+      return {};
   }
 }
 

@@ -7,6 +7,7 @@
 namespace ortval::bildserie {
 
 // Stations 28–31, 34–37, 40 and 41; any other number does nothing. The first failing step's text.
-grundlage::Result<void> run_series_tour_station(SeriesWindow& window, const app::EditorState& state, int station);
+grundlage::Result<void> run_series_tour_station(SeriesWindow& window, const app::EditorState& state,
+                                                int station);
 
 }  // namespace ortval::bildserie

@@ -8,12 +8,12 @@
 
 #include "ortval-plan/src/fenster/analyse/teile/bindung.hpp"
 #include "ortval-plan/src/fenster/aufnahme/dialog/panel_rows.hpp"
-#include "ortval-plan/src/zustand/app/project.hpp"
 #include "ortval-plan/src/fenster/bindungen/fenster/slot_row.hpp"
 #include "ortval-plan/src/fenster/flaeche/malen.hpp"
 #include "ortval-plan/src/modell/gebaeude/modell/levels.hpp"
-#include "ortval-plan/src/zustand/app/zustand/state.hpp"
 #include "ortval-plan/src/modell/gebaeude/modell/model.hpp"
+#include "ortval-plan/src/zustand/app/project.hpp"
+#include "ortval-plan/src/zustand/app/zustand/state.hpp"
 
 namespace ortval::bindungen {
 namespace {
@@ -27,9 +27,15 @@ const ImVec4 secondary(80 / 255.0f, 101 / 255.0f, 123 / 255.0f, 1);
 const ImVec4 error_red(174 / 255.0f, 54 / 255.0f, 34 / 255.0f, 1);
 const ImVec4 accent_b(0, 120 / 255.0f, 140 / 255.0f, 1);
 
-bool pickable(Kind k) { return k == Kind::wall || k == Kind::line || k == Kind::door || k == Kind::window; }
-bool shown_in_box(Kind k) { return pickable(k) || k == Kind::dim; }
-bool distance_mode(BindingMode m) { return m == BindingMode::read || m == BindingMode::fixed; }
+bool pickable(Kind k) {
+  return k == Kind::wall || k == Kind::line || k == Kind::door || k == Kind::window;
+}
+bool shown_in_box(Kind k) {
+  return pickable(k) || k == Kind::dim;
+}
+bool distance_mode(BindingMode m) {
+  return m == BindingMode::read || m == BindingMode::fixed;
+}
 
 const Item* find(const Items& items, std::uint32_t id) {
   auto it = std::find_if(items.begin(), items.end(), [&](const Item& i) { return i.id == id; });
@@ -46,7 +52,9 @@ void remeasure(PendingBinding& p, const Items& items, const Model& model) {
   if (auto m = measure_pending_binding(p, items, model)) p.target = std::abs(m->d) * 1000.0;
 }
 
-std::size_t active_storey(const Model& model) { return model.house ? std::size_t(model.house->active) : 0; }
+std::size_t active_storey(const Model& model) {
+  return model.house ? std::size_t(model.house->active) : 0;
+}
 
 void draw_binding_canvas(BindingsWindow& w, const Items& working, const Model& model,
                          const BindingPreview* preview, float height) {
@@ -69,13 +77,16 @@ void draw_binding_canvas(BindingsWindow& w, const Items& working, const Model& m
     const char* text = "Zuerst Wände oder Linien zeichnen.";
     ImGui::SetWindowFontScale(14.0f / ImGui::GetFont()->FontSize);
     const ImVec2 ts = ImGui::CalcTextSize(text);
-    draw->AddText(ImGui::GetFont(), 14, ImVec2(at.x + (size.x - ts.x) / 2, at.y + (size.y - ts.y) / 2),
-                  ImGui::GetColorU32(secondary), text);
+    draw->AddText(ImGui::GetFont(),
+                  14,
+                  ImVec2(at.x + (size.x - ts.x) / 2, at.y + (size.y - ts.y) / 2),
+                  ImGui::GetColorU32(secondary),
+                  text);
     ImGui::SetWindowFontScale(1.0f);
     return;
   }
-  const double scale = std::max(std::min((size.x - 72) / std::max(x1 - x0, 0.5), (size.y - 79) / std::max(y1 - y0, 0.5)),
-                                0.0001);
+  const double scale = std::max(
+      std::min((size.x - 72) / std::max(x1 - x0, 0.5), (size.y - 79) / std::max(y1 - y0, 0.5)), 0.0001);
   const float ox = float(at.x + size.x / 2 - (x0 + x1) / 2 * scale);
   const float oy = float(at.y + size.y / 2 - (y0 + y1) / 2 * scale);
   auto screen = [&](gebaeude::Pt p) { return ImVec2(float(ox + p.x * scale), float(oy + p.y * scale)); };
@@ -110,7 +121,9 @@ void draw_binding_canvas(BindingsWindow& w, const Items& working, const Model& m
       for (float s = 0; s < len; s += 8) {
         const float e = std::min(s + 4, len);
         draw->AddLine(ImVec2(a.x + (b.x - a.x) * s / len, a.y + (b.y - a.y) * s / len),
-                      ImVec2(a.x + (b.x - a.x) * e / len, a.y + (b.y - a.y) * e / len), colour_existing, 1.25f);
+                      ImVec2(a.x + (b.x - a.x) * e / len, a.y + (b.y - a.y) * e / len),
+                      colour_existing,
+                      1.25f);
       }
     }
 
@@ -130,21 +143,29 @@ void draw_binding_canvas(BindingsWindow& w, const Items& working, const Model& m
     draw->AddCircleFilled(s, 3, IM_COL32(255, 255, 255, 255));
     draw->AddCircle(s, 3, c, 0, 1.6f);
     const float side = is_a ? -1.0f : 1.0f;
-    draw->AddText(ImGui::GetFont(), 11.5f,
-                  ImVec2(s.x + 19 * d.x + 13 * side * -d.y, s.y + 19 * d.y + 13 * side * d.x), c, is_a ? "A" : "B");
+    draw->AddText(ImGui::GetFont(),
+                  11.5f,
+                  ImVec2(s.x + 19 * d.x + 13 * side * -d.y, s.y + 19 * d.y + 13 * side * d.x),
+                  c,
+                  is_a ? "A" : "B");
   };
   marker(w.pending.a_item, w.pending.a_feature, true);
   marker(w.pending.b_item, w.pending.b_feature, false);
 
   const bool next_a = w.next == NextPick::a;
-  draw->AddText(ImGui::GetFont(), 12, ImVec2(at.x + 12, at.y + 15), next_a ? colour_a : colour_b,
+  draw->AddText(ImGui::GetFont(),
+                12,
+                ImVec2(at.x + 12, at.y + 15),
+                next_a ? colour_a : colour_b,
                 next_a ? "A · Bezug wählen" : "B · Folgebauteil wählen");
   if (preview) {
     const std::string summary = change_summary(*preview);
-    draw->AddText(ImGui::GetFont(), 11.5f, ImVec2(at.x + 12, at.y + size.y - 14 - 11.5f), colour_b, summary.c_str());
+    draw->AddText(
+        ImGui::GetFont(), 11.5f, ImVec2(at.x + 12, at.y + size.y - 14 - 11.5f), colour_b, summary.c_str());
   }
   if (clicked && hovered)
-    if (const Item* it = find(working, *hovered)) pick_item_for_binding(w.pending, w.next, *it, working, model);
+    if (const Item* it = find(working, *hovered))
+      pick_item_for_binding(w.pending, w.next, *it, working, model);
 }
 
 void feature_selector(const char* id, std::uint32_t item, AnchorFeature& feature, PendingBinding& p,
@@ -152,7 +173,10 @@ void feature_selector(const char* id, std::uint32_t item, AnchorFeature& feature
   const Item* it = find(working, item);
   if (!it || !distance_mode(p.mode)) return;
   ImGui::PushID(id);
-  for (AnchorFeature f : {AnchorFeature::axis, AnchorFeature::minus, AnchorFeature::plus, AnchorFeature::start,
+  for (AnchorFeature f : {AnchorFeature::axis,
+                          AnchorFeature::minus,
+                          AnchorFeature::plus,
+                          AnchorFeature::start,
                           AnchorFeature::end}) {
     if (!feature_offered(it->kind, f)) continue;
     const std::string label(feature_label(it->kind, f));
@@ -171,7 +195,8 @@ void draw_binding_panel(BindingsWindow& w, const Items& working, const Model& mo
   PendingBinding& p = w.pending;
   for (BindingMode m : {BindingMode::read, BindingMode::fixed, BindingMode::parallel, BindingMode::square}) {
     const std::string label(mode_label(m));
-    if (ImGui::Selectable(label.c_str(), p.mode == m, 0, ImVec2(ImGui::CalcTextSize(label.c_str()).x + 6, 0)) &&
+    if (ImGui::Selectable(
+            label.c_str(), p.mode == m, 0, ImVec2(ImGui::CalcTextSize(label.c_str()).x + 6, 0)) &&
         p.mode != m) {
       p.mode = m;
       if (!distance_mode(m)) p.a_feature = p.b_feature = AnchorFeature::axis;
@@ -194,18 +219,20 @@ void draw_binding_panel(BindingsWindow& w, const Items& working, const Model& mo
       ImGui::SameLine();
       const double lo = 1, hi = 100000000;
       ImGui::SetNextItemWidth(140);
-      ImGui::DragScalar("##soll", ImGuiDataType_Double, &p.target, 2.0f, &lo, &hi, "%.0f mm",
-                        ImGuiSliderFlags_AlwaysClamp);
+      ImGui::DragScalar(
+          "##soll", ImGuiDataType_Double, &p.target, 2.0f, &lo, &hi, "%.0f mm", ImGuiSliderFlags_AlwaysClamp);
     }
     analyse::show_binding_dimension_line(p);
     ImGui::PushStyleColor(ImGuiCol_Text, secondary);
-    ImGui::TextWrapped("%s", p.mode == BindingMode::fixed
-                                 ? "A bleibt Bezug. B folgt dem Sollmaß mit Türen und angeschlossenen Wänden."
-                                 : "Das Maß folgt beiden Bezügen. Die Geometrie bleibt unverändert.");
+    ImGui::TextWrapped("%s",
+                       p.mode == BindingMode::fixed
+                           ? "A bleibt Bezug. B folgt dem Sollmaß mit Türen und angeschlossenen Wänden."
+                           : "Das Maß folgt beiden Bezügen. Die Geometrie bleibt unverändert.");
     ImGui::PopStyleColor();
   } else {
     ImGui::PushStyleColor(ImGuiCol_Text, secondary);
-    ImGui::TextWrapped("B dreht sich um seinen Anfang. Seine Länge bleibt erhalten. Verbundene Endpunkte folgen.");
+    ImGui::TextWrapped(
+        "B dreht sich um seinen Anfang. Seine Länge bleibt erhalten. Verbundene Endpunkte folgen.");
     ImGui::PopStyleColor();
   }
   if (p.editing) {
@@ -218,7 +245,6 @@ void draw_binding_panel(BindingsWindow& w, const Items& working, const Model& mo
   }
   ImGui::PopStyleVar();
 }
-
 
 }  // namespace
 
@@ -250,7 +276,8 @@ std::vector<const Link*> active_storey_bindings(const Items& working, const Mode
 std::string change_summary(const BindingPreview& preview) {
   std::vector<std::string> labels;
   for (std::uint32_t id : preview.changed)
-    if (const Item* it = find(preview.working, id); it && it->kind != Kind::dim) labels.push_back(item_short_label(*it));
+    if (const Item* it = find(preview.working, id); it && it->kind != Kind::dim)
+      labels.push_back(item_short_label(*it));
   if (labels.empty()) return "Bauteile unverändert";
   if (labels.size() > 6) return std::to_string(labels.size()) + " Bauteile geändert";
   std::string text = "Geändert";
@@ -262,8 +289,8 @@ bool sample_shortcut_offered(const Items& working) {
   const Item* w7 = find(working, 7);
   const Item* w8 = find(working, 8);
   auto near = [](double a, double b) { return std::abs(a - b) <= link_tolerance; };
-  return w7 && w7->kind == Kind::wall && near(w7->a.x, 8) && near(w7->a.y, 3.25) && w8 && w8->kind == Kind::wall &&
-         near(w8->a.x, 0) && near(w8->b.x, 7.2) && near(w8->a.y, 4.75);
+  return w7 && w7->kind == Kind::wall && near(w7->a.x, 8) && near(w7->a.y, 3.25) && w8 &&
+         w8->kind == Kind::wall && near(w8->a.x, 0) && near(w8->b.x, 7.2) && near(w8->a.y, 4.75);
 }
 
 namespace {
@@ -288,7 +315,9 @@ void take_sample_shortcut(PendingBinding& pending, NextPick& next, const Model& 
 
 }  // namespace
 
-void take_sample_shortcut(BindingsWindow& w, const Model& model) { take_sample_shortcut(w.pending, w.next, model); }
+void take_sample_shortcut(BindingsWindow& w, const Model& model) {
+  take_sample_shortcut(w.pending, w.next, model);
+}
 
 void draw_bindings_header_actions(bool& close, const Items& working, PendingBinding& pending, NextPick& next,
                                   const Model& model) {
@@ -300,12 +329,13 @@ void draw_bindings_header_actions(bool& close, const Items& working, PendingBind
 }
 
 void show_binding_list_rows(const std::vector<const Link*>& listed, const Items& working, const Model& model,
-                   PendingBinding& pending, NextPick& next) {
-  for (const Link* l : listed) analyse::show_binding_row(*l, binding_list_label(*l, working), pending, next, working, model);
+                            PendingBinding& pending, NextPick& next) {
+  for (const Link* l : listed)
+    analyse::show_binding_row(*l, binding_list_label(*l, working), pending, next, working, model);
 }
 
-void binding_status_card(const std::string& status, const grundlage::Result<BindingPreview>& preview, bool possible,
-                         BindingMode mode, bool remove) {
+void binding_status_card(const std::string& status, const grundlage::Result<BindingPreview>& preview,
+                         bool possible, BindingMode mode, bool remove) {
   aufnahme::BindingProposal p;
   if (!status.empty()) {
     p.error = status;
@@ -320,8 +350,8 @@ void binding_status_card(const std::string& status, const grundlage::Result<Bind
   aufnahme::show_status_lines(aufnahme::binding_proposal_status(p));
 }
 
-void bindings_apply_buttons(bool possible, const PendingBinding& pending, const PendingBinding& at_start, bool& accept,
-                            bool& close) {
+void bindings_apply_buttons(bool possible, const PendingBinding& pending, const PendingBinding& at_start,
+                            bool& accept, bool& close) {
   ImGui::BeginDisabled(!possible || !(pending == at_start));
   if (ImGui::Button("Übernehmen", ImVec2(158, 0))) accept = true;
   ImGui::EndDisabled();
@@ -365,7 +395,8 @@ void show_bindings_window(BindingsWindow& w, const Items& working, const Model& 
   if (listed.empty()) {
     ImGui::SetWindowFontScale(12.0f / ImGui::GetFont()->FontSize);
     ImGui::PushStyleColor(ImGuiCol_Text, secondary);
-    ImGui::TextWrapped("Bauteile im Plan anklicken oder rechts wählen. Die gestrichelte Linie zeigt den Bestand.");
+    ImGui::TextWrapped(
+        "Bauteile im Plan anklicken oder rechts wählen. Die gestrichelte Linie zeigt den Bestand.");
     ImGui::PopStyleColor();
     ImGui::SetWindowFontScale(1.0f);
   } else {
@@ -381,8 +412,14 @@ void show_bindings_window(BindingsWindow& w, const Items& working, const Model& 
 
   const bool possible = shown && (!gebaeude::same_items(shown->working, working) ||
                                   !gebaeude::models_equal(shown->model, model));
-  bindings_bottom_row(ImGui::GetContentRegionAvail().x, w.pending, w.status, preview, possible, at_start,
-                      w.accept_requested, w.close_requested);
+  bindings_bottom_row(ImGui::GetContentRegionAvail().x,
+                      w.pending,
+                      w.status,
+                      preview,
+                      possible,
+                      at_start,
+                      w.accept_requested,
+                      w.close_requested);
   ImGui::PopStyleVar();
 }
 
@@ -398,11 +435,14 @@ bool accept_bindings_window(BindingsWindow& w, app::EditorState& state) {
     w.status = preview.error().text;
     return false;
   }
-  if (gebaeude::same_items(preview->working, state.items) && gebaeude::models_equal(preview->model, state.model)) {
+  if (gebaeude::same_items(preview->working, state.items) &&
+      gebaeude::models_equal(preview->model, state.model)) {
     w.status = "Noch keine Änderung.";
     return false;
   }
-  if (auto ok = app::commit_model_change(state, std::move(preview->working), std::move(preview->model), false); !ok) {
+  if (auto ok =
+          app::commit_model_change(state, std::move(preview->working), std::move(preview->model), false);
+      !ok) {
     w.status = ok.error().text;
     return false;
   }

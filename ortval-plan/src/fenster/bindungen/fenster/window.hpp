@@ -6,8 +6,8 @@
 #include <string>
 #include <vector>
 
-#include "ortval-plan/src/zustand/app/zustand/state_fwd.hpp"
 #include "ortval-plan/src/dienste/bindungen/entwurf/pending.hpp"
+#include "ortval-plan/src/zustand/app/zustand/state_fwd.hpp"
 
 namespace ortval::bindungen {
 
@@ -49,13 +49,13 @@ void show_binding_list_rows(const std::vector<const Link*>& listed, const Items&
 
 // The status message alone; else the preview's message with "Der Plan bleibt unverändert."; else
 // "Geprüft   ·   B03   ·   Fest" ("Wird entfernt", "Unverändert") with the note on the joint adoption.
-void binding_status_card(const std::string& status, const grundlage::Result<BindingPreview>& preview, bool possible,
-                         BindingMode mode, bool remove);
+void binding_status_card(const std::string& status, const grundlage::Result<BindingPreview>& preview,
+                         bool possible, BindingMode mode, bool remove);
 
 // "Übernehmen", enabled while accept is possible and the pending binding kept still this frame, and
 // "Verwerfen".
-void bindings_apply_buttons(bool possible, const PendingBinding& pending, const PendingBinding& at_start, bool& accept,
-                            bool& close);
+void bindings_apply_buttons(bool possible, const PendingBinding& pending, const PendingBinding& at_start,
+                            bool& accept, bool& close);
 
 // The status card in the left (width − 302) points, the two buttons on the right.
 void bindings_bottom_row(float width, const PendingBinding& pending, const std::string& status,

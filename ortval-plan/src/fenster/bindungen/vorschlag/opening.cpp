@@ -27,11 +27,19 @@ const Item* first_with_id(const app::Items& items, std::uint32_t id) {
   return it == items.end() ? nullptr : &*it;
 }
 
-bool is_opening(const Item& i) { return i.kind == Kind::door || i.kind == Kind::window; }
-bool is_eligible(const Item& i) { return i.kind == Kind::wall || i.kind == Kind::line || is_opening(i); }
-bool is_stroke(const Item& i) { return i.kind == Kind::wall || i.kind == Kind::line; }
+bool is_opening(const Item& i) {
+  return i.kind == Kind::door || i.kind == Kind::window;
+}
+bool is_eligible(const Item& i) {
+  return i.kind == Kind::wall || i.kind == Kind::line || is_opening(i);
+}
+bool is_stroke(const Item& i) {
+  return i.kind == Kind::wall || i.kind == Kind::line;
+}
 
-AnchorFeature default_feature(const Item& i) { return is_opening(i) ? AnchorFeature::start : AnchorFeature::axis; }
+AnchorFeature default_feature(const Item& i) {
+  return is_opening(i) ? AnchorFeature::start : AnchorFeature::axis;
+}
 
 gebaeude::Pt unit_direction(const Item& i) {
   const double dx = i.b.x - i.a.x, dy = i.b.y - i.a.y;
@@ -61,11 +69,13 @@ bool edit_open(const app::EditorState& s) {
 bool has_binding_example(const app::Items& items) {
   const Item* w7 = first_with_id(items, 7);
   const Item* w8 = first_with_id(items, 8);
-  return w7 && w7->kind == Kind::wall && std::hypot(w7->a.x - 8.0, w7->a.y - 3.25) <= example_tolerance && w8 &&
-         w8->kind == Kind::wall && std::abs(w8->a.x) < example_tolerance && std::abs(w8->b.x - 7.2) < example_tolerance;
+  return w7 && w7->kind == Kind::wall && std::hypot(w7->a.x - 8.0, w7->a.y - 3.25) <= example_tolerance &&
+         w8 && w8->kind == Kind::wall && std::abs(w8->a.x) < example_tolerance &&
+         std::abs(w8->b.x - 7.2) < example_tolerance;
 }
 
-PendingBinding default_binding_for_selection(const app::Items& items, const std::vector<std::uint32_t>& selected) {
+PendingBinding default_binding_for_selection(const app::Items& items,
+                                             const std::vector<std::uint32_t>& selected) {
   PendingBinding p;
   const Item* a = nullptr;
   for (std::uint32_t id : selected)
@@ -143,12 +153,15 @@ void open_dimension_bindings(app::EditorState& s) {
         pending = binding_from_existing(l, s.items);
         break;
       }
-  if (!pending && has_binding_example(s.items) && (selected.empty() || (selected.size() == 1 && selected[0] == 18)))
+  if (!pending && has_binding_example(s.items) &&
+      (selected.empty() || (selected.size() == 1 && selected[0] == 18)))
     pending = example_binding();
   if (!pending) pending = default_binding_for_selection(s.items, selected);
-  if (auto m = bindungen::measure_pending_binding(*pending, s.items, s.model)) pending->target = std::abs(m->d) * 1000.0;
+  if (auto m = bindungen::measure_pending_binding(*pending, s.items, s.model))
+    pending->target = std::abs(m->d) * 1000.0;
 
-  auto window = std::make_shared<bindungen::BindingsWindow>(bindungen::open_bindings_window(s.items, s.model));
+  auto window =
+      std::make_shared<bindungen::BindingsWindow>(bindungen::open_bindings_window(s.items, s.model));
   window->pending = *pending;
   window->next = bindungen::NextPick::b;
   s.dialogs.bindings_window = std::move(window);

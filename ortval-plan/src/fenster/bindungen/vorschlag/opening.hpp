@@ -5,9 +5,9 @@
 #include <cstdint>
 #include <vector>
 
-#include "ortval-plan/src/zustand/app/zustand/state_fwd.hpp"
 #include "ortval-plan/src/daten/bindungen/link.hpp"
 #include "ortval-plan/src/dienste/bindungen/entwurf/pending.hpp"
+#include "ortval-plan/src/zustand/app/zustand/state_fwd.hpp"
 
 namespace ortval::kontrolle {
 

@@ -12,12 +12,12 @@
 
 #include "Grundlage/text/plain_text.hpp"
 #include "ortval-plan/src/daten/projekt/book.hpp"
-#include "ortval-plan/src/modell/buero/befehl/befehl.hpp"
 #include "ortval-plan/src/fenster/dialog/pieces/forms.hpp"
 #include "ortval-plan/src/fenster/dialog/pieces/output_shell.hpp"
 #include "ortval-plan/src/fenster/eingabezeilen/felder.hpp"
-#include "ortval-plan/src/zustand/app/zustand/state.hpp"
+#include "ortval-plan/src/modell/buero/befehl/befehl.hpp"
 #include "ortval-plan/src/modell/gebaeude/modell/model.hpp"
+#include "ortval-plan/src/zustand/app/zustand/state.hpp"
 
 namespace ortval::buero {
 
@@ -32,7 +32,9 @@ constexpr const char* formats[] = {"A3", "A2", "A1"};
 constexpr std::uint32_t scales[] = {20, 50, 100, 200};
 constexpr std::string_view template_filter = "ORTVAL.profil";
 
-std::string_view pick(bool italian, std::string_view german, std::string_view it) { return italian ? it : german; }
+std::string_view pick(bool italian, std::string_view german, std::string_view it) {
+  return italian ? it : german;
+}
 
 const char* entry(const char* const* list, std::size_t size, std::uint64_t index) {
   return index < size ? list[index] : "?";
@@ -65,23 +67,30 @@ void show_profile_page(OfficeDialogState& d, const OfficeFileDialogs& dialogs) {
   show_stamp_grid(d);
   dialog_pieces::heading(pick(it, "Eigene Mindestwerte", "Minimi del progetto"), 16);
   show_target_grid(d);
-  dialog_pieces::coloured_text(pick(it, "0 schaltet den Vergleich aus. Modell und IFC bleiben in m.",
+  dialog_pieces::coloured_text(pick(it,
+                                    "0 schaltet den Vergleich aus. Modell und IFC bleiben in m.",
                                     "0 disattiva il confronto. Modello e IFC restano in m."),
-                               12, kSecondary);
+                               12,
+                               kSecondary);
   if (auto line = template_targets_line(d)) {
     dialog_pieces::coloured_text(*line, 13, dialog_pieces::kInk);
-    if (dialog_pieces::plain_choice_button(pick(it, "Auch diese Ziele vorschlagen", "Proponi anche questi valori"))) {
+    if (dialog_pieces::plain_choice_button(
+            pick(it, "Auch diese Ziele vorschlagen", "Proponi anche questi valori"))) {
       d.meta.door_mm = d.loaded->door_mm;
       d.meta.sill_mm = d.loaded->sill_mm;
     }
   }
-  const bool save = dialog_pieces::plain_choice_button(pick(it, "Als Bürovorlage speichern …", "Salva modello locale …"));
+  const bool save =
+      dialog_pieces::plain_choice_button(pick(it, "Als Bürovorlage speichern …", "Salva modello locale …"));
   if (ImGui::IsItemHovered())
-    ImGui::SetTooltip("%s", pick(it, "Nur Region, Einheit, Sprache, Kürzel, Format, Maßstab und Ziele",
-                                 "Solo regione, unità, lingua, autore, formato, scala e obiettivi")
-                                .data());
+    ImGui::SetTooltip("%s",
+                      pick(it,
+                           "Nur Region, Einheit, Sprache, Kürzel, Format, Maßstab und Ziele",
+                           "Solo regione, unità, lingua, autore, formato, scala e obiettivi")
+                          .data());
   if (save && dialogs.save)
-    if (auto path = dialogs.save(template_filter, "json", "Studio.ortval-profil.json")) save_office_template(d, *path);
+    if (auto path = dialogs.save(template_filter, "json", "Studio.ortval-profil.json"))
+      save_office_template(d, *path);
 }
 
 void show_source_page(OfficeDialogState& d, std::size_t i) {
@@ -89,19 +98,23 @@ void show_source_page(OfficeDialogState& d, std::size_t i) {
   dialog_pieces::heading(i == 0 ? pick(it, "Türrohöffnung", "Foro grezzo porta")
                                 : pick(it, "Brüstung ab Fertigboden", "Davanzale da pavimento finito"),
                          17);
-  dialog_pieces::coloured_text(pick(it, "Regelhinweis · unbestätigter Quellenentwurf",
+  dialog_pieces::coloured_text(pick(it,
+                                    "Regelhinweis · unbestätigter Quellenentwurf",
                                     "Nota tecnica · bozza della fonte da verificare"),
-                               13, kAccent);
+                               13,
+                               kAccent);
   ImGui::PushID(static_cast<int>(i));
   show_source_fields(d.office.references[i], it);
   ImGui::PopID();
   dialog_pieces::coloured_text(
       pick(it,
-           "Die Angaben werden als Notiz gespeichert. Quelle, Lizenz, Prüffälle und Zuständigkeit sind durch eine "
+           "Die Angaben werden als Notiz gespeichert. Quelle, Lizenz, Prüffälle und Zuständigkeit sind durch "
+           "eine "
            "örtliche Fachperson zu klären.",
            "Dati salvati come appunti. Un tecnico locale deve verificare fonte, licenza, casi di prova e "
            "responsabilità."),
-      12, kSecondary);
+      12,
+      kSecondary);
 }
 
 void separator_6() {
@@ -219,8 +232,14 @@ bool labelled_choice(const char* id, std::string_view label, std::size_t& index,
 }
 
 void show_source_fields(Source& source, bool italian) {
-  eingabezeilen::RuleSource fields{source.jurisdiction, source.source, source.licence, source.edition,
-                                   source.start,        source.end,    source.exceptions, source.role};
+  eingabezeilen::RuleSource fields{source.jurisdiction,
+                                   source.source,
+                                   source.licence,
+                                   source.edition,
+                                   source.start,
+                                   source.end,
+                                   source.exceptions,
+                                   source.role};
   eingabezeilen::rule_source_form(fields, italian);
   source = Source{fields[0], fields[1], fields[2], fields[3], fields[4], fields[5], fields[6], fields[7]};
 }
@@ -234,8 +253,8 @@ void show_plan_stamp_preview(const ausgabe::Meta& meta) {
   });
 }
 
-void show_office_columns(OfficeDialogState& d, const OfficeFileDialogs& dialogs, const app::EditorState* editor,
-                         float height) {
+void show_office_columns(OfficeDialogState& d, const OfficeFileDialogs& dialogs,
+                         const app::EditorState* editor, float height) {
   if (!ImGui::BeginTable("buero-spalten", 2, ImGuiTableFlags_NoSavedSettings)) return;
   const float column = std::max(40.0f, height - 179);
   ImGui::TableNextRow();
@@ -258,11 +277,16 @@ std::vector<std::string> office_change_lines(const OfficeDialogState& d) {
   const bool it = d.italian;
   const Office& unit = d.base_office;  // both sides of a target in the base unit
   auto scale = [](std::uint32_t s) { return "1:" + std::to_string(s); };
-  const std::string_view labels[] = {pick(it, "Land", "Paese"),         pick(it, "Region", "Territorio"),
-                                     pick(it, "Einheit", "Unità"),      pick(it, "Sprache", "Lingua"),
-                                     pick(it, "Bearbeitung", "Autore"), pick(it, "Plan", "Tavola"),
-                                     pick(it, "Index", "Indice"),       pick(it, "Format", "Formato"),
-                                     pick(it, "Maßstab", "Scala"),      pick(it, "Türöffnung", "Foro porta"),
+  const std::string_view labels[] = {pick(it, "Land", "Paese"),
+                                     pick(it, "Region", "Territorio"),
+                                     pick(it, "Einheit", "Unità"),
+                                     pick(it, "Sprache", "Lingua"),
+                                     pick(it, "Bearbeitung", "Autore"),
+                                     pick(it, "Plan", "Tavola"),
+                                     pick(it, "Index", "Indice"),
+                                     pick(it, "Format", "Formato"),
+                                     pick(it, "Maßstab", "Scala"),
+                                     pick(it, "Türöffnung", "Foro porta"),
                                      pick(it, "Brüstung", "Davanzale")};
   auto values = [&](const ausgabe::Meta& m, const Office& o) {
     return std::array<std::string, 11>{o.country,
@@ -281,16 +305,19 @@ std::vector<std::string> office_change_lines(const OfficeDialogState& d) {
   std::vector<std::string> lines;
   for (std::size_t i = 0; i < before.size(); ++i)
     if (before[i] != after[i])
-      lines.push_back(std::string(labels[i]) + "   " + shown_or_dash(before[i]) + " → " + shown_or_dash(after[i]));
+      lines.push_back(std::string(labels[i]) + "   " + shown_or_dash(before[i]) + " → " +
+                      shown_or_dash(after[i]));
   for (std::size_t s = 0; s < 2; ++s) {
-    const std::string_view target = s == 0 ? pick(it, "Türrohöffnung", "Foro grezzo porta")
-                                           : pick(it, "Brüstung ab Fertigboden", "Davanzale da pavimento finito");
+    const std::string_view target =
+        s == 0 ? pick(it, "Türrohöffnung", "Foro grezzo porta")
+               : pick(it, "Brüstung ab Fertigboden", "Davanzale da pavimento finito");
     const auto old_rows = source_field_rows(d.base_office.references[s]);
     const auto new_rows = source_field_rows(d.office.references[s]);
     for (std::size_t f = 0; f < old_rows.size(); ++f)
       if (old_rows[f].value != new_rows[f].value)
-        lines.push_back(std::string(target) + " · " + std::string(it ? old_rows[f].italian : old_rows[f].german) +
-                        "   " + shown_or_dash(old_rows[f].value) + " → " + shown_or_dash(new_rows[f].value));
+        lines.push_back(std::string(target) + " · " +
+                        std::string(it ? old_rows[f].italian : old_rows[f].german) + "   " +
+                        shown_or_dash(old_rows[f].value) + " → " + shown_or_dash(new_rows[f].value));
   }
   return lines;
 }
@@ -302,9 +329,11 @@ std::pair<std::string, std::string> plan_stamp_lines(const ausgabe::Meta& m) {
 }
 
 std::optional<std::string> template_targets_line(const OfficeDialogState& d) {
-  if (!d.loaded || (d.loaded->door_mm == d.meta.door_mm && d.loaded->sill_mm == d.meta.sill_mm)) return std::nullopt;
+  if (!d.loaded || (d.loaded->door_mm == d.meta.door_mm && d.loaded->sill_mm == d.meta.sill_mm))
+    return std::nullopt;
   return std::string(pick(d.italian, "Ziele der Vorlage", "Obiettivi modello")) + "   " +
-         format_length_mm(d.office, d.loaded->door_mm) + " / " + format_length_mm(d.office, d.loaded->sill_mm);
+         format_length_mm(d.office, d.loaded->door_mm) + " / " +
+         format_length_mm(d.office, d.loaded->sill_mm);
 }
 
 void normalize_office_scale(OfficeDialogState& d) {
@@ -343,8 +372,9 @@ void save_office_template(OfficeDialogState& d, const std::string& path) {
     return;
   }
   auto written = write_template_file(path, template_of(d.office, d.meta));
-  d.status = written ? std::string(pick(d.italian, "Bürovorlage gespeichert", "Modello salvato")) + " · " + path
-                     : written.error().text;
+  d.status = written
+                 ? std::string(pick(d.italian, "Bürovorlage gespeichert", "Modello salvato")) + " · " + path
+                 : written.error().text;
 }
 
 bool edit_target_mm(const Office& office, std::uint32_t& value_mm) {
@@ -354,9 +384,12 @@ bool edit_target_mm(const Office& office, std::uint32_t& value_mm) {
 
 void show_office_form(OfficeDialogState& d, const OfficeFileDialogs& dialogs) {
   switch (d.page) {
-    case OfficePage::profile: return show_profile_page(d, dialogs);
-    case OfficePage::door_source: return show_source_page(d, 0);
-    case OfficePage::sill_source: return show_source_page(d, 1);
+    case OfficePage::profile:
+      return show_profile_page(d, dialogs);
+    case OfficePage::door_source:
+      return show_source_page(d, 0);
+    case OfficePage::sill_source:
+      return show_source_page(d, 1);
   }
 }
 
@@ -364,10 +397,12 @@ TargetCheck check_project_target(const gebaeude::Items& working, const gebaeude:
                                  const ausgabe::Meta& meta, int target, bool italian) {
   const bool door = target == 0;
   TargetCheck out;
-  out.heading = pick(italian, door ? "Türrohöffnung" : "Brüstung ab Fertigboden",
+  out.heading = pick(italian,
+                     door ? "Türrohöffnung" : "Brüstung ab Fertigboden",
                      door ? "Foro grezzo porta" : "Davanzale da pavimento finito");
   const double goal = door ? meta.door_mm : meta.sill_mm;
-  const std::string unknown(pick(italian, "Nicht prüfbar · Bezug oder Ziel fehlt.",
+  const std::string unknown(pick(italian,
+                                 "Nicht prüfbar · Bezug oder Ziel fehlt.",
                                  "Non verificabile · manca la misura o l'obiettivo."));
   std::size_t count = 0, under = 0, at = 0;
   bool measurable = goal > 0;
@@ -376,7 +411,8 @@ TargetCheck check_project_target(const gebaeude::Items& working, const gebaeude:
     if (!items) continue;
     for (const gebaeude::Item& item : *items) {
       if (item.kind != (door ? gebaeude::Kind::door : gebaeude::Kind::window)) continue;
-      const double value = door ? std::hypot(item.b.x - item.a.x, item.b.y - item.a.y) * 1000 : item.sill * 1000;
+      const double value =
+          door ? std::hypot(item.b.x - item.a.x, item.b.y - item.a.y) * 1000 : item.sill * 1000;
       if (!std::isfinite(value) || value < 0) {
         measurable = false;
         break;
@@ -390,7 +426,8 @@ TargetCheck check_project_target(const gebaeude::Items& working, const gebaeude:
           char number[16];
           std::snprintf(number, sizeof number, "%02u", item.id);
           out.below.push_back(std::string(door ? "T" : "F") + "-" + number + "   " +
-                              format_length_mm(model.office, value) + " < " + format_length_mm(model.office, goal));
+                              format_length_mm(model.office, value) + " < " +
+                              format_length_mm(model.office, goal));
         }
       }
     }
@@ -407,8 +444,8 @@ TargetCheck check_project_target(const gebaeude::Items& working, const gebaeude:
   return out;
 }
 
-void show_target_check(const gebaeude::Items& working, const gebaeude::Model& model, const ausgabe::Meta& meta,
-                       int target, bool italian) {
+void show_target_check(const gebaeude::Items& working, const gebaeude::Model& model,
+                       const ausgabe::Meta& meta, int target, bool italian) {
   const TargetCheck check = check_project_target(working, model, meta, target, italian);
   dialog_pieces::heading(check.heading, 14);
   dialog_pieces::coloured_text(check.summary, 12, kSecondary);
@@ -420,31 +457,43 @@ void show_office_preview(const OfficeDialogState& d, const app::EditorState* edi
   dialog_pieces::heading(pick(it, "Vorschau", "Anteprima"), 16);
   show_plan_stamp_preview(d.meta);
   const auto lines = office_change_lines(d);
-  if (lines.empty()) dialog_pieces::coloured_text(pick(it, "Unveränderter Projektstand", "Progetto invariato"), 12, kSecondary);
+  if (lines.empty())
+    dialog_pieces::coloured_text(
+        pick(it, "Unveränderter Projektstand", "Progetto invariato"), 12, kSecondary);
   for (const std::string& line : lines) dialog_pieces::coloured_text(line, 12, kAccent);
   dialog_pieces::heading(pick(it, "Projektziele · alle Ebenen", "Obiettivi · tutti i piani"), 15);
   if (editor)
     for (int target : {0, 1}) show_target_check(editor->items, editor->model, d.meta, target, it);
   dialog_pieces::heading(pick(it, "Regelhinweise · nicht prüfbar", "Regole · non verificabili"), 14);
   if (d.page != OfficePage::profile) {
-    const std::size_t open = count_open_source_fields(d.office.references[d.page == OfficePage::door_source ? 0 : 1]);
-    dialog_pieces::coloured_text(
-        it ? "Campi aperti: " + std::to_string(open) + " · conferma tecnica mancante"
-           : std::to_string(open) + " Felder offen · fachliche Bestätigung fehlt",
-        12, kSecondary);
+    const std::size_t open =
+        count_open_source_fields(d.office.references[d.page == OfficePage::door_source ? 0 : 1]);
+    dialog_pieces::coloured_text(it ? "Campi aperti: " + std::to_string(open) + " · conferma tecnica mancante"
+                                    : std::to_string(open) + " Felder offen · fachliche Bestätigung fehlt",
+                                 12,
+                                 kSecondary);
   }
-  dialog_pieces::coloured_text(pick(it, "Quellen und Prüffälle sind offen. Ein formeller Nachweis liegt nicht vor.",
-                                    "Fonti e casi da verificare. Nessuna attestazione formale."),
-                               12, kSecondary);
+  dialog_pieces::coloured_text(
+      pick(it,
+           "Quellen und Prüffälle sind offen. Ein formeller Nachweis liegt nicht vor.",
+           "Fonti e casi da verificare. Nessuna attestazione formale."),
+      12,
+      kSecondary);
 }
 
 OfficeWindowRequests show_office_templates_window(OfficeDialogState& d, const OfficeFileDialogs& dialogs,
-                                        const app::EditorState* editor) {
+                                                  const app::EditorState* editor) {
   OfficeWindowRequests r;
   const std::optional<std::string> message = office_check_message(d);
   // The shared heading and button row work on their own view of the dialog; its flags come back after.
-  dialog_pieces::OfficeDialog view{d.italian,      d.confirming,           d.discard_question, message,
-                                   d.status.value_or(""), !message.has_value(), office_settings_changed(d), d.open};
+  dialog_pieces::OfficeDialog view{d.italian,
+                                   d.confirming,
+                                   d.discard_question,
+                                   message,
+                                   d.status.value_or(""),
+                                   !message.has_value(),
+                                   office_settings_changed(d),
+                                   d.open};
   dialog_pieces::office_templates_heading(view);
   d.italian = view.italian;
   dialog_pieces::coloured_text("Projektziele und Vorlagen für Südtirol prüfen", 13, kSecondary);
@@ -457,8 +506,10 @@ OfficeWindowRequests show_office_templates_window(OfficeDialogState& d, const Of
   }
   const float avail = ImGui::GetContentRegionAvail().y;
   if (d.confirming) {
-    dialog_pieces::heading(pick(d.italian, "Diese Änderungen übernehmen?", "Applicare queste modifiche?"), 17);
-    if (ImGui::BeginChild("buero-bestaetigung", ImVec2(0, std::max(40.0f, avail - 140)))) show_office_preview(d, editor);
+    dialog_pieces::heading(pick(d.italian, "Diese Änderungen übernehmen?", "Applicare queste modifiche?"),
+                           17);
+    if (ImGui::BeginChild("buero-bestaetigung", ImVec2(0, std::max(40.0f, avail - 140))))
+      show_office_preview(d, editor);
     ImGui::EndChild();
   } else {
     show_office_columns(d, dialogs, editor, avail);

@@ -55,8 +55,8 @@ struct TargetCheck {
 };
 TargetCheck check_project_target(const gebaeude::Items& working, const gebaeude::Model& model,
                                  const ausgabe::Meta& meta, int target, bool italian);
-void show_target_check(const gebaeude::Items& working, const gebaeude::Model& model, const ausgabe::Meta& meta,
-                       int target, bool italian);
+void show_target_check(const gebaeude::Items& working, const gebaeude::Model& model,
+                       const ausgabe::Meta& meta, int target, bool italian);
 
 // A grid row: the label, then a 210-point single-line field taking at most `max_chars` characters.
 void labelled_text_field(const char* id, std::string_view label, std::string& text, std::size_t max_chars);
@@ -74,8 +74,8 @@ void show_source_fields(Source& source, bool italian);
 // The framed plan stamp: the stamp line in 15 points over "{project}     ·     {author}".
 void show_plan_stamp_preview(const ausgabe::Meta& meta);
 // The form beside the preview, each in a scroll area 179 points lower than `height`.
-void show_office_columns(OfficeDialogState& d, const OfficeFileDialogs& dialogs, const app::EditorState* editor,
-                         float height);
+void show_office_columns(OfficeDialogState& d, const OfficeFileDialogs& dialogs,
+                         const app::EditorState* editor, float height);
 
 void show_office_form(OfficeDialogState& d, const OfficeFileDialogs& dialogs);
 // Without the editor the target checks against the drawing are left out.
@@ -86,6 +86,6 @@ struct OfficeWindowRequests {
 };
 // The window's body; the frame applies on `apply` (apply_office_settings) and handles `close`.
 OfficeWindowRequests show_office_templates_window(OfficeDialogState& d, const OfficeFileDialogs& dialogs,
-                                        const app::EditorState* editor = nullptr);
+                                                  const app::EditorState* editor = nullptr);
 
 }  // namespace ortval::buero

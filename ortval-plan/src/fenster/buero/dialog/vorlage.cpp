@@ -1,7 +1,7 @@
 #include "ortval-plan/src/fenster/buero/dialog/vorlage.hpp"
 
-#include "ortval-plan/src/zustand/app/project.hpp"
 #include "ortval-plan/src/dienste/dateien/atomic.hpp"
+#include "ortval-plan/src/zustand/app/project.hpp"
 #include "ortval-plan/src/zustand/app/zustand/state.hpp"
 
 namespace ortval::buero {
@@ -33,7 +33,8 @@ grundlage::Result<void> apply_office_settings(const OfficeDialogState& d, app::E
   app::Model model = state.model;
   model.office = d.office;
   if (model.meta != d.meta) {
-    model.releases.push_back(ausgabe::Change{model.meta, std::nullopt, d.meta, std::string(office_change_label)});
+    model.releases.push_back(
+        ausgabe::Change{model.meta, std::nullopt, d.meta, std::string(office_change_label)});
     if (model.releases.size() > 100) model.releases.erase(model.releases.begin());
     model.meta = d.meta;
   }
@@ -41,8 +42,9 @@ grundlage::Result<void> apply_office_settings(const OfficeDialogState& d, app::E
 }
 
 grundlage::Result<void> write_template_file(const std::string& path, const Template& t) {
-  return dateien::write_file_atomically(path, template_file_text(t),
-                                        [&t](std::string_view bytes) { return verify_written_template(bytes, t); });
+  return dateien::write_file_atomically(path, template_file_text(t), [&t](std::string_view bytes) {
+    return verify_written_template(bytes, t);
+  });
 }
 
 }  // namespace ortval::buero

@@ -18,7 +18,9 @@ namespace {
 using dialog_pieces::kAccent;
 using dialog_pieces::kSecondary;
 
-std::string_view pick(bool italian, std::string_view german, std::string_view it) { return italian ? it : german; }
+std::string_view pick(bool italian, std::string_view german, std::string_view it) {
+  return italian ? it : german;
+}
 
 void replace_word(std::string& text, std::string_view from, std::string_view to) {
   for (std::size_t at = text.find(from); at != std::string::npos; at = text.find(from, at + to.size()))
@@ -86,7 +88,8 @@ ImFont* semi_font() {
 }
 
 float key_box_width(std::string_view keys) {
-  const float text = semi_font()->CalcTextSizeA(kKeySize, FLT_MAX, 0, keys.data(), keys.data() + keys.size()).x;
+  const float text =
+      semi_font()->CalcTextSizeA(kKeySize, FLT_MAX, 0, keys.data(), keys.data() + keys.size()).x;
   return std::max(kKeyBoxWidth, text + 2 * kKeyInset);
 }
 
@@ -102,7 +105,10 @@ void shortcut_rows(std::span<const Shortcut> entries, bool italian) {
     const float box = key_box_width(keys);
     const ImVec2 p = ImGui::GetCursorScreenPos();
     dl->AddRectFilled(p, ImVec2(p.x + box, p.y + kKeyBoxHeight), IM_COL32(248, 250, 252, 255), 3.0f);
-    dl->AddText(semi_font(), kKeySize, ImVec2(p.x + kKeyInset, p.y + (kKeyBoxHeight - kKeySize) / 2), ink,
+    dl->AddText(semi_font(),
+                kKeySize,
+                ImVec2(p.x + kKeyInset, p.y + (kKeyBoxHeight - kKeySize) / 2),
+                ink,
                 keys.c_str());
     ImGui::Dummy(ImVec2(box, kKeyBoxHeight));
     ImGui::TableSetColumnIndex(1);
@@ -110,9 +116,11 @@ void shortcut_rows(std::span<const Shortcut> entries, bool italian) {
     // Wrapped to the cell, so a long description grows the row instead of running past the grid.
     const float wrap = std::max(1.0f, ImGui::GetContentRegionAvail().x);
     ImFont* font = ImGui::GetFont();
-    const ImVec2 size = font->CalcTextSizeA(kDescriptionSize, FLT_MAX, wrap, text.data(), text.data() + text.size());
+    const ImVec2 size =
+        font->CalcTextSizeA(kDescriptionSize, FLT_MAX, wrap, text.data(), text.data() + text.size());
     const ImVec2 q = ImGui::GetCursorScreenPos();
-    dl->AddText(font, kDescriptionSize, ImVec2(q.x, q.y + 2), ink, text.data(), text.data() + text.size(), wrap);
+    dl->AddText(
+        font, kDescriptionSize, ImVec2(q.x, q.y + 2), ink, text.data(), text.data() + text.size(), wrap);
     ImGui::Dummy(ImVec2(size.x, std::max(kKeyBoxHeight, size.y + 2)));
   }
 }
@@ -126,13 +134,17 @@ void shortcut_help_section(bool italian, const char* grid_id, std::string_view t
   for (const Shortcut& e : entries) {
     keys = std::max(keys, key_box_width(key_text(e.keys, italian)));
     const std::string_view text = pick(italian, e.german, e.italian);
-    descriptions = std::max(
-        descriptions, ImGui::GetFont()->CalcTextSizeA(kDescriptionSize, FLT_MAX, 0, text.data(), text.data() + text.size()).x);
+    descriptions =
+        std::max(descriptions,
+                 ImGui::GetFont()
+                     ->CalcTextSizeA(kDescriptionSize, FLT_MAX, 0, text.data(), text.data() + text.size())
+                     .x);
   }
   ImGui::PushStyleVar(ImGuiStyleVar_CellPadding, ImVec2(5, 2));  // 10 × 4 between cells
   if (ImGui::BeginTable(grid_id, 2, ImGuiTableFlags_SizingFixedFit | ImGuiTableFlags_NoSavedSettings)) {
     ImGui::TableSetupColumn("keys", ImGuiTableColumnFlags_WidthFixed, keys);
-    ImGui::TableSetupColumn("description", ImGuiTableColumnFlags_WidthFixed, std::min(descriptions, cell_max));
+    ImGui::TableSetupColumn(
+        "description", ImGuiTableColumnFlags_WidthFixed, std::min(descriptions, cell_max));
     shortcut_rows(entries, italian);
     ImGui::EndTable();
   }
@@ -151,15 +163,17 @@ void show_key_help(bool italian, std::string_view left_title, std::string_view r
 
 void show_keyboard_example(bool italian) {
   dialog_pieces::heading(pick(italian, "Ein Beispiel ohne Maus", "Un esempio senza mouse"), 14);
-  dialog_pieces::coloured_text("W     =0;0     Enter     4m<0°     Enter     Esc     Pos1 / Home", 14,
-                               dialog_pieces::kAccent);
+  dialog_pieces::coloured_text(
+      "W     =0;0     Enter     4m<0°     Enter     Esc     Pos1 / Home", 14, dialog_pieces::kAccent);
   dialog_pieces::coloured_text(
       pick(italian,
-           "Eine 4 m lange Wand nach rechts. Für ein Fenster F drücken, 90 cm eingeben, mit Enter bestätigen und "
+           "Eine 4 m lange Wand nach rechts. Für ein Fenster F drücken, 90 cm eingeben, mit Enter bestätigen "
+           "und "
            "auf die Wand klicken. 900 mm und 0,9 m sind gleichwertig.",
            "Parete di 4 m verso destra. Per una finestra premi F, digita 90 cm, premi Invio e fai clic sulla "
            "parete. Anche 900 mm e 0,9 m vanno bene."),
-      12, dialog_pieces::kSecondary);
+      12,
+      dialog_pieces::kSecondary);
 }
 
 void show_shortcut_help(bool italian, float width) {
@@ -176,21 +190,27 @@ void show_shortcut_help(bool italian, float width) {
   dialog_frames::show_framed_box([italian] { show_keyboard_example(italian); });
   ImGui::Dummy(ImVec2(0, 4));
   dialog_pieces::add_hint_text(
-      pick(italian,
-           "Kürzel gelten im Grundriss außerhalb von Eingabefeldern. Für Spracheingabe nach „Sprachbefehle“ suchen.",
-           "I tasti valgono in pianta, fuori dai campi di testo. Cerca «Sprachbefehle» per i comandi vocali."),
+      pick(
+          italian,
+          "Kürzel gelten im Grundriss außerhalb von Eingabefeldern. Für Spracheingabe nach „Sprachbefehle“ "
+          "suchen.",
+          "I tasti valgono in pianta, fuori dai campi di testo. Cerca «Sprachbefehle» per i comandi vocali."),
       12);
 }
 
-void show_key_help_title(bool& italian) { dialog_pieces::keyboard_help_heading(italian); }
+void show_key_help_title(bool& italian) {
+  dialog_pieces::keyboard_help_heading(italian);
+}
 
 KeyHelpRequests show_help_overlay(bool& open, bool italian) {
   KeyHelpRequests r;
   if (!open) return r;
   const ImGuiViewport* view = ImGui::GetMainViewport();
   const auto [width, list_height] = dialog_frames::keyboard_help_size(view->WorkSize.x, view->WorkSize.y);
-  ImGui::SetNextWindowPos(ImVec2(view->WorkPos.x + view->WorkSize.x / 2, view->WorkPos.y + view->WorkSize.y / 2),
-                          ImGuiCond_Appearing, ImVec2(0.5f, 0.5f));
+  ImGui::SetNextWindowPos(
+      ImVec2(view->WorkPos.x + view->WorkSize.x / 2, view->WorkPos.y + view->WorkSize.y / 2),
+      ImGuiCond_Appearing,
+      ImVec2(0.5f, 0.5f));
   constexpr ImGuiWindowFlags flags = ImGuiWindowFlags_NoTitleBar | ImGuiWindowFlags_NoCollapse |
                                      ImGuiWindowFlags_AlwaysAutoResize | ImGuiWindowFlags_NoSavedSettings;
   if (ImGui::Begin("###tastaturhilfe-fenster", nullptr, flags)) {
@@ -201,9 +221,14 @@ KeyHelpRequests show_help_overlay(bool& open, bool italian) {
     bool language = chosen < 0 ? italian : chosen == 1;
     // Drawn before the switch, the tables and the footer follow a change from the next frame.
     const bool shown = language;
-    dialog_frames::show_keyboard_help_window(width, shown, list_height, r.close, r.search,
-                                             [&language] { show_key_help_title(language); },
-                                             [shown, width] { show_shortcut_help(shown, width); });
+    dialog_frames::show_keyboard_help_window(
+        width,
+        shown,
+        list_height,
+        r.close,
+        r.search,
+        [&language] { show_key_help_title(language); },
+        [shown, width] { show_shortcut_help(shown, width); });
     if (ImGui::IsWindowFocused(ImGuiFocusedFlags_RootAndChildWindows) &&
         ImGui::IsKeyPressed(ImGui::GetKeyIndex(ImGuiKey_Escape), false))
       r.close = true;

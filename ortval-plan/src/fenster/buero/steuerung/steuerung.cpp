@@ -10,13 +10,13 @@
 #include "Grundlage/text/utf8.hpp"
 #include "ortval-plan/src/fenster/dialog/pieces/forms.hpp"
 #include "ortval-plan/src/fenster/dialog/pieces/voice_panel.hpp"
-#include "ortval-plan/src/zustand/app/commit.hpp"
 #include "ortval-plan/src/modell/gebaeude/modell/levels.hpp"
-#include "ortval-plan/src/modell/korrektur/correction.hpp"
-#include "ortval-plan/src/modell/umformen/folge/folge.hpp"
-#include "ortval-plan/src/modell/mikro/diktat.hpp"
-#include "ortval-plan/src/zustand/app/zustand/state.hpp"
 #include "ortval-plan/src/modell/gebaeude/modell/model.hpp"
+#include "ortval-plan/src/modell/korrektur/correction.hpp"
+#include "ortval-plan/src/modell/mikro/diktat.hpp"
+#include "ortval-plan/src/modell/umformen/folge/folge.hpp"
+#include "ortval-plan/src/zustand/app/commit.hpp"
+#include "ortval-plan/src/zustand/app/zustand/state.hpp"
 
 namespace ortval::buero {
 
@@ -24,7 +24,9 @@ namespace {
 
 using gebaeude::Kind;
 
-std::string_view pick(bool italian, std::string_view german, std::string_view it) { return italian ? it : german; }
+std::string_view pick(bool italian, std::string_view german, std::string_view it) {
+  return italian ? it : german;
+}
 
 const gebaeude::Item* find_id(const gebaeude::Items& items, std::uint32_t id) {
   for (const gebaeude::Item& it : items)
@@ -38,7 +40,9 @@ std::optional<std::uint32_t> single_selection(const app::EditorState& editor) {
   return editor.selection.item;
 }
 
-double item_width(const gebaeude::Item& it) { return std::hypot(it.b.x - it.a.x, it.b.y - it.a.y); }
+double item_width(const gebaeude::Item& it) {
+  return std::hypot(it.b.x - it.a.x, it.b.y - it.a.y);
+}
 
 }  // namespace
 
@@ -62,10 +66,14 @@ std::string output_summary_text(const ausgabe::Meta& meta, bool italian) {
 
 std::string_view voice_action_label(const OfficeCommand& command, bool italian) {
   switch (command.index()) {
-    case 0: return pick(italian, "Auswählen", "Seleziona");
-    case 1: return pick(italian, "Im Grundriss prüfen", "Verifica in pianta");
-    case 2: return pick(italian, "Detailserie öffnen", "Apri serie dettagli");
-    default: return pick(italian, "Zur Ausgabevorschau", "Anteprima tavole");
+    case 0:
+      return pick(italian, "Auswählen", "Seleziona");
+    case 1:
+      return pick(italian, "Im Grundriss prüfen", "Verifica in pianta");
+    case 2:
+      return pick(italian, "Detailserie öffnen", "Apri serie dettagli");
+    default:
+      return pick(italian, "Zur Ausgabevorschau", "Anteprima tavole");
   }
 }
 
@@ -78,7 +86,8 @@ std::vector<std::string> voice_examples(const gebaeude::Items& active, bool ital
     }
   return {std::string(pick(italian, "Wähle Fenster ", "Seleziona la finestra ")) + std::to_string(first),
           std::string(pick(italian, "Dieses Fenster 1,80 m breit", "Questa finestra larga 1,80 m")),
-          std::string(pick(italian, "Brüstung dieses Fensters auf 85 cm", "Davanzale di questa finestra a 85 cm")),
+          std::string(
+              pick(italian, "Brüstung dieses Fensters auf 85 cm", "Davanzale di questa finestra a 85 cm")),
           std::string(pick(italian, "Details für alle Fenster", "Dettagli per tutte le finestre")),
           std::string(pick(italian, "Planausgabe Italienisch A2 1:50", "Tavola in tedesco A2 1:50"))};
 }
@@ -86,10 +95,14 @@ std::vector<std::string> voice_examples(const gebaeude::Items& active, bool ital
 std::string office_item_label(const gebaeude::Item& item, bool italian) {
   const auto two = [](std::uint32_t n) { return (n < 10 ? "0" : "") + std::to_string(n); };
   switch (item.kind) {
-    case Kind::wall: return std::string(pick(italian, "Wand", "Parete")) + " W" + two(item.id);
-    case Kind::door: return std::string(pick(italian, "Tür", "Porta")) + " T" + two(item.id);
-    case Kind::window: return std::string(pick(italian, "Fenster", "Finestra")) + " F" + two(item.id);
-    default: return "ID " + two(item.id);
+    case Kind::wall:
+      return std::string(pick(italian, "Wand", "Parete")) + " W" + two(item.id);
+    case Kind::door:
+      return std::string(pick(italian, "Tür", "Porta")) + " T" + two(item.id);
+    case Kind::window:
+      return std::string(pick(italian, "Fenster", "Finestra")) + " F" + two(item.id);
+    default:
+      return "ID " + two(item.id);
   }
 }
 
@@ -120,8 +133,9 @@ grundlage::Result<SelectionPreview> preview_selection_command(const app::EditorS
   auto command = parse_office_command({editor.model, editor.items, single_selection(editor)}, text);
   if (!command) return std::unexpected(command.error());
   SelectionPreview p{*command, {}, {}, std::nullopt, {}};
-  const std::string storey =
-      editor.model.house ? gebaeude::storey_label(editor.model, editor.model.house->active.value) : std::string("EG");
+  const std::string storey = editor.model.house
+                                 ? gebaeude::storey_label(editor.model, editor.model.house->active.value)
+                                 : std::string("EG");
   const auto joined = [](const std::vector<std::string>& labels) {
     std::string out;
     for (const std::string& l : labels) out += (out.empty() ? "" : ", ") + l;
@@ -132,7 +146,8 @@ grundlage::Result<SelectionPreview> preview_selection_command(const app::EditorS
     if (!found) return grundlage::fail("Bauteil fehlt.");
     p.title = pick(italian, "Auswahl", "Selezione");
     std::string line = office_item_label(*found, italian) + "   ·   " + storey;
-    if (found->host) line += "   ·   W" + std::string(found->host < 10 ? "0" : "") + std::to_string(found->host);
+    if (found->host)
+      line += "   ·   W" + std::string(found->host < 10 ? "0" : "") + std::to_string(found->host);
     push_line(p, std::move(line));
     push_line(p,
               pick(italian, "Nur auswählen. Geometrie unverändert.", "Solo selezione. Geometria invariata."));
@@ -169,8 +184,11 @@ grundlage::Result<SelectionPreview> preview_selection_command(const app::EditorS
       return grundlage::fail(std::string(pick(italian, "Maß unverändert.", "Misura invariata.")));
     // A width cannot be set on an object without length: there is no axis to stretch.
     if (m->measure == TargetMeasure::width && old_value <= 0) return grundlage::fail("Objekt fehlt.");
-    auto updated = umformen::update_dependent_geometry(editor.items, {kern::SetOp{changed}}, editor.keep_wall_joints,
-                                                       gebaeude::highest_item_id(editor.model.house, editor.items));
+    auto updated =
+        umformen::update_dependent_geometry(editor.items,
+                                            {kern::SetOp{changed}},
+                                            editor.keep_wall_joints,
+                                            gebaeude::highest_item_id(editor.model.house, editor.items));
     if (!updated) return std::unexpected(updated.error());
     auto checked = app::validate_object_list(editor, std::move(*updated));
     if (!checked) return std::unexpected(checked.error());
@@ -187,7 +205,8 @@ grundlage::Result<SelectionPreview> preview_selection_command(const app::EditorS
               pick(italian,
                    "Im Grundriss kontrollieren und dort übernehmen, korrigieren oder verwerfen.",
                    "Verificare in pianta, poi applicare, correggere o scartare."));
-    const auto it = std::find_if(checked->begin(), checked->end(), [&](const gebaeude::Item& i) { return i.id == m->object; });
+    const auto it = std::find_if(
+        checked->begin(), checked->end(), [&](const gebaeude::Item& i) { return i.id == m->object; });
     p.changed = it == checked->end() ? changed : *it;
     p.items = std::move(*checked);
   } else if (const auto* group = std::get_if<DetailGroup>(&*command)) {
@@ -212,8 +231,9 @@ grundlage::Result<SelectionPreview> preview_selection_command(const app::EditorS
   } else {
     const auto& out = std::get<Output>(*command);
     if (output_proposal_open)
-      return grundlage::fail(std::string(
-          pick(italian, "Zuerst den offenen Ausgabevorschlag abschließen.", "Completare prima la proposta di stampa.")));
+      return grundlage::fail(std::string(pick(italian,
+                                              "Zuerst den offenen Ausgabevorschlag abschließen.",
+                                              "Completare prima la proposta di stampa.")));
     p.title = pick(italian, "Planausgabe", "Tavole");
     push_line(p, p.title);
     push_line(
@@ -227,8 +247,8 @@ grundlage::Result<SelectionPreview> preview_selection_command(const app::EditorS
   return p;
 }
 
-void run_voice_dictation(grundlage::OneShot<DictationResult>::Sender sender, bool italian, const Dictate& dictate,
-                         const std::function<void()>& wake) {
+void run_voice_dictation(grundlage::OneShot<DictationResult>::Sender sender, bool italian,
+                         const Dictate& dictate, const std::function<void()>& wake) {
   sender.send(dictate ? dictate(italian) : mikro::dictate_text(italian));
   if (wake) wake();
 }
@@ -237,7 +257,10 @@ void start_dictation(VoiceCommandState& state, bool italian, Dictate dictate, st
   if (state.dictation) return;
   grundlage::OneShot<DictationResult> channel;
   state.proposal.reset();
-  std::thread([sender = channel.sender(), italian, dictate = std::move(dictate), wake = std::move(wake)]() mutable {
+  std::thread([sender = channel.sender(),
+               italian,
+               dictate = std::move(dictate),
+               wake = std::move(wake)]() mutable {
     run_voice_dictation(std::move(sender), italian, dictate, wake);
   }).detach();
   state.dictation = std::move(channel);
@@ -259,7 +282,9 @@ void poll_voice_dictation(VoiceCommandState& state,
         state.message = result->error().text;
       }
       break;
-    case grundlage::OneShot<DictationResult>::Poll::sender_gone: state.message = "Aufnahme unterbrochen."; break;
+    case grundlage::OneShot<DictationResult>::Poll::sender_gone:
+      state.message = "Aufnahme unterbrochen.";
+      break;
   }
   state.dictation.reset();
 }
@@ -274,7 +299,8 @@ void check_voice_order(VoiceCommandState& state, const app::EditorState& editor,
   const bool same = selected ? state.had_selection && state.selected_id == *selected : !state.had_selection;
   state.proposal.reset();
   if (!same) {
-    state.message = std::string(pick(italian, "Auswahl geändert. Dialog neu öffnen.", "Selezione cambiata. Riaprire."));
+    state.message =
+        std::string(pick(italian, "Auswahl geändert. Dialog neu öffnen.", "Selezione cambiata. Riaprire."));
     return;
   }
   auto proposal = preview_selection_command(editor, state.order, italian, state.output_proposal_open);
@@ -298,7 +324,8 @@ VoiceRequest show_voice_buttons(VoiceCommandState& state, bool italian) {
   // A disabled item can still be activated through navigation; the guard keeps the rule.
   const bool running = state.dictation.has_value();
   ImGui::BeginDisabled(running);
-  if (dialog_pieces::plain_choice_button(pick(italian, "Schließen", "Chiudi")) && !running) request = VoiceRequest::close;
+  if (dialog_pieces::plain_choice_button(pick(italian, "Schließen", "Chiudi")) && !running)
+    request = VoiceRequest::close;
   ImGui::EndDisabled();
   if (state.discard_question) {
     ImGui::SameLine();
@@ -308,7 +335,8 @@ VoiceRequest show_voice_buttons(VoiceCommandState& state, bool italian) {
       state.close_requested = true;
     }
     ImGui::SameLine();
-    if (dialog_pieces::plain_choice_button(pick(italian, "Zurück", "Indietro"))) state.discard_question = false;
+    if (dialog_pieces::plain_choice_button(pick(italian, "Zurück", "Indietro")))
+      state.discard_question = false;
   } else if (state.proposal) {
     ImGui::SameLine();
     if (dialog_pieces::plain_choice_button(pick(italian, "Vorschau verwerfen", "Scarta anteprima")))
@@ -324,9 +352,11 @@ VoiceRequest show_voice_buttons(VoiceCommandState& state, bool italian) {
 }
 
 // The item the window was opened on, as long as it is still in the working list.
-std::string voice_reference_text(const VoiceCommandState& state, const app::EditorState& editor, bool italian) {
-  const std::string storey =
-      editor.model.house ? gebaeude::storey_label(editor.model, editor.model.house->active.value) : std::string("EG");
+std::string voice_reference_text(const VoiceCommandState& state, const app::EditorState& editor,
+                                 bool italian) {
+  const std::string storey = editor.model.house
+                                 ? gebaeude::storey_label(editor.model, editor.model.house->active.value)
+                                 : std::string("EG");
   const gebaeude::Item* it = state.had_selection ? find_id(editor.items, state.selected_id) : nullptr;
   const std::string reference =
       it ? office_item_label(*it, italian) : std::string(pick(italian, "Keine Auswahl", "Nessuna selezione"));
@@ -338,11 +368,12 @@ void show_dictation_badge(bool running, bool italian) {
     const ImVec2 at = ImGui::GetCursorScreenPos();
     const float r = 4;
     const ImU32 dot = running ? IM_COL32(174, 54, 34, 255) : IM_COL32(0, 120, 140, 255);
-    ImGui::GetWindowDrawList()->AddCircleFilled(ImVec2(at.x + r, at.y + ImGui::GetTextLineHeight() / 2), r, dot);
+    ImGui::GetWindowDrawList()->AddCircleFilled(
+        ImVec2(at.x + r, at.y + ImGui::GetTextLineHeight() / 2), r, dot);
     ImGui::Dummy(ImVec2(2 * r + 4, ImGui::GetTextLineHeight()));
     ImGui::SameLine();
-    dialog_pieces::coloured_text(pick(italian, "Diktat auf diesem Gerät", "Dettatura locale"), 12,
-                                 dialog_pieces::kSecondary);
+    dialog_pieces::coloured_text(
+        pick(italian, "Diktat auf diesem Gerät", "Dettatura locale"), 12, dialog_pieces::kSecondary);
   });
 }
 
@@ -380,20 +411,23 @@ void order_dialog_buttons(VoiceCommandState& state, const app::EditorState& edit
 void show_voice_order_panel(VoiceCommandState& state, const app::EditorState& editor, bool italian) {
   const bool running = state.dictation.has_value();
   dialog_pieces::heading(voice_reference_text(state, editor, italian), 15, dialog_pieces::kAccent);
-  dialog_pieces::coloured_text(pick(italian, "Auftrag eintippen oder einmalig bis zu 8 s diktieren.",
+  dialog_pieces::coloured_text(pick(italian,
+                                    "Auftrag eintippen oder einmalig bis zu 8 s diktieren.",
                                     "Scrivi un comando o detta una volta per 8 s al massimo."),
-                               12, dialog_pieces::kSecondary);
+                               12,
+                               dialog_pieces::kSecondary);
   ImGui::Dummy(ImVec2(0, 6));
   std::vector<char> buffer(4 * 750 + 1, '\0');
   const std::string_view shown = grundlage::text::prefix_code_points(state.order, 750);
   std::copy(shown.begin(), shown.end(), buffer.begin());
   ImGui::BeginDisabled(running);
   const std::string hint(pick(italian, "Was soll sich ändern?", "Cosa vuoi modificare?"));
-  const bool edited = ImGui::InputTextMultiline("##auftrag", buffer.data(), buffer.size(),
-                                                ImVec2(-1, ImGui::GetTextLineHeightWithSpacing() * 3 + 8));
+  const bool edited = ImGui::InputTextMultiline(
+      "##auftrag", buffer.data(), buffer.size(), ImVec2(-1, ImGui::GetTextLineHeightWithSpacing() * 3 + 8));
   if (state.order.empty() && !ImGui::IsItemActive()) {
     const ImVec2 at = ImGui::GetItemRectMin();
-    ImGui::GetWindowDrawList()->AddText(ImVec2(at.x + 6, at.y + 4), IM_COL32(80, 101, 123, 160), hint.c_str());
+    ImGui::GetWindowDrawList()->AddText(
+        ImVec2(at.x + 6, at.y + 4), IM_COL32(80, 101, 123, 160), hint.c_str());
   }
   ImGui::EndDisabled();
   if (edited && !running) {
@@ -419,8 +453,8 @@ void show_voice_order_panel(VoiceCommandState& state, const app::EditorState& ed
     ImGui::SetWindowFontScale(12 / ImGui::GetFont()->FontSize);
     const ImVec2 text = ImGui::CalcTextSize(example.c_str());
     const ImVec2 pad = ImGui::GetStyle().FramePadding;
-    const bool clicked =
-        ImGui::Button(example.c_str(), ImVec2(std::max(80.0f, text.x + 2 * pad.x), std::max(25.0f, text.y + 2 * pad.y)));
+    const bool clicked = ImGui::Button(
+        example.c_str(), ImVec2(std::max(80.0f, text.x + 2 * pad.x), std::max(25.0f, text.y + 2 * pad.y)));
     ImGui::SetWindowFontScale(1);
     if (clicked && !running) {
       set_voice_order(state, example);
@@ -441,14 +475,18 @@ void show_command_preview(const VoiceCommandState& state, const app::EditorState
   }
   // The thumbnail takes what the column leaves after the heading and a few text lines.
   const float thumbnail = std::clamp(ImGui::GetContentRegionAvail().y - 120, 80.0f, 180.0f);
-  dialog_pieces::voice_selection_panel({state.proposal.has_value(), &editor.items,
-                                        selected ? std::span<const std::uint32_t>(&*selected, 1)
-                                                 : std::span<const std::uint32_t>{},
-                                        state.proposal ? &state.proposal->items : nullptr, std::move(lines), italian,
-                                        thumbnail});
+  dialog_pieces::voice_selection_panel(
+      {state.proposal.has_value(),
+       &editor.items,
+       selected ? std::span<const std::uint32_t>(&*selected, 1) : std::span<const std::uint32_t>{},
+       state.proposal ? &state.proposal->items : nullptr,
+       std::move(lines),
+       italian,
+       thumbnail});
 }
 
-void show_voice_columns(VoiceCommandState& state, const app::EditorState& editor, bool italian, float height) {
+void show_voice_columns(VoiceCommandState& state, const app::EditorState& editor, bool italian,
+                        float height) {
   if (!ImGui::BeginTable("sprache-spalten", 2, ImGuiTableFlags_NoSavedSettings)) return;
   const float column = std::max(40.0f, height - 104);
   ImGui::TableNextRow();

@@ -10,8 +10,8 @@
 #include <vector>
 
 #include "Grundlage/jobs/channel.hpp"
-#include "ortval-plan/src/zustand/app/zustand/state_fwd.hpp"
 #include "ortval-plan/src/modell/buero/befehl/befehl.hpp"
+#include "ortval-plan/src/zustand/app/zustand/state_fwd.hpp"
 
 namespace ortval::buero {
 
@@ -31,7 +31,7 @@ struct VoiceCommandState {
   std::optional<SelectionPreview> proposal;
   std::optional<grundlage::OneShot<DictationResult>> dictation;  // set while a dictation runs
   std::uint8_t dictation_language{};                             // 0 German, 1 Italian
-  std::string order;  // at most 750 characters
+  std::string order;                                             // at most 750 characters
   std::optional<std::string> message;
   bool had_selection = false;
   std::uint32_t selected_id{};
@@ -67,8 +67,8 @@ grundlage::Result<SelectionPreview> preview_selection_command(const app::EditorS
                                                               bool output_proposal_open = false);
 
 // Worker body: one dictation, its result sent, then `wake` asks for a frame.
-void run_voice_dictation(grundlage::OneShot<DictationResult>::Sender sender, bool italian, const Dictate& dictate,
-                         const std::function<void()>& wake);
+void run_voice_dictation(grundlage::OneShot<DictationResult>::Sender sender, bool italian,
+                         const Dictate& dictate, const std::function<void()>& wake);
 // Only while no dictation runs: drops the proposal and starts the worker on a thread of its own.
 void start_dictation(VoiceCommandState& state, bool italian, Dictate dictate = {},
                      std::function<void()> wake = {});
@@ -89,7 +89,8 @@ VoiceRequest show_voice_buttons(VoiceCommandState& state, bool italian);
 
 // "Bezug   ·   EG   ·   Tür T04": the active storey and the object the window was opened on, or "Keine
 // Auswahl" without one or once it has left the working list.
-std::string voice_reference_text(const VoiceCommandState& state, const app::EditorState& editor, bool italian);
+std::string voice_reference_text(const VoiceCommandState& state, const app::EditorState& editor,
+                                 bool italian);
 
 // The window's pieces: title row with the dictation badge and, at its right end, the dictation language
 // (locked while a dictation runs); the order column, the preview column.

@@ -50,7 +50,9 @@ std::optional<std::string> write_directly(const std::filesystem::path& path, std
   return std::nullopt;
 }
 
-bool floor_plan_order_running(const app::EditorState& s) { return s.assistant_order.has_value(); }
+bool floor_plan_order_running(const app::EditorState& s) {
+  return s.assistant_order.has_value();
+}
 
 void tooltip(std::string_view text) {
   if (ImGui::IsItemHovered()) ImGui::SetTooltip("%.*s", static_cast<int>(text.size()), text.data());
@@ -60,8 +62,12 @@ void tooltip(std::string_view text) {
 void paint_atlas_icon(ImDrawList* draw, ImVec2 c, float size, int icon, ImU32 tint) {
   if (auto atlas = brand_texture("ORTVAL Bereiche")) {
     const CellUv uv = atlas_cell_uv(icon);
-    draw->AddImage(ImTextureID(atlas->id), ImVec2(c.x - size / 2, c.y - size / 2),
-                   ImVec2(c.x + size / 2, c.y + size / 2), ImVec2(uv.u0, uv.v0), ImVec2(uv.u1, uv.v1), tint);
+    draw->AddImage(ImTextureID(atlas->id),
+                   ImVec2(c.x - size / 2, c.y - size / 2),
+                   ImVec2(c.x + size / 2, c.y + size / 2),
+                   ImVec2(uv.u0, uv.v0),
+                   ImVec2(uv.u1, uv.v1),
+                   tint);
     return;
   }
   const std::string_view drawing = atlas_drawings[std::size_t(icon)];
@@ -74,7 +80,8 @@ void paint_atlas_icon(ImDrawList* draw, ImVec2 c, float size, int icon, ImU32 ti
 void paint_search_glyph(float granted) {
   const ImVec2 min = ImGui::GetItemRectMin(), max = ImGui::GetItemRectMax();
   const bool square = dialog_pieces::command_search_is_icon(granted);
-  const ImVec2 c = square ? ImVec2((min.x + max.x) / 2, (min.y + max.y) / 2) : ImVec2(min.x + 18, (min.y + max.y) / 2);
+  const ImVec2 c =
+      square ? ImVec2((min.x + max.x) / 2, (min.y + max.y) / 2) : ImVec2(min.x + 18, (min.y + max.y) / 2);
   paint_atlas_icon(ImGui::GetWindowDrawList(), c, square ? 20 : 17, search_icon, muted);
 }
 
@@ -82,17 +89,21 @@ void paint_search_glyph(float granted) {
 
 std::string_view navigation_mode_word(NavigationMode mode) {
   switch (mode) {
-    case NavigationMode::automatic: return "Auto";
-    case NavigationMode::text: return "Text";
-    case NavigationMode::symbols: return "Symbole";
-    case NavigationMode::off: return "Aus";
+    case NavigationMode::automatic:
+      return "Auto";
+    case NavigationMode::text:
+      return "Text";
+    case NavigationMode::symbols:
+      return "Symbole";
+    case NavigationMode::off:
+      return "Aus";
   }
   return "Auto";
 }
 
 std::optional<NavigationMode> navigation_mode_from_word(std::string_view word) {
-  for (NavigationMode m : {NavigationMode::automatic, NavigationMode::text, NavigationMode::symbols,
-                           NavigationMode::off})
+  for (NavigationMode m :
+       {NavigationMode::automatic, NavigationMode::text, NavigationMode::symbols, NavigationMode::off})
     if (navigation_mode_word(m) == word) return m;
   return std::nullopt;
 }
@@ -103,7 +114,8 @@ NavigationMode navigation_mode_of(const app::EditorState& s) {
 
 bool side_area_open(const app::EditorState& s) {
   const app::ViewFlags& v = s.views;
-  return v.section_view || v.plan_output_view || v.stair_design_view || v.services_view || v.detail_orders_view;
+  return v.section_view || v.plan_output_view || v.stair_design_view || v.services_view ||
+         v.detail_orders_view;
 }
 
 NavigationToggle navigation_toggle(NavigationMode mode, float w, bool side) {
@@ -112,7 +124,8 @@ NavigationToggle navigation_toggle(NavigationMode mode, float w, bool side) {
     case NavigationMode::text:
       return tight ? NavigationToggle{"Navigation ausblenden", NavigationMode::off}
                    : NavigationToggle{"Nur Symbole anzeigen", NavigationMode::symbols};
-    case NavigationMode::symbols: return {"Navigation ausblenden", NavigationMode::off};
+    case NavigationMode::symbols:
+      return {"Navigation ausblenden", NavigationMode::off};
     case NavigationMode::automatic:
       if (w < 960 || (side && w < 1230)) return {"Navigation einblenden", NavigationMode::symbols};
       if (side || w < 1400) return {"Navigation ausblenden", NavigationMode::off};
@@ -131,12 +144,16 @@ void set_navigation_mode(app::EditorState& s, NavigationMode mode) {
     const std::string json = "\"" + s.navigation_mode + "\"";
     if (auto problem = write_directly(*s.navigation_file, json))
       app::show_status_notice(
-          s, "Navigation für dieses Fenster geändert. Speichern der Einstellung fehlgeschlagen. " + *problem, 1);
+          s,
+          "Navigation für dieses Fenster geändert. Speichern der Einstellung fehlgeschlagen. " + *problem,
+          1);
   }
   plattform::fenster::request_repaint_after(std::chrono::milliseconds(0));
 }
 
-float command_search_width(float w) { return std::clamp((w - 840) * 0.52f, 36.f, 340.f); }
+float command_search_width(float w) {
+  return std::clamp((w - 840) * 0.52f, 36.f, 340.f);
+}
 
 float project_title_width(float available, bool narrow) {
   return std::clamp(available - (narrow ? 201.f : 424.f), 78.f, 300.f);
@@ -175,11 +192,16 @@ std::vector<FileMenuRow> file_menu_rows(bool detail_editor_open) {
 
 std::optional<std::string_view> copy_format(FileEntry e) {
   switch (e) {
-    case FileEntry::save_as: return "oplan";
-    case FileEntry::json_copy: return "json";
-    case FileEntry::dxf_copy: return "dxf";
-    case FileEntry::svg_copy: return "svg";
-    default: return std::nullopt;
+    case FileEntry::save_as:
+      return "oplan";
+    case FileEntry::json_copy:
+      return "json";
+    case FileEntry::dxf_copy:
+      return "dxf";
+    case FileEntry::svg_copy:
+      return "svg";
+    default:
+      return std::nullopt;
   }
 }
 
@@ -235,7 +257,8 @@ bool brand_button(bool compact) {
   if (mark && plan) {
     const float mark_y = top.y + (height - mark_h) / 2, plan_y = top.y + (height - plan_h) / 2;
     draw->AddImage(ImTextureID(mark->id), ImVec2(top.x, mark_y), ImVec2(top.x + mark_w, mark_y + mark_h));
-    draw->AddImage(ImTextureID(plan->id), ImVec2(top.x + mark_w, plan_y), ImVec2(top.x + width, plan_y + plan_h));
+    draw->AddImage(
+        ImTextureID(plan->id), ImVec2(top.x + mark_w, plan_y), ImVec2(top.x + width, plan_y + plan_h));
     return clicked;
   }
   // A context without the brand images (they failed to load) still names the program.
@@ -244,8 +267,11 @@ bool brand_button(bool compact) {
   const float size = std::min(mark_h * 1.15f, 24.f);
   draw->AddText(brand, size, ImVec2(top.x, top.y + (height - size) / 2), ink, "ORTVAL");
   ImFont* semi = fonts.semi ? fonts.semi : ImGui::GetFont();
-  draw->AddText(semi, std::min(std::min(plan_h, height), 17.f), ImVec2(top.x + mark_w + 2, top.y + (height - 17) / 2),
-                teal, ".plan");
+  draw->AddText(semi,
+                std::min(std::min(plan_h, height), 17.f),
+                ImVec2(top.x + mark_w + 2, top.y + (height - 17) / 2),
+                teal,
+                ".plan");
   return clicked;
 }
 
@@ -262,13 +288,15 @@ BarChoice top_bar_navigation(app::EditorState& s, float w, bool detail_editor_op
   ImGui::SameLine(0, narrow ? 2 : 14);
   if (!order) {
     const float granted = command_search_width(w);
-    if (dialog_pieces::show_command_search_field(nullptr, granted).clicked) out.action = BarAction::command_search;
+    if (dialog_pieces::show_command_search_field(nullptr, granted).clicked)
+      out.action = BarAction::command_search;
     paint_search_glyph(granted);
     ImGui::SameLine();
   }
   if (!narrow) ImGui::SameLine(0, 12);
   const std::string title = project_title_text(s) + "##projekttitel";
-  if (ImGui::Button(title.c_str(), ImVec2(project_title_width(ImGui::GetContentRegionAvail().x, narrow), 34)) &&
+  if (ImGui::Button(title.c_str(),
+                    ImVec2(project_title_width(ImGui::GetContentRegionAvail().x, narrow), 34)) &&
       !order)
     out.action = BarAction::choose_project;
   tooltip("Projekt wählen");
@@ -284,12 +312,15 @@ BarChoice top_bar_navigation(app::EditorState& s, float w, bool detail_editor_op
   // The right end, laid out from the right edge: "Speichern", "Datei", "KI und Konto".
   const float right = ImGui::GetWindowContentRegionMax().x;
   ImGui::SameLine(std::max(ImGui::GetCursorPosX(), right - top_bar_end_width(narrow)));
-  if (const BarChoice end = top_bar_end(s, narrow, detail_editor_open, account_active); end.action != BarAction::none)
+  if (const BarChoice end = top_bar_end(s, narrow, detail_editor_open, account_active);
+      end.action != BarAction::none)
     out = end;
   return out;
 }
 
-float top_bar_end_width(bool narrow) { return (narrow ? 84 : 104) + file_button_width + 36 + 16; }
+float top_bar_end_width(bool narrow) {
+  return (narrow ? 84 : 104) + file_button_width + 36 + 16;
+}
 
 BarChoice save_button(app::EditorState& s, bool enabled, bool narrow, bool detail_editor_open) {
   BarChoice out;

@@ -43,8 +43,21 @@ std::string project_title_text(const app::EditorState& state);
 std::string revision_label(const app::EditorState& state);
 
 enum class FileEntry : std::uint8_t {
-  blank, open, choose_project, structure, history, save, save_as, output, section_svg, detail_series_svg,
-  json_copy, dxf_copy, svg_copy, keyboard_help, navigation_auto
+  blank,
+  open,
+  choose_project,
+  structure,
+  history,
+  save,
+  save_as,
+  output,
+  section_svg,
+  detail_series_svg,
+  json_copy,
+  dxf_copy,
+  svg_copy,
+  keyboard_help,
+  navigation_auto
 };
 struct FileMenuRow {
   FileEntry entry;

@@ -16,16 +16,18 @@ grundlage::Message build_fault(std::string_view name, std::string_view detail) {
 
 }  // namespace
 
-grundlage::Result<plattform::gui::Texture> load_brand_image(ImGuiContext* gui, std::span<const std::uint8_t> png,
+grundlage::Result<plattform::gui::Texture> load_brand_image(ImGuiContext* gui,
+                                                            std::span<const std::uint8_t> png,
                                                             std::string_view name) {
   auto image = plattform::bild::decode_png(png);
   if (!image) return std::unexpected(build_fault(name, image.error().text));
   if (!gui) return std::unexpected(build_fault(name, "ohne GUI-Kontext"));
   for (const BrandImage& b : brand_images)
     if (b.name == name && (image->width != b.width || image->height != b.height))
-      return std::unexpected(build_fault(name, std::to_string(image->width) + " × " +
-                                                   std::to_string(image->height) + " Pixel statt " +
-                                                   std::to_string(b.width) + " × " + std::to_string(b.height)));
+      return std::unexpected(build_fault(name,
+                                         std::to_string(image->width) + " × " +
+                                             std::to_string(image->height) + " Pixel statt " +
+                                             std::to_string(b.width) + " × " + std::to_string(b.height)));
   return plattform::gui::register_named_texture(gui, name, image->width, image->height, image->rgba);
 }
 

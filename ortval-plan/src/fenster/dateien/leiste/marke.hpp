@@ -34,10 +34,10 @@ inline constexpr int navigation_icon = 0, search_icon = 1, account_icon = 12, he
 // What each atlas cell shows: a name of the editor's vector icon set, or "search" (the magnifier of the
 // command search) and "help" (a question mark). The numbers 0, 1, 2 to 10, 12, 16, 22 and 23 are those
 // the top bar, the command search and the workspace rail use; the others hold frequent commands.
-inline constexpr std::array<std::string_view, atlas_columns * atlas_rows> atlas_drawings = {
-    "plan", "search", "open",  "dim",   "plan",  "wall",  "light",  "fit",    //
-    "check", "cube",  "export", "undo", "ai",    "redo",  "new",    "copy",   //
-    "help", "trash",  "close",  "plus", "minus", "select", "rect",  "save"};
+inline constexpr std::array<std::string_view, atlas_columns* atlas_rows> atlas_drawings = {
+    "plan",  "search", "open",   "dim",  "plan",  "wall",   "light", "fit",   //
+    "check", "cube",   "export", "undo", "ai",    "redo",   "new",   "copy",  //
+    "help",  "trash",  "close",  "plus", "minus", "select", "rect",  "save"};
 
 // The texture rectangle of icon i: column i mod 8, row i div 8.
 struct CellUv {
@@ -56,7 +56,8 @@ std::span<const std::uint8_t> built_in_png(std::string_view name);
 
 // Decodes the PNG and registers it as the texture `name` of the context. A built-in name must decode to
 // its fixed size. Failures are faults of the program build and read "ORTVAL-Marke · …".
-grundlage::Result<plattform::gui::Texture> load_brand_image(ImGuiContext* gui, std::span<const std::uint8_t> png,
+grundlage::Result<plattform::gui::Texture> load_brand_image(ImGuiContext* gui,
+                                                            std::span<const std::uint8_t> png,
                                                             std::string_view name);
 // The three built-in images, once per GUI context; the first failure, if any. Loading goes on past a
 // failed image.

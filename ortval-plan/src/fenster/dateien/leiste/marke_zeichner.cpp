@@ -30,8 +30,8 @@ namespace {
 using ortval::dateien::leiste::atlas_cell;
 using ortval::dateien::leiste::atlas_columns;
 using ortval::dateien::leiste::atlas_drawings;
-using ortval::dateien::leiste::BrandImage;
 using ortval::dateien::leiste::brand_images;
+using ortval::dateien::leiste::BrandImage;
 using plattform::bild::Image;
 
 struct Rgb {
@@ -46,7 +46,8 @@ const BrandImage& image_named(std::string_view name) {
 }
 
 Image blank(const BrandImage& b) {
-  return Image{b.width, b.height, std::vector<std::uint8_t>(std::size_t(b.width) * std::size_t(b.height) * 4, 0)};
+  return Image{
+      b.width, b.height, std::vector<std::uint8_t>(std::size_t(b.width) * std::size_t(b.height) * 4, 0)};
 }
 
 // Paints `colour` with coverage `a` (0 … 1) over the pixel.
@@ -79,7 +80,8 @@ float text_width(const Font& f, std::string_view text, float em, float tracking)
     int advance = 0, bearing = 0;
     stbtt_GetCodepointHMetrics(&f.info, text[i], &advance, &bearing);
     w += advance * scale;
-    if (i + 1 < text.size()) w += stbtt_GetCodepointKernAdvance(&f.info, text[i], text[i + 1]) * scale + tracking * em;
+    if (i + 1 < text.size())
+      w += stbtt_GetCodepointKernAdvance(&f.info, text[i], text[i + 1]) * scale + tracking * em;
   }
   return w;
 }
@@ -92,8 +94,8 @@ float cap_height(const Font& f, float em) {
 }
 
 // Draws ASCII `text` with its baseline at `baseline`, starting at `left`.
-void draw_text(Image& img, const Font& f, std::string_view text, float em, float tracking, float left, float baseline,
-               Rgb colour) {
+void draw_text(Image& img, const Font& f, std::string_view text, float em, float tracking, float left,
+               float baseline, Rgb colour) {
   const float scale = stbtt_ScaleForMappingEmToPixels(&f.info, em);
   float pen = left;
   for (std::size_t i = 0; i < text.size(); ++i) {
@@ -103,7 +105,8 @@ void draw_text(Image& img, const Font& f, std::string_view text, float em, float
     const int w = x1 - x0, h = y1 - y0;
     if (w > 0 && h > 0) {
       std::vector<unsigned char> glyph(std::size_t(w) * std::size_t(h));
-      stbtt_MakeCodepointBitmapSubpixel(&f.info, glyph.data(), w, h, w, scale, scale, shift_x, shift_y, text[i]);
+      stbtt_MakeCodepointBitmapSubpixel(
+          &f.info, glyph.data(), w, h, w, scale, scale, shift_x, shift_y, text[i]);
       const int ox = int(std::floor(pen)) + x0, oy = int(std::floor(baseline)) + y0;
       for (int y = 0; y < h; ++y)
         for (int x = 0; x < w; ++x) blend(img, ox + x, oy + y, colour, glyph[std::size_t(y) * w + x] / 255.f);
@@ -111,7 +114,8 @@ void draw_text(Image& img, const Font& f, std::string_view text, float em, float
     int advance = 0, bearing = 0;
     stbtt_GetCodepointHMetrics(&f.info, text[i], &advance, &bearing);
     pen += advance * scale;
-    if (i + 1 < text.size()) pen += stbtt_GetCodepointKernAdvance(&f.info, text[i], text[i + 1]) * scale + tracking * em;
+    if (i + 1 < text.size())
+      pen += stbtt_GetCodepointKernAdvance(&f.info, text[i], text[i + 1]) * scale + tracking * em;
   }
 }
 
@@ -124,7 +128,8 @@ struct MarkLayout {
 MarkLayout word_mark_layout(const Font& brand, const BrandImage& b) {
   const float em = std::min(0.64f * b.height / cap_height(brand, 1),
                             (b.width - 2 * mark_margin) / text_width(brand, "ORTVAL", 1, mark_tracking));
-  return {em, b.width - mark_margin - text_width(brand, "ORTVAL", em, mark_tracking),
+  return {em,
+          b.width - mark_margin - text_width(brand, "ORTVAL", em, mark_tracking),
           (b.height + cap_height(brand, em)) / 2};
 }
 
@@ -139,7 +144,7 @@ Image word_mark(const Font& brand) {
 // ".plan" in teal on the word mark's baseline: the button shows this image 4.5 times larger per pixel
 // than the word mark, both centred in its height.
 Image plan_mark(const Font& semi, const Font& brand) {
-  const BrandImage& b = image_named(".plan"), &w = image_named("ORTVAL Farbe");
+  const BrandImage &b = image_named(".plan"), &w = image_named("ORTVAL Farbe");
   Image img = blank(b);
   const MarkLayout l = word_mark_layout(brand, w);
   constexpr float per_pixel = 4.5f;
@@ -191,7 +196,8 @@ void draw_cell(Image& atlas, int icon, std::string_view drawing, const Font& sem
   if (drawing == "help") {
     // The rail's question mark, its capital height two thirds of the cell.
     const float em = atlas_cell * 0.62f / cap_height(semi, 1);
-    Image cell{atlas_cell, atlas_cell, std::vector<std::uint8_t>(std::size_t(atlas_cell) * atlas_cell * 4, 0)};
+    Image cell{
+        atlas_cell, atlas_cell, std::vector<std::uint8_t>(std::size_t(atlas_cell) * atlas_cell * 4, 0)};
     const float w = text_width(semi, "?", em, 0);
     draw_text(cell, semi, "?", em, 0, (atlas_cell - w) / 2, (atlas_cell + cap_height(semi, em)) / 2, white);
     for (int y = 0; y < atlas_cell; ++y)
@@ -202,7 +208,8 @@ void draw_cell(Image& atlas, int icon, std::string_view drawing, const Font& sem
   // The shapes at one unit per point with a fringe too thin to matter: the supersampling smooths them.
   ImDrawList dl(ImGui::GetDrawListSharedData());
   dl._ResetForNewFrame();
-  dl.Flags = ImDrawListFlags_AntiAliasedLines | ImDrawListFlags_AntiAliasedFill | ImDrawListFlags_AllowVtxOffset;
+  dl.Flags =
+      ImDrawListFlags_AntiAliasedLines | ImDrawListFlags_AntiAliasedFill | ImDrawListFlags_AllowVtxOffset;
   dl._FringeScale = 1e-3f;
   dl.PushClipRect(ImVec2(-1000, -1000), ImVec2(1000, 1000));
   dl.PushTextureID(ImGui::GetIO().Fonts->TexID);
@@ -219,7 +226,8 @@ void draw_cell(Image& atlas, int icon, std::string_view drawing, const Font& sem
     for (int x = 0; x < atlas_cell; ++x) {
       int hits = 0;
       for (int sy = 0; sy < samples; ++sy)
-        for (int sx = 0; sx < samples; ++sx) hits += mask[std::size_t(y * samples + sy) * size + x * samples + sx];
+        for (int sx = 0; sx < samples; ++sx)
+          hits += mask[std::size_t(y * samples + sy) * size + x * samples + sx];
       blend(atlas, cx + x, cy + y, white, float(hits) / (samples * samples));
     }
 }
@@ -230,7 +238,8 @@ Image icon_atlas(const Font& semi) {
   // Round shapes in finer segments than on screen: they are drawn three times larger here.
   ImGui::GetStyle().CircleTessellationMaxError = 0.08f;
   gui.begin_frame();
-  for (int i = 0; i < int(atlas_drawings.size()); ++i) draw_cell(atlas, i, atlas_drawings[std::size_t(i)], semi);
+  for (int i = 0; i < int(atlas_drawings.size()); ++i)
+    draw_cell(atlas, i, atlas_drawings[std::size_t(i)], semi);
   gui.end_frame();
   return atlas;
 }
@@ -270,7 +279,8 @@ int main(int argc, char** argv) {
   };
   std::string source =
       "// Written by plan_marke_zeichner at build time: the built-in brand images as PNG bytes.\n"
-      "#include \"ortval-plan/src/fenster/dateien/leiste/marke.hpp\"\n\nnamespace ortval::dateien::leiste {\nnamespace {\n";
+      "#include \"ortval-plan/src/fenster/dateien/leiste/marke.hpp\"\n\nnamespace ortval::dateien::leiste "
+      "{\nnamespace {\n";
   std::string lookup;
   for (const auto& [b, image] : images) {
     auto png = plattform::bild::encode_png(image);
@@ -292,8 +302,8 @@ int main(int argc, char** argv) {
     source += "\n};\n";
     lookup += "  if (name == \"" + std::string(b->name) + "\") return " + id + ";\n";
   }
-  source += "}  // namespace\n\nstd::span<const std::uint8_t> built_in_png(std::string_view name) {\n" + lookup +
-            "  return {};\n}\n\n}  // namespace ortval::dateien::leiste\n";
+  source += "}  // namespace\n\nstd::span<const std::uint8_t> built_in_png(std::string_view name) {\n" +
+            lookup + "  return {};\n}\n\n}  // namespace ortval::dateien::leiste\n";
   // Written through a second name so that a failed run leaves no half source behind.
   const std::filesystem::path target = folder / "marke_bilder.cpp", part = folder / "marke_bilder.cpp.neu";
   if (!write_bytes(part, source)) return 1;

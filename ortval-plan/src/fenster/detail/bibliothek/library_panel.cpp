@@ -9,9 +9,9 @@
 
 #include "Bibliothek/src/library.hpp"
 #include "Plattform/gui/fonts.hpp"
+#include "ortval-plan/src/fenster/typen/aufbau/zeilen/zeilen.hpp"
 #include "ortval-plan/src/modell/detail/aufbau/wall_build_up.hpp"
 #include "ortval-plan/src/modell/detail/check/check.hpp"
-#include "ortval-plan/src/fenster/typen/aufbau/zeilen/zeilen.hpp"
 
 namespace ortval::detail {
 

@@ -8,7 +8,8 @@
 
 namespace ortval::dialog_frames {
 
-std::optional<std::size_t> matching_saved_series(const SeriesPick& selection, const std::vector<SeriesPick>& saved) {
+std::optional<std::size_t> matching_saved_series(const SeriesPick& selection,
+                                                 const std::vector<SeriesPick>& saved) {
   for (std::size_t i = 0; i < saved.size(); ++i)
     if (saved[i] == selection) return i;
   return std::nullopt;

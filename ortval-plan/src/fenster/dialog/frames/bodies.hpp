@@ -20,11 +20,12 @@ struct SeriesPick {
   friend bool operator==(const SeriesPick&, const SeriesPick&) = default;
 };
 // The first saved series equal to the selection, or none.
-std::optional<std::size_t> matching_saved_series(const SeriesPick& selection, const std::vector<SeriesPick>& saved);
+std::optional<std::size_t> matching_saved_series(const SeriesPick& selection,
+                                                 const std::vector<SeriesPick>& saved);
 
 struct PhotoSeriesBodyParts {
-  Body pages;                                                        // the wrapping page row
-  Body content;                                                      // the content column
+  Body pages;                                                         // the wrapping page row
+  Body content;                                                       // the content column
   std::function<void(std::optional<std::size_t> saved_match)> check;  // "Bildfolge prüfen"
 };
 // Disabled unless `enabled`. While checking: nothing until the check data exist (`check_ready`), then the
@@ -64,9 +65,13 @@ void scan_window_body(bool enabled, bool& checking, bool scan_open, bool second_
       });
       return;
     }
-    pages_over_column(content_width, content_height, [&] {
-      if (parts.pages) parts.pages(scan_open, second_open);
-    }, parts.content);
+    pages_over_column(
+        content_width,
+        content_height,
+        [&] {
+          if (parts.pages) parts.pages(scan_open, second_open);
+        },
+        parts.content);
   });
 }
 

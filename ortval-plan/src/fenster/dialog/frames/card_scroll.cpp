@@ -4,9 +4,9 @@
 
 #include <functional>
 
+#include "ortval-plan/src/daten/gliederung/rules.hpp"
 #include "ortval-plan/src/fenster/dialog/frames/headers.hpp"
 #include "ortval-plan/src/fenster/dialog/frames/scroll.hpp"
-#include "ortval-plan/src/daten/gliederung/rules.hpp"
 
 namespace ortval::dialog_frames {
 
@@ -51,11 +51,16 @@ void terrain_page_scroll(std::uint8_t page, float height, const Body& page_body)
   scroll_area({scroll_id("Standortseite", page), height, 333, 0}, page_body);
 }
 
-float field_book_scroll_height(float card_height) { return card_height + 30; }
+float field_book_scroll_height(float card_height) {
+  return card_height + 30;
+}
 
 void field_book_scroll(const std::optional<std::string>& selected, std::uint8_t mode, float card_height,
                        const Body& measurement_dialog) {
-  scroll_area({scroll_id("Feldbuch", text_variant(selected) * 257 + mode), field_book_scroll_height(card_height), 0, 0},
+  scroll_area({scroll_id("Feldbuch", text_variant(selected) * 257 + mode),
+               field_book_scroll_height(card_height),
+               0,
+               0},
               measurement_dialog);
 }
 

@@ -26,18 +26,23 @@ constexpr Part kParts[] = {
      "Plane die Fensterbank mit 60 mm Überstand und 6° Neigung. Schlage auch eine passende Rahmenlage vor. "
      "Wanddicke beibehalten."},
     {"Laibung, Überdämmung und Montagefuge ausarbeiten …",
-     "Arbeite die Fensterlaibung mit 35 mm Überdämmung und 15 mm Montagefuge aus. Behalte die Wanddicke bei."},
+     "Arbeite die Fensterlaibung mit 35 mm Überdämmung und 15 mm Montagefuge aus. Behalte die Wanddicke "
+     "bei."},
     {"Fensterkopf und Anschluss an den Sturz detaillieren …",
-     "Detailliere den Fensterkopf mit 30 mm Überdämmung und 14 mm Montagefuge. Prüfe die Rahmenlage als Entwurf. "
+     "Detailliere den Fensterkopf mit 30 mm Überdämmung und 14 mm Montagefuge. Prüfe die Rahmenlage als "
+     "Entwurf. "
      "Wanddicke beibehalten."},
     {"Sockel und Bodenaufbau detaillieren …",
      "Detailliere den Wandfuß. Wähle eine Variante für Perimeterdämmung, Estrich und Bodenbelag. Wanddicke "
      "beibehalten."},
     {"Deckenrand und Fußbodenaufbau detaillieren …",
-     "Ändere den Bodenaufbau am Deckenrand auf 40 mm Trittschall und 65 mm Estrich. Platte und Wand beibehalten."},
+     "Ändere den Bodenaufbau am Deckenrand auf 40 mm Trittschall und 65 mm Estrich. Platte und Wand "
+     "beibehalten."},
 };
 
-const Part& part_of(std::uint8_t part) { return kParts[std::min<std::uint8_t>(part, 4)]; }
+const Part& part_of(std::uint8_t part) {
+  return kParts[std::min<std::uint8_t>(part, 4)];
+}
 
 std::string two_digits(std::uint32_t n) {
   char buf[16];
@@ -45,12 +50,18 @@ std::string two_digits(std::uint32_t n) {
   return buf;
 }
 
-bool wall_junction(const DetailJunction& j) { return j.target == j.host_wall; }
+bool wall_junction(const DetailJunction& j) {
+  return j.target == j.host_wall;
+}
 
 }  // namespace
 
-std::string_view detail_part_hint(std::uint8_t part) { return part_of(part).hint; }
-std::string_view detail_part_example(std::uint8_t part) { return part_of(part).example; }
+std::string_view detail_part_hint(std::uint8_t part) {
+  return part_of(part).hint;
+}
+std::string_view detail_part_example(std::uint8_t part) {
+  return part_of(part).example;
+}
 
 std::string junction_code(const DetailJunction& j) {
   return std::string(wall_junction(j) ? "W-" : "F-") + two_digits(j.target);
@@ -68,7 +79,8 @@ DetailStripMode detail_strip_mode(const DetailStripState& s) {
 }
 
 std::string running_order_label(const RunningDetailOrder& r, std::chrono::steady_clock::time_point now) {
-  const auto seconds = std::max<long long>(0, std::chrono::duration_cast<std::chrono::seconds>(now - r.started).count());
+  const auto seconds =
+      std::max<long long>(0, std::chrono::duration_cast<std::chrono::seconds>(now - r.started).count());
   return junction_title(r.junction) + "   ·   " + std::to_string(seconds) + " s";
 }
 
@@ -100,7 +112,8 @@ void show_detail_assistant_strip(DetailStripState& s, const DetailJunction& junc
                                  std::chrono::steady_clock::time_point now) {
   const ImVec2 icon_at = ImGui::GetCursorScreenPos();
   ImGui::Dummy(ImVec2(26, 30));
-  symbole::paint_icon(ImGui::GetWindowDrawList(), icon_at.x + 13, icon_at.y + 15, "ai", IM_COL32(0, 120, 140, 255));
+  symbole::paint_icon(
+      ImGui::GetWindowDrawList(), icon_at.x + 13, icon_at.y + 15, "ai", IM_COL32(0, 120, 140, 255));
   ImGui::SameLine();
   ImGui::AlignTextToFramePadding();
   text("Detail-KI", 14, kInk, true);
@@ -143,7 +156,8 @@ void show_detail_assistant_strip(DetailStripState& s, const DetailJunction& junc
       ImGui::SetNextItemWidth(std::max(1.0f, ImGui::GetContentRegionAvail().x - 290));
       const std::string hint(detail_part_hint(s.part));
       plattform::gui::text_field("##detailauftrag", s.order_text, hint.c_str());
-      const bool entered = ImGui::IsItemDeactivated() && ImGui::IsKeyPressed(ImGui::GetKeyIndex(ImGuiKey_Enter));
+      const bool entered =
+          ImGui::IsItemDeactivated() && ImGui::IsKeyPressed(ImGui::GetKeyIndex(ImGuiKey_Enter));
       ImGui::PopStyleVar();
       ImGui::SameLine();
       if (studio::tool_button(76, 34, {}, "Beispiel", false, false).clicked)
@@ -151,7 +165,8 @@ void show_detail_assistant_strip(DetailStripState& s, const DetailJunction& junc
       ImGui::SameLine();
       const bool parallel = studio::semi_choice_button(183, "Parallel ausarbeiten", true).clicked;
       if (ImGui::IsItemHovered())
-        ImGui::SetTooltip("Ohne Eingabe gilt dieser Auftrag\n%s", std::string(detail_part_example(s.part)).c_str());
+        ImGui::SetTooltip("Ohne Eingabe gilt dieser Auftrag\n%s",
+                          std::string(detail_part_example(s.part)).c_str());
       if (parallel || entered) r.submit = detail_order_to_submit(s);
       break;
     }

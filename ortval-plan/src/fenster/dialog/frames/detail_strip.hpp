@@ -37,7 +37,7 @@ struct DetailStripState {
   bool show_unchanged{};
 };
 struct DetailStripRequests {
-  bool leave_view{};       // clear the details and 3D views; a running order keeps running
+  bool leave_view{};  // clear the details and 3D views; a running order keeps running
   bool cancel_order{};
   bool start_dictation{};  // for this strip: the text comes back into the order field
   std::optional<std::string> submit;
@@ -51,7 +51,8 @@ std::string detail_order_to_submit(const DetailStripState& s);
 
 // A two-state chip: semibold 12 points, teal on pale teal when selected, slate on pale grey otherwise.
 bool small_toggle_chip(std::string_view caption, bool selected);
-void show_detail_assistant_strip(DetailStripState& s, const DetailJunction& junction, DetailStripRequests& requests,
-                                 std::chrono::steady_clock::time_point now = std::chrono::steady_clock::now());
+void show_detail_assistant_strip(
+    DetailStripState& s, const DetailJunction& junction, DetailStripRequests& requests,
+    std::chrono::steady_clock::time_point now = std::chrono::steady_clock::now());
 
 }  // namespace ortval::dialog_frames

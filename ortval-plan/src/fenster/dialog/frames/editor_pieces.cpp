@@ -49,13 +49,17 @@ std::string_view rail_icon_name(std::string_view key) {
   return dialog_pieces::rail_icon_name(key);
 }
 
-std::pair<int, int> rail_icon_cell(std::uint8_t icon) { return {icon % 8, icon / 8}; }
+std::pair<int, int> rail_icon_cell(std::uint8_t icon) {
+  return {icon % 8, icon / 8};
+}
 
 bool rail_entry_enabled(const RailEntry& e, bool proposal_open) {
   return e.plan_view_command || !proposal_open;
 }
 
-float rail_scroll_height(float panel_height) { return panel_height > 700 ? panel_height - 80 : panel_height; }
+float rail_scroll_height(float panel_height) {
+  return panel_height > 700 ? panel_height - 80 : panel_height;
+}
 
 void workspace_rail_list(bool expanded, std::string_view current_key, bool proposal_open,
                          const std::function<void(const RailEntry&)>& choose) {
@@ -70,13 +74,14 @@ void workspace_rail_list(bool expanded, std::string_view current_key, bool propo
         ImGui::Dummy(ImVec2(0, 5));
         const ImVec2 top = ImGui::GetCursorScreenPos();
         ImGui::Dummy(ImVec2(width, 6));
-        ImGui::GetWindowDrawList()->AddLine(ImVec2(top.x + 5, top.y + 3), ImVec2(top.x + width - 5, top.y + 3),
-                                            IM_COL32(45, 65, 84, 255), 1);
+        ImGui::GetWindowDrawList()->AddLine(
+            ImVec2(top.x + 5, top.y + 3), ImVec2(top.x + width - 5, top.y + 3), IM_COL32(45, 65, 84, 255), 1);
       }
       if (expanded) {
         const ImVec2 top = ImGui::GetCursorScreenPos();
         ImGui::Dummy(ImVec2(width, 25));
-        text_at(ImVec2(top.x + 13, top.y + (25 - 10.5f) / 2), 10.5f, IM_COL32(157, 181, 200, 255), group, true);
+        text_at(
+            ImVec2(top.x + 13, top.y + (25 - 10.5f) / 2), 10.5f, IM_COL32(157, 181, 200, 255), group, true);
       }
     }
     dialog_pieces::workspace_list_entry(e, current_key, proposal_open, choose, expanded);
@@ -98,7 +103,9 @@ void workspace_rail(bool expanded, std::string_view current_key, bool proposal_o
   ImGui::PopStyleVar();
 }
 
-float toast_width(float window_width) { return std::max(1.0f, std::min(window_width - 55, 690.0f)); }
+float toast_width(float window_width) {
+  return std::max(1.0f, std::min(window_width - 55, 690.0f));
+}
 
 void toast_body(std::string_view message, float window_width, bool& close) {
   const float width = toast_width(window_width);
@@ -145,7 +152,8 @@ void transform_panel_host(std::uint64_t state_key, float width, float height, co
   scroll_area({scroll_id("Umformen", state_key), height, 0, 0}, transform_dialog);
 }
 
-void profile_body_panel_host(std::uint64_t state_key, float width, float height, const Body& profile_body_page) {
+void profile_body_panel_host(std::uint64_t state_key, float width, float height,
+                             const Body& profile_body_page) {
   const ImVec2 start = ImGui::GetCursorPos();
   ImGui::Dummy(ImVec2(width, 0));
   scroll_area({scroll_id("Profilkörper", state_key), std::max(1.0f, height - 3), 0, 0}, profile_body_page);
@@ -155,7 +163,9 @@ void profile_body_panel_host(std::uint64_t state_key, float width, float height,
   }
 }
 
-std::string journal_state_text(std::uint64_t journal_state) { return "Stand " + std::to_string(journal_state); }
+std::string journal_state_text(std::uint64_t journal_state) {
+  return "Stand " + std::to_string(journal_state);
+}
 
 void journal_card_header(std::uint64_t journal_state) {
   text("Änderungsverlauf", 20, kInk, true);
@@ -177,12 +187,14 @@ void journal_header_state(std::uint64_t journal_state) {
   right_aligned(state, 14, kTeal, true, right);
 }
 
-void show_journal_list(journal::JournalPanelState& card, const journal::JournalHistory& history, float height) {
+void show_journal_list(journal::JournalPanelState& card, const journal::JournalHistory& history,
+                       float height) {
   if (history.undo.empty() && history.redo.empty()) {
     text("Seit dem Öffnen wurde noch nichts geändert.", 12, kSlate);
     return;
   }
-  scroll_area({scroll_id("Änderungsverlauf"), height, 0, 0}, [&] { journal::show_journal_history(card, history); });
+  scroll_area({scroll_id("Änderungsverlauf"), height, 0, 0},
+              [&] { journal::show_journal_history(card, history); });
 }
 
 std::string journal_step_title(const journal::JournalStep& step) {

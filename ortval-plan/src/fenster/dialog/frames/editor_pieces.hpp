@@ -51,7 +51,8 @@ void contour_point_row(std::size_t index, double& x, double& y, bool& changed);
 // profile body page in a side panel's scroll area, one position per `state_key`.
 void services_panel_body(std::uint64_t view_key, float height, const Body& services_panel);
 void transform_panel_host(std::uint64_t state_key, float width, float height, const Body& transform_dialog);
-void profile_body_panel_host(std::uint64_t state_key, float width, float height, const Body& profile_body_page);
+void profile_body_panel_host(std::uint64_t state_key, float width, float height,
+                             const Body& profile_body_page);
 
 // The change journal card.
 std::string journal_state_text(std::uint64_t journal_state);
@@ -60,7 +61,8 @@ void journal_header_state(std::uint64_t journal_state);
 // "Änderungsverlauf" in semibold ink at 20 points, the journal state at the row's right end.
 void journal_card_header(std::uint64_t journal_state);
 // The steps of both lists in a scroll area at most `height` high, or the note for an untouched project.
-void show_journal_list(journal::JournalPanelState& card, const journal::JournalHistory& history, float height);
+void show_journal_list(journal::JournalPanelState& card, const journal::JournalHistory& history,
+                       float height);
 std::string journal_step_title(const journal::JournalStep& step);
 // "Stand {before}  →  {after}" and at the right "Maße in mm   ·   X / Y".
 void journal_step_header(const journal::JournalStep& step);

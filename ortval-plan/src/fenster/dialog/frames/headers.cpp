@@ -39,7 +39,8 @@ bool site_survey_enabled(const SiteHeaderState& s) {
 void show_site_header(SiteHeaderState& s, bool& survey_requested, bool& close, const Body& clear_selection) {
   dialog_pieces::heading("Standort", 21, dialog_pieces::kTabText);
   ImGui::SameLine();
-  if (ImGui::Selectable("Gelände und Varianten", s.page == 0, 0, ImGui::CalcTextSize("Gelände und Varianten"))) {
+  if (ImGui::Selectable(
+          "Gelände und Varianten", s.page == 0, 0, ImGui::CalcTextSize("Gelände und Varianten"))) {
     s.page = 0;
     if (clear_selection) clear_selection();
     s.has_selection = false;
@@ -52,7 +53,8 @@ void show_site_header(SiteHeaderState& s, bool& survey_requested, bool& close, c
     s.free_form_edit = false;
   }
   ImGui::SameLine();
-  if (guarded_button("Vermessung", site_survey_enabled(s), "Zuerst die Geländeänderung prüfen oder verwerfen."))
+  if (guarded_button(
+          "Vermessung", site_survey_enabled(s), "Zuerst die Geländeänderung prüfen oder verwerfen."))
     survey_requested = true;
   ImGui::SameLine();
   align_right(30);
@@ -60,16 +62,19 @@ void show_site_header(SiteHeaderState& s, bool& survey_requested, bool& close, c
 }
 
 std::string room_book_counts(std::size_t rooms, std::size_t storeys) {
-  return std::to_string(rooms) + " Räume   ·   " + std::to_string(std::max<std::size_t>(storeys, 1)) + " Ebenen";
+  return std::to_string(rooms) + " Räume   ·   " + std::to_string(std::max<std::size_t>(storeys, 1)) +
+         " Ebenen";
 }
 
-void show_room_book_header(std::size_t rooms, std::size_t storeys, std::uint32_t assignments_to_check, bool& close) {
+void show_room_book_header(std::size_t rooms, std::size_t storeys, std::uint32_t assignments_to_check,
+                           bool& close) {
   dialog_pieces::heading("Raumbuch", 21, dialog_pieces::kTabText);
   ImGui::SameLine();
   dialog_pieces::secondary_label(room_book_counts(rooms, storeys));
   if (assignments_to_check != 0) {
     ImGui::SameLine();
-    dialog_pieces::heading(std::to_string(assignments_to_check) + " Zuordnungen prüfen", 13, dialog_pieces::kWarning);
+    dialog_pieces::heading(
+        std::to_string(assignments_to_check) + " Zuordnungen prüfen", 13, dialog_pieces::kWarning);
   }
   ImGui::SameLine();
   align_right(32);
@@ -125,9 +130,12 @@ void show_keyboard_help_footer(bool italian, bool& close, bool& search) {
   if (ImGui::Button(close_label)) close = true;
 }
 
-float network_canvas_width(float content_width) { return std::max(1.0f, content_width - 330); }
+float network_canvas_width(float content_width) {
+  return std::max(1.0f, content_width - 330);
+}
 
-void show_network_columns(float content_width, float column_height, const Body& canvas_column, const Body& panel) {
+void show_network_columns(float content_width, float column_height, const Body& canvas_column,
+                          const Body& panel) {
   const float h = std::max(1.0f, column_height);
   ImGui::BeginChild("##netz-zeichnung", ImVec2(network_canvas_width(content_width), h));
   if (canvas_column) canvas_column();
@@ -146,8 +154,8 @@ float handover_detail_width(float left_width, float total_width) {
   return std::max(1.0f, total_width - left_width - 28);
 }
 
-void show_handover_columns(float left_width, float total_width, float column_height, std::uint64_t package_key,
-                           const Body& feedback_list, const Body& details) {
+void show_handover_columns(float left_width, float total_width, float column_height,
+                           std::uint64_t package_key, const Body& feedback_list, const Body& details) {
   const float h = std::max(1.0f, column_height);
   ImGui::BeginChild("##uebergabe-liste", ImVec2(std::max(1.0f, left_width), h));
   show_handover_list_column(h, feedback_list);
@@ -168,18 +176,22 @@ void show_handover_detail_column(float column_height, std::uint64_t package_key,
   scroll_area({scroll_id("Übergabe", package_key), column_height, 0, 0}, details);
 }
 
-float profile_values_min_width(float width) { return std::max(width - 19, 225.0f); }
+float profile_values_min_width(float width) {
+  return std::max(width - 19, 225.0f);
+}
 
 std::string_view profile_values_scroll_key(bool result_pending, bool order_tab) {
   if (result_pending) return "Profilseite";
   return order_tab ? "Profilauftrag" : "Profilwerte";
 }
 
-void show_profile_values_scroll(bool result_pending, bool order_tab, float width, float height, const Body& panel) {
+void show_profile_values_scroll(bool result_pending, bool order_tab, float width, float height,
+                                const Body& panel) {
   ImGui::Dummy(ImVec2(width, 0));
   const ImVec2 start = ImGui::GetCursorPos();
   ImGui::BeginGroup();
-  ScrollArea area{scroll_id(profile_values_scroll_key(result_pending, order_tab)), std::max(1.0f, height - 3), 0, 80};
+  ScrollArea area{
+      scroll_id(profile_values_scroll_key(result_pending, order_tab)), std::max(1.0f, height - 3), 0, 80};
   scroll_area(area, [&] {
     ImGui::Dummy(ImVec2(std::max(profile_values_min_width(width), 64.0f), 0));
     if (panel) panel();

@@ -30,7 +30,8 @@ void show_site_header(SiteHeaderState& s, bool& survey_requested, bool& close, c
 
 // "{rooms} Räume   ·   {storeys} Ebenen"; a project without a house counts one storey.
 std::string room_book_counts(std::size_t rooms, std::size_t storeys);
-void show_room_book_header(std::size_t rooms, std::size_t storeys, std::uint32_t assignments_to_check, bool& close);
+void show_room_book_header(std::size_t rooms, std::size_t storeys, std::uint32_t assignments_to_check,
+                           bool& close);
 
 struct SurveyToolbarRequests {
   bool captures{}, camera_profiles{}, laser_scans{}, image_sequences{}, transitions{};
@@ -52,13 +53,14 @@ void show_keyboard_help_footer(bool italian, bool& close, bool& search);
 // The network canvas column takes the content width minus 330 points; the panel column is 316 wide.
 float network_canvas_width(float content_width);
 inline constexpr float kNetworkPanelWidth = 316;
-void show_network_columns(float content_width, float column_height, const Body& canvas_column, const Body& panel);
+void show_network_columns(float content_width, float column_height, const Body& canvas_column,
+                          const Body& panel);
 void show_network_panel_column(float column_height, const Body& panel);
 
 float handover_detail_width(float left_width, float total_width);
 // `package_key` tells the detail column's scroll position apart per shown package.
-void show_handover_columns(float left_width, float total_width, float column_height, std::uint64_t package_key,
-                           const Body& feedback_list, const Body& details);
+void show_handover_columns(float left_width, float total_width, float column_height,
+                           std::uint64_t package_key, const Body& feedback_list, const Body& details);
 void show_handover_list_column(float column_height, const Body& feedback_list);
 void show_handover_detail_column(float column_height, std::uint64_t package_key, const Body& details);
 
@@ -66,6 +68,7 @@ void show_handover_detail_column(float column_height, std::uint64_t package_key,
 float profile_values_min_width(float width);
 // The scroll identity: per tab caption while no result is pending, else one fixed identity.
 std::string_view profile_values_scroll_key(bool result_pending, bool order_tab);
-void show_profile_values_scroll(bool result_pending, bool order_tab, float width, float height, const Body& panel);
+void show_profile_values_scroll(bool result_pending, bool order_tab, float width, float height,
+                                const Body& panel);
 
 }  // namespace ortval::dialog_frames

@@ -20,9 +20,13 @@ CalibrationLayout calibration_layout(bool manual_entry, float width, float heigh
   return l;
 }
 
-float calibration_picker_height(float available_height) { return std::max(available_height - 110, 95.0f); }
+float calibration_picker_height(float available_height) {
+  return std::max(available_height - 110, 95.0f);
+}
 
-std::string_view calibration_first_page_label(bool manual_entry) { return manual_entry ? "Eingabe" : "Bildsatz"; }
+std::string_view calibration_first_page_label(bool manual_entry) {
+  return manual_entry ? "Eingabe" : "Bildsatz";
+}
 
 void show_calibration_body(CalibrationState& s, bool project_saved, float width, float height,
                            const CalibrationParts& parts) {
@@ -37,10 +41,13 @@ void show_calibration_body(CalibrationState& s, bool project_saved, float width,
       return;
     }
     text("Fotos aus dem Projekt wählen", 16, kInk, true);
-    text("Nur Bilder desselben Messfelds, Geräts und Zooms. Der Inhalt wird über die gespeicherte Prüfsumme "
-         "geprüft.",
-         12, kSlate);
-    scroll_area({scroll_id("Aufnahmen für Messfeld"), calibration_picker_height(height), 0, 85}, parts.photo_list);
+    text(
+        "Nur Bilder desselben Messfelds, Geräts und Zooms. Der Inhalt wird über die gespeicherte Prüfsumme "
+        "geprüft.",
+        12,
+        kSlate);
+    scroll_area({scroll_id("Aufnahmen für Messfeld"), calibration_picker_height(height), 0, 85},
+                parts.photo_list);
     ImGui::Separator();
     if (parts.photo_actions) parts.photo_actions();
     return;
@@ -75,9 +82,13 @@ void calibration_profiles_page(float max_height, const Body& profiles) {
   scroll_area({scroll_id("Kameraprofil Profile"), max_height, 0, 0}, profiles);
 }
 
-bool sources_compact(float width) { return width < 805; }
+bool sources_compact(float width) {
+  return width < 805;
+}
 
-float sources_pane_width(float width) { return sources_compact(width) ? width : std::max(0.52f * width, 434.0f); }
+float sources_pane_width(float width) {
+  return sources_compact(width) ? width : std::max(0.52f * width, 434.0f);
+}
 
 void sources_dialog_layout(float width, const std::function<void(bool compact)>& header,
                            const std::function<void(bool compact, float pane_width)>& panes) {
@@ -94,7 +105,8 @@ void sources_dialog_layout(float width, const std::function<void(bool compact)>&
 SourcesStatusLine sources_status(const SourcesStatus& s) {
   if (s.confirm_discard) return {"Änderung und Beleg verwerfen?", StatusTone::red};
   if (!s.message.empty()) return {s.message, s.message_is_error ? StatusTone::red : StatusTone::teal};
-  if (s.change_prepared) return {"Übernahme als ein Schritt. Die fachliche Freigabe bleibt separat.", StatusTone::slate};
+  if (s.change_prepared)
+    return {"Übernahme als ein Schritt. Die fachliche Freigabe bleibt separat.", StatusTone::slate};
   if (s.check_before_adopt && s.has_evidence)
     return {"Beleg und tatsächliche Änderungen vor der Übernahme prüfen.", StatusTone::slate};
   return {"Angaben gelten je Eigenschaft. Fertigungsmaße im Feldbuch gesondert prüfen.", StatusTone::slate};

@@ -13,7 +13,7 @@ using Body = std::function<void()>;
 
 // The calibration dialog's layout decisions for an available size.
 struct CalibrationLayout {
-  bool wide{};          // width ≥ 970: the header's wide form
+  bool wide{};  // width ≥ 970: the header's wide form
   bool two_columns{};
   float left{}, right{};  // column widths when two columns
   float height{};         // h: the available height, plus 34 with manual entry
@@ -29,13 +29,13 @@ struct CalibrationState {
   std::uint32_t page{};  // one-column layout: 0 image set or input, 1 "Profil und Kontrolle"
 };
 struct CalibrationParts {
-  std::function<void(bool wide)> header;   // "Kameraprofil", "Messfeld", "Werte eingeben", "Projektprofile"
-  Body photo_list;                          // the stored photos to choose from
-  Body photo_actions;                       // under the list
-  Body field_import_row;                    // "Aufnahmen des Messfelds"
+  std::function<void(bool wide)> header;  // "Kameraprofil", "Messfeld", "Werte eingeben", "Projektprofile"
+  Body photo_list;                        // the stored photos to choose from
+  Body photo_actions;                     // under the list
+  Body field_import_row;                  // "Aufnahmen des Messfelds"
   std::function<void(float left, float right, float height)> columns;
-  Body pages;                               // the page row of the one-column layout
-  Body image, values, profiles;             // the three page contents
+  Body pages;                    // the page row of the one-column layout
+  Body image, values, profiles;  // the three page contents
 };
 // Without a saved project the photo picker closes as soon as it would be shown.
 void show_calibration_body(CalibrationState& s, bool project_saved, float width, float height,

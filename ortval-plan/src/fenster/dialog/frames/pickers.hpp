@@ -48,7 +48,8 @@ void show_cut_label_row(laserscan::modell::Cut& cut, const duzurazoruz::bestand:
 
 // Entry texts of the workflow lists.
 std::string numbered_entry(std::size_t index, std::string_view name);  // "{n}  ·  {name}"
-std::string built_in_part_entry(std::uint8_t kind, std::uint32_t number);  // "Tür #3"; kind 3 door, 4 window, else wall
+std::string built_in_part_entry(std::uint8_t kind,
+                                std::uint32_t number);  // "Tür #3"; kind 3 door, 4 window, else wall
 // The check chooser's list: each recorded element (kind, identity) as such an entry; a click sets `selected`.
 void show_check_element_list(const std::vector<std::pair<std::uint8_t, std::uint32_t>>& elements,
                              std::size_t& selected);
@@ -65,7 +66,7 @@ void depth_grid_choice(std::uint32_t& step);
 void instrument_choice(std::uint8_t& instrument);
 
 struct ControlDistance {
-  std::uint8_t role{};        // 0 "Skalierung", 1 "Kontrolle Gebäude", 2 "Kontrolle Detail"
+  std::uint8_t role{};         // 0 "Skalierung", 1 "Kontrolle Gebäude", 2 "Kontrolle Detail"
   std::uint8_t instrument{1};  // 1 laser, 0 tape
   bool synthetic{};
   double length_mm{}, uncertainty_mm{1};
@@ -83,16 +84,18 @@ struct ConversionHeader {
 };
 std::uint8_t shown_phase(std::uint8_t phase);
 bool phase_enabled(std::uint8_t phase, bool locked);
-void show_conversion_header(ConversionHeader& h, const std::vector<std::string>& storeys, const Body& actions);
+void show_conversion_header(ConversionHeader& h, const std::vector<std::string>& storeys,
+                            const Body& actions);
 
 // Services workspace.
 void show_services_storey_pick(bool enabled, const std::vector<std::string>& storeys, std::size_t& storey);
 struct RoutePoint {
   std::optional<std::uint8_t> group;
 };
-std::string route_group_text(const RoutePoint& p, std::uint8_t default_group, bool l_network, bool open_allowed);
-void show_route_group_pick(std::string_view caption, const RoutePoint& p, std::uint8_t default_group, bool l_network,
-                           bool open_allowed, const Body& group_list);
+std::string route_group_text(const RoutePoint& p, std::uint8_t default_group, bool l_network,
+                             bool open_allowed);
+void show_route_group_pick(std::string_view caption, const RoutePoint& p, std::uint8_t default_group,
+                           bool l_network, bool open_allowed, const Body& group_list);
 
 // Component type book.
 struct TypeRequest {
@@ -107,8 +110,9 @@ struct StoredType {
 };
 float type_pick_width(float panel_width);
 std::string type_pick_closed(const std::vector<StoredType>& book, std::optional<std::uint32_t> current);
-void show_type_pick_row(std::uint8_t kind, std::optional<std::uint32_t> current, const std::vector<StoredType>& book,
-                        float panel_width, std::optional<TypeRequest>& request);
+void show_type_pick_row(std::uint8_t kind, std::optional<std::uint32_t> current,
+                        const std::vector<StoredType>& book, float panel_width,
+                        std::optional<TypeRequest>& request);
 
 // Door and window dialog templates.
 struct OpeningTemplate {
@@ -121,7 +125,8 @@ struct OpeningTemplateSettings {
   bool save_as_template{};
 };
 void series_type_list(const std::vector<OpeningTemplate>& saved, OpeningTemplateSettings& settings);
-void show_series_type_pick(bool enabled, const std::vector<OpeningTemplate>& saved, OpeningTemplateSettings& settings);
+void show_series_type_pick(bool enabled, const std::vector<OpeningTemplate>& saved,
+                           OpeningTemplateSettings& settings);
 
 // Evidence dialog survey objects.
 struct SurveyObject {
@@ -136,12 +141,13 @@ void show_consequence_opening_row(const std::vector<std::uint32_t>& openings, st
 void show_consequence_tabs(std::uint8_t& tab);
 void detail_scope_choice(std::uint8_t& scope);
 // The detail editor's object row, drawn by the editor itself.
-using detail_ui::DetailObject;
 using detail_ui::detail_object_note;
 using detail_ui::detail_object_title;
+using detail_ui::DetailObject;
 using detail_ui::show_detail_object_row;
 // "Alle Ebenen", or the label of the filtered storey.
-std::string room_filter_text(std::optional<std::size_t> storey, const std::vector<std::string>& storey_labels);
+std::string room_filter_text(std::optional<std::size_t> storey,
+                             const std::vector<std::string>& storey_labels);
 void show_room_search_row(std::string& search, std::optional<std::size_t> storey_filter,
                           const std::vector<std::string>& storey_labels, const Body& filter_list);
 // "Im Plan zeigen" of a check finding; disabled, with the reason as hover text, while a proposed plan state
@@ -180,6 +186,7 @@ void body_link_pick_list(const std::vector<KeyedName>& links, const std::optiona
                          bool example_loaded, std::optional<PendingChoice>& pending);
 
 // The storey stack dialog: the list in a 280-point column, 14 points of gap, the stack view.
-void show_storey_stack_columns(float available_height, const Body& list, const std::function<void(float)>& stack_view);
+void show_storey_stack_columns(float available_height, const Body& list,
+                               const std::function<void(float)>& stack_view);
 
 }  // namespace ortval::dialog_frames

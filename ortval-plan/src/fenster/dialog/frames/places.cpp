@@ -23,14 +23,16 @@ std::string capture_place_label(const aufnahme::Manifest& manifest, const aufnah
 std::string capture_place_summary(const PlaceSummaries& summaries, std::string_view place_id) {
   const auto found = summaries.find(place_id);
   const PlaceSummary s = found == summaries.end() ? PlaceSummary{} : found->second;
-  return counted(s.files, "Datei", "Dateien") + "    ·    " + counted(s.measures, "Maß", "Maße") + "    ·    " +
-         std::to_string(s.sides_with_evidence) + " von 6 Seiten mit Beleg";
+  return counted(s.files, "Datei", "Dateien") + "    ·    " + counted(s.measures, "Maß", "Maße") +
+         "    ·    " + std::to_string(s.sides_with_evidence) + " von 6 Seiten mit Beleg";
 }
 
-std::vector<const aufnahme::Place*> shown_capture_places(const aufnahme::Manifest& manifest, std::string_view search) {
+std::vector<const aufnahme::Place*> shown_capture_places(const aufnahme::Manifest& manifest,
+                                                         std::string_view search) {
   std::vector<const aufnahme::Place*> shown;
   for (const aufnahme::Place& p : manifest.areas)
-    if (search.empty() || grundlage::text::full_lower(capture_place_label(manifest, p)).find(search) != std::string::npos)
+    if (search.empty() ||
+        grundlage::text::full_lower(capture_place_label(manifest, p)).find(search) != std::string::npos)
       shown.push_back(&p);
   return shown;
 }

@@ -22,7 +22,8 @@ std::string capture_place_label(const aufnahme::Manifest& manifest, const aufnah
 // from the map counts zero.
 std::string capture_place_summary(const PlaceSummaries& summaries, std::string_view place_id);
 // The places shown for a search text (lower case, words joined by single blanks), in manifest order.
-std::vector<const aufnahme::Place*> shown_capture_places(const aufnahme::Manifest& manifest, std::string_view search);
+std::vector<const aufnahme::Place*> shown_capture_places(const aufnahme::Manifest& manifest,
+                                                         std::string_view search);
 // Draws the rows, or "Keine passenden Orte."; the number of rows drawn.
 std::size_t capture_places_list(const aufnahme::Manifest& manifest, std::string_view search,
                                 const PlaceSummaries& summaries);

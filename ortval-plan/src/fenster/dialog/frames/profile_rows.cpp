@@ -8,9 +8,15 @@
 
 namespace ortval::dialog_frames {
 
-bool profile_panel_compact(float panel_width) { return panel_width < 893; }
-std::string_view profile_panel_title(bool compact) { return compact ? "Profile" : "Profile zeichnen"; }
-float profile_version_box_width(bool compact) { return compact ? 146 : 202; }
+bool profile_panel_compact(float panel_width) {
+  return panel_width < 893;
+}
+std::string_view profile_panel_title(bool compact) {
+  return compact ? "Profile" : "Profile zeichnen";
+}
+float profile_version_box_width(bool compact) {
+  return compact ? 146 : 202;
+}
 
 std::string profile_version_closed(const std::optional<std::size_t>& chosen, std::string_view title) {
   return chosen ? std::string(title) : "Neues Profil";
@@ -59,7 +65,9 @@ EdgeSelection step_edge(const EdgeSelection& e, std::size_t count, bool forward)
   return {e.ring, forward ? (e.edge + 1) % count : (e.edge + count - 1) % count};
 }
 
-float profile_edge_box_width(float available) { return std::max(available - 78, 144.0f); }
+float profile_edge_box_width(float available) {
+  return std::max(available - 78, 144.0f);
+}
 
 void show_profile_edge_row(std::string_view closed, const std::optional<EdgeSelection>& current,
                            const std::vector<std::size_t>& ring_edges, std::optional<EdgeSelection>& request,
@@ -78,14 +86,17 @@ void show_profile_edge_row(std::string_view closed, const std::optional<EdgeSele
   if (ImGui::Button("›")) request = step_edge(*current, count, true);
 }
 
-float body_source_box_width(float available) { return std::max(available - 104, 125.0f); }
+float body_source_box_width(float available) {
+  return std::max(available - 104, 125.0f);
+}
 
 std::string body_source_closed(const std::optional<std::string>& chosen_title, bool cross_section) {
   if (chosen_title) return *chosen_title;
   return cross_section ? "Profil wählen" : "Leitweg wählen";
 }
 
-void choose_body_source(BodyPanelState& s, const std::string& key, const profil::Drawing& drawing, bool cross_section,
+void choose_body_source(BodyPanelState& s, const std::string& key, const profil::Drawing& drawing,
+                        bool cross_section,
                         const std::function<std::string(const profil::Body&)>& derive_name) {
   if (cross_section) {
     const bool takes_defaults = !s.editing_stored && key != s.body.sketch && s.body.name == s.derived_name;
@@ -103,8 +114,9 @@ void choose_body_source(BodyPanelState& s, const std::string& key, const profil:
   s.view = PreviewView{};
 }
 
-void show_body_source_row(std::string_view caption, const std::vector<SourceDrawing>& drawings, bool cross_section,
-                          BodyPanelState& s, const std::function<std::string(const profil::Body&)>& derive_name) {
+void show_body_source_row(std::string_view caption, const std::vector<SourceDrawing>& drawings,
+                          bool cross_section, BodyPanelState& s,
+                          const std::function<std::string(const profil::Body&)>& derive_name) {
   ImGui::PushID(cross_section ? "querschnitt" : "leitweg");
   ImGui::BeginGroup();
   ImGui::Dummy(ImVec2(90, 0));

@@ -65,13 +65,15 @@ std::string body_source_closed(const std::optional<std::string>& chosen_title, b
 // A cross-section choice for a new body whose name is still the derived one takes the drawing's height and
 // derives the name anew; a name the user typed stays. The guide row sets the guide. The preview view
 // returns to its start either way. `derive_name` is the panel's default naming.
-void choose_body_source(BodyPanelState& s, const std::string& key, const profil::Drawing& drawing, bool cross_section,
+void choose_body_source(BodyPanelState& s, const std::string& key, const profil::Drawing& drawing,
+                        bool cross_section,
                         const std::function<std::string(const profil::Body&)>& derive_name);
 struct SourceDrawing {
   std::string key;
   const profil::Drawing* drawing{};
 };
-void show_body_source_row(std::string_view caption, const std::vector<SourceDrawing>& drawings, bool cross_section,
-                          BodyPanelState& s, const std::function<std::string(const profil::Body&)>& derive_name);
+void show_body_source_row(std::string_view caption, const std::vector<SourceDrawing>& drawings,
+                          bool cross_section, BodyPanelState& s,
+                          const std::function<std::string(const profil::Body&)>& derive_name);
 
 }  // namespace ortval::dialog_frames

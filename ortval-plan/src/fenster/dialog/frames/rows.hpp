@@ -14,7 +14,8 @@ namespace ortval::dialog_frames {
 
 // "–" without values, "{before} → entfällt", the after value alone, "{before} → {after}", or the one
 // value when both agree.
-std::string consequence_value_text(const std::optional<std::string>& before, const std::optional<std::string>& after);
+std::string consequence_value_text(const std::optional<std::string>& before,
+                                   const std::optional<std::string>& after);
 // The changed flag the consequence list sets: a value existed before and is now missing or different.
 bool consequence_changed(const std::optional<std::string>& before, const std::optional<std::string>& after);
 float consequence_label_width(float available_width);

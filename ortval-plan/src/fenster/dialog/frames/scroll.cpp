@@ -73,7 +73,8 @@ float text_width(std::string_view s, float size, bool semibold) {
   return ImGui::CalcTextSize(s.data(), s.data() + s.size()).x;
 }
 
-std::string cut_to_width(std::string_view s, float width, const std::function<float(std::string_view)>& measure) {
+std::string cut_to_width(std::string_view s, float width,
+                         const std::function<float(std::string_view)>& measure) {
   const std::string_view line = s.substr(0, std::min(s.find('\n'), s.size()));
   bool cut = line.size() != s.size();
   std::string shown(line);
@@ -95,8 +96,8 @@ std::string cut_to_width(std::string_view s, float width, const std::function<fl
 void one_line_text(std::string_view s, float size, Ink c, float width, bool semibold) {
   {
     Face face(size, semibold);
-    const std::string shown =
-        cut_to_width(s, width, [](std::string_view t) { return ImGui::CalcTextSize(t.data(), t.data() + t.size()).x; });
+    const std::string shown = cut_to_width(
+        s, width, [](std::string_view t) { return ImGui::CalcTextSize(t.data(), t.data() + t.size()).x; });
     ImGui::PushStyleColor(ImGuiCol_Text, IM_COL32(c.r, c.g, c.b, 255));
     ImGui::TextUnformatted(shown.c_str());
     ImGui::PopStyleColor();

@@ -10,10 +10,10 @@
 namespace ortval::dialog_frames {
 
 struct ScrollArea {
-  std::uint32_t id{};         // a toolkit identity; see scroll_id
-  float max_height{};         // points; at least 1
-  float min_width{};          // minimum width of the content, 0 for none
-  float min_height{};         // the area is never lower than this while it scrolls
+  std::uint32_t id{};  // a toolkit identity; see scroll_id
+  float max_height{};  // points; at least 1
+  float min_width{};   // minimum width of the content, 0 for none
+  float min_height{};  // the area is never lower than this while it scrolls
 };
 // An identity built from a text and a number, stable across frames and distinct per pair.
 std::uint32_t scroll_id(std::string_view text, std::uint64_t variant = 0);
@@ -38,6 +38,7 @@ void one_line_text(std::string_view s, float size, Ink colour, float width, bool
 float text_width(std::string_view s, float size, bool semibold = false);
 // The first line of a text, cut at whole UTF-8 sequences so that it and a closing "…" fit `width` as
 // `measure` reckons; a text that fits on one line comes back whole.
-std::string cut_to_width(std::string_view s, float width, const std::function<float(std::string_view)>& measure);
+std::string cut_to_width(std::string_view s, float width,
+                         const std::function<float(std::string_view)>& measure);
 
 }  // namespace ortval::dialog_frames

@@ -6,10 +6,10 @@
 #include <cmath>
 #include <cstdio>
 
+#include "ortval-plan/src/daten/profilbau/texte.hpp"
 #include "ortval-plan/src/fenster/dialog/frames/scroll.hpp"
 #include "ortval-plan/src/fenster/dialog/pieces/journal_identity.hpp"
 #include "ortval-plan/src/fenster/dialog/pieces/plan_editing.hpp"
-#include "ortval-plan/src/daten/profilbau/texte.hpp"
 #include "ortval-plan/src/fenster/studio/look/tool_button.hpp"
 
 namespace ortval::dialog_frames {
@@ -24,8 +24,12 @@ bool hover_tool_button(float w, float h, std::string_view icon, const char* hove
 
 }  // namespace
 
-float zoom_in(float zoom) { return std::min(zoom * 1.25f, 9.0f); }
-float zoom_out(float zoom) { return std::max(zoom / 1.25f, 0.7f); }
+float zoom_in(float zoom) {
+  return std::min(zoom * 1.25f, 9.0f);
+}
+float zoom_out(float zoom) {
+  return std::max(zoom / 1.25f, 0.7f);
+}
 
 std::string zoom_percent_text(float zoom) {
   char buf[32];
@@ -47,25 +51,35 @@ void section_zoom_controls(float& zoom, std::array<float, 2>& pan) {
   if (hover_tool_button(30, 30, "minus", nullptr)) zoom = zoom_out(zoom);
 }
 
-void window_detail_hint() { text("Punkt am Fenster ziehen   ·   Nummer öffnet Detail", 12, kSlate); }
+void window_detail_hint() {
+  text("Punkt am Fenster ziehen   ·   Nummer öffnet Detail", 12, kSlate);
+}
 
-void selection_count_label(std::size_t selected) { text(std::to_string(selected), 16, kTeal, true); }
+void selection_count_label(std::size_t selected) {
+  text(std::to_string(selected), 16, kTeal, true);
+}
 
 void workpiece_section_area_label(std::optional<double> cut_area_m2, bool section_shown) {
   if (!cut_area_m2) return;
-  text("Schnitt  " + profilbau::format_square_metres(*cut_area_m2), 13.5f, section_shown ? Ink{157, 72, 17} : kSlate,
+  text("Schnitt  " + profilbau::format_square_metres(*cut_area_m2),
+       13.5f,
+       section_shown ? Ink{157, 72, 17} : kSlate,
        true);
 }
 
 std::string_view item_kind_name(std::uint8_t kind) {
-  static constexpr std::string_view names[] = {"Wand", "Linie",  "Kreis",   "Tür",
-                                               "Fenster", "Maß", "Leuchte", "Luftauslass"};
+  static constexpr std::string_view names[] = {
+      "Wand", "Linie", "Kreis", "Tür", "Fenster", "Maß", "Leuchte", "Luftauslass"};
   return kind < 8 ? names[kind] : std::string_view{};
 }
 
-void proposal_change_line(std::uint8_t kind, std::string_view status, Rgb8 colour, std::string_view description) {
+void proposal_change_line(std::uint8_t kind, std::string_view status, Rgb8 colour,
+                          std::string_view description) {
   ImGui::PushStyleVar(ImGuiStyleVar_ItemSpacing, ImVec2(ImGui::GetStyle().ItemSpacing.x, 2));
-  text(std::string(status) + " · " + std::string(item_kind_name(kind)), 12, {colour.r, colour.g, colour.b}, true);
+  text(std::string(status) + " · " + std::string(item_kind_name(kind)),
+       12,
+       {colour.r, colour.g, colour.b},
+       true);
   text(description, 12, kSlate);
   ImGui::PopStyleVar();
 }
@@ -88,12 +102,17 @@ void room_list_rows_pane(std::size_t rows, float row_height,
   ImGui::PopStyleVar();
 }
 
-void axis_range_row_end(const Body& axis_fields) { right_aligned_group("Achsfelder", axis_fields); }
-void profile_body_row_end(const Body& row_content) { right_aligned_group("Profilkörperzeile", row_content); }
+void axis_range_row_end(const Body& axis_fields) {
+  right_aligned_group("Achsfelder", axis_fields);
+}
+void profile_body_row_end(const Body& row_content) {
+  right_aligned_group("Profilkörperzeile", row_content);
+}
 
 std::string project_open_progress_text(std::optional<std::uint64_t> revision, std::uint64_t objects) {
   if (!revision) return "Projektstand ermitteln …";
-  return "Revision " + std::to_string(*revision) + "   ·   " + std::to_string(objects) + " Objekte werden geprüft";
+  return "Revision " + std::to_string(*revision) + "   ·   " + std::to_string(objects) +
+         " Objekte werden geprüft";
 }
 
 void project_open_progress_row(std::optional<std::uint64_t> revision, std::uint64_t objects,
@@ -108,7 +127,8 @@ void project_check_placeholder(float width, float height) {
   static constexpr std::string_view t = "Geometrie und Projektstand werden geprüft …";
   const float w = text_width(t, 15);
   const ImVec2 start = ImGui::GetCursorPos();
-  ImGui::SetCursorPos(ImVec2(start.x + std::max(0.0f, (width - w) / 2), start.y + std::max(0.0f, (height - 15) / 2)));
+  ImGui::SetCursorPos(
+      ImVec2(start.x + std::max(0.0f, (width - w) / 2), start.y + std::max(0.0f, (height - 15) / 2)));
   text(t, 15, kSlate);
   ImGui::SetCursorPos(start);
   ImGui::Dummy(ImVec2(std::max(1.0f, width), std::max(1.0f, height)));
@@ -116,10 +136,14 @@ void project_check_placeholder(float width, float height) {
 
 std::string_view plan_language_hint(std::uint8_t language) {
   switch (language) {
-    case 0: return "Zweisprachige Ansichtstitel. Freitexte bleiben erhalten. Bei 100 % am Balken nachmessen.";
-    case 1: return "Titoli bilingui. Testi liberi invariati. Controllare la scala al 100 %.";
-    case 2: return "Bilingual view titles. User text is preserved. Measure the bar at 100%.";
-    default: return "Titres bilingues. Textes libres conservés. Mesurer la barre à 100 %.";
+    case 0:
+      return "Zweisprachige Ansichtstitel. Freitexte bleiben erhalten. Bei 100 % am Balken nachmessen.";
+    case 1:
+      return "Titoli bilingui. Testi liberi invariati. Controllare la scala al 100 %.";
+    case 2:
+      return "Bilingual view titles. User text is preserved. Measure the bar at 100%.";
+    default:
+      return "Titres bilingues. Textes libres conservés. Mesurer la barre à 100 %.";
   }
 }
 
@@ -145,7 +169,9 @@ DragStyle optional_value_drag(std::string_view name, double max) {
   return {max > 100 ? 0.5f : 0.005f, 4};
 }
 
-double optional_value_start(double min, double max) { return std::clamp(0.0, min, std::max(min, max)); }
+double optional_value_start(double min, double max) {
+  return std::clamp(0.0, min, std::max(min, max));
+}
 
 void optional_value_row(std::string_view name, std::optional<double>& value, double max, double min,
                         std::string_view unit) {
@@ -160,7 +186,8 @@ void optional_value_row(std::string_view name, std::optional<double>& value, dou
     std::snprintf(format, sizeof format, "%%.%df", style.decimals);
     ImGui::SetNextItemWidth(64);
     double v = *value;
-    ImGui::DragScalar("##wert", ImGuiDataType_Double, &v, style.speed, &min, &max, format, ImGuiSliderFlags_AlwaysClamp);
+    ImGui::DragScalar(
+        "##wert", ImGuiDataType_Double, &v, style.speed, &min, &max, format, ImGuiSliderFlags_AlwaysClamp);
     value = std::clamp(v, min, std::max(min, max));
     ImGui::SameLine();
     text(unit, 12, kSlate);
@@ -177,7 +204,8 @@ void optional_value_row(std::string_view name, std::optional<double>& value, dou
 
 void optional_value_row_end(std::string_view name, std::optional<double>& value, double max, double min,
                             std::string_view unit) {
-  right_aligned_group("Wertzeile", [&] { optional_value_row(name, value, max, min, unit); }, true);
+  right_aligned_group(
+      "Wertzeile", [&] { optional_value_row(name, value, max, min, unit); }, true);
 }
 
 bool type_corrections_shown(bool corrected_has_provenance, bool corrected_equals_proposed) {

@@ -42,7 +42,8 @@ void profile_body_row_end(const Body& row_content);
 
 // Project opening.
 std::string project_open_progress_text(std::optional<std::uint64_t> revision, std::uint64_t objects);
-void project_open_progress_row(std::optional<std::uint64_t> revision, std::uint64_t objects, const Body& navigation_hint);
+void project_open_progress_row(std::optional<std::uint64_t> revision, std::uint64_t objects,
+                               const Body& navigation_hint);
 void project_check_placeholder(float width, float height);
 
 // Plan-book editor: the hint in the plan's language (0 DE, 1 IT, 2 EN, 3 and above FR).

@@ -23,12 +23,16 @@ FrameSize transitions_window_frame(float sw, float sh) {
 }
 
 FrameSize evidence_change_frame(float sw, float sh, bool scan_row) {
-  return {std::clamp(sw - 72, 530.0f, 1110.0f), std::clamp(sh - 212, 171.0f, 550.0f) - (scan_row ? 42.0f : 0.0f)};
+  return {std::clamp(sw - 72, 530.0f, 1110.0f),
+          std::clamp(sh - 212, 171.0f, 550.0f) - (scan_row ? 42.0f : 0.0f)};
 }
 
-float handover_list_height(float width) { return std::clamp(0.36f * width, 290.0f, 412.0f); }
+float handover_list_height(float width) {
+  return std::clamp(0.36f * width, 290.0f, 412.0f);
+}
 
-StatusLine journal_status_line(std::string_view message, bool blocked, std::size_t applied, std::size_t undone) {
+StatusLine journal_status_line(std::string_view message, bool blocked, std::size_t applied,
+                               std::size_t undone) {
   if (!message.empty()) return {std::string(message), true};
   if (blocked) return {"Zuerst den letzten Schritt zurücknehmen oder wiederholen.", false};
   return {std::to_string(applied) + " angewandt   ·   " + std::to_string(undone) +
@@ -43,19 +47,23 @@ StatusLine site_handover_status_line(std::string_view error, std::string_view no
 }
 
 void show_frame_status_line(const StatusLine& line, float width) {
-  ImGui::BeginChild("Statuszeile", ImVec2(std::max(width - 6, 1.0f), 22), false, ImGuiWindowFlags_NoScrollbar);
+  ImGui::BeginChild(
+      "Statuszeile", ImVec2(std::max(width - 6, 1.0f), 22), false, ImGuiWindowFlags_NoScrollbar);
   pieces::coloured_text(line.text, 12, line.warning ? pieces::kWarning : pieces::kSecondary);
   ImGui::EndChild();
   if (ImGui::IsItemHovered()) ImGui::SetTooltip("%s", line.text.c_str());
 }
 
 void journal_page_tabs(bool& details) {
-  if (ImGui::Selectable("Schritte", !details, 0, ImVec2(ImGui::CalcTextSize("Schritte").x + 8, 0))) details = false;
+  if (ImGui::Selectable("Schritte", !details, 0, ImVec2(ImGui::CalcTextSize("Schritte").x + 8, 0)))
+    details = false;
   ImGui::SameLine();
-  if (ImGui::Selectable("Änderungen", details, 0, ImVec2(ImGui::CalcTextSize("Änderungen").x + 8, 0))) details = true;
+  if (ImGui::Selectable("Änderungen", details, 0, ImVec2(ImGui::CalcTextSize("Änderungen").x + 8, 0)))
+    details = true;
 }
 
-void journal_column_left(journal::JournalPanelState& j, const journal::JournalHistory& history, float height) {
+void journal_column_left(journal::JournalPanelState& j, const journal::JournalHistory& history,
+                         float height) {
   ImGui::BeginChild("Schritte##pane", ImVec2(255, height), false);
   show_journal_list(j, history, height);
   ImGui::EndChild();
@@ -71,24 +79,28 @@ void show_journal_step_changes(journal::JournalPanelState& j, const journal::Jou
   journal::show_journal_changed_fields(j, history, height);
 }
 
-void journal_column_right(journal::JournalPanelState& j, const journal::JournalHistory& history, float available,
-                          float height) {
+void journal_column_right(journal::JournalPanelState& j, const journal::JournalHistory& history,
+                          float available, float height) {
   ImGui::BeginChild("Änderungen##pane", ImVec2(std::max(available - 285, 1.0f), height), false);
   show_journal_step_changes(j, history, height);
   ImGui::EndChild();
 }
 
-void journal_column_single(journal::JournalPanelState& j, const journal::JournalHistory& history, float height) {
+void journal_column_single(journal::JournalPanelState& j, const journal::JournalHistory& history,
+                           float height) {
   const float pane = std::max(height - 31, 1.0f);
   ImGui::BeginChild("Seite##pane", ImVec2(0, pane), false);
   if (j.show_fields)
     show_journal_step_changes(j, history, pane);
-  else show_journal_list(j, history, pane);
+  else
+    show_journal_list(j, history, pane);
   ImGui::EndChild();
 }
 
 namespace {
-void spacer() { ImGui::Dummy(ImVec2(0, 6)); }
+void spacer() {
+  ImGui::Dummy(ImVec2(0, 6));
+}
 }  // namespace
 
 void JournalCard::lay_out(FrameSize size) const {
@@ -112,9 +124,15 @@ void show_journal_window(journal::JournalPanelState& j, const journal::JournalHi
   JournalCard{j, history, state_number}.lay_out(size);
   spacer();
   // The journal keeps no state that blocks a new step, so the hint never shows here.
-  show_frame_status_line(journal_status_line(j.message, false, history.undo.size(), history.redo.size()), size.width);
-  dialog_pieces::journal_actions(false, {j.from_redo, j.position, 0}, history.undo.size(), history.redo.size(),
-                                 to_plan, opening_offset, [] {});
+  show_frame_status_line(journal_status_line(j.message, false, history.undo.size(), history.redo.size()),
+                         size.width);
+  dialog_pieces::journal_actions(false,
+                                 {j.from_redo, j.position, 0},
+                                 history.undo.size(),
+                                 history.redo.size(),
+                                 to_plan,
+                                 opening_offset,
+                                 [] {});
 }
 
 bool scan_check_row(bool enabled) {
@@ -142,7 +160,8 @@ bool window_order_options_row(int& projection_mm, float& slope_deg) {
 }
 
 bool window_series_button(bool prepared) {
-  return studio::semi_choice_button(210, prepared ? "Auswahl übernehmen" : "KI-Serie vorbereiten", true).clicked;
+  return studio::semi_choice_button(210, prepared ? "Auswahl übernehmen" : "KI-Serie vorbereiten", true)
+      .clicked;
 }
 
 void dimension_line_buttons(bool existing, bool& close, bool& apply) {
@@ -152,6 +171,8 @@ void dimension_line_buttons(bool existing, bool& close, bool& apply) {
   if (studio::semi_choice_button(68, existing ? "Ändern" : "Setzen", true).clicked) apply = true;
 }
 
-void type_panel_full_width() { ImGui::Dummy(ImVec2(ImGui::GetContentRegionAvail().x, 0)); }
+void type_panel_full_width() {
+  ImGui::Dummy(ImVec2(ImGui::GetContentRegionAvail().x, 0));
+}
 
 }  // namespace ortval::dialog_frames

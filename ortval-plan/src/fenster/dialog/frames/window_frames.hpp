@@ -33,7 +33,8 @@ struct StatusLine {
   friend bool operator==(const StatusLine&, const StatusLine&) = default;
 };
 // The journal's message, else the hint while it blocks a new step, else its counts.
-StatusLine journal_status_line(std::string_view message, bool blocked, std::size_t applied, std::size_t undone);
+StatusLine journal_status_line(std::string_view message, bool blocked, std::size_t applied,
+                               std::size_t undone);
 // The dialog's error, else its note, else that nothing is transferred.
 StatusLine site_handover_status_line(std::string_view error, std::string_view note);
 // At 12 points in an area of the width − 6 by 22 points; the text is also its hover text.
@@ -46,10 +47,12 @@ void journal_page_tabs(bool& details);
 // The change view of the selected step: its header row ("Stand a  →  b"), then its changed fields.
 void show_journal_step_changes(journal::JournalPanelState& journal, const journal::JournalHistory& history,
                                float height);
-void journal_column_left(journal::JournalPanelState& journal, const journal::JournalHistory& history, float height);
+void journal_column_left(journal::JournalPanelState& journal, const journal::JournalHistory& history,
+                         float height);
 void journal_column_right(journal::JournalPanelState& journal, const journal::JournalHistory& history,
                           float available, float height);
-void journal_column_single(journal::JournalPanelState& journal, const journal::JournalHistory& history, float height);
+void journal_column_single(journal::JournalPanelState& journal, const journal::JournalHistory& history,
+                           float height);
 // The change journal card: its header ("Änderungsverlauf" with the journal state), then from 778 points
 // wide the step list and the changed fields side by side, narrower the page tabs and the chosen pane.
 struct JournalCard {

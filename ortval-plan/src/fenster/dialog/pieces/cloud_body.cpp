@@ -25,10 +25,14 @@ void show_pointcloud_body(const CloudBodyState& s, const CloudBodyPanels& panels
     if (panel) panel();
   };
   switch (cloud_body_panel(s)) {
-    case CloudBodyPanel::job: return draw(panels.job);
-    case CloudBodyPanel::replace_question: return draw(panels.replace_question);
-    case CloudBodyPanel::discard_question: return draw(panels.discard_question);
-    case CloudBodyPanel::main_view: break;
+    case CloudBodyPanel::job:
+      return draw(panels.job);
+    case CloudBodyPanel::replace_question:
+      return draw(panels.replace_question);
+    case CloudBodyPanel::discard_question:
+      return draw(panels.discard_question);
+    case CloudBodyPanel::main_view:
+      break;
   }
   const std::string line(cloud_status_text(s.status));
   coloured_text(line, 13, s.status_is_error ? kWarning : kSecondary);

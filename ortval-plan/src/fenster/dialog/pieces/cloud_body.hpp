@@ -10,9 +10,9 @@ namespace ortval::dialog_pieces {
 // What the body reads of the window's state.
 struct CloudBodyState {
   bool job_running{};
-  bool replace_pending{};    // a request waits for "Vorschau ersetzen?"
-  bool discard_question{};   // "Eingaben verwerfen?"
-  std::string_view status;   // empty when the window has no message
+  bool replace_pending{};   // a request waits for "Vorschau ersetzen?"
+  bool discard_question{};  // "Eingaben verwerfen?"
+  std::string_view status;  // empty when the window has no message
   bool status_is_error{};
 };
 
@@ -29,7 +29,8 @@ struct CloudBodyPanels {
 // otherwise, with the same text as its hover text.
 void show_pointcloud_body(const CloudBodyState& state, const CloudBodyPanels& panels);
 
-inline constexpr std::string_view kCloudViewHint = "Ziehen dreht · Umschalt + Ziehen verschiebt · Mausrad zoomt";
+inline constexpr std::string_view kCloudViewHint =
+    "Ziehen dreht · Umschalt + Ziehen verschiebt · Mausrad zoomt";
 // The main view's left column: total − side − 14 points wide; `view` draws the cloud at that width and
 // `height`, and the hint shows while the pointer rests on it.
 void show_cloud_view_column(float total_width, float side_width, float height,

@@ -25,15 +25,19 @@ namespace {
 
 template <class Entry, class Label>
 bool entries_labelled(std::span<const Entry> entries, Label label, std::size_t& selected) {
-  return drop_down_entries(entries.size(), [&](std::size_t i) { return std::string_view(label(entries[i])); }, selected);
+  return drop_down_entries(
+      entries.size(), [&](std::size_t i) { return std::string_view(label(entries[i])); }, selected);
 }
 
-const std::string& itself(const std::string& s) { return s; }
+const std::string& itself(const std::string& s) {
+  return s;
+}
 
 }  // namespace
 
 bool site_feedback_entries(std::span<const baustelle::Point> points, std::size_t& selected) {
-  return entries_labelled(points, [](const baustelle::Point& p) -> const std::string& { return p.title; }, selected);
+  return entries_labelled(
+      points, [](const baustelle::Point& p) -> const std::string& { return p.title; }, selected);
 }
 
 bool account_model_entries(std::span<const std::string> models, std::size_t& selected) {
@@ -49,7 +53,8 @@ bool section_position_entries(std::span<const std::string> positions, std::size_
 }
 
 bool bcf_topic_entries(std::span<const referenzen::Issue> topics, std::size_t& selected) {
-  return entries_labelled(topics, [](const referenzen::Issue& t) -> const std::string& { return t.title; }, selected);
+  return entries_labelled(
+      topics, [](const referenzen::Issue& t) -> const std::string& { return t.title; }, selected);
 }
 
 }  // namespace ortval::dialog_pieces

@@ -32,7 +32,9 @@ bool plan_length_field(const char* id, std::uint64_t unit, std::uint32_t& mm) {
 
 namespace {
 
-ImU32 colour(const Rgb& c) { return IM_COL32(c.r, c.g, c.b, 255); }
+ImU32 colour(const Rgb& c) {
+  return IM_COL32(c.r, c.g, c.b, 255);
+}
 
 void sized_text(std::string_view text, float size, Rgb ink, bool semibold, bool wrap) {
   ImFont* font = semibold ? plattform::gui::fonts().semi : nullptr;
@@ -56,7 +58,9 @@ bool highlighted_apply_button(std::string_view label, bool enabled, float width)
   return enabled && clicked;
 }
 
-std::string_view close_label(bool would_lose) { return would_lose ? "Verwerfen" : "Schließen"; }
+std::string_view close_label(bool would_lose) {
+  return would_lose ? "Verwerfen" : "Schließen";
+}
 
 bool close_or_discard_button(bool would_lose, float width) {
   // One ID for both labels, so a press that started on "Schließen" ends on "Verwerfen".
@@ -103,19 +107,29 @@ bool language_switch(bool& italian) {
   return italian != before;
 }
 
-std::string count_text(std::uint64_t n, std::string_view suffix) { return std::to_string(n) + std::string(suffix); }
+std::string count_text(std::uint64_t n, std::string_view suffix) {
+  return std::to_string(n) + std::string(suffix);
+}
 
-void secondary_label(std::string_view text) { sized_text(text, 12, kSecondary, false, false); }
+void secondary_label(std::string_view text) {
+  sized_text(text, 12, kSecondary, false, false);
+}
 
 void heading(std::string_view text, float size, std::optional<Rgb> ink) {
   sized_text(text, size, ink.value_or(kInk), true, false);
 }
 
-void add_hint_text(std::string_view text, float size) { sized_text(text, size, kSecondary, false, true); }
+void add_hint_text(std::string_view text, float size) {
+  sized_text(text, size, kSecondary, false, true);
+}
 
-void same_line() { ImGui::SameLine(); }
+void same_line() {
+  ImGui::SameLine();
+}
 
-void coloured_text(std::string_view text, float size, Rgb ink) { sized_text(text, size, ink, false, true); }
+void coloured_text(std::string_view text, float size, Rgb ink) {
+  sized_text(text, size, ink, false, true);
+}
 
 void collapsible_text(const char* title, std::string_view text) {
   if (ImGui::CollapsingHeader(title)) ImGui::TextWrapped("%.*s", static_cast<int>(text.size()), text.data());

@@ -15,7 +15,8 @@ bool journal_details_shown(bool details, const JournalSelection& selection, std:
 }
 
 void journal_actions(bool details, const JournalSelection& selection, std::size_t undo_length,
-                     std::size_t redo_length, bool& to_plan, bool& opening_offset, const std::function<void()>& step) {
+                     std::size_t redo_length, bool& to_plan, bool& opening_offset,
+                     const std::function<void()>& step) {
   raise(to_plan, plain_choice_button("Zum Plan"));
   same_line();
   raise(opening_offset, ImGui::Button("Öffnungen versetzen"));
@@ -35,7 +36,8 @@ void body_apply_row(bool holds_change, bool busy, bool& apply, bool& discard, bo
   same_line();
   discard = false;
   ImGui::PushID("body_second");
-  const bool clicked = plain_choice_button(std::string(holds_change ? "Entwurf verwerfen" : "Schließen") + "###second");
+  const bool clicked =
+      plain_choice_button(std::string(holds_change ? "Entwurf verwerfen" : "Schließen") + "###second");
   ImGui::PopID();
   if (holds_change)
     discard = clicked;

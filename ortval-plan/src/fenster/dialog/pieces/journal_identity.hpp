@@ -17,7 +17,8 @@ struct JournalSelection {
 bool journal_details_shown(bool details, const JournalSelection& selection, std::size_t undo_length,
                            std::size_t redo_length);
 void journal_actions(bool details, const JournalSelection& selection, std::size_t undo_length,
-                     std::size_t redo_length, bool& to_plan, bool& opening_offset, const std::function<void()>& step);
+                     std::size_t redo_length, bool& to_plan, bool& opening_offset,
+                     const std::function<void()>& step);
 
 // "Schließen" (104 wide), "{n} gewählt", then the picker's "Weiter" row.
 void transform_picker_footer(std::size_t chosen, bool& close, const std::function<void()>& next_row);

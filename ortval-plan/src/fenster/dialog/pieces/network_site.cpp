@@ -9,16 +9,21 @@
 
 namespace ortval::dialog_pieces {
 
-bool route_variants_pending(const NetworkDraftState& s) { return s.route_step == 3 && s.has_draft && s.variants; }
+bool route_variants_pending(const NetworkDraftState& s) {
+  return s.route_step == 3 && s.has_draft && s.variants;
+}
 
-bool network_apply_enabled(const NetworkDraftState& s) { return s.draft_changed && !route_variants_pending(s); }
+bool network_apply_enabled(const NetworkDraftState& s) {
+  return s.draft_changed && !route_variants_pending(s);
+}
 
 std::string_view network_apply_hover(const NetworkDraftState& s) {
   return route_variants_pending(s) ? "Zuerst den gewählten Weg einfügen oder die Varianten verwerfen."
                                    : "Der Entwurf enthält noch keine Änderungen.";
 }
 
-std::string network_summary_label(std::uint64_t points, std::uint64_t segments, double length_m, std::uint64_t open) {
+std::string network_summary_label(std::uint64_t points, std::uint64_t segments, double length_m,
+                                  std::uint64_t open) {
   char length[64];
   std::snprintf(length, sizeof length, "%.2f", length_m);
   return std::to_string(points) + " Punkte   ·   " + std::to_string(segments) + " Strecken   ·   " + length +
@@ -65,9 +70,15 @@ void network_tool_bar(std::uint8_t& tool, std::uint8_t& route_step, const std::s
   framed_group([&] { network_back_button(s, back); });
 }
 
-bool site_plan_book_enabled(const SiteHandover& s) { return !(s.open && s.feedback_pending); }
-bool site_save_enabled(const SiteHandover& s) { return s.issue_prepared_and_clean; }
-bool site_journal_enabled(const SiteHandover& s) { return s.feedback_checked || s.feedback_issue_clean; }
+bool site_plan_book_enabled(const SiteHandover& s) {
+  return !(s.open && s.feedback_pending);
+}
+bool site_save_enabled(const SiteHandover& s) {
+  return s.issue_prepared_and_clean;
+}
+bool site_journal_enabled(const SiteHandover& s) {
+  return s.feedback_checked || s.feedback_issue_clean;
+}
 
 void reject_site_feedback(SiteHandover& s, const std::function<void()>& drop_feedback) {
   if (drop_feedback) drop_feedback();
@@ -125,8 +136,9 @@ void terrain_apply_close_row(bool holds_change, bool& apply, bool& close) {
   close = close_or_discard_button(holds_change);
 }
 
-void analysis_apply_row(bool holds_change, bool model_loaded, const std::function<std::optional<std::string>()>& compute,
-                        std::string& message, bool& apply, bool& close) {
+void analysis_apply_row(bool holds_change, bool model_loaded,
+                        const std::function<std::optional<std::string>()>& compute, std::string& message,
+                        bool& apply, bool& close) {
   apply = highlighted_apply_button("Übernehmen", holds_change);
   same_line();
   if (plain_choice_button("Berechnen")) {
@@ -150,7 +162,9 @@ std::string_view reference_apply_label(const ReferenceComparison& r) {
   return r.group_pending ? "Gruppe bestätigen" : "Übernehmen";
 }
 
-std::string_view reference_discard_label(const ReferenceComparison& r) { return r.draft_changed ? "Verwerfen" : "Fertig"; }
+std::string_view reference_discard_label(const ReferenceComparison& r) {
+  return r.draft_changed ? "Verwerfen" : "Fertig";
+}
 
 void reference_apply_row(ReferenceComparison& r, bool& apply, bool& discard) {
   if (r.confirm_discard) {

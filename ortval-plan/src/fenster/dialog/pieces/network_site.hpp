@@ -20,8 +20,10 @@ struct NetworkDraftState {
 bool route_variants_pending(const NetworkDraftState& s);
 bool network_apply_enabled(const NetworkDraftState& s);
 std::string_view network_apply_hover(const NetworkDraftState& s);
-// "{points} Punkte   ·   {segments} Strecken   ·   {length} m   ·   {open} zu prüfen", the length to two decimals.
-std::string network_summary_label(std::uint64_t points, std::uint64_t segments, double length_m, std::uint64_t open);
+// "{points} Punkte   ·   {segments} Strecken   ·   {length} m   ·   {open} zu prüfen", the length to two
+// decimals.
+std::string network_summary_label(std::uint64_t points, std::uint64_t segments, double length_m,
+                                  std::uint64_t open);
 void network_apply_close_row(const NetworkDraftState& s, bool& apply, bool& close);
 void network_save_row(const NetworkDraftState& s, bool& save, bool& apply, bool& close);
 void network_back_button(const NetworkDraftState& s, bool& back);
@@ -62,8 +64,9 @@ void show_site_handover_message(const SiteHandover& s);
 // Terrain and analysis dialogs.
 void terrain_apply_close_row(bool holds_change, bool& apply, bool& close);
 // "Berechnen" calls `compute`, whose failure text replaces the message.
-void analysis_apply_row(bool holds_change, bool model_loaded, const std::function<std::optional<std::string>()>& compute,
-                        std::string& message, bool& apply, bool& close);
+void analysis_apply_row(bool holds_change, bool model_loaded,
+                        const std::function<std::optional<std::string>()>& compute, std::string& message,
+                        bool& apply, bool& close);
 
 // Reference comparison "IFC Vergleich".
 struct ReferenceComparison {

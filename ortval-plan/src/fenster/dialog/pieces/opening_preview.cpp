@@ -12,7 +12,9 @@ namespace ortval::dialog_pieces {
 
 namespace {
 
-double planar_width(const gebaeude::Item& it) { return std::hypot(it.b.x - it.a.x, it.b.y - it.a.y); }
+double planar_width(const gebaeude::Item& it) {
+  return std::hypot(it.b.x - it.a.x, it.b.y - it.a.y);
+}
 
 std::string millimetres(const char* label, double metres) {
   char buf[64];
@@ -20,7 +22,8 @@ std::string millimetres(const char* label, double metres) {
   return buf;
 }
 
-PreviewPanel panel(float centre, float top, float width, float floor_y, float scale, const gebaeude::Item& it) {
+PreviewPanel panel(float centre, float top, float width, float floor_y, float scale,
+                   const gebaeude::Item& it) {
   PreviewPanel p;
   p.centre = centre;
   p.floor_y = floor_y;
@@ -69,9 +72,9 @@ void draw_opening_preview(const gebaeude::Item& current, const gebaeude::Item& c
     const char* title;
     ImU32 band, ink;
   };
-  for (const Look& look : {Look{layout.drawn, "Gezeichnet", IM_COL32(216, 225, 233, 255), IM_COL32(17, 32, 51, 255)},
-                           Look{layout.corrected, "Vorschau", IM_COL32(222, 246, 248, 255),
-                                IM_COL32(0, 120, 140, 255)}}) {
+  for (const Look& look :
+       {Look{layout.drawn, "Gezeichnet", IM_COL32(216, 225, 233, 255), IM_COL32(17, 32, 51, 255)},
+        Look{layout.corrected, "Vorschau", IM_COL32(222, 246, 248, 255), IM_COL32(0, 120, 140, 255)}}) {
     const PreviewPanel& p = look.p;
     dl->AddRectFilled(ImVec2(p.band.x0, p.band.y0), ImVec2(p.band.x1, p.band.y1), look.band);
     const ImVec2 o0(p.opening.x0, p.opening.y0), o1(p.opening.x1, p.opening.y1);

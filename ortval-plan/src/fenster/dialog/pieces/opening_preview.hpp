@@ -16,7 +16,7 @@ struct PreviewPanel {
   float centre{};
   PreviewBox band, opening;
   float floor_y{};
-  bool door{};  // every kind but a door is drawn as a window
+  bool door{};          // every kind but a door is drawn as a window
   std::string measure;  // "Breite   1010 mm" or "Brüstung   1050 mm"
 };
 

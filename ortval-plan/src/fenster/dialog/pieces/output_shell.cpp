@@ -13,7 +13,9 @@ namespace ortval::dialog_pieces {
 
 namespace {
 
-ImU32 colour(const Rgb& c) { return IM_COL32(c.r, c.g, c.b, 255); }
+ImU32 colour(const Rgb& c) {
+  return IM_COL32(c.r, c.g, c.b, 255);
+}
 
 void spinner(float radius) {
   const ImVec2 p = ImGui::GetCursorScreenPos();
@@ -24,7 +26,9 @@ void spinner(float radius) {
   dl->PathStroke(colour(kAccent), 0, 2.5f);
 }
 
-void semi_sized(std::string_view text, float size, Rgb ink) { heading(text, size, ink); }
+void semi_sized(std::string_view text, float size, Rgb ink) {
+  heading(text, size, ink);
+}
 
 struct ViewButton {
   EditorView view;
@@ -52,13 +56,15 @@ bool editor_view_enabled(EditorView view, bool change_open) {
 }
 
 std::vector<EditorView> switcher_views(std::size_t storeys) {
-  std::vector<EditorView> out{EditorView::plan, EditorView::section, EditorView::three_d, EditorView::details};
+  std::vector<EditorView> out{
+      EditorView::plan, EditorView::section, EditorView::three_d, EditorView::details};
   if (storeys >= 2) out.push_back(EditorView::stair);
   return out;
 }
 
 void view_switcher(EditorView current, std::size_t storeys, bool change_open,
-                   const std::function<void(EditorView)>& send, const std::function<void(bool wide)>& right_part) {
+                   const std::function<void(EditorView)>& send,
+                   const std::function<void(bool wide)>& right_part) {
   const float avail = ImGui::GetContentRegionAvail().x;
   bool first = true;
   for (EditorView v : switcher_views(storeys)) {
@@ -139,7 +145,9 @@ void file_menu_button(bool inside_menu, const Body& entries) {
   }
 }
 
-void command_search_card(const Body& search) { titled_card({"Befehl oder Bauteil suchen", 19, true}, search); }
+void command_search_card(const Body& search) {
+  titled_card({"Befehl oder Bauteil suchen", 19, true}, search);
+}
 
 void send_output_order(OutputOrder& order,
                        const std::function<std::optional<std::string>(const std::string&)>& start_order) {
@@ -160,7 +168,8 @@ void output_order_panel(OutputOrder& order, float panel_width, const std::functi
   if (order.job_started) {
     spinner(8);
     same_line();
-    const auto seconds = static_cast<long long>(std::max(0.0, std::floor(ImGui::GetTime() - *order.job_started)));
+    const auto seconds =
+        static_cast<long long>(std::max(0.0, std::floor(ImGui::GetTime() - *order.job_started)));
     semi_sized("Planstand wird vorbereitet   ·   " + std::to_string(seconds) + " s", 14, kInk);
     coloured_text("Du kannst weiterzeichnen.", 12, kSecondary);
     framed_group(job_part);
@@ -176,13 +185,15 @@ void output_order_panel(OutputOrder& order, float panel_width, const std::functi
   std::copy_n(order.text.data(), std::min(order.text.size(), buf.size() - 1), buf.begin());
   ImGui::SetNextItemWidth(std::max(panel_width - 355, 230.0f));
   ImGui::SetWindowFontScale(14 / ImGui::GetFont()->FontSize);
-  ImGui::PushStyleVar(ImGuiStyleVar_FramePadding,
-                      ImVec2(ImGui::GetStyle().FramePadding.x, std::max((36 - ImGui::GetFontSize()) / 2, 0.0f)));
+  ImGui::PushStyleVar(
+      ImGuiStyleVar_FramePadding,
+      ImVec2(ImGui::GetStyle().FramePadding.x, std::max((36 - ImGui::GetFontSize()) / 2, 0.0f)));
   if (ImGui::InputTextWithHint("##auftrag", "Index, Sprache, Papier und Maßstab …", buf.data(), buf.size()))
     order.text = buf.data();
   ImGui::PopStyleVar();
   ImGui::SetWindowFontScale(1);
-  const bool enter_left = ImGui::IsItemDeactivated() && ImGui::IsKeyPressed(ImGui::GetKeyIndex(ImGuiKey_Enter));
+  const bool enter_left =
+      ImGui::IsItemDeactivated() && ImGui::IsKeyPressed(ImGui::GetKeyIndex(ImGuiKey_Enter));
   same_line();
   ImGui::BeginDisabled(order.dictation_running);
   const bool dictate = plain_choice_button(order.dictation_running ? "Hört zu …" : "Diktat");
@@ -201,8 +212,12 @@ void output_order_panel(OutputOrder& order, float panel_width, const std::functi
 
 void output_tabs(int& tab, std::uint64_t check_entries, const Body& page) {
   const std::string checks = "Prüfliste   " + std::to_string(check_entries);
-  const std::pair<std::string, float> tabs[] = {{"Planblatt", 90},  {"Räume", 73},        {"Mengen", 84},
-                                                {"Öffnungen", 99},  {checks, 113},        {"IFC-Abgleich", 119},
+  const std::pair<std::string, float> tabs[] = {{"Planblatt", 90},
+                                                {"Räume", 73},
+                                                {"Mengen", 84},
+                                                {"Öffnungen", 99},
+                                                {checks, 113},
+                                                {"IFC-Abgleich", 119},
                                                 {"Schichten", 92}};
   for (int i = 0; i < 7; ++i) {
     if (i) same_line();
@@ -242,7 +257,9 @@ void window_details_close_and_note(bool review, bool& close, const Body& actions
   framed_group(actions);
 }
 
-bool office_review_enabled(const OfficeDialog& d) { return !d.message && d.draft_valid && d.draft_differs; }
+bool office_review_enabled(const OfficeDialog& d) {
+  return !d.message && d.draft_valid && d.draft_differs;
+}
 
 std::string_view office_review_label(const OfficeDialog& d) {
   if (d.apply_confirmation) return d.italian ? "Applica" : "Übernehmen";
@@ -280,7 +297,8 @@ void office_confirm_controls(OfficeDialog& d, float dialog_width, bool& close, b
   const bool it = d.italian;
   ImGui::PushID("office_first");
   if (d.apply_confirmation) {
-    if (plain_choice_button(std::string(it ? "Correggi" : "Korrigieren") + "###first")) d.apply_confirmation = false;
+    if (plain_choice_button(std::string(it ? "Correggi" : "Korrigieren") + "###first"))
+      d.apply_confirmation = false;
   } else {
     raise(close, plain_choice_button(std::string(it ? "Chiudi" : "Schließen") + "###first"));
   }
@@ -322,6 +340,8 @@ std::string series_apply_label(std::uint64_t openings, bool template_flag) {
   return count_text(openings, " übernehmen");
 }
 
-void stack_plane_count(std::uint64_t planes) { secondary_label(count_text(planes, " Ebenen")); }
+void stack_plane_count(std::uint64_t planes) {
+  secondary_label(count_text(planes, " Ebenen"));
+}
 
 }  // namespace ortval::dialog_pieces

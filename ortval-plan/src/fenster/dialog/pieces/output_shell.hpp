@@ -25,7 +25,8 @@ bool editor_view_enabled(EditorView view, bool change_open);
 std::vector<EditorView> switcher_views(std::size_t storeys);
 // The right-hand part is told whether the available width is at least 820 points.
 void view_switcher(EditorView current, std::size_t storeys, bool change_open,
-                   const std::function<void(EditorView)>& send, const std::function<void(bool wide)>& right_part);
+                   const std::function<void(EditorView)>& send,
+                   const std::function<void(bool wide)>& right_part);
 
 struct WorkspaceEntry {
   std::string group, label, key;  // the key names the workspace and its icon
@@ -97,8 +98,8 @@ std::string series_apply_label(std::uint64_t openings, bool template_flag);
 // The piece owns the draft for the frame: a click hands it to the accepted slot, replacing an earlier one;
 // whatever it still holds afterwards is released.
 template <typename Draft>
-void series_apply_cancel_row(std::optional<Draft> draft, std::optional<Draft>& accepted, std::uint64_t openings,
-                             bool template_flag, bool valid, bool& cancel) {
+void series_apply_cancel_row(std::optional<Draft> draft, std::optional<Draft>& accepted,
+                             std::uint64_t openings, bool template_flag, bool valid, bool& cancel) {
   if (highlighted_apply_button(series_apply_label(openings, template_flag), draft.has_value() && valid))
     accepted = std::move(draft);
   same_line();

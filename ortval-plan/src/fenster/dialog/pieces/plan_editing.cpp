@@ -16,7 +16,8 @@ void hover_text(const char* text) {
   if (ImGui::IsItemHovered()) ImGui::SetTooltip("%s", text);
 }
 
-constexpr const char* kKindNames[] = {"Wand", "Linie", "Kreis", "Tür", "Fenster", "Maß", "Leuchte", "Luftauslass"};
+constexpr const char* kKindNames[] = {
+    "Wand", "Linie", "Kreis", "Tür", "Fenster", "Maß", "Leuchte", "Luftauslass"};
 
 }  // namespace
 
@@ -29,7 +30,9 @@ void spinner(float radius) {
   dl->PathStroke(IM_COL32(kAccent.r, kAccent.g, kAccent.b, 255), 0, 2.5f);
 }
 
-bool cost_apply_enabled(bool has_snapshot, bool draft_differs) { return has_snapshot && draft_differs; }
+bool cost_apply_enabled(bool has_snapshot, bool draft_differs) {
+  return has_snapshot && draft_differs;
+}
 
 void cost_apply_close_row(bool has_snapshot, bool draft_differs, bool& apply, bool& close) {
   apply = highlighted_apply_button("Übernehmen", cost_apply_enabled(has_snapshot, draft_differs));
@@ -43,7 +46,9 @@ void cost_actions_row(bool has_snapshot, bool draft_differs, bool& csv, bool& ap
   framed_group([&] { cost_apply_close_row(has_snapshot, draft_differs, apply, close); });
 }
 
-std::string_view type_first_button_label(bool entry_open) { return entry_open ? "Zum Detail" : "Abbrechen"; }
+std::string_view type_first_button_label(bool entry_open) {
+  return entry_open ? "Zum Detail" : "Abbrechen";
+}
 
 void type_dialog_actions(bool entry_open, bool& first, bool& reload, const Body& lower_row) {
   raise(first, plain_choice_button(type_first_button_label(entry_open)));
@@ -146,21 +151,27 @@ void offset_note_and_actions(const Body& row) {
   framed_group(row);
 }
 
-bool trim_join_apply_enabled(bool busy, std::string_view message, bool job_running, bool settings_as_previewed) {
+bool trim_join_apply_enabled(bool busy, std::string_view message, bool job_running,
+                             bool settings_as_previewed) {
   return !busy && message.empty() && !job_running && settings_as_previewed;
 }
 
-void trim_join_close_button(bool& close) { raise(close, ImGui::Button("Schließen")); }
+void trim_join_close_button(bool& close) {
+  raise(close, ImGui::Button("Schließen"));
+}
 
-void trim_join_apply_discard_row(bool busy, std::string_view message, bool job_running, bool settings_as_previewed,
-                                 bool& apply, bool& discard) {
-  raise(apply, highlighted_apply_button("Übernehmen",
-                                        trim_join_apply_enabled(busy, message, job_running, settings_as_previewed)));
+void trim_join_apply_discard_row(bool busy, std::string_view message, bool job_running,
+                                 bool settings_as_previewed, bool& apply, bool& discard) {
+  raise(apply,
+        highlighted_apply_button("Übernehmen",
+                                 trim_join_apply_enabled(busy, message, job_running, settings_as_previewed)));
   same_line();
   raise(discard, plain_choice_button("Verwerfen"));
 }
 
-std::string_view multi_flight_apply_label(const StairDraftState& s) { return s.remove ? "Entfernen" : "Übernehmen"; }
+std::string_view multi_flight_apply_label(const StairDraftState& s) {
+  return s.remove ? "Entfernen" : "Übernehmen";
+}
 
 bool multi_flight_apply_enabled(const StairDraftState& s) {
   return !s.job_running && !s.problem && (s.remove || !s.has_draft || s.draft_differs);
@@ -180,11 +191,14 @@ void multi_flight_apply_close_row(const StairDraftState& s, bool& apply, bool& c
 }
 
 void multi_flight_note_and_actions(const StairDraftState& s, bool& apply, bool& close) {
-  coloured_text("Entwurfsprüfung gegen Platten und Dach. Kein Norm- oder Tragfähigkeitsnachweis.", 12, kSecondary);
+  coloured_text(
+      "Entwurfsprüfung gegen Platten und Dach. Kein Norm- oder Tragfähigkeitsnachweis.", 12, kSecondary);
   framed_group([&] { multi_flight_apply_close_row(s, apply, close); });
 }
 
-bool stair_section_enabled(const StairPanelState& s) { return s.stair_exists && !s.busy && s.draft_is_adopted; }
+bool stair_section_enabled(const StairPanelState& s) {
+  return s.stair_exists && !s.busy && s.draft_is_adopted;
+}
 
 void stair_panel_tool_row(const StairPanelState& s, bool& model_3d, bool& section, bool& multi_flight) {
   model_3d = studio::tool_button(90, 34, "cube", "3D-Modell", false, false).clicked;
@@ -254,10 +268,12 @@ void view_panel_tabs(int& page, const std::function<void()>& reset) {
   for (int i = 0; i < 2; ++i) {
     if (i) same_line();
     const bool on = page == i;
-    ImGui::PushStyleColor(ImGuiCol_Text, on ? IM_COL32(kAccent.r, kAccent.g, kAccent.b, 255)
-                                            : IM_COL32(kTabText.r, kTabText.g, kTabText.b, 255));
-    ImGui::PushStyleColor(ImGuiCol_Button, on ? IM_COL32(kTabSelected.r, kTabSelected.g, kTabSelected.b, 255)
-                                              : IM_COL32(kTabFill.r, kTabFill.g, kTabFill.b, 255));
+    ImGui::PushStyleColor(ImGuiCol_Text,
+                          on ? IM_COL32(kAccent.r, kAccent.g, kAccent.b, 255)
+                             : IM_COL32(kTabText.r, kTabText.g, kTabText.b, 255));
+    ImGui::PushStyleColor(ImGuiCol_Button,
+                          on ? IM_COL32(kTabSelected.r, kTabSelected.g, kTabSelected.b, 255)
+                             : IM_COL32(kTabFill.r, kTabFill.g, kTabFill.b, 255));
     if (ImGui::Button(labels[i])) page = i;
     ImGui::PopStyleColor(2);
   }

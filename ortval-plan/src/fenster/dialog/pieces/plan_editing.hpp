@@ -47,7 +47,8 @@ void storey_arrangement_back_discard(bool& back, bool& discard, const Body& clos
 void structure_change_count(std::uint64_t pending, bool& apply, bool& close);
 void structure_apply_close_row(std::uint64_t pending, bool& apply, bool& close);
 
-// Renovation view: "{name} · W{wall} / Nr. {number}" for an opening in a wall, else "{kind} {number} · {name}".
+// Renovation view: "{name} · W{wall} / Nr. {number}" for an opening in a wall, else "{kind} {number} ·
+// {name}".
 std::string phase_change_text(std::uint8_t kind, std::uint32_t number, std::string_view name,
                               std::optional<std::uint32_t> host_wall);
 // Change state 0, 1, 2: ink, warning, accent. A click selects the key or clears a selection of it.
@@ -58,10 +59,11 @@ void phase_change_row(const std::string& text, std::uint8_t state, std::uint64_t
 void offset_note_and_actions(const Body& row);
 
 // Trim and join dialog.
-bool trim_join_apply_enabled(bool busy, std::string_view message, bool job_running, bool settings_as_previewed);
+bool trim_join_apply_enabled(bool busy, std::string_view message, bool job_running,
+                             bool settings_as_previewed);
 void trim_join_close_button(bool& close);
-void trim_join_apply_discard_row(bool busy, std::string_view message, bool job_running, bool settings_as_previewed,
-                                 bool& apply, bool& discard);
+void trim_join_apply_discard_row(bool busy, std::string_view message, bool job_running,
+                                 bool settings_as_previewed, bool& apply, bool& discard);
 
 // Multi-flight stair dialog.
 struct StairDraftState {
@@ -109,8 +111,8 @@ void local_check_progress_row(const std::function<void()>& cancel);
 // "Versatz übernehmen" only when the copies can be computed; a click stores them in the slot, replacing an
 // earlier result.
 template <typename Copies>
-void offset_apply_discard_row(const std::function<std::optional<Copies>()>& compute, std::optional<Copies>& slot,
-                              bool& discard) {
+void offset_apply_discard_row(const std::function<std::optional<Copies>()>& compute,
+                              std::optional<Copies>& slot, bool& discard) {
   std::optional<Copies> copies = compute ? compute() : std::nullopt;
   if (highlighted_apply_button("Versatz übernehmen", copies.has_value())) slot = std::move(copies);
   same_line();

@@ -13,11 +13,13 @@ namespace ortval::dialog_pieces {
 namespace {
 
 using studio::Rgb;
-constexpr Rgb kRailActive{28, 52, 71}, kRailHover{45, 65, 84}, kRailAccent{67, 213, 230}, kRailText{222, 232, 241},
-    kPill{16, 27, 44}, kSheet{248, 250, 252}, kBorder{216, 225, 233}, kTeal{0, 120, 140}, kSlate{80, 101, 123},
-    kWhite{255, 255, 255};
+constexpr Rgb kRailActive{28, 52, 71}, kRailHover{45, 65, 84}, kRailAccent{67, 213, 230},
+    kRailText{222, 232, 241}, kPill{16, 27, 44}, kSheet{248, 250, 252}, kBorder{216, 225, 233},
+    kTeal{0, 120, 140}, kSlate{80, 101, 123}, kWhite{255, 255, 255};
 
-ImU32 colour(const Rgb& c) { return IM_COL32(c.r, c.g, c.b, 255); }
+ImU32 colour(const Rgb& c) {
+  return IM_COL32(c.r, c.g, c.b, 255);
+}
 
 ImFont* face(bool semi) {
   return semi && plattform::gui::fonts().semi ? plattform::gui::fonts().semi : ImGui::GetFont();
@@ -26,12 +28,17 @@ ImFont* face(bool semi) {
 void icon(ImDrawList* dl, void* sheet, int index, ImVec2 centre, float size, const Rgb& tint) {
   if (!sheet) return;
   const IconCell c = icon_cell(index);
-  dl->AddImage(static_cast<ImTextureID>(sheet), ImVec2(centre.x - size / 2, centre.y - size / 2),
-               ImVec2(centre.x + size / 2, centre.y + size / 2), ImVec2(c.u0, c.v0), ImVec2(c.u1, c.v1), colour(tint));
+  dl->AddImage(static_cast<ImTextureID>(sheet),
+               ImVec2(centre.x - size / 2, centre.y - size / 2),
+               ImVec2(centre.x + size / 2, centre.y + size / 2),
+               ImVec2(c.u0, c.v0),
+               ImVec2(c.u1, c.v1),
+               colour(tint));
 }
 
 // `anchor`: 0 left-centre, 1 right-centre, 2 centre.
-void text_at(ImDrawList* dl, std::string_view text, bool semi, float size, const Rgb& ink, ImVec2 at, int anchor) {
+void text_at(ImDrawList* dl, std::string_view text, bool semi, float size, const Rgb& ink, ImVec2 at,
+             int anchor) {
   ImFont* font = face(semi);
   const ImVec2 e = font->CalcTextSizeA(size, FLT_MAX, 0, text.data(), text.data() + text.size());
   float x = at.x;
@@ -84,7 +91,9 @@ PieceResponse workspace_nav_button(const AreaEntry& entry, bool selected, bool r
   return r;
 }
 
-float area_entry_height(float window_height) { return window_height < 700 ? 38.0f : 42.0f; }
+float area_entry_height(float window_height) {
+  return window_height < 700 ? 38.0f : 42.0f;
+}
 
 PieceResponse show_area_entry(void* sheet, const AreaEntry& entry, bool active, bool expanded) {
   const float width = std::max(ImGui::GetContentRegionAvail().x, 1.0f);
@@ -125,10 +134,13 @@ void show_help_entry(void* sheet, bool& help_request, bool expanded) {
   const float width = std::max(ImGui::GetContentRegionAvail().x, 1.0f);
   const ImVec2 at = ImGui::GetCursorScreenPos();
   ImGui::Dummy(ImVec2(width, 6));
-  ImGui::GetWindowDrawList()->AddLine(ImVec2(at.x, at.y + 3), ImVec2(at.x + width, at.y + 3), colour(kRailHover), 1);
+  ImGui::GetWindowDrawList()->AddLine(
+      ImVec2(at.x, at.y + 3), ImVec2(at.x + width, at.y + 3), colour(kRailHover), 1);
 }
 
-float entry_tile_height(bool list_layout) { return list_layout ? 34.0f : 58.0f; }
+float entry_tile_height(bool list_layout) {
+  return list_layout ? 34.0f : 58.0f;
+}
 
 PieceResponse entry_tile(void* sheet, const ToolEntry& entry, bool selected, bool list_layout) {
   const float width = std::max(ImGui::GetContentRegionAvail().x, 1.0f);
@@ -143,7 +155,9 @@ PieceResponse entry_tile(void* sheet, const ToolEntry& entry, bool selected, boo
   const ImVec2 max(min.x + width, min.y + height);
   ImDrawList* dl = ImGui::GetWindowDrawList();
   const float alpha = ImGui::GetStyle().Alpha;  // faded inside a disabled scope
-  const auto faded = [alpha](const Rgb& c) { return IM_COL32(c.r, c.g, c.b, static_cast<int>(255 * alpha + 0.5f)); };
+  const auto faded = [alpha](const Rgb& c) {
+    return IM_COL32(c.r, c.g, c.b, static_cast<int>(255 * alpha + 0.5f));
+  };
   if (selected) {
     dl->AddRectFilled(min, max, faded(Rgb{222, 246, 248}), 6);
     dl->AddRect(min, max, faded(kTeal), 6);
@@ -164,9 +178,13 @@ PieceResponse entry_tile(void* sheet, const ToolEntry& entry, bool selected, boo
   return r;
 }
 
-float command_search_width(float header_width) { return std::clamp((header_width - 840) * 0.52f, 36.0f, 340.0f); }
+float command_search_width(float header_width) {
+  return std::clamp((header_width - 840) * 0.52f, 36.0f, 340.0f);
+}
 
-bool command_search_is_icon(float granted) { return granted < 150; }
+bool command_search_is_icon(float granted) {
+  return granted < 150;
+}
 
 std::string_view command_search_placeholder(float granted) {
   return granted >= 242 ? "Befehl oder Bauteil" : "Suchen";
@@ -191,8 +209,10 @@ PieceResponse show_command_search_field(void* sheet, float granted) {
   const float middle = min.y + 18;
   ImDrawList* dl = ImGui::GetWindowDrawList();
   dl->AddRectFilled(min, max, colour(kSheet), 6);
-  dl->AddRect(ImVec2(min.x + 0.5f, min.y + 0.5f), ImVec2(max.x - 0.5f, max.y - 0.5f),
-              colour(r.hovered ? kTeal : kBorder), 6);
+  dl->AddRect(ImVec2(min.x + 0.5f, min.y + 0.5f),
+              ImVec2(max.x - 0.5f, max.y - 0.5f),
+              colour(r.hovered ? kTeal : kBorder),
+              6);
   icon(dl, sheet, 1, ImVec2(min.x + 18, middle), 17, kSlate);
   text_at(dl, command_search_placeholder(granted), false, 13, kSlate, ImVec2(min.x + 34, middle), 0);
   text_at(dl, "Strg+K", true, 11.5f, kSlate, ImVec2(max.x - 12, middle), 1);

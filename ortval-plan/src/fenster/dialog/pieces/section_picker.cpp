@@ -29,7 +29,9 @@ constexpr std::array<SectionKind, 5> kinds{{
     {"05", "Deckenrand"},
 }};
 
-ImU32 colour(const Rgb& c) { return IM_COL32(c.r, c.g, c.b, 255); }
+ImU32 colour(const Rgb& c) {
+  return IM_COL32(c.r, c.g, c.b, 255);
+}
 
 void text_left_mid(ImDrawList* dl, std::string_view text, float size, float x, float mid, const Rgb& ink) {
   ImFont* font = plattform::gui::fonts().semi ? plattform::gui::fonts().semi : ImGui::GetFont();
@@ -52,13 +54,18 @@ std::vector<std::uint8_t> offered_section_kinds(bool window_selected, bool has_h
   return blatt::detail_kinds_for(window_selected, has_house, element_storey.value_or(active_storey));
 }
 
-float section_tile_width(float available_width) { return std::clamp((available_width - 250) / 5, 115.0f, 177.0f); }
-bool section_tile_has_card(float tile_width) { return tile_width >= 140; }
+float section_tile_width(float available_width) {
+  return std::clamp((available_width - 250) / 5, 115.0f, 177.0f);
+}
+bool section_tile_has_card(float tile_width) {
+  return tile_width >= 140;
+}
 
 std::optional<std::size_t> storey_of_item(const app::EditorState& s, std::uint32_t id) {
   for (std::size_t n = 0; n < gebaeude::storey_count(s.model); ++n) {
     const gebaeude::Items* items = gebaeude::model_storey_items(s.model, s.items, n);
-    if (items && std::any_of(items->begin(), items->end(), [id](const gebaeude::Item& it) { return it.id == id; }))
+    if (items &&
+        std::any_of(items->begin(), items->end(), [id](const gebaeude::Item& it) { return it.id == id; }))
       return n;
   }
   return std::nullopt;
@@ -76,7 +83,8 @@ void show_section_picker(app::EditorState& s, bool window_selected, const Sectio
   const bool with_card = section_tile_has_card(tile);
   ImDrawList* dl = ImGui::GetWindowDrawList();
   bool first = true;
-  for (std::uint8_t k : offered_section_kinds(window_selected, s.model.house.has_value(), element_storey, active)) {
+  for (std::uint8_t k :
+       offered_section_kinds(window_selected, s.model.house.has_value(), element_storey, active)) {
     if (!first) same_line();
     first = false;
     const bool current = s.detail_focus.junction == k;
@@ -94,8 +102,8 @@ void show_section_picker(app::EditorState& s, bool window_selected, const Sectio
     float text_x = min.x + 13;
     if (with_card) {
       const float cx = min.x + 34, w = 61, h = 40.26f;
-      dl->AddRectFilled(ImVec2(cx - w / 2, mid - h / 2), ImVec2(cx + w / 2, mid + h / 2), IM_COL32(255, 255, 255, 255),
-                        3);
+      dl->AddRectFilled(
+          ImVec2(cx - w / 2, mid - h / 2), ImVec2(cx + w / 2, mid + h / 2), IM_COL32(255, 255, 255, 255), 3);
       if (card) card(k, cx - w / 2, mid - h / 2, cx + w / 2, mid + h / 2);
       text_x = min.x + 69;
     }

@@ -10,7 +10,9 @@
 
 namespace ortval::dialog_pieces {
 
-float measure_drag_speed(std::string_view suffix) { return suffix == "°" ? 0.5f : 0.01f; }
+float measure_drag_speed(std::string_view suffix) {
+  return suffix == "°" ? 0.5f : 0.01f;
+}
 
 std::string measure_format(double value, std::string_view suffix) {
   int decimals = 0;
@@ -31,7 +33,13 @@ bool measure_field(const char* id, double& value, double min, double max, std::s
   bool changed = clamped != value;
   value = clamped;
   const std::string format = measure_format(value, suffix);
-  if (ImGui::DragScalar(id, ImGuiDataType_Double, &value, measure_drag_speed(suffix), &min, &max, format.c_str(),
+  if (ImGui::DragScalar(id,
+                        ImGuiDataType_Double,
+                        &value,
+                        measure_drag_speed(suffix),
+                        &min,
+                        &max,
+                        format.c_str(),
                         ImGuiSliderFlags_AlwaysClamp | ImGuiSliderFlags_NoRoundToFormat)) {
     value = std::clamp(value, min, max);
     changed = true;

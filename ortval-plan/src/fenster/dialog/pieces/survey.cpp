@@ -12,7 +12,8 @@ bool survey_holds_change(const SurveyDialog& d) {
   return d.open && (d.removal || d.typed_list != d.stored_list || d.system_differs);
 }
 
-void check_survey_reference(SurveyDialog& d, const std::function<grundlage::Result<void>(const std::string&)>& read_list,
+void check_survey_reference(SurveyDialog& d,
+                            const std::function<grundlage::Result<void>(const std::string&)>& read_list,
                             const std::function<grundlage::Result<void>()>& normalize) {
   if (!d.removal) {
     grundlage::Result<void> ok = read_list ? read_list(d.typed_list) : grundlage::Result<void>{};
@@ -37,10 +38,12 @@ void survey_reference_actions(SurveyDialog& d, bool& apply,
                               const std::function<grundlage::Result<void>(const std::string&)>& read_list,
                               const std::function<grundlage::Result<void>()>& normalize) {
   if (d.confirm_step) {
-    raise(apply, studio::semi_choice_button(0, d.removal ? "Bezug entfernen" : "Bezug übernehmen", true).clicked);
+    raise(apply,
+          studio::semi_choice_button(0, d.removal ? "Bezug entfernen" : "Bezug übernehmen", true).clicked);
     return;
   }
-  if (highlighted_apply_button("Bezug prüfen", survey_holds_change(d))) check_survey_reference(d, read_list, normalize);
+  if (highlighted_apply_button("Bezug prüfen", survey_holds_change(d)))
+    check_survey_reference(d, read_list, normalize);
 }
 
 void survey_dialog_footer(SurveyDialog& d, bool& close, bool& apply,
@@ -104,7 +107,8 @@ void scan_pair_columns(float height, const Body& scan_station_list, const Body& 
 
 void scan_station_columns(float width, float side_width, float height, const Body& scan_station_view,
                           const Body& scan_station_side_pane) {
-  ImGui::BeginChild("##stationsansicht", ImVec2(std::max(width - side_width - 14, 1.0f), std::max(height, 1.0f)));
+  ImGui::BeginChild("##stationsansicht",
+                    ImVec2(std::max(width - side_width - 14, 1.0f), std::max(height, 1.0f)));
   if (scan_station_view) scan_station_view();
   ImGui::EndChild();
   same_line();
@@ -130,7 +134,9 @@ void scan_station_footer(std::uint8_t mode, bool& sub_step, bool unsaved_inputs,
   framed_group(scan_fit_row);
 }
 
-bool scan_model_narrow(float available_width) { return available_width < 874; }
+bool scan_model_narrow(float available_width) {
+  return available_width < 874;
+}
 
 void choose_scan_model_view(ScanModelView& v, std::uint8_t view) {
   if (view == v.view) return;
@@ -150,7 +156,8 @@ void scan_model_view_tabs(ScanModelView& v, bool narrow) {
   const char* tabs[] = {"Grundriss", "Wandansicht", "Lage"};
   for (std::uint8_t i = 0; i < 3; ++i) {
     same_line();
-    if (ImGui::Selectable(tabs[i], v.view == i, 0, ImGui::CalcTextSize(tabs[i]))) choose_scan_model_view(v, i);
+    if (ImGui::Selectable(tabs[i], v.view == i, 0, ImGui::CalcTextSize(tabs[i])))
+      choose_scan_model_view(v, i);
   }
   if (narrow)
     framed_group([&] {

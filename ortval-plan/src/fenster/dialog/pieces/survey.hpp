@@ -26,7 +26,8 @@ struct SurveyDialog {
 bool survey_holds_change(const SurveyDialog& d);
 // "Bezug prüfen": reads the typed list and checks the edited system (skipped with the removal flag); the
 // first failure becomes the shown message, else the confirmation step begins.
-void check_survey_reference(SurveyDialog& d, const std::function<grundlage::Result<void>(const std::string&)>& read_list,
+void check_survey_reference(SurveyDialog& d,
+                            const std::function<grundlage::Result<void>(const std::string&)>& read_list,
                             const std::function<grundlage::Result<void>()>& normalize);
 void survey_dialog_heading(const Body& report_row);
 void survey_reference_actions(SurveyDialog& d, bool& apply,

@@ -12,8 +12,8 @@ void back_to_floor_plan_button(bool& leave_view) {
 }
 
 void show_apply_sheets_button(const ausgabe::Meta& meta, bool& apply) {
-  static constexpr std::array<const char*, 4> labels{"Blätter übernehmen", "Applica tavole", "Apply sheets",
-                                                     "Appliquer les feuilles"};
+  static constexpr std::array<const char*, 4> labels{
+      "Blätter übernehmen", "Applica tavole", "Apply sheets", "Appliquer les feuilles"};
   // A language this program does not know yet shows the last one, as every plan-book label does.
   const char* label = labels[std::min<std::size_t>(meta.lang, labels.size() - 1)];
   if (studio::semi_choice_button(150, label, true).clicked) apply = true;

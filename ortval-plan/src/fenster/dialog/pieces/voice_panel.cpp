@@ -20,7 +20,9 @@ std::string_view voice_panel_note(bool italian) {
                  : "\u201EDieses Fenster\u201C bezieht sich auf die Auswahl im aktiven Geschoss.";
 }
 
-float voice_thumbnail_width(float available_width) { return std::clamp(available_width - 239, 163.0f, 280.0f); }
+float voice_thumbnail_width(float available_width) {
+  return std::clamp(available_width - 239, 163.0f, 280.0f);
+}
 
 const gebaeude::Items& voice_thumbnail_items(const VoicePanel& p) {
   static const gebaeude::Items none;
@@ -32,10 +34,12 @@ void voice_selection_panel(const VoicePanel& p) {
   heading(voice_panel_heading(p.preview, p.italian), 16);
   const float width = voice_thumbnail_width(ImGui::GetContentRegionAvail().x);
   const float height = std::max(p.thumbnail_height, 1.0f);
-  ImGui::BeginChild("##sprachvorschau", ImVec2(width, height), false,
+  ImGui::BeginChild("##sprachvorschau",
+                    ImVec2(width, height),
+                    false,
                     ImGuiWindowFlags_NoScrollbar | ImGuiWindowFlags_NoScrollWithMouse);
-  planbild::show_plan_thumbnail(voice_thumbnail_items(p), 0, 0, p.preview ? std::span<const std::uint32_t>{} : p.selected,
-                                height);
+  planbild::show_plan_thumbnail(
+      voice_thumbnail_items(p), 0, 0, p.preview ? std::span<const std::uint32_t>{} : p.selected, height);
   ImGui::EndChild();
   if (!p.preview) {
     coloured_text(voice_panel_note(p.italian), 12, kSecondary);

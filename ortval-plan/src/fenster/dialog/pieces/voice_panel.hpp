@@ -12,8 +12,8 @@
 namespace ortval::dialog_pieces {
 
 struct VoicePanel {
-  bool preview{};                       // a proposal is shown
-  const gebaeude::Items* storey_items{};  // the active storey's items
+  bool preview{};                           // a proposal is shown
+  const gebaeude::Items* storey_items{};    // the active storey's items
   std::span<const std::uint32_t> selected;  // drawn selected in the thumbnail
   const gebaeude::Items* proposal_items{};  // the proposal's; the storey's are shown while it has none
   std::vector<std::string> lines;           // the proposal's text lines

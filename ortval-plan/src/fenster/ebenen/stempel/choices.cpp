@@ -24,7 +24,9 @@ using gebaeude::Pt;
 constexpr Pt axis_directions[axis_direction_count] = {{1, 0}, {-1, 0}, {0, -1}, {0, 1}};
 constexpr const char* axis_labels[axis_direction_count] = {"→", "←", "↑", "↓"};
 
-std::string name_of(const gebaeude::House& house, std::size_t n) { return gebaeude::datum_storey_name(house.datum, n); }
+std::string name_of(const gebaeude::House& house, std::size_t n) {
+  return gebaeude::datum_storey_name(house.datum, n);
+}
 
 std::string shortest(double v) {
   char buf[64];
@@ -118,7 +120,9 @@ bool item_length_choices(const gebaeude::Items& items, std::optional<std::uint32
 
 void storey_caption(const gebaeude::House& house, std::size_t n, double elevation) {
   ImGui::SetWindowFontScale(12.0f / ImGui::GetFontSize());
-  ImGui::TextColored(ImVec4(80 / 255.f, 101 / 255.f, 123 / 255.f, 1), "%s", storey_caption_text(house, n, elevation).c_str());
+  ImGui::TextColored(ImVec4(80 / 255.f, 101 / 255.f, 123 / 255.f, 1),
+                     "%s",
+                     storey_caption_text(house, n, elevation).c_str());
   ImGui::SetWindowFontScale(1.0f);
 }
 

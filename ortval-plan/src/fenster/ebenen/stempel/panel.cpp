@@ -3,27 +3,27 @@
 #include <imgui.h>
 
 #include <algorithm>
-#include <chrono>
 #include <cfloat>
+#include <chrono>
 #include <cmath>
 #include <cstdio>
 
 #include "Grundlage/text/decimal.hpp"
 #include "Plattform/gui/fonts.hpp"
-#include "ortval-plan/src/zustand/app/project.hpp"
-#include "ortval-plan/src/zustand/ebenen/gebaeude/building.hpp"
+#include "ortval-plan/src/daten/gebaeude/names.hpp"
 #include "ortval-plan/src/fenster/ebenen/stempel/paint.hpp"
 #include "ortval-plan/src/fenster/ebenen/stempel/reference.hpp"
 #include "ortval-plan/src/fenster/ebenen/stempel/removal.hpp"
 #include "ortval-plan/src/fenster/ebenen/stempel/slab_rows.hpp"
-#include "ortval-plan/src/modell/gebaeude/bezug/elevation.hpp"
-#include "ortval-plan/src/modell/gebaeude/modell/levels.hpp"
-#include "ortval-plan/src/daten/gebaeude/names.hpp"
-#include "ortval-plan/src/modell/platte/plate.hpp"
 #include "ortval-plan/src/fenster/studio/look/look.hpp"
 #include "ortval-plan/src/fenster/studio/look/rich_text.hpp"
-#include "ortval-plan/src/zustand/studio/werkzeug/werkzeug.hpp"
+#include "ortval-plan/src/modell/gebaeude/bezug/elevation.hpp"
+#include "ortval-plan/src/modell/gebaeude/modell/levels.hpp"
+#include "ortval-plan/src/modell/platte/plate.hpp"
+#include "ortval-plan/src/zustand/app/project.hpp"
 #include "ortval-plan/src/zustand/app/zustand/state.hpp"
+#include "ortval-plan/src/zustand/ebenen/gebaeude/building.hpp"
+#include "ortval-plan/src/zustand/studio/werkzeug/werkzeug.hpp"
 
 namespace ortval::ebenen::stempel {
 namespace {
@@ -35,7 +35,9 @@ const ImVec4 text_colour(17 / 255.0f, 32 / 255.0f, 51 / 255.0f, 1);
 const ImVec4 secondary(80 / 255.0f, 101 / 255.0f, 123 / 255.0f, 1);
 const ImVec4 error_red(174 / 255.0f, 54 / 255.0f, 34 / 255.0f, 1);
 
-std::string comma(double v, int places) { return grundlage::text::decimal_comma(v, places); }
+std::string comma(double v, int places) {
+  return grundlage::text::decimal_comma(v, places);
+}
 
 void push_size(ImFont* font, float size) {
   if (font) ImGui::PushFont(font);
@@ -65,7 +67,9 @@ void show_heading_with_note(const std::string& title, const std::string& note) {
   pop_size(plattform::gui::fonts().small);
 }
 
-std::string storey_name(const House& house, std::size_t n) { return gebaeude::datum_storey_name(house.datum, n); }
+std::string storey_name(const House& house, std::size_t n) {
+  return gebaeude::datum_storey_name(house.datum, n);
+}
 
 // One 36-point row per storey, top first; returns the clicked storey.
 std::optional<std::size_t> show_storey_rows(const House& house) {
@@ -123,7 +127,8 @@ SlabColumn slab_column(const House& house, const StoreyInputs& working) {
   const double finish = house.active < house.levels.size() ? house.levels[house.active].plate.finish : 0.0;
   char mm[32];
   std::snprintf(mm, sizeof mm, "%.0f", finish * 1000.0);
-  return {comma(area - opening, 2) + " m²", comma(area * working.slab - opening * working.slab, 2) + " m³ Beton",
+  return {comma(area - opening, 2) + " m²",
+          comma(area * working.slab - opening * working.slab, 2) + " m³ Beton",
           std::string("Aufbau   ") + mm + " mm"};
 }
 
@@ -146,7 +151,8 @@ std::string junction_note(std::size_t storey) {
 
 std::string building_model_level_text(const House& house, float row_width) {
   if (!(row_width > 212) || house.active >= house.levels.size()) return {};
-  return "   /   OK FFB   " + ortval::bezug::format_level_m(ortval::bezug::storey_elevation(house, house.active));
+  return "   /   OK FFB   " +
+         ortval::bezug::format_level_m(ortval::bezug::storey_elevation(house, house.active));
 }
 
 void show_building_model_header(const House& house) {
@@ -175,15 +181,15 @@ std::string building_summary_text(const House& house) {
 void show_building_summary(const House& house) {
   const std::string text = building_summary_text(house);
   const ImGuiStyle& style = ImGui::GetStyle();
-  const ImVec2 size(ImGui::GetContentRegionAvail().x,
-                    ImGui::GetTextLineHeight() + 2 * style.WindowPadding.y);
+  const ImVec2 size(ImGui::GetContentRegionAvail().x, ImGui::GetTextLineHeight() + 2 * style.WindowPadding.y);
   if (ImGui::BeginChild("##gebaeudezahlen", size, true, ImGuiWindowFlags_NoScrollbar))
     ImGui::TextColored(secondary, "%s", text.c_str());
   ImGui::EndChild();
 }
 
 bool element_edit_changed(const gebaeude::Items& working, const gebaeude::Item& remembered) {
-  auto it = std::find_if(working.begin(), working.end(), [&](const gebaeude::Item& i) { return i.id == remembered.id; });
+  auto it = std::find_if(
+      working.begin(), working.end(), [&](const gebaeude::Item& i) { return i.id == remembered.id; });
   return it == working.end() || !(*it == remembered);
 }
 
@@ -222,7 +228,8 @@ void follow_element_pick(app::EditorState& state) {
   if (pick == edit.pick) return;
   edit.pick = pick;
   if (!pick) return;
-  auto it = std::find_if(state.items.begin(), state.items.end(), [&](const gebaeude::Item& i) { return i.id == *pick; });
+  auto it = std::find_if(
+      state.items.begin(), state.items.end(), [&](const gebaeude::Item& i) { return i.id == *pick; });
   if (it == state.items.end()) return;
   edit.on = true;
   edit.remembered = *it;
@@ -342,7 +349,8 @@ StoreyPanelRequests show_storey_panel(app::EditorState& state, const std::functi
 
   SlabRowRequests outline;
   ImGui::PushID(("Kontur" + std::to_string(active)).c_str());
-  if (ImGui::CollapsingHeader("Kontur und Eckpunkte")) outline = show_outline_body(working, active, house.levels.size());
+  if (ImGui::CollapsingHeader("Kontur und Eckpunkte"))
+    outline = show_outline_body(working, active, house.levels.size());
   ImGui::PopID();
   if (outline.outline_from_walls_requested) {
     if (auto built = outline_from_walls(working, state.items); !built)
@@ -355,13 +363,15 @@ StoreyPanelRequests show_storey_panel(app::EditorState& state, const std::functi
 
   ImGui::Separator();
   show_heading_with_note("Anschluss", junction_note(active));
-  const bool has_wall = std::any_of(state.items.begin(), state.items.end(),
-                                    [](const gebaeude::Item& it) { return it.kind == gebaeude::Kind::wall; });
+  const bool has_wall = std::any_of(state.items.begin(), state.items.end(), [](const gebaeude::Item& it) {
+    return it.kind == gebaeude::Kind::wall;
+  });
   if (!has_wall) {
     secondary_text("Zeichne eine Außenwand für die Detailansicht.");
   } else {
     secondary_text("Eine Änderung am Bodenaufbau gilt für die ganze Platte.");
-    if (studio::semi_choice_button(0, "Aufbau von Hand bearbeiten", false).clicked) edit_slab_edge_by_hand(state);
+    if (studio::semi_choice_button(0, "Aufbau von Hand bearbeiten", false).clicked)
+      edit_slab_edge_by_hand(state);
   }
   return out;
 }
@@ -386,7 +396,8 @@ void show_view_tab(app::EditorState& state, const std::function<void(const app::
     state.view3d.single_storey = single;
   }
   state.frame_timing.insert_or_assign(
-      "Ansicht", std::chrono::duration<double, std::milli>(std::chrono::steady_clock::now() - started).count());
+      "Ansicht",
+      std::chrono::duration<double, std::milli>(std::chrono::steady_clock::now() - started).count());
 }
 
 StoreyPanelRequests show_storey_side_panel(app::EditorState& state, const std::function<void()>& palette,
@@ -420,7 +431,8 @@ void show_storey_picker(app::EditorState& state) {
   if (ImGui::BeginCombo("##geschosswahl", storey_picker_caption(state).c_str())) {
     for (const auto& entry : gebaeude::storey_pick_list(*state.model.house)) {
       ImGui::PushID(static_cast<int>(entry.value));
-      if (ImGui::Selectable(entry.text.c_str(), entry.value == state.model.house->active)) chosen = entry.value;
+      if (ImGui::Selectable(entry.text.c_str(), entry.value == state.model.house->active))
+        chosen = entry.value;
       ImGui::PopID();
     }
     ImGui::EndCombo();
@@ -435,12 +447,14 @@ void show_storey_removal_window(app::EditorState& state) {
   if (!ImGui::IsPopupOpen(title)) ImGui::OpenPopup(title);
   const ImVec2 display = ImGui::GetIO().DisplaySize;
   ImGui::SetNextWindowPos(ImVec2(display.x / 2, display.y / 2), ImGuiCond_Appearing, ImVec2(0.5f, 0.5f));
-  ImGui::SetNextWindowSize(ImVec2(slot->width > 0 ? slot->width + 32 : removal_dialog_width(display.x) + 32, 0));
+  ImGui::SetNextWindowSize(
+      ImVec2(slot->width > 0 ? slot->width + 32 : removal_dialog_width(display.x) + 32, 0));
   RemovalButton clicked = RemovalButton::none;
-  if (ImGui::BeginPopupModal(title, nullptr, ImGuiWindowFlags_NoSavedSettings | ImGuiWindowFlags_NoTitleBar)) {
+  if (ImGui::BeginPopupModal(
+          title, nullptr, ImGuiWindowFlags_NoSavedSettings | ImGuiWindowFlags_NoTitleBar)) {
     ImGui::PushID(static_cast<int>(slot->storey));
-    clicked = show_storey_removal_dialog(state.model, state.items, slot->storey, slot->plan, slot->message,
-                                         slot->width);
+    clicked = show_storey_removal_dialog(
+        state.model, state.items, slot->storey, slot->plan, slot->message, slot->width);
     ImGui::PopID();
     if (ImGui::IsKeyPressed(ImGui::GetKeyIndex(ImGuiKey_Escape), false)) clicked = RemovalButton::cancel;
     if (clicked != RemovalButton::none) ImGui::CloseCurrentPopup();

@@ -6,9 +6,9 @@
 #include <string>
 #include <vector>
 
+#include "ortval-plan/src/modell/ebenen/inputs.hpp"
 #include "ortval-plan/src/zustand/app/zustand/rect.hpp"
 #include "ortval-plan/src/zustand/app/zustand/state_fwd.hpp"
-#include "ortval-plan/src/modell/ebenen/inputs.hpp"
 
 namespace ortval::ebenen::stempel {
 
@@ -27,8 +27,8 @@ std::string stair_opening_line(const gebaeude::House& house);
 // "D04   ·   Sockel" on storey 0, else "D05   ·   Deckenrand".
 std::string junction_note(std::size_t storey);
 
-// The level part of the "Ansicht" header row: "   /   OK FFB   ±0,000 m" for the active storey when the row is
-// wider than 212 points, else empty.
+// The level part of the "Ansicht" header row: "   /   OK FFB   ±0,000 m" for the active storey when the row
+// is wider than 212 points, else empty.
 std::string building_model_level_text(const gebaeude::House& house, float row_width);
 
 // The header row of the view tab: "Gebäudemodell", the active storey's name and its level; needs a house.
@@ -59,7 +59,8 @@ ElementEditRequests show_element_edit_form(app::EditorState& state, const gebaeu
 void follow_element_pick(app::EditorState& state);
 
 struct StoreyPanelRequests {
-  std::optional<std::uint32_t> search_element;  // "Im Grundriss bearbeiten": find it on the storey and select it
+  std::optional<std::uint32_t>
+      search_element;  // "Im Grundriss bearbeiten": find it on the storey and select it
 };
 
 // Draws the panel for one frame; needs a house. In element editing, with no storey inputs pending, the

@@ -8,10 +8,10 @@
 #include "Grundlage/text/decimal.hpp"
 #include "Grundlage/text/utf8.hpp"
 #include "Plattform/gui/number_field.hpp"
-#include "ortval-plan/src/zustand/app/detail_orders.hpp"
-#include "ortval-plan/src/modell/ebenen/reference.hpp"
 #include "ortval-plan/src/daten/gebaeude/names.hpp"
 #include "ortval-plan/src/fenster/studio/auswahl/auswahl.hpp"
+#include "ortval-plan/src/modell/ebenen/reference.hpp"
+#include "ortval-plan/src/zustand/app/detail_orders.hpp"
 #include "ortval-plan/src/zustand/app/zustand/state.hpp"
 
 namespace ortval::ebenen::stempel {
@@ -27,7 +27,8 @@ bool metre_field(const char* id, double& metres, double lo, double hi, float wid
 
 }  // namespace
 
-bool limited_text_field(const char* id, std::string& text, std::size_t limit, const std::string& hint, float width) {
+bool limited_text_field(const char* id, std::string& text, std::size_t limit, const std::string& hint,
+                        float width) {
   char buffer[4 * 36 + 1] = {};
   const std::size_t room = std::min(4 * limit, sizeof buffer - 1);
   const std::string_view shown = grundlage::text::prefix_code_points(text, limit);
@@ -119,8 +120,8 @@ bool show_storey_reference_section(StoreyInputs& inputs, std::size_t current, co
 bool show_height_reference_section(StoreyInputs& inputs, const House& house) {
   ImGui::PushID("Hoehenbezug");
   ImGui::PushID(static_cast<int>(house.active));
-  const bool changed =
-      show_storey_reference_section(inputs, house.active, gebaeude::datum_storey_name(house.datum, house.active), house);
+  const bool changed = show_storey_reference_section(
+      inputs, house.active, gebaeude::datum_storey_name(house.datum, house.active), house);
   ImGui::PopID();
   ImGui::PopID();
   return changed;

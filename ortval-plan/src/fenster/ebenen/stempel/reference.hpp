@@ -5,13 +5,14 @@
 #include <optional>
 #include <string>
 
-#include "ortval-plan/src/zustand/app/zustand/state_fwd.hpp"
 #include "ortval-plan/src/modell/ebenen/inputs.hpp"
+#include "ortval-plan/src/zustand/app/zustand/state_fwd.hpp"
 
 namespace ortval::ebenen::stempel {
 
 // A single-line field over `text` taking at most `limit` (≤ 36) characters, with a hint while empty.
-bool limited_text_field(const char* id, std::string& text, std::size_t limit, const std::string& hint, float width);
+bool limited_text_field(const char* id, std::string& text, std::size_t limit, const std::string& hint,
+                        float width);
 
 // Draws the collapsible section for the current storey; true when an edit changed the inputs.
 bool show_storey_reference_section(StoreyInputs& inputs, std::size_t current, const std::string& current_name,

@@ -7,10 +7,10 @@
 #include <cmath>
 
 #include "Plattform/gui/fonts.hpp"
+#include "ortval-plan/src/daten/gebaeude/names.hpp"
 #include "ortval-plan/src/daten/projekt/book.hpp"
 #include "ortval-plan/src/modell/gebaeude/bezug/elevation.hpp"
 #include "ortval-plan/src/modell/gebaeude/bezug/stair.hpp"
-#include "ortval-plan/src/daten/gebaeude/names.hpp"
 #include "ortval-plan/src/modell/gebaeude/modell/model.hpp"
 #include "ortval-plan/src/modell/platte/plate.hpp"
 
@@ -29,27 +29,33 @@ std::string two_decimals(double v) {
 }
 
 std::size_t count_kind(const Items& items, Kind kind) {
-  return std::size_t(std::count_if(items.begin(), items.end(), [&](const Item& i) { return i.kind == kind; }));
+  return std::size_t(
+      std::count_if(items.begin(), items.end(), [&](const Item& i) { return i.kind == kind; }));
 }
 
 const stufen::Stair* stair_from_below(const gebaeude::House& house, std::size_t n) {
   if (n == 0) return nullptr;
-  auto it = std::find_if(house.stairs.begin(), house.stairs.end(),
-                         [&](const stufen::Stair& s) { return s.lower == n - 1; });
+  auto it = std::find_if(
+      house.stairs.begin(), house.stairs.end(), [&](const stufen::Stair& s) { return s.lower == n - 1; });
   return it == house.stairs.end() ? nullptr : &*it;
 }
 
 std::size_t kept_stamps(const gebaeude::Model& m) {
-  return std::size_t(std::count_if(m.rooms.records.begin(), m.rooms.records.end(),
-                                   [](const raeume::Record& r) { return r.state == raeume::RecordState::review; }));
+  return std::size_t(
+      std::count_if(m.rooms.records.begin(), m.rooms.records.end(), [](const raeume::Record& r) {
+        return r.state == raeume::RecordState::review;
+      }));
 }
 
-ImU32 colour(std::uint8_t r, std::uint8_t g, std::uint8_t b) { return IM_COL32(r, g, b, 255); }
+ImU32 colour(std::uint8_t r, std::uint8_t g, std::uint8_t b) {
+  return IM_COL32(r, g, b, 255);
+}
 
 }  // namespace
 
-RemovalSummary storey_removal_summary(const Items& items, const gebaeude::Model& current, const gebaeude::House& house,
-                                      const gebaeude::Model& preview, std::size_t n) {
+RemovalSummary storey_removal_summary(const Items& items, const gebaeude::Model& current,
+                                      const gebaeude::House& house, const gebaeude::Model& preview,
+                                      std::size_t n) {
   RemovalSummary out;
   if (n >= house.levels.size()) return out;
   auto& rows = out.rows;
@@ -61,32 +67,43 @@ RemovalSummary storey_removal_summary(const Items& items, const gebaeude::Model&
   const double opening = stair ? bezug::stair_void_area(*stair) : 0.0;
   const gebaeude::Plate& plate = house.levels.at(n).plate;
   const double net = std::abs(platte::polygon_signed_area(plate.outline)) - opening;
-  rows.push_back({"Geschossdecke", two_decimals(net) + " m² netto   ·   " + two_decimals(net * plate.slab) + " m³"});
+  rows.push_back(
+      {"Geschossdecke", two_decimals(net) + " m² netto   ·   " + two_decimals(net * plate.slab) + " m³"});
   if (stair)
-    rows.push_back({"Treppe ab " + gebaeude::datum_storey_name(house.datum, n - 1),
-                    std::to_string(stair->rises) + " Steigungen   ·   Öffnung " + two_decimals(opening) + " m²"});
+    rows.push_back(
+        {"Treppe ab " + gebaeude::datum_storey_name(house.datum, n - 1),
+         std::to_string(stair->rises) + " Steigungen   ·   Öffnung " + two_decimals(opening) + " m²"});
   const std::size_t lights = count_kind(items, Kind::light), air = count_kind(items, Kind::air);
   if (lights + air > 0)
     rows.push_back({"Technik mit Zuordnungen",
                     std::to_string(lights) + " Leuchten   ·   " + std::to_string(air) + " Luftauslässe"});
   const std::size_t stamps_before = kept_stamps(current), stamps_after = kept_stamps(preview);
   if (stamps_after > stamps_before)
-    rows.push_back({"Raumbuch", std::to_string(stamps_after - stamps_before) + " Stempel bleiben zur Zuordnung erhalten"});
+    rows.push_back(
+        {"Raumbuch",
+         std::to_string(stamps_after - stamps_before) + " Stempel bleiben zur Zuordnung erhalten"});
   const long long details = (long long)(current.walls.size() + current.windows.size()) -
                             (long long)(preview.walls.size() + preview.windows.size());
-  const long long entries = (long long)(current.history.size() + house.stair_log.size()) -
-                            (long long)(preview.history.size() + (preview.house ? preview.house->stair_log.size() : 0));
+  const long long entries =
+      (long long)(current.history.size() + house.stair_log.size()) -
+      (long long)(preview.history.size() + (preview.house ? preview.house->stair_log.size() : 0));
   if (details + entries != 0)
     rows.push_back({"Anschlüsse und Verlauf",
                     std::to_string(details) + " Details   ·   " + std::to_string(entries) + " Einträge"});
-  const std::pair<Kind, const char*> order[] = {{Kind::wall, "Wände"},       {Kind::door, "Türen"},
-                                                {Kind::window, "Fenster"},   {Kind::light, "Leuchten"},
-                                                {Kind::air, "Luftauslässe"}, {Kind::line, "Linien"},
-                                                {Kind::circle, "Kreise"},    {Kind::dim, "Maße"}};
+  const std::pair<Kind, const char*> order[] = {{Kind::wall, "Wände"},
+                                                {Kind::door, "Türen"},
+                                                {Kind::window, "Fenster"},
+                                                {Kind::light, "Leuchten"},
+                                                {Kind::air, "Luftauslässe"},
+                                                {Kind::line, "Linien"},
+                                                {Kind::circle, "Kreise"},
+                                                {Kind::dim, "Maße"}};
   for (const auto& [kind, plural] : order) {
     std::string line;
     for (const Item& it : items)
-      if (it.kind == kind) line += (line.empty() ? std::string(plural) + "    " : std::string("   ")) + "#" + std::to_string(it.id);
+      if (it.kind == kind)
+        line +=
+            (line.empty() ? std::string(plural) + "    " : std::string("   ")) + "#" + std::to_string(it.id);
     if (!line.empty()) out.object_lines.push_back(std::move(line));
   }
   return out;
@@ -102,8 +119,9 @@ void summary_row(const std::string& label, const std::string& value) {
   ImGui::EndGroup();
 }
 
-void show_storey_removal_summary(const Items& items, const gebaeude::Model& current, const gebaeude::House& house,
-                                 const gebaeude::Model& preview, std::size_t n) {
+void show_storey_removal_summary(const Items& items, const gebaeude::Model& current,
+                                 const gebaeude::House& house, const gebaeude::Model& preview,
+                                 std::size_t n) {
   const RemovalSummary s = storey_removal_summary(items, current, house, preview, n);
   for (const SummaryRow& r : s.rows) summary_row(r.label, r.value);
   if (s.object_lines.empty()) return;
@@ -118,16 +136,21 @@ void show_storey_removal_summary(const Items& items, const gebaeude::Model& curr
   ImGui::PopID();
 }
 
-float removal_dialog_width(float available_width) { return std::clamp(available_width - 90.0f, 340.0f, 554.0f); }
-float removal_summary_height(float available_height) { return std::clamp(available_height - 390.0f, 92.0f, 328.0f); }
-
-std::string removal_info_line(const gebaeude::House& house, std::size_t n) {
-  return "Oberstes Geschoss   ·   Fertigfußboden " + bezug::format_level_m(bezug::storey_elevation(house, n)) +
-         "   ·   Aktiv ist das " + gebaeude::storey_label_for_messages(house, house.active);
+float removal_dialog_width(float available_width) {
+  return std::clamp(available_width - 90.0f, 340.0f, 554.0f);
+}
+float removal_summary_height(float available_height) {
+  return std::clamp(available_height - 390.0f, 92.0f, 328.0f);
 }
 
-Diagram storey_removal_diagram(const gebaeude::House& before, const gebaeude::House& after, float left, float right,
-                               float bottom) {
+std::string removal_info_line(const gebaeude::House& house, std::size_t n) {
+  return "Oberstes Geschoss   ·   Fertigfußboden " +
+         bezug::format_level_m(bezug::storey_elevation(house, n)) + "   ·   Aktiv ist das " +
+         gebaeude::storey_label_for_messages(house, house.active);
+}
+
+Diagram storey_removal_diagram(const gebaeude::House& before, const gebaeude::House& after, float left,
+                               float right, float bottom) {
   const double roof = bezug::roof_top_level(before);
   const double t = roof > 0 ? 60.0 / roof : 1.0;
   const float y0 = bottom - 13;
@@ -157,8 +180,14 @@ void paint_storey_removal_diagram(const gebaeude::House& before, const gebaeude:
   const auto paint = [&](const DiagramColumn& c, const char* label, ImU32 level_colour) {
     float x0 = 0, x1 = 0;
     for (const DiagramStorey& s : c.storeys) {
-      dl->AddRectFilled(ImVec2(s.x0, s.y0), ImVec2(s.x1, s.y1), s.kept ? colour(222, 246, 248) : colour(255, 230, 224));
-      dl->AddRect(ImVec2(s.x0, s.y0), ImVec2(s.x1, s.y1), s.kept ? colour(0, 120, 140) : colour(174, 54, 34), 0, 0, 1.0f);
+      dl->AddRectFilled(
+          ImVec2(s.x0, s.y0), ImVec2(s.x1, s.y1), s.kept ? colour(222, 246, 248) : colour(255, 230, 224));
+      dl->AddRect(ImVec2(s.x0, s.y0),
+                  ImVec2(s.x1, s.y1),
+                  s.kept ? colour(0, 120, 140) : colour(174, 54, 34),
+                  0,
+                  0,
+                  1.0f);
       x0 = s.x0, x1 = s.x1;
     }
     dl->AddLine(ImVec2(x0 - 3, c.roof_y), ImVec2(x1 + 3, c.roof_y), slate, 2.0f);
@@ -172,7 +201,10 @@ void paint_storey_removal_diagram(const gebaeude::House& before, const gebaeude:
   dl->AddLine(ImVec2(start, middle), ImVec2(end, middle), slate, 1.4f);
   const float turn = 36.0f * 3.14159265f / 180;
   for (float sgn : {-1.0f, 1.0f})
-    dl->AddLine(ImVec2(end, middle), ImVec2(end - 6 * std::cos(turn), middle + sgn * 6 * std::sin(turn)), slate, 1.4f);
+    dl->AddLine(ImVec2(end, middle),
+                ImVec2(end - 6 * std::cos(turn), middle + sgn * 6 * std::sin(turn)),
+                slate,
+                1.4f);
 }
 
 RemovalButton show_storey_removal_dialog(const gebaeude::Model& current, const Items& working, std::size_t n,
@@ -192,12 +224,14 @@ RemovalButton show_storey_removal_dialog(const gebaeude::Model& current, const I
     ImGui::TextUnformatted("Das wird entfernt");
     ImGui::SetWindowFontScale(1.0f);
     const Items& items = *gebaeude::storey_items_of(house, working, n);
-    ImGui::BeginChild("entfernt", ImVec2(width, removal_summary_height(ImGui::GetContentRegionAvail().y)), true);
+    ImGui::BeginChild(
+        "entfernt", ImVec2(width, removal_summary_height(ImGui::GetContentRegionAvail().y)), true);
     show_storey_removal_summary(items, current, house, *plan, n);
     ImGui::EndChild();
-    ImGui::TextWrapped("Die Dachkontur bleibt erhalten. Danach ist das %s aktiv. Strg+Z stellt alle entfernten Elemente "
-                       "gemeinsam wieder her.",
-                       gebaeude::storey_label_for_messages(*plan->house, plan->house->active).c_str());
+    ImGui::TextWrapped(
+        "Die Dachkontur bleibt erhalten. Danach ist das %s aktiv. Strg+Z stellt alle entfernten Elemente "
+        "gemeinsam wieder her.",
+        gebaeude::storey_label_for_messages(*plan->house, plan->house->active).c_str());
   }
   if (message) ImGui::TextColored(ImVec4(174 / 255.f, 54 / 255.f, 34 / 255.f, 1), "%s", message->c_str());
   RemovalButton clicked = RemovalButton::none;

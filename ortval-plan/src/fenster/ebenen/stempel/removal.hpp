@@ -24,12 +24,13 @@ struct RemovalSummary {
 };
 
 // `items` is storey n's list (the working list when n is active); `preview` the model without it.
-RemovalSummary storey_removal_summary(const Items& items, const gebaeude::Model& current, const gebaeude::House& house,
-                                      const gebaeude::Model& preview, std::size_t n);
+RemovalSummary storey_removal_summary(const Items& items, const gebaeude::Model& current,
+                                      const gebaeude::House& house, const gebaeude::Model& preview,
+                                      std::size_t n);
 
 // Draws the card into the current window.
-void show_storey_removal_summary(const Items& items, const gebaeude::Model& current, const gebaeude::House& house,
-                                 const gebaeude::Model& preview, std::size_t n);
+void show_storey_removal_summary(const Items& items, const gebaeude::Model& current,
+                                 const gebaeude::House& house, const gebaeude::Model& preview, std::size_t n);
 void summary_row(const std::string& label, const std::string& value);
 
 // Dialog width (available − 90 within 340 … 554) and the summary's maximum height (available − 390 within
@@ -55,8 +56,8 @@ struct Diagram {
 };
 // Both columns at the scale 60 / roof top level of the house before (1 point per metre when that level is
 // not positive), in a strip from left to right with its bottom at `bottom`.
-Diagram storey_removal_diagram(const gebaeude::House& before, const gebaeude::House& after, float left, float right,
-                               float bottom);
+Diagram storey_removal_diagram(const gebaeude::House& before, const gebaeude::House& after, float left,
+                               float right, float bottom);
 void paint_storey_removal_diagram(const gebaeude::House& before, const gebaeude::House& after);
 
 enum class RemovalButton : std::uint8_t { none, cancel, remove };

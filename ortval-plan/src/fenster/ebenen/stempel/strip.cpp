@@ -6,19 +6,23 @@
 #include <cmath>
 #include <cstdio>
 
-#include "ortval-plan/src/zustand/app/detail_orders.hpp"
-#include "ortval-plan/src/zustand/app/project.hpp"
-#include "ortval-plan/src/fenster/ebenen/stempel/reference.hpp"
 #include "ortval-plan/src/daten/gebaeude/names.hpp"
+#include "ortval-plan/src/fenster/ebenen/stempel/reference.hpp"
 #include "ortval-plan/src/fenster/studio/look/look.hpp"
 #include "ortval-plan/src/fenster/symbole/icons.hpp"
+#include "ortval-plan/src/zustand/app/detail_orders.hpp"
+#include "ortval-plan/src/zustand/app/project.hpp"
 #include "ortval-plan/src/zustand/app/zustand/state.hpp"
 
 namespace ortval::ebenen::stempel {
 namespace {
 
-long whole_mm(double metres) { return std::lround(metres * 1000.0); }
-long moved(long mm) { return mm > 95 ? mm - 5 : mm + 5; }
+long whole_mm(double metres) {
+  return std::lround(metres * 1000.0);
+}
+long moved(long mm) {
+  return mm > 95 ? mm - 5 : mm + 5;
+}
 
 // "Parallel ausarbeiten" and, where more than 97 points remain, "Manuell".
 void variant_buttons(DetailStripRequests& out) {
@@ -38,8 +42,8 @@ std::string running_order_label(const RunningDetailOrder& order, std::chrono::st
   const auto seconds = std::chrono::duration_cast<std::chrono::seconds>(now - order.started).count();
   char element[32];
   std::snprintf(element, sizeof element, "%s %02u", order.window ? "Fenster" : "Wand", order.number);
-  return order.storey_label + "    ·    " + element + "    ·    " + std::to_string(std::max<long long>(seconds, 0)) +
-         " s";
+  return order.storey_label + "    ·    " + element + "    ·    " +
+         std::to_string(std::max<long long>(seconds, 0)) + " s";
 }
 
 std::size_t variant_storey(const gebaeude::House& house) {
@@ -62,7 +66,8 @@ std::string variant_text(const gebaeude::House& house, float width) {
          " mm    ·    Estrich " + std::to_string(v.screed_mm) + " mm";
 }
 
-DetailStripRequests show_detail_assistant_strip(const gebaeude::House& house, const DetailStripReadings& readings) {
+DetailStripRequests show_detail_assistant_strip(const gebaeude::House& house,
+                                                const DetailStripReadings& readings) {
   DetailStripRequests out;
   const ImVec2 at = ImGui::GetCursorScreenPos();
   ImGui::Dummy(ImVec2(24, 30));

@@ -7,8 +7,8 @@
 #include <optional>
 #include <string>
 
-#include "ortval-plan/src/zustand/app/zustand/state_fwd.hpp"
 #include "ortval-plan/src/daten/gebaeude/house.hpp"
+#include "ortval-plan/src/zustand/app/zustand/state_fwd.hpp"
 
 namespace ortval::ebenen::stempel {
 
@@ -43,12 +43,13 @@ struct DetailStripReadings {
   std::size_t waiting{};
 };
 struct DetailStripRequests {
-  bool back_to_plan = false;    // "Im Grundriss weiter"
+  bool back_to_plan = false;             // "Im Grundriss weiter"
   bool detail_review_requested = false;  // "Änderungen prüfen"
-  bool parallel_requested = false;  // "Parallel ausarbeiten"
-  bool manual_requested = false;    // "Manuell"
+  bool parallel_requested = false;       // "Parallel ausarbeiten"
+  bool manual_requested = false;         // "Manuell"
 };
-DetailStripRequests show_detail_assistant_strip(const gebaeude::House& house, const DetailStripReadings& readings);
+DetailStripRequests show_detail_assistant_strip(const gebaeude::House& house,
+                                                const DetailStripReadings& readings);
 
 }  // namespace ortval::ebenen::stempel
 

@@ -7,12 +7,12 @@
 
 #include "Plattform/gui/fonts.hpp"
 #include "Plattform/gui/text_field.hpp"
-#include "ortval-plan/src/modell/beispiel/example_plan.hpp"
 #include "ortval-plan/src/dienste/einstieg/suche/suche.hpp"
+#include "ortval-plan/src/fenster/netze/dialog/pieces.hpp"
 #include "ortval-plan/src/fenster/studio/look/look.hpp"
 #include "ortval-plan/src/fenster/studio/look/tool_button.hpp"
-#include "ortval-plan/src/fenster/netze/dialog/pieces.hpp"
 #include "ortval-plan/src/fenster/symbole/icons.hpp"
+#include "ortval-plan/src/modell/beispiel/example_plan.hpp"
 #include "ortval-plan/src/zustand/app/zustand/state.hpp"
 
 namespace ortval::einstieg {
@@ -24,9 +24,13 @@ const ImU32 teal = IM_COL32(0, 120, 140, 255);
 const ImU32 pale_teal = IM_COL32(222, 246, 248, 255);
 const ImU32 border = IM_COL32(216, 225, 233, 255);
 
-const CommandCatalogueEntry& entry_of(std::size_t row) { return command_catalogue()[row]; }
+const CommandCatalogueEntry& entry_of(std::size_t row) {
+  return command_catalogue()[row];
+}
 
-bool escape_pressed() { return ImGui::IsKeyPressed(ImGui::GetKeyIndex(ImGuiKey_Escape), false); }
+bool escape_pressed() {
+  return ImGui::IsKeyPressed(ImGui::GetKeyIndex(ImGuiKey_Escape), false);
+}
 
 // The example plan seen from above at an angle: each wall as its face from floor to top, windows as lines.
 void draw_plan_sketch(ImDrawList* draw, ImVec2 origin) {
@@ -129,7 +133,8 @@ StartViewOutcome show_start_view(StartViewState& view, app::EditorState& state) 
   out.closed = banner_closed && !(!query.empty() && escape_pressed());
   ImGui::SetNextItemWidth(-1);
   if (std::exchange(view.focus_search, false)) ImGui::SetKeyboardFocusHere();
-  plattform::gui::text_field("##startsuche", query, "Werkzeug, Kürzel oder Bauteil, etwa Fenster 21 oder #21 …");
+  plattform::gui::text_field(
+      "##startsuche", query, "Werkzeug, Kürzel oder Bauteil, etwa Fenster 21 oder #21 …");
   const bool searching = !query.empty();
   ImGui::PushStyleColor(ImGuiCol_Text, grey);
   ImGui::TextUnformatted("↑ ↓  auswählen      Enter  ausführen      Esc  zurück");
@@ -172,8 +177,10 @@ StartViewOutcome show_start_view(StartViewState& view, app::EditorState& state) 
     view.highlighted_query = query;
   }
   if (count > 0) {
-    if (ImGui::IsKeyPressed(ImGui::GetKeyIndex(ImGuiKey_DownArrow))) view.highlight = (view.highlight + 1) % count;
-    if (ImGui::IsKeyPressed(ImGui::GetKeyIndex(ImGuiKey_UpArrow))) view.highlight = (view.highlight + count - 1) % count;
+    if (ImGui::IsKeyPressed(ImGui::GetKeyIndex(ImGuiKey_DownArrow)))
+      view.highlight = (view.highlight + 1) % count;
+    if (ImGui::IsKeyPressed(ImGui::GetKeyIndex(ImGuiKey_UpArrow)))
+      view.highlight = (view.highlight + count - 1) % count;
     view.highlight = std::min(view.highlight, count - 1);
   }
   if (escape_pressed()) {

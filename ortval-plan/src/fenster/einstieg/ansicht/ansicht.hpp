@@ -7,9 +7,9 @@
 #include <string>
 #include <string_view>
 
-#include "ortval-plan/src/zustand/app/zustand/state_fwd.hpp"
-#include "ortval-plan/src/daten/gebaeude/item.hpp"
 #include "ortval-plan/src/daten/einstieg/katalog.hpp"
+#include "ortval-plan/src/daten/gebaeude/item.hpp"
+#include "ortval-plan/src/zustand/app/zustand/state_fwd.hpp"
 
 namespace ortval::einstieg {
 
@@ -38,8 +38,8 @@ struct EntryResponse {
   bool clicked = false, hovered = false;
 };
 // One card: icon, semibold title, subtitle and shortcut badge; a disabled card never reports a click.
-EntryResponse draw_command_entry(const CommandCatalogueEntry& entry, std::string_view subtitle, bool highlighted,
-                                 bool enabled);
+EntryResponse draw_command_entry(const CommandCatalogueEntry& entry, std::string_view subtitle,
+                                 bool highlighted, bool enabled);
 
 // The search text lives in `state.start_dialog.search`.
 StartViewOutcome show_start_view(StartViewState& view, app::EditorState& state);

@@ -7,8 +7,8 @@
 #include <variant>
 #include <vector>
 
-#include "ortval-plan/src/fenster/dialog/pieces/forms.hpp"
 #include "ortval-plan/src/daten/gebaeude/names.hpp"
+#include "ortval-plan/src/fenster/dialog/pieces/forms.hpp"
 
 namespace ortval::fensterdetails {
 namespace {
@@ -33,19 +33,23 @@ void keep_characters(std::string& text, std::size_t limit) {
 
 }  // namespace
 
-float window_details_width(float screen_width) { return std::clamp(screen_width - 110, 740.0f, 1000.0f); }
+float window_details_width(float screen_width) {
+  return std::clamp(screen_width - 110, 740.0f, 1000.0f);
+}
 
 float window_details_list_height(float screen_height, bool queue_view, bool direct_input) {
   const float reserve = queue_view ? 274.0f : direct_input ? 440.0f : 405.0f;
   return std::clamp(screen_height - reserve, 142.0f, 610.0f);
 }
 
-void sort_by_queue_order(std::vector<std::uint32_t>& windows, const std::map<std::uint32_t, std::int64_t>& order) {
+void sort_by_queue_order(std::vector<std::uint32_t>& windows,
+                         const std::map<std::uint32_t, std::int64_t>& order) {
   const auto key = [&](std::uint32_t id) {
     auto it = order.find(id);
     return it == order.end() ? std::int64_t{0} : std::max<std::int64_t>(it->second, 0);
   };
-  std::stable_sort(windows.begin(), windows.end(), [&](std::uint32_t a, std::uint32_t b) { return key(a) < key(b); });
+  std::stable_sort(
+      windows.begin(), windows.end(), [&](std::uint32_t a, std::uint32_t b) { return key(a) < key(b); });
 }
 
 std::string window_group_heading(const WindowGroup& g) {
@@ -72,8 +76,11 @@ void show_workshop_window_list(const std::vector<kontrolle::WorkshopListEntry>& 
   constexpr float margin = 7, rounding = 4;
   for (const kontrolle::WorkshopListEntry& entry : entries) {
     if (const auto* header = std::get_if<kontrolle::WorkshopGroupHeader>(&entry)) {
-      show_window_group_header(WindowGroup{header->windows, static_cast<std::uint32_t>(header->group),
-                                           static_cast<std::uint32_t>(header->ready), &marked, &message});
+      show_window_group_header(WindowGroup{header->windows,
+                                           static_cast<std::uint32_t>(header->group),
+                                           static_cast<std::uint32_t>(header->ready),
+                                           &marked,
+                                           &message});
       continue;
     }
     const auto& r = std::get<kontrolle::WorkshopRow>(entry);
@@ -129,7 +136,9 @@ void show_window_details_window(float screen_width, float screen_height, WindowD
     std::vector<char> buf(max_order_text * 4 + 1, '\0');
     std::copy_n(state.order_text.begin(), std::min(state.order_text.size(), buf.size() - 1), buf.begin());
     const float row = ImGui::GetTextLineHeight();
-    if (ImGui::InputTextMultiline("##auftrag", buf.data(), buf.size(),
+    if (ImGui::InputTextMultiline("##auftrag",
+                                  buf.data(),
+                                  buf.size(),
                                   ImVec2(width - 20, row * 2 + ImGui::GetStyle().FramePadding.y * 2))) {
       state.order_text = buf.data();
       keep_characters(state.order_text, max_order_text);

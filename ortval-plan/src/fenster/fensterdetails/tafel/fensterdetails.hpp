@@ -34,7 +34,8 @@ float window_details_list_height(float screen_height, bool queue_view, bool dire
 
 // Sorts window ids stably by their queue order value, smallest first. A window without a record counts as
 // 0; negative values count as 0 too, so that no entry moves in front of one without a record.
-void sort_by_queue_order(std::vector<std::uint32_t>& windows, const std::map<std::uint32_t, std::int64_t>& order);
+void sort_by_queue_order(std::vector<std::uint32_t>& windows,
+                         const std::map<std::uint32_t, std::int64_t>& order);
 
 struct WindowGroup {
   std::vector<std::uint32_t> members;

@@ -3,9 +3,9 @@
 #include <algorithm>
 #include <cmath>
 
-#include "ortval-plan/src/zustand/gruppe/gruppe.hpp"
 #include "ortval-plan/src/daten/identitaet/identity.hpp"
 #include "ortval-plan/src/zustand/app/zustand/state.hpp"
+#include "ortval-plan/src/zustand/gruppe/gruppe.hpp"
 
 namespace ortval::flaeche {
 namespace {
@@ -85,8 +85,9 @@ void fit_view(app::EditorState& s, const app::Rect& field) {
 void follow_field_move(app::EditorState& s, const app::Rect& field, float region_width, float region_height,
                        std::optional<ScreenPt> pointer, bool element_drag) {
   const app::FieldRect& last = s.last_field_rect;
-  if (last.known && !s.fit_pending && s.tool == app::EditorTool::Select && last.region_width == region_width &&
-      last.region_height == region_height && !same_rect(last.rect, field) && s.zoom > 0 && !element_drag) {
+  if (last.known && !s.fit_pending && s.tool == app::EditorTool::Select &&
+      last.region_width == region_width && last.region_height == region_height &&
+      !same_rect(last.rect, field) && s.zoom > 0 && !element_drag) {
     ScreenPt c0 = centre_of(last.rect), c1 = centre_of(field);
     double dx = c1.x - c0.x, dy = c1.y - c0.y;
     if (pointer && s.selection.item && inside(last.rect, *pointer) && !inside(field, *pointer)) {

@@ -7,7 +7,9 @@
 
 namespace ortval::flaeche {
 
-std::string_view reference_menu_label(bool reference_set) { return reference_set ? "Bezug aktiv" : "Bezug"; }
+std::string_view reference_menu_label(bool reference_set) {
+  return reference_set ? "Bezug aktiv" : "Bezug";
+}
 
 bool show_reference_menu_button(bool enabled, bool reference_set, const std::function<void()>& menu) {
   // The same id for both labels, so that the menu stays open when a choice in it sets the reference.

@@ -6,10 +6,10 @@
 
 #include "Grundlage/text/decimal.hpp"
 #include "Grundlage/text/utf8.hpp"
-#include "ortval-plan/src/modell/detail/ui/length.hpp"
 #include "ortval-plan/src/fenster/flaeche/feld/feld.hpp"
-#include "ortval-plan/src/zustand/studio/werkzeug/werkzeug.hpp"
+#include "ortval-plan/src/modell/detail/ui/length.hpp"
 #include "ortval-plan/src/zustand/app/zustand/state.hpp"
+#include "ortval-plan/src/zustand/studio/werkzeug/werkzeug.hpp"
 
 namespace ortval::flaeche {
 namespace {

@@ -5,20 +5,20 @@
 #include <algorithm>
 #include <cmath>
 
-#include "ortval-plan/src/zustand/app/commit.hpp"
+#include "ortval-plan/src/dienste/modellkern/transaktion/transaction.hpp"
 #include "ortval-plan/src/fenster/flaeche/auswahl/auswahl.hpp"
 #include "ortval-plan/src/fenster/flaeche/auswahl/auswahl_malen.hpp"
 #include "ortval-plan/src/fenster/flaeche/feld/ansicht.hpp"
 #include "ortval-plan/src/fenster/flaeche/feld/eingabe.hpp"
 #include "ortval-plan/src/fenster/flaeche/feld/fang.hpp"
 #include "ortval-plan/src/fenster/flaeche/malen.hpp"
-#include "ortval-plan/src/zustand/gruppe/gruppe.hpp"
-#include "ortval-plan/src/dienste/modellkern/transaktion/transaction.hpp"
 #include "ortval-plan/src/fenster/studio/auswahl/auswahl.hpp"
-#include "ortval-plan/src/zustand/studio/werkzeug/werkzeug.hpp"
 #include "ortval-plan/src/fenster/treppen/ui/start.hpp"
 #include "ortval-plan/src/modell/umformen/folge/folge.hpp"
+#include "ortval-plan/src/zustand/app/commit.hpp"
 #include "ortval-plan/src/zustand/app/zustand/state.hpp"
+#include "ortval-plan/src/zustand/gruppe/gruppe.hpp"
+#include "ortval-plan/src/zustand/studio/werkzeug/werkzeug.hpp"
 
 namespace ortval::flaeche {
 namespace {

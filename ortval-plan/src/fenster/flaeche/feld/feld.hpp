@@ -4,17 +4,17 @@
 #include <cstdint>
 
 #include "Grundlage/messages/message.hpp"
-#include "ortval-plan/src/zustand/app/zustand/state_fwd.hpp"
-#include "ortval-plan/src/fenster/flaeche/netzanzeige.hpp"
 #include "ortval-plan/src/fenster/flaeche/feld/raumtafel.hpp"
+#include "ortval-plan/src/fenster/flaeche/netzanzeige.hpp"
+#include "ortval-plan/src/zustand/app/zustand/state_fwd.hpp"
 #include "ortval-plan/src/zustand/studio/werkzeug/klick/click.hpp"
 
 namespace ortval::flaeche {
 
 using kontrolle::is_draw_tool;       // 0 … 7
+using kontrolle::is_drawing_tool;    // every tool but the selection and panning
 using kontrolle::is_opening_tool;    // door, window
 using kontrolle::is_two_point_tool;  // wall, line, circle, dimension, wall rectangle
-using kontrolle::is_drawing_tool;    // every tool but the selection and panning
 
 // Runs the field for one frame in the current GUI window, filling the space it has left; in the 3D view the
 // plan 3D panel fills it and leaves its requests in `panel`. `networks` are drawn over the plan.

@@ -10,13 +10,13 @@
 
 #include "Plattform/fenster/window.hpp"
 #include "Plattform/gui/fonts.hpp"
-#include "ortval-plan/src/zustand/app/project.hpp"
 #include "ortval-plan/src/fenster/flaeche/malen.hpp"
-#include "ortval-plan/src/modell/raum/gpu/paint.hpp"
 #include "ortval-plan/src/fenster/raum/fenster/section_box.hpp"
 #include "ortval-plan/src/fenster/studio/auswahl/auswahl.hpp"
-#include "ortval-plan/src/zustand/studio/werkzeug/werkzeug.hpp"
+#include "ortval-plan/src/modell/raum/gpu/paint.hpp"
+#include "ortval-plan/src/zustand/app/project.hpp"
 #include "ortval-plan/src/zustand/app/zustand/state.hpp"
+#include "ortval-plan/src/zustand/studio/werkzeug/werkzeug.hpp"
 
 namespace ortval::flaeche {
 
@@ -29,7 +29,9 @@ constexpr ImU32 dark = IM_COL32(16, 27, 44, 255);
 constexpr ImU32 teal = IM_COL32(0, 120, 140, 255);
 constexpr ImU32 white = IM_COL32(255, 255, 255, 255);
 
-bool has_focus(const app::PlanOrbitView& c) { return c.focus_target.has_value(); }
+bool has_focus(const app::PlanOrbitView& c) {
+  return c.focus_target.has_value();
+}
 
 const app::Item* find_shown(const app::EditorState& s, std::uint32_t id) {
   const app::Items& shown = app::shown_items(s);
@@ -62,23 +64,38 @@ bool semi_button(const char* id, std::string_view label, ImVec2 size, bool fille
 }
 
 // The badge: the adapter segment and "CPU"; a click switches the path.
-void show_badge(fenster::SceneWindow& pane, const std::string& adapter, bool software, float x, float y, float b) {
+void show_badge(fenster::SceneWindow& pane, const std::string& adapter, bool software, float x, float y,
+                float b) {
   ImDrawList* d = ImGui::GetWindowDrawList();
   d->AddRectFilled(ImVec2(x, y), ImVec2(x + b, y + 36), white, 9.0f);
   const bool cpu = pane.cpu_mode;
   ImGui::SetCursorScreenPos(ImVec2(x, y));
-  if (semi_button("gpu", adapter, ImVec2(b - 54, 36), !cpu, dark, cpu ? dark : white,
+  if (semi_button("gpu",
+                  adapter,
+                  ImVec2(b - 54, 36),
+                  !cpu,
+                  dark,
+                  cpu ? dark : white,
                   software ? "Das 3D-Modell wird direkt mit OpenGL auf der Grafikkarte gezeichnet."
                            : "Das 3D-Modell wird direkt mit der Grafikkarte gezeichnet."))
     fenster::set_cpu_mode(pane, false);
   ImGui::SetCursorScreenPos(ImVec2(x + b - 54, y));
-  if (semi_button("cpu", "CPU", ImVec2(54, 36), cpu, dark, cpu ? white : dark, "CPU-Detailbild mit Schatten berechnen"))
+  if (semi_button("cpu",
+                  "CPU",
+                  ImVec2(54, 36),
+                  cpu,
+                  dark,
+                  cpu ? white : dark,
+                  "CPU-Detailbild mit Schatten berechnen"))
     fenster::set_cpu_mode(pane, true);
 }
 
 void paint_gradient(ImDrawList* d, const app::Rect& r) {
-  d->AddRectFilledMultiColor(ImVec2(r.min_x, r.min_y), ImVec2(r.max_x, r.max_y), IM_COL32(229, 236, 241, 255),
-                             IM_COL32(229, 236, 241, 255), IM_COL32(248, 250, 251, 255),
+  d->AddRectFilledMultiColor(ImVec2(r.min_x, r.min_y),
+                             ImVec2(r.max_x, r.max_y),
+                             IM_COL32(229, 236, 241, 255),
+                             IM_COL32(229, 236, 241, 255),
+                             IM_COL32(248, 250, 251, 255),
                              IM_COL32(248, 250, 251, 255));
 }
 
@@ -145,12 +162,14 @@ Plan3dToolbar plan_3d_toolbar(const app::EditorState& s, float w, float h, float
 
 std::string_view plan_3d_mouse_hint(float w) {
   if (w <= 194) return {};
-  if (w > 540) return "Klick · Bauteil     Ziehen · Drehen     Umschalt + Ziehen · Verschieben     Rad · Zoom";
+  if (w > 540)
+    return "Klick · Bauteil     Ziehen · Drehen     Umschalt + Ziehen · Verschieben     Rad · Zoom";
   if (w > 337) return "Klick · Bauteil     Ziehen · Drehen     Rad · Zoom";
   return "Klick wählt · Rad zoomt";
 }
 
-bool show_3d_toolbar_button(bool in_menu, std::string_view label, std::string_view hover, bool selected, float width) {
+bool show_3d_toolbar_button(bool in_menu, std::string_view label, std::string_view hover, bool selected,
+                            float width) {
   const std::string text(label);
   if (in_menu) {
     const bool clicked = ImGui::MenuItem(text.c_str(), nullptr, selected);
@@ -178,18 +197,20 @@ void show_3d_view_choices(bool in_menu, bool storey, bool focus, bool overview, 
   if (storey) {
     next();
     const bool single = s.view3d.single_storey;
-    if (view_choice_button(in_menu, single ? "Alle Geschosse" : "Nur Geschoss",
+    if (view_choice_button(in_menu,
+                           single ? "Alle Geschosse" : "Nur Geschoss",
                            single ? "Dach und andere Ebenen wieder einblenden"
                                   : "Nur die aktive Platte mit Grundriss und ausgehendem Treppenlauf zeigen",
-                           single, 134)) {
+                           single,
+                           134)) {
       s.view3d.single_storey = !single;
       reset_plan_3d_framing(cam);
     }
   }
   if (focus) {
     next();
-    if (view_choice_button(in_menu, "Zur Auswahl", "Zur Auswahl schwenken und nur diese Ebene zeigen · Ende", false,
-                           126))
+    if (view_choice_button(
+            in_menu, "Zur Auswahl", "Zur Auswahl schwenken und nur diese Ebene zeigen · Ende", false, 126))
       panel.focus_requested = true;
   }
   if (overview) {
@@ -210,7 +231,8 @@ std::optional<std::string> plan_3d_pick_refusal(const app::EditorState& s) {
   // The inspector edits its own copy; the selection's copy stands in while it has none.
   const std::optional<app::Item>& copy =
       s.inspected.id == s.selection.item && s.inspected.item ? s.inspected.item : s.selection.copy;
-  if (!stored || (copy && *copy != *stored)) return "Die Eingaben am Bauteil zuerst anwenden oder zurücksetzen.";
+  if (!stored || (copy && *copy != *stored))
+    return "Die Eingaben am Bauteil zuerst anwenden oder zurücksetzen.";
   return std::nullopt;
 }
 
@@ -259,8 +281,10 @@ bool gpu_scene_uploading(const fenster::SceneWindow& pane) {
   return fenster::read_gpu_worker_status(pane).uploading;
 }
 
-std::optional<raum::gpu::SceneCallback> build_scene_callback(const fenster::SceneWindow& pane, const app::Rect& r) {
-  if (pane.cpu_mode || pane.failed || !pane.built || !pane.built->handle || pane.requested.mode == 2) return std::nullopt;
+std::optional<raum::gpu::SceneCallback> build_scene_callback(const fenster::SceneWindow& pane,
+                                                             const app::Rect& r) {
+  if (pane.cpu_mode || pane.failed || !pane.built || !pane.built->handle || pane.requested.mode == 2)
+    return std::nullopt;
   const ImVec2 fb = ImGui::GetIO().DisplayFramebufferScale;
   const float pw = r.width() * fb.x, ph = r.height() * fb.y;
   const raum::OrthoView camera = fenster::pane_camera(*pane.built, pane.requested, pw, ph);
@@ -268,8 +292,14 @@ std::optional<raum::gpu::SceneCallback> build_scene_callback(const fenster::Scen
   cb.scene = pane.built->handle;
   cb.stats = pane.stats;
   const auto gpu = raum::gpu::load_shared_gpu_state(ImGui::GetCurrentContext());
-  cb.view = raum::gpu::make_scene_view(camera, std::uint64_t(pw), std::uint64_t(ph), cb.scene->radius,
-                                       gpu && gpu->srgb_target, pane.uniform.lo, pane.uniform.hi, pane.uniform.keys);
+  cb.view = raum::gpu::make_scene_view(camera,
+                                       std::uint64_t(pw),
+                                       std::uint64_t(ph),
+                                       cb.scene->radius,
+                                       gpu && gpu->srgb_target,
+                                       pane.uniform.lo,
+                                       pane.uniform.hi,
+                                       pane.uniform.keys);
   cb.slot = pane.requested.mode == 1 ? 1 : 0;
   cb.generation = pane.frame_stamp;
   cb.rect = {r.min_x, r.min_y, r.max_x, r.max_y};
@@ -286,7 +316,8 @@ void show_plan_3d_panel(app::EditorState& s, Plan3dPanel& panel, const app::Rect
   app::PlanOrbitView& cam = s.view3d.camera;
 
   ImGui::SetCursorScreenPos(ImVec2(r.min_x, r.min_y));
-  ImGui::InvisibleButton("plan_3d_tafel", ImVec2(w, h),
+  ImGui::InvisibleButton("plan_3d_tafel",
+                         ImVec2(w, h),
                          interactive ? ImGuiButtonFlags_MouseButtonLeft | ImGuiButtonFlags_MouseButtonRight |
                                            ImGuiButtonFlags_MouseButtonMiddle
                                      : ImGuiButtonFlags_MouseButtonLeft);
@@ -304,7 +335,8 @@ void show_plan_3d_panel(app::EditorState& s, Plan3dPanel& panel, const app::Rect
 
   if (interactive) {
     if (active && !ImGui::IsItemActivated() && (io.MouseDelta.x != 0 || io.MouseDelta.y != 0)) {
-      const bool pan = io.MouseDown[ImGuiMouseButton_Middle] || io.MouseDown[ImGuiMouseButton_Right] || io.KeyShift;
+      const bool pan =
+          io.MouseDown[ImGuiMouseButton_Middle] || io.MouseDown[ImGuiMouseButton_Right] || io.KeyShift;
       drag_plan_3d_view(cam, io.MouseDelta.x, io.MouseDelta.y, pan, w, h);
     }
     if (hovered && ImGui::IsMousePosValid()) {
@@ -328,7 +360,8 @@ void show_plan_3d_panel(app::EditorState& s, Plan3dPanel& panel, const app::Rect
   layers.Split(d, 2);
   layers.SetCurrentChannel(d, 1);
   fenster::refresh_3d_after_change(pane, s);
-  const fenster::PaneStatus status = fenster::show_3d_window(pane, gui, s, w, h, interactive, ImGui::GetTime());
+  const fenster::PaneStatus status =
+      fenster::show_3d_window(pane, gui, s, w, h, interactive, ImGui::GetTime());
   s.view3d.scene_built = status.gpu && !pane.provisional;
   s.view3d.build_waiting = pane.full_build.has_value();
 
@@ -348,10 +381,15 @@ void show_plan_3d_panel(app::EditorState& s, Plan3dPanel& panel, const app::Rect
       if (w >= 548 && ready) {
         const bool all = pane.stats->full_detail.load() != 0;
         ImGui::SetCursorScreenPos(ImVec2(r.max_x - b - 144, r.min_y + 14));
-        if (semi_button("details", all ? "Alle Details" : "Details · Auto", ImVec2(122, 36), true, all ? teal : white,
-                        all ? white : dark,
-                        all ? "Alle Rahmen und Beschläge aktiv. Zur automatischen Darstellung wechseln."
-                            : "Detailgrad folgt dem Zoom. Zum Vergleich alle Rahmen und Beschläge zeichnen.")) {
+        if (semi_button(
+                "details",
+                all ? "Alle Details" : "Details · Auto",
+                ImVec2(122, 36),
+                true,
+                all ? teal : white,
+                all ? white : dark,
+                all ? "Alle Rahmen und Beschläge aktiv. Zur automatischen Darstellung wechseln."
+                    : "Detailgrad folgt dem Zoom. Zum Vergleich alle Rahmen und Beschläge zeichnen.")) {
           pane.stats->full_detail.store(all ? 0 : 1);
         }
         detail = 130;
@@ -365,8 +403,13 @@ void show_plan_3d_panel(app::EditorState& s, Plan3dPanel& panel, const app::Rect
       if (bar.compact) {
         const bool single = s.view3d.single_storey && s.model.house;
         ImGui::SetCursorScreenPos(ImVec2(x0, y0));
-        if (semi_button("ansicht", single ? "Einzelgeschoss" : "3D-Ansicht", ImVec2(bar.width, 36), single, teal,
-                        single ? white : dark, ""))
+        if (semi_button("ansicht",
+                        single ? "Einzelgeschoss" : "3D-Ansicht",
+                        ImVec2(bar.width, 36),
+                        single,
+                        teal,
+                        single ? white : dark,
+                        ""))
           ImGui::OpenPopup("plan_3d_menue");
         if (ImGui::BeginPopup("plan_3d_menue")) {
           show_3d_view_choices(true, bar.storey, bar.selection, bar.overview, s, panel);

@@ -7,10 +7,10 @@
 #include <string>
 #include <string_view>
 
-#include "ortval-plan/src/zustand/app/zustand/state_fwd.hpp"
 #include "ortval-plan/src/fenster/raum/fenster/pane.hpp"
-#include "ortval-plan/src/zustand/app/zustand/view3d.hpp"
 #include "ortval-plan/src/zustand/app/zustand/rect.hpp"
+#include "ortval-plan/src/zustand/app/zustand/state_fwd.hpp"
+#include "ortval-plan/src/zustand/app/zustand/view3d.hpp"
 
 struct ImGuiContext;
 
@@ -63,7 +63,8 @@ std::string_view plan_3d_mouse_hint(float width);
 
 // One toolbar button: in a menu a plain entry that closes the menu, else a 36-point button, teal when
 // selected. True when clicked.
-bool show_3d_toolbar_button(bool in_menu, std::string_view label, std::string_view hover, bool selected, float width);
+bool show_3d_toolbar_button(bool in_menu, std::string_view label, std::string_view hover, bool selected,
+                            float width);
 inline bool view_choice_button(bool in_menu, std::string_view label, std::string_view hover, bool selected,
                                float width) {
   return show_3d_toolbar_button(in_menu, label, hover, selected, width);
@@ -83,8 +84,8 @@ bool plan_3d_picking_enabled(const app::EditorState& state);
 std::optional<std::string> plan_3d_pick_refusal(const app::EditorState& state);
 // Carries out a pick's outcome: a message as a notice, the background clears the selection, a hit on
 // another storey switches to it first (keeping the zoom and pan in effect before) and selects the element.
-// False when nothing changed. A selecting hit on a screen narrower than `narrow_screen_width` sets the panel's
-// `right_panel_visible`.
+// False when nothing changed. A selecting hit on a screen narrower than `narrow_screen_width` sets the
+// panel's `right_panel_visible`.
 bool apply_plan_3d_pick(app::EditorState& state, const raum::fenster::PickOutcome& outcome,
                         Plan3dPanel* panel = nullptr, float screen_width = narrow_screen_width);
 

@@ -10,12 +10,12 @@
 
 #include "Plattform/gui/fonts.hpp"
 #include "ortval-plan/src/daten/gebaeude/names.hpp"
-#include "ortval-plan/src/zustand/gruppe/gruppe.hpp"
 #include "ortval-plan/src/fenster/inspektor/field.hpp"
 #include "ortval-plan/src/fenster/studio/auswahl/auswahl.hpp"
 #include "ortval-plan/src/fenster/studio/look/look.hpp"
 #include "ortval-plan/src/fenster/umformen/dialog/fenster.hpp"
 #include "ortval-plan/src/zustand/app/zustand/state.hpp"
+#include "ortval-plan/src/zustand/gruppe/gruppe.hpp"
 
 namespace ortval::flaeche {
 namespace {
@@ -98,7 +98,8 @@ std::optional<AssistantBlock> assistant_block(const app::OffsetInput& o) {
   if (!o.assistant) return std::nullopt;
   const auto& a = *o.assistant;
   AssistantBlock b;
-  b.heading = o.dx == a.dx && o.dy == a.dy && o.copy == a.copy ? "KI-Vorschlag prüfen" : "KI-Vorschlag · korrigiert";
+  b.heading =
+      o.dx == a.dx && o.dy == a.dy && o.copy == a.copy ? "KI-Vorschlag prüfen" : "KI-Vorschlag · korrigiert";
   b.line = std::string(a.copy ? "Kopie" : "Versatz") + " · X " + signed_metres(a.dx) + " m · Y " +
            signed_metres(a.dy) + " m";
   std::replace(b.line.begin(), b.line.end(), '.', ',');
@@ -181,7 +182,8 @@ void show_plan_selection_panel(app::EditorState& s) {
       ImGui::EndTable();
     }
     const bool base_known = o.pick_in_plan && o.state == app::OffsetInput::State::following;
-    if (ImGui::Selectable(base_known ? "Zielpunkt im Plan anklicken" : "Zwei Punkte im Plan wählen", o.pick_in_plan)) {
+    if (ImGui::Selectable(base_known ? "Zielpunkt im Plan anklicken" : "Zwei Punkte im Plan wählen",
+                          o.pick_in_plan)) {
       o.pick_in_plan = !o.pick_in_plan;
       o.state = app::OffsetInput::State::open;
     }
@@ -202,7 +204,8 @@ void show_plan_selection_panel(app::EditorState& s) {
 void show_selection_item_list(const app::EditorState& s, const SelectionSummary& summary) {
   for (const app::Item& it : s.items)
     if (summary.ids.contains(it.id))
-      ImGui::BulletText("%s  %s", gebaeude::component_label(it).c_str(), std::string(gebaeude::kind_word(it.kind)).c_str());
+      ImGui::BulletText(
+          "%s  %s", gebaeude::component_label(it).c_str(), std::string(gebaeude::kind_word(it.kind)).c_str());
 }
 
 }  // namespace ortval::flaeche

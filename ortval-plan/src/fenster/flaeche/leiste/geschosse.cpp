@@ -5,13 +5,13 @@
 #include <algorithm>
 
 #include "Plattform/gui/fonts.hpp"
-#include "ortval-plan/src/zustand/ebenen/gebaeude/building.hpp"
 #include "ortval-plan/src/daten/gebaeude/names.hpp"
-#include "ortval-plan/src/modell/gebaeude/modell/levels.hpp"
-#include "ortval-plan/src/zustand/journal/apply.hpp"
 #include "ortval-plan/src/fenster/raum/fenster/pane.hpp"
 #include "ortval-plan/src/fenster/studio/look/tool_button.hpp"
+#include "ortval-plan/src/modell/gebaeude/modell/levels.hpp"
 #include "ortval-plan/src/zustand/app/zustand/state.hpp"
+#include "ortval-plan/src/zustand/ebenen/gebaeude/building.hpp"
+#include "ortval-plan/src/zustand/journal/apply.hpp"
 
 namespace ortval::flaeche {
 
@@ -104,9 +104,11 @@ bool show_storey_strip(app::EditorState& s) {
 
   ImGui::SameLine();
   ImGui::BeginDisabled(!c.remove_enabled);
-  remove = studio::tool_button(c.remove_width, 32, "trash", c.remove_text, false, false).clicked && c.remove_enabled;
+  remove = studio::tool_button(c.remove_width, 32, "trash", c.remove_text, false, false).clicked &&
+           c.remove_enabled;
   ImGui::EndDisabled();
-  if (ImGui::IsItemHovered(ImGuiHoveredFlags_AllowWhenDisabled)) ImGui::SetTooltip("%s", c.remove_hover.c_str());
+  if (ImGui::IsItemHovered(ImGuiHoveredFlags_AllowWhenDisabled))
+    ImGui::SetTooltip("%s", c.remove_hover.c_str());
   ImGui::SameLine();
   ImGui::TextDisabled("|");
 

@@ -4,8 +4,8 @@
 #include <cstddef>
 #include <string>
 
-#include "ortval-plan/src/zustand/app/zustand/state_fwd.hpp"
 #include "ortval-plan/src/fenster/flaeche/feld/raumtafel.hpp"
+#include "ortval-plan/src/zustand/app/zustand/state_fwd.hpp"
 
 namespace ortval::flaeche {
 
@@ -13,12 +13,12 @@ inline constexpr float exploded_spacing = 1.15f;
 
 // What the strip shows at a given available width.
 struct StoreyStripContent {
-  bool wide{};               // above 730 points
-  std::size_t top{};         // index of the top storey, 0 without a building
-  bool remove_enabled{};     // a storey above the ground floor exists
-  float remove_width{};      // 137 wide, 34 otherwise
-  std::string remove_text;   // "{} löschen" in a wide strip, else empty
-  std::string remove_hover;  // the reason or the warning
+  bool wide{};                 // above 730 points
+  std::size_t top{};           // index of the top storey, 0 without a building
+  bool remove_enabled{};       // a storey above the ground floor exists
+  float remove_width{};        // 137 wide, 34 otherwise
+  std::string remove_text;     // "{} löschen" in a wide strip, else empty
+  std::string remove_hover;    // the reason or the warning
   bool compact{}, exploded{};  // which arrangement button is selected
   bool slider{}, roof{};       // the spacing slider and the "Dach" checkbox
 };

@@ -11,8 +11,8 @@
 #include "ortval-plan/src/fenster/inspektor/field.hpp"
 #include "ortval-plan/src/fenster/inspektor/tafel/tafel.hpp"
 #include "ortval-plan/src/fenster/studio/look/look.hpp"
-#include "ortval-plan/src/zustand/studio/werkzeug/werkzeug.hpp"
 #include "ortval-plan/src/zustand/app/zustand/state.hpp"
+#include "ortval-plan/src/zustand/studio/werkzeug/werkzeug.hpp"
 
 namespace ortval::flaeche {
 namespace {
@@ -47,9 +47,15 @@ constexpr std::array<ToolText, 12> tools{{
 
 // Each example input, a run of spaces and its meaning.
 constexpr const char* length_examples =
-    "3,25" "       " "Länge\n"
-    "6;4" "          " "Versatz X und Y\n"
-    "5<30" "      " "Länge und Winkel";
+    "3,25"
+    "       "
+    "Länge\n"
+    "6;4"
+    "          "
+    "Versatz X und Y\n"
+    "5<30"
+    "      "
+    "Länge und Winkel";
 
 const ImVec4 muted(80 / 255.0f, 101 / 255.0f, 123 / 255.0f, 1);
 const ImVec4 teal_text(0, 120 / 255.0f, 140 / 255.0f, 1);
@@ -85,8 +91,8 @@ bool review_button(const char* label, float width, bool enabled) {
 PaletteAction show_review_strip(const app::EditorState& s) {
   const ImVec2 at = ImGui::GetCursorScreenPos();
   const float width = ImGui::GetContentRegionAvail().x;
-  ImGui::GetWindowDrawList()->AddRectFilled(ImVec2(at.x - 3, at.y - 3), ImVec2(at.x + width + 3, at.y + 36 + 3),
-                                            IM_COL32(255, 255, 255, 255));
+  ImGui::GetWindowDrawList()->AddRectFilled(
+      ImVec2(at.x - 3, at.y - 3), ImVec2(at.x + width + 3, at.y + 36 + 3), IM_COL32(255, 255, 255, 255));
   const float column = (width - ImGui::GetStyle().ItemSpacing.x) / 2;
   PaletteAction action = PaletteAction::none;
   if (review_button("Verwerfen", column, true)) action = PaletteAction::discard_proposal;
@@ -126,10 +132,17 @@ PaletteContent palette_content(const app::EditorState& s) {
   c.hint = tool_hint(s.tool);
   switch (s.tool) {
     case std::uint8_t(Kind::wall):
-    case app::EditorTool::WallRectangle: c.values = ToolValues::wall; break;
-    case std::uint8_t(Kind::door): c.values = ToolValues::door; break;
-    case std::uint8_t(Kind::window): c.values = ToolValues::window; break;
-    default: break;
+    case app::EditorTool::WallRectangle:
+      c.values = ToolValues::wall;
+      break;
+    case std::uint8_t(Kind::door):
+      c.values = ToolValues::door;
+      break;
+    case std::uint8_t(Kind::window):
+      c.values = ToolValues::window;
+      break;
+    default:
+      break;
   }
   c.typed_length_help = s.tool == std::uint8_t(Kind::wall) || s.tool == std::uint8_t(Kind::line) ||
                         s.tool == std::uint8_t(Kind::circle) || s.tool == std::uint8_t(Kind::dim) ||
@@ -151,7 +164,8 @@ PaletteAction show_drawing_tool_palette(app::EditorState& s) {
     return action;
   }
   if (c.join_button) {
-    const auto r = studio::semi_choice_button(ImGui::GetContentRegionAvail().x, "Trimmen und verbinden · Z", false);
+    const auto r =
+        studio::semi_choice_button(ImGui::GetContentRegionAvail().x, "Trimmen und verbinden · Z", false);
     if (r.hovered) ImGui::SetTooltip("Zwei Bauteile wählen und als Ecke, T-Stoß oder Kreuz verbinden.");
     if (r.clicked) action = PaletteAction::open_join_tool;
   }
@@ -181,11 +195,14 @@ PaletteAction show_drawing_tool_palette(app::EditorState& s) {
         ImGui::EndTable();
       }
       break;
-    case ToolValues::door: inspektor::inspector_number_field("Breite", s.default_door_width, 0.001, 1000); break;
+    case ToolValues::door:
+      inspektor::inspector_number_field("Breite", s.default_door_width, 0.001, 1000);
+      break;
     case ToolValues::window:
       inspektor::inspector_number_field("Breite", s.default_window_width, 0.001, 1000);
       break;
-    case ToolValues::none: break;
+    case ToolValues::none:
+      break;
   }
   ImGui::Dummy(ImVec2(0, 3));
   sized_text(13, c.hint, muted);

@@ -20,7 +20,7 @@ enum class ToolValues : std::uint8_t { none, wall, door, window };
 
 // What the palette shows this frame, decided before anything is drawn.
 struct PaletteContent {
-  bool review_strip = false;   // a proposal is open: the strip is all there is
+  bool review_strip = false;    // a proposal is open: the strip is all there is
   bool accept_enabled = false;  // "Übernehmen" is off while the plan before the proposal is shown
   bool join_button = false;     // "Trimmen und verbinden · Z"
   bool inspector = false;       // an element is open: the object inspector takes the palette's place
@@ -43,8 +43,8 @@ struct StatusContent {
   bool storey_picker = false;  // with a building the storey picker, else the fixed label
   std::string storey_label;    // "Erdgeschoss" or "3D-Modell" without a building
   bool model_menu = false;
-  std::string model_label;  // "Modell", or "Modell •" while a room-book entry waits for review
-  std::string mode_word;    // empty on narrow rows
+  std::string model_label;        // "Modell", or "Modell •" while a room-book entry waits for review
+  std::string mode_word;          // empty on narrow rows
   std::string selection_caption;  // "Wand  07"; empty on narrow rows or for an id not on show
 };
 StatusContent status_bar_content(const app::EditorState& state, float available_width);

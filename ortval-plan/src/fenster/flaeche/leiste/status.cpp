@@ -4,11 +4,11 @@
 #include <cstdio>
 
 #include "Plattform/gui/fonts.hpp"
-#include "ortval-plan/src/zustand/ebenen/gebaeude/building.hpp"
+#include "ortval-plan/src/daten/gebaeude/names.hpp"
 #include "ortval-plan/src/fenster/flaeche/leiste/geschosse.hpp"
 #include "ortval-plan/src/fenster/flaeche/leiste/palette.hpp"
-#include "ortval-plan/src/daten/gebaeude/names.hpp"
 #include "ortval-plan/src/zustand/app/zustand/state.hpp"
+#include "ortval-plan/src/zustand/ebenen/gebaeude/building.hpp"
 
 namespace ortval::flaeche {
 namespace {
@@ -47,7 +47,8 @@ StatusContent status_bar_content(const app::EditorState& s, float width) {
     c.mode_word = std::string(tool_name(s.tool));
   if (s.selection.item) {
     const app::Items& shown = app::shown_items(s);
-    auto at = std::find_if(shown.begin(), shown.end(), [&](const app::Item& it) { return it.id == *s.selection.item; });
+    auto at = std::find_if(
+        shown.begin(), shown.end(), [&](const app::Item& it) { return it.id == *s.selection.item; });
     if (at != shown.end()) {
       char id[16];
       std::snprintf(id, sizeof id, "%02u", unsigned(at->id));
@@ -69,8 +70,8 @@ void show_plan_status_bar(app::EditorState& s, void (*model_menu)(app::EditorSta
   ImGui::SameLine();
   const ImVec2 cell = ImGui::GetCursorScreenPos();
   ImGui::Dummy(ImVec2(9, 25));
-  ImGui::GetWindowDrawList()->AddLine(ImVec2(cell.x + 4.5f, cell.y), ImVec2(cell.x + 4.5f, cell.y + 25),
-                                      IM_COL32(216, 225, 233, 255), 1);
+  ImGui::GetWindowDrawList()->AddLine(
+      ImVec2(cell.x + 4.5f, cell.y), ImVec2(cell.x + 4.5f, cell.y + 25), IM_COL32(216, 225, 233, 255), 1);
   if (c.model_menu) {
     ImGui::SameLine();
     if (fonts.semi) ImGui::PushFont(fonts.semi);

@@ -74,9 +74,9 @@ bool item_differs_from_reference(const std::map<std::uint32_t, gebaeude::Item>& 
   auto at = reference.find(item.id);
   if (at == reference.end()) return true;
   const gebaeude::Item& r = at->second;
-  return !(r.thick == item.thick) || !(r.height == item.height) || !(r.sill == item.sill) || r.host != item.host ||
-         r.back_swing != item.back_swing || r.kind != item.kind || !(r.a.x == item.a.x) || !(r.a.y == item.a.y) ||
-         !(r.b.x == item.b.x) || !(r.b.y == item.b.y);
+  return !(r.thick == item.thick) || !(r.height == item.height) || !(r.sill == item.sill) ||
+         r.host != item.host || r.back_swing != item.back_swing || r.kind != item.kind ||
+         !(r.a.x == item.a.x) || !(r.a.y == item.a.y) || !(r.b.x == item.b.x) || !(r.b.y == item.b.y);
 }
 
 }  // namespace ortval::flaeche

@@ -9,10 +9,10 @@
 
 #include "Grundlage/text/utf8.hpp"
 #include "Plattform/gui/fonts.hpp"
-#include "ortval-plan/src/zustand/folgen/ansicht/bericht.hpp"
 #include "ortval-plan/src/fenster/dialog/frames/pickers.hpp"
 #include "ortval-plan/src/fenster/dialog/frames/rows.hpp"
 #include "ortval-plan/src/fenster/studio/paket/package.hpp"
+#include "ortval-plan/src/zustand/folgen/ansicht/bericht.hpp"
 
 namespace ortval::folgen {
 namespace {
@@ -25,7 +25,8 @@ ImU32 rgb(int r, int g, int b, int a = 255) {
 ImVec4 rgbv(int r, int g, int b) {
   return ImVec4(r / 255.f, g / 255.f, b / 255.f, 1.f);
 }
-const ImVec4 dark = rgbv(17, 32, 51), grey = rgbv(80, 101, 123), teal = rgbv(0, 120, 140), red = rgbv(174, 54, 34);
+const ImVec4 dark = rgbv(17, 32, 51), grey = rgbv(80, 101, 123), teal = rgbv(0, 120, 140),
+             red = rgbv(174, 54, 34);
 
 void semi_text(const ImVec4& colour, const std::string& text) {
   ImFont* semi = plattform::gui::fonts().semi;
@@ -55,8 +56,8 @@ std::optional<std::string> side(const State* s, F f) {
 
 void show_compare_row(const std::string& label, const std::optional<std::string>& before,
                       const std::optional<std::string>& now) {
-  dialog_frames::consequence_value_row(label, before, now, ImGui::GetContentRegionAvail().x,
-                                       dialog_frames::consequence_changed(before, now));
+  dialog_frames::consequence_value_row(
+      label, before, now, ImGui::GetContentRegionAvail().x, dialog_frames::consequence_changed(before, now));
 }
 
 std::string mm(double metres) {
@@ -65,10 +66,14 @@ std::string mm(double metres) {
 
 const char* kind_name(gebaeude::Kind kind) {
   switch (kind) {
-    case gebaeude::Kind::door: return "Tür";
-    case gebaeude::Kind::window: return "Fenster";
-    case gebaeude::Kind::wall: return "Wand";
-    default: return "Bauteil";
+    case gebaeude::Kind::door:
+      return "Tür";
+    case gebaeude::Kind::window:
+      return "Fenster";
+    case gebaeude::Kind::wall:
+      return "Wand";
+    default:
+      return "Bauteil";
   }
 }
 
@@ -104,23 +109,30 @@ void lage_tab(const WallConsequence& e, FocusedOpening& focused) {
       for (const Opening& h : s->shape.holes)
         if (keys.insert(h.key).second) ids.push_back(h.item.id);
   if (!ids.empty()) {
-    if (!focused.set || std::find(ids.begin(), ids.end(), focused.id) == ids.end()) focused = {true, ids.front()};
+    if (!focused.set || std::find(ids.begin(), ids.end(), focused.id) == ids.end())
+      focused = {true, ids.front()};
     dialog_frames::show_consequence_opening_row(ids, focused.id);
     const Opening* hb = hole(before, focused.id);
     const Opening* hn = hole(now, focused.id);
     auto of = [](const Opening* h, auto f) { return h ? std::optional<std::string>(f(*h)) : std::nullopt; };
-    show_compare_row("A bis links", of(hb, [](const Opening& h) { return mm(h.range[0]); }),
+    show_compare_row("A bis links",
+                     of(hb, [](const Opening& h) { return mm(h.range[0]); }),
                      of(hn, [](const Opening& h) { return mm(h.range[0]); }));
-    show_compare_row("A bis rechts", of(hb, [](const Opening& h) { return mm(h.range[1]); }),
+    show_compare_row("A bis rechts",
+                     of(hb, [](const Opening& h) { return mm(h.range[1]); }),
                      of(hn, [](const Opening& h) { return mm(h.range[1]); }));
-    show_compare_row("Breite", of(hb, [](const Opening& h) { return mm(length_of(h.item)); }),
+    show_compare_row("Breite",
+                     of(hb, [](const Opening& h) { return mm(length_of(h.item)); }),
                      of(hn, [](const Opening& h) { return mm(length_of(h.item)); }));
-    show_compare_row("Höhe", of(hb, [](const Opening& h) { return mm(h.item.height); }),
+    show_compare_row("Höhe",
+                     of(hb, [](const Opening& h) { return mm(h.item.height); }),
                      of(hn, [](const Opening& h) { return mm(h.item.height); }));
-    show_compare_row("Brüstung", of(hb, [](const Opening& h) { return mm(h.item.sill); }),
+    show_compare_row("Brüstung",
+                     of(hb, [](const Opening& h) { return mm(h.item.sill); }),
                      of(hn, [](const Opening& h) { return mm(h.item.sill); }));
     if ((hb && hb->finish) || (hn && hn->finish)) {
-      static constexpr const char* names[5] = {"Rahmenrücksprung", "Rahmentiefe", "Fuge", "Überdämmung", "Vorsprung"};
+      static constexpr const char* names[5] = {
+          "Rahmenrücksprung", "Rahmentiefe", "Fuge", "Überdämmung", "Vorsprung"};
       for (int k = 0; k < 5; ++k) {
         auto fin = [k](const Opening* h) {
           return h && h->finish ? std::optional<std::string>(format_decimal_comma((*h->finish)[k], 1) + " mm")
@@ -136,7 +148,8 @@ void lage_tab(const WallConsequence& e, FocusedOpening& focused) {
   show_compare_row("Anfang A", side(before, end_a), side(now, end_a));
   show_compare_row("Ende B", side(before, end_b), side(now, end_b));
   if (e.change.joints) ImGui::TextColored(teal, "Gehrung oder Plattenrand geändert");
-  if (e.prior && e.calculated && !e.change.net) grey_text("Wandkörper neu berechnet. Die Nettofläche bleibt gleich.");
+  if (e.prior && e.calculated && !e.change.net)
+    grey_text("Wandkörper neu berechnet. Die Nettofläche bleibt gleich.");
   grey_text("Dauerhafter Bezug    " + shown.wall);
 }
 
@@ -145,14 +158,18 @@ void mengen_tab(const WallConsequence& e) {
   const State* before = confirmed(e);
   const State* now = e.current ? &*e.current : nullptr;
   auto area = [](double v) { return format_decimal_comma(v, 4) + " m²"; };
-  show_compare_row("Brutto", side(before, [&](const State& s) { return area(s.gross); }),
+  show_compare_row("Brutto",
+                   side(before, [&](const State& s) { return area(s.gross); }),
                    side(now, [&](const State& s) { return area(s.gross); }));
-  show_compare_row("Öffnungen", side(before, [&](const State& s) { return area(s.deductions); }),
+  show_compare_row("Öffnungen",
+                   side(before, [&](const State& s) { return area(s.deductions); }),
                    side(now, [&](const State& s) { return area(s.deductions); }));
-  show_compare_row("Netto", side(before, [&](const State& s) { return area(s.net); }),
+  show_compare_row("Netto",
+                   side(before, [&](const State& s) { return area(s.net); }),
                    side(now, [&](const State& s) { return area(s.net); }));
-  grey_text("Bezugsfläche auf der Wandachse, ohne Übermessung. Die folgenden Schichten enthalten Anschlüsse und "
-            "Laibungen.");
+  grey_text(
+      "Bezugsfläche auf der Wandachse, ohne Übermessung. Die folgenden Schichten enthalten Anschlüsse und "
+      "Laibungen.");
   ImGui::Dummy(ImVec2(0, 6));
   std::vector<std::string> keys;
   for (const State* s : {now, before})
@@ -169,13 +186,16 @@ void mengen_tab(const WallConsequence& e) {
     const auto* pb = find(before, key);
     const auto* pn = find(now, key);
     const auto& p = pn ? *pn : *pb;
-    semi_text(dark, p.opening ? p.label + " #" + std::to_string(p.id)
-                              : p.label + "   ·   " + format_decimal_comma(p.mm, 1) + " mm");
+    semi_text(dark,
+              p.opening ? p.label + " #" + std::to_string(p.id)
+                        : p.label + "   ·   " + format_decimal_comma(p.mm, 1) + " mm");
     auto q = [](const raeume::kosten::Position* x) {
       return x ? std::optional<std::string>(format_line_quantity(*x)) : std::nullopt;
     };
     show_compare_row(p.opening ? "Öffnungsfläche" : "Volumen", q(pb), q(pn));
-    auto priced = [](const raeume::kosten::Position* x) { return x && (x->rate.unit || x->rate.threshold > 0); };
+    auto priced = [](const raeume::kosten::Position* x) {
+      return x && (x->rate.unit || x->rate.threshold > 0);
+    };
     if (!priced(pb) && !priced(pn)) {
       grey_text("Kein Einheitspreis hinterlegt.");
       continue;
@@ -217,8 +237,9 @@ void planbezuege_tab(const WallConsequence& e, std::optional<planbuch::Drawing>&
   }
   if (e.prior && e.current)
     for (const planbuch::Drawing& old : e.prior->data.drawings)
-      if (std::none_of(shown.drawings.begin(), shown.drawings.end(),
-                       [&](const auto& d) { return d.nr == old.nr && d.slot == old.slot; }))
+      if (std::none_of(shown.drawings.begin(), shown.drawings.end(), [&](const auto& d) {
+            return d.nr == old.nr && d.slot == old.slot;
+          }))
         grey_text("Früher    " + old.nr + "   ·   " + old.label + "   ·   Bezug entfällt");
   ImGui::Dummy(ImVec2(0, 6));
   semi_text(dark, "Ausgaben und Berechnungen");
@@ -244,9 +265,13 @@ void show_consequence_row(ConsequencesView& view, std::size_t i, float width) {
   ImFont* font = semi ? semi : ImGui::GetFont();
   const float y = p.y + (h - 12) / 2;
   dl->AddText(font, 12, ImVec2(p.x + 9, y), rgb(17, 32, 51), ("#" + std::to_string(s.shape.wall.id)).c_str());
-  dl->AddText(font, 12, ImVec2(p.x + 9 + 0.18f * width, y), rgb(80, 101, 123), short_storey_name(s.at.name).c_str());
-  dl->AddText(font, 12, ImVec2(p.x + 9 + 0.38f * width, y),
-              consequence_differs(e) ? rgb(0, 120, 140) : rgb(80, 101, 123), consequence_status(e).c_str());
+  dl->AddText(
+      font, 12, ImVec2(p.x + 9 + 0.18f * width, y), rgb(80, 101, 123), short_storey_name(s.at.name).c_str());
+  dl->AddText(font,
+              12,
+              ImVec2(p.x + 9 + 0.38f * width, y),
+              consequence_differs(e) ? rgb(0, 120, 140) : rgb(80, 101, 123),
+              consequence_status(e).c_str());
   const std::string net = format_decimal_comma(s.net, 3) + " m²";
   const float tw = font->CalcTextSizeA(12, FLT_MAX, 0, net.c_str()).x;
   dl->AddText(font, 12, ImVec2(p.x + width - 8 - tw, y), rgb(17, 32, 51), net.c_str());
@@ -274,7 +299,8 @@ void show_net_extent(const ConsequencesView& view) {
 
 void show_consequence_list(ConsequencesView& view, float w, float h) {
   const bool several = view.rows.size() > 1;
-  if (w >= 270) paint_wall_elevation(w - 10, std::max(h * 0.45f - 5, 80.0f), view.rows[view.selected], view.focused);
+  if (w >= 270)
+    paint_wall_elevation(w - 10, std::max(h * 0.45f - 5, 80.0f), view.rows[view.selected], view.focused);
   show_net_extent(view);
   const WallConsequence& sel = view.rows[view.selected];
   const State& s = consequence_state(sel);
@@ -283,7 +309,10 @@ void show_consequence_list(ConsequencesView& view, float w, float h) {
     for (std::size_t i = 0; i < view.rows.size(); ++i) show_consequence_row(view, i, w - 12);
     ImGui::EndChild();
   } else {
-    ImGui::TextColored(grey, "%s   ·   Wand #%u    ·    %s", s.at.name.c_str(), s.shape.wall.id,
+    ImGui::TextColored(grey,
+                       "%s   ·   Wand #%u    ·    %s",
+                       s.at.name.c_str(),
+                       s.shape.wall.id,
                        consequence_status(sel).c_str());
     if (!s.shape.holes.empty()) grey_text("Eine Öffnung anklicken, um ihre Maße zu vergleichen.");
   }
@@ -299,7 +328,8 @@ bool choice_button(const char* label, float width, bool selected) {
 }  // namespace
 
 CompareText compare_text(const std::optional<std::string>& before, const std::optional<std::string>& now) {
-  return {dialog_frames::consequence_value_text(before, now), dialog_frames::consequence_changed(before, now)};
+  return {dialog_frames::consequence_value_text(before, now),
+          dialog_frames::consequence_changed(before, now)};
 }
 
 std::string footer_counts_line(const ConsequencesView& view) {
@@ -331,7 +361,8 @@ double elevation_grid_step(double scale) {
   return std::clamp(std::pow(10.0, n) * scale, 20.0, 72.0);
 }
 
-void paint_wall_elevation(float width, float height, const WallConsequence& entry, FocusedOpening& selection) {
+void paint_wall_elevation(float width, float height, const WallConsequence& entry,
+                          FocusedOpening& selection) {
   const ImVec2 o = ImGui::GetCursorScreenPos();
   ImGui::Dummy(ImVec2(width, height));
   if (!ImGui::IsItemVisible()) return;
@@ -339,7 +370,8 @@ void paint_wall_elevation(float width, float height, const WallConsequence& entr
   const ImVec2 e(o.x + width, o.y + height);
   dl->AddRectFilled(o, e, rgb(16, 27, 44), 6.0f);
   const State& d = consequence_state(entry);
-  const State* p = entry.current && entry.prior && !(entry.prior->data.shape == d.shape) ? &entry.prior->data : nullptr;
+  const State* p =
+      entry.current && entry.prior && !(entry.prior->data.shape == d.shape) ? &entry.prior->data : nullptr;
   const double len = length_of(d.shape.wall);
   const double lmax = std::max(len, p ? length_of(p->shape.wall) : 0.0);
   const double hmax = std::max(d.shape.wall.height, p ? p->shape.wall.height : 0.0);
@@ -347,27 +379,34 @@ void paint_wall_elevation(float width, float height, const WallConsequence& entr
   const double scale = std::isnan(a) ? b : std::isnan(b) ? a : std::min(a, b);
   if (!(scale > 0) || !std::isfinite(scale)) return;
   const double g = elevation_grid_step(scale);
-  for (int k = 1; k <= int(width / g); ++k) dl->AddLine(ImVec2(o.x + float(k * g), o.y), ImVec2(o.x + float(k * g), e.y), rgb(35, 52, 73));
-  for (int k = 1; k <= int(height / g); ++k) dl->AddLine(ImVec2(o.x, o.y + float(k * g)), ImVec2(e.x, o.y + float(k * g)), rgb(35, 52, 73));
+  for (int k = 1; k <= int(width / g); ++k)
+    dl->AddLine(ImVec2(o.x + float(k * g), o.y), ImVec2(o.x + float(k * g), e.y), rgb(35, 52, 73));
+  for (int k = 1; k <= int(height / g); ++k)
+    dl->AddLine(ImVec2(o.x, o.y + float(k * g)), ImVec2(e.x, o.y + float(k * g)), rgb(35, 52, 73));
   const float x0 = float((o.x + e.x) / 2 - lmax * scale / 2), x1 = float(x0 + len * scale), yb = e.y - 40;
   const float top = float(yb - d.shape.wall.height * scale);
   dl->AddRectFilled(ImVec2(x0, top), ImVec2(x1, yb), rgb(55, 78, 101));
   dl->AddRect(ImVec2(x0, top), ImVec2(x1, yb), rgb(145, 172, 196), 0, 0, 1.3f);
   auto rect_of = [&](const Opening& h) {
-    return std::pair(ImVec2(float(x0 + h.range[0] * scale), float(yb - (h.item.sill + h.item.height) * scale)),
-                     ImVec2(float(x0 + h.range[1] * scale), float(yb - h.item.sill * scale)));
+    return std::pair(
+        ImVec2(float(x0 + h.range[0] * scale), float(yb - (h.item.sill + h.item.height) * scale)),
+        ImVec2(float(x0 + h.range[1] * scale), float(yb - h.item.sill * scale)));
   };
   std::optional<std::array<double, 2>> chosen;
   for (const Opening& h : d.shape.holes) {
     auto [r0, r1] = rect_of(h);
     ImGui::PushID(("Laibung" + entry.key + std::to_string(h.item.id)).c_str());
     ImGui::SetCursorScreenPos(ImVec2(r0.x - 2, r0.y - 2));
-    ImGui::InvisibleButton("##öffnung", ImVec2(std::max(r1.x - r0.x + 4, 1.0f), std::max(r1.y - r0.y + 4, 1.0f)));
+    ImGui::InvisibleButton("##öffnung",
+                           ImVec2(std::max(r1.x - r0.x + 4, 1.0f), std::max(r1.y - r0.y + 4, 1.0f)));
     const bool hovered = ImGui::IsItemHovered();
     if (hovered) {
       ImGui::SetMouseCursor(ImGuiMouseCursor_Hand);
-      ImGui::SetTooltip("%s #%u   ·   %s × %s mm", kind_name(h.item.kind), h.item.id,
-                        format_millimetres(length_of(h.item)).c_str(), format_millimetres(h.item.height).c_str());
+      ImGui::SetTooltip("%s #%u   ·   %s × %s mm",
+                        kind_name(h.item.kind),
+                        h.item.id,
+                        format_millimetres(length_of(h.item)).c_str(),
+                        format_millimetres(h.item.height).c_str());
     }
     if (ImGui::IsItemClicked()) selection = {true, h.item.id};
     ImGui::PopID();
@@ -393,7 +432,12 @@ void paint_wall_elevation(float width, float height, const WallConsequence& entr
     const ImU32 orange = rgb(255, 191, 74);
     const double plen = length_of(p->shape.wall);
     if (std::abs(plen - len) > 1e-6 || std::abs(p->shape.wall.height - d.shape.wall.height) > 1e-6)
-      dl->AddRect(ImVec2(x0, float(yb - p->shape.wall.height * scale)), ImVec2(float(x0 + plen * scale), yb), orange, 0, 0, 1.3f);
+      dl->AddRect(ImVec2(x0, float(yb - p->shape.wall.height * scale)),
+                  ImVec2(float(x0 + plen * scale), yb),
+                  orange,
+                  0,
+                  0,
+                  1.3f);
     for (const Opening& h : p->shape.holes)
       if (std::find(d.shape.holes.begin(), d.shape.holes.end(), h) == d.shape.holes.end()) {
         auto [r0, r1] = rect_of(h);
@@ -409,15 +453,16 @@ void paint_wall_elevation(float width, float height, const WallConsequence& entr
   for (std::size_t i = 0; i + 1 < stations.size(); ++i) {
     const float xa = float(x0 + stations[i] * scale), xb = float(x0 + stations[i + 1] * scale);
     dl->AddLine(ImVec2(xa, y), ImVec2(xb, y), rgb(255, 255, 255), 1.0f);
-    for (float x : {xa, xb}) dl->AddLine(ImVec2(x - 2.5f, y + 4), ImVec2(x + 2.5f, y - 4), rgb(255, 255, 255), 1.2f);
+    for (float x : {xa, xb})
+      dl->AddLine(ImVec2(x - 2.5f, y + 4), ImVec2(x + 2.5f, y - 4), rgb(255, 255, 255), 1.2f);
     const std::string t = format_millimetres(stations[i + 1] - stations[i]);
     if (xb - xa > 7.0f * float(t.size()) + 5) {
       const ImVec2 ts = ImGui::CalcTextSize(t.c_str());
       dl->AddText(ImVec2((xa + xb - ts.x) / 2, y + 4), rgb(255, 255, 255), t.c_str());
     }
   }
-  const std::string head = "Wand #" + std::to_string(d.shape.wall.id) + "    ·    " + format_millimetres(len) + " × " +
-                           format_millimetres(d.shape.wall.height) + " mm";
+  const std::string head = "Wand #" + std::to_string(d.shape.wall.id) + "    ·    " +
+                           format_millimetres(len) + " × " + format_millimetres(d.shape.wall.height) + " mm";
   dl->AddText(ImVec2(o.x + 10, o.y + 7), rgb(255, 255, 255), head.c_str());
   dl->AddText(ImVec2(x0 - 14 - 4, yb - 7), rgb(145, 172, 196), "A");
   dl->AddText(ImVec2((len == 0 ? x1 - 14 : x1 + 14) - 4, yb - 7), rgb(145, 172, 196), "B");
@@ -428,7 +473,9 @@ void paint_wall_elevation(float width, float height, const WallConsequence& entr
 void show_wall_consequence_details(const WallConsequence& entry, std::uint8_t tab, FocusedOpening& focused,
                                    std::optional<planbuch::Drawing>& plan_target) {
   const State& s = consequence_state(entry);
-  ImGui::TextColored(consequence_differs(entry) ? teal : dark, "Wand #%u    ·    %s", s.shape.wall.id,
+  ImGui::TextColored(consequence_differs(entry) ? teal : dark,
+                     "Wand #%u    ·    %s",
+                     s.shape.wall.id,
                      consequence_status(entry).c_str());
   if (tab == 0)
     lage_tab(entry, focused);
@@ -439,7 +486,8 @@ void show_wall_consequence_details(const WallConsequence& entry, std::uint8_t ta
 }
 
 void export_consequence_report(ConsequencesView& view, const ChooseFolder& choose) {
-  const std::optional<std::string> folder = choose ? choose("Vergleich der gewählten Wände als CSV und JSON") : std::nullopt;
+  const std::optional<std::string> folder =
+      choose ? choose("Vergleich der gewählten Wände als CSV und JSON") : std::nullopt;
   if (!folder) return;
   auto files = build_consequence_report(view);
   if (!files) {
@@ -458,7 +506,8 @@ namespace {
 
 // One entry of the scope chooser: shown selected when it is the scope in force; true when another scope
 // was clicked.
-bool scope_choice_entry(const ConsequenceScope& current, const ConsequenceScope& candidate, const std::string& label) {
+bool scope_choice_entry(const ConsequenceScope& current, const ConsequenceScope& candidate,
+                        const std::string& label) {
   return ImGui::Selectable(label.c_str(), same_scope(candidate, current)) && !same_scope(candidate, current);
 }
 
@@ -543,7 +592,8 @@ void show_check_buttons(ConsequencesView& view, float width) {
     view.confirmation = confirm_wall;
 }
 
-void show_report_actions(ConsequencesView& view, bool& close, const ChooseFolder& choose_folder, float width) {
+void show_report_actions(ConsequencesView& view, bool& close, const ChooseFolder& choose_folder,
+                         float width) {
   if (choice_button("Zum Plan", 100, false)) close = true;
   if (choose_folder) {
     ImGui::SameLine();
@@ -561,8 +611,10 @@ void show_consequences_footer(ConsequencesView& view, app::EditorState& state, b
   }
   std::string line = view.message;
   if (line.empty())
-    line = width >= 861 ? "Interner Vergleich. Eine Bestätigung ändert weder die Zeichnung noch freigegebene Planblätter."
-                        : footer_counts_line(view);
+    line =
+        width >= 861
+            ? "Interner Vergleich. Eine Bestätigung ändert weder die Zeichnung noch freigegebene Planblätter."
+            : footer_counts_line(view);
   ImGui::PushTextWrapPos(ImGui::GetCursorPosX() + width - 5);
   ImGui::TextColored(view.error_mark ? red : grey, "%s", line.c_str());
   ImGui::PopTextWrapPos();
@@ -581,8 +633,8 @@ void show_consequences_window(ConsequencesView& view, app::EditorState& state, b
   show_consequences_footer(view, state, close, choose_folder, width);
 }
 
-std::optional<planbuch::Drawing> end_consequences_frame(std::optional<ConsequencesView>& open, bool close_gesture,
-                                                        bool close) {
+std::optional<planbuch::Drawing> end_consequences_frame(std::optional<ConsequencesView>& open,
+                                                        bool close_gesture, bool close) {
   if (!open) return std::nullopt;
   if (close_gesture) {
     if (open->confirmation != confirm_none)
@@ -595,9 +647,9 @@ std::optional<planbuch::Drawing> end_consequences_frame(std::optional<Consequenc
   return target;
 }
 
-std::optional<std::string> select_plan_content(const planbuch::Sheets& editing, const planbuch::Sheets& opened,
-                                               std::size_t& sheet, std::size_t& view,
-                                               const planbuch::Drawing& target) {
+std::optional<std::string> select_plan_content(const planbuch::Sheets& editing,
+                                               const planbuch::Sheets& opened, std::size_t& sheet,
+                                               std::size_t& view, const planbuch::Drawing& target) {
   if (editing != opened) return std::string("Bitte zuerst die Änderungen am Planblatt abschließen.");
   if (target.page < editing.pages.size() && target.slot < editing.pages[target.page].views.size()) {
     sheet = static_cast<std::size_t>(target.page);

@@ -5,8 +5,8 @@
 #include <optional>
 #include <string>
 
-#include "ortval-plan/src/zustand/folgen/ansicht/ansicht.hpp"
 #include "ortval-plan/src/daten/planbuch/blaetter.hpp"
+#include "ortval-plan/src/zustand/folgen/ansicht/ansicht.hpp"
 
 namespace ortval::folgen {
 
@@ -16,7 +16,8 @@ struct CompareText {
   std::string text;
   bool highlighted{};
 };
-CompareText compare_text(const std::optional<std::string>& confirmed, const std::optional<std::string>& current);
+CompareText compare_text(const std::optional<std::string>& confirmed,
+                         const std::optional<std::string>& current);
 
 // The storey name of a row, cut to 8 characters and "…" from 10 characters on.
 std::string short_storey_name(const std::string& name);
@@ -47,13 +48,13 @@ void show_consequences_window(ConsequencesView& view, app::EditorState& state, b
 // The editor's step after the dialog's frame. The window's close gesture first ends an open question, else
 // closes the dialog; a plan content clicked in the details closes the dialog and is handed back for the
 // plan book. `open` is dropped whenever the dialog closes.
-std::optional<planbuch::Drawing> end_consequences_frame(std::optional<ConsequencesView>& open, bool close_gesture,
-                                                        bool close);
+std::optional<planbuch::Drawing> end_consequences_frame(std::optional<ConsequencesView>& open,
+                                                        bool close_gesture, bool close);
 
 // The plan book's sheet and view moved to a clicked plan content when both exist there. While the sheets
 // being edited differ from the plan book as it was opened, the refusal text comes back and nothing moves.
-std::optional<std::string> select_plan_content(const planbuch::Sheets& editing, const planbuch::Sheets& opened,
-                                               std::size_t& sheet, std::size_t& view,
-                                               const planbuch::Drawing& target);
+std::optional<std::string> select_plan_content(const planbuch::Sheets& editing,
+                                               const planbuch::Sheets& opened, std::size_t& sheet,
+                                               std::size_t& view, const planbuch::Drawing& target);
 
 }  // namespace ortval::folgen

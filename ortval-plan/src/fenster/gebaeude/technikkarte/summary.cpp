@@ -33,7 +33,8 @@ ServicesTotals services_totals(const std::vector<technik::Node>& entries, const 
     t.fixtures = count_fixtures(working);
   } else {
     for (std::size_t n = 0; n < house->levels.size(); ++n)
-      t.fixtures += count_fixtures(n == house->active || !house->levels[n].plan ? working : house->levels[n].plan->items);
+      t.fixtures += count_fixtures(
+          n == house->active || !house->levels[n].plan ? working : house->levels[n].plan->items);
   }
   return t;
 }
@@ -50,12 +51,13 @@ void services_export_button(bool& export_clicked, bool draft_open, std::size_t f
   ImGui::BeginDisabled(!enabled);
   const ImVec2 at = ImGui::GetCursorScreenPos();
   if (ImGui::Button("      CSV-Liste", ImVec2(112, 31))) export_clicked = true;
-  symbole::paint_icon(ImGui::GetWindowDrawList(), at.x + 16, at.y + 15.5f, "export",
-                      ImGui::GetColorU32(ImGuiCol_Text));
+  symbole::paint_icon(
+      ImGui::GetWindowDrawList(), at.x + 16, at.y + 15.5f, "export", ImGui::GetColorU32(ImGuiCol_Text));
   ImGui::EndDisabled();
   if (ImGui::IsItemHovered(ImGuiHoveredFlags_AllowWhenDisabled))
-    ImGui::SetTooltip("%s", enabled ? "Technik aller Geschosse als CSV speichern"
-                                    : "Nur den übernommenen Planstand exportieren.");
+    ImGui::SetTooltip("%s",
+                      enabled ? "Technik aller Geschosse als CSV speichern"
+                              : "Nur den übernommenen Planstand exportieren.");
 }
 
 void show_services_summary(const std::vector<technik::Node>& entries, const std::optional<House>& house,

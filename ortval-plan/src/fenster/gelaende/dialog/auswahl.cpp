@@ -58,7 +58,8 @@ bool comparison_filter_chips(std::uint8_t& filter, std::span<const std::uint8_t>
   bool changed = false;
   for (std::size_t i = 0; i < chips.size(); ++i) {
     if (i) ImGui::SameLine();
-    const std::string label = std::string(chips[i].name) + " " + std::to_string(filter_chip_count(chips[i].mask, rows));
+    const std::string label =
+        std::string(chips[i].name) + " " + std::to_string(filter_chip_count(chips[i].mask, rows));
     const ImVec2 size = ImGui::CalcTextSize(label.c_str());
     if (ImGui::Selectable(label.c_str(), filter == chips[i].mask, 0, size) && filter != chips[i].mask) {
       filter = chips[i].mask;
@@ -73,10 +74,12 @@ void series_dialog_footer(bool& close, const app::EditorState& editor, bool& all
   const auto& house = editor.model.house;
   if (!house || house->levels.size() <= 1) return;
   ImGui::SameLine(0, 8);
-  if (ImGui::Selectable("Alle Geschosse", all_storeys, 0, ImGui::CalcTextSize("Alle Geschosse"))) all_storeys = true;
+  if (ImGui::Selectable("Alle Geschosse", all_storeys, 0, ImGui::CalcTextSize("Alle Geschosse")))
+    all_storeys = true;
   ImGui::SameLine();
   const std::string active = gebaeude::storey_label(editor.model, house->active);
-  if (ImGui::Selectable(active.c_str(), !all_storeys, 0, ImGui::CalcTextSize(active.c_str()))) all_storeys = false;
+  if (ImGui::Selectable(active.c_str(), !all_storeys, 0, ImGui::CalcTextSize(active.c_str())))
+    all_storeys = false;
 }
 
 }  // namespace ortval::gelaende

@@ -14,8 +14,8 @@
 #include "ortval-plan/src/daten/gelaende/freiform.hpp"
 #include "ortval-plan/src/fenster/gelaende/dialog/variante.hpp"
 #include "ortval-plan/src/fenster/studio/dateiwahl.hpp"
-#include "ortval-plan/src/zustand/app/zustand/state.hpp"
 #include "ortval-plan/src/modell/gebaeude/modell/model.hpp"
+#include "ortval-plan/src/zustand/app/zustand/state.hpp"
 
 namespace ortval::gelaende {
 namespace {
@@ -28,8 +28,8 @@ constexpr float half_pi = std::numbers::pi_v<float> / 2;
 ImU32 rgb(int r, int g, int b, int a = 255) {
   return IM_COL32(r, g, b, a);
 }
-const ImU32 navy = rgb(16, 27, 44), slate = rgb(80, 101, 123), teal = rgb(0, 120, 140), red = rgb(174, 54, 34),
-            brown = rgb(154, 88, 46);
+const ImU32 navy = rgb(16, 27, 44), slate = rgb(80, 101, 123), teal = rgb(0, 120, 140),
+            red = rgb(174, 54, 34), brown = rgb(154, 88, 46);
 ImVec2 im(ScreenPoint p) {
   return ImVec2(p.x, p.y);
 }
@@ -92,8 +92,8 @@ std::string format_two_decimals(double value) {
   return s;
 }
 
-PreviewView fit_preview_view(float left, float top, float width, float height, const std::vector<Corner>& points,
-                             float yaw, float pitch) {
+PreviewView fit_preview_view(float left, float top, float width, float height,
+                             const std::vector<Corner>& points, float yaw, float pitch) {
   PreviewView v;
   v.yaw = yaw;
   v.pitch = pitch;
@@ -124,11 +124,15 @@ ScreenPoint project_preview_point(const PreviewView& v, const Corner& p) {
 }
 
 std::array<ScreenPoint, 3> project_preview_triangle(const PreviewView& view, const std::array<Corner, 3>& c) {
-  return {project_preview_point(view, c[0]), project_preview_point(view, c[1]), project_preview_point(view, c[2])};
+  return {project_preview_point(view, c[0]),
+          project_preview_point(view, c[1]),
+          project_preview_point(view, c[2])};
 }
 
 std::array<ScreenPoint, 4> project_preview_quad(const PreviewView& view, const std::array<Corner, 4>& c) {
-  return {project_preview_point(view, c[0]), project_preview_point(view, c[1]), project_preview_point(view, c[2]),
+  return {project_preview_point(view, c[0]),
+          project_preview_point(view, c[1]),
+          project_preview_point(view, c[2]),
           project_preview_point(view, c[3])};
 }
 
@@ -163,7 +167,8 @@ std::vector<ShadedTriangle> shade_free_triangles(const Free& mesh) {
     const double vx = c[0] - a[0], vy = c[1] - a[1], vz = c[2] - a[2];
     const double nx = uy * vz - uz * vy, ny = uz * vx - ux * vz, nz = ux * vy - uy * vx;
     const double len = std::sqrt(nx * nx + ny * ny + nz * nz);
-    const double k = std::clamp(std::abs(0.25 * nx - 0.6 * ny + 0.7 * nz) * 48 / std::max(len, 1e-8), 0.0, 255.0);
+    const double k =
+        std::clamp(std::abs(0.25 * nx - 0.6 * ny + 0.7 * nz) * 48 / std::max(len, 1e-8), 0.0, 255.0);
     const int ki = int(k);
     s.rgb = {std::uint8_t((76 + ki) % 256), std::uint8_t((136 + ki) % 256), std::uint8_t((149 + ki) % 256)};
     out.push_back(s);
@@ -173,12 +178,14 @@ std::vector<ShadedTriangle> shade_free_triangles(const Free& mesh) {
 
 void paint_preview_triangles(ImDrawList* dl, const PreviewView& view, std::vector<ShadedTriangle> triangles) {
   auto depth = [&](const ShadedTriangle& t) {
-    return preview_depth(view, t.corners[0]) + preview_depth(view, t.corners[1]) + preview_depth(view, t.corners[2]);
+    return preview_depth(view, t.corners[0]) + preview_depth(view, t.corners[1]) +
+           preview_depth(view, t.corners[2]);
   };
   std::vector<std::pair<double, std::size_t>> order;
   order.reserve(triangles.size());
   for (std::size_t i = 0; i < triangles.size(); ++i) order.emplace_back(depth(triangles[i]), i);
-  std::stable_sort(order.begin(), order.end(), [](const auto& a, const auto& b) { return a.first < b.first; });
+  std::stable_sort(
+      order.begin(), order.end(), [](const auto& a, const auto& b) { return a.first < b.first; });
   for (const auto& [d, i] : order) {
     (void)d;
     const ShadedTriangle& t = triangles[i];
@@ -201,7 +208,8 @@ void draw_preview_badge(ImDrawList* dl, ScreenPoint at, const std::string& text,
   dl->AddText(font, 11.0f, ImVec2(at.x - size.x / 2, at.y - size.y / 2), rgb(255, 255, 255), text.c_str());
 }
 
-std::optional<std::size_t> pick_preview_point(const PreviewView& view, const Terrain& terrain, ScreenPoint click) {
+std::optional<std::size_t> pick_preview_point(const PreviewView& view, const Terrain& terrain,
+                                              ScreenPoint click) {
   std::optional<std::size_t> picked;
   for (std::size_t i = 0; i < terrain.points.size(); ++i) {
     const Node& n = terrain.points[i];
@@ -231,8 +239,8 @@ void read_site_file(TerrainDialogState& state, bool update, const std::string& p
       state.error = "Zuerst eine Referenz auswählen.";
       return;
     }
-    auto mesh = read_free_obj(*text, name,
-                                   update ? std::optional<Meta>(state.site.free->meta) : std::optional<Meta>());
+    auto mesh = read_free_obj(
+        *text, name, update ? std::optional<Meta>(state.site.free->meta) : std::optional<Meta>());
     if (!mesh) {
       state.error = mesh.error().text;
       return;
@@ -290,7 +298,8 @@ void draw_terrain_preview(TerrainDialogState& state, float height) {
     ImFont* semi = plattform::gui::fonts().semi;
     ImFont* font = semi ? semi : ImGui::GetFont();
     const ImVec2 t = font->CalcTextSizeA(13.0f, FLT_MAX, 0, text);
-    dl->AddText(font, 13.0f, ImVec2(origin.x + (size.x - t.x) / 2, origin.y + (size.y - t.y) / 2), slate, text);
+    dl->AddText(
+        font, 13.0f, ImVec2(origin.x + (size.x - t.x) / 2, origin.y + (size.y - t.y) / 2), slate, text);
   };
   std::string summary;
   if (state.free_mode) {
@@ -300,7 +309,8 @@ void draw_terrain_preview(TerrainDialogState& state, float height) {
       const Free& mesh = *state.site.free;
       std::vector<Corner> points;
       for (std::size_t i = 0; i < mesh.nodes.size(); ++i) points.push_back(free_node_point(mesh, i));
-      const PreviewView view = fit_preview_view(origin.x, origin.y, size.x, size.y, points, state.yaw, state.pitch);
+      const PreviewView view =
+          fit_preview_view(origin.x, origin.y, size.x, size.y, points, state.yaw, state.pitch);
       paint_preview_triangles(dl, view, shade_free_triangles(mesh));
       for (std::size_t i = 0; i < std::min<std::size_t>(3, points.size()); ++i)
         draw_preview_badge(dl, project_preview_point(view, points[i]), std::to_string(i + 1), navy);
@@ -313,18 +323,22 @@ void draw_terrain_preview(TerrainDialogState& state, float height) {
     const Terrain& land = *state.site.land;
     std::vector<Corner> points;
     for (const Node& n : land.points) points.push_back({n.p.x, n.p.y, n.z});
-    const Variant* variant =
-        state.site.selected < state.site.variants.size() ? &state.site.variants[state.site.selected] : nullptr;
+    const Variant* variant = state.site.selected < state.site.variants.size()
+                                 ? &state.site.variants[state.site.selected]
+                                 : nullptr;
     std::vector<std::array<Corner, 4>> rings;
     if (variant)
       for (std::size_t k = 0; k <= variant->count && k <= 512; ++k) {
         const double z = variant->base + double(k) * variant->height;
         const Pt p = variant->p;
-        rings.push_back({Corner{p.x, p.y, z}, Corner{p.x + variant->width, p.y, z},
-                         Corner{p.x + variant->width, p.y + variant->depth, z}, Corner{p.x, p.y + variant->depth, z}});
+        rings.push_back({Corner{p.x, p.y, z},
+                         Corner{p.x + variant->width, p.y, z},
+                         Corner{p.x + variant->width, p.y + variant->depth, z},
+                         Corner{p.x, p.y + variant->depth, z}});
         for (const Corner& c : rings.back()) points.push_back(c);
       }
-    const PreviewView view = fit_preview_view(origin.x, origin.y, size.x, size.y, points, state.yaw, state.pitch);
+    const PreviewView view =
+        fit_preview_view(origin.x, origin.y, size.x, size.y, points, state.yaw, state.pitch);
     paint_preview_triangles(dl, view, shade_terrain_triangles(land, state.triangles));
     std::vector<Pt> boundary;  // the working terrain may not have passed its check
     for (auto k : land.limits)
@@ -342,8 +356,10 @@ void draw_terrain_preview(TerrainDialogState& state, float height) {
       if (b[0] >= land.points.size() || b[1] >= land.points.size()) continue;
       const Node& a = land.points[b[0]];
       const Node& c = land.points[b[1]];
-      dl->AddLine(im(project_preview_point(view, {a.p.x, a.p.y, a.z})), im(project_preview_point(view, {c.p.x, c.p.y, c.z})),
-                  brown, 2.0f);
+      dl->AddLine(im(project_preview_point(view, {a.p.x, a.p.y, a.z})),
+                  im(project_preview_point(view, {c.p.x, c.p.y, c.z})),
+                  brown,
+                  2.0f);
     }
     if (clicked) {
       const ImVec2 m = ImGui::GetIO().MousePos;
@@ -356,7 +372,9 @@ void draw_terrain_preview(TerrainDialogState& state, float height) {
       dl->AddCircleFilled(im(s), 3.0f, slate);
       const bool on_boundary = std::find(land.limits.begin(), land.limits.end(), i) != land.limits.end();
       if (i == state.picked_point || (on_boundary && label_boundary))
-        draw_preview_badge(dl, {s.x, s.y - 13}, n.code + "  " + format_two_decimals(n.z),
+        draw_preview_badge(dl,
+                           {s.x, s.y - 13},
+                           n.code + "  " + format_two_decimals(n.z),
                            i == state.picked_point ? teal : slate);
     }
     if (rings.size() >= 2) {
@@ -368,10 +386,12 @@ void draw_terrain_preview(TerrainDialogState& state, float height) {
                           preview_depth(view, rings[k + 1][j]) + preview_depth(view, rings[k + 1][i]),
                       i};
         }
-        std::stable_sort(faces.begin(), faces.end(), [](const auto& a, const auto& b) { return a.first < b.first; });
+        std::stable_sort(
+            faces.begin(), faces.end(), [](const auto& a, const auto& b) { return a.first < b.first; });
         for (int f = 0; f < 4; ++f) {
           const int i = faces[f].second, j = (i + 1) % 4;
-          const auto side = project_preview_quad(view, {rings[k][i], rings[k][j], rings[k + 1][j], rings[k + 1][i]});
+          const auto side =
+              project_preview_quad(view, {rings[k][i], rings[k][j], rings[k + 1][j], rings[k + 1][i]});
           ImVec2 q[4] = {im(side[0]), im(side[1]), im(side[2]), im(side[3])};
           dl->AddConvexPolyFilled(q, 4, f % 2 == 0 ? rgb(99, 159, 165) : rgb(122, 180, 185));
           dl->AddPolyline(q, 4, navy, ImDrawFlags_Closed, 1.0f);
@@ -413,7 +433,8 @@ grundlage::Result<std::string> export_site_geometry(const TerrainDialogState& st
     extension = "csv";
   }
   const std::string name = "ORTVAL-" + label + "." + extension;
-  const std::optional<std::string> path = save_dialog ? save_dialog(extension, extension, name) : std::nullopt;
+  const std::optional<std::string> path =
+      save_dialog ? save_dialog(extension, extension, name) : std::nullopt;
   if (!path) return std::string();
   if (auto written = write_new_file(*path, bytes); !written) return std::unexpected(written.error());
   return *path + " lokal geschrieben.";
@@ -425,16 +446,21 @@ void open_site_file(const TerrainDialogState& state, app::EditorState& editor, b
   if (update)
     studio::ask_for_file(editor.file_chooser, free_update_tag, "OBJ aktualisieren", {{"obj", {"obj"}}});
   else
-    studio::ask_for_file(editor.file_chooser, free ? free_tag : terrain_tag, free ? "OBJ öffnen" : "Gelände-CSV öffnen",
+    studio::ask_for_file(editor.file_chooser,
+                         free ? free_tag : terrain_tag,
+                         free ? "OBJ öffnen" : "Gelände-CSV öffnen",
                          {{free ? "obj" : "csv", {free ? "obj" : "csv"}}});
 }
 
 namespace {
 
 void take_picked_site_files(TerrainDialogState& state, app::EditorState& editor) {
-  if (auto path = studio::take_picked_file(editor.file_chooser, terrain_tag)) read_site_file(state, false, *path);
-  if (auto path = studio::take_picked_file(editor.file_chooser, free_tag)) read_site_file(state, false, *path);
-  if (auto path = studio::take_picked_file(editor.file_chooser, free_update_tag)) read_site_file(state, true, *path);
+  if (auto path = studio::take_picked_file(editor.file_chooser, terrain_tag))
+    read_site_file(state, false, *path);
+  if (auto path = studio::take_picked_file(editor.file_chooser, free_tag))
+    read_site_file(state, false, *path);
+  if (auto path = studio::take_picked_file(editor.file_chooser, free_update_tag))
+    read_site_file(state, true, *path);
 }
 
 // Row r of the mesh matrix: four drag fields, 0.01 per pixel, within ±100,000.
@@ -546,14 +572,15 @@ void draw_free_reference_panel(TerrainDialogState& state) {
   semi_line(dark, "Kontrollpunkte im Projekt");
   for (std::size_t k = 0; k < std::min<std::size_t>(3, mesh.nodes.size()); ++k) {
     const Corner p = free_node_point(mesh, k);
-    hint(std::to_string(k + 1) + "     X " + format_two_decimals(p[0]) + "     Y " + format_two_decimals(p[1]) +
-         "     Z " + format_two_decimals(p[2]) + " m");
+    hint(std::to_string(k + 1) + "     X " + format_two_decimals(p[0]) + "     Y " +
+         format_two_decimals(p[1]) + "     Z " + format_two_decimals(p[2]) + " m");
   }
   if (state.previous_free) {
     double largest = 0;
     for (std::size_t i = 0; i < 3 && i < mesh.nodes.size() && i < state.previous_free->nodes.size(); ++i) {
       const Corner a = free_node_point(mesh, i), b = free_node_point(*state.previous_free, i);
-      const double d = std::sqrt((a[0] - b[0]) * (a[0] - b[0]) + (a[1] - b[1]) * (a[1] - b[1]) + (a[2] - b[2]) * (a[2] - b[2]));
+      const double d = std::sqrt((a[0] - b[0]) * (a[0] - b[0]) + (a[1] - b[1]) * (a[1] - b[1]) +
+                                 (a[2] - b[2]) * (a[2] - b[2]));
       if (!std::isnan(d)) largest = std::max(largest, d);
     }
     semi_line(largest < 1e-5 ? teal_v : red_v,
@@ -563,8 +590,10 @@ void draw_free_reference_panel(TerrainDialogState& state) {
   semi_line(dark, "Matrix ab Meterkoordinaten");
   for (int r = 0; r < 3; ++r) free_matrix_row(mesh, r);
   ImGui::TextUnformatted("0          0          0          1");
-  hint("Blender mit Y vorwärts und Z oben, Skalierung 1. Beim Aktualisieren bleiben Einheit und Matrix des Projekts "
-       "erhalten. Die Netzreferenz fließt in keine Baustoffmenge ein.");
+  hint(
+      "Blender mit Y vorwärts und Z oben, Skalierung 1. Beim Aktualisieren bleiben Einheit und Matrix des "
+      "Projekts "
+      "erhalten. Die Netzreferenz fließt in keine Baustoffmenge ein.");
 }
 
 void show_terrain_dialog_header(TerrainDialogState& state) {
@@ -575,7 +604,8 @@ void show_terrain_dialog_header(TerrainDialogState& state) {
   for (const bool free : {false, true}) {
     ImGui::SameLine(0, 18);
     const char* label = free ? "Freiform" : "Gelände und Varianten";
-    if (ImGui::Selectable(label, state.free_mode == free, 0, ImGui::CalcTextSize(label)) && state.free_mode != free) {
+    if (ImGui::Selectable(label, state.free_mode == free, 0, ImGui::CalcTextSize(label)) &&
+        state.free_mode != free) {
       state.free_mode = free;
       state.adopt_variant = false;
     }
@@ -589,29 +619,34 @@ void show_variant_adoption_box(TerrainDialogState& state, bool plan_has_content)
                   &state.adopt_variant);
 }
 
-void show_terrain_dialog_column(TerrainDialogState& state, app::EditorState& editor, bool& earthworks_requested,
-                                float footer_height, const planbuch_editor::SaveFileDialog& save_dialog) {
+void show_terrain_dialog_column(TerrainDialogState& state, app::EditorState& editor,
+                                bool& earthworks_requested, float footer_height,
+                                const planbuch_editor::SaveFileDialog& save_dialog) {
   show_terrain_dialog_header(state);
   draw_terrain_toolbar(state, editor, earthworks_requested, save_dialog);
   ImGui::Dummy(ImVec2(0, 6));
   ImFont* small = plattform::gui::fonts().small;
   if (small) ImGui::PushFont(small);
-  const ImVec4 red_v(174 / 255.f, 54 / 255.f, 34 / 255.f, 1), slate_v(80 / 255.f, 101 / 255.f, 123 / 255.f, 1);
+  const ImVec4 red_v(174 / 255.f, 54 / 255.f, 34 / 255.f, 1),
+      slate_v(80 / 255.f, 101 / 255.f, 123 / 255.f, 1);
   if (!state.error.empty())
     ImGui::TextColored(red_v, "%s", state.error.c_str());
   else if (!state.notice.empty())
     ImGui::TextColored(slate_v, "%s", state.notice.c_str());
   else
-    ImGui::TextColored(slate_v, "%s",
-                       state.free_mode ? "Nur Referenz. Bei geändertem OBJ die Punktreihenfolge und die Lage vor "
-                                         "Übernahme vergleichen."
-                                       : "Lokale Meter. X nach rechts, Y nach unten und Z nach oben. Höhen zwischen "
-                                         "Messpunkten werden je Dreieck linear interpoliert.");
+    ImGui::TextColored(slate_v,
+                       "%s",
+                       state.free_mode
+                           ? "Nur Referenz. Bei geändertem OBJ die Punktreihenfolge und die Lage vor "
+                             "Übernahme vergleichen."
+                           : "Lokale Meter. X nach rechts, Y nach unten und Z nach oben. Höhen zwischen "
+                             "Messpunkten werden je Dreieck linear interpoliert.");
   if (small) ImGui::PopFont();
   constexpr float side_column = 354;
   const float body_height = std::max(160.0f, ImGui::GetContentRegionAvail().y - footer_height);
   const float preview_width = std::max(40.0f, ImGui::GetContentRegionAvail().x - side_column);
-  ImGui::BeginChild("##gelaende_vorschau", ImVec2(preview_width, body_height), false, ImGuiWindowFlags_NoScrollbar);
+  ImGui::BeginChild(
+      "##gelaende_vorschau", ImVec2(preview_width, body_height), false, ImGuiWindowFlags_NoScrollbar);
   draw_terrain_preview(state, body_height);
   ImGui::EndChild();
   ImGui::SameLine();

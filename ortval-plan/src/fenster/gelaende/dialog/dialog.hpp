@@ -7,10 +7,10 @@
 #include <string>
 #include <vector>
 
-#include "ortval-plan/src/zustand/app/zustand/state_fwd.hpp"
 #include "ortval-plan/src/daten/projekt/book.hpp"
-#include "ortval-plan/src/modell/gelaende/terrain/terrain.hpp"
 #include "ortval-plan/src/fenster/planbuch/editor/output_buttons.hpp"
+#include "ortval-plan/src/modell/gelaende/terrain/terrain.hpp"
+#include "ortval-plan/src/zustand/app/zustand/state_fwd.hpp"
 
 struct ImDrawList;
 
@@ -52,8 +52,10 @@ PreviewView fit_preview_view(float left, float top, float width, float height,
                              const std::vector<Corner>& points, float yaw, float pitch);
 ScreenPoint project_preview_point(const PreviewView& view, const Corner& p);
 // The same projection of three or four corners, or of a ring of points.
-std::array<ScreenPoint, 3> project_preview_triangle(const PreviewView& view, const std::array<Corner, 3>& corners);
-std::array<ScreenPoint, 4> project_preview_quad(const PreviewView& view, const std::array<Corner, 4>& corners);
+std::array<ScreenPoint, 3> project_preview_triangle(const PreviewView& view,
+                                                    const std::array<Corner, 3>& corners);
+std::array<ScreenPoint, 4> project_preview_quad(const PreviewView& view,
+                                                const std::array<Corner, 4>& corners);
 std::vector<ScreenPoint> project_preview_ring(const PreviewView& view, const std::vector<Corner>& ring);
 double preview_depth(const PreviewView& view, const Corner& p);
 // A drag of the preview: yaw follows x, the pitch y within 0.1 .. π/2.
@@ -62,11 +64,13 @@ void apply_preview_drag(TerrainDialogState& state, float dx, float dy);
 // One lit colour per mesh triangle in model coordinates.
 std::vector<ShadedTriangle> shade_free_triangles(const Free& mesh);
 // Far triangles first, each filled in its colour with a thin edge.
-void paint_preview_triangles(ImDrawList* painter, const PreviewView& view, std::vector<ShadedTriangle> triangles);
+void paint_preview_triangles(ImDrawList* painter, const PreviewView& view,
+                             std::vector<ShadedTriangle> triangles);
 void draw_preview_badge(ImDrawList* painter, ScreenPoint at, const std::string& text, std::uint32_t fill);
 
 // The terrain point nearest the click within 10 pixels, the last in list order on a tie.
-std::optional<std::size_t> pick_preview_point(const PreviewView& view, const Terrain& terrain, ScreenPoint click);
+std::optional<std::size_t> pick_preview_point(const PreviewView& view, const Terrain& terrain,
+                                              ScreenPoint click);
 
 // The file read into the working site: terrain text in terrain mode, OBJ in free-form mode; `update`
 // keeps the mesh's placement ("OBJ aktualisieren"). Every outcome goes to notice or error.
@@ -100,7 +104,8 @@ void show_terrain_dialog_header(TerrainDialogState& state);
 void show_variant_adoption_box(TerrainDialogState& state, bool plan_has_content);
 // The dialog's column: header, tool bar, the message line (error, notice or the mode's introduction), then
 // the preview beside the side column, filling the height but `footer_height` left for the host's footer.
-void show_terrain_dialog_column(TerrainDialogState& state, app::EditorState& editor, bool& earthworks_requested,
-                                float footer_height, const planbuch_editor::SaveFileDialog& save_dialog = {});
+void show_terrain_dialog_column(TerrainDialogState& state, app::EditorState& editor,
+                                bool& earthworks_requested, float footer_height,
+                                const planbuch_editor::SaveFileDialog& save_dialog = {});
 
 }  // namespace ortval::gelaende

@@ -7,8 +7,8 @@
 #include <cstring>
 #include <functional>
 
-#include "Plattform/gui/fonts.hpp"
 #include "Grundlage/text/utf8.hpp"
+#include "Plattform/gui/fonts.hpp"
 #include "Plattform/gui/number_field.hpp"
 #include "ortval-plan/src/modell/gelaende/erdarbeit/dateien.hpp"
 
@@ -18,7 +18,8 @@ namespace {
 ImVec4 rgbv(int r, int g, int b) {
   return ImVec4(r / 255.f, g / 255.f, b / 255.f, 1.f);
 }
-const ImVec4 teal = rgbv(0, 120, 140), ink = rgbv(17, 32, 51), red = rgbv(174, 54, 34), hint = rgbv(80, 101, 123);
+const ImVec4 teal = rgbv(0, 120, 140), ink = rgbv(17, 32, 51), red = rgbv(174, 54, 34),
+             hint = rgbv(80, 101, 123);
 
 std::vector<Pt> corners(const Variant& v) {
   return {v.p, {v.p.x + v.width, v.p.y}, {v.p.x + v.width, v.p.y + v.depth}, {v.p.x, v.p.y + v.depth}};
@@ -55,7 +56,8 @@ void variant_size_row(Variant& v) {
 
 void variant_storeys_row(Variant& v) {
   double storeys = double(v.count);
-  if (labelled_drag("Geschosse", storeys, 1, 512, 0.25, "")) v.count = grundlage::json::usize(std::lround(storeys));
+  if (labelled_drag("Geschosse", storeys, 1, 512, 0.25, ""))
+    v.count = grundlage::json::usize(std::lround(storeys));
   metric_drag_field("Höhe", v.height, 1, 20, " m");
 }
 
@@ -76,8 +78,9 @@ void add_variant(TerrainDialogState& state) {
   std::size_t k = 1;
   auto taken = [&](std::size_t n) {
     const std::string name = "Variante " + std::to_string(n);
-    return std::any_of(state.site.variants.begin(), state.site.variants.end(),
-                       [&](const Variant& x) { return x.name == name; });
+    return std::any_of(state.site.variants.begin(), state.site.variants.end(), [&](const Variant& x) {
+      return x.name == name;
+    });
   };
   while (taken(k)) ++k;
   const float w = 0.35f * (xmax - xmin), d = 0.35f * (ymax - ymin);
@@ -135,8 +138,9 @@ void show_variant_panel(TerrainDialogState& state) {
   Site& site = state.site;
   if (!site.land) {
     heading("Punkte und Bruchlinien");
-    hint_text("Eine Zeile je Punkt, Linie oder Grundstück. Als Trennzeichen dient das Semikolon. Lokale Meter mit "
-              "Punkt oder Komma.");
+    hint_text(
+        "Eine Zeile je Punkt, Linie oder Grundstück. Als Trennzeichen dient das Semikolon. Lokale Meter mit "
+        "Punkt oder Komma.");
     for (const char* line : {"P;P1;0;0;0.35", "P;P2;8;0;0.20", "P;P3;8;5;0.10", "B;P1;P3", "G;P1;P2;P3"})
       ImGui::TextUnformatted(line);
     return;
@@ -154,7 +158,10 @@ void show_variant_panel(TerrainDialogState& state) {
     if (ImGui::InvisibleButton("##variante", ImVec2(width, 34))) site.selected = i;
     ImGui::PopID();
     const bool selected = site.selected == i;
-    dl->AddRectFilled(p, ImVec2(p.x + width, p.y + 34), selected ? IM_COL32(222, 246, 248, 255) : IM_COL32(248, 250, 252, 255), 4);
+    dl->AddRectFilled(p,
+                      ImVec2(p.x + width, p.y + 34),
+                      selected ? IM_COL32(222, 246, 248, 255) : IM_COL32(248, 250, 252, 255),
+                      4);
     const ImVec4 colour = !variant_inside_plot(v, boundary) ? red : selected ? teal : ink;
     const ImU32 c = ImGui::GetColorU32(colour);
     ImFont* font = semi ? semi : ImGui::GetFont();
@@ -171,14 +178,17 @@ void show_variant_panel(TerrainDialogState& state) {
     std::strncpy(name, v.name.c_str(), sizeof name - 1);
     name[sizeof name - 1] = 0;
     ImGui::SetNextItemWidth(-1);
-    if (ImGui::InputText("##name", name, sizeof name) && grundlage::text::code_points(name) <= 40) v.name = name;
+    if (ImGui::InputText("##name", name, sizeof name) && grundlage::text::code_points(name) <= 40)
+      v.name = name;
     variant_position_row(v);
     variant_size_row(v);
     variant_storeys_row(v);
     variant_base_row(v);
     if (variant_inside_plot(v, boundary)) {
       if (auto z = terrain_height_at(*site.land, state.triangles, v.p.x + v.width / 2, v.p.y + v.depth / 2))
-        ImGui::TextColored(teal, "Mitte %s m   ·   FFB relativ %s m", format_two_decimals(*z).c_str(),
+        ImGui::TextColored(teal,
+                           "Mitte %s m   ·   FFB relativ %s m",
+                           format_two_decimals(*z).c_str(),
                            format_two_decimals(v.base - *z).c_str());
     } else {
       ImGui::TextColored(red, "Außerhalb des Grundstücks");
@@ -194,8 +204,8 @@ void show_variant_panel(TerrainDialogState& state) {
     const Node& n = site.land->points[state.picked_point];
     hint_text(site.land->source + "   ·   " + std::to_string(site.land->points.size()) + " Punkte   ·   " +
               std::to_string(site.land->breaks.size()) + " Bruchlinien");
-    hint_text(n.code + "   ·   X " + format_two_decimals(n.p.x) + "    Y " + format_two_decimals(n.p.y) + "    Z " +
-              format_two_decimals(n.z) + " m");
+    hint_text(n.code + "   ·   X " + format_two_decimals(n.p.x) + "    Y " + format_two_decimals(n.p.y) +
+              "    Z " + format_two_decimals(n.z) + " m");
   }
 }
 

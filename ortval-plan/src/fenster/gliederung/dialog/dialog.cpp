@@ -11,9 +11,9 @@
 #include "ortval-plan/src/fenster/analyse/teile/bindung.hpp"
 #include "ortval-plan/src/fenster/dialog/frames/card_scroll.hpp"
 #include "ortval-plan/src/modell/gebaeude/modell/levels.hpp"
+#include "ortval-plan/src/modell/gebaeude/modell/model.hpp"
 #include "ortval-plan/src/zustand/app/project.hpp"
 #include "ortval-plan/src/zustand/app/zustand/state.hpp"
-#include "ortval-plan/src/modell/gebaeude/modell/model.hpp"
 
 namespace ortval::gliederung {
 namespace {

@@ -23,24 +23,32 @@ constexpr ImU32 ink = IM_COL32(17, 32, 51, 255), accent = IM_COL32(0, 120, 140, 
                 wall_face = IM_COL32(233, 238, 240, 255), other_opening = IM_COL32(135, 154, 166, 255),
                 dark_mark = IM_COL32(39, 60, 78, 255), glass = IM_COL32(212, 240, 247, 255),
                 leaf = IM_COL32(239, 234, 216, 255), timber = IM_COL32(214, 170, 113, 255),
-                warning = IM_COL32(174, 54, 34, 255),
-                veil = IM_COL32(248, 250, 252, 124), hatch = IM_COL32(80, 101, 123, 112);
+                warning = IM_COL32(174, 54, 34, 255), veil = IM_COL32(248, 250, 252, 124),
+                hatch = IM_COL32(80, 101, 123, 112);
 
 ImU32 layer_fill(std::uint8_t kind) {
   switch (kind) {
     case 1:
-    case 7: return IM_COL32(249, 218, 162, 255);
+    case 7:
+      return IM_COL32(249, 218, 162, 255);
     case 2:
     case 4:
-    case 5: return IM_COL32(163, 183, 191, 255);
-    case 3: return IM_COL32(228, 232, 235, 255);
-    default: return leaf;
+    case 5:
+      return IM_COL32(163, 183, 191, 255);
+    case 3:
+      return IM_COL32(228, 232, 235, 255);
+    default:
+      return leaf;
   }
 }
 
-ImVec2 iv(ViewPt p) { return {static_cast<float>(p.x), static_cast<float>(p.y)}; }
+ImVec2 iv(ViewPt p) {
+  return {static_cast<float>(p.x), static_cast<float>(p.y)};
+}
 
-ImFont* semi() { return plattform::gui::fonts().semi ? plattform::gui::fonts().semi : ImGui::GetFont(); }
+ImFont* semi() {
+  return plattform::gui::fonts().semi ? plattform::gui::fonts().semi : ImGui::GetFont();
+}
 
 void text_centred(ImDrawList* list, float size, ViewPt c, ImU32 colour, const std::string& text) {
   const ImVec2 t = semi()->CalcTextSizeA(size, 1e9f, 0, text.c_str());
@@ -52,15 +60,16 @@ void fill_quad(ImDrawList* list, std::array<ViewPt, 4> q, ImU32 fill, ImU32 stro
   std::vector<ImVec2> kept{iv(q[0])};
   for (std::size_t i = 1; i < 4; ++i)
     if (std::hypot(q[i].x - kept.back().x, q[i].y - kept.back().y) > 0.001) kept.push_back(iv(q[i]));
-  if (kept.size() >= 3 && std::hypot(kept.back().x - kept[0].x, kept.back().y - kept[0].y) <= 0.001) kept.pop_back();
+  if (kept.size() >= 3 && std::hypot(kept.back().x - kept[0].x, kept.back().y - kept[0].y) <= 0.001)
+    kept.pop_back();
   if (kept.size() < 3) return;
   list->AddConvexPolyFilled(kept.data(), int(kept.size()), fill);
   list->AddPolyline(kept.data(), int(kept.size()), stroke, ImDrawFlags_Closed, 0.9f);
 }
 
 // A box from (along0, up0) to (along1, up1) at `across`, or across0 … across1 for the section and plan.
-void face(ImDrawList* list, const GripProjection& p, double s0, double s1, double d0, double d1, double z0, double z1,
-          ImU32 fill, ImU32 stroke, ViewMode mode) {
+void face(ImDrawList* list, const GripProjection& p, double s0, double s1, double d0, double d1, double z0,
+          double z1, ImU32 fill, ImU32 stroke, ViewMode mode) {
   if (mode == ViewMode::plan)
     fill_quad(list, {p.at(s0, d0, 0), p.at(s1, d0, 0), p.at(s1, d1, 0), p.at(s0, d1, 0)}, fill, stroke);
   else if (mode == ViewMode::section)
@@ -88,14 +97,29 @@ Fit fit_of(const GripScene& scene, std::uint32_t id, double t) {
 
 std::vector<Shown> shown_openings(const WallContext& wall, const Size& size) {
   std::vector<Shown> out;
-  auto along = [&](gebaeude::Pt q) { return (q.x - wall.wall.a.x) * wall.axis.x + (q.y - wall.wall.a.y) * wall.axis.y; };
+  auto along = [&](gebaeude::Pt q) {
+    return (q.x - wall.wall.a.x) * wall.axis.x + (q.y - wall.wall.a.y) * wall.axis.y;
+  };
   for (const gebaeude::Item& it : wall.neighbours) {
     const double a = along(it.a), b = along(it.b);
-    out.push_back({std::min(a, b), std::max(a, b), it.sill, it.sill + it.height, it.kind == gebaeude::Kind::door,
-                   false, b < a, it.back_swing, it.id});
+    out.push_back({std::min(a, b),
+                   std::max(a, b),
+                   it.sill,
+                   it.sill + it.height,
+                   it.kind == gebaeude::Kind::door,
+                   false,
+                   b < a,
+                   it.back_swing,
+                   it.id});
   }
-  out.push_back({size.left, size.left + size.width, size.sill, size.sill + size.height,
-                 wall.original.kind == gebaeude::Kind::door, true, wall.reverse, wall.original.back_swing,
+  out.push_back({size.left,
+                 size.left + size.width,
+                 size.sill,
+                 size.sill + size.height,
+                 wall.original.kind == gebaeude::Kind::door,
+                 true,
+                 wall.reverse,
+                 wall.original.back_swing,
                  wall.original.id});
   return out;
 }
@@ -123,7 +147,8 @@ void draw_end_marks(ImDrawList* list, const GripProjection& p, double length) {
   const ViewPt a = p.at(0, 0, 0), b = p.at(length, 0, 0);
   const double d = std::hypot(b.x - a.x, b.y - a.y);
   const double ux = d > 0 ? (b.x - a.x) / d : 1, uy = d > 0 ? (b.y - a.y) / d : 0;
-  const ViewPt ma{a.x - 16 * ux, a.y - 16 * uy}, mb{d > 0 ? b.x + 16 * ux : b.x - 16, d > 0 ? b.y + 16 * uy : b.y};
+  const ViewPt ma{a.x - 16 * ux, a.y - 16 * uy},
+      mb{d > 0 ? b.x + 16 * ux : b.x - 16, d > 0 ? b.y + 16 * uy : b.y};
   for (auto [m, letter] : {std::pair{ma, "A"}, std::pair{mb, "B"}}) {
     list->AddCircleFilled(iv(m), 10, dark_mark);
     text_centred(list, 12, m, IM_COL32_WHITE, letter);
@@ -146,12 +171,14 @@ void draw_plan(ImDrawList* list, const GripProjection& p, const GripScene& scene
     if (!o.edited && !(c >= o.sill && c < o.head)) continue;
     const ImU32 k = o.edited ? accent : dark_mark;
     const auto [j, off, h] = fit_of(scene, o.id, t);
-    const double f = std::min({0.19 * (o.head - o.sill - 2 * j), 0.2 * std::max(o.end - o.start - 2 * j, 0.0), 0.065});
+    const double f =
+        std::min({0.19 * (o.head - o.sill - 2 * j), 0.2 * std::max(o.end - o.start - 2 * j, 0.0), 0.065});
     face(list, p, o.start + j, o.start + j + f, off - h, off + h, 0, 0, k, ink, ViewMode::plan);
     face(list, p, o.end - j - f, o.end - j, off - h, off + h, 0, 0, k, ink, ViewMode::plan);
     const double in0 = o.start + j + f, in1 = o.end - j - f;
     if (!o.door) {
-      for (double d : {off - 0.012, off + 0.012}) list->AddLine(iv(p.at(in0, d, 0)), iv(p.at(in1, d, 0)), k, 1.2f);
+      for (double d : {off - 0.012, off + 0.012})
+        list->AddLine(iv(p.at(in0, d, 0)), iv(p.at(in1, d, 0)), k, 1.2f);
       continue;
     }
     const double hinge = o.runs_back ? in1 : in0, other = o.runs_back ? in0 : in1, d = other - hinge;
@@ -199,18 +226,28 @@ void draw_section(ImDrawList* list, const GripProjection& p, const GripScene& sc
     for (double d : {o - 0.008, o + 0.008})
       list->AddLine(iv(p.at(0, d, size.sill + j + f)), iv(p.at(0, d, head - j - f)), accent, 1);
     if (const auto it = scene.openings.find(wall.original.id); it != scene.openings.end())
-      face(list, p, 0, 0, -t / 2 - it->second[3], t / 2 + 0.036, size.sill, size.sill + j, leaf, ink,
+      face(list,
+           p,
+           0,
+           0,
+           -t / 2 - it->second[3],
+           t / 2 + 0.036,
+           size.sill,
+           size.sill + j,
+           leaf,
+           ink,
            ViewMode::section);
   }
   const ViewPt axis = p.at(0, 0, 0);
-  list->AddLine(ImVec2(float(axis.x - 137), float(axis.y)), ImVec2(float(axis.x + 137), float(axis.y)), ink, 1.4f);
+  list->AddLine(
+      ImVec2(float(axis.x - 137), float(axis.y)), ImVec2(float(axis.x + 137), float(axis.y)), ink, 1.4f);
   const std::string caption = wall.label + " · " + format_m_text(wall.z);
   const ImVec2 ts = semi()->CalcTextSizeA(12, 1e9f, 0, caption.c_str());
   list->AddText(semi(), 12, ImVec2(float(axis.x - 20) - ts.x, float(axis.y + 12)), ink, caption.c_str());
 }
 
-void draw_elevation(ImDrawList* list, const GripProjection& p, const GripScene& scene, const WallContext& wall,
-                    const Size& size) {
+void draw_elevation(ImDrawList* list, const GripProjection& p, const GripScene& scene,
+                    const WallContext& wall, const Size& size) {
   const double t = wall.wall.thick;
   face(list, p, 0, wall.length, 0, 0, 0, wall.wall.height, wall_face, ink, ViewMode::elevation);
   for (const Shown& o : shown_openings(wall, size)) {
@@ -219,7 +256,8 @@ void draw_elevation(ImDrawList* list, const GripProjection& p, const GripScene& 
     face(list, p, o.start, o.end, 0, 0, o.sill, o.head, IM_COL32_WHITE, ink, ViewMode::elevation);
     face(list, p, o.start + j, o.end - j, 0, 0, o.sill + j, o.head - j, k, k, ViewMode::elevation);
     const double f = std::min({0.19 * (o.head - o.sill - 2 * j), 0.2 * (o.end - o.start - 2 * j), 0.065});
-    const double x0 = o.start + j + f, x1 = o.end - j - f, z0 = o.sill + j + (o.door ? 0 : f), z1 = o.head - j - f;
+    const double x0 = o.start + j + f, x1 = o.end - j - f, z0 = o.sill + j + (o.door ? 0 : f),
+                 z1 = o.head - j - f;
     face(list, p, x0, x1, 0, 0, z0, z1, o.door ? leaf : glass, k, ViewMode::elevation);
     if (!o.door) {
       const int panes = std::clamp(int(std::ceil((o.end - o.start - 2 * j) / 1.3)), 1, 20);
@@ -235,15 +273,20 @@ void draw_elevation(ImDrawList* list, const GripProjection& p, const GripScene& 
   draw_end_marks(list, p, wall.length);
 }
 
-void draw_labels(ImDrawList* list, const std::vector<GripLabel>& labels, const GripViewState& s, std::uint8_t focused,
-                 bool handles) {
+void draw_labels(ImDrawList* list, const std::vector<GripLabel>& labels, const GripViewState& s,
+                 std::uint8_t focused, bool handles) {
   auto state_of = [&](const GripLabel& l) {
     const bool act = s.drag.kind != no_label ? l.kind == s.drag.kind : l.kind == focused;
     return std::pair{act, l.kind == s.hovered};
   };
   for (const GripLabel& l : labels) {
     const auto [act, hov] = state_of(l);
-    const ImU32 line = act ? active_colour : hov ? accent : other_opening, tick = act ? active_colour : hov ? accent : ink;
+    const ImU32 line = act   ? active_colour
+                       : hov ? accent
+                             : other_opening,
+                tick = act   ? active_colour
+                       : hov ? accent
+                             : ink;
     const double len = std::hypot(l.offset.x, l.offset.y);
     const ViewPt v = len < 0.1 ? ViewPt{1, 0} : ViewPt{l.offset.x / len, l.offset.y / len};
     auto shifted = [&](ViewPt q) { return ImVec2(float(q.x + 5 * v.x), float(q.y + 5 * v.y)); };
@@ -251,8 +294,10 @@ void draw_labels(ImDrawList* list, const std::vector<GripLabel>& labels, const G
     list->AddLine(iv(l.start), shifted(l.start), line, 1);
     list->AddLine(iv(l.start), iv(l.end), line, 1);
     for (ViewPt e : {l.start, l.end})
-      list->AddLine(ImVec2(float(e.x - 4 * v.x), float(e.y - 4 * v.y)), ImVec2(float(e.x + 4 * v.x), float(e.y + 4 * v.y)),
-                    tick, 1.5f);
+      list->AddLine(ImVec2(float(e.x - 4 * v.x), float(e.y - 4 * v.y)),
+                    ImVec2(float(e.x + 4 * v.x), float(e.y + 4 * v.y)),
+                    tick,
+                    1.5f);
   }
   for (const GripLabel& l : labels) {
     const auto [act, hov] = state_of(l);
@@ -260,8 +305,11 @@ void draw_labels(ImDrawList* list, const std::vector<GripLabel>& labels, const G
     const bool filled = act || hov;
     list->AddRectFilled(iv(l.box_min), iv(l.box_max), filled ? colour : IM_COL32_WHITE, 4);
     list->AddRect(iv(l.box_min), iv(l.box_max), filled ? colour : ink, 4, 0, 1.1f);
-    text_centred(list, 12.5f, {(l.box_min.x + l.box_max.x) / 2, (l.box_min.y + l.box_max.y) / 2},
-                 filled ? IM_COL32_WHITE : ink, format_mm_text(l.value));
+    text_centred(list,
+                 12.5f,
+                 {(l.box_min.x + l.box_max.x) / 2, (l.box_min.y + l.box_max.y) / 2},
+                 filled ? IM_COL32_WHITE : ink,
+                 format_mm_text(l.value));
     if (!handles) continue;
     const float outer = hov ? 9.8f : act ? 9.8f : 8.5f, inner = hov || act ? 7.8f : 6.5f;
     list->AddCircleFilled(iv(l.handle), outer, IM_COL32_WHITE);
@@ -293,8 +341,13 @@ grundlage::Result<GripScene> build_grip_scene(const gebaeude::Items& items, cons
   raum::SceneSource source;
   source.origin_x = wall.wall.a.x;
   source.origin_y = wall.wall.a.y;
-  raum::add_wall_to_scene(source, wall.wall, openings, wall.wall.a.x, wall.wall.a.y,
-                          raum::Marking{true, std::int64_t(opening.id)}, *build_up);
+  raum::add_wall_to_scene(source,
+                          wall.wall,
+                          openings,
+                          wall.wall.a.x,
+                          wall.wall.a.y,
+                          raum::Marking{true, std::int64_t(opening.id)},
+                          *build_up);
   auto preview = raum::werkstueck::build_scene_preview(std::move(source), gpu);
   if (!preview) return grundlage::fail("Leere Wand. Aufbau und Rohbaumaße prüfen.");
   // The 2D drawings cut through the layer bodies; a build-up without them has no profile to show.
@@ -303,7 +356,8 @@ grundlage::Result<GripScene> build_grip_scene(const gebaeude::Items& items, cons
 }
 
 void update_grip_scene(GripViewState& s, const gebaeude::Items& items, const gebaeude::Model& model,
-                       const WallContext& wall, const Size& size, const std::optional<raum::SharedGpuState>& gpu) {
+                       const WallContext& wall, const Size& size,
+                       const std::optional<raum::SharedGpuState>& gpu) {
   const auto fit = check_opening_fits(wall, size);
   s.message = fit.value_or("");
   std::optional<Size> target;
@@ -327,19 +381,24 @@ std::string grip_scene_label(const GripViewState& s) {
 raum::werkstueck::PreviewCamera grip_preview_camera(const GripViewState& s, const WallContext& wall,
                                                     const ViewRect& view) {
   const double w = std::max(view.width(), 1.0), h = std::max(view.height(), 1.0);
-  return {float(s.yaw - std::atan2(wall.axis.y, wall.axis.x)), float(s.pitch), float(s.zoom * 0.83),
-          float(s.pan.x / w), float(s.pan.y / h)};
+  return {float(s.yaw - std::atan2(wall.axis.y, wall.axis.x)),
+          float(s.pitch),
+          float(s.zoom * 0.83),
+          float(s.pan.x / w),
+          float(s.pan.y / h)};
 }
 
 GripProjection project_grip_preview(const GripScene& scene, const GripViewState& s, const WallContext& wall,
                                     const ViewRect& view) {
   // The picture size exactly as the preview painter takes it, so labels sit on the painted wall.
   const auto pixels = [](double extent) { return std::uint64_t(std::max(1.0f, std::round(float(extent)))); };
-  const raum::OrthoView v = raum::werkstueck::body_preview_view(scene.preview, grip_preview_camera(s, wall, view),
-                                                                pixels(view.width()), pixels(view.height()));
-  const std::array<ViewPt, 4> q = project_quad(
-      {{{0, 0, 0}, {wall.axis.x, wall.axis.y, 0}, {wall.normal.x, wall.normal.y, 0}, {0, 0, 1}}}, v,
-      scene.preview.centre, {view.min_x, view.min_y});
+  const raum::OrthoView v = raum::werkstueck::body_preview_view(
+      scene.preview, grip_preview_camera(s, wall, view), pixels(view.width()), pixels(view.height()));
+  const std::array<ViewPt, 4> q =
+      project_quad({{{0, 0, 0}, {wall.axis.x, wall.axis.y, 0}, {wall.normal.x, wall.normal.y, 0}, {0, 0, 1}}},
+                   v,
+                   scene.preview.centre,
+                   {view.min_x, view.min_y});
   GripProjection p;
   p.origin = q[0];
   const auto minus = [&](ViewPt r) { return ViewPt{r.x - p.origin.x, r.y - p.origin.y}; };
@@ -349,8 +408,9 @@ GripProjection project_grip_preview(const GripScene& scene, const GripViewState&
   return p;
 }
 
-std::array<ViewPt, 4> project_quad(const std::array<std::array<double, 3>, 4>& points, const raum::OrthoView& v,
-                                   const std::array<double, 3>& centre, ViewPt offset) {
+std::array<ViewPt, 4> project_quad(const std::array<std::array<double, 3>, 4>& points,
+                                   const raum::OrthoView& v, const std::array<double, 3>& centre,
+                                   ViewPt offset) {
   std::array<ViewPt, 4> out;
   for (std::size_t k = 0; k < 4; ++k) {
     // Differences in double: project coordinates far from the origin keep their millimetres.
@@ -361,7 +421,9 @@ std::array<ViewPt, 4> project_quad(const std::array<std::array<double, 3>, 4>& p
   return out;
 }
 
-std::string raster_text(double raster) { return raster == 0 ? std::string("Frei") : format_mm_text(raster); }
+std::string raster_text(double raster) {
+  return raster == 0 ? std::string("Frei") : format_mm_text(raster);
+}
 
 void raster_choices(double& raster) {
   for (double r : {0.0, 0.001, 0.005, 0.01, 0.025, 0.05, 0.1})
@@ -378,11 +440,12 @@ void raster_combo(double& raster) {
   ImGui::TextColored(ImVec4(80 / 255.f, 101 / 255.f, 123 / 255.f, 1), "Raster");
 }
 
-
 void grip_view_toolbar(GripViewState& s, float available_width) {
   ImGui::PushStyleVar(ImGuiStyleVar_ItemSpacing, ImVec2(3, ImGui::GetStyle().ItemSpacing.y));
-  static constexpr std::pair<const char*, ViewMode> modes[] = {
-      {"3D", ViewMode::three_d}, {"Ansicht", ViewMode::elevation}, {"Schnitt", ViewMode::section}, {"Grundriss", ViewMode::plan}};
+  static constexpr std::pair<const char*, ViewMode> modes[] = {{"3D", ViewMode::three_d},
+                                                               {"Ansicht", ViewMode::elevation},
+                                                               {"Schnitt", ViewMode::section},
+                                                               {"Grundriss", ViewMode::plan}};
   for (const auto& [name, mode] : modes) {
     if (ImGui::Selectable(name, s.mode == mode, 0, ImGui::CalcTextSize(name))) choose_grip_mode(s, mode);
     ImGui::SameLine();
@@ -416,7 +479,8 @@ GripViewResult draw_grip_view(GripViewState& s, const WallContext& wall, const g
   const ImVec2 vmin = iv({view.min_x, view.min_y}), vmax = iv({view.max_x, view.max_y});
   draw_background_grid(list, vmin, vmax);
 
-  update_grip_scene(s, items, model, wall, size, raum::gpu::load_shared_gpu_state(ImGui::GetCurrentContext()));
+  update_grip_scene(
+      s, items, model, wall, size, raum::gpu::load_shared_gpu_state(ImGui::GetCurrentContext()));
   if (!s.built || !s.scene) {
     // Nothing valid to draw: the message alone, and no handle.
     draw_centred_hint(list, vmin, vmax, s.message);
@@ -428,21 +492,30 @@ GripViewResult draw_grip_view(GripViewState& s, const WallContext& wall, const g
   ImGuiIO& io = ImGui::GetIO();
   const ViewPt pointer{io.MousePos.x, io.MousePos.y};
   if (hovered_view) zoom_grip_view(s, view, pointer, io.MouseWheel * 120.0);
-  const GripProjection p =
-      s.mode == ViewMode::three_d ? project_grip_preview(scene, s, wall, view) : project_grip_view(wall, s, view);
+  const GripProjection p = s.mode == ViewMode::three_d ? project_grip_preview(scene, s, wall, view)
+                                                       : project_grip_view(wall, s, view);
   switch (s.mode) {
     case ViewMode::three_d: {
       const raum::werkstueck::PreviewCamera camera = grip_preview_camera(s, wall, view);
       static const std::vector<std::vector<geometriekern::Point3>> no_outlines;
-      raum::werkstueck::paint_body_preview(s.built->preview, list,
-                                           {float(view.min_x), float(view.min_y), float(view.max_x), float(view.max_y)},
-                                           camera, no_outlines);
+      raum::werkstueck::paint_body_preview(
+          s.built->preview,
+          list,
+          {float(view.min_x), float(view.min_y), float(view.max_x), float(view.max_y)},
+          camera,
+          no_outlines);
       if (h > 170) draw_axis_cross(list, vmin, vmax, camera.yaw, camera.pitch);
       break;
     }
-    case ViewMode::elevation: draw_elevation(list, p, scene, wall, shown); break;
-    case ViewMode::section: draw_section(list, p, scene, wall, shown); break;
-    case ViewMode::plan: draw_plan(list, p, scene, wall, shown); break;
+    case ViewMode::elevation:
+      draw_elevation(list, p, scene, wall, shown);
+      break;
+    case ViewMode::section:
+      draw_section(list, p, scene, wall, shown);
+      break;
+    case ViewMode::plan:
+      draw_plan(list, p, scene, wall, shown);
+      break;
   }
 
   const double ppm = std::max({std::hypot(p.a.x, p.a.y), std::hypot(p.n.x, p.n.y), std::hypot(p.u.x, p.u.y)});
@@ -450,16 +523,29 @@ GripViewResult draw_grip_view(GripViewState& s, const WallContext& wall, const g
   if (s.show_stored && !measures_unchanged(wall.prior, shown)) {
     const Size& st = wall.prior;
     const double t = wall.wall.thick, e = std::cos(s.yaw) >= 0 ? t / 2 : -t / 2;
-    std::array<ViewPt, 4> q = s.mode == ViewMode::plan ? std::array<ViewPt, 4>{p.at(st.left, -t / 2, 0), p.at(st.left + st.width, -t / 2, 0), p.at(st.left + st.width, t / 2, 0), p.at(st.left, t / 2, 0)}
-                              : s.mode == ViewMode::section ? std::array<ViewPt, 4>{p.at(0, -t / 2, st.sill), p.at(0, t / 2, st.sill), p.at(0, t / 2, st.sill + st.height), p.at(0, -t / 2, st.sill + st.height)}
-                                                            : std::array<ViewPt, 4>{p.at(st.left, e, st.sill), p.at(st.left + st.width, e, st.sill), p.at(st.left + st.width, e, st.sill + st.height), p.at(st.left, e, st.sill + st.height)};
+    std::array<ViewPt, 4> q = s.mode == ViewMode::plan
+                                  ? std::array<ViewPt, 4>{p.at(st.left, -t / 2, 0),
+                                                          p.at(st.left + st.width, -t / 2, 0),
+                                                          p.at(st.left + st.width, t / 2, 0),
+                                                          p.at(st.left, t / 2, 0)}
+                              : s.mode == ViewMode::section
+                                  ? std::array<ViewPt, 4>{p.at(0, -t / 2, st.sill),
+                                                          p.at(0, t / 2, st.sill),
+                                                          p.at(0, t / 2, st.sill + st.height),
+                                                          p.at(0, -t / 2, st.sill + st.height)}
+                                  : std::array<ViewPt, 4>{p.at(st.left, e, st.sill),
+                                                          p.at(st.left + st.width, e, st.sill),
+                                                          p.at(st.left + st.width, e, st.sill + st.height),
+                                                          p.at(st.left, e, st.sill + st.height)};
     for (int i = 0; i < 4; ++i) {
       const ViewPt a = q[i], b = q[(i + 1) % 4];
       const double len = std::hypot(b.x - a.x, b.y - a.y);
       for (double at = 0; at < len && at < 9 * 400; at += 9) {
         const double to = std::min(at + 5, len);
         list->AddLine(iv({a.x + (b.x - a.x) * at / len, a.y + (b.y - a.y) * at / len}),
-                      iv({a.x + (b.x - a.x) * to / len, a.y + (b.y - a.y) * to / len}), active_colour, 1.6f);
+                      iv({a.x + (b.x - a.x) * to / len, a.y + (b.y - a.y) * to / len}),
+                      active_colour,
+                      1.6f);
       }
     }
   }
@@ -487,7 +573,8 @@ GripViewResult draw_grip_view(GripViewState& s, const WallContext& wall, const g
   if (s.drag.kind != no_label) {
     if (!ImGui::IsMouseDown(ImGuiMouseButton_Left)) {
       s.drag.kind = no_label;
-    } else if (auto next = drag_grip_measures(s.drag, pointer, anchor, hold); next && !measures_unchanged(*next, size)) {
+    } else if (auto next = drag_grip_measures(s.drag, pointer, anchor, hold);
+               next && !measures_unchanged(*next, size)) {
       result.changed = true;
       result.size = *next;
       result.kind = s.drag.kind;
@@ -499,13 +586,17 @@ GripViewResult draw_grip_view(GripViewState& s, const WallContext& wall, const g
   if (!s.message.empty()) {
     list->AddRectFilled(iv({view.min_x, view.min_y}), iv({view.max_x, view.max_y}), veil, 3);
     const char* text = "Letzte gültige Lage";
-    const ImVec2 ts = semi()->CalcTextSizeA(14, float(std::max(w - 26.f, 40.f)), float(std::max(w - 26.f, 40.f)), text);
+    const ImVec2 ts =
+        semi()->CalcTextSizeA(14, float(std::max(w - 26.f, 40.f)), float(std::max(w - 26.f, 40.f)), text);
     const ViewPt c{view.centre().x, view.min_y + 21};
     list->AddRectFilled(ImVec2(float(c.x) - ts.x / 2 - 8, float(c.y) - ts.y / 2 - 5),
-                        ImVec2(float(c.x) + ts.x / 2 + 8, float(c.y) + ts.y / 2 + 5), IM_COL32_WHITE, 4);
+                        ImVec2(float(c.x) + ts.x / 2 + 8, float(c.y) + ts.y / 2 + 5),
+                        IM_COL32_WHITE,
+                        4);
     text_centred(list, 14, c, warning, text);
   }
-  if (hovered_view && s.hovered == no_label && ImGui::IsMouseDoubleClicked(ImGuiMouseButton_Left)) reset_grip_view(s);
+  if (hovered_view && s.hovered == no_label && ImGui::IsMouseDoubleClicked(ImGuiMouseButton_Left))
+    reset_grip_view(s);
   list->PopClipRect();
   return result;
 }

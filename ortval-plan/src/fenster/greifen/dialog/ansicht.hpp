@@ -19,15 +19,16 @@
 namespace ortval::greifen {
 
 struct GripScene {
-  std::vector<raum::LayerPiece> layers;                    // plan corners in metres, heights above the floor
-  std::map<std::uint32_t, raum::OpeningDetail> openings;   // by opening id: offset, half depth, joint, sill depth
-  raum::werkstueck::BodyPreview preview;                   // in coordinates relative to the wall start
+  std::vector<raum::LayerPiece> layers;  // plan corners in metres, heights above the floor
+  std::map<std::uint32_t, raum::OpeningDetail>
+      openings;                           // by opening id: offset, half depth, joint, sill depth
+  raum::werkstueck::BodyPreview preview;  // in coordinates relative to the wall start
 };
 
 struct GripViewResult {
   bool changed{};
-  Size size;                       // valid with `changed`
-  std::uint8_t kind{no_label};     // the dragged label, else a clicked one
+  Size size;                    // valid with `changed`
+  std::uint8_t kind{no_label};  // the dragged label, else a clicked one
 };
 
 // The wall with the opening at the measures `m`, or "Ungültige Wandanschlüsse.", "Leere Wand. Aufbau und
@@ -38,7 +39,8 @@ grundlage::Result<GripScene> build_grip_scene(const gebaeude::Items& items, cons
 // The fit check into the state's message, then a scene for the working measures while they fit, or for the
 // stored ones while none exists; a failed build leaves its message and any earlier scene.
 void update_grip_scene(GripViewState& s, const gebaeude::Items& items, const gebaeude::Model& model,
-                       const WallContext& wall, const Size& size, const std::optional<raum::SharedGpuState>& gpu);
+                       const WallContext& wall, const Size& size,
+                       const std::optional<raum::SharedGpuState>& gpu);
 // "3D · Grafikkarte" or "3D · Prozessor" while the view holds a scene, else empty.
 std::string grip_scene_label(const GripViewState& s);
 
@@ -49,8 +51,9 @@ GripProjection project_grip_preview(const GripScene& scene, const GripViewState&
                                     const ViewRect& view);
 
 // Four model points (metres) through the preview's projection about `centre`, shifted by the view's corner.
-std::array<ViewPt, 4> project_quad(const std::array<std::array<double, 3>, 4>& points, const raum::OrthoView& v,
-                                   const std::array<double, 3>& centre, ViewPt offset);
+std::array<ViewPt, 4> project_quad(const std::array<std::array<double, 3>, 4>& points,
+                                   const raum::OrthoView& v, const std::array<double, 3>& centre,
+                                   ViewPt offset);
 
 // The handle raster: "Frei" for 0, else millimetres; the combo "Griffraster" with its list and caption.
 std::string raster_text(double raster);

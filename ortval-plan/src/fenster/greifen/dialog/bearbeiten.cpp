@@ -9,13 +9,13 @@
 #include "Grundlage/json/json.hpp"
 #include "Plattform/fenster/window.hpp"
 
-#include "ortval-plan/src/zustand/app/auftrag.hpp"
+#include "ortval-plan/src/fenster/greifen/dialog/pruefen.hpp"
 #include "ortval-plan/src/modell/greifen/auftrag.hpp"
 #include "ortval-plan/src/modell/greifen/lage.hpp"
-#include "ortval-plan/src/fenster/greifen/dialog/pruefen.hpp"
+#include "ortval-plan/src/zustand/app/auftrag.hpp"
+#include "ortval-plan/src/zustand/app/zustand/state.hpp"
 #include "ortval-plan/src/zustand/studio/werkzeug/werkzeug.hpp"
 #include "ortval-plan/src/zustand/umformen/start.hpp"
-#include "ortval-plan/src/zustand/app/zustand/state.hpp"
 
 namespace ortval::greifen {
 namespace {
@@ -38,7 +38,8 @@ void clear_texts(OpeningEdit& e) {
 }
 
 bool nothing_pending(const OpeningEdit& e) {
-  return !e.order_mode && !e.dictation && !e.check && !e.entry_active && measures_unchanged(e.values, e.context.prior);
+  return !e.order_mode && !e.dictation && !e.check && !e.entry_active &&
+         measures_unchanged(e.values, e.context.prior);
 }
 
 }  // namespace
@@ -47,17 +48,22 @@ std::vector<std::pair<std::uint32_t, std::string>> list_storey_openings(const ge
   std::vector<std::pair<std::uint32_t, std::string>> out;
   for (const Item& it : items)
     if (it.kind == Kind::door || it.kind == Kind::window)
-      out.emplace_back(it.id, std::string(it.kind == Kind::door ? "Tür" : "Fenster") + " #" + std::to_string(it.id) +
-                                  " · Wand #" + std::to_string(it.host));
+      out.emplace_back(it.id,
+                       std::string(it.kind == Kind::door ? "Tür" : "Fenster") + " #" + std::to_string(it.id) +
+                           " · Wand #" + std::to_string(it.host));
   return out;
 }
 
 double measure_value(const Size& s, Anchor anchor, MeasureKind kind) {
   switch (kind) {
-    case MeasureKind::width: return s.width;
-    case MeasureKind::position: return s.left + anchor_fraction(anchor) * s.width;
-    case MeasureKind::sill: return s.sill;
-    case MeasureKind::head: return s.sill + s.height;
+    case MeasureKind::width:
+      return s.width;
+    case MeasureKind::position:
+      return s.left + anchor_fraction(anchor) * s.width;
+    case MeasureKind::sill:
+      return s.sill;
+    case MeasureKind::head:
+      return s.sill + s.height;
   }
   return 0;
 }
@@ -87,7 +93,8 @@ void select_opening(app::EditorState& editor, std::uint32_t opening_id) {
   }
 }
 
-void switch_opening_edit(OpeningEdit& edit, app::EditorState& editor, EditMode mode, std::uint32_t opening_id) {
+void switch_opening_edit(OpeningEdit& edit, app::EditorState& editor, EditMode mode,
+                         std::uint32_t opening_id) {
   if (mode == EditMode::discard_question) {
     edit.close_requested = true;
     return;
@@ -130,12 +137,16 @@ grundlage::Result<void> apply_measure_entry(OpeningEdit& e) {
       s.left = s.left + f * s.width - f * *v;
       s.width = *v;
       break;
-    case MeasureKind::position: s.left = *v - f * s.width; break;
+    case MeasureKind::position:
+      s.left = *v - f * s.width;
+      break;
     case MeasureKind::sill:
       if (e.hold == Hold::head) s.height = s.sill + s.height - *v;
       s.sill = *v;
       break;
-    case MeasureKind::head: s.height = *v - s.sill; break;
+    case MeasureKind::head:
+      s.height = *v - s.sill;
+      break;
   }
   start_measure_entry(e, e.active, false);
   if (auto message = check_opening_fits(e.context, s)) return fail(*message);
@@ -238,8 +249,9 @@ grundlage::Result<void> adopt_opening_edit(OpeningEdit& e, app::EditorState& edi
   if (auto ok = recheck_and_commit_opening(*e.check, editor, e.values); !ok) return ok;
   const Item& item = e.check->change.item;
   app::show_status_notice(editor,
-                          std::string(item.kind == Kind::door ? "Tür" : "Fenster") + " #" + std::to_string(item.id) +
-                              " · " + format_mm_text(e.values.width) + " × " + format_mm_text(e.values.height) +
+                          std::string(item.kind == Kind::door ? "Tür" : "Fenster") + " #" +
+                              std::to_string(item.id) + " · " + format_mm_text(e.values.width) + " × " +
+                              format_mm_text(e.values.height) +
                               " · Strg+Z macht beide Maße und die Lage rückgängig.",
                           0);
   e.close_requested = true;
@@ -258,7 +270,8 @@ void step_back_opening_dialog(OpeningEdit& e, app::EditorState& editor) {
     e.check.reset();
     e.panel_shown = false;
   } else if (release_open(e)) {
-    e.info = e.release.job ? "Übertragung beendet. Die Antwort wird verworfen." : "Freigabe verworfen. Nichts gesendet.";
+    e.info = e.release.job ? "Übertragung beendet. Die Antwort wird verworfen."
+                           : "Freigabe verworfen. Nichts gesendet.";
     end_opening_release(e);
   } else if (e.pending_local) {
     drop_local_opening_order(e);
@@ -309,29 +322,42 @@ bool opening_still_current(const OpeningEdit& e, const app::EditorState& editor)
   return opening && wall && *opening == c.original && *wall == c.wall;
 }
 
-void local_opening_order_thread(lokal::SharedLocalModelService service, std::string text, Size size, Anchor anchor,
-                                Hold hold, grundlage::CancelFlag cancel,
+void local_opening_order_thread(lokal::SharedLocalModelService service, std::string text, Size size,
+                                Anchor anchor, Hold hold, grundlage::CancelFlag cancel,
                                 grundlage::OneShot<OpeningModelResult>::Sender sender) {
   ::pthread_setname_np(::pthread_self(), "Öffnungsmaße");  // within the 15 bytes Linux keeps
-  sender.send(run_local_opening_order(std::move(service), text, size, anchor, hold, cancel));  // a closed slot is fine
+  sender.send(run_local_opening_order(
+      std::move(service), text, size, anchor, hold, cancel));  // a closed slot is fine
   plattform::fenster::wake_from_any_thread();
 }
 
 grundlage::Result<void> start_local_opening_order(OpeningEdit& e, const app::EditorState& editor) {
   if (release_open(e)) return fail("ChatGPT-Freigabe zuerst schließen.");
   // The account order's guard and text check serve the local order too; its result is not used.
-  if (auto prepared = prepare_account_opening_order(e, editor); !prepared) return std::unexpected(prepared.error());
+  if (auto prepared = prepare_account_opening_order(e, editor); !prepared)
+    return std::unexpected(prepared.error());
   auto slot = std::make_shared<grundlage::OneShot<OpeningModelResult>>();
   auto cancel = grundlage::new_cancel_flag();
   try {
-    std::thread(local_opening_order_thread, editor.local_model, e.order_text, e.values, e.anchor, e.hold, cancel,
+    std::thread(local_opening_order_thread,
+                editor.local_model,
+                e.order_text,
+                e.values,
+                e.anchor,
+                e.hold,
+                cancel,
                 slot->sender())
         .detach();
   } catch (const std::system_error& err) {
     return fail(err.what());
   }
-  e.pending_local = PendingOpeningOrder{std::move(slot), std::move(cancel), std::chrono::steady_clock::now(),
-                                        e.order_text, e.values, e.anchor, e.hold};
+  e.pending_local = PendingOpeningOrder{std::move(slot),
+                                        std::move(cancel),
+                                        std::chrono::steady_clock::now(),
+                                        e.order_text,
+                                        e.values,
+                                        e.anchor,
+                                        e.hold};
   e.error.clear();
   return {};
 }
@@ -345,20 +371,24 @@ void drop_local_opening_order(OpeningEdit& e) {
 namespace {
 
 // The account's reply, or the reason the release closed, reaches the dialog as a local reply would.
-void poll_opening_release(OpeningEdit& e, const app::EditorState& editor, const konto::AccountState* account) {
+void poll_opening_release(OpeningEdit& e, const app::EditorState& editor,
+                          const konto::AccountState* account) {
   if (!account) {
     end_opening_release(e);
     e.error = "Keine Freigabe vorhanden.";
     return;
   }
-  auto reply = konto::poll_released_order(e.release, *account, prepare_account_opening_order(e, editor),
-                                          [](std::chrono::milliseconds ms) { plattform::fenster::request_repaint_after(ms); });
+  auto reply = konto::poll_released_order(
+      e.release, *account, prepare_account_opening_order(e, editor), [](std::chrono::milliseconds ms) {
+        plattform::fenster::request_repaint_after(ms);
+      });
   if (!reply) return;
   if (!*reply) {
     e.error = reply->error().text;
     return;
   }
-  auto order = check_opening_order_reply((*reply)->answer, e.order_text, (*reply)->source, e.values, e.anchor, e.hold);
+  auto order =
+      check_opening_order_reply((*reply)->answer, e.order_text, (*reply)->source, e.values, e.anchor, e.hold);
   if (!order) {
     e.error = order.error().text;
     return;
@@ -398,7 +428,8 @@ void poll_opening_orders(OpeningEdit& e, app::EditorState& editor, const konto::
   }
   if (!e.pending_local) return;
   const PendingOpeningOrder& p = *e.pending_local;
-  const bool unchanged = p.text == e.order_text && p.size == e.values && p.anchor == e.anchor && p.hold == e.hold;
+  const bool unchanged =
+      p.text == e.order_text && p.size == e.values && p.anchor == e.anchor && p.hold == e.hold;
   if (!unchanged || e.stale) {
     drop_local_opening_order(e);
     e.error = "Stand oder Auftrag geändert. Lokale Antwort verworfen.";
@@ -416,12 +447,13 @@ void poll_opening_orders(OpeningEdit& e, app::EditorState& editor, const konto::
     e.error = got->error().text;
   } else {
     editor.local_model = (*got)->service;
-    if (auto accepted = accept_opening_order(e, std::move((*got)->order)); !accepted) e.error = accepted.error().text;
+    if (auto accepted = accept_opening_order(e, std::move((*got)->order)); !accepted)
+      e.error = accepted.error().text;
   }
 }
 
 grundlage::Result<lokal::AccountOrder> prepare_account_opening_order(const OpeningEdit& e,
-                                                                    const app::EditorState& editor) {
+                                                                     const app::EditorState& editor) {
   if (!e.order_mode || e.dictation || e.entry_active || e.pending_local || e.proposal ||
       !opening_still_current(e, editor))
     return fail("Einen aktuellen freien Auftrag verwenden.");
@@ -430,8 +462,12 @@ grundlage::Result<lokal::AccountOrder> prepare_account_opening_order(const Openi
   const json::Object shown{{"size", json::to_value(e.values)},
                            {"station", json::to_value(e.anchor)},
                            {"hold", json::to_value(e.hold)}};
-  const json::Array context{json::Value(c.uid),          json::Value(c.revision), json::Value(c.epoch),
-                            json::Value(c.stable),       json::Value(c.floor),    json::Value(std::uint64_t{c.original.id}),
+  const json::Array context{json::Value(c.uid),
+                            json::Value(c.revision),
+                            json::Value(c.epoch),
+                            json::Value(c.stable),
+                            json::Value(c.floor),
+                            json::Value(std::uint64_t{c.original.id}),
                             json::Value(shown)};
   auto request = request_opening_positions(e.order_text, "auswahl");
   if (!request) return std::unexpected(request.error());
@@ -457,7 +493,8 @@ grundlage::Result<void> send_opening_release(OpeningEdit& e, const app::EditorSt
                                              const konto::AccountState& account) {
   auto order = prepare_account_opening_order(e, editor);
   if (!order) return std::unexpected(order.error());
-  return konto::confirm_release(e.release, account, *order, [] { plattform::fenster::wake_from_any_thread(); });
+  return konto::confirm_release(
+      e.release, account, *order, [] { plattform::fenster::wake_from_any_thread(); });
 }
 
 void end_opening_release(OpeningEdit& e) {

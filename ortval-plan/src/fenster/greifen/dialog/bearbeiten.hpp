@@ -11,11 +11,11 @@
 
 #include "Grundlage/jobs/channel.hpp"
 #include "Grundlage/messages/message.hpp"
-#include "ortval-plan/src/zustand/app/zustand/state_fwd.hpp"
+#include "ortval-plan/src/dienste/konto/auftrag/massauftrag.hpp"
 #include "ortval-plan/src/modell/greifen/ansicht.hpp"
 #include "ortval-plan/src/modell/greifen/modell.hpp"
 #include "ortval-plan/src/modell/greifen/pruefung.hpp"
-#include "ortval-plan/src/dienste/konto/auftrag/massauftrag.hpp"
+#include "ortval-plan/src/zustand/app/zustand/state_fwd.hpp"
 
 namespace ortval::greifen {
 
@@ -63,7 +63,8 @@ double measure_value(const Size& size, Anchor anchor, MeasureKind kind);
 void select_opening(app::EditorState& editor, std::uint32_t opening_id);
 grundlage::Result<OpeningEdit> open_opening_edit(const app::EditorState& editor, std::uint32_t opening_id);
 // Discard question: closes; switch question or direct switch: opens `opening_id` in place of the edit.
-void switch_opening_edit(OpeningEdit& edit, app::EditorState& editor, EditMode mode, std::uint32_t opening_id);
+void switch_opening_edit(OpeningEdit& edit, app::EditorState& editor, EditMode mode,
+                         std::uint32_t opening_id);
 // The chooser: switches at once when nothing is pending, else asks.
 void choose_opening(OpeningEdit& edit, app::EditorState& editor, std::uint32_t opening_id);
 
@@ -88,8 +89,8 @@ void request_close_opening_edit(OpeningEdit& edit);
 bool opening_still_current(const OpeningEdit& edit, const app::EditorState& editor);
 
 // The local order's worker: asks the model, hands the result to the slot and wakes the window.
-void local_opening_order_thread(lokal::SharedLocalModelService service, std::string text, Size size, Anchor anchor,
-                                Hold hold, grundlage::CancelFlag cancel,
+void local_opening_order_thread(lokal::SharedLocalModelService service, std::string text, Size size,
+                                Anchor anchor, Hold hold, grundlage::CancelFlag cancel,
                                 grundlage::OneShot<OpeningModelResult>::Sender sender);
 // "Lokale KI beauftragen": the free order of the order mode on a worker of its own.
 grundlage::Result<void> start_local_opening_order(OpeningEdit& edit, const app::EditorState& editor);
@@ -98,12 +99,13 @@ grundlage::Result<void> start_local_opening_order(OpeningEdit& edit, const app::
 // mirrors the editor's slot. Each poll appends a recognised text to the order text.
 bool start_opening_dictation(OpeningEdit& edit, app::EditorState& editor);
 void take_opening_dictation(OpeningEdit& edit, app::EditorState& editor);
-void poll_opening_orders(OpeningEdit& edit, app::EditorState& editor, const konto::AccountState* account = nullptr);
+void poll_opening_orders(OpeningEdit& edit, app::EditorState& editor,
+                         const konto::AccountState* account = nullptr);
 void drop_local_opening_order(OpeningEdit& edit);
 
 // The order for the outside account: the request of the current free order with the context it was made for.
 grundlage::Result<lokal::AccountOrder> prepare_account_opening_order(const OpeningEdit& edit,
-                                                                    const app::EditorState& editor);
+                                                                     const app::EditorState& editor);
 bool release_open(const OpeningEdit& edit);
 // "ChatGPT-Freigabe prüfen": opens the release of the current order for the account's chosen model.
 grundlage::Result<void> begin_opening_release(OpeningEdit& edit, const app::EditorState& editor,

@@ -4,11 +4,11 @@
 
 #include <algorithm>
 
-#include "ortval-plan/src/modell/greifen/auftrag.hpp"
-#include "ortval-plan/src/modell/greifen/lage.hpp"
 #include "ortval-plan/src/fenster/greifen/dialog/ansicht.hpp"
 #include "ortval-plan/src/fenster/greifen/dialog/pruefen.hpp"
 #include "ortval-plan/src/fenster/greifen/dialog/seite.hpp"
+#include "ortval-plan/src/modell/greifen/auftrag.hpp"
+#include "ortval-plan/src/modell/greifen/lage.hpp"
 #include "ortval-plan/src/zustand/app/zustand/state.hpp"
 
 namespace ortval::greifen {
@@ -22,15 +22,21 @@ const ImU32 separator_line = IM_COL32(216, 225, 233, 255);
 
 ImVec4 colour(Tone t) {
   switch (t) {
-    case Tone::accent: return accent;
-    case Tone::muted: return muted;
-    case Tone::red: return red;
-    case Tone::ink: break;
+    case Tone::accent:
+      return accent;
+    case Tone::muted:
+      return muted;
+    case Tone::red:
+      return red;
+    case Tone::ink:
+      break;
   }
   return ink;
 }
 
-bool is_door(const OpeningEdit& e) { return e.context.original.kind == gebaeude::Kind::door; }
+bool is_door(const OpeningEdit& e) {
+  return e.context.original.kind == gebaeude::Kind::door;
+}
 
 void keep(OpeningEdit& e, const grundlage::Result<void>& r) {
   if (!r) e.error = r.error().text;
@@ -48,14 +54,18 @@ void align_right(float content, float width) {
   ImGui::SameLine(std::max(content - width, ImGui::GetCursorPosX()));
 }
 
-bool running(const OpeningEdit& e) { return release_open(e) || e.dictation || e.pending_local.has_value(); }
+bool running(const OpeningEdit& e) {
+  return release_open(e) || e.dictation || e.pending_local.has_value();
+}
 
 }  // namespace
 
 void proposal_switch_row(OpeningEdit& e, const std::string& hint) {
-  if (ImGui::RadioButton("Vorschlag", !e.show_before) && e.show_before) e.show_before = false, e.panel_shown = false;
+  if (ImGui::RadioButton("Vorschlag", !e.show_before) && e.show_before)
+    e.show_before = false, e.panel_shown = false;
   ImGui::SameLine();
-  if (ImGui::RadioButton("Bisher", e.show_before) && !e.show_before) e.show_before = true, e.panel_shown = false;
+  if (ImGui::RadioButton("Bisher", e.show_before) && !e.show_before)
+    e.show_before = true, e.panel_shown = false;
   if (hint.empty()) return;
   ImGui::SameLine();
   ImGui::SetWindowFontScale(13.f / ImGui::GetFont()->FontSize);
@@ -63,17 +73,21 @@ void proposal_switch_row(OpeningEdit& e, const std::string& hint) {
   ImGui::SetWindowFontScale(1.f);
 }
 
-bool workflow_button(float width, const char* caption, bool enabled) { return button(caption, width, enabled); }
+bool workflow_button(float width, const char* caption, bool enabled) {
+  return button(caption, width, enabled);
+}
 
 void order_check_button(int mode, bool enabled, OpeningEdit& e, app::EditorState&) {
-  if (!workflow_button(186, mode == 1 ? "In den Entwurf" : "Auftrag prüfen", enabled && !e.show_before)) return;
+  if (!workflow_button(186, mode == 1 ? "In den Entwurf" : "Auftrag prüfen", enabled && !e.show_before))
+    return;
   e.error.clear();
   keep(e, mode == 1 ? take_proposal_into_draft(e) : check_order_directly(e));
 }
 
 const char* grip_gesture_hint(ViewMode mode) {
-  return mode == ViewMode::three_d ? "Punkt ziehen oder Zahl anklicken · Ziehen dreht die Ansicht · Umschalt verschiebt"
-                                   : "Punkt ziehen oder Zahl anklicken · Mausrad zum Zoomen · Doppelklick zum Einpassen";
+  return mode == ViewMode::three_d
+             ? "Punkt ziehen oder Zahl anklicken · Ziehen dreht die Ansicht · Umschalt verschiebt"
+             : "Punkt ziehen oder Zahl anklicken · Mausrad zum Zoomen · Doppelklick zum Einpassen";
 }
 
 dialog_frames::OpeningTitleState opening_title_state(const OpeningEdit& e, bool compact) {
@@ -154,11 +168,21 @@ void opening_dialog_result_row(OpeningEdit& e, const std::string& title) {
 namespace {
 
 void grip_area(OpeningEdit& e, const app::EditorState& editor, float width, float height) {
-  const bool interactive = e.mode == EditMode::normal && !e.order_mode && !e.check && !e.stale && !e.entry_active;
+  const bool interactive =
+      e.mode == EditMode::normal && !e.order_mode && !e.check && !e.stale && !e.entry_active;
   const ShownMeasures shown = shown_measures(e);
   ImGui::BeginChild("##griffe", ImVec2(width, height));
-  const GripViewResult r = draw_grip_view(e.view, e.context, editor.items, editor.model, shown.size, shown.anchor,
-                                          shown.hold, static_cast<std::uint8_t>(e.active), interactive, width, height);
+  const GripViewResult r = draw_grip_view(e.view,
+                                          e.context,
+                                          editor.items,
+                                          editor.model,
+                                          shown.size,
+                                          shown.anchor,
+                                          shown.hold,
+                                          static_cast<std::uint8_t>(e.active),
+                                          interactive,
+                                          width,
+                                          height);
   if (r.kind != no_label) e.active = static_cast<MeasureKind>(r.kind);
   if (r.changed && interactive) {
     e.values = r.size;
@@ -169,10 +193,14 @@ void grip_area(OpeningEdit& e, const app::EditorState& editor, float width, floa
 
 const char* measure_caption(const OpeningEdit& e) {
   switch (e.active) {
-    case MeasureKind::width: return "Breite";
-    case MeasureKind::position: return position_caption(e.anchor);
-    case MeasureKind::sill: return sill_caption(is_door(e));
-    case MeasureKind::head: return "Oberkante";
+    case MeasureKind::width:
+      return "Breite";
+    case MeasureKind::position:
+      return position_caption(e.anchor);
+    case MeasureKind::sill:
+      return sill_caption(is_door(e));
+    case MeasureKind::head:
+      return "Oberkante";
   }
   return "";
 }
@@ -190,7 +218,8 @@ void entry_field(OpeningEdit& e, const OpeningDialogLayout& l) {
   const std::size_t n = std::min(e.entry_text.size(), sizeof buf - 1);
   std::copy_n(e.entry_text.data(), n, buf);
   buf[n] = 0;
-  const std::string id = "##mass-" + std::to_string(e.context.original.id) + "-" + std::to_string(int(e.active));
+  const std::string id =
+      "##mass-" + std::to_string(e.context.original.id) + "-" + std::to_string(int(e.active));
   const bool enter = ImGui::InputText(id.c_str(), buf, sizeof buf, ImGuiInputTextFlags_EnterReturnsTrue);
   if (e.entry_text != buf) {
     e.entry_text = buf;
@@ -249,13 +278,15 @@ void bottom_bar(OpeningEdit& e, app::EditorState& editor, const OpeningDialogLay
   ImGui::SameLine();
   if (button("Maß eingeben", 130, valid)) start_measure_entry(e, e.active, true);
   align_right(l.width, 166);
-  const bool ready = valid && !check_opening_fits(e.context, e.values) && !measures_unchanged(e.values, e.context.prior);
+  const bool ready =
+      valid && !check_opening_fits(e.context, e.values) && !measures_unchanged(e.values, e.context.prior);
   if (button("Maße prüfen", 166, ready)) keep(e, check_opening_edit(e, editor));
 }
 
 }  // namespace
 
-OpeningDialogLayout opening_dialog_layout(float available_width, float available_height, bool check_or_proposal) {
+OpeningDialogLayout opening_dialog_layout(float available_width, float available_height,
+                                          bool check_or_proposal) {
   OpeningDialogLayout l;
   l.width = std::clamp(available_width - 60, 551.f, 1510.f);
   l.compact = l.width < kOpeningDialogWide;
@@ -267,17 +298,22 @@ OpeningDialogLayout opening_dialog_layout(float available_width, float available
 }
 
 ToneText opening_status_line(const OpeningEdit& e) {
-  if (e.mode != EditMode::normal) return {"Aktuelle Eingaben verwerfen? Das Haus bleibt unverändert.", Tone::red};
+  if (e.mode != EditMode::normal)
+    return {"Aktuelle Eingaben verwerfen? Das Haus bleibt unverändert.", Tone::red};
   if (e.stale) return {"Modell oder Auswahl geändert. Öffnung erneut aufrufen.", Tone::red};
   if (!e.error.empty()) return {e.error, Tone::red};
   if (auto message = check_opening_fits(e.context, e.values)) return {*message, Tone::red};
-  if (e.check) return {"Maße und Wandvolumen prüfen. Strg+Z nimmt die Änderung gemeinsam zurück.", Tone::accent};
-  if (e.proposal) return {"Der Auftrag ist ein Vorschlag. Im Entwurf kannst du alle Werte korrigieren.", Tone::accent};
+  if (e.check)
+    return {"Maße und Wandvolumen prüfen. Strg+Z nimmt die Änderung gemeinsam zurück.", Tone::accent};
+  if (e.proposal)
+    return {"Der Auftrag ist ein Vorschlag. Im Entwurf kannst du alle Werte korrigieren.", Tone::accent};
   if (!e.info.empty()) return {e.info, Tone::accent};
-  if (e.entry_active) return {"Einheit optional · ohne Einheit in mm · Eingabetaste zum Einsetzen", Tone::muted};
+  if (e.entry_active)
+    return {"Einheit optional · ohne Einheit in mm · Eingabetaste zum Einsetzen", Tone::muted};
   if (release_open(e)) return {"Nur nach einmaliger Freigabe über ChatGPT senden.", Tone::muted};
   if (e.order_mode)
-    return {"Ziel, Breite, Lage und Höhen prüfen. Im Plan ändert sich erst nach der Freigabe etwas.", Tone::muted};
+    return {"Ziel, Breite, Lage und Höhen prüfen. Im Plan ändert sich erst nach der Freigabe etwas.",
+            Tone::muted};
   return {grip_gesture_hint(e.view.mode), Tone::muted};
 }
 
@@ -318,8 +354,9 @@ void start_opening_order(app::EditorState& editor, const std::string& order_text
     return i.kind == gebaeude::Kind::door || i.kind == gebaeude::Kind::window;
   };
   const gebaeude::Items& items = editor.items;
-  auto target = std::find_if(items.begin(), items.end(),
-                             [&](const gebaeude::Item& i) { return i.id == editor.selection.item && is_opening(i); });
+  auto target = std::find_if(items.begin(), items.end(), [&](const gebaeude::Item& i) {
+    return i.id == editor.selection.item && is_opening(i);
+  });
   const bool selected = target != items.end();
   if (!selected) target = std::find_if(items.begin(), items.end(), is_opening);
   if (target == items.end()) {
@@ -383,8 +420,10 @@ void show_opening_window_frame(app::EditorState& editor, const konto::AccountSta
     ImGui::Dummy(ImVec2(0, 6));
     const ToneText status = opening_status_line(e);
     ImGui::PushStyleColor(ImGuiCol_Text, colour(status.tone));
-    ImGui::PushClipRect(ImGui::GetCursorScreenPos(),
-                        ImVec2(ImGui::GetCursorScreenPos().x + l.width - 5, ImGui::GetCursorScreenPos().y + 18), true);
+    ImGui::PushClipRect(
+        ImGui::GetCursorScreenPos(),
+        ImVec2(ImGui::GetCursorScreenPos().x + l.width - 5, ImGui::GetCursorScreenPos().y + 18),
+        true);
     ImGui::TextUnformatted(status.text.c_str());
     ImGui::PopClipRect();
     ImGui::PopStyleColor();
@@ -393,7 +432,8 @@ void show_opening_window_frame(app::EditorState& editor, const konto::AccountSta
     const ImVec2 at = ImGui::GetWindowPos(), size = ImGui::GetWindowSize();
     const bool backdrop = ImGui::IsMouseClicked(0) && !list_open &&
                           !ImGui::IsMouseHoveringRect(at, ImVec2(at.x + size.x, at.y + size.y), false);
-    const bool escape = !ImGui::GetIO().WantTextInput && ImGui::IsKeyPressed(ImGui::GetKeyIndex(ImGuiKey_Escape), false);
+    const bool escape =
+        !ImGui::GetIO().WantTextInput && ImGui::IsKeyPressed(ImGui::GetKeyIndex(ImGuiKey_Escape), false);
     if (!e.close_requested && (escape || backdrop)) step_back_opening_dialog(e, editor);
     if (e.close_requested) ImGui::CloseCurrentPopup();
     ImGui::EndPopup();

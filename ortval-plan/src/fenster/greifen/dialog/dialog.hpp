@@ -17,7 +17,8 @@ struct OpeningDialogLayout {
   bool compact{};
   float panel{}, view{};  // the wide layout's side panel and grip view
 };
-OpeningDialogLayout opening_dialog_layout(float available_width, float available_height, bool check_or_proposal);
+OpeningDialogLayout opening_dialog_layout(float available_width, float available_height,
+                                          bool check_or_proposal);
 
 // The content width from which the dialog stands in two columns.
 inline constexpr float kOpeningDialogWide = 916;

@@ -3,14 +3,14 @@
 #include <algorithm>
 #include <cmath>
 
-#include "ortval-plan/src/zustand/app/commit.hpp"
-#include "ortval-plan/src/zustand/ebenen/oeffnung/context.hpp"
+#include "ortval-plan/src/fenster/studio/auswahl/auswahl.hpp"
 #include "ortval-plan/src/modell/greifen/auftrag.hpp"
 #include "ortval-plan/src/modell/greifen/lage.hpp"
 #include "ortval-plan/src/modell/kern/items.hpp"
-#include "ortval-plan/src/fenster/studio/auswahl/auswahl.hpp"
-#include "ortval-plan/src/zustand/umformen/typ.hpp"
+#include "ortval-plan/src/zustand/app/commit.hpp"
 #include "ortval-plan/src/zustand/app/zustand/state.hpp"
+#include "ortval-plan/src/zustand/ebenen/oeffnung/context.hpp"
+#include "ortval-plan/src/zustand/umformen/typ.hpp"
 
 namespace ortval::greifen {
 namespace {
@@ -29,8 +29,8 @@ const Item* find(const gebaeude::Items& items, std::uint32_t id) {
 // Every stored field, numbers compared as stored values (a NaN never equals).
 bool same_item(const Item& a, const Item& b) {
   return a.id == b.id && a.a.x == b.a.x && a.a.y == b.a.y && a.b.x == b.b.x && a.b.y == b.b.y &&
-         a.thick == b.thick && a.height == b.height && a.sill == b.sill && a.host == b.host && a.kind == b.kind &&
-         a.back_swing == b.back_swing;
+         a.thick == b.thick && a.height == b.height && a.sill == b.sill && a.host == b.host &&
+         a.kind == b.kind && a.back_swing == b.back_swing;
 }
 
 bool same_size(const Size& a, const Size& b) {
@@ -40,8 +40,9 @@ bool same_size(const Size& a, const Size& b) {
 }  // namespace
 
 grundlage::Result<void> check_no_pending_change(const app::EditorState& e) {
-  const bool busy = e.open_proposal || e.canvas_edit_running || e.storeys_edit_open || e.pending_storey_inputs ||
-                    e.group_move.pending || e.plan_interaction.offset.state != app::OffsetInput::State::closed ||
+  const bool busy = e.open_proposal || e.canvas_edit_running || e.storeys_edit_open ||
+                    e.pending_storey_inputs || e.group_move.pending ||
+                    e.plan_interaction.offset.state != app::OffsetInput::State::closed ||
                     e.plan_interaction.window.has_value();
   bool copy_stale = false;
   if (e.selection.copy) {
@@ -52,7 +53,8 @@ grundlage::Result<void> check_no_pending_change(const app::EditorState& e) {
   return {};
 }
 
-grundlage::Result<WallContext> build_opening_context(const app::EditorState& editor, std::uint32_t opening_id) {
+grundlage::Result<WallContext> build_opening_context(const app::EditorState& editor,
+                                                     std::uint32_t opening_id) {
   auto found = ebenen::collect_opening_context(editor, opening_id);
   if (!found) return std::unexpected(found.error());
   const ebenen::OpeningContext& c = *found;
@@ -78,8 +80,8 @@ grundlage::Result<WallContext> build_opening_context(const app::EditorState& edi
   return w;
 }
 
-grundlage::Result<std::vector<LayerRow>> wall_layer_rows(const app::EditorState& editor, const WallContext& context,
-                                                         const Item& opening) {
+grundlage::Result<std::vector<LayerRow>> wall_layer_rows(const app::EditorState& editor,
+                                                         const WallContext& context, const Item& opening) {
   ebenen::OpeningContext c;
   c.wall = context.wall;
   c.other_openings = context.neighbours;
@@ -94,16 +96,17 @@ bool wall_context_equal(const WallContext& a, const WallContext& b) {
   auto items_equal = [](const gebaeude::Items& x, const gebaeude::Items& y) {
     return x.size() == y.size() && std::equal(x.begin(), x.end(), y.begin(), same_item);
   };
-  return same_item(a.original, b.original) && same_item(a.wall, b.wall) && a.floor == b.floor && a.label == b.label &&
-         a.z == b.z && a.stable == b.stable && same_size(a.prior, b.prior) && a.length == b.length &&
-         a.axis.x == b.axis.x && a.axis.y == b.axis.y && a.normal.x == b.normal.x && a.normal.y == b.normal.y &&
-         a.reverse == b.reverse && items_equal(a.neighbours, b.neighbours) && a.gap == b.gap &&
-         a.recess == b.recess && a.frame == b.frame && a.uid == b.uid && a.revision == b.revision &&
-         a.epoch == b.epoch;
+  return same_item(a.original, b.original) && same_item(a.wall, b.wall) && a.floor == b.floor &&
+         a.label == b.label && a.z == b.z && a.stable == b.stable && same_size(a.prior, b.prior) &&
+         a.length == b.length && a.axis.x == b.axis.x && a.axis.y == b.axis.y && a.normal.x == b.normal.x &&
+         a.normal.y == b.normal.y && a.reverse == b.reverse && items_equal(a.neighbours, b.neighbours) &&
+         a.gap == b.gap && a.recess == b.recess && a.frame == b.frame && a.uid == b.uid &&
+         a.revision == b.revision && a.epoch == b.epoch;
 }
 
 bool layer_rows_equal(const std::vector<LayerRow>& a, const std::vector<LayerRow>& b) {
-  return a.size() == b.size() && std::equal(a.begin(), a.end(), b.begin(), [](const LayerRow& x, const LayerRow& y) {
+  return a.size() == b.size() &&
+         std::equal(a.begin(), a.end(), b.begin(), [](const LayerRow& x, const LayerRow& y) {
            return x.thickness_mm == y.thickness_mm && x.volume == y.volume && x.confirmed == y.confirmed &&
                   x.edge_band == y.edge_band && x.material == y.material;
          });
@@ -118,7 +121,8 @@ WallContext copy_wall_context(const WallContext& context) {
   return context;
 }
 
-grundlage::Result<gebaeude::Items> build_changed_item_list(const app::EditorState& editor, const WallContext& context,
+grundlage::Result<gebaeude::Items> build_changed_item_list(const app::EditorState& editor,
+                                                           const WallContext& context,
                                                            const OpeningChange& change) {
   gebaeude::Items items = editor.items;
   auto at = std::find_if(items.begin(), items.end(), [&](const Item& i) { return i.id == change.item.id; });
@@ -127,14 +131,16 @@ grundlage::Result<gebaeude::Items> build_changed_item_list(const app::EditorStat
   if (auto ok = kern::check_storey_items(items); !ok) return std::unexpected(ok.error());
   auto validated = app::validate_object_list(editor, items);
   if (!validated) return std::unexpected(validated.error());
-  if (validated->size() != items.size() || !std::equal(items.begin(), items.end(), validated->begin(), same_item))
+  if (validated->size() != items.size() ||
+      !std::equal(items.begin(), items.end(), validated->begin(), same_item))
     return fail("Weitere Bindungen an Wand #" + std::to_string(context.wall.id) +
                 " würden sich verändern. Die Maßbezüge zuerst klären.");
   return items;
 }
 
-grundlage::Result<OpeningCheck> compute_opening_check(const app::EditorState& editor, const WallContext& context,
-                                                      const Size& size, Anchor anchor, Hold hold,
+grundlage::Result<OpeningCheck> compute_opening_check(const app::EditorState& editor,
+                                                      const WallContext& context, const Size& size,
+                                                      Anchor anchor, Hold hold,
                                                       const std::optional<OpeningOrder>& taken) {
   const std::uint32_t id = context.original.id;
   if (editor.selection.item != id || !check_no_pending_change(editor) ||
@@ -152,7 +158,8 @@ grundlage::Result<OpeningCheck> compute_opening_check(const app::EditorState& ed
   if (auto message = check_opening_fits(context, size)) return fail(*message);
 
   Item item = context.original;
-  if (std::abs(size.width - context.prior.width) > 1e-11 || std::abs(size.left - context.prior.left) > 1e-11) {
+  if (std::abs(size.width - context.prior.width) > 1e-11 ||
+      std::abs(size.left - context.prior.left) > 1e-11) {
     const gebaeude::Pt s = context.wall.a, d = context.axis;
     gebaeude::Pt p{s.x + d.x * size.left, s.y + d.y * size.left};
     gebaeude::Pt q{s.x + d.x * (size.left + size.width), s.y + d.y * (size.left + size.width)};
@@ -195,7 +202,8 @@ grundlage::Result<OpeningCheck> compute_opening_check(const app::EditorState& ed
 
 grundlage::Result<void> recheck_and_commit_opening(const OpeningCheck& stored, app::EditorState& editor,
                                                    const Size& current) {
-  auto again = compute_opening_check(editor, stored.basis, current, stored.station, stored.hold, stored.order);
+  auto again =
+      compute_opening_check(editor, stored.basis, current, stored.station, stored.hold, stored.order);
   if (!again) return std::unexpected(again.error());
   const OpeningChange& a = again->change;
   const OpeningChange& b = stored.change;

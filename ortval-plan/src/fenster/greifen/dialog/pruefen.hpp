@@ -6,8 +6,8 @@
 #include <vector>
 
 #include "Grundlage/messages/message.hpp"
-#include "ortval-plan/src/zustand/app/zustand/state_fwd.hpp"
 #include "ortval-plan/src/modell/greifen/pruefung.hpp"
+#include "ortval-plan/src/zustand/app/zustand/state_fwd.hpp"
 
 namespace ortval::greifen {
 
@@ -15,15 +15,19 @@ namespace ortval::greifen {
 grundlage::Result<void> check_no_pending_change(const app::EditorState& editor);
 
 // The opening's wall as the tools read it, from the active storey's list, the build-ups and the stamps.
-grundlage::Result<WallContext> build_opening_context(const app::EditorState& editor, std::uint32_t opening_id);
+grundlage::Result<WallContext> build_opening_context(const app::EditorState& editor,
+                                                     std::uint32_t opening_id);
 // The host wall's layer rows with the context's other openings and `opening`.
-grundlage::Result<std::vector<LayerRow>> wall_layer_rows(const app::EditorState& editor, const WallContext& context,
+grundlage::Result<std::vector<LayerRow>> wall_layer_rows(const app::EditorState& editor,
+                                                         const WallContext& context,
                                                          const gebaeude::Item& opening);
 
-grundlage::Result<OpeningCheck> compute_opening_check(const app::EditorState& editor, const WallContext& context,
-                                                      const Size& size, Anchor anchor, Hold hold,
+grundlage::Result<OpeningCheck> compute_opening_check(const app::EditorState& editor,
+                                                      const WallContext& context, const Size& size,
+                                                      Anchor anchor, Hold hold,
                                                       const std::optional<OpeningOrder>& taken);
-grundlage::Result<gebaeude::Items> build_changed_item_list(const app::EditorState& editor, const WallContext& context,
+grundlage::Result<gebaeude::Items> build_changed_item_list(const app::EditorState& editor,
+                                                           const WallContext& context,
                                                            const OpeningChange& change);
 // Installs the change as one journal step and selects the opening.
 grundlage::Result<void> recheck_and_commit_opening(const OpeningCheck& stored, app::EditorState& editor,

@@ -5,8 +5,8 @@
 #include <string>
 #include <vector>
 
-#include "ortval-plan/src/zustand/app/zustand/state_fwd.hpp"
 #include "ortval-plan/src/fenster/greifen/dialog/bearbeiten.hpp"
+#include "ortval-plan/src/zustand/app/zustand/state_fwd.hpp"
 
 namespace ortval::greifen {
 
@@ -16,7 +16,7 @@ struct PanelRow {
   friend bool operator==(const PanelRow&, const PanelRow&) = default;
 };
 
-const char* sill_caption(bool door);      // "Schwelle" / "Brüstung"
+const char* sill_caption(bool door);          // "Schwelle" / "Brüstung"
 const char* position_caption(Anchor anchor);  // "Anfang ab A" …
 // "old → new" in accent when the two differ by more than 1e-8 m, else "old · bleibt" in ink.
 PanelRow measure_change_row(const std::string& label, double before, double after);

@@ -5,20 +5,20 @@
 #include <algorithm>
 #include <memory>
 
-#include "ortval-plan/src/zustand/app/commit.hpp"
-#include "ortval-plan/src/modell/ebenen/schichten/folgen/consequences.hpp"
-#include "ortval-plan/src/modell/gebaeude/modell/model.hpp"
 #include "ortval-plan/src/daten/gliederung/rules.hpp"
+#include "ortval-plan/src/daten/identitaet/identity.hpp"
 #include "ortval-plan/src/fenster/gliederung/dialog/dialog.hpp"
 #include "ortval-plan/src/fenster/greifen/dialog/dialog.hpp"
-#include "ortval-plan/src/daten/identitaet/identity.hpp"
 #include "ortval-plan/src/fenster/inspektor/duplicate.hpp"
 #include "ortval-plan/src/fenster/inspektor/parameters.hpp"
 #include "ortval-plan/src/fenster/studio/auswahl/auswahl.hpp"
-#include "ortval-plan/src/zustand/umformen/typ.hpp"
 #include "ortval-plan/src/fenster/umformen/dialog/fenster.hpp"
+#include "ortval-plan/src/modell/ebenen/schichten/folgen/consequences.hpp"
+#include "ortval-plan/src/modell/gebaeude/modell/model.hpp"
 #include "ortval-plan/src/modell/umformen/folge/folge.hpp"
+#include "ortval-plan/src/zustand/app/commit.hpp"
 #include "ortval-plan/src/zustand/app/zustand/state.hpp"
+#include "ortval-plan/src/zustand/umformen/typ.hpp"
 
 namespace ortval::inspektor {
 namespace {
@@ -36,7 +36,9 @@ const Item* find_item(const Items& items, std::uint32_t id) {
   return it == items.end() ? nullptr : &*it;
 }
 
-bool is_opening(Kind k) { return k == Kind::door || k == Kind::window; }
+bool is_opening(Kind k) {
+  return k == Kind::door || k == Kind::window;
+}
 
 // The list the inspector edits: the proposal's items in proposal mode, else the storey's. None when the
 // mode has nothing to inspect: no proposal, the plan before it shown, or an item it leaves unchanged.
@@ -78,7 +80,9 @@ void open_structure_window(EditorState& s) {
 
 }  // namespace
 
-void install_inspector_starters(const InspectorStarters& installed) { starters() = installed; }
+void install_inspector_starters(const InspectorStarters& installed) {
+  starters() = installed;
+}
 
 std::string change_consequences_label(const EditorState& s, std::uint32_t id) {
   // A fresh memo: the label is asked for only while the button shows.
@@ -103,8 +107,8 @@ std::optional<std::string> structure_label(const app::Model& model, const Items&
 
 bool apply_plan_ops(EditorState& s, const std::vector<kern::Op>& ops) {
   if (s.open_proposal) return false;
-  auto changed = umformen::update_dependent_geometry(s.items, ops, s.keep_wall_joints,
-                                                     gebaeude::highest_item_id(s.model.house, s.items));
+  auto changed = umformen::update_dependent_geometry(
+      s.items, ops, s.keep_wall_joints, gebaeude::highest_item_id(s.model.house, s.items));
   if (!changed) {
     app::show_status_notice(s, changed.error().text, warning);
     return false;
@@ -123,8 +127,8 @@ bool adjust_proposal_item(EditorState& s) {
   const Item* mine = find_item(p.items, copy.id);
   if (!mine || *mine == copy) return false;
   if (const Item* before = find_item(s.items, copy.id); before && *before == *mine) return false;
-  auto changed = umformen::update_dependent_geometry(p.items, {kern::SetOp{copy}}, s.keep_wall_joints,
-                                                     gebaeude::highest_item_id(s.model.house, s.items));
+  auto changed = umformen::update_dependent_geometry(
+      p.items, {kern::SetOp{copy}}, s.keep_wall_joints, gebaeude::highest_item_id(s.model.house, s.items));
   if (!changed) {
     app::show_status_notice(s, changed.error().text, warning);
     return false;
@@ -168,14 +172,16 @@ InspectorContent inspector_content(const EditorState& s, bool proposal_mode) {
   if (!proposal_mode) c.structure = structure_label(s.model, s.items, copy.id);
   c.type_line = umformen::item_type_label(s.model.types, copy.id);
   c.changed = !(copy == *found);
-  c.openings = std::size_t(std::count_if(list->begin(), list->end(), [&](const Item& i) { return i.host == copy.id; }));
+  c.openings = std::size_t(
+      std::count_if(list->begin(), list->end(), [&](const Item& i) { return i.host == copy.id; }));
   if (proposal_mode) {
     c.proposal_note = true;
     return c;
   }
   c.opening_order = !c.changed && is_opening(copy.kind);
   c.evidence_sources = !c.changed && has_sources(copy.kind) && starters().open_evidence_sources;
-  if (!c.changed && (copy.kind == Kind::wall || is_opening(copy.kind)) && starters().start_change_consequences)
+  if (!c.changed && (copy.kind == Kind::wall || is_opening(copy.kind)) &&
+      starters().start_change_consequences)
     c.consequences = change_consequences_label(s, copy.id);
   c.transform_order = !c.changed;
   c.carry_box = copy.kind == Kind::wall;
@@ -190,14 +196,18 @@ void carry_out_inspector_action(EditorState& s, InspectorAction action, bool pro
   if (!found) return;
   const Item copy = *s.inspected.item;
   switch (action) {
-    case InspectorAction::reset: s.inspected.item = *found; break;
+    case InspectorAction::reset:
+      s.inspected.item = *found;
+      break;
     case InspectorAction::apply: {
       if (proposal_mode) {
         adjust_proposal_item(s);
         break;
       }
       if (s.open_proposal) break;
-      auto changed = umformen::update_dependent_geometry(s.items, {kern::SetOp{copy}}, s.keep_wall_joints,
+      auto changed = umformen::update_dependent_geometry(s.items,
+                                                         {kern::SetOp{copy}},
+                                                         s.keep_wall_joints,
                                                          gebaeude::highest_item_id(s.model.house, s.items));
       if (!changed) return app::show_status_notice(s, changed.error().text, warning);
       if (auto ok = app::apply_checked_change(s, std::move(*changed)); !ok)
@@ -230,7 +240,8 @@ void carry_out_inspector_action(EditorState& s, InspectorAction action, bool pro
     case InspectorAction::structure_dialog:
       if (!proposal_mode) open_structure_window(s);
       break;
-    case InspectorAction::none: break;
+    case InspectorAction::none:
+      break;
   }
 }
 
@@ -280,8 +291,9 @@ void show_object_inspector(EditorState& s, bool proposal_mode) {
     if (action == InspectorAction::none && c.carry_box) {
       ImGui::Checkbox("Wandanschlüsse mitziehen", &s.keep_wall_joints);
       if (ImGui::IsItemHovered())
-        ImGui::SetTooltip("Beim Ändern einer Wand bleiben direkt angeschlossene Wände verbunden. Auch für "
-                          "KI-Vorschläge.");
+        ImGui::SetTooltip(
+            "Beim Ändern einer Wand bleiben direkt angeschlossene Wände verbunden. Auch für "
+            "KI-Vorschläge.");
     }
     if (action == InspectorAction::none) {
       ImGui::Dummy(ImVec2(0, 2));
@@ -298,8 +310,8 @@ void show_object_inspector(EditorState& s, bool proposal_mode) {
       if (c.openings) {
         ImGui::SetWindowFontScale(12 / ImGui::GetFont()->FontSize);
         ImGui::PushTextWrapPos(0);
-        ImGui::TextColored(muted, "Beim Löschen der Wand entfallen auch die zugehörigen Öffnungen (%zu).",
-                           c.openings);
+        ImGui::TextColored(
+            muted, "Beim Löschen der Wand entfallen auch die zugehörigen Öffnungen (%zu).", c.openings);
         ImGui::PopTextWrapPos();
         ImGui::SetWindowFontScale(1);
       }

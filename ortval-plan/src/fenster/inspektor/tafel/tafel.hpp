@@ -8,13 +8,14 @@
 #include <string>
 #include <vector>
 
-#include "ortval-plan/src/zustand/app/zustand/state_fwd.hpp"
 #include "ortval-plan/src/modell/kern/items.hpp"
+#include "ortval-plan/src/zustand/app/zustand/state_fwd.hpp"
 
 namespace ortval::inspektor {
 
 // The element's area in the project structure, by its reference or, for an opening, its host wall's.
-std::optional<std::string> structure_label(const app::Model& model, const app::Items& items, std::uint32_t id);
+std::optional<std::string> structure_label(const app::Model& model, const app::Items& items,
+                                           std::uint32_t id);
 
 // Applies the operations to the active storey through the edit path and the checked change, carrying
 // joined walls when "Wandanschlüsse mitziehen" is on; a refusal is posted as a warning. Nothing while a
@@ -34,20 +35,28 @@ struct InspectorContent {
   bool shown = false;
   std::string title;  // "Wand  ·  Nr. 7"
   std::optional<std::string> structure, type_line;
-  bool changed = false;          // the edit copy differs from its list item: the edit row is enabled
-  std::size_t openings = 0;      // items the list holds on this one
-  bool opening_order = false;    // "Am Bauteil ändern"
+  bool changed = false;           // the edit copy differs from its list item: the edit row is enabled
+  std::size_t openings = 0;       // items the list holds on this one
+  bool opening_order = false;     // "Am Bauteil ändern"
   bool evidence_sources = false;  // "Quellen am Bauteil"
   std::optional<std::string> consequences;  // the change-consequences button's label
-  bool transform_order = false;  // "Umformen"
-  bool carry_box = false;        // "Wandanschlüsse mitziehen"
-  bool proposal_note = false;    // "Anwenden ändert nur den Vorschlag."
-  bool item_row = false;         // "Duplizieren" and "Löschen"
+  bool transform_order = false;             // "Umformen"
+  bool carry_box = false;                   // "Wandanschlüsse mitziehen"
+  bool proposal_note = false;               // "Anwenden ändert nur den Vorschlag."
+  bool item_row = false;                    // "Duplizieren" and "Löschen"
 };
 InspectorContent inspector_content(const app::EditorState& state, bool proposal_mode);
 
 enum class InspectorAction : std::uint8_t {
-  none, reset, apply, remove, duplicate, opening_order, evidence_sources, change_consequences, transform_order,
+  none,
+  reset,
+  apply,
+  remove,
+  duplicate,
+  opening_order,
+  evidence_sources,
+  change_consequences,
+  transform_order,
   structure_dialog
 };
 

@@ -77,13 +77,15 @@ void show_control_legend(const CalibrationDialog& dialog) {
   if (const auto worst = control_deviation(dialog)) {
     ImGui::SameLine();
     pieces::coloured_text("max. " + grundlage::text::decimal_comma(*worst, 3) + " px", 12, pieces::kAccent);
-    if (ImGui::IsItemHovered(ImGuiHoveredFlags_AllowWhenDisabled)) ImGui::SetTooltip("%s", "Größte Kontrollabweichung dieses Fotos");
+    if (ImGui::IsItemHovered(ImGuiHoveredFlags_AllowWhenDisabled))
+      ImGui::SetTooltip("%s", "Größte Kontrollabweichung dieses Fotos");
   }
 }
 
 void show_photo_details(CalibrationDialog& dialog) {
   const CalibrationPhoto& p = dialog.photos[dialog.shown_photo];
-  pieces::coloured_text(std::to_string(p.photo.size[0]) + " × " + std::to_string(p.photo.size[1]) + " px", 12,
+  pieces::coloured_text(std::to_string(p.photo.size[0]) + " × " + std::to_string(p.photo.size[1]) + " px",
+                        12,
                         pieces::kSecondary);
   ImGui::SameLine();
   pieces::coloured_text("SHA-256 · " + p.photo.digest, 12, pieces::kSecondary);
@@ -109,33 +111,37 @@ void draw_illustration(float width, float height) {
       const float s = scale / (1 + 0.22f * tau * x);
       return ImVec2(c.x + s * (x + 0.23f * tau * y), c.y + s * (y - 0.34f * tau * x));
     };
-    const ImVec2 quad[4] = {map(-1.975f, -1.3825f), map(1.975f, -1.3825f), map(1.975f, 1.3825f),
-                            map(-1.975f, 1.3825f)};
+    const ImVec2 quad[4] = {
+        map(-1.975f, -1.3825f), map(1.975f, -1.3825f), map(1.975f, 1.3825f), map(-1.975f, 1.3825f)};
     dl->AddQuadFilled(quad[0], quad[1], quad[2], quad[3], kWhite);
     dl->AddQuad(quad[0], quad[1], quad[2], quad[3], kCardLine, 1);
     for (int k = 0; k < grid_marks; ++k)
-      dl->AddCircleFilled(map(((k % 8) - 3.5f) * 0.395f, ((k / 8) - 2.5f) * 0.395f), std::max(0.063f * g, 0.9f),
-                          kNavy);
+      dl->AddCircleFilled(
+          map(((k % 8) - 3.5f) * 0.395f, ((k / 8) - 2.5f) * 0.395f), std::max(0.063f * g, 0.9f), kNavy);
   }
   for (int side : {-1, 1}) {
-    const ImVec2 from(centre.x + side * 1.2f * g, hi.y - 1.2f * g), to(centre.x + side * 3.4f * g, hi.y - 1.2f * g);
+    const ImVec2 from(centre.x + side * 1.2f * g, hi.y - 1.2f * g),
+        to(centre.x + side * 3.4f * g, hi.y - 1.2f * g);
     dl->AddLine(from, to, kTeal, 1.7f);
     const float dir = side > 0 ? 3.14159265f : 0, head = 0.35f * g;
     for (float turn : {0.6283f, -0.6283f})
-      dl->AddLine(to, ImVec2(to.x + head * std::cos(dir + turn), to.y + head * std::sin(dir + turn)), kTeal, 1.7f);
+      dl->AddLine(
+          to, ImVec2(to.x + head * std::cos(dir + turn), to.y + head * std::sin(dir + turn)), kTeal, 1.7f);
   }
   ImGui::Dummy(ImVec2(width, height));
 }
 
 }  // namespace
 
-void show_calibration_image_view(CalibrationDialog& dialog, const CalibrationWindowHost& host, float pane_height) {
+void show_calibration_image_view(CalibrationDialog& dialog, const CalibrationWindowHost& host,
+                                 float pane_height) {
   if (dialog.photos.empty()) {
     draw_illustration(ImGui::GetContentRegionAvail().x, std::clamp(0.52f * pane_height, 115.f, 237.f));
     ImGui::Dummy(ImVec2(0, 6));
     pieces::heading("Ein Objektiv, verschiedene Blickwinkel", 14);
     pieces::add_hint_text(
-        "Messfeld flach auflegen. Mindestens fünf Fotos von vorn, von der Seite und schräg von oben aufnehmen. "
+        "Messfeld flach auflegen. Mindestens fünf Fotos von vorn, von der Seite und schräg von oben "
+        "aufnehmen. "
         "Auch die Bildränder nutzen.");
     pieces::add_hint_text("Zoom, Auflösung und Fokus beibehalten. Alle 48 Punkte mit weißem Rand aufnehmen.");
   } else {
@@ -199,7 +205,8 @@ void show_calibration_image_view(CalibrationDialog& dialog, const CalibrationWin
       }
       pieces::coloured_text("Ecke " + std::to_string(dialog.picks->size() + 1) +
                                 " von 4 · Zuerst über 8 Punkte, dann über 6, dann zurück.",
-                            13, pieces::kAccent);
+                            13,
+                            pieces::kAccent);
       if (ImGui::Button("Zuordnung abbrechen")) {
         end_corner_assignment(dialog);
       } else if (clicked) {

@@ -77,11 +77,14 @@ aufnahme::GrayImage render_view(const Pose& pose) {
 std::shared_ptr<const DisplayImage> display_of(const aufnahme::GrayImage& grey) {
   const auto [dw, dh] =
       aufnahme::fitted_size(grey.width, grey.height, aufnahme::display_width, aufnahme::display_height);
-  auto out = std::make_shared<DisplayImage>(DisplayImage{dw, dh, std::vector<std::uint8_t>(std::size_t(dw) * dh * 3)});
+  auto out = std::make_shared<DisplayImage>(
+      DisplayImage{dw, dh, std::vector<std::uint8_t>(std::size_t(dw) * dh * 3)});
   for (int y = 0; y < dh; ++y) {
-    const int y0 = int(std::int64_t(y) * grey.height / dh), y1 = std::max(y0 + 1, int(std::int64_t(y + 1) * grey.height / dh));
+    const int y0 = int(std::int64_t(y) * grey.height / dh),
+              y1 = std::max(y0 + 1, int(std::int64_t(y + 1) * grey.height / dh));
     for (int x = 0; x < dw; ++x) {
-      const int x0 = int(std::int64_t(x) * grey.width / dw), x1 = std::max(x0 + 1, int(std::int64_t(x + 1) * grey.width / dw));
+      const int x0 = int(std::int64_t(x) * grey.width / dw),
+                x1 = std::max(x0 + 1, int(std::int64_t(x + 1) * grey.width / dw));
       double sum = 0;
       for (int yy = y0; yy < y1; ++yy)
         for (int xx = x0; xx < x1; ++xx) sum += grey.grey[std::size_t(yy) * grey.width + xx];
@@ -160,7 +163,9 @@ grundlage::Result<std::vector<CalibrationPhoto>> load_example_photos(const grund
   return out;
 }
 
-aufnahme::GrayImage example_picture(int k) { return render_view(example_views[k]); }
+aufnahme::GrayImage example_picture(int k) {
+  return render_view(example_views[k]);
+}
 
 grundlage::Result<CalibrationPhoto> build_calibration_photo(const std::string& name, const std::string& bytes,
                                                             const grundlage::CancelFlag& cancel) {
@@ -169,8 +174,8 @@ grundlage::Result<CalibrationPhoto> build_calibration_photo(const std::string& n
   return photo_from_analysis(name, std::move(*analysis));
 }
 
-grundlage::Result<CalibrationPhoto> import_photo_original(const std::string& plan_path, const ProjectPhoto& entry,
-                                                          const std::string& name,
+grundlage::Result<CalibrationPhoto> import_photo_original(const std::string& plan_path,
+                                                          const ProjectPhoto& entry, const std::string& name,
                                                           const grundlage::CancelFlag& cancel) {
   auto analysis = aufnahme::load_capture_photo(plan_path, entry.capture, entry.digest, cancel);
   if (!analysis) return std::unexpected(analysis.error());
@@ -189,7 +194,8 @@ grundlage::Result<PhotoSet> read_photo_files(const std::vector<std::string>& pat
 }
 
 grundlage::Result<PhotoSet> read_project_photos(const std::vector<ProjectPhoto>& entries,
-                                                const std::string& plan_path, const grundlage::CancelFlag& cancel,
+                                                const std::string& plan_path,
+                                                const grundlage::CancelFlag& cancel,
                                                 std::atomic<std::uint64_t>& progress) {
   return read_batch(entries.size(), cancel, progress, [&](std::size_t i) {
     const std::string& name = entries[i].capture.name;
@@ -271,11 +277,8 @@ JobOutcome run_calibration_job(const CalibrationJob& job, const grundlage::Cance
 
 void start_calibration_job(CalibrationDialog& dialog, const RepaintAfter& repaint, CalibrationJob job) {
   if (dialog.task) return;
-  CalibrationTask task{{},
-                       grundlage::new_cancel_flag(),
-                       std::make_shared<std::atomic<std::uint64_t>>(0),
-                       0,
-                       {}};
+  CalibrationTask task{
+      {}, grundlage::new_cancel_flag(), std::make_shared<std::atomic<std::uint64_t>>(0), 0, {}};
   if (std::holds_alternative<LoadExample>(job))
     task.total = 8;
   else if (const auto* files = std::get_if<ImportFiles>(&job))
@@ -357,8 +360,8 @@ std::optional<Profile> candidate_profile(const CalibrationDialog& dialog) {
 }
 
 std::size_t count_in_use(const CalibrationDialog& dialog) {
-  return static_cast<std::size_t>(
-      std::count_if(dialog.photos.begin(), dialog.photos.end(), [](const CalibrationPhoto& p) { return p.in_use(); }));
+  return static_cast<std::size_t>(std::count_if(
+      dialog.photos.begin(), dialog.photos.end(), [](const CalibrationPhoto& p) { return p.in_use(); }));
 }
 
 void show_calibration_photo(CalibrationDialog& dialog, std::size_t index) {
@@ -421,9 +424,11 @@ void pick_photo_corner(CalibrationDialog& dialog, Pixel at) {
   dialog.picks->push_back(corner);
   set_calibration_message(dialog, false, {});
   if (dialog.picks->size() < 4) return;
-  const std::array<Pixel, 4> corners{(*dialog.picks)[0], (*dialog.picks)[1], (*dialog.picks)[2], (*dialog.picks)[3]};
+  const std::array<Pixel, 4> corners{
+      (*dialog.picks)[0], (*dialog.picks)[1], (*dialog.picks)[2], (*dialog.picks)[3]};
   auto marks = match_grid_to_corners(corners, photo.candidates);
-  auto replaced = marks ? replace_photo_marks(photo.photo, *marks) : grundlage::Result<Photo>(std::unexpected(marks.error()));
+  auto replaced = marks ? replace_photo_marks(photo.photo, *marks)
+                        : grundlage::Result<Photo>(std::unexpected(marks.error()));
   if (!replaced) {
     dialog.picks->clear();
     set_calibration_message(dialog, true, replaced.error().text);
@@ -448,8 +453,9 @@ std::optional<double> control_deviation(const CalibrationDialog& dialog) {
     for (int k = 0; k < grid_marks && std::size_t(k) < sample.photo.centers.size(); ++k) {
       if (!is_control_mark(k)) continue;
       if (auto pixel = project_grid_mark(dialog.computed->lens, sample.pose, k))
-        worst = std::max(worst, std::hypot((*pixel)[0] - sample.photo.centers[k][0],
-                                           (*pixel)[1] - sample.photo.centers[k][1]));
+        worst = std::max(
+            worst,
+            std::hypot((*pixel)[0] - sample.photo.centers[k][0], (*pixel)[1] - sample.photo.centers[k][1]));
     }
     return worst;
   }

@@ -14,9 +14,9 @@
 #include "Grundlage/jobs/result_slot.hpp"
 #include "Plattform/gui/texture.hpp"
 #include "ortval-plan/src/daten/aufnahme/manifest.hpp"
-#include "ortval-plan/src/dienste/aufnahme/transfer/calibration_photo.hpp"
 #include "ortval-plan/src/daten/kamera/ausgleich/calibration.hpp"
 #include "ortval-plan/src/daten/kamera/messfeld/marks.hpp"
+#include "ortval-plan/src/dienste/aufnahme/transfer/calibration_photo.hpp"
 
 namespace ortval::kamera {
 
@@ -118,8 +118,8 @@ aufnahme::GrayImage example_picture(int k);
 grundlage::Result<CalibrationPhoto> build_calibration_photo(const std::string& name, const std::string& bytes,
                                                             const grundlage::CancelFlag& cancel);
 // The same for the stored original of a capture, read from the depot beside the plan file.
-grundlage::Result<CalibrationPhoto> import_photo_original(const std::string& plan_path, const ProjectPhoto& entry,
-                                                          const std::string& name,
+grundlage::Result<CalibrationPhoto> import_photo_original(const std::string& plan_path,
+                                                          const ProjectPhoto& entry, const std::string& name,
                                                           const grundlage::CancelFlag& cancel);
 
 // One import: one to 24 items read in order, an unreadable one listed as skipped, a later copy of the
@@ -128,7 +128,8 @@ grundlage::Result<PhotoSet> read_photo_files(const std::vector<std::string>& pat
                                              const grundlage::CancelFlag& cancel,
                                              std::atomic<std::uint64_t>& progress);
 grundlage::Result<PhotoSet> read_project_photos(const std::vector<ProjectPhoto>& entries,
-                                                const std::string& plan_path, const grundlage::CancelFlag& cancel,
+                                                const std::string& plan_path,
+                                                const grundlage::CancelFlag& cancel,
                                                 std::atomic<std::uint64_t>& progress);
 // The photos in use as the adjustment takes them.
 std::vector<Photo> photos_in_use(const CalibrationDialog& dialog);

@@ -11,9 +11,9 @@
 #include "Grundlage/text/utf8.hpp"
 #include "Plattform/gui/number_field.hpp"
 #include "Plattform/gui/text_field.hpp"
+#include "ortval-plan/src/daten/einstieg/suche.hpp"
 #include "ortval-plan/src/fenster/aufnahme/dialog/panel_rows.hpp"
 #include "ortval-plan/src/fenster/dialog/pieces/forms.hpp"
-#include "ortval-plan/src/daten/einstieg/suche.hpp"
 #include "ortval-plan/src/fenster/eingabezeilen/rows.hpp"
 #include "ortval-plan/src/fenster/kamera/dialog/window.hpp"
 
@@ -23,18 +23,31 @@ namespace {
 namespace pieces = dialog_pieces;
 using grundlage::text::decimal_comma;
 
-constexpr const char* kParameterNames[8] = {"Brennweite x · px", "Brennweite y · px", "Hauptpunkt x · px",
-                                            "Hauptpunkt y · px", "Radial k1",         "Radial k2",
-                                            "Tangential p1",     "Tangential p2"};
+constexpr const char* kParameterNames[8] = {"Brennweite x · px",
+                                            "Brennweite y · px",
+                                            "Hauptpunkt x · px",
+                                            "Hauptpunkt y · px",
+                                            "Radial k1",
+                                            "Radial k2",
+                                            "Tangential p1",
+                                            "Tangential p2"};
 constexpr std::size_t kMaxLabel = 80;
 
-std::array<double*, 8> lens_fields(Lens& l) { return {&l.fx, &l.fy, &l.cx, &l.cy, &l.k1, &l.k2, &l.p1, &l.p2}; }
-std::array<double, 8> lens_values(const Lens& l) { return {l.fx, l.fy, l.cx, l.cy, l.k1, l.k2, l.p1, l.p2}; }
+std::array<double*, 8> lens_fields(Lens& l) {
+  return {&l.fx, &l.fy, &l.cx, &l.cy, &l.k1, &l.k2, &l.p1, &l.p2};
+}
+std::array<double, 8> lens_values(const Lens& l) {
+  return {l.fx, l.fy, l.cx, l.cy, l.k1, l.k2, l.p1, l.p2};
+}
 
-std::string size_text(const Lens& l) { return std::to_string(l.size[0]) + " × " + std::to_string(l.size[1]); }
+std::string size_text(const Lens& l) {
+  return std::to_string(l.size[0]) + " × " + std::to_string(l.size[1]);
+}
 
 // The slate line under a profile of the "Projektprofile" list.
-std::string profile_line(const Profile& p) { return origin_label(p.origin) + " · " + size_text(p.lens) + " px"; }
+std::string profile_line(const Profile& p) {
+  return origin_label(p.origin) + " · " + size_text(p.lens) + " px";
+}
 
 void keep_label_length(std::string& label) {
   if (grundlage::text::code_points(label) > kMaxLabel)
@@ -53,8 +66,16 @@ void lens_value_grid(Lens& lens) {
     ImGui::PushID(static_cast<int>(i));
     double v = *values[i];
     const double inf = std::numeric_limits<double>::infinity();
-    if (plattform::gui::decimal_drag_field("##wert", v, -inf, inf, i < 4 ? 0.1 : 0.0001, decimal_comma(v, places),
-                                           140, ImGui::GetFrameHeight(), false, places))
+    if (plattform::gui::decimal_drag_field("##wert",
+                                           v,
+                                           -inf,
+                                           inf,
+                                           i < 4 ? 0.1 : 0.0001,
+                                           decimal_comma(v, places),
+                                           140,
+                                           ImGui::GetFrameHeight(),
+                                           false,
+                                           places))
       *values[i] = v;
     ImGui::PopID();
   }
@@ -69,8 +90,7 @@ Lens default_lens(std::uint32_t width, std::uint32_t height) {
 }
 
 void resize_manual_lens(Lens& lens, std::uint32_t width, std::uint32_t height) {
-  const bool untouched =
-      lens_values(lens) == lens_values(default_lens(lens.size[0], lens.size[1]));
+  const bool untouched = lens_values(lens) == lens_values(default_lens(lens.size[0], lens.size[1]));
   if (untouched)
     lens = default_lens(width, height);
   else
@@ -98,7 +118,8 @@ std::vector<ParameterRow> parameter_rows(const Lens& proposed, const std::option
   const auto now = lens_values(proposed);
   for (std::size_t i = 0; i < 8; ++i) {
     const int places = i < 4 ? 2 : 5;
-    rows.push_back({kParameterNames[i], before ? decimal_comma(lens_values(*before)[i], places) : "–",
+    rows.push_back({kParameterNames[i],
+                    before ? decimal_comma(lens_values(*before)[i], places) : "–",
                     decimal_comma(now[i], places)});
   }
   return rows;
@@ -134,10 +155,11 @@ ValuesSummary summarize_candidate(const CalibrationDialog& dialog, const Profile
                            std::to_string(dialog.photos.size() - n + dialog.skipped.size()) + " ausgelassen");
   else
     out.evidence.push_back(std::to_string(n) + " geprüfte Bilder");
-  out.evidence.push_back(std::to_string(check->fit_points) + " Anpassung · RMS " + decimal_comma(check->rms_px, 3) +
-                         " px");
+  out.evidence.push_back(std::to_string(check->fit_points) + " Anpassung · RMS " +
+                         decimal_comma(check->rms_px, 3) + " px");
   out.evidence.push_back(std::to_string(check->control_points) + " Kontrollen · p95 " +
-                         decimal_comma(check->p95_px, 3) + " px · max. " + decimal_comma(check->max_px, 3) + " px");
+                         decimal_comma(check->p95_px, 3) + " px · max. " + decimal_comma(check->max_px, 3) +
+                         " px");
   out.practice = candidate.origin == ProfileOrigin::example;
   return out;
 }
@@ -183,8 +205,8 @@ void show_calibration_values(CalibrationDialog& dialog) {
     ImGui::BeginDisabled(dialog.example);
     double spacing = dialog.spacing_mm;
     const std::string shown = decimal_comma(spacing, 2) + " mm";
-    if (plattform::gui::decimal_drag_field("##abstand", spacing, 1, 500, 0.1, shown, 120, ImGui::GetFrameHeight(),
-                                           false, 2) &&
+    if (plattform::gui::decimal_drag_field(
+            "##abstand", spacing, 1, 500, 0.1, shown, 120, ImGui::GetFrameHeight(), false, 2) &&
         spacing != dialog.spacing_mm) {
       dialog.spacing_mm = spacing;
       dialog.computed.reset();
@@ -206,12 +228,14 @@ void show_calibration_values(CalibrationDialog& dialog) {
       pieces::coloured_text(line, 13, short_of_five ? pieces::kWarning : pieces::kAccent);
       pieces::add_hint_text(
           "Je Foto fließen 37 der 48 Punkte in die Berechnung ein. 11 Punkte bleiben als Kontrolle zurück.");
-      if (short_of_five) pieces::add_hint_text("Mindestens fünf geeignete Fotos mit derselben Auflösung auswählen.");
+      if (short_of_five)
+        pieces::add_hint_text("Mindestens fünf geeignete Fotos mit derselben Auflösung auswählen.");
     } else {
-      for (const char* note : {"1   Messfeld in Originalgröße auf A4 drucken. Den Abstand auf dem Papier prüfen.",
-                               "2   Fünf bis 24 Aufnahmen derselben Optik laden und die Markierungen vergleichen.",
-                               "3   Profil berechnen und Kontrollwerte vor der Übernahme prüfen.",
-                               "JPEG, PNG oder HEIC mit lokalem FFmpeg."})
+      for (const char* note :
+           {"1   Messfeld in Originalgröße auf A4 drucken. Den Abstand auf dem Papier prüfen.",
+            "2   Fünf bis 24 Aufnahmen derselben Optik laden und die Markierungen vergleichen.",
+            "3   Profil berechnen und Kontrollwerte vor der Übernahme prüfen.",
+            "JPEG, PNG oder HEIC mit lokalem FFmpeg."})
         pieces::add_hint_text(note);
     }
   } else {
@@ -227,11 +251,13 @@ void show_calibration_values(CalibrationDialog& dialog) {
     show_parameter_table(current->lens, summary.basis);
     if (dialog.tab == CalibrationTab::project) {
       if (current->spacing_mm)
-        pieces::coloured_text("Punktabstand " + decimal_comma(*current->spacing_mm, 2) + " mm", 12, pieces::kInk);
+        pieces::coloured_text(
+            "Punktabstand " + decimal_comma(*current->spacing_mm, 2) + " mm", 12, pieces::kInk);
       if (!current->samples.empty() && ImGui::CollapsingHeader("Bildnachweise")) {
         std::vector<aufnahme::DigestEntry> sources;
         sources.reserve(current->samples.size());
-        for (const auto& sample : current->samples) sources.push_back({sample.photo.name, sample.photo.digest});
+        for (const auto& sample : current->samples)
+          sources.push_back({sample.photo.name, sample.photo.digest});
         aufnahme::digest_list(sources);
       }
     }
@@ -303,7 +329,8 @@ void show_calibration_inputs(CalibrationDialog& dialog) {
   const Lens lens_before = dialog.manual_lens;
   pieces::coloured_text("Bezeichnung", 12, pieces::kSecondary);
   ImGui::SetNextItemWidth(-1);
-  if (plattform::gui::text_field("##bezeichnung", dialog.manual_label)) keep_label_length(dialog.manual_label);
+  if (plattform::gui::text_field("##bezeichnung", dialog.manual_label))
+    keep_label_length(dialog.manual_label);
 
   show_lens_editor(dialog.manual_lens);
   if (dialog.manual_label != label_before || !(dialog.manual_lens == lens_before)) dialog.changed = true;

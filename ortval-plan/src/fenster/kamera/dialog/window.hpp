@@ -12,8 +12,8 @@
 
 #include "Grundlage/messages/message.hpp"
 #include "Plattform/gui/texture.hpp"
-#include "ortval-plan/src/zustand/app/zustand/state_fwd.hpp"
 #include "ortval-plan/src/fenster/kamera/dialog/state.hpp"
+#include "ortval-plan/src/zustand/app/zustand/state_fwd.hpp"
 
 namespace ortval::kamera {
 
@@ -24,7 +24,7 @@ struct CalibrationWindowHost {
   // "Aufnahmen des Messfelds", filter "Fotos"; a chooser that answers in a later frame returns nothing here
   // and starts the import itself.
   std::function<std::vector<std::string>()> choose_photo_files;
-  std::function<std::optional<std::string>()> choose_folder;     // "Zielordner für das Druckblatt"
+  std::function<std::optional<std::string>()> choose_folder;  // "Zielordner für das Druckblatt"
   std::function<plattform::gui::Texture(const DisplayImage&)> upload;
 };
 
@@ -78,7 +78,8 @@ std::vector<PickerCapture> picker_captures(const aufnahme::Media& media);
 bool has_project_photos(const aufnahme::Media& media);
 // Ticking stops at 24 boxes; clearing always works.
 void toggle_picker_photo(CalibrationDialog& dialog, std::size_t study, std::size_t capture);
-std::vector<ProjectPhoto> ticked_project_photos(const CalibrationDialog& dialog, const aufnahme::Media& media);
+std::vector<ProjectPhoto> ticked_project_photos(const CalibrationDialog& dialog,
+                                                const aufnahme::Media& media);
 
 // The input pane and the parameter table.
 Lens default_lens(std::uint32_t width, std::uint32_t height);
@@ -101,12 +102,12 @@ std::vector<ParameterRow> parameter_rows(const Lens& proposed, const std::option
 
 // The values pane's texts for the candidate profile.
 struct ValuesSummary {
-  std::optional<std::string> active;        // "Aktiv · {} · {} × {}"
-  std::optional<std::string> replaces;      // "Ersetzt „{}“ samt Messnachweis."
-  bool compare_note{};                      // "Vergleich mit dem zu ersetzenden Profil."
-  std::optional<Lens> basis;                // of the lens table
-  std::vector<std::string> evidence;        // counts and figures, or the manual notes
-  bool practice{};                          // "Übung · für Bestandsfotos gesperrt"
+  std::optional<std::string> active;    // "Aktiv · {} · {} × {}"
+  std::optional<std::string> replaces;  // "Ersetzt „{}“ samt Messnachweis."
+  bool compare_note{};                  // "Vergleich mit dem zu ersetzenden Profil."
+  std::optional<Lens> basis;            // of the lens table
+  std::vector<std::string> evidence;    // counts and figures, or the manual notes
+  bool practice{};                      // "Übung · für Bestandsfotos gesperrt"
 };
 ValuesSummary summarize_candidate(const CalibrationDialog& dialog, const Profile& candidate);
 // "{} von {} Fotos ausgewählt" and whether it is short of five.
@@ -121,7 +122,8 @@ void show_lens_size_editor(Lens& lens);
 // The free profile's image size and eight lens values; a changed size scales a lens that was the default.
 void show_lens_editor(Lens& lens);
 void show_parameter_table(const Lens& proposed, const std::optional<Lens>& before);
-void show_calibration_image_view(CalibrationDialog& dialog, const CalibrationWindowHost& host, float pane_height);
+void show_calibration_image_view(CalibrationDialog& dialog, const CalibrationWindowHost& host,
+                                 float pane_height);
 void show_calibration_body(CalibrationDialog& dialog, const app::EditorState& editor,
                            const CalibrationWindowHost& host, float width, float height);
 // The profile switch under the body, on this frame's state: fills `adopt` with the profile to adopt;

@@ -10,9 +10,9 @@
 #include "ortval-plan/src/fenster/dialog/pieces/entries.hpp"
 #include "ortval-plan/src/fenster/dialog/pieces/forms.hpp"
 #include "ortval-plan/src/fenster/konto/dialog/windows.hpp"
-#include "ortval-plan/src/modell/konto/oauth/oauth.hpp"
 #include "ortval-plan/src/fenster/studio/look/look.hpp"
 #include "ortval-plan/src/fenster/treppen/ui/bild/closures.hpp"
+#include "ortval-plan/src/modell/konto/oauth/oauth.hpp"
 
 namespace ortval::konto {
 
@@ -28,7 +28,8 @@ const AccountSummary* chosen_account(const AccountState& state) {
   return state.selected_account < state.accounts.size() ? &state.accounts[state.selected_account] : nullptr;
 }
 
-PanelRow row(RowKind kind, std::string text = {}, PanelAction action = PanelAction::none, bool same_line = false) {
+PanelRow row(RowKind kind, std::string text = {}, PanelAction action = PanelAction::none,
+             bool same_line = false) {
   return {kind, std::move(text), action, same_line};
 }
 
@@ -41,8 +42,7 @@ std::optional<std::size_t> choice_box(const char* id, float width, const std::ve
   const std::string preview = chosen < labels.size() ? labels[chosen] : std::string();
   if (ImGui::BeginCombo(id, preview.c_str())) {
     std::size_t selected = chosen;
-    if (entries(labels, selected))
-      picked = selected;
+    if (entries(labels, selected)) picked = selected;
     ImGui::EndCombo();
   }
   return picked;
@@ -52,7 +52,8 @@ void show_model_choice(AccountState& state) {
   if (state.models.empty()) return;
   std::vector<std::string> names;
   for (const AccountModel& m : state.models) names.push_back(m.display_name);
-  if (auto picked = choice_box("##konto-modelle", 238, names, state.selected_model, dialog_pieces::account_model_entries))
+  if (auto picked = choice_box(
+          "##konto-modelle", 238, names, state.selected_model, dialog_pieces::account_model_entries))
     choose_account_model(state, *picked);
   ImGui::SameLine();
 }
@@ -83,9 +84,10 @@ std::string_view account_state_label(const AccountSummary& account) {
 }
 
 std::vector<PanelRow> account_button_rows(const AccountSummary& account) {
-  std::vector<PanelRow> rows{
-      row(RowKind::button, account.signed_in ? "Erneut autorisieren" : "Anmelden", PanelAction::sign_in_account),
-      row(RowKind::button, "Anderes Konto", PanelAction::sign_in_new, true)};
+  std::vector<PanelRow> rows{row(RowKind::button,
+                                 account.signed_in ? "Erneut autorisieren" : "Anmelden",
+                                 PanelAction::sign_in_account),
+                             row(RowKind::button, "Anderes Konto", PanelAction::sign_in_new, true)};
   if (account.signed_in) rows.push_back(row(RowKind::button, "Abmelden", PanelAction::sign_out, true));
   rows.push_back(row(RowKind::button, "Neu laden", PanelAction::reload, true));
   return rows;
@@ -93,23 +95,28 @@ std::vector<PanelRow> account_button_rows(const AccountSummary& account) {
 
 std::vector<PanelRow> model_row_rows(const AccountState& state) {
   return {row(RowKind::model_choice),
-          row(RowKind::button, state.models.empty() ? "Modelle abrufen" : "Liste aktualisieren",
-              PanelAction::fetch_models, true)};
+          row(RowKind::button,
+              state.models.empty() ? "Modelle abrufen" : "Liste aktualisieren",
+              PanelAction::fetch_models,
+              true)};
 }
 
 std::vector<PanelRow> account_panel_rows(const AccountState& state) {
-  std::vector<PanelRow> rows{row(RowKind::heading, "Planungsassistent"), row(RowKind::engine_choice),
-                             row(RowKind::text, state.chatgpt_chosen
-                                                    ? "Vor jeder Übermittlung prüfst du den Ausschnitt. Die "
-                                                      "Modelländerung braucht eine eigene Freigabe."
-                                                    : "Lokale KI und Maßbefehle bleiben auf dem Gerät. Die "
-                                                      "Zeichnung lässt sich jederzeit von Hand bearbeiten."),
-                             row(RowKind::heading, "ChatGPT-Konto")};
+  std::vector<PanelRow> rows{
+      row(RowKind::heading, "Planungsassistent"),
+      row(RowKind::engine_choice),
+      row(RowKind::text,
+          state.chatgpt_chosen ? "Vor jeder Übermittlung prüfst du den Ausschnitt. Die "
+                                 "Modelländerung braucht eine eigene Freigabe."
+                               : "Lokale KI und Maßbefehle bleiben auf dem Gerät. Die "
+                                 "Zeichnung lässt sich jederzeit von Hand bearbeiten."),
+      row(RowKind::heading, "ChatGPT-Konto")};
   const AccountSummary* account = chosen_account(state);
   if (!account) {
-    rows.push_back(row(RowKind::text,
-                       "Melde dich im Systembrowser an und erlaube die Nutzung deines ChatGPT-Plans. Das Konto "
-                       "bleibt vom Projekt getrennt."));
+    rows.push_back(
+        row(RowKind::text,
+            "Melde dich im Systembrowser an und erlaube die Nutzung deines ChatGPT-Plans. Das Konto "
+            "bleibt vom Projekt getrennt."));
     if (state.accounts_loaded)
       rows.push_back(row(RowKind::accent_button, "Mit ChatGPT anmelden", PanelAction::sign_in_new));
     else if (!state.task)
@@ -127,7 +134,8 @@ std::vector<PanelRow> account_panel_rows(const AccountState& state) {
                            "Vorschlag an einer Kopie."));
         rows.push_back(row(RowKind::test_request, "Testdaten und Anweisung ansehen"));
         if (!verified_account_model(state))
-          rows.push_back(row(RowKind::accent_button, "Testauftrag an ChatGPT senden", PanelAction::test_order));
+          rows.push_back(
+              row(RowKind::accent_button, "Testauftrag an ChatGPT senden", PanelAction::test_order));
         else if (!state.chatgpt_chosen)
           rows.push_back(
               row(RowKind::accent_button, "ChatGPT für die Planungs-KI wählen", PanelAction::choose_chatgpt));
@@ -144,9 +152,12 @@ std::vector<PanelRow> account_panel_rows(const AccountState& state) {
 void run_panel_action(AccountState& state, PanelAction action) {
   const AccountSummary* account = chosen_account(state);
   switch (action) {
-    case PanelAction::none: return;
-    case PanelAction::sign_in_new: return start_sign_in_task(state, std::nullopt);
-    case PanelAction::reload: return start_account_loading(state);
+    case PanelAction::none:
+      return;
+    case PanelAction::sign_in_new:
+      return start_sign_in_task(state, std::nullopt);
+    case PanelAction::reload:
+      return start_account_loading(state);
     case PanelAction::sign_in_account:
       if (account) start_sign_in_task(state, account->key);
       return;
@@ -157,7 +168,8 @@ void run_panel_action(AccountState& state, PanelAction action) {
       if (account) start_model_fetch(state, account->key);
       return;
     case PanelAction::test_order:
-      if (auto choice = selected_account_model(state)) start_test_order(state, choice->key, choice->model.slug);
+      if (auto choice = selected_account_model(state))
+        start_test_order(state, choice->key, choice->model.slug);
       return;
     case PanelAction::choose_chatgpt:
       // Only while a passed test matches the choice; a stale click after a change does nothing.
@@ -167,7 +179,8 @@ void run_panel_action(AccountState& state, PanelAction action) {
 }
 
 void show_plan_assistant_choice(AccountState& state) {
-  if (studio::semi_choice_button(0, "Auf diesem Gerät", !state.chatgpt_chosen).clicked) state.chatgpt_chosen = false;
+  if (studio::semi_choice_button(0, "Auf diesem Gerät", !state.chatgpt_chosen).clicked)
+    state.chatgpt_chosen = false;
   ImGui::SameLine();
   const bool tested = verified_account_model(state).has_value();
   ImGui::BeginDisabled(!tested);
@@ -181,7 +194,8 @@ void show_plan_assistant_choice(AccountState& state) {
 bool show_account_choice(AccountState& state) {
   std::vector<std::string> labels;
   for (const AccountSummary& a : state.accounts) labels.push_back(a.label);
-  const auto picked = choice_box("##konto-auswahl", 222, labels, state.selected_account, dialog_pieces::account_choice_entries);
+  const auto picked = choice_box(
+      "##konto-auswahl", 222, labels, state.selected_account, dialog_pieces::account_choice_entries);
   if (const AccountSummary* account = chosen_account(state)) {
     ImGui::SameLine();
     ImGui::AlignTextToFramePadding();
@@ -199,11 +213,15 @@ std::string account_usage_address() {
 
 void account_usage_notice() {
   dialog_pieces::coloured_text(
-      "Aufträge zählen gegen deinen ChatGPT-Plan. Je nach Kontoeinstellung können zusätzliche Credits verwendet "
+      "Aufträge zählen gegen deinen ChatGPT-Plan. Je nach Kontoeinstellung können zusätzliche Credits "
+      "verwendet "
       "werden. Es gibt keinen Wechsel auf eine separat bezahlte API.",
-      12, kSecondary);
+      12,
+      kSecondary);
   ImGui::PushStyleColor(ImGuiCol_Text, IM_COL32(kAccent.r, kAccent.g, kAccent.b, 255));
-  const bool clicked = ImGui::Selectable("Nutzung und Limits in ChatGPT öffnen ↗", false, 0,
+  const bool clicked = ImGui::Selectable("Nutzung und Limits in ChatGPT öffnen ↗",
+                                         false,
+                                         0,
                                          ImGui::CalcTextSize("Nutzung und Limits in ChatGPT öffnen ↗"));
   ImGui::PopStyleColor();
   if (ImGui::IsItemHovered()) ImGui::SetMouseCursor(ImGuiMouseCursor_Hand);
@@ -234,9 +252,15 @@ namespace {
 bool draw_panel_row(AccountState& state, const PanelRow& r, PanelAction& clicked) {
   if (r.same_line) ImGui::SameLine();
   switch (r.kind) {
-    case RowKind::heading: dialog_pieces::heading(r.text, 15); break;
-    case RowKind::engine_choice: show_plan_assistant_choice(state); break;
-    case RowKind::text: dialog_pieces::coloured_text(r.text, 14, dialog_pieces::kInk); break;
+    case RowKind::heading:
+      dialog_pieces::heading(r.text, 15);
+      break;
+    case RowKind::engine_choice:
+      show_plan_assistant_choice(state);
+      break;
+    case RowKind::text:
+      dialog_pieces::coloured_text(r.text, 14, dialog_pieces::kInk);
+      break;
     case RowKind::account_choice:
       if (show_account_choice(state)) return false;  // a new account: the rows of this frame are stale
       break;
@@ -246,16 +270,24 @@ bool draw_panel_row(AccountState& state, const PanelRow& r, PanelAction& clicked
     case RowKind::accent_button:
       if (treppen_ui::accent_button(r.text)) clicked = r.action;
       break;
-    case RowKind::model_choice: show_model_choice(state); break;
-    case RowKind::model_line: dialog_pieces::coloured_text(r.text, 13, kSecondary); break;
+    case RowKind::model_choice:
+      show_model_choice(state);
+      break;
+    case RowKind::model_line:
+      dialog_pieces::coloured_text(r.text, 13, kSecondary);
+      break;
     case RowKind::test_request:
       if (ImGui::CollapsingHeader(r.text.c_str())) show_test_request();
       break;
-    case RowKind::active: dialog_pieces::coloured_text(r.text, 13, kAccent); break;
+    case RowKind::active:
+      dialog_pieces::coloured_text(r.text, 13, kAccent);
+      break;
     case RowKind::notice:
       if (state.notice) show_notice(*state.notice);  // a pick earlier in this frame may have cleared it
       break;
-    case RowKind::usage_notice: account_usage_notice(); break;
+    case RowKind::usage_notice:
+      account_usage_notice();
+      break;
   }
   return true;
 }
@@ -275,9 +307,13 @@ PanelAction show_account_buttons(AccountState& state) {
   return draw_panel_rows(state, account_button_rows(state.accounts[state.selected_account]));
 }
 
-PanelAction show_model_row(AccountState& state) { return draw_panel_rows(state, model_row_rows(state)); }
+PanelAction show_model_row(AccountState& state) {
+  return draw_panel_rows(state, model_row_rows(state));
+}
 
-void show_account_panel(AccountState& state) { draw_panel_rows(state, account_panel_rows(state)); }
+void show_account_panel(AccountState& state) {
+  draw_panel_rows(state, account_panel_rows(state));
+}
 
 void open_account_window(AccountState& state) {
   state.window_open = true;

@@ -24,9 +24,9 @@ enum class PanelAction {
 enum class RowKind {
   heading,
   engine_choice,
-  text,          // wrapped, default ink
+  text,  // wrapped, default ink
   account_choice,
-  button,        // a plain choice button; `same_line` puts it beside the previous one
+  button,  // a plain choice button; `same_line` puts it beside the previous one
   accent_button,
   model_choice,  // the box "konto-modelle"; empty while no models are loaded
   model_line,    // the chosen model's slug and the note that the test carries no project data

@@ -17,7 +17,7 @@ struct Transmission {
   std::string model;
   std::string account_text;
   std::string payload;
-  std::string tool_instruction;  // sent along with the payload
+  std::string tool_instruction;           // sent along with the payload
   std::optional<std::string> count_only;  // only the number of objects and the order are sent
   std::uint32_t object_count{};
   bool cut_out{};

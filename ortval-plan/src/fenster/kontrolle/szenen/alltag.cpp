@@ -6,19 +6,19 @@
 
 #include "Plattform/fenster/window.hpp"
 #include "ortval-plan/src/dienste/dateien/atomic.hpp"
-#include "ortval-plan/src/zustand/dateien/projekt/projektdatei.hpp"
-#include "ortval-plan/src/modell/detail/ui/work.hpp"
-#include "ortval-plan/src/fenster/detail/ui/bild/order_job.hpp"
-#include "ortval-plan/src/modell/gebaeude/modell/model.hpp"
-#include "ortval-plan/src/fenster/kontrolle/szenen/anschluss.hpp"
-#include "ortval-plan/src/zustand/werkstatt/uebernahme/jobs.hpp"
 #include "ortval-plan/src/dienste/modellkern/abbild/project_model.hpp"
+#include "ortval-plan/src/fenster/detail/ui/bild/order_job.hpp"
+#include "ortval-plan/src/fenster/kontrolle/szenen/anschluss.hpp"
 #include "ortval-plan/src/fenster/studio/befehle.hpp"
 #include "ortval-plan/src/fenster/studio/dateibefehle.hpp"
-#include "ortval-plan/src/fenster/studio/schale.hpp"
 #include "ortval-plan/src/fenster/studio/fenster/fenster.hpp"
+#include "ortval-plan/src/fenster/studio/schale.hpp"
 #include "ortval-plan/src/fenster/verbinden/dialog/werkzeug.hpp"
+#include "ortval-plan/src/modell/detail/ui/work.hpp"
+#include "ortval-plan/src/modell/gebaeude/modell/model.hpp"
 #include "ortval-plan/src/zustand/app/zustand/state.hpp"
+#include "ortval-plan/src/zustand/dateien/projekt/projektdatei.hpp"
+#include "ortval-plan/src/zustand/werkstatt/uebernahme/jobs.hpp"
 
 namespace ortval::kontrolle {
 namespace {

@@ -5,15 +5,15 @@
 
 #include "Plattform/fenster/window.hpp"
 #include "ortval-plan/src/dienste/dateien/atomic.hpp"
-#include "ortval-plan/src/zustand/dateien/projekt/projektdatei.hpp"
-#include "ortval-plan/src/modell/detail/uebernahme/adopt.hpp"
-#include "ortval-plan/src/fenster/detail/ui/bild/order_job.hpp"
-#include "ortval-plan/src/modell/gebaeude/modell/figures.hpp"
-#include "ortval-plan/src/zustand/journal/apply.hpp"
 #include "ortval-plan/src/dienste/modellkern/abbild/project_model.hpp"
+#include "ortval-plan/src/fenster/detail/ui/bild/order_job.hpp"
 #include "ortval-plan/src/fenster/studio/fenster/fenster.hpp"
-#include "ortval-plan/src/zustand/app/zustand/state.hpp"
+#include "ortval-plan/src/modell/detail/uebernahme/adopt.hpp"
+#include "ortval-plan/src/modell/gebaeude/modell/figures.hpp"
 #include "ortval-plan/src/modell/gebaeude/modell/model.hpp"
+#include "ortval-plan/src/zustand/app/zustand/state.hpp"
+#include "ortval-plan/src/zustand/dateien/projekt/projektdatei.hpp"
+#include "ortval-plan/src/zustand/journal/apply.hpp"
 
 namespace ortval::kontrolle {
 namespace {
@@ -25,7 +25,9 @@ constexpr std::string_view flag = "--anschluss-ki";
 constexpr const char* report_name = "Architektur-KI.txt";
 constexpr const char* copy_name = "Architektur-KI.json";
 
-[[noreturn]] void fail(const CheckRunBlock& run, const std::string& text) { fail_run(run, "Lauf --anschluss-ki: " + text); }
+[[noreturn]] void fail(const CheckRunBlock& run, const std::string& text) {
+  fail_run(run, "Lauf --anschluss-ki: " + text);
+}
 
 // The report is written in every outcome that has one; a failed run then ends with exit code 2.
 void write_report(const CheckRunBlock& run, const std::string& text) {
@@ -64,14 +66,15 @@ void judge_proposal(app::EditorState& s, CheckRunBlock& run, detail_ui::DetailOr
   std::string report = junction_job_summary(junction_run_window, job);
 
   studio_fenster::HeldWindows& held = studio_fenster::held_windows(s);
-  const std::optional<detail::Basis> figures =
-      gebaeude::wall_figures(detail::component_items(s.model, s.items, junction_run_window), junction_run_window);
+  const std::optional<detail::Basis> figures = gebaeude::wall_figures(
+      detail::component_items(s.model, s.items, junction_run_window), junction_run_window);
   if (!figures) fail(run, "Fenster 21 fehlt in seiner Wand.");
   detail::Spec corrected = detail_ui::detail_state_from_proposal(job);
   corrected.projection = hand_corrected_overhang(corrected.projection);
   detail_ui::store_detail_proposal(*held.detail, held.detail_run, s, *figures, corrected);
 
-  if (auto adopted = studio_fenster::adopt_marked_details(s); !adopted) fail_with_report(run, adopted.error().text);
+  if (auto adopted = studio_fenster::adopt_marked_details(s); !adopted)
+    fail_with_report(run, adopted.error().text);
   if (s.model.history.empty()) fail_with_report(run, "Keine Historie");
   const detail::Note& last = s.model.history.back();
   if (!last.ai || !last.edited || last.origin.empty())
@@ -79,21 +82,24 @@ void judge_proposal(app::EditorState& s, CheckRunBlock& run, detail_ui::DetailOr
   report += junction_hand_part(last);
 
   const std::string copy = (*run.folder / copy_name).string();
-  if (auto saved = dateien::save_project_copy(s, copy, "json"); !saved) fail_with_report(run, saved.error().text);
+  if (auto saved = dateien::save_project_copy(s, copy, "json"); !saved)
+    fail_with_report(run, saved.error().text);
   auto bytes = dateien::read_file_limited(copy, std::uint64_t(1) << 30);
   if (!bytes) fail_with_report(run, bytes.error().text);
   auto loaded = modellkern::abbild::load_project_model(*bytes);
   if (!loaded) fail_with_report(run, loaded.error().text);
   if (!gebaeude::models_equal(loaded->model, s.model) || !(loaded->items == s.items))
-    fail(run, std::string(copy_name) + " weicht nach dem Lesen vom Modell ab (" +
-                  std::to_string(loaded->items.size()) + " statt " + std::to_string(s.items.size()) +
-                  " Bauteile, Verlauf " + std::to_string(loaded->model.history.size()) + " statt " +
-                  std::to_string(s.model.history.size()) + " Einträge).");
+    fail(run,
+         std::string(copy_name) + " weicht nach dem Lesen vom Modell ab (" +
+             std::to_string(loaded->items.size()) + " statt " + std::to_string(s.items.size()) +
+             " Bauteile, Verlauf " + std::to_string(loaded->model.history.size()) + " statt " +
+             std::to_string(s.model.history.size()) + " Einträge).");
   journal::undo_redo_command(s, false);
   if (!gebaeude::models_equal(s.model, before))
-    fail(run, "nach der Rücknahme weicht das Modell vom Stand vor der Übernahme ab (Verlauf " +
-                  std::to_string(s.model.history.size()) + " statt " + std::to_string(before.history.size()) +
-                  " Einträge).");
+    fail(run,
+         "nach der Rücknahme weicht das Modell vom Stand vor der Übernahme ab (Verlauf " +
+             std::to_string(s.model.history.size()) + " statt " + std::to_string(before.history.size()) +
+             " Einträge).");
   report += junction_run_closing;
   write_report(run, report);
   run.check_stage = 2;
@@ -102,18 +108,22 @@ void judge_proposal(app::EditorState& s, CheckRunBlock& run, detail_ui::DetailOr
 
 }  // namespace
 
-float hand_corrected_overhang(float proposed) { return proposed == 65.0f ? 68.0f : 65.0f; }
+float hand_corrected_overhang(float proposed) {
+  return proposed == 65.0f ? 68.0f : 65.0f;
+}
 
 std::string notice_debug_text(const app::EditorState& s) {
   return s.status_notice ? "Some(\"" + s.status_notice->text + "\")" : "None";
 }
 
-bool is_valid_model_proposal(const detail_ui::DetailOrder& job) { return job.ai && job.error.empty(); }
+bool is_valid_model_proposal(const detail_ui::DetailOrder& job) {
+  return job.ai && job.error.empty();
+}
 
 std::string junction_job_summary(std::uint32_t window, const detail_ui::DetailOrder& job) {
   return "F-" + detail_ui::two_digits(window) + " · " + job.request + "\nModellvorschlag · " +
-         detail_ui::derived_detail_summary(detail_ui::detail_state_from_proposal(job), true) + "\nGrund · " + job.reason +
-         "\nPrüfung · " + job.check + "\n";
+         detail_ui::derived_detail_summary(detail_ui::detail_state_from_proposal(job), true) + "\nGrund · " +
+         job.reason + "\nPrüfung · " + job.check + "\n";
 }
 
 std::string junction_hand_part(const detail::Note& note) {
@@ -134,7 +144,8 @@ void run_junction_assistant(app::EditorState& s, CheckRunBlock& run, const fs::p
     start_order(s, run);
   } else {
     ++run.check_frames;
-    if (const detail_ui::DetailOrder* job = filed_job(studio_fenster::find_held_windows(s), junction_run_window))
+    if (const detail_ui::DetailOrder* job =
+            filed_job(studio_fenster::find_held_windows(s), junction_run_window))
       return judge_proposal(s, run, *job);
     const studio_fenster::HeldWindows* held = studio_fenster::find_held_windows(s);
     const bool idle = !(held && held->detail_run.running) && s.detail_orders.queue.empty();

@@ -8,10 +8,10 @@
 #include <optional>
 #include <string>
 
-#include "ortval-plan/src/zustand/app/zustand/state_fwd.hpp"
 #include "ortval-plan/src/daten/detail/note.hpp"
-#include "ortval-plan/src/modell/detail/ui/work.hpp"
 #include "ortval-plan/src/fenster/kontrolle/lauf.hpp"
+#include "ortval-plan/src/modell/detail/ui/work.hpp"
+#include "ortval-plan/src/zustand/app/zustand/state_fwd.hpp"
 
 namespace ortval::kontrolle {
 
@@ -32,7 +32,8 @@ std::string junction_job_summary(std::uint32_t window, const detail_ui::DetailOr
 // The second part: the overhang of the last note and its origin lines.
 std::string junction_hand_part(const detail::Note& note);
 inline constexpr const char* junction_run_closing =
-    "Neu geöffnet und Rücknahme geprüft. Die Übernahme wurde nur im synthetischen Test automatisch bestätigt.\n";
+    "Neu geöffnet und Rücknahme geprüft. Die Übernahme wurde nur im synthetischen Test automatisch "
+    "bestätigt.\n";
 
 // A model proposal the run can work on: answered by the model, without an error text.
 bool is_valid_model_proposal(const detail_ui::DetailOrder& job);

@@ -8,55 +8,55 @@
 #include <vector>
 
 #include "Plattform/fenster/window.hpp"
+#include "ortval-plan/src/daten/ausgabe/output.hpp"
+#include "ortval-plan/src/daten/baustelle/paket.hpp"
+#include "ortval-plan/src/daten/buero/buero.hpp"
+#include "ortval-plan/src/daten/identitaet/identity.hpp"
+#include "ortval-plan/src/daten/projekt/book.hpp"
+#include "ortval-plan/src/dienste/baustelle/uebergabe/site.hpp"
+#include "ortval-plan/src/dienste/dateien/atomic.hpp"
+#include "ortval-plan/src/dienste/export/package.hpp"
+#include "ortval-plan/src/dienste/kontrolle/uebergabe/handover.hpp"
+#include "ortval-plan/src/dienste/modellkern/abbild/project_model.hpp"
+#include "ortval-plan/src/fenster/bindungen/fenster/window.hpp"
+#include "ortval-plan/src/fenster/bindungen/vorschlag/opening.hpp"
+#include "ortval-plan/src/fenster/buero/steuerung/steuerung.hpp"
+#include "ortval-plan/src/fenster/kontrolle/beispiel/plan_book.hpp"
+#include "ortval-plan/src/fenster/kontrolle/szenen/paket.hpp"
+#include "ortval-plan/src/fenster/raeume/kosten/ansicht/cost_view.hpp"
+#include "ortval-plan/src/fenster/raeume/raumdaten/fenster/room_book_window.hpp"
+#include "ortval-plan/src/fenster/referenzen/fenster/window.hpp"
+#include "ortval-plan/src/fenster/studio/auswahl/auswahl.hpp"
+#include "ortval-plan/src/fenster/studio/befehle.hpp"
+#include "ortval-plan/src/fenster/studio/fenster/fenster.hpp"
+#include "ortval-plan/src/fenster/studio/fenster/gelaendefenster.hpp"
+#include "ortval-plan/src/fenster/studio/schale.hpp"
+#include "ortval-plan/src/fenster/typen/fenster/panel.hpp"
+#include "ortval-plan/src/modell/baukoerper/geometrie/bodies.hpp"
+#include "ortval-plan/src/modell/baukoerper/mehrlauf/checks.hpp"
+#include "ortval-plan/src/modell/detail/ablage/ablage.hpp"
+#include "ortval-plan/src/modell/detail/ablage/checked.hpp"
+#include "ortval-plan/src/modell/detail/check/check.hpp"
+#include "ortval-plan/src/modell/gebaeude/modell/figures.hpp"
+#include "ortval-plan/src/modell/gebaeude/modell/model.hpp"
+#include "ortval-plan/src/modell/gelaende/terrain/terrain.hpp"
+#include "ortval-plan/src/modell/kern/items.hpp"
+#include "ortval-plan/src/modell/kontrolle/baustelle/site.hpp"
+#include "ortval-plan/src/modell/netze/koordination/coordination.hpp"
+#include "ortval-plan/src/modell/netze/modell/editing.hpp"
+#include "ortval-plan/src/modell/netze/modell/order.hpp"
+#include "ortval-plan/src/modell/planbuch/layout/layout.hpp"
+#include "ortval-plan/src/modell/projekt/kopf/project_header.hpp"
+#include "ortval-plan/src/modell/raeume/raumbuch/room_book.hpp"
 #include "ortval-plan/src/zustand/analyse/fenster/fenster.hpp"
 #include "ortval-plan/src/zustand/app/commit.hpp"
 #include "ortval-plan/src/zustand/app/component_types.hpp"
 #include "ortval-plan/src/zustand/app/example_house.hpp"
 #include "ortval-plan/src/zustand/app/project.hpp"
-#include "ortval-plan/src/daten/ausgabe/output.hpp"
-#include "ortval-plan/src/modell/baukoerper/geometrie/bodies.hpp"
-#include "ortval-plan/src/modell/baukoerper/mehrlauf/checks.hpp"
-#include "ortval-plan/src/daten/baustelle/paket.hpp"
-#include "ortval-plan/src/dienste/baustelle/uebergabe/site.hpp"
-#include "ortval-plan/src/fenster/bindungen/fenster/window.hpp"
-#include "ortval-plan/src/daten/buero/buero.hpp"
-#include "ortval-plan/src/fenster/buero/steuerung/steuerung.hpp"
-#include "ortval-plan/src/dienste/dateien/atomic.hpp"
-#include "ortval-plan/src/zustand/dateien/projekt/projektdatei.hpp"
-#include "ortval-plan/src/modell/detail/ablage/ablage.hpp"
-#include "ortval-plan/src/modell/detail/ablage/checked.hpp"
-#include "ortval-plan/src/modell/detail/check/check.hpp"
-#include "ortval-plan/src/dienste/export/package.hpp"
-#include "ortval-plan/src/modell/gebaeude/modell/figures.hpp"
-#include "ortval-plan/src/modell/gelaende/terrain/terrain.hpp"
-#include "ortval-plan/src/daten/identitaet/identity.hpp"
-#include "ortval-plan/src/modell/kern/items.hpp"
-#include "ortval-plan/src/modell/kontrolle/baustelle/site.hpp"
-#include "ortval-plan/src/fenster/kontrolle/beispiel/plan_book.hpp"
-#include "ortval-plan/src/fenster/bindungen/vorschlag/opening.hpp"
-#include "ortval-plan/src/modell/raeume/raumbuch/room_book.hpp"
-#include "ortval-plan/src/fenster/kontrolle/szenen/paket.hpp"
-#include "ortval-plan/src/dienste/kontrolle/uebergabe/handover.hpp"
-#include "ortval-plan/src/zustand/werkstatt/uebernahme/group.hpp"
-#include "ortval-plan/src/modell/projekt/kopf/project_header.hpp"
-#include "ortval-plan/src/dienste/modellkern/abbild/project_model.hpp"
-#include "ortval-plan/src/modell/netze/koordination/coordination.hpp"
-#include "ortval-plan/src/modell/netze/modell/editing.hpp"
-#include "ortval-plan/src/modell/netze/modell/order.hpp"
-#include "ortval-plan/src/modell/planbuch/layout/layout.hpp"
-#include "ortval-plan/src/daten/projekt/book.hpp"
-#include "ortval-plan/src/fenster/raeume/kosten/ansicht/cost_view.hpp"
-#include "ortval-plan/src/fenster/raeume/raumdaten/fenster/room_book_window.hpp"
-#include "ortval-plan/src/fenster/referenzen/fenster/window.hpp"
-#include "ortval-plan/src/fenster/studio/befehle.hpp"
-#include "ortval-plan/src/fenster/studio/schale.hpp"
-#include "ortval-plan/src/fenster/studio/auswahl/auswahl.hpp"
-#include "ortval-plan/src/fenster/studio/fenster/fenster.hpp"
-#include "ortval-plan/src/fenster/studio/fenster/gelaendefenster.hpp"
-#include "ortval-plan/src/zustand/studio/werkzeug/werkzeug.hpp"
-#include "ortval-plan/src/fenster/typen/fenster/panel.hpp"
 #include "ortval-plan/src/zustand/app/zustand/state.hpp"
-#include "ortval-plan/src/modell/gebaeude/modell/model.hpp"
+#include "ortval-plan/src/zustand/dateien/projekt/projektdatei.hpp"
+#include "ortval-plan/src/zustand/studio/werkzeug/werkzeug.hpp"
+#include "ortval-plan/src/zustand/werkstatt/uebernahme/group.hpp"
 
 namespace ortval::kontrolle {
 namespace {
@@ -71,7 +71,9 @@ constexpr std::uint32_t architecture_settle_frames = 17;
   fail_run(run, "Lauf --architektur: " + text);
 }
 
-std::string run_path(const CheckRunBlock& run, const char* name) { return (*run.folder / name).string(); }
+std::string run_path(const CheckRunBlock& run, const char* name) {
+  return (*run.folder / name).string();
+}
 
 void save_json_copy(app::EditorState& s, const CheckRunBlock& run, const char* name) {
   if (auto ok = dateien::save_project_copy(s, run_path(run, name), "json"); !ok)
@@ -93,7 +95,8 @@ void after_floor_plan(app::EditorState& s, const CheckRunBlock& run) {
   if (!loaded) fail(run, "Architektur-Modell.json nicht geladen: " + loaded.error().text);
   if (loaded->items.size() != s.items.size() || !items_start_with(loaded->items, s.items))
     fail(run, "die gelesenen Bauteile weichen vom offenen Geschoss ab.");
-  if (!gebaeude::models_equal(loaded->model, s.model)) fail(run, "das gelesene Modell weicht vom offenen ab.");
+  if (!gebaeude::models_equal(loaded->model, s.model))
+    fail(run, "das gelesene Modell weicht vom offenen ab.");
   auto files = ausgabe_export::write_output_package(s.items, s.model);
   if (!files) fail(run, "Ausgabepaket nicht erstellt: " + files.error().text);
   (void)publish_run_package(run, flag, "Architektur", *files);
@@ -121,10 +124,12 @@ void after_room_book(app::EditorState& s) {
 void after_types(app::EditorState& s, const CheckRunBlock& run) {
   if (s.type_draft && *s.type_draft) typen::fenster::close_type_draft(s);
   new_project_from_items(s, conversion_items(), "Umbau · Atelier");
-  if (auto ok = app::update_component_types(s); !ok) fail(run, "Bauteiltypen nicht aktualisiert: " + ok.error().text);
+  if (auto ok = app::update_component_types(s); !ok)
+    fail(run, "Bauteiltypen nicht aktualisiert: " + ok.error().text);
   auto changed = kern::apply_item_ops(s.items, {kern::MoveOp{3, 4.0, 0.0}, kern::DeleteOp{2}});
   if (!changed) fail(run, "Umbau nicht ausgeführt: " + changed.error().text);
-  if (auto ok = app::apply_checked_change(s, std::move(*changed)); !ok) app::show_status_notice(s, ok.error().text, 1);
+  if (auto ok = app::apply_checked_change(s, std::move(*changed)); !ok)
+    app::show_status_notice(s, ok.error().text, 1);
 
   studio::PhaseDialog& phases = studio::shell_state(s).phase_dialog;
   phases = {};
@@ -178,7 +183,6 @@ const app::Items& storey_list_of(const app::EditorState& s, std::uint32_t id) {
       return *list;
   return s.items;
 }
-
 
 // Action 8: the networks window with its example network; the example house's output package with that
 // network and its project file published as "Netzentwurf".
@@ -299,8 +303,10 @@ void after_speech(app::EditorState& s, const CheckRunBlock& run) {
   const double dx = window->a.x - window->b.x, dy = window->a.y - window->b.y;
   const double length = std::hypot(dx, dy);
   if (length > 0) window->a = {window->a.x + 0.2 * dx / length, window->a.y + 0.2 * dy / length};
-  if (auto ok = kern::check_storey_items(items); !ok) fail(run, "Fenster 21 nicht verlängert: " + ok.error().text);
-  if (auto ok = app::apply_checked_change(s, std::move(items)); !ok) app::show_status_notice(s, ok.error().text, 1);
+  if (auto ok = kern::check_storey_items(items); !ok)
+    fail(run, "Fenster 21 nicht verlängert: " + ok.error().text);
+  if (auto ok = app::apply_checked_change(s, std::move(items)); !ok)
+    app::show_status_notice(s, ok.error().text, 1);
   show_analysis_view(s, analyse::AnalysisTab::changes);
 }
 
@@ -325,7 +331,8 @@ std::vector<JunctionChange> scenario_junction_changes() {
 std::vector<std::uint32_t> change_junction_values(app::EditorState& s) {
   std::vector<std::uint32_t> stored;
   for (const JunctionChange& c : scenario_junction_changes()) {
-    const std::optional<detail::Basis> figures = gebaeude::wall_figures(storey_list_of(s, c.window), c.window);
+    const std::optional<detail::Basis> figures =
+        gebaeude::wall_figures(storey_list_of(s, c.window), c.window);
     if (!figures) continue;
     detail::Spec values = detail::lookup_detail_record(s.model, *figures);
     c.change(values);
@@ -353,18 +360,24 @@ namespace {
 
 void after_architecture_picture(app::EditorState& s, CheckRunBlock& run, std::uint8_t pictured) {
   switch (pictured) {
-    case 0: return after_floor_plan(s, run);
-    case 1: return after_room_book(s);
+    case 0:
+      return after_floor_plan(s, run);
+    case 1:
+      return after_room_book(s);
     case 2:
       s.dialogs.bindings_window.reset();
       s.dialogs.bindings_open = false;
       reset(s, run);
       studio::open_type_editor(s);
       return fill_courtyard_window_type(s);
-    case 3: return after_types(s, run);
-    case 4: return after_conversion(s, run);
-    case 5: return after_roofs(s);
-    case 6: return after_references(s, run);
+    case 3:
+      return after_types(s, run);
+    case 4:
+      return after_conversion(s, run);
+    case 5:
+      return after_roofs(s);
+    case 6:
+      return after_references(s, run);
     case 7: {
       studio_fenster::held_windows(s).bodies.reset();
       reset(s, run);
@@ -372,25 +385,36 @@ void after_architecture_picture(app::EditorState& s, CheckRunBlock& run, std::ui
       s.baseline_model = gebaeude::clone_model(s.model);
       return start_sill_series(s);
     }
-    case 8: return after_junctions(s, run);
-    case 9: return after_network(s, run);
-    case 10: return after_plan_book(s, run);
+    case 8:
+      return after_junctions(s, run);
+    case 9:
+      return after_network(s, run);
+    case 10:
+      return after_plan_book(s, run);
     case 11:
       s.cost_view.reset();
       new_project_from_items(s, {}, "Hofwiese");
       return open_courtyard_terrain(s, false);
-    case 12: return open_courtyard_terrain(s, true);
-    case 13: return after_free_form(s, run);
-    case 14: return after_routes(s, run);
+    case 12:
+      return open_courtyard_terrain(s, true);
+    case 13:
+      return after_free_form(s, run);
+    case 14:
+      return after_routes(s, run);
     case 15:
       studio_fenster::held_windows(s).office.reset();
       load_analysis_house(s, run);
       return show_analysis_view(s, analyse::AnalysisTab::zones);
-    case 16: return show_analysis_view(s, analyse::AnalysisTab::envelope);
-    case 17: return show_analysis_view(s, analyse::AnalysisTab::sun);
-    case 18: return show_analysis_view(s, analyse::AnalysisTab::networks);
-    case 19: return after_flow(s, run);
-    case 20: return after_speech(s, run);
+    case 16:
+      return show_analysis_view(s, analyse::AnalysisTab::envelope);
+    case 17:
+      return show_analysis_view(s, analyse::AnalysisTab::sun);
+    case 18:
+      return show_analysis_view(s, analyse::AnalysisTab::networks);
+    case 19:
+      return after_flow(s, run);
+    case 20:
+      return after_speech(s, run);
     case 21:
       studio_fenster::held_windows(s).analysis.reset();
       reset(s, run);
@@ -415,9 +439,12 @@ void new_project_from_items(app::EditorState& s, app::Items items, const std::st
 app::Items conversion_items() {
   using gebaeude::Kind;
   // a, b, thick, height, sill, id, host, kind.
-  return {{{0, 0}, {8, 0}, 0.24, 3.0, 0, 1, 0, Kind::wall}, {{4, 0}, {4, 3}, 0.12, 3.0, 0, 2, 0, Kind::wall},
-          {{1, 0}, {2, 0}, 0.24, 2.1, 0, 3, 1, Kind::door}, {{8, 0}, {8, 5}, 0.24, 3.0, 0, 4, 0, Kind::wall},
-          {{8, 5}, {0, 5}, 0.24, 3.0, 0, 5, 0, Kind::wall}, {{0, 5}, {0, 0}, 0.24, 3.0, 0, 6, 0, Kind::wall},
+  return {{{0, 0}, {8, 0}, 0.24, 3.0, 0, 1, 0, Kind::wall},
+          {{4, 0}, {4, 3}, 0.12, 3.0, 0, 2, 0, Kind::wall},
+          {{1, 0}, {2, 0}, 0.24, 2.1, 0, 3, 1, Kind::door},
+          {{8, 0}, {8, 5}, 0.24, 3.0, 0, 4, 0, Kind::wall},
+          {{8, 5}, {0, 5}, 0.24, 3.0, 0, 5, 0, Kind::wall},
+          {{0, 5}, {0, 0}, 0.24, 3.0, 0, 6, 0, Kind::wall},
           {{4, 3}, {8, 3}, 0.12, 3.0, 0, 7, 0, Kind::wall}};
 }
 
@@ -446,7 +473,8 @@ grundlage::Result<void> reset_scenario_house(app::EditorState& s) {
 
 void add_synthetic_prices(const std::vector<raeume::kosten::Quantity>& rows, raeume::kosten::Costs& prices) {
   using raeume::kosten::QuantityGroup;
-  auto first = std::find_if(rows.begin(), rows.end(), [](const auto& q) { return q.group != QuantityGroup::Openings; });
+  auto first = std::find_if(
+      rows.begin(), rows.end(), [](const auto& q) { return q.group != QuantityGroup::Openings; });
   if (first == rows.end()) return;
   const std::uint32_t element = first->nr;
   int k = 0;
@@ -523,7 +551,8 @@ void hand_over_twice(app::EditorState& s) {
   auto first = issue_and_package(s);
   if (!first) return refuse(first.error().text);
   const baustelle::Reply reply = baustelle::sample_site_reply(first->index);
-  if (auto ok = baustelle::register_site_handover(s.model.field, first->index); !ok) return refuse(ok.error().text);
+  if (auto ok = baustelle::register_site_handover(s.model.field, first->index); !ok)
+    return refuse(ok.error().text);
 
   auto door = std::find_if(s.items.begin(), s.items.end(), [](const app::Item& i) { return i.id == 13; });
   if (door == s.items.end()) return refuse("Mustertür fehlt.");

@@ -8,18 +8,18 @@
 #include <string_view>
 #include <vector>
 
-#include "ortval-plan/src/zustand/app/zustand/state_fwd.hpp"
 #include "ortval-plan/src/daten/detail/spec.hpp"
 #include "ortval-plan/src/daten/gelaende/site.hpp"
 #include "ortval-plan/src/daten/raeume/kosten/billing.hpp"
 #include "ortval-plan/src/fenster/kontrolle/lauf.hpp"
+#include "ortval-plan/src/zustand/app/zustand/state_fwd.hpp"
 
 namespace ortval::kontrolle {
 
 inline constexpr std::array<std::string_view, 24> architecture_stage_names = {
-    "Grundriss", "Raumbuch", "Massbindung", "Typen",   "Umbau",   "Dach",    "Referenzen", "Treppe",
-    "Anschluesse", "Netz",   "Planbuch",    "Kosten",  "Gelaende", "Freiform", "Trassen",  "Buero",
-    "Zonen",     "Waerme",   "Sonne",       "Stroemung", "Sprache", "Folgen", "Hilfe",      "Baustelle"};
+    "Grundriss",   "Raumbuch", "Massbindung", "Typen",     "Umbau",    "Dach",     "Referenzen", "Treppe",
+    "Anschluesse", "Netz",     "Planbuch",    "Kosten",    "Gelaende", "Freiform", "Trassen",    "Buero",
+    "Zonen",       "Waerme",   "Sonne",       "Stroemung", "Sprache",  "Folgen",   "Hilfe",      "Baustelle"};
 
 // A new project of that name: the default model with a fresh project header, `items` as its first storey.
 void new_project_from_items(app::EditorState& state, app::Items items, const std::string& name);
@@ -78,6 +78,7 @@ void run_site_handover_exercise(app::EditorState& state);
 void hand_over_twice(app::EditorState& state);
 
 // One frame of the scenario.
-void run_architecture_scenario(app::EditorState& state, CheckRunBlock& run, const std::filesystem::path& base);
+void run_architecture_scenario(app::EditorState& state, CheckRunBlock& run,
+                               const std::filesystem::path& base);
 
 }  // namespace ortval::kontrolle

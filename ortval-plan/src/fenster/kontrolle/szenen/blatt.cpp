@@ -5,23 +5,23 @@
 #include <optional>
 
 #include "Plattform/fenster/window.hpp"
-#include "ortval-plan/src/zustand/app/project.hpp"
 #include "ortval-plan/src/daten/ausgabe/output.hpp"
-#include "ortval-plan/src/fenster/ausgabe/ui/output_panel.hpp"
 #include "ortval-plan/src/dienste/dateien/atomic.hpp"
-#include "ortval-plan/src/zustand/dateien/projekt/projektdatei.hpp"
 #include "ortval-plan/src/dienste/export/package.hpp"
-#include "ortval-plan/src/fenster/kontrolle/szenen/paket.hpp"
 #include "ortval-plan/src/dienste/mengen/schedule.hpp"
 #include "ortval-plan/src/dienste/modellkern/abbild/project_model.hpp"
-#include "ortval-plan/src/modell/papier/pdf.hpp"
-#include "ortval-plan/src/modell/planblatt/sheet.hpp"
+#include "ortval-plan/src/fenster/ausgabe/ui/output_panel.hpp"
+#include "ortval-plan/src/fenster/kontrolle/szenen/paket.hpp"
 #include "ortval-plan/src/fenster/studio/befehle.hpp"
 #include "ortval-plan/src/fenster/studio/fenster/ausgabebereich.hpp"
 #include "ortval-plan/src/fenster/studio/fenster/fenster.hpp"
 #include "ortval-plan/src/fenster/verbinden/dialog/auftrag.hpp"
-#include "ortval-plan/src/zustand/app/zustand/state.hpp"
 #include "ortval-plan/src/modell/gebaeude/modell/model.hpp"
+#include "ortval-plan/src/modell/papier/pdf.hpp"
+#include "ortval-plan/src/modell/planblatt/sheet.hpp"
+#include "ortval-plan/src/zustand/app/project.hpp"
+#include "ortval-plan/src/zustand/app/zustand/state.hpp"
+#include "ortval-plan/src/zustand/dateien/projekt/projektdatei.hpp"
 
 namespace ortval::kontrolle {
 namespace {
@@ -55,7 +55,8 @@ void after_sheet_picture(app::EditorState& s, CheckRunBlock& run, std::uint8_t p
   switch (pictured) {
     case 0: {
       write_sheets_pdf(run, s, s.model.meta, "Europa-DE.pdf");
-      for (const auto& [lang, name] : {std::pair<std::size_t, const char*>{2, "Europa-EN.pdf"}, {3, "Europa-FR.pdf"}}) {
+      for (const auto& [lang, name] :
+           {std::pair<std::size_t, const char*>{2, "Europa-EN.pdf"}, {3, "Europa-FR.pdf"}}) {
         ausgabe::Meta copy = s.model.meta;
         copy.lang = lang;
         write_sheets_pdf(run, s, copy, name);
@@ -63,7 +64,8 @@ void after_sheet_picture(app::EditorState& s, CheckRunBlock& run, std::uint8_t p
       auto exported = ausgabe_export::export_checked_ifc4(s.items, s.model, s.model.meta);
       if (!exported) fail_run(run, "Lauf --europa-ki: IFC4 nicht erstellt: " + exported.error().text);
       write_run_file(run, flag, "Europa-DE.ifc", exported->text);
-      auto bytes = dateien::read_file_limited((*run.folder / "Europa-DE.ifc").string(), ifc::max_inventory_bytes);
+      auto bytes =
+          dateien::read_file_limited((*run.folder / "Europa-DE.ifc").string(), ifc::max_inventory_bytes);
       if (!bytes) fail_run(run, "Lauf --europa-ki: Europa-DE.ifc nicht gelesen: " + bytes.error().text);
       auto reread = ifc::check_ifc_file(*bytes);
       if (!reread) fail_run(run, "Lauf --europa-ki: Europa-DE.ifc nicht geprüft: " + reread.error().text);
@@ -85,8 +87,10 @@ void after_sheet_picture(app::EditorState& s, CheckRunBlock& run, std::uint8_t p
       w.view = 0;
       // Without a local model the order would only start a server that is not there.
       std::optional<std::string> refused;
-      if (!s.local_model && !verbinden::read_local_model_port()) refused = no_model_text;
-      else refused = studio_fenster::start_plan_output_order(s, w, w.assistant.text);
+      if (!s.local_model && !verbinden::read_local_model_port())
+        refused = no_model_text;
+      else
+        refused = studio_fenster::start_plan_output_order(s, w, w.assistant.text);
       if (refused) w.assistant.message = *refused;
       return;
     }
@@ -109,7 +113,8 @@ void after_sheet_picture(app::EditorState& s, CheckRunBlock& run, std::uint8_t p
       auto encoded = dateien::encode_project_file(s.items, s.model);
       if (!encoded) fail_run(run, "Lauf --europa-ki: Europa.json nicht erstellt: " + encoded.error().text);
       auto loaded = modellkern::abbild::load_project_model(*encoded);
-      report.json_identical = loaded && loaded->items == s.items && gebaeude::models_equal(loaded->model, s.model);
+      report.json_identical =
+          loaded && loaded->items == s.items && gebaeude::models_equal(loaded->model, s.model);
       write_run_file(run, flag, "Europa.json", *encoded);
 
       auto files = ausgabe_export::write_output_package(s.items, s.model);
@@ -119,7 +124,8 @@ void after_sheet_picture(app::EditorState& s, CheckRunBlock& run, std::uint8_t p
       auto bytes = dateien::read_file_limited((package / (stem + ".ifc")).string(), ifc::max_inventory_bytes);
       if (!bytes) fail_run(run, "Lauf --europa-ki: " + stem + ".ifc nicht gelesen: " + bytes.error().text);
       auto packaged = ifc::check_ifc_file(*bytes);
-      if (!packaged) fail_run(run, "Lauf --europa-ki: " + stem + ".ifc nicht geprüft: " + packaged.error().text);
+      if (!packaged)
+        fail_run(run, "Lauf --europa-ki: " + stem + ".ifc nicht geprüft: " + packaged.error().text);
       if (!w.reference.reference_name) fail_run(run, "Lauf --europa-ki: keine gespeicherte IFC-Prüfung.");
       report.ifc = compare_ifc_products(*packaged, w.reference.inventory);
       report.step_entries = packaged->entity_count;
@@ -139,10 +145,12 @@ void after_sheet_picture(app::EditorState& s, CheckRunBlock& run, std::uint8_t p
     case 8: {
       w.output_package_dialog_open = false;
       w.view = 4;
-      const std::vector<ausgabe::Deviation> hints = ausgabe_export::output_check_labels(s.items, s.model, s.model.meta);
+      const std::vector<ausgabe::Deviation> hints =
+          ausgabe_export::output_check_labels(s.items, s.model, s.model.meta);
       if (hints.size() < 4)
-        fail_run(run, "Lauf --europa-ki: 4 Hinweise der Prüfliste erwartet, gefunden " + std::to_string(hints.size()) +
-                          ".");
+        fail_run(run,
+                 "Lauf --europa-ki: 4 Hinweise der Prüfliste erwartet, gefunden " +
+                     std::to_string(hints.size()) + ".");
       const ausgabe::Deviation& fourth = hints[3];
       w.checks.correction = korrektur::CorrectionDialog{
           korrektur::OpeningHint{fourth.storey_index, fourth.id, fourth.opening}, s.model.meta.sill_mm};
@@ -156,11 +164,11 @@ void after_sheet_picture(app::EditorState& s, CheckRunBlock& run, std::uint8_t p
 }  // namespace
 
 std::string meta_debug_text(const ausgabe::Meta& m) {
-  return "Meta { project: " + quoted(m.project) + ", code: " + quoted(m.code) + ", author: " + quoted(m.author) +
-         ", revision: " + quoted(m.revision) + ", uid: " + quoted(m.uid) + ", date: " + quoted(m.date) +
-         ", lang: " + std::to_string(m.lang) + ", format: " + std::to_string(m.format) +
-         ", scale: " + std::to_string(m.scale) + ", door_mm: " + std::to_string(m.door_mm) +
-         ", sill_mm: " + std::to_string(m.sill_mm) + " }";
+  return "Meta { project: " + quoted(m.project) + ", code: " + quoted(m.code) +
+         ", author: " + quoted(m.author) + ", revision: " + quoted(m.revision) + ", uid: " + quoted(m.uid) +
+         ", date: " + quoted(m.date) + ", lang: " + std::to_string(m.lang) +
+         ", format: " + std::to_string(m.format) + ", scale: " + std::to_string(m.scale) +
+         ", door_mm: " + std::to_string(m.door_mm) + ", sill_mm: " + std::to_string(m.sill_mm) + " }";
 }
 
 bool proposal_matches_example_order(const ausgabe::Meta& p, const ausgabe::Meta& project) {
@@ -171,12 +179,13 @@ bool proposal_matches_example_order(const ausgabe::Meta& p, const ausgabe::Meta&
 std::string sheet_report_text(const SheetReport& r) {
   auto yes_no = [](bool v) { return std::string(v ? "true" : "false"); };
   std::string rows;
-  for (std::size_t i = 0; i < r.list_rows.size(); ++i) rows += (i ? ", " : "") + std::to_string(r.list_rows[i]);
+  for (std::size_t i = 0; i < r.list_rows.size(); ++i)
+    rows += (i ? ", " : "") + std::to_string(r.list_rows[i]);
   return "KI " + r.proposal_text + "\nKI korrekt vor Freigabe = " + yes_no(r.correct_before_release) +
-         "\nKorrigiert = " + r.revision_after + "\nJSON identisch = " + yes_no(r.json_identical) + "\nIFC = (" +
-         std::to_string(r.ifc.same) + ", " + std::to_string(r.ifc.new_rest) + ", " + std::to_string(r.ifc.old_rest) +
-         ")\nSTEP = " + std::to_string(r.step_entries) + "\nListen = [" + rows + "]\nHinweise = " +
-         std::to_string(r.hints) + "\nPaket = " + r.package_folder + "\n";
+         "\nKorrigiert = " + r.revision_after + "\nJSON identisch = " + yes_no(r.json_identical) +
+         "\nIFC = (" + std::to_string(r.ifc.same) + ", " + std::to_string(r.ifc.new_rest) + ", " +
+         std::to_string(r.ifc.old_rest) + ")\nSTEP = " + std::to_string(r.step_entries) + "\nListen = [" +
+         rows + "]\nHinweise = " + std::to_string(r.hints) + "\nPaket = " + r.package_folder + "\n";
 }
 
 void run_sheet_scenario(app::EditorState& s, CheckRunBlock& run, const fs::path& base) {
@@ -184,7 +193,8 @@ void run_sheet_scenario(app::EditorState& s, CheckRunBlock& run, const fs::path&
   studio_fenster::OutputWorkspace& w = studio_fenster::output_workspace(s);
   // The proposal's picture waits for the assistant without repaints; the editor frame polls the order.
   if (run.check_stage == 6 && w.output_run.running()) return;
-  if (run.check_stage == 0 && run.check_frames == 0 && !s.views.plan_output_view) studio::open_output_panel(s);
+  if (run.check_stage == 0 && run.check_frames == 0 && !s.views.plan_output_view)
+    studio::open_output_panel(s);
   s.status_notice.reset();  // no notice in a picture
   std::optional<plattform::bild::Image> shot = plattform::fenster::take_screenshot();
   if (!shot) {

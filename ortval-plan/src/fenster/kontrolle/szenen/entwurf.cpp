@@ -9,25 +9,25 @@
 #include <string_view>
 
 #include "Plattform/fenster/window.hpp"
-#include "ortval-plan/src/zustand/app/project.hpp"
-#include "ortval-plan/src/dienste/dateien/atomic.hpp"
-#include "ortval-plan/src/zustand/dateien/projekt/projektdatei.hpp"
-#include "ortval-plan/src/dienste/export/package.hpp"
-#include "ortval-plan/src/modell/gebaeude/modell/figures.hpp"
 #include "ortval-plan/src/daten/ifc/check/check.hpp"
+#include "ortval-plan/src/daten/uebergaenge/modell.hpp"
+#include "ortval-plan/src/dienste/dateien/atomic.hpp"
+#include "ortval-plan/src/dienste/export/package.hpp"
+#include "ortval-plan/src/dienste/modellkern/abbild/project_model.hpp"
 #include "ortval-plan/src/fenster/ifc/modell/ansicht/view.hpp"
-#include "ortval-plan/src/zustand/journal/apply.hpp"
 #include "ortval-plan/src/fenster/kontrolle/szenen/anschluss.hpp"
 #include "ortval-plan/src/fenster/messung/ki/eingabe/entry.hpp"
-#include "ortval-plan/src/dienste/modellkern/abbild/project_model.hpp"
-#include "ortval-plan/src/fenster/studio/befehle.hpp"
 #include "ortval-plan/src/fenster/studio/auswahl/auswahl.hpp"
+#include "ortval-plan/src/fenster/studio/befehle.hpp"
 #include "ortval-plan/src/fenster/studio/fenster/ausgabebereich.hpp"
 #include "ortval-plan/src/fenster/studio/fenster/fenster.hpp"
-#include "ortval-plan/src/zustand/studio/werkzeug/werkzeug.hpp"
-#include "ortval-plan/src/daten/uebergaenge/modell.hpp"
-#include "ortval-plan/src/zustand/app/zustand/state.hpp"
+#include "ortval-plan/src/modell/gebaeude/modell/figures.hpp"
 #include "ortval-plan/src/modell/gebaeude/modell/model.hpp"
+#include "ortval-plan/src/zustand/app/project.hpp"
+#include "ortval-plan/src/zustand/app/zustand/state.hpp"
+#include "ortval-plan/src/zustand/dateien/projekt/projektdatei.hpp"
+#include "ortval-plan/src/zustand/journal/apply.hpp"
+#include "ortval-plan/src/zustand/studio/werkzeug/werkzeug.hpp"
 
 namespace ortval::kontrolle {
 namespace {
@@ -35,8 +35,8 @@ namespace {
 namespace fs = std::filesystem;
 using namespace std::chrono_literals;
 
-constexpr std::array<std::string_view, 8> picture_names = {"Auswahl", "Vorschau",  "Kopie",      "Geschoss",
-                                                           "Kennungen", "Achsen", "Teilmodell", "Massstab"};
+constexpr std::array<std::string_view, 8> picture_names = {
+    "Auswahl", "Vorschau", "Kopie", "Geschoss", "Kennungen", "Achsen", "Teilmodell", "Massstab"};
 constexpr std::uint32_t settle_frames = 17;
 constexpr double target_tolerance = 1e-8;
 constexpr const char* folder = "Entwurf";
@@ -46,8 +46,8 @@ constexpr const char* state_json_name = "Entwurf-Stand.json";
 constexpr const char* state_ifc_name = "Entwurf-Stand.ifc";
 constexpr const char* report_head = "Kopie +5 · JSON erneut geladen · IFC geprüft · Rücknahme vollständig\n";
 // The fixture shown in each reference picture, read after the picture before it.
-constexpr std::array<const char*, 3> fixtures = {"03-Raum-mm-gedreht.ifc", "08-Teilmodell-mm.ifc",
-                                                 "11-mm-als-m.ifc"};
+constexpr std::array<const char*, 3> fixtures = {
+    "03-Raum-mm-gedreht.ifc", "08-Teilmodell-mm.ifc", "11-mm-als-m.ifc"};
 constexpr std::uint64_t state_read_limit = std::uint64_t(1) << 30;
 
 struct Mode {
@@ -85,7 +85,9 @@ bool waits(app::EditorState& s, const CheckRunBlock& run) {
 
 void check_order_answered(app::EditorState& s, const CheckRunBlock& run, const Mode& m) {
   if (detail_state_from_proposal(s)) return;
-  write_run_file(run, m.flag, assistant_report_name,
+  write_run_file(run,
+                 m.flag,
+                 assistant_report_name,
                  (s.status_notice ? s.status_notice->text : std::string("Keine Antwort")) + "\n");
   fail(run, m, "kein Vorschlag des Assistenten. " + notice_debug_text(s));
 }
@@ -110,8 +112,11 @@ void judge_proposal(const app::EditorState& s, const CheckRunBlock& run, const M
   const auto& values = detail_state_from_proposal(s);
   if (!values || values->text.empty()) fail(run, m, "der Vorschlag trägt keinen Auftragstext.");
   const bool met = design_target_met(values->copy, values->dx, values->dy);
-  write_run_file(run, m.flag, assistant_report_name,
-                 design_assistant_report(values->text, selected_ids(s), values->copy, values->dx, values->dy, met));
+  write_run_file(
+      run,
+      m.flag,
+      assistant_report_name,
+      design_assistant_report(values->text, selected_ids(s), values->copy, values->dx, values->dy, met));
   if (!met) end_missed_target(m);
 }
 
@@ -120,16 +125,20 @@ void copy_and_save(app::EditorState& s, const CheckRunBlock& run, const Mode& m)
   const std::size_t before = s.items.size();
   studio::copy_or_move_selection(s);
   if (s.items.size() != before + design_copied_items)
-    fail(run, m, std::to_string(s.items.size()) + " statt " + std::to_string(before + design_copied_items) +
-                     " Bauteile nach der Kopie. " + notice_debug_text(s));
+    fail(run,
+         m,
+         std::to_string(s.items.size()) + " statt " + std::to_string(before + design_copied_items) +
+             " Bauteile nach der Kopie. " + notice_debug_text(s));
   write_run_file(run, m.flag, state_json_name, dateien::encode_project_file(s.items, s.model));
   auto bytes = dateien::read_file_limited((*run.folder / state_json_name).string(), state_read_limit);
   if (!bytes) fail(run, m, std::string(state_json_name) + " nicht gelesen: " + bytes.error().text);
   auto loaded = modellkern::abbild::load_project_model(*bytes);
   if (!loaded) fail(run, m, std::string(state_json_name) + " nicht geladen: " + loaded.error().text);
   if (!(loaded->items == s.items))
-    fail(run, m, std::string(state_json_name) + " gibt " + std::to_string(loaded->items.size()) + " statt " +
-                     std::to_string(s.items.size()) + " Bauteile oder andere Werte zurück.");
+    fail(run,
+         m,
+         std::string(state_json_name) + " gibt " + std::to_string(loaded->items.size()) + " statt " +
+             std::to_string(s.items.size()) + " Bauteile oder andere Werte zurück.");
   if (!gebaeude::models_equal(loaded->model, s.model))
     fail(run, m, std::string(state_json_name) + " gibt ein anderes Modell zurück.");
   auto exported = ausgabe_export::export_checked_ifc4(s.items, s.model, s.model.meta);
@@ -140,9 +149,11 @@ void copy_and_save(app::EditorState& s, const CheckRunBlock& run, const Mode& m)
 void undo_copy(app::EditorState& s, const CheckRunBlock& run, const Mode& m) {
   journal::undo_redo_command(s, false);
   if (!app::same_drawing(s.model, s.items, s.baseline_model, s.saved_items))
-    fail(run, m, "nach der Rücknahme weichen Zeichnung oder Modell vom gespeicherten Stand ab (" +
-                     std::to_string(s.items.size()) + " statt " + std::to_string(s.saved_items.size()) +
-                     " Bauteile).");
+    fail(run,
+         m,
+         "nach der Rücknahme weichen Zeichnung oder Modell vom gespeicherten Stand ab (" +
+             std::to_string(s.items.size()) + " statt " + std::to_string(s.saved_items.size()) +
+             " Bauteile).");
   if (app::has_unsaved_changes(s)) fail(run, m, "nach der Rücknahme ist der Plan als geändert markiert.");
   studio::switch_editor_tool(s, app::EditorTool::Select);
   s.three_d_mode = true;
@@ -182,12 +193,15 @@ void append_import_line(app::EditorState& s, const CheckRunBlock& run, const Mod
 void after_picture(app::EditorState& s, CheckRunBlock& run, const Mode& m, const fs::path& base,
                    std::uint8_t pictured) {
   switch (pictured) {
-    case 0: return start_copy(s, run, m);
+    case 0:
+      return start_copy(s, run, m);
     case 1:
       if (m.assistant) judge_proposal(s, run, m);
       return copy_and_save(s, run, m);
-    case 2: return undo_copy(s, run, m);
-    case 3: return show_identities(s);
+    case 2:
+      return undo_copy(s, run, m);
+    case 3:
+      return show_identities(s);
     case 4:
       studio_fenster::output_workspace(s).identifier_window_open = false;
       write_run_file(run, m.flag, report_name, std::string(report_head));
@@ -221,8 +235,8 @@ std::string design_assistant_report(const std::string& order, const std::vector<
 std::string design_import_line(const char* picture, const ifc::IfcModel* shown) {
   std::string summary = "None";
   if (shown)
-    summary = "Some((" + std::to_string(shown->bodies.size()) + ", " + std::to_string(shown->triangle_count) + ", " +
-              std::to_string(shown->skipped_count) + "))";
+    summary = "Some((" + std::to_string(shown->bodies.size()) + ", " + std::to_string(shown->triangle_count) +
+              ", " + std::to_string(shown->skipped_count) + "))";
   return std::string(picture) + " · (Körper, Dreiecke, ausgelassen) " + summary + "\n";
 }
 

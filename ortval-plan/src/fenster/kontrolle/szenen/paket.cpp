@@ -4,12 +4,14 @@
 
 namespace ortval::kontrolle {
 
-std::filesystem::path publish_run_package(const CheckRunBlock& run, std::string_view flag, std::string_view name,
+std::filesystem::path publish_run_package(const CheckRunBlock& run, std::string_view flag,
+                                          std::string_view name,
                                           const std::vector<studio::paket::PackageFile>& files) {
   auto folder = studio::paket::publish_file_package(run.folder->string(), std::string(name), files);
   if (!folder)
-    fail_run(run, "Lauf " + std::string(flag) + ": Paket " + std::string(name) + " nicht gespeichert: " +
-                      folder.error().text);
+    fail_run(run,
+             "Lauf " + std::string(flag) + ": Paket " + std::string(name) +
+                 " nicht gespeichert: " + folder.error().text);
   return *folder;
 }
 

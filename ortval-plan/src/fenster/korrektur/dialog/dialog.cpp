@@ -6,9 +6,9 @@
 #include <cmath>
 #include <string>
 
+#include "ortval-plan/src/daten/gebaeude/names.hpp"
 #include "ortval-plan/src/fenster/dialog/pieces/opening_preview.hpp"
 #include "ortval-plan/src/fenster/eingabezeilen/rows.hpp"
-#include "ortval-plan/src/daten/gebaeude/names.hpp"
 #include "ortval-plan/src/modell/gebaeude/modell/model.hpp"
 
 namespace ortval::korrektur {
@@ -27,7 +27,8 @@ const Item* find_item(const gebaeude::Items& items, std::uint32_t id) {
   return it == items.end() ? nullptr : &*it;
 }
 
-const gebaeude::Items* hint_list(const gebaeude::Model& model, const gebaeude::Items& working, std::size_t storey) {
+const gebaeude::Items* hint_list(const gebaeude::Model& model, const gebaeude::Items& working,
+                                 std::size_t storey) {
   if (!model.house) return storey == 0 ? &working : nullptr;
   return gebaeude::storey_items_of(*model.house, working, storey);
 }
@@ -41,7 +42,8 @@ void small_plan(const gebaeude::Items& items, const Item& opening) {
   const Item& frame_of = wall ? *wall : opening;
   const double min_x = std::min(frame_of.a.x, frame_of.b.x), max_x = std::max(frame_of.a.x, frame_of.b.x);
   const double min_y = std::min(frame_of.a.y, frame_of.b.y), max_y = std::max(frame_of.a.y, frame_of.b.y);
-  const double scale = std::min((size.x - 20) / std::max(max_x - min_x, 0.5), (size.y - 20) / std::max(max_y - min_y, 0.5));
+  const double scale =
+      std::min((size.x - 20) / std::max(max_x - min_x, 0.5), (size.y - 20) / std::max(max_y - min_y, 0.5));
   auto at = [&](gebaeude::Pt p) {
     return ImVec2(o.x + 10 + float((p.x - min_x) * scale), o.y + 10 + float((p.y - min_y) * scale));
   };
@@ -57,7 +59,8 @@ const char* correction_rule(bool door) {
               : "Der Sturz bleibt fest. Das Fenster wird niedriger. Die Sohlbank wandert nach oben.";
 }
 
-CorrectionFrame correction_dialog(CorrectionDialog& d, const gebaeude::Items& working, const gebaeude::Model& model) {
+CorrectionFrame correction_dialog(CorrectionDialog& d, const gebaeude::Items& working,
+                                  const gebaeude::Model& model) {
   CorrectionFrame out;
   const gebaeude::Items* list = hint_list(model, working, d.hint.storey);
   const Item* item = list ? find_item(*list, d.hint.id) : nullptr;
@@ -78,10 +81,12 @@ CorrectionFrame correction_dialog(CorrectionDialog& d, const gebaeude::Items& wo
     if (corrected) small_plan(*after, *corrected);
     ImGui::TextWrapped("%s", proposal->summary.c_str());
     const auto hints = opening_target_hints(proposal->items, proposal->model);
-    ImGui::TextWrapped("%s", (std::to_string(hints.size()) +
-                              " Hinweise nach Übernahme. Grundriss, Mengen und Modell ändern sich gemeinsam.")
-                                 .c_str());
-    if (target > 0 && d.value_mm < target) ImGui::TextUnformatted("Dieses Maß liegt weiterhin unter dem Projektziel.");
+    ImGui::TextWrapped("%s",
+                       (std::to_string(hints.size()) +
+                        " Hinweise nach Übernahme. Grundriss, Mengen und Modell ändern sich gemeinsam.")
+                           .c_str());
+    if (target > 0 && d.value_mm < target)
+      ImGui::TextUnformatted("Dieses Maß liegt weiterhin unter dem Projektziel.");
     if (item && corrected) dialog_pieces::draw_opening_preview(*item, *corrected);
   }
   if (ImGui::Button("Verwerfen")) out.action = CorrectionAction::discard;

@@ -4,30 +4,34 @@
 
 #include <algorithm>
 
-#include "ortval-plan/src/fenster/dialog/frames/pickers.hpp"
-#include "ortval-plan/src/zustand/app/project.hpp"
 #include "ortval-plan/src/daten/buero/buero.hpp"
+#include "ortval-plan/src/fenster/dialog/frames/pickers.hpp"
 #include "ortval-plan/src/fenster/studio/auswahl/auswahl.hpp"
-#include "ortval-plan/src/zustand/studio/werkzeug/werkzeug.hpp"
-#include "ortval-plan/src/zustand/app/zustand/state.hpp"
 #include "ortval-plan/src/modell/gebaeude/modell/model.hpp"
+#include "ortval-plan/src/zustand/app/project.hpp"
+#include "ortval-plan/src/zustand/app/zustand/state.hpp"
+#include "ortval-plan/src/zustand/studio/werkzeug/werkzeug.hpp"
 
 namespace ortval::korrektur {
 
-bool target_row_correctable(const app::EditorState& state, bool output_proposal_open, const ausgabe::Meta& meta) {
+bool target_row_correctable(const app::EditorState& state, bool output_proposal_open,
+                            const ausgabe::Meta& meta) {
   return !state.open_proposal && !output_proposal_open && buero::validate_project_meta(meta).has_value();
 }
 
 CorrectionDialog start_target_correction(const app::EditorState& state, const TargetRow& row,
                                          const ausgabe::Meta& meta) {
   const gebaeude::Items* list =
-      state.model.house ? gebaeude::storey_items_of(*state.model.house, state.items, row.storey_index) : &state.items;
+      state.model.house ? gebaeude::storey_items_of(*state.model.house, state.items, row.storey_index)
+                        : &state.items;
   bool door = false;
   if (list) {
-    auto it = std::find_if(list->begin(), list->end(), [&](const gebaeude::Item& i) { return i.id == row.id; });
+    auto it =
+        std::find_if(list->begin(), list->end(), [&](const gebaeude::Item& i) { return i.id == row.id; });
     door = it != list->end() && it->kind == gebaeude::Kind::door;
   }
-  return CorrectionDialog{OpeningHint{row.storey_index, row.id, row.opening}, door ? meta.door_mm : meta.sill_mm};
+  return CorrectionDialog{OpeningHint{row.storey_index, row.id, row.opening},
+                          door ? meta.door_mm : meta.sill_mm};
 }
 
 void show_target_in_plan(app::EditorState& state, const TargetRow& row) {

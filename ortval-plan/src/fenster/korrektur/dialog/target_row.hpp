@@ -3,9 +3,9 @@
 // "Anpassen …", which starts its correction, and "Im Plan zeigen", which selects it in the plan.
 #include <optional>
 
-#include "ortval-plan/src/zustand/app/zustand/state_fwd.hpp"
 #include "ortval-plan/src/daten/ausgabe/output.hpp"
 #include "ortval-plan/src/fenster/korrektur/dialog/dialog.hpp"
+#include "ortval-plan/src/zustand/app/zustand/state_fwd.hpp"
 
 namespace ortval::korrektur {
 
@@ -17,7 +17,8 @@ inline constexpr const char* target_row_busy_text = "Zuerst den Planstand rechts
 
 // "Anpassen …" is offered while no correction or other output proposal is open and the project data for
 // output passes its check.
-bool target_row_correctable(const app::EditorState& state, bool output_proposal_open, const ausgabe::Meta& meta);
+bool target_row_correctable(const app::EditorState& state, bool output_proposal_open,
+                            const ausgabe::Meta& meta);
 
 // The correction the row starts: its item, with the door target for a door and the sill target otherwise
 // (also when the item is gone).

@@ -18,15 +18,24 @@ using V3 = std::array<double, 3>;
 
 V3 apply(const Rigid& r, const V3& p) {
   V3 q{};
-  for (int i = 0; i < 3; ++i) q[i] = r.rotation[i][0] * p[0] + r.rotation[i][1] * p[1] + r.rotation[i][2] * p[2] + r.offset[i];
+  for (int i = 0; i < 3; ++i)
+    q[i] = r.rotation[i][0] * p[0] + r.rotation[i][1] * p[1] + r.rotation[i][2] * p[2] + r.offset[i];
   return q;
 }
-double dot(const V3& a, const V3& b) { return a[0] * b[0] + a[1] * b[1] + a[2] * b[2]; }
+double dot(const V3& a, const V3& b) {
+  return a[0] * b[0] + a[1] * b[1] + a[2] * b[2];
+}
 
 // The scans drawn: only A while no B is open.
-std::uint8_t shown_scans(const ScanDialogState& d) { return d.workspace.b ? d.pick.shown : 0; }
-bool draws_a(const ScanDialogState& d) { return d.workspace.a && shown_scans(d) != 1; }
-bool draws_b(const ScanDialogState& d) { return d.workspace.b && shown_scans(d) != 0; }
+std::uint8_t shown_scans(const ScanDialogState& d) {
+  return d.workspace.b ? d.pick.shown : 0;
+}
+bool draws_a(const ScanDialogState& d) {
+  return d.workspace.a && shown_scans(d) != 1;
+}
+bool draws_b(const ScanDialogState& d) {
+  return d.workspace.b && shown_scans(d) != 0;
+}
 
 ImU32 channel_scaled(int r, int g, int b, double factor) {
   auto c = [&](int v) { return static_cast<int>(std::clamp(factor * v + 0.5, 0.0, 255.0)); };
@@ -65,8 +74,10 @@ PickProjection fit_pick_view_projection(const ScanDialogState& d, const std::arr
   p.screen_centre = {(left + right) / 2 + v.pan[0], (top + bottom) / 2 + v.pan[1]};
   const double dx = hi[0] - lo[0], dy = hi[1] - lo[1], dz = hi[2] - lo[2];
   const double horizontal = std::max(0.01, std::abs(std::cos(yaw)) * dx + std::abs(std::sin(yaw)) * dy);
-  const double vertical = std::max(0.01, std::abs(std::sin(yaw) * std::sin(pitch)) * dx +
-                                             std::abs(std::cos(yaw) * std::sin(pitch)) * dy + std::abs(std::cos(pitch)) * dz);
+  const double vertical =
+      std::max(0.01,
+               std::abs(std::sin(yaw) * std::sin(pitch)) * dx +
+                   std::abs(std::cos(yaw) * std::sin(pitch)) * dy + std::abs(std::cos(pitch)) * dz);
   p.scale = std::min((right - left) / horizontal, (bottom - top) / vertical) * 0.88 * v.zoom;
   return p;
 }
@@ -82,12 +93,15 @@ std::pair<double, std::string> pick_scale_bar(double scale) {
   const double r = s / m;
   const double length = (r > 5 ? 5 : r >= 2 ? 2 : 1) * m;
   char label[64];
-  if (length >= 1) std::snprintf(label, sizeof label, "%.0f m", length);
-  else std::snprintf(label, sizeof label, "%.1f mm", length * 1000);
+  if (length >= 1)
+    std::snprintf(label, sizeof label, "%.0f m", length);
+  else
+    std::snprintf(label, sizeof label, "%.1f mm", length * 1000);
   return {length, label};
 }
 
-void pick_at(ScanDialogState& d, const PickProjection& projection, const std::array<float, 4>& rect, float x, float y) {
+void pick_at(ScanDialogState& d, const PickProjection& projection, const std::array<float, 4>& rect, float x,
+             float y) {
   const Rigid pose = pick_view_pose(d);
   double best = 13.0;
   std::optional<PickedPoint> found;
@@ -144,15 +158,20 @@ void show_point_pick_view(ScanDialogState& d, float width, float height) {
   const float picture_height = std::max(height - 66, 105.0f);
   const ImVec2 origin = ImGui::GetCursorScreenPos();
   const ImVec2 size(std::max(width, 40.0f), picture_height);
-  ImGui::InvisibleButton("punktbild", size, ImGuiButtonFlags_MouseButtonLeft | ImGuiButtonFlags_MouseButtonRight |
-                                                ImGuiButtonFlags_MouseButtonMiddle);
+  ImGui::InvisibleButton("punktbild",
+                         size,
+                         ImGuiButtonFlags_MouseButtonLeft | ImGuiButtonFlags_MouseButtonRight |
+                             ImGuiButtonFlags_MouseButtonMiddle);
   const std::array<float, 4> rect{origin.x, origin.y, origin.x + size.x, origin.y + size.y};
   ImGuiIO& io = ImGui::GetIO();
-  const bool dragging = ImGui::IsItemActive() && (std::abs(io.MouseDelta.x) > 0 || std::abs(io.MouseDelta.y) > 0) &&
-                        ImGui::IsMouseDragging(ImGuiMouseButton_Left, 2) + ImGui::IsMouseDragging(ImGuiMouseButton_Right, 2) +
-                                ImGui::IsMouseDragging(ImGuiMouseButton_Middle, 2) > 0;
+  const bool dragging =
+      ImGui::IsItemActive() && (std::abs(io.MouseDelta.x) > 0 || std::abs(io.MouseDelta.y) > 0) &&
+      ImGui::IsMouseDragging(ImGuiMouseButton_Left, 2) + ImGui::IsMouseDragging(ImGuiMouseButton_Right, 2) +
+              ImGui::IsMouseDragging(ImGuiMouseButton_Middle, 2) >
+          0;
   if (dragging) {
-    const bool pan = io.KeyShift || ImGui::IsMouseDown(ImGuiMouseButton_Right) || ImGui::IsMouseDown(ImGuiMouseButton_Middle);
+    const bool pan = io.KeyShift || ImGui::IsMouseDown(ImGuiMouseButton_Right) ||
+                     ImGui::IsMouseDown(ImGuiMouseButton_Middle);
     if (pan) {
       v.pan[0] += io.MouseDelta.x, v.pan[1] += io.MouseDelta.y;
     } else {
@@ -160,7 +179,8 @@ void show_point_pick_view(ScanDialogState& d, float width, float height) {
       v.pitch = std::clamp(v.pitch + io.MouseDelta.y * 0.009f, -1.57f, 1.571f);
     }
   }
-  if (ImGui::IsItemHovered() && ImGui::IsMouseDoubleClicked(ImGuiMouseButton_Left)) v.zoom = 1, v.pan = {0, 0};
+  if (ImGui::IsItemHovered() && ImGui::IsMouseDoubleClicked(ImGuiMouseButton_Left))
+    v.zoom = 1, v.pan = {0, 0};
   if (ImGui::IsItemHovered() && io.MouseWheel != 0) {
     const float zoom = std::clamp(v.zoom * std::exp(io.MouseWheel * 120.0f / 250.0f), 0.15f, 500.0f);
     const float ox = io.MousePos.x - (rect[0] + rect[2]) / 2, oy = io.MousePos.y - (rect[1] + rect[3]) / 2;
@@ -168,7 +188,8 @@ void show_point_pick_view(ScanDialogState& d, float width, float height) {
     v.zoom = zoom;
   }
   const PickProjection projection = fit_pick_view_projection(d, rect);
-  if (ImGui::IsItemDeactivated() && ImGui::IsMouseReleased(ImGuiMouseButton_Left) && io.MouseDragMaxDistanceSqr[0] < 4)
+  if (ImGui::IsItemDeactivated() && ImGui::IsMouseReleased(ImGuiMouseButton_Left) &&
+      io.MouseDragMaxDistanceSqr[0] < 4)
     pick_at(d, projection, rect, io.MousePos.x, io.MousePos.y);
 
   ImDrawList* draw = ImGui::GetWindowDrawList();
@@ -187,17 +208,21 @@ void show_point_pick_view(ScanDialogState& d, float width, float height) {
       const CloudPoint& c = (*scan.preview)[i];
       const auto s = project_pick_point(projection, is_b ? apply(pose, {c.x, c.y, c.z}) : V3{c.x, c.y, c.z});
       if (!inside(s)) continue;
-      draw->AddRectFilled(ImVec2(float(s[0]) - half, float(s[1]) - half), ImVec2(float(s[0]) + half, float(s[1]) + half), colour);
+      draw->AddRectFilled(ImVec2(float(s[0]) - half, float(s[1]) - half),
+                          ImVec2(float(s[0]) + half, float(s[1]) + half),
+                          colour);
     }
   };
   const bool both = draws_a(d) && draws_b(d);
   if (draws_a(d)) draw_scan(*d.workspace.a, false, channel_scaled(0, 120, 140, 0.88));
   if (draws_b(d)) draw_scan(*d.workspace.b, true, channel_scaled(204, 96, 26, both ? 0.47 : 0.88));
-  const ImU32 red = IM_COL32(174, 54, 34, 255), navy = IM_COL32(24, 43, 65, 255), orange = IM_COL32(204, 96, 26, 255);
+  const ImU32 red = IM_COL32(174, 54, 34, 255), navy = IM_COL32(24, 43, 65, 255),
+              orange = IM_COL32(204, 96, 26, 255);
   if (d.workspace.b) {
     for (std::size_t i = 0; i < d.workspace.marks.size(); ++i) {
       const auto& m = d.workspace.marks[i];
-      const auto sa = project_pick_point(projection, m.target), sb = project_pick_point(projection, apply(pose, m.source));
+      const auto sa = project_pick_point(projection, m.target),
+                 sb = project_pick_point(projection, apply(pose, m.source));
       if (both && std::hypot(sa[0] - sb[0], sa[1] - sb[1]) > 5)
         draw->AddLine(ImVec2(float(sa[0]), float(sa[1])), ImVec2(float(sb[0]), float(sb[1])), red, 1.3f);
       const auto at = shown_scans(d) == 1 ? sb : sa;
@@ -209,33 +234,49 @@ void show_point_pick_view(ScanDialogState& d, float width, float height) {
       draw->AddCircle(c, 4, role, 0, 2);
       const ImVec2 text_at(c.x + 8, c.y - 10);
       const ImVec2 t = ImGui::CalcTextSize(m.id.c_str());
-      draw->AddRectFilled(ImVec2(text_at.x - 3, text_at.y - 1), ImVec2(text_at.x + t.x + 3, text_at.y + t.y + 1), IM_COL32_WHITE, 3);
+      draw->AddRectFilled(ImVec2(text_at.x - 3, text_at.y - 1),
+                          ImVec2(text_at.x + t.x + 3, text_at.y + t.y + 1),
+                          IM_COL32_WHITE,
+                          3);
       draw->AddText(text_at, role, m.id.c_str());
     }
   }
   if (v.last && (v.last->scan == Slot::a ? draws_a(d) : draws_b(d))) {
     const CloudPoint& c = v.last->point;
-    const auto s = project_pick_point(projection, v.last->scan == Slot::b ? apply(pose, {c.x, c.y, c.z}) : V3{c.x, c.y, c.z});
+    const auto s = project_pick_point(
+        projection, v.last->scan == Slot::b ? apply(pose, {c.x, c.y, c.z}) : V3{c.x, c.y, c.z});
     draw->AddCircle(ImVec2(float(s[0]), float(s[1])), 7, red, 0, 2);
     draw->AddCircleFilled(ImVec2(float(s[0]), float(s[1])), 2, red);
   }
   const auto [bar, label] = pick_scale_bar(projection.scale);
   const float bar_points = static_cast<float>(bar * projection.scale);
-  draw->AddRectFilled(ImVec2(rect[0] + 8, rect[3] - 35), ImVec2(rect[0] + 8 + std::max(bar_points, 64.0f) + 12, rect[3] - 5),
-                      IM_COL32_WHITE, 3);
-  draw->AddLine(ImVec2(rect[0] + 14, rect[3] - 12), ImVec2(rect[0] + 14 + bar_points, rect[3] - 12), IM_COL32(17, 32, 51, 255), 2);
+  draw->AddRectFilled(ImVec2(rect[0] + 8, rect[3] - 35),
+                      ImVec2(rect[0] + 8 + std::max(bar_points, 64.0f) + 12, rect[3] - 5),
+                      IM_COL32_WHITE,
+                      3);
+  draw->AddLine(ImVec2(rect[0] + 14, rect[3] - 12),
+                ImVec2(rect[0] + 14 + bar_points, rect[3] - 12),
+                IM_COL32(17, 32, 51, 255),
+                2);
   const float label_height = ImGui::CalcTextSize(label.c_str()).y;
   draw->AddText(ImVec2(rect[0] + 14, rect[3] - 14 - label_height), navy, label.c_str());
   draw->PopClipRect();
 
   char info[256];
   if (v.pick_target < 2)
-    std::snprintf(info, sizeof info, "In Scan %s den Punkt im Bild anklicken.", v.pick_target == 0 ? "A" : "B");
+    std::snprintf(
+        info, sizeof info, "In Scan %s den Punkt im Bild anklicken.", v.pick_target == 0 ? "A" : "B");
   else if (!v.last)
     std::snprintf(info, sizeof info, "Ziehen dreht · Umschalt + Ziehen verschiebt · Mausrad zoomt");
   else
-    std::snprintf(info, sizeof info, "%s · Nr. %llu   X %.4f   Y %.4f   Z %.4f m", v.last->scan == Slot::a ? "A" : "B",
-                  static_cast<unsigned long long>(v.last->point.record), v.last->point.x, v.last->point.y, v.last->point.z);
+    std::snprintf(info,
+                  sizeof info,
+                  "%s · Nr. %llu   X %.4f   Y %.4f   Z %.4f m",
+                  v.last->scan == Slot::a ? "A" : "B",
+                  static_cast<unsigned long long>(v.last->point.record),
+                  v.last->point.x,
+                  v.last->point.y,
+                  v.last->point.z);
   if (plattform::gui::fonts().small) ImGui::PushFont(plattform::gui::fonts().small);
   ImGui::PushStyleColor(ImGuiCol_Text, ImVec4(80 / 255.0f, 101 / 255.0f, 123 / 255.0f, 1));
   ImGui::TextUnformatted(info);

@@ -36,7 +36,8 @@ void local_origin_fields(std::array<double, 3>& at, double& angle) {
   ImGui::SameLine();
   constexpr double lo = -360, hi = 360;
   ImGui::SetNextItemWidth(95);
-  ImGui::DragScalar("##angle", ImGuiDataType_Double, &angle, 0.1f, &lo, &hi, "%.3f°", ImGuiSliderFlags_AlwaysClamp);
+  ImGui::DragScalar(
+      "##angle", ImGuiDataType_Double, &angle, 0.1f, &lo, &hi, "%.3f°", ImGuiSliderFlags_AlwaysClamp);
 }
 
 bool xyz_value_row(std::array<double, 3>& point) {

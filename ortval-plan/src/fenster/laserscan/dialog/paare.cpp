@@ -12,9 +12,9 @@
 #include "Grundlage/text/utf8.hpp"
 #include "Plattform/dateisystem/dateisystem.hpp"
 #include "Plattform/gui/fonts.hpp"
+#include "ortval-plan/src/daten/laserscan/punktliste/punktliste.hpp"
 #include "ortval-plan/src/dienste/dateien/lokal.hpp"
 #include "ortval-plan/src/fenster/dialog/pieces/survey.hpp"
-#include "ortval-plan/src/daten/laserscan/punktliste/punktliste.hpp"
 #include "ortval-plan/src/fenster/laserscan/dialog/dialog.hpp"
 #include "ortval-plan/src/fenster/laserscan/dialog/eingabe.hpp"
 #include "ortval-plan/src/fenster/laserscan/dialog/rows.hpp"
@@ -116,7 +116,8 @@ void load_point_pairs_file(ScanDialogState& d, const std::string& path) {
 
 void pair_list_toolbar(ScanDialogState& d, app::EditorState& state) {
   if (ImGui::Button("CSV laden …"))
-    studio::ask_for_file(state.file_chooser, kCsvTag, "Punktliste laden", {app::ChooserFilter{"Punktliste", {"csv", "txt"}}});
+    studio::ask_for_file(
+        state.file_chooser, kCsvTag, "Punktliste laden", {app::ChooserFilter{"Punktliste", {"csv", "txt"}}});
   if (auto path = studio::take_picked_file(state.file_chooser, kCsvTag)) load_point_pairs_file(d, *path);
   ImGui::SameLine();
   if (ImGui::Button("Vorlage …")) {
@@ -146,7 +147,8 @@ void pair_header_row(Mark& mark, PairEdit& edit) {
     edit.changed = true;
   }
   ImGui::SameLine();
-  if (ImGui::RadioButton("Passpunkt", mark.role == Role::anchor)) mark.role = Role::anchor, edit.changed = true;
+  if (ImGui::RadioButton("Passpunkt", mark.role == Role::anchor))
+    mark.role = Role::anchor, edit.changed = true;
   ImGui::SameLine();
   if (ImGui::RadioButton("Kontrolle", mark.role == Role::check)) mark.role = Role::check, edit.changed = true;
   ImGui::SameLine();
@@ -179,7 +181,12 @@ void pair_editor(Mark& mark, const std::optional<Report>& fit, PairEdit& edit) {
     char text[160];
     std::snprintf(text, sizeof text, "Abstand %.2f mm", mm);
     semibold(text, mm > 20.000001 ? &warning_colour : &teal_colour);
-    std::snprintf(text, sizeof text, "B nach A   ΔX %.2f   ΔY %.2f   ΔZ %.2f mm", r[0] * 1000, r[1] * 1000, r[2] * 1000);
+    std::snprintf(text,
+                  sizeof text,
+                  "B nach A   ΔX %.2f   ΔY %.2f   ΔZ %.2f mm",
+                  r[0] * 1000,
+                  r[1] * 1000,
+                  r[2] * 1000);
     muted(text);
   }
   muted(mark.role == Role::check ? "Diese Messung prüft die Lage und bleibt aus der Berechnung heraus."
@@ -190,14 +197,18 @@ void selected_pair_panel(ScanDialogState& d, float height, PairEdit& edit) {
   auto& marks = d.workspace.marks;
   if (marks.empty()) {
     semibold("Gemeinsame Punkte festlegen");
-    muted("Wähle mindestens drei räumlich verteilte Stellen, die auf beiden Scans erkennbar sind. Für die Kontrolle "
-          "zwei weitere Stellen separat erfassen.");
+    muted(
+        "Wähle mindestens drei räumlich verteilte Stellen, die auf beiden Scans erkennbar sind. Für die "
+        "Kontrolle "
+        "zwei weitere Stellen separat erfassen.");
     return;
   }
   std::size_t& selected = d.selected_mark.emplace(std::min(d.selected_mark.value_or(0), marks.size() - 1));
   // As tall as the list pane beside it, inside the frame of the pairs panel.
-  ImGui::BeginChild("punktpaar", ImVec2(std::max(1.0f, ImGui::GetContentRegionAvail().x - 8), std::max(40.0f, height - 46)),
-                    false);
+  ImGui::BeginChild(
+      "punktpaar",
+      ImVec2(std::max(1.0f, ImGui::GetContentRegionAvail().x - 8), std::max(40.0f, height - 46)),
+      false);
   pair_editor(marks[selected], d.workspace.fit, edit);
   ImGui::EndChild();
 }
@@ -227,12 +238,14 @@ void show_point_pairs_page(ScanDialogState& d, app::EditorState& state, float he
   pair_list_toolbar(d, state);
   PairEdit edit;
   dialog_pieces::scan_pair_columns(
-      height, [&] { show_mark_rows(d.workspace.marks, d.selected_mark, d.workspace.fit); },
+      height,
+      [&] { show_mark_rows(d.workspace.marks, d.selected_mark, d.workspace.fit); },
       [&] { selected_pair_panel(d, height, edit); });
   apply_pair_edit(d, edit);
 }
 
-void write_registration_report_or_template(ScanDialogState& d, bool template_choice, const std::string& parent) {
+void write_registration_report_or_template(ScanDialogState& d, bool template_choice,
+                                           const std::string& parent) {
   std::vector<studio::paket::PackageFile> files;
   if (template_choice) {
     std::string csv;
@@ -245,9 +258,11 @@ void write_registration_report_or_template(ScanDialogState& d, bool template_cho
     if (!report) return fail_status(d, report.error().text);
     for (auto& [name, bytes] : *report) files.push_back({name, bytes});
   }
-  auto published = studio::paket::publish_file_package(parent, template_choice ? "Punktvorlage" : "Einpassung", files);
+  auto published =
+      studio::paket::publish_file_package(parent, template_choice ? "Punktvorlage" : "Einpassung", files);
   if (!published) return fail_status(d, published.error().text);
-  d.status = template_choice ? "Punktliste mit Beispieldaten gespeichert · " + *published + ". Durch eigene Messwerte ersetzen."
+  d.status = template_choice ? "Punktliste mit Beispieldaten gespeichert · " + *published +
+                                   ". Durch eigene Messwerte ersetzen."
                              : "Prüfbericht gespeichert · " + *published;
   d.status_is_warning = false;
 }

@@ -11,7 +11,9 @@ namespace {
 
 using duzurazoruz::passung::Role;
 
-ImVec4 colour_of(const std::array<int, 3>& c) { return ImVec4(c[0] / 255.0f, c[1] / 255.0f, c[2] / 255.0f, 1.0f); }
+ImVec4 colour_of(const std::array<int, 3>& c) {
+  return ImVec4(c[0] / 255.0f, c[1] / 255.0f, c[2] / 255.0f, 1.0f);
+}
 
 using duzurazoruz::passung::final_pose;
 
@@ -28,7 +30,8 @@ MarkRowLook mark_row_look(const duzurazoruz::passung::Mark& mark,
   return {text, mm > 20.000001 ? std::array<int, 3>{174, 54, 34} : role_colour};
 }
 
-void show_mark_rows(const std::vector<duzurazoruz::passung::Mark>& marks, std::optional<std::size_t>& selection,
+void show_mark_rows(const std::vector<duzurazoruz::passung::Mark>& marks,
+                    std::optional<std::size_t>& selection,
                     const std::optional<duzurazoruz::passung::Report>& report) {
   for (std::size_t i = 0; i < marks.size(); ++i) {
     const MarkRowLook look = mark_row_look(marks[i], report);
@@ -48,13 +51,16 @@ std::string second_station_label(const std::optional<LoadedScan>& b) {
 std::string station_summary_line(const duzurazoruz::passung::Report& report) {
   const auto stats = duzurazoruz::passung::final_check_statistics(report);
   char text[96];
-  std::snprintf(text, sizeof text, "%llu Kontrollen · max. %.2f mm", static_cast<unsigned long long>(stats.count),
+  std::snprintf(text,
+                sizeof text,
+                "%llu Kontrollen · max. %.2f mm",
+                static_cast<unsigned long long>(stats.count),
                 stats.max_mm);
   return text;
 }
 
-void second_station_button(const std::optional<LoadedScan>& b, const std::optional<duzurazoruz::passung::Report>& report,
-                           bool& requested) {
+void second_station_button(const std::optional<LoadedScan>& b,
+                           const std::optional<duzurazoruz::passung::Report>& report, bool& requested) {
   if (ImGui::Button(second_station_label(b).c_str())) requested = true;
   if (report) ImGui::TextColored(colour_of({80, 101, 123}), "%s", station_summary_line(*report).c_str());
 }

@@ -19,13 +19,14 @@ struct MarkRowLook {
 MarkRowLook mark_row_look(const duzurazoruz::passung::Mark& mark,
                           const std::optional<duzurazoruz::passung::Report>& report);
 // One selectable row per mark; a click stores its index as the selection.
-void show_mark_rows(const std::vector<duzurazoruz::passung::Mark>& marks, std::optional<std::size_t>& selection,
+void show_mark_rows(const std::vector<duzurazoruz::passung::Mark>& marks,
+                    std::optional<std::size_t>& selection,
                     const std::optional<duzurazoruz::passung::Report>& report);
 
 std::string second_station_label(const std::optional<LoadedScan>& b);
 // "{n} Kontrollen · max. {m} mm" of the check marks under the final transform.
 std::string station_summary_line(const duzurazoruz::passung::Report& report);
-void second_station_button(const std::optional<LoadedScan>& b, const std::optional<duzurazoruz::passung::Report>& report,
-                           bool& requested);
+void second_station_button(const std::optional<LoadedScan>& b,
+                           const std::optional<duzurazoruz::passung::Report>& report, bool& requested);
 
 }  // namespace ortval::laserscan

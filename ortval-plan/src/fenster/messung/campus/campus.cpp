@@ -10,24 +10,24 @@
 #include <memory>
 
 #include "Plattform/gui/headless.hpp"
-#include "ortval-plan/src/zustand/app/commit.hpp"
-#include "ortval-plan/src/zustand/app/project.hpp"
+#include "ortval-plan/src/daten/raeume/rooms.hpp"
 #include "ortval-plan/src/dienste/dateien/atomic.hpp"
-#include "ortval-plan/src/zustand/dateien/projekt/projektdatei.hpp"
+#include "ortval-plan/src/dienste/modellkern/abbild/project_model.hpp"
 #include "ortval-plan/src/fenster/flaeche/baender.hpp"
 #include "ortval-plan/src/fenster/flaeche/malen.hpp"
-#include "ortval-plan/src/zustand/journal/apply.hpp"
-#include "ortval-plan/src/modell/kern/items.hpp"
-#include "ortval-plan/src/modell/kern/snap.hpp"
 #include "ortval-plan/src/fenster/messung/ki/eingabe/entry.hpp"
-#include "ortval-plan/src/dienste/modellkern/abbild/project_model.hpp"
-#include "ortval-plan/src/daten/raeume/rooms.hpp"
-#include "ortval-plan/src/modell/raeume/abgleich/room_sync.hpp"
 #include "ortval-plan/src/fenster/studio/dateibefehle.hpp"
 #include "ortval-plan/src/fenster/studio/editor_state.hpp"
 #include "ortval-plan/src/fenster/studio/vorschlag.hpp"
-#include "ortval-plan/src/zustand/app/zustand/state.hpp"
 #include "ortval-plan/src/modell/gebaeude/modell/model.hpp"
+#include "ortval-plan/src/modell/kern/items.hpp"
+#include "ortval-plan/src/modell/kern/snap.hpp"
+#include "ortval-plan/src/modell/raeume/abgleich/room_sync.hpp"
+#include "ortval-plan/src/zustand/app/commit.hpp"
+#include "ortval-plan/src/zustand/app/project.hpp"
+#include "ortval-plan/src/zustand/app/zustand/state.hpp"
+#include "ortval-plan/src/zustand/dateien/projekt/projektdatei.hpp"
+#include "ortval-plan/src/zustand/journal/apply.hpp"
 
 namespace ortval::kontrolle {
 namespace {
@@ -68,7 +68,9 @@ void select_item(app::EditorState& s, std::uint32_t id) {
 
 }  // namespace
 
-fs::path campus_test_folder(const fs::path& base) { return base / "Test" / "Campus"; }
+fs::path campus_test_folder(const fs::path& base) {
+  return base / "Test" / "Campus";
+}
 
 double expected_inner_area(const bueropark::OfficeParkSize& size) {
   const std::int64_t micro = (std::int64_t(size.bays) * 60'291'000 - 3'241'800) * std::int64_t(size.rows);
@@ -294,8 +296,7 @@ int run_campus_option(std::string_view name, const fs::path& base) {
   std::error_code ec;
   fs::create_directories(folder, ec);
   if (ec) {
-    std::cerr << "Ordner " << folder.string() << ": "
-              << grundlage::folder_error_text(ec) << "\n";
+    std::cerr << "Ordner " << folder.string() << ": " << grundlage::folder_error_text(ec) << "\n";
     return 2;
   }
   auto ran = run_campus_check(*size, name, base);

@@ -11,8 +11,8 @@
 
 #include "Grundlage/json/json.hpp"
 #include "Grundlage/messages/message.hpp"
-#include "ortval-plan/src/modell/bueropark/office_park.hpp"
 #include "ortval-plan/src/fenster/messung/leistung/leistung.hpp"
+#include "ortval-plan/src/modell/bueropark/office_park.hpp"
 
 namespace plattform::gui {
 class HeadlessGui;

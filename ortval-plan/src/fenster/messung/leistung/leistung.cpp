@@ -8,22 +8,22 @@
 #include <memory>
 
 #include "Plattform/gui/headless.hpp"
-#include "ortval-plan/src/zustand/app/commit.hpp"
-#include "ortval-plan/src/zustand/app/project.hpp"
 #include "ortval-plan/src/dienste/dateien/atomic.hpp"
-#include "ortval-plan/src/zustand/dateien/projekt/projektdatei.hpp"
 #include "ortval-plan/src/dienste/export/package.hpp"
+#include "ortval-plan/src/dienste/modellkern/abbild/project_model.hpp"
 #include "ortval-plan/src/fenster/flaeche/baender.hpp"
 #include "ortval-plan/src/fenster/flaeche/malen.hpp"
+#include "ortval-plan/src/fenster/studio/editor_state.hpp"
 #include "ortval-plan/src/modell/gebaeude/modell/derived.hpp"
 #include "ortval-plan/src/modell/gebaeude/modell/house_rules.hpp"
-#include "ortval-plan/src/zustand/journal/apply.hpp"
+#include "ortval-plan/src/modell/gebaeude/modell/model.hpp"
 #include "ortval-plan/src/modell/kern/snap.hpp"
 #include "ortval-plan/src/modell/projekt/kopf/project_header.hpp"
-#include "ortval-plan/src/dienste/modellkern/abbild/project_model.hpp"
-#include "ortval-plan/src/fenster/studio/editor_state.hpp"
+#include "ortval-plan/src/zustand/app/commit.hpp"
+#include "ortval-plan/src/zustand/app/project.hpp"
 #include "ortval-plan/src/zustand/app/zustand/state.hpp"
-#include "ortval-plan/src/modell/gebaeude/modell/model.hpp"
+#include "ortval-plan/src/zustand/dateien/projekt/projektdatei.hpp"
+#include "ortval-plan/src/zustand/journal/apply.hpp"
 
 namespace ortval::kontrolle {
 namespace {
@@ -194,8 +194,8 @@ grundlage::Result<fs::path> run_performance_check(std::uint64_t count, const fs:
     ImGui::SetNextWindowPos(ImVec2(0, 0));
     ImGui::SetNextWindowSize(ImVec2(1440, 900));
     ImGui::Begin("Zeichenfeld", nullptr, ImGuiWindowFlags_NoDecoration | ImGuiWindowFlags_NoSavedSettings);
-    flaeche::paint_plan_with_sketches(ImGui::GetWindowDrawList(), items, model, float(f + 12), 9, 7, std::nullopt, {},
-                                      std::nullopt);
+    flaeche::paint_plan_with_sketches(
+        ImGui::GetWindowDrawList(), items, model, float(f + 12), 9, 7, std::nullopt, {}, std::nullopt);
     ImGui::End();
     gui.end_frame();
     return true;

@@ -79,6 +79,7 @@ bool is_performance_count(std::uint64_t count);  // 1000, 10000 or 50000
 
 // Runs the five steps and writes the report below `base`, rewriting it after every step; the path of
 // the report, or why it could not be written.
-grundlage::Result<std::filesystem::path> run_performance_check(std::uint64_t count, const std::filesystem::path& base);
+grundlage::Result<std::filesystem::path> run_performance_check(std::uint64_t count,
+                                                               const std::filesystem::path& base);
 
 }  // namespace ortval::kontrolle

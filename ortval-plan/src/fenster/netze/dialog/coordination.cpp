@@ -7,12 +7,12 @@
 #include <string>
 
 #include "Plattform/gui/fonts.hpp"
+#include "ortval-plan/src/daten/netze/kinds.hpp"
 #include "ortval-plan/src/fenster/analyse/teile/eingebettet.hpp"
 #include "ortval-plan/src/fenster/dialog/pieces/forms.hpp"
-#include "ortval-plan/src/modell/gebaeude/modell/levels.hpp"
-#include "ortval-plan/src/daten/netze/kinds.hpp"
 #include "ortval-plan/src/fenster/netze/dialog/paint.hpp"
 #include "ortval-plan/src/fenster/netze/dialog/pieces.hpp"
+#include "ortval-plan/src/modell/gebaeude/modell/levels.hpp"
 #include "ortval-plan/src/modell/gebaeude/modell/model.hpp"
 #include "ortval-plan/src/modell/netze/modell/editing.hpp"
 #include "ortval-plan/src/modell/netze/modell/order.hpp"
@@ -29,8 +29,12 @@ ImU32 rgba(std::uint32_t rgb, int alpha) {
   return IM_COL32((rgb >> 16) & 0xFF, (rgb >> 8) & 0xFF, rgb & 0xFF, alpha);
 }
 
-std::uint32_t finding_rgb(const Clash& c) { return c.conflict ? conflict_rgb : reserve_rgb; }
-std::uint32_t variant_rgb(const RouteVariant& v) { return v.name == "B" ? variant_b_rgb : teal_rgb; }
+std::uint32_t finding_rgb(const Clash& c) {
+  return c.conflict ? conflict_rgb : reserve_rgb;
+}
+std::uint32_t variant_rgb(const RouteVariant& v) {
+  return v.name == "B" ? variant_b_rgb : teal_rgb;
+}
 
 void semi_text(const std::string& text, float size, std::uint32_t rgb) {
   ImFont* semi = plattform::gui::fonts().semi;
@@ -56,7 +60,9 @@ void dashed(ImDrawList* draw, ImVec2 a, ImVec2 b, ImU32 colour, float width, flo
   }
 }
 
-RouteEvaluation::Waypoint end_point(const gebaeude::Pt& p, double z) { return {p.x, p.y, z}; }
+RouteEvaluation::Waypoint end_point(const gebaeude::Pt& p, double z) {
+  return {p.x, p.y, z};
+}
 
 bool choice_button(const char* label, float width, bool selected, bool enabled = true) {
   ImGui::BeginDisabled(!enabled);
@@ -124,7 +130,8 @@ CoordinationFit coordination_canvas_fit(const RouteSpec& spec, const RouteEnds& 
   const double x_max = std::max({spec.zone.x_max, ends.a.x, ends.b.x});
   const double y_min = std::min({spec.zone.y_min, ends.a.y, ends.b.y});
   const double y_max = std::max({spec.zone.y_max, ends.a.y, ends.b.y});
-  const double kx = (width - 56) / std::max(x_max - x_min, 0.5), ky = (height - 42) / std::max(y_max - y_min, 0.5);
+  const double kx = (width - 56) / std::max(x_max - x_min, 0.5),
+               ky = (height - 42) / std::max(y_max - y_min, 0.5);
   CoordinationFit f;
   f.k = static_cast<float>(std::max(std::min(kx, ky), 0.00001));
   f.ox = x0 + width / 2 - f.k * static_cast<float>((x_min + x_max) / 2);
@@ -137,7 +144,8 @@ float coordination_wall_width(double thickness, float k) {
 }
 
 float coordination_band_width(const RouteSpec& spec, float k, float lo) {
-  const float w = static_cast<float>((spec.width_mm / 2 + spec.clearance_mm + spec.reserve_mm) / 1000) * 2 * k;
+  const float w =
+      static_cast<float>((spec.width_mm / 2 + spec.clearance_mm + spec.reserve_mm) / 1000) * 2 * k;
   return std::clamp(w, lo, 30.0f);
 }
 
@@ -211,7 +219,8 @@ void paint_coordination_canvas(RouteSearchState& state, float height, const Netw
     if (ring.size() < 3) return;
     std::vector<ImVec2> pts;
     for (const gebaeude::Pt& p : ring) pts.push_back(sp(p));
-    draw->AddPolyline(pts.data(), static_cast<int>(pts.size()), im_colour(reserve_rgb), ImDrawFlags_Closed, 1.5f);
+    draw->AddPolyline(
+        pts.data(), static_cast<int>(pts.size()), im_colour(reserve_rgb), ImDrawFlags_Closed, 1.5f);
   };
   if (model.house) {
     for (const auto& floor : model.house->levels) outline(floor.plate.outline);
@@ -237,7 +246,10 @@ void paint_coordination_canvas(RouteSearchState& state, float height, const Netw
       for (const gebaeude::Pt& p : v.points) poly.push_back(sp(p));
       poly.push_back(sp(ends.b));
       if (i == state.selected) {
-        draw->AddPolyline(poly.data(), static_cast<int>(poly.size()), rgba(c, 33), 0,
+        draw->AddPolyline(poly.data(),
+                          static_cast<int>(poly.size()),
+                          rgba(c, 33),
+                          0,
                           coordination_band_width(state.spec, f.k, 8));
         draw->AddPolyline(poly.data(), static_cast<int>(poly.size()), im_colour(c), 0, 3.2f);
         for (const Clash& hit :
@@ -248,7 +260,8 @@ void paint_coordination_canvas(RouteSearchState& state, float height, const Netw
           draw->AddCircle(sp(p), 6, im_colour(c), 0, 2.5f);
         }
       } else {
-        for (std::size_t j = 0; j + 1 < poly.size(); ++j) dashed(draw, poly[j], poly[j + 1], im_colour(c), 2.5f, 8, 3);
+        for (std::size_t j = 0; j + 1 < poly.size(); ++j)
+          dashed(draw, poly[j], poly[j + 1], im_colour(c), 2.5f, 8, 3);
       }
       if (!v.points.empty()) {
         const ImVec2 w = sp(v.points.front());
@@ -278,8 +291,11 @@ void paint_coordination_canvas(RouteSearchState& state, float height, const Netw
     if (near != findings.end())
       ImGui::SetTooltip("%s   %s", near->label.c_str(), format_point_xyz(near->x, near->y, near->z).c_str());
     else if (state.set_points)
-      draw->AddCircle(s(snap_route_grid(f.plan_x(mouse.x)), snap_route_grid(f.plan_y(mouse.y))), 5,
-                      im_colour(teal_rgb), 0, 1.5f);
+      draw->AddCircle(s(snap_route_grid(f.plan_x(mouse.x)), snap_route_grid(f.plan_y(mouse.y))),
+                      5,
+                      im_colour(teal_rgb),
+                      0,
+                      1.5f);
   }
 }
 
@@ -338,14 +354,16 @@ void route_panel(float height, const Network& network, const gebaeude::Model& mo
   }
   const std::vector<Clash> direct = detect_network_clashes(*ends, state.spec, network, working, model);
   if (state.snapshot && !stale) route_variant_list(state, network, working, model, *ends);
-  paint_coordination_canvas(state, std::max(height - 100, 135.0f), network, working, model, *ends, direct, stale);
+  paint_coordination_canvas(
+      state, std::max(height - 100, 135.0f), network, working, model, *ends, direct, stale);
   if (stale || outdated)
     sized_text("Modell oder Vorgaben geändert. Bitte neu berechnen.", 13, conflict_rgb);
   else if (!state.snapshot || state.selected >= state.variants.size())
     sized_text(state.message.empty()
                    ? "Direktweg mit Reserven. Varianten berechnen oder einen Weg selbst zeichnen."
                    : state.message,
-               13, weak_rgb);
+               13,
+               weak_rgb);
   else
     route_variant_card(state, network, working, model, *ends, request);
 }
@@ -368,10 +386,12 @@ void show_release_zone_editor(RouteSpec& spec, const Network& network, const geb
     ImGui::TextUnformatted(row);
     ImGui::SameLine();
     ImGui::SetNextItemWidth(110);
-    if (ImGui::DragScalar("##x", ImGuiDataType_Double, &x, 0.05f, &lo, &hi, "X %.2f")) x = std::clamp(x, lo, hi);
+    if (ImGui::DragScalar("##x", ImGuiDataType_Double, &x, 0.05f, &lo, &hi, "X %.2f"))
+      x = std::clamp(x, lo, hi);
     ImGui::SameLine();
     ImGui::SetNextItemWidth(110);
-    if (ImGui::DragScalar("##y", ImGuiDataType_Double, &y, 0.05f, &lo, &hi, "Y %.2f")) y = std::clamp(y, lo, hi);
+    if (ImGui::DragScalar("##y", ImGuiDataType_Double, &y, 0.05f, &lo, &hi, "Y %.2f"))
+      y = std::clamp(y, lo, hi);
     ImGui::PopID();
   };
   corner("Von", spec.zone.x_min, spec.zone.y_min);
@@ -431,7 +451,8 @@ void show_coordination_view(RouteSearchState& state, CoordinationRequest& reques
       }
     } else {
       auto s = network.points.find(spec.start);
-      moved |= point_combo(1, spec.end, network, s != network.points.end() ? &s->second : nullptr, spec.start);
+      moved |=
+          point_combo(1, spec.end, network, s != network.points.end() ? &s->second : nullptr, spec.start);
     }
   }
   ImGui::PopID();
@@ -453,7 +474,8 @@ void show_coordination_view(RouteSearchState& state, CoordinationRequest& reques
   ImGui::SetNextItemWidth(120);
   if (ImGui::DragScalar("##bau", ImGuiDataType_Double, &spec.reserve_mm, 1, &lo, &hi, "Bau %.0f"))
     spec.reserve_mm = std::clamp(spec.reserve_mm, lo, hi);
-  if (ImGui::CollapsingHeader("Freigabezone und Priorität")) show_release_zone_editor(spec, network, working, model);
+  if (ImGui::CollapsingHeader("Freigabezone und Priorität"))
+    show_release_zone_editor(spec, network, working, model);
   // The view holds its variants, not a mode: a mode chosen in this frame starts the search in that mode.
   RouteChoice mode = RouteResultTexts{};
   show_route_mode_choice(mode);
@@ -520,7 +542,8 @@ void show_coordination_view(RouteSearchState& state, CoordinationRequest& reques
   }
   dialog_pieces::spaced_separator(6);
   dialog_pieces::add_hint_text(
-      "Lokale Wegsuche mit geraden Abschnitten. Öffnungsfüllungen gelten als belegt. Fremdmodelle fließen nur "
+      "Lokale Wegsuche mit geraden Abschnitten. Öffnungsfüllungen gelten als belegt. Fremdmodelle fließen "
+      "nur "
       "über übernommene Bauteile ein.");
 }
 

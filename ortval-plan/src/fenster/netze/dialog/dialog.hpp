@@ -8,8 +8,8 @@
 #include <string>
 #include <vector>
 
-#include "ortval-plan/src/modell/gebaeude/modell/model_fwd.hpp"
 #include "ortval-plan/src/daten/netze/network.hpp"
+#include "ortval-plan/src/modell/gebaeude/modell/model_fwd.hpp"
 #include "ortval-plan/src/modell/netze/beispiel/examples.hpp"
 #include "ortval-plan/src/modell/netze/koordination/route.hpp"
 #include "ortval-plan/src/modell/netze/modell/check.hpp"

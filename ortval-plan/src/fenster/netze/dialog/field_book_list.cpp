@@ -5,8 +5,8 @@
 #include <algorithm>
 
 #include "ortval-plan/src/daten/aufmass/field_book.hpp"
-#include "ortval-plan/src/fenster/netze/dialog/paint.hpp"
 #include "ortval-plan/src/daten/technik/groups.hpp"
+#include "ortval-plan/src/fenster/netze/dialog/paint.hpp"
 
 namespace ortval::netze {
 
@@ -58,8 +58,10 @@ void show_field_book_list(std::span<const FieldBookEntry> entries, std::span<con
   if (clicked) pick_field_book_entry(state, *clicked, form_at_start);
   if (!shown) {
     ImGui::Dummy(ImVec2(0, 15));
-    sized_text(normalised_search.empty() ? "Noch keine Messung. Beginne mit einem bekannten Maß." : "Kein Treffer", 12,
-               secondary_colour);
+    sized_text(
+        normalised_search.empty() ? "Noch keine Messung. Beginne mit einem bekannten Maß." : "Kein Treffer",
+        12,
+        secondary_colour);
   }
 }
 

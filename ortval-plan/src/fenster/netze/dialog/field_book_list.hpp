@@ -20,9 +20,9 @@ struct FieldBookEntry {
 // What the list changes in its dialog.
 struct FieldBookListState {
   std::optional<std::string> current;
-  bool entering_new{};     // a new measurement is being entered
+  bool entering_new{};  // a new measurement is being entered
   std::string message;
-  bool pending{};          // the dialog's pending entry slot holds something
+  bool pending{};  // the dialog's pending entry slot holds something
 };
 
 // The three texts joined by blanks and normalised like the search text contain it (always for an empty one).

@@ -13,11 +13,11 @@
 #include "ortval-plan/src/fenster/netze/dialog/coordination.hpp"
 #include "ortval-plan/src/fenster/netze/dialog/paint.hpp"
 #include "ortval-plan/src/modell/gebaeude/modell/levels.hpp"
+#include "ortval-plan/src/modell/gebaeude/modell/model.hpp"
 #include "ortval-plan/src/modell/netze/modell/editing.hpp"
 #include "ortval-plan/src/modell/netze/modell/order.hpp"
 #include "ortval-plan/src/zustand/app/project.hpp"
 #include "ortval-plan/src/zustand/app/zustand/state.hpp"
-#include "ortval-plan/src/modell/gebaeude/modell/model.hpp"
 
 namespace ortval::netze {
 
@@ -159,11 +159,11 @@ std::string flow_text(const FlowSum& sum, Medium medium) {
 std::string room_balance_line(const std::string& room, const RoomAir& air) {
   const std::string balance =
       air.open_flows != 0 ? "offen"
-                           : fmt("%+.1f", air.supply - air.extract + air.transfer_plus - air.transfer_minus);
+                          : fmt("%+.1f", air.supply - air.extract + air.transfer_plus - air.transfer_minus);
   return room + "   ·   Zu " + fmt("%.1f", air.supply) + "   Ab " + fmt("%.1f", air.extract) + "   Über +" +
-         fmt("%.1f", air.transfer_plus) + " / −" + fmt("%.1f", air.transfer_minus) + "   ·   Saldo " + balance +
-         "   ·   Ziele Zu " + fmt("%.1f", air.target_supply) + "   Ab " + fmt("%.1f", air.target_extract) +
-         " (" + fmt("%.0f", air.open_targets) + " offen)";
+         fmt("%.1f", air.transfer_plus) + " / −" + fmt("%.1f", air.transfer_minus) + "   ·   Saldo " +
+         balance + "   ·   Ziele Zu " + fmt("%.1f", air.target_supply) + "   Ab " +
+         fmt("%.1f", air.target_extract) + " (" + fmt("%.0f", air.open_targets) + " offen)";
 }
 
 std::string schema_link_row(const Link& link, const Network& network, const NetworkCheck& check) {
@@ -181,14 +181,16 @@ void show_schema_point_row(const Node& p, std::uint64_t depth, const NetworkChec
   const float indent = static_cast<float>(std::min<std::uint64_t>(depth, 12) * 14) + 1;
   ImGui::PushID(static_cast<int>(p.id));
   ImGui::Indent(indent);
-  ImGui::PushStyleColor(ImGuiCol_Text, im_colour(check.findings.contains(p.id) ? finding_colour : medium_colour(p.s)));
+  ImGui::PushStyleColor(ImGuiCol_Text,
+                        im_colour(check.findings.contains(p.id) ? finding_colour : medium_colour(p.s)));
   if (ImGui::Selectable(schema_point_label(p).c_str(), selection == p.id)) clicked = p.id;
   ImGui::PopStyleColor();
   if (auto sum = check.sums.find(p.id); sum != check.sums.end()) {
     sized_text(flow_text(sum->second, p.s), 13, ink_colour);
     if (p.s == Medium::power) sized_text(fmt("proj. %.1f W", sum->second.projected), 12, secondary_colour);
   }
-  if (auto room = check.rooms.find(p.id); room != check.rooms.end()) sized_text(room->second, 12, secondary_colour);
+  if (auto room = check.rooms.find(p.id); room != check.rooms.end())
+    sized_text(room->second, 12, secondary_colour);
   ImGui::Unindent(indent);
   ImGui::PopID();
 }

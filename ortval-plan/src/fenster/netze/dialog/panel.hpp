@@ -9,19 +9,20 @@
 #include <vector>
 
 #include "Grundlage/messages/message.hpp"
-#include "ortval-plan/src/zustand/app/plan_copy.hpp"
-#include "ortval-plan/src/zustand/app/zustand/state_fwd.hpp"
 #include "ortval-plan/src/fenster/dialog/pieces/network_site.hpp"
 #include "ortval-plan/src/fenster/netze/dialog/dialog.hpp"
 #include "ortval-plan/src/modell/netze/koordination/coordination.hpp"
 #include "ortval-plan/src/modell/netze/listen/lists.hpp"
+#include "ortval-plan/src/zustand/app/plan_copy.hpp"
+#include "ortval-plan/src/zustand/app/zustand/state_fwd.hpp"
 
 namespace ortval::netze {
 
 struct NetworkDialogState {
   NetworkEditor editor;  // its network is the draft, its status the message line, `drawing` the draw mode
   Network taken_from;    // the project's network when the panel opened or last adopted
-  std::optional<app::PlanCopy> snapshot;  // the plan the editor opened the window on; adopting needs it unchanged
+  std::optional<app::PlanCopy>
+      snapshot;  // the plan the editor opened the window on; adopting needs it unchanged
   RouteSearchState route;
   CoordinationState coordination;  // the "Trassen" view's memory of the plan its routes were computed on
   bool adopt_requested{};

@@ -49,7 +49,8 @@ std::string grid_snap_label(double grid) {
   return buf;
 }
 
-void show_grid_snap_row(double& grid, bool& orthogonal, bool& snap, const std::function<void(double&)>& raster_list) {
+void show_grid_snap_row(double& grid, bool& orthogonal, bool& snap,
+                        const std::function<void(double&)>& raster_list) {
   ImGui::SetNextItemWidth(110);
   if (ImGui::BeginCombo("##raster", grid_snap_label(grid).c_str())) {
     if (raster_list) raster_list(grid);
@@ -100,8 +101,8 @@ void show_preview_and_detail(float min_width, float min_height, const std::funct
   if (used < min_height) ImGui::Dummy(ImVec2(width, min_height - used));
 }
 
-SectionLine reversed_section_line(const std::optional<SectionLine>& drawn, const std::optional<SectionLine>& current,
-                                  const gebaeude::Items& working) {
+SectionLine reversed_section_line(const std::optional<SectionLine>& drawn,
+                                  const std::optional<SectionLine>& current, const gebaeude::Items& working) {
   const SectionLine line = current_section_line(drawn, current, working);
   return {line.second, line.first};
 }
@@ -128,10 +129,12 @@ SectionStripRequest show_section_line_strip(bool& drawing, std::optional<Section
   if (ImGui::Button("Längs", ImVec2(66, 32))) request.place = default_section_line(working, true);
   hover_text("Senkrecht durch die Mitte");
   ImGui::SameLine();
-  if (ImGui::Button("Blick umkehren", ImVec2(134, 32))) request.place = reversed_section_line(pending, current, working);
+  if (ImGui::Button("Blick umkehren", ImVec2(134, 32)))
+    request.place = reversed_section_line(pending, current, working);
   if (width > 666) {
     ImGui::SameLine();
-    if (studio::tool_button(118, 32, "export", "Schnittblatt", false, false).clicked) request.save_sheet = true;
+    if (studio::tool_button(118, 32, "export", "Schnittblatt", false, false).clicked)
+      request.save_sheet = true;
     hover_text("SVG mit zugehörigen Details speichern");
   }
   ImGui::SameLine();
@@ -227,8 +230,10 @@ void show_list_detail(const ListDetailPlan& plan, float row_height, const std::f
 
 void show_consequence_list_detail(bool narrow, bool detail_open, float list_width, float row_height,
                                   const ListDetailContent& list, const ListDetailContent& detail) {
-  show_list_detail(plan_list_detail(narrow, detail_open, list_width, ImGui::GetContentRegionAvail().x), row_height,
-                   list, detail);
+  show_list_detail(plan_list_detail(narrow, detail_open, list_width, ImGui::GetContentRegionAvail().x),
+                   row_height,
+                   list,
+                   detail);
 }
 
 void show_evidence_list_detail(bool narrow, bool detail_open, float list_width, float row_height,
@@ -250,8 +255,9 @@ void show_scan_evidence_list_detail(bool narrow, bool detail_open, float total_w
   show_list_detail(capped_detail(plan, detail_width), row_height, list, detail);
 }
 
-void show_photo_list_detail(bool narrow, bool detail_open, float total_width, float detail_width, float row_height,
-                            const ListDetailContent& list, const ListDetailContent& detail) {
+void show_photo_list_detail(bool narrow, bool detail_open, float total_width, float detail_width,
+                            float row_height, const ListDetailContent& list,
+                            const ListDetailContent& detail) {
   const float available = ImGui::GetContentRegionAvail().x;
   const ListDetailPlan plan =
       plan_list_detail(narrow, detail_open, photo_list_width(narrow, total_width, detail_width), available);
@@ -264,8 +270,11 @@ void show_scan_list_detail(bool narrow, bool detail_open, float total_width, flo
   if (select_current) select_current();
   const float available = ImGui::GetContentRegionAvail().x;
   show_list_detail(
-      plan_list_detail(narrow, detail_open, scan_review_list_width(narrow, total_width, available), available),
-      row_height, list, detail);
+      plan_list_detail(
+          narrow, detail_open, scan_review_list_width(narrow, total_width, available), available),
+      row_height,
+      list,
+      detail);
 }
 
 }  // namespace ortval::netze

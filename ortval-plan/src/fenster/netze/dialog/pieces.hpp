@@ -34,7 +34,8 @@ void show_full_width_content(const std::function<void()>& content);
 // The raster choice "raster" (110 px) with the owner's raster entries (the floor plan's raster list), then
 // the toggles "Orthogonal" and "Fang".
 std::string grid_snap_label(double grid);  // "Raster  5 cm" or "Kein Raster"
-void show_grid_snap_row(double& grid, bool& orthogonal, bool& snap, const std::function<void(double&)>& raster_list);
+void show_grid_snap_row(double& grid, bool& orthogonal, bool& snap,
+                        const std::function<void(double&)>& raster_list);
 
 // The running progress mark, driven by the frame clock.
 void show_progress_animation();
@@ -56,8 +57,8 @@ struct SectionStripRequest {
 };
 // The line "Blick umkehren" applies: the line being drawn, else the current one, else the horizontal
 // preset, with its ends swapped.
-SectionLine reversed_section_line(const std::optional<SectionLine>& drawn, const std::optional<SectionLine>& current,
-                                  const gebaeude::Items& working);
+SectionLine reversed_section_line(const std::optional<SectionLine>& drawn,
+                                  const std::optional<SectionLine>& current, const gebaeude::Items& working);
 // "Linie zeichnen" flips `drawing` and clears the pending input, so the next two plan clicks place a line.
 // `storey_popup` is the owner's storey choice, drawn beside the heading while the owner has it open.
 SectionStripRequest show_section_line_strip(bool& drawing, std::optional<SectionLine>& pending,
@@ -95,9 +96,10 @@ void show_evidence_list_detail(bool narrow, bool detail_open, float list_width, 
 void show_check_list_detail(bool narrow, bool detail_open, float list_width, float row_height,
                             const ListDetailContent& list, const ListDetailContent& detail);
 void show_scan_evidence_list_detail(bool narrow, bool detail_open, float total_width, float detail_width,
-                                    float row_height, const ListDetailContent& list, const ListDetailContent& detail);
-void show_photo_list_detail(bool narrow, bool detail_open, float total_width, float detail_width, float row_height,
-                            const ListDetailContent& list, const ListDetailContent& detail);
+                                    float row_height, const ListDetailContent& list,
+                                    const ListDetailContent& detail);
+void show_photo_list_detail(bool narrow, bool detail_open, float total_width, float detail_width,
+                            float row_height, const ListDetailContent& list, const ListDetailContent& detail);
 // `select_current` first picks the owner's evidence record (the first at the current position, else its
 // default one).
 void show_scan_list_detail(bool narrow, bool detail_open, float total_width, float row_height,

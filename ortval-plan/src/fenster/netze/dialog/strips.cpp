@@ -27,8 +27,12 @@ void caption(const std::string& text) {
 
 }  // namespace
 
-float zoom_in_plan_view(float zoom) { return std::min(zoom * 1.3f, 5000.0f); }
-float zoom_out_plan_view(float zoom) { return std::max(zoom / 1.3f, 0.0005f); }
+float zoom_in_plan_view(float zoom) {
+  return std::min(zoom * 1.3f, 5000.0f);
+}
+float zoom_out_plan_view(float zoom) {
+  return std::max(zoom / 1.3f, 0.0005f);
+}
 
 void show_plan_view_tool_strip(PlanViewStrip& view) {
   ImGui::Dummy(ImVec2(8, 0));
@@ -38,15 +42,18 @@ void show_plan_view_tool_strip(PlanViewStrip& view) {
   hover_text("Alles einpassen   Pos1");
   ImGui::SameLine();
   if (ImGui::GetContentRegionAvail().x > 147) {
-    if (studio::tool_button(32, 32, "plus", "", false, false).clicked) view.zoom = zoom_in_plan_view(view.zoom);
+    if (studio::tool_button(32, 32, "plus", "", false, false).clicked)
+      view.zoom = zoom_in_plan_view(view.zoom);
     ImGui::SameLine();
     ImGui::AlignTextToFramePadding();
     caption(std::to_string(static_cast<long long>(std::lround(view.zoom))) + " px/m");
     ImGui::SameLine();
-    if (studio::tool_button(32, 32, "minus", "", false, false).clicked) view.zoom = zoom_out_plan_view(view.zoom);
+    if (studio::tool_button(32, 32, "minus", "", false, false).clicked)
+      view.zoom = zoom_out_plan_view(view.zoom);
     ImGui::SameLine();
   }
-  if (view.section_line_present && view.active_tool == section_tool && ImGui::GetContentRegionAvail().x > 75) {
+  if (view.section_line_present && view.active_tool == section_tool &&
+      ImGui::GetContentRegionAvail().x > 75) {
     if (studio::tool_button(56, 32, "", "A–A", view.section_line_shown, false).clicked)
       view.section_line_shown = !view.section_line_shown;
     hover_text("Schnittlinie einblenden");

@@ -12,7 +12,9 @@ namespace ortval::phasen {
 
 namespace {
 constexpr float kWidth = 94, kHeight = 62;
-bool is_opening(gebaeude::Kind k) { return k == gebaeude::Kind::door || k == gebaeude::Kind::window; }
+bool is_opening(gebaeude::Kind k) {
+  return k == gebaeude::Kind::door || k == gebaeude::Kind::window;
+}
 }  // namespace
 
 std::optional<PickerMap> detail_picker_map(const gebaeude::Items& items, float left, float top) {
@@ -29,8 +31,8 @@ std::optional<PickerMap> detail_picker_map(const gebaeude::Items& items, float l
   return PickerMap{v, left + kWidth / 2.0 - (x0 + x1) / 2 * v, top + kHeight / 2.0 - (y0 + y1) / 2 * v};
 }
 
-std::optional<std::pair<bool, std::uint32_t>> detail_pick_at(const gebaeude::Items& items, const PickerMap& map,
-                                                              float x, float y) {
+std::optional<std::pair<bool, std::uint32_t>> detail_pick_at(const gebaeude::Items& items,
+                                                             const PickerMap& map, float x, float y) {
   const auto hit =
       kern::pick_item(items, (x - map.offset_x) / map.scale, (y - map.offset_y) / map.scale, 4 / map.scale);
   if (!hit) return std::nullopt;
@@ -51,7 +53,9 @@ std::pair<bool, std::uint32_t> pick_detail_object(const gebaeude::Items& items, 
     return out;
   }
   {
-    auto at = [&](gebaeude::Pt p) { return ImVec2(float(p.x * map->scale + map->offset_x), float(p.y * map->scale + map->offset_y)); };
+    auto at = [&](gebaeude::Pt p) {
+      return ImVec2(float(p.x * map->scale + map->offset_x), float(p.y * map->scale + map->offset_y));
+    };
     for (const gebaeude::Item& it : items)
       if (it.kind == gebaeude::Kind::wall) dl->AddLine(at(it.a), at(it.b), IM_COL32(80, 101, 123, 255), 1.7f);
     for (const gebaeude::Item& it : items)

@@ -19,8 +19,8 @@ std::optional<PickerMap> detail_picker_map(const gebaeude::Items& items, float l
 
 // The item under a screen point within 4 points, and whether it has wall figures (a wall, or a window
 // whose host wall exists).
-std::optional<std::pair<bool, std::uint32_t>> detail_pick_at(const gebaeude::Items& items, const PickerMap& map,
-                                                              float x, float y);
+std::optional<std::pair<bool, std::uint32_t>> detail_pick_at(const gebaeude::Items& items,
+                                                             const PickerMap& map, float x, float y);
 
 // The id clicked in this frame, else `chosen`; the flag tells whether the clicked item has wall figures,
 // and is false in every frame without such a click.

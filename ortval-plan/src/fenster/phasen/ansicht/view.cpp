@@ -9,13 +9,17 @@ namespace ortval::phasen {
 
 PlanRgb phase_colour(std::uint8_t phase) {
   switch (phase) {
-    case 1: return {174, 54, 34};
-    case 2: return {0, 120, 140};
-    default: return {17, 32, 51};
+    case 1:
+      return {174, 54, 34};
+    case 2:
+      return {0, 120, 140};
+    default:
+      return {17, 32, 51};
   }
 }
 
-PlanRgb phase_segment_colour(const PhaseRow& row, std::uint8_t view_phase, const std::optional<std::string>& selected) {
+PlanRgb phase_segment_colour(const PhaseRow& row, std::uint8_t view_phase,
+                             const std::optional<std::string>& selected) {
   if (selected && row.token == *selected) return kPhaseSelected;
   if (view_phase != 0 && row.phase == 0) return kPhaseFaded;
   return phase_colour(row.phase);
@@ -27,7 +31,8 @@ std::optional<std::size_t> nearest_phase_segment(const std::vector<PlanEntry>& s
   for (std::size_t i = 0; i < segments.size(); ++i) {
     const PlanEntry& s = segments[i];
     const float dx = s.x2 - s.x1, dy = s.y2 - s.y1;
-    const float t = std::clamp(((p.x - s.x1) * dx + (p.y - s.y1) * dy) / std::max(dx * dx + dy * dy, 0.001f), 0.0f, 1.0f);
+    const float t =
+        std::clamp(((p.x - s.x1) * dx + (p.y - s.y1) * dy) / std::max(dx * dx + dy * dy, 0.001f), 0.0f, 1.0f);
     const float d = std::hypot(p.x - (s.x1 + t * dx), p.y - (s.y1 + t * dy));
     if (d <= best) best = d, found = i;
   }
@@ -36,7 +41,9 @@ std::optional<std::size_t> nearest_phase_segment(const std::vector<PlanEntry>& s
 
 namespace {
 
-ImU32 colour(PlanRgb c) { return IM_COL32(c.r, c.g, c.b, 255); }
+ImU32 colour(PlanRgb c) {
+  return IM_COL32(c.r, c.g, c.b, 255);
+}
 
 void dashed_line(ImDrawList* dl, ImVec2 a, ImVec2 b, ImU32 c, float width, float dash, float gap) {
   const float len = std::hypot(b.x - a.x, b.y - a.y);
@@ -62,8 +69,8 @@ PhasePlanResponse show_phase_plan(const PhaseComparison& comparison, PhaseViewSt
   dl->PushClipRect(lo, hi, true);
   dl->AddRectFilled(lo, hi, colour(kPhaseSheet), 6);
 
-  const std::vector<PlanEntry> segments =
-      layout_phase_plan(comparison.rows, view.storey, phase, DrawingFrame{lo.x + 8, lo.y + 8, hi.x - 8, hi.y - 8});
+  const std::vector<PlanEntry> segments = layout_phase_plan(
+      comparison.rows, view.storey, phase, DrawingFrame{lo.x + 8, lo.y + 8, hi.x - 8, hi.y - 8});
   for (const PlanEntry& e : segments) {
     const PhaseRow& row = comparison.rows[e.row];
     const ImU32 c = colour(phase_segment_colour(row, phase, view.selected));
@@ -80,11 +87,14 @@ PhasePlanResponse show_phase_plan(const PhaseComparison& comparison, PhaseViewSt
   }
   std::optional<std::size_t> near;
   const ImVec2 mouse = ImGui::GetIO().MousePos;
-  if (out.hovered && ImGui::IsMousePosValid(&mouse)) near = nearest_phase_segment(segments, {mouse.x, mouse.y});
+  if (out.hovered && ImGui::IsMousePosValid(&mouse))
+    near = nearest_phase_segment(segments, {mouse.x, mouse.y});
   if (near) out.hovered_row = segments[*near].row;
   if (out.clicked) {
-    if (near) view.selected = comparison.rows[segments[*near].row].token;
-    else view.selected.reset();
+    if (near)
+      view.selected = comparison.rows[segments[*near].row].token;
+    else
+      view.selected.reset();
   }
   dl->AddText(ImGui::GetFont(), 14, {lo.x + 12, lo.y + 10}, colour(phase_colour(phase)), phase_name(phase));
   dl->PopClipRect();

@@ -28,7 +28,8 @@ struct PhaseViewState {
 };
 
 // Selected, else the element's phase colour; existing elements faded in the demolition and new-work views.
-PlanRgb phase_segment_colour(const PhaseRow& row, std::uint8_t view_phase, const std::optional<std::string>& selected);
+PlanRgb phase_segment_colour(const PhaseRow& row, std::uint8_t view_phase,
+                             const std::optional<std::string>& selected);
 
 struct PlanPointer {
   float x{}, y{};

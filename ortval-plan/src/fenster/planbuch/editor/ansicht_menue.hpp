@@ -7,7 +7,8 @@
 
 namespace ortval::planbuch_editor {
 
-std::vector<planbuch::Source> placeable_view_sources(const gebaeude::Model& model, const gebaeude::Items& working);
+std::vector<planbuch::Source> placeable_view_sources(const gebaeude::Model& model,
+                                                     const gebaeude::Items& working);
 
 // Appends the view to the selected sheet, cascading from (18, 32) mm by (5, 6) mm per view already there, at
 // 1:5 for details and 1:100 otherwise, pen 0.25, with the source's current identity token; it becomes the

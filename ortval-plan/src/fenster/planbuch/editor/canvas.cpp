@@ -16,9 +16,13 @@ namespace {
 
 using papier::SheetPoint;
 
-float cross(SheetPoint a, SheetPoint b, SheetPoint c) { return (b.x - a.x) * (c.y - a.y) - (b.y - a.y) * (c.x - a.x); }
+float cross(SheetPoint a, SheetPoint b, SheetPoint c) {
+  return (b.x - a.x) * (c.y - a.y) - (b.y - a.y) * (c.x - a.x);
+}
 
-ImU32 opaque(std::uint32_t c) { return IM_COL32((c >> 16) & 255, (c >> 8) & 255, c & 255, 255); }
+ImU32 opaque(std::uint32_t c) {
+  return IM_COL32((c >> 16) & 255, (c >> 8) & 255, c & 255, 255);
+}
 
 }  // namespace
 
@@ -79,8 +83,8 @@ void fill_concave_polygon(ImDrawList* draw, const std::vector<SheetPoint>& point
     for (const std::size_t i : t) draw->PrimWriteIdx(static_cast<ImDrawIdx>(base + i));
 }
 
-void paint_sheet_page(const papier::DrawingList& items, float width_mm, float height_mm, float x0, float y0, float x1,
-                      float y1) {
+void paint_sheet_page(const papier::DrawingList& items, float width_mm, float height_mm, float x0, float y0,
+                      float x1, float y1) {
   const float s = std::min((x1 - x0) / width_mm, (y1 - y0) / height_mm);
   if (!std::isnormal(s) || s <= 0) return;
   const float ox = (x0 + x1) / 2 - s * width_mm / 2, oy = (y0 + y1) / 2 - s * height_mm / 2;
@@ -97,8 +101,8 @@ void paint_sheet_page(const papier::DrawingList& items, float width_mm, float he
       } else if (screen.size() >= 2) {
         line.clear();
         for (const SheetPoint& q : screen) line.emplace_back(q.x, q.y);
-        draw->AddPolyline(line.data(), static_cast<int>(line.size()), opaque(p->colour), 0,
-                          std::max(s * p->width, 0.52f));
+        draw->AddPolyline(
+            line.data(), static_cast<int>(line.size()), opaque(p->colour), 0, std::max(s * p->width, 0.52f));
       }
     } else {
       const auto& t = std::get<papier::SheetText>(item);
@@ -107,12 +111,18 @@ void paint_sheet_page(const papier::DrawingList& items, float width_mm, float he
       const ImVec2 extent = ImGui::GetFont()->CalcTextSizeA(size, FLT_MAX, 0, t.text.c_str());
       const float cx = ox + s * t.x, cy = oy + s * t.y;
       if (t.angle == 0) {
-        draw->AddText(ImGui::GetFont(), size, ImVec2(cx - extent.x / 2, cy - extent.y / 2), opaque(t.colour),
+        draw->AddText(ImGui::GetFont(),
+                      size,
+                      ImVec2(cx - extent.x / 2, cy - extent.y / 2),
+                      opaque(t.colour),
                       t.text.c_str());
       } else {
         // Lay the text out at the centre, then turn its new vertices about the centre.
         const int first = draw->VtxBuffer.Size;
-        draw->AddText(ImGui::GetFont(), size, ImVec2(cx - extent.x / 2, cy - extent.y / 2), opaque(t.colour),
+        draw->AddText(ImGui::GetFont(),
+                      size,
+                      ImVec2(cx - extent.x / 2, cy - extent.y / 2),
+                      opaque(t.colour),
                       t.text.c_str());
         const float c = std::cos(t.angle), sn = std::sin(t.angle);
         for (int i = first; i < draw->VtxBuffer.Size; ++i) {
@@ -126,9 +136,10 @@ void paint_sheet_page(const papier::DrawingList& items, float width_mm, float he
   draw->PopClipRect();
 }
 
-grundlage::Result<void> compose_active_sheet_for_preview(const gebaeude::Items& working, const gebaeude::Model& model,
-                                                         const ausgabe::Meta& meta, float x0, float y0, float x1,
-                                                         float y1) {
+grundlage::Result<void> compose_active_sheet_for_preview(const gebaeude::Items& working,
+                                                         const gebaeude::Model& model,
+                                                         const ausgabe::Meta& meta, float x0, float y0,
+                                                         float x1, float y1) {
   const std::size_t active = model.house ? std::size_t(model.house->active) : 0;
   auto page = planblatt::compose_floor_plan_sheet(working, model, meta, active);
   if (!page) return std::unexpected(page.error());
@@ -141,8 +152,9 @@ float canvas_scale(float rect_width, float rect_height, float page_width, float 
   return std::isfinite(f) ? std::max(f, 0.01f) : 0.01f;
 }
 
-std::pair<float, float> dragged_position(float start_x, float start_y, float dx_mm, float dy_mm, float page_width,
-                                         float page_height, float box_width, float box_height) {
+std::pair<float, float> dragged_position(float start_x, float start_y, float dx_mm, float dy_mm,
+                                         float page_width, float page_height, float box_width,
+                                         float box_height) {
   return {std::min(std::max(page_width - box_width, 0.0f), std::max(start_x + dx_mm, 0.0f)),
           std::min(std::max(page_height - box_height, 0.0f), std::max(start_y + dy_mm, 0.0f))};
 }
@@ -155,8 +167,8 @@ std::optional<std::pair<std::size_t, std::size_t>> find_placed_view(const planbu
   return std::nullopt;
 }
 
-bool two_point_click(PlanBookWorkspace& ws, std::size_t v, const planbuch::PlacedView& placed, float x, float y,
-                     const std::string& author) {
+bool two_point_click(PlanBookWorkspace& ws, std::size_t v, const planbuch::PlacedView& placed, float x,
+                     float y, const std::string& author) {
   const papier::SheetBox& d = placed.drawing;
   if (!(d.x0 <= x && x <= d.x1 && d.y0 <= y && y <= d.y1)) {
     ws.status = "Beide Punkte innerhalb der Ansicht wählen.";
@@ -174,7 +186,8 @@ bool two_point_click(PlanBookWorkspace& ws, std::size_t v, const planbuch::Place
     const float s = static_cast<float>(view.scale);
     view.marks.push_back(planbuch::Addition{{(ws.first_x - d.x0) * s, (ws.first_y - d.y0) * s},
                                             {(x - d.x0) * s, (y - d.y0) * s},
-                                            std::string(grundlage::text::trim_white_space(ws.caption)), author,
+                                            std::string(grundlage::text::trim_white_space(ws.caption)),
+                                            author,
                                             placed.content_hash});
     ws.caption.clear();
     ws.line_mode = false;
@@ -194,7 +207,8 @@ void show_sheet_canvas(PlanBookWorkspace& ws, const ausgabe::Meta& meta, const g
   const float f = canvas_scale(x1 - x0, y1 - y0, layout->width_mm, layout->height_mm);
   const float pw = layout->width_mm * f, ph = layout->height_mm * f;
   const float px = (x0 + x1) / 2 - pw / 2, py = (y0 + y1) / 2 - ph / 2;
-  draw->AddRectFilled(ImVec2(px + 1.7f, py + 2.1f), ImVec2(px + pw + 1.7f, py + ph + 2.1f), IM_COL32(0, 0, 0, 28));
+  draw->AddRectFilled(
+      ImVec2(px + 1.7f, py + 2.1f), ImVec2(px + pw + 1.7f, py + ph + 2.1f), IM_COL32(0, 0, 0, 28));
   paint_sheet_page(layout->shapes, layout->width_mm, layout->height_mm, px, py, px + pw, py + ph);
 
   const ImVec2 mouse = ImGui::GetIO().MousePos;
@@ -203,7 +217,8 @@ void show_sheet_canvas(PlanBookWorkspace& ws, const ausgabe::Meta& meta, const g
   for (std::size_t j = 0; j < layout->views.size() && j < views.size(); ++j) {
     const planbuch::PlacedView& placed = layout->views[j];
     const float bx0 = std::max(px + placed.frame.x0 * f, px), by0 = std::max(py + placed.frame.y0 * f, py);
-    const float bx1 = std::min(px + placed.frame.x1 * f, px + pw), by1 = std::min(py + placed.frame.y1 * f, py + ph);
+    const float bx1 = std::min(px + placed.frame.x1 * f, px + pw),
+                by1 = std::min(py + placed.frame.y1 * f, py + ph);
     if (!(bx1 > bx0) || !(by1 > by0)) continue;
     ImGui::SetCursorScreenPos(ImVec2(bx0, by0));
     ImGui::PushID("paper-select");
@@ -214,9 +229,12 @@ void show_sheet_canvas(PlanBookWorkspace& ws, const ausgabe::Meta& meta, const g
     ImGui::PopID();
     ImGui::PopID();
     const bool hovered = ImGui::IsItemHovered();
-    if (hovered) ImGui::SetMouseCursor(ws.line_mode ? ImGuiMouseCursor_TextInput : ImGuiMouseCursor_Hand);  // no crosshair in the toolkit
+    if (hovered)
+      ImGui::SetMouseCursor(ws.line_mode ? ImGuiMouseCursor_TextInput
+                                         : ImGuiMouseCursor_Hand);  // no crosshair in the toolkit
     if (hovered || j == ws.view)
-      draw->AddRect(ImVec2(bx0, by0), ImVec2(bx1, by1), IM_COL32(0, 120, 140, 255), 3, 0, j == ws.view ? 1.4f : 0.7f);
+      draw->AddRect(
+          ImVec2(bx0, by0), ImVec2(bx1, by1), IM_COL32(0, 120, 140, 255), 3, 0, j == ws.view ? 1.4f : 0.7f);
     if (!ws.line_mode && ImGui::IsItemActivated()) {
       ws.view = j;
       ws.dragging = true;
@@ -225,8 +243,13 @@ void show_sheet_canvas(PlanBookWorkspace& ws, const ausgabe::Meta& meta, const g
     }
     if (!ws.line_mode && ws.dragging && j == ws.view && ImGui::IsItemActive()) {
       const ImVec2 d = ImGui::GetMouseDragDelta(0, 0);
-      const auto [nx, ny] = dragged_position(ws.drag_x, ws.drag_y, d.x / f, d.y / f, layout->width_mm,
-                                             layout->height_mm, placed.frame.x1 - placed.frame.x0,
+      const auto [nx, ny] = dragged_position(ws.drag_x,
+                                             ws.drag_y,
+                                             d.x / f,
+                                             d.y / f,
+                                             layout->width_mm,
+                                             layout->height_mm,
+                                             placed.frame.x1 - placed.frame.x0,
                                              placed.frame.y1 - placed.frame.y0);
       views[j].x = nx;
       views[j].y = ny;
@@ -240,7 +263,8 @@ void show_sheet_canvas(PlanBookWorkspace& ws, const ausgabe::Meta& meta, const g
         if (auto target = find_placed_view(ws.sheets, m.source))
           jump = target;
         else
-          ws.status = planbuch::localized_view_label(m.source, meta, model) + " ist noch auf keinem Blatt platziert.";
+          ws.status =
+              planbuch::localized_view_label(m.source, meta, model) + " ist noch auf keinem Blatt platziert.";
         break;
       }
     }
@@ -254,8 +278,9 @@ void show_sheet_canvas(PlanBookWorkspace& ws, const ausgabe::Meta& meta, const g
       if (hovered) draw->AddLine(first, mouse, IM_COL32(0, 120, 140, 255), 1.5f);
     }
     if (j == ws.view && !views[j].marks.empty() &&
-        std::any_of(views[j].marks.begin(), views[j].marks.end(),
-                    [&](const planbuch::Addition& a) { return a.basis != placed.content_hash; })) {
+        std::any_of(views[j].marks.begin(), views[j].marks.end(), [&](const planbuch::Addition& a) {
+          return a.basis != placed.content_hash;
+        })) {
       ImGui::SetCursorScreenPos(ImVec2(x0 + 10, y1 - 38));
       if (ImGui::Button("Geänderte Ergänzungen bestätigen", ImVec2(255, 28)))
         for (planbuch::Addition& a : views[j].marks) a.basis = placed.content_hash;
@@ -268,7 +293,10 @@ void show_sheet_canvas(PlanBookWorkspace& ws, const ausgabe::Meta& meta, const g
   if (!layout->messages.empty()) {
     draw->AddRectFilled(ImVec2(x0, y0), ImVec2(x1, y0 + 27), IM_COL32(255, 235, 229, 255), 3);
     const float size = 12;
-    draw->AddText(ImGui::GetFont(), size, ImVec2(x0 + 9, y0 + 13.5f - size / 2), IM_COL32(174, 54, 34, 255),
+    draw->AddText(ImGui::GetFont(),
+                  size,
+                  ImVec2(x0 + 9, y0 + 13.5f - size / 2),
+                  IM_COL32(174, 54, 34, 255),
                   layout->messages.front().c_str());
   }
 }

@@ -12,6 +12,7 @@ namespace ortval::planbuch_editor {
 // placed at origin + (x, y) × scale by their alignment and centred on y, with 3 to the sides and 2 above
 // and below. A face the fonts lack is replaced by the current one.
 std::optional<detail_ui::PaneRect> detail_text_hit_box(const detail_ui::PictureItem& item, float scale,
-                                                       detail_ui::CanvasPt origin, const plattform::gui::Fonts& fonts);
+                                                       detail_ui::CanvasPt origin,
+                                                       const plattform::gui::Fonts& fonts);
 
 }  // namespace ortval::planbuch_editor

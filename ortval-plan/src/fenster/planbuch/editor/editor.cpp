@@ -13,25 +13,32 @@
 #include "ortval-plan/src/fenster/planbuch/editor/ansicht_menue.hpp"
 #include "ortval-plan/src/fenster/planbuch/editor/canvas.hpp"
 #include "ortval-plan/src/fenster/planbuch/editor/sprachen.hpp"
-#include "ortval-plan/src/modell/planbuch/layout/layout.hpp"
-#include "ortval-plan/src/modell/planbuch/sprache/sprache.hpp"
 #include "ortval-plan/src/fenster/studio/look/look.hpp"
 #include "ortval-plan/src/fenster/studio/look/rich_text.hpp"
+#include "ortval-plan/src/modell/planbuch/layout/layout.hpp"
+#include "ortval-plan/src/modell/planbuch/sprache/sprache.hpp"
 
 namespace ortval::planbuch_editor {
 namespace {
 
 using Words = std::array<const char*, 4>;
 
-const char* pick(const Words& w, std::size_t lang) { return w[std::min<std::size_t>(lang, 3)]; }
+const char* pick(const Words& w, std::size_t lang) {
+  return w[std::min<std::size_t>(lang, 3)];
+}
 
 const ImVec4 slate(80 / 255.0f, 101 / 255.0f, 123 / 255.0f, 1), highlight(0, 120 / 255.0f, 140 / 255.0f, 1);
 
-void heading(std::string text, float size) { studio::show_rich_text(studio::semibold_ink_text(std::move(text), size)); }
-void slate_text(std::string_view text) { ImGui::TextColored(slate, "%.*s", int(text.size()), text.data()); }
+void heading(std::string text, float size) {
+  studio::show_rich_text(studio::semibold_ink_text(std::move(text), size));
+}
+void slate_text(std::string_view text) {
+  ImGui::TextColored(slate, "%.*s", int(text.size()), text.data());
+}
 
 // A one-line field that keeps at most `limit` characters.
-void text_field(const char* id, std::string& text, float width, std::size_t limit, const char* hint = nullptr) {
+void text_field(const char* id, std::string& text, float width, std::size_t limit,
+                const char* hint = nullptr) {
   char buffer[512];
   const std::string_view shown = grundlage::text::prefix_code_points(text, limit);
   const std::size_t n = std::min(shown.size(), sizeof buffer - 1);
@@ -63,7 +70,8 @@ std::string next_sheet_number(const planbuch::Sheets& sheets) {
 bool add_sheet(PlanBookWorkspace& ws, const ausgabe::Meta& meta) {
   if (ws.sheets.pages.size() > 47) return false;
   static constexpr Words name = {"Neues Blatt", "Nuova tavola", "New sheet", "Nouvelle feuille"};
-  ws.sheets.pages.push_back(planbuch::Sheet{next_sheet_number(ws.sheets), pick(name, ws.sheets.ui), meta.revision, 1, {}});
+  ws.sheets.pages.push_back(
+      planbuch::Sheet{next_sheet_number(ws.sheets), pick(name, ws.sheets.ui), meta.revision, 1, {}});
   select_sheet(ws, ws.sheets.pages.size() - 1);
   return true;
 }
@@ -124,12 +132,14 @@ void show_issue_checks(PlanBookWorkspace& ws, const ChooseFolder& choose_folder)
     std::string sheets;
     for (const std::string& s : entry.sheets) sheets += (sheets.empty() ? "" : ", ") + s;
     slate_text(sheets);
-    if (studio::semi_choice_button(150, pick({"Paket prüfen …", "Verifica pacchetto …", "Verify package …",
-                                              "Vérifier le dossier …"},
-                                             ws.sheets.ui),
-                                   false)
+    if (studio::semi_choice_button(
+            150,
+            pick({"Paket prüfen …", "Verifica pacchetto …", "Verify package …", "Vérifier le dossier …"},
+                 ws.sheets.ui),
+            false)
             .clicked) {
-      if (const auto folder = choose_folder ? choose_folder() : std::nullopt) ws.status = check_issue_entry(entry, *folder);
+      if (const auto folder = choose_folder ? choose_folder() : std::nullopt)
+        ws.status = check_issue_entry(entry, *folder);
     }
     ImGui::Dummy(ImVec2(0, 6));
     ImGui::PopID();
@@ -138,14 +148,18 @@ void show_issue_checks(PlanBookWorkspace& ws, const ChooseFolder& choose_folder)
 
 void show_release_footer(PlanBookWorkspace& ws, const ausgabe::Meta& meta, WorkspaceRequests& requests,
                          const ChooseFolder& choose_folder) {
-  if (studio::semi_choice_button(96, pick({"Zurück", "Indietro", "Back", "Retour"}, meta.lang), false).clicked) {
+  if (studio::semi_choice_button(96, pick({"Zurück", "Indietro", "Back", "Retour"}, meta.lang), false)
+          .clicked) {
     leave_issue_page(ws);
     return;
   }
   ImGui::SameLine();
-  if (studio::semi_choice_button(248, pick({"Freigeben und Ordner wählen …", "Conferma e scegli cartella …",
-                                            "Approve and choose folder …", "Valider et choisir un dossier …"},
-                                           meta.lang),
+  if (studio::semi_choice_button(248,
+                                 pick({"Freigeben und Ordner wählen …",
+                                       "Conferma e scegli cartella …",
+                                       "Approve and choose folder …",
+                                       "Valider et choisir un dossier …"},
+                                      meta.lang),
                                  true)
           .clicked &&
       choose_folder)
@@ -167,16 +181,19 @@ void show_plan_book_header(PlanBookWorkspace& ws, const ausgabe::Meta& meta, con
   if (!was_held && ws.held) open_issue_page(ws);
 }
 
-void show_plan_book_toolbar(PlanBookWorkspace& ws, const ausgabe::Meta& meta, float width, WorkspaceRequests& requests) {
+void show_plan_book_toolbar(PlanBookWorkspace& ws, const ausgabe::Meta& meta, float width,
+                            WorkspaceRequests& requests) {
   const std::size_t lang = meta.lang;
   if (studio::semi_choice_button(90, pick({"Schließen", "Chiudi", "Close", "Fermer"}, lang), false).clicked)
     requests.close = true;
   ImGui::SameLine();
   if (ws.close_question) {
-    if (studio::semi_choice_button(90, pick({"Verwerfen", "Scarta", "Discard", "Annuler"}, lang), false).clicked)
+    if (studio::semi_choice_button(90, pick({"Verwerfen", "Scarta", "Discard", "Annuler"}, lang), false)
+            .clicked)
       requests.keep_open = false;
     ImGui::SameLine();
-    if (studio::semi_choice_button(120, pick({"Weiterarbeiten", "Continua", "Continue", "Continuer"}, lang), false)
+    if (studio::semi_choice_button(
+            120, pick({"Weiterarbeiten", "Continua", "Continue", "Continuer"}, lang), false)
             .clicked)
       ws.close_question = false;
   } else {
@@ -221,8 +238,8 @@ void show_view_position_fields(planbuch::View& view) {
 void show_view_scale_fields(planbuch::View& view, const ausgabe::Meta& meta) {
   // The scales the plan-book check accepts for the source kind.
   const bool detail = view.source.index() == planbuch::Source::detail;
-  const std::vector<std::uint32_t> scales = detail ? std::vector<std::uint32_t>{5, 10}
-                                                   : std::vector<std::uint32_t>{20, 50, 100, 200};
+  const std::vector<std::uint32_t> scales =
+      detail ? std::vector<std::uint32_t>{5, 10} : std::vector<std::uint32_t>{20, 50, 100, 200};
   ImGui::SetNextItemWidth(72);
   if (ImGui::BeginCombo("##paper-scale", ("1:" + std::to_string(view.scale)).c_str())) {
     for (const std::uint32_t s : scales)
@@ -244,15 +261,13 @@ void show_plan_book_editor(PlanBookWorkspace& ws, const ausgabe::Meta& meta, con
   if (ws.sheet >= pages.size()) select_sheet(ws, pages.size() - 1);
   ImGui::PushStyleVar(ImGuiStyleVar_ItemSpacing, ImVec2(6, 7));
 
-  if (ImGui::CollapsingHeader(pick({"Sprachen und Druck", "Lingue e stampa", "Languages and print",
-                                    "Langues et impression"},
-                                   ui))) {
+  if (ImGui::CollapsingHeader(pick(
+          {"Sprachen und Druck", "Lingue e stampa", "Languages and print", "Langues et impression"}, ui))) {
     LanguageSettings settings = language_settings_of(ws.sheets, meta);
     show_language_settings(settings);
   }
-  if (!ws.sheets.log.empty() && ImGui::CollapsingHeader(pick({"Ausgabeprotokoll", "Registro uscite", "Issue log",
-                                                               "Historique"},
-                                                              ui))) {
+  if (!ws.sheets.log.empty() &&
+      ImGui::CollapsingHeader(pick({"Ausgabeprotokoll", "Registro uscite", "Issue log", "Historique"}, ui))) {
     show_issue_checks(ws, choose_folder);
   }
   heading(pick({"Blätter", "Tavole", "Sheets", "Feuilles"}, ui), 15);
@@ -261,20 +276,24 @@ void show_plan_book_editor(PlanBookWorkspace& ws, const ausgabe::Meta& meta, con
     if (ImGui::Selectable((pages[i].nr + "   " + pages[i].name).c_str(), i == ws.sheet)) select_sheet(ws, i);
     ImGui::PopID();
   }
-  if (pages.size() <= 47 && studio::semi_choice_button(96, pick({"+ Blatt", "+ Tavola", "+ Sheet", "+ Feuille"}, ui), false).clicked)
+  if (pages.size() <= 47 &&
+      studio::semi_choice_button(96, pick({"+ Blatt", "+ Tavola", "+ Sheet", "+ Feuille"}, ui), false)
+          .clicked)
     add_sheet(ws, meta);
   if (pages.size() >= 2) {
     if (pages.size() <= 47) ImGui::SameLine();
-    if (studio::semi_choice_button(110, pick({"Blatt entfernen", "Rimuovi tavola", "Remove sheet", "Retirer la feuille"}, ui),
-                                   false)
+    if (studio::semi_choice_button(
+            110, pick({"Blatt entfernen", "Rimuovi tavola", "Remove sheet", "Retirer la feuille"}, ui), false)
             .clicked)
       remove_sheet(ws);
   }
 
   planbuch::Sheet& sheet = pages[ws.sheet];
   ImGui::Dummy(ImVec2(0, 6));
-  slate_text(pick({"Nummer      /      Index      /      Format", "Numero  /  Indice  /  Formato",
-                   "Number  /  Index  /  Size", "Numéro  /  Indice  /  Format"},
+  slate_text(pick({"Nummer      /      Index      /      Format",
+                   "Numero  /  Indice  /  Formato",
+                   "Number  /  Index  /  Size",
+                   "Numéro  /  Indice  /  Format"},
                   ui));
   show_sheet_number_row(sheet);
   slate_text(pick({"Blattname", "Titolo", "Sheet name", "Nom de feuille"}, ui));
@@ -286,8 +305,9 @@ void show_plan_book_editor(PlanBookWorkspace& ws, const ausgabe::Meta& meta, con
     char number[16];
     std::snprintf(number, sizeof number, "%02zu   ", v + 1);
     ImGui::PushID(static_cast<int>(v));
-    if (ImGui::Selectable((number + planbuch::localized_view_label(sheet.views[v].source, meta, model)).c_str(),
-                          v == ws.view)) {
+    if (ImGui::Selectable(
+            (number + planbuch::localized_view_label(sheet.views[v].source, meta, model)).c_str(),
+            v == ws.view)) {
       ws.view = v;
       reset_view_tools(ws);
     }
@@ -299,8 +319,8 @@ void show_plan_book_editor(PlanBookWorkspace& ws, const ausgabe::Meta& meta, con
     ImGui::TextColored(highlight, "%s", planbuch::localized_view_label(view.source, meta, model).c_str());
     show_view_position_fields(view);
     show_view_scale_fields(view, meta);
-    if (studio::semi_choice_button(130, pick({"Ansicht entfernen", "Rimuovi vista", "Remove view", "Retirer la vue"}, ui),
-                                   false)
+    if (studio::semi_choice_button(
+            130, pick({"Ansicht entfernen", "Rimuovi vista", "Remove view", "Retirer la vue"}, ui), false)
             .clicked) {
       remove_selected_view(ws);
       ImGui::PopStyleVar();
@@ -308,12 +328,17 @@ void show_plan_book_editor(PlanBookWorkspace& ws, const ausgabe::Meta& meta, con
     }
     ImGui::Dummy(ImVec2(0, 6));
     heading(pick({"Lokale Ergänzung", "Nota locale", "Local annotation", "Note locale"}, ui), 14);
-    text_field("##caption", ws.caption, 195, 80,
-               pick({"Beschriftung, optional", "Testo facoltativo", "Optional caption", "Texte facultatif"}, ui));
-    if (studio::semi_choice_button(180, pick({"Linie über zwei Punkte", "Linea da due punti", "Two-point line",
-                                              "Ligne par deux points"},
-                                             ui),
-                                   ws.line_mode)
+    text_field(
+        "##caption",
+        ws.caption,
+        195,
+        80,
+        pick({"Beschriftung, optional", "Testo facoltativo", "Optional caption", "Texte facultatif"}, ui));
+    if (studio::semi_choice_button(
+            180,
+            pick({"Linie über zwei Punkte", "Linea da due punti", "Two-point line", "Ligne par deux points"},
+                 ui),
+            ws.line_mode)
             .clicked) {
       ws.line_mode = !ws.line_mode;
       ws.first_point_set = false;
@@ -325,20 +350,23 @@ void show_plan_book_editor(PlanBookWorkspace& ws, const ausgabe::Meta& meta, con
       if (ImGui::IsItemHovered()) ImGui::SetTooltip("%s", a.basis.c_str());
       ImGui::PopID();
     }
-    if (!view.marks.empty() &&
-        studio::semi_choice_button(180, pick({"Letzte Ergänzung entfernen", "Rimuovi ultima nota", "Remove last annotation",
-                                              "Supprimer la dernière note"},
-                                             ui),
-                                   false)
-            .clicked)
+    if (!view.marks.empty() && studio::semi_choice_button(180,
+                                                          pick({"Letzte Ergänzung entfernen",
+                                                                "Rimuovi ultima nota",
+                                                                "Remove last annotation",
+                                                                "Supprimer la dernière note"},
+                                                               ui),
+                                                          false)
+                                   .clicked)
       view.marks.pop_back();
   }
   ImGui::PopStyleVar();
 }
 
 void show_plan_book_tile(PlanBookWorkspace& ws, const ausgabe::Meta& meta, const gebaeude::Model& model,
-                         const gebaeude::Items& working, float width, float height, WorkspaceRequests& requests,
-                         const SaveFileDialog& save_dialog, const ChooseFolder& choose_folder) {
+                         const gebaeude::Items& working, float width, float height,
+                         WorkspaceRequests& requests, const SaveFileDialog& save_dialog,
+                         const ChooseFolder& choose_folder) {
   // The issue page shows a held issue only; once it is released or dropped the sheets come back.
   if (ws.mode != 2 && !ws.held) leave_issue_page(ws);
   show_plan_book_header(ws, meta, model, working, width, save_dialog);
@@ -346,18 +374,22 @@ void show_plan_book_tile(PlanBookWorkspace& ws, const ausgabe::Meta& meta, const
   if (ws.mode != 2) {
     heading(ws.issue_heading, 17);
     if (!model.media.empty())
-      ImGui::TextWrapped("%s", pick({"Die Originalbelege werden vor der Freigabe erneut geprüft. Im Paket stehen nur "
-                                     "Verweise.",
-                                     "I file originali saranno verificati. Il pacchetto contiene solo riferimenti.",
-                                     "Originals will be checked before approval. Only references are included.",
-                                     "Les originaux seront vérifiés. Le dossier contient uniquement les références."},
-                                    meta.lang));
-    ImGui::TextWrapped("%s", pick({"Neuer Ordner mit Planbuch, Projektkopie, Änderungen, Schriftlizenz und Manifest. "
-                                   "Frühere Pakete bleiben bestehen.",
-                                   "Nuova cartella con tavole, progetto, modifiche, licenza e manifesto.",
-                                   "New folder with drawings, model, changes, font licence and manifest.",
-                                   "Nouveau dossier avec carnet, modèle, changements, licence et manifeste."},
-                                  meta.lang));
+      ImGui::TextWrapped(
+          "%s",
+          pick({"Die Originalbelege werden vor der Freigabe erneut geprüft. Im Paket stehen nur "
+                "Verweise.",
+                "I file originali saranno verificati. Il pacchetto contiene solo riferimenti.",
+                "Originals will be checked before approval. Only references are included.",
+                "Les originaux seront vérifiés. Le dossier contient uniquement les références."},
+               meta.lang));
+    ImGui::TextWrapped(
+        "%s",
+        pick({"Neuer Ordner mit Planbuch, Projektkopie, Änderungen, Schriftlizenz und Manifest. "
+              "Frühere Pakete bleiben bestehen.",
+              "Nuova cartella con tavole, progetto, modifiche, licenza e manifesto.",
+              "New folder with drawings, model, changes, font licence and manifest.",
+              "Nouveau dossier avec carnet, modèle, changements, licence et manifeste."},
+             meta.lang));
     if (ImGui::BeginChild("ausgabe.zeilen", ImVec2(0, std::max(height - 198, 40.0f)))) {
       for (const std::string& line : ws.issue_lines) ImGui::TextUnformatted(line.c_str());
     }
@@ -366,7 +398,8 @@ void show_plan_book_tile(PlanBookWorkspace& ws, const ausgabe::Meta& meta, const
     return;
   }
   const float work = std::max(height - 93, 60.0f);
-  if (ImGui::BeginChild("planbuch.spalte", ImVec2(226, work))) show_plan_book_editor(ws, meta, model, working, choose_folder);
+  if (ImGui::BeginChild("planbuch.spalte", ImVec2(226, work)))
+    show_plan_book_editor(ws, meta, model, working, choose_folder);
   ImGui::EndChild();
   ImGui::SameLine(0, 6);
   if (ImGui::BeginChild("planbuch.blatt", ImVec2(std::max(width - 232, 40.0f), work))) {

@@ -34,7 +34,8 @@ struct WorkspaceRequests {
   bool close = false;
   bool keep_open = true;
   bool apply = false;
-  std::optional<std::string> release_folder{};  // "Freigeben und Ordner wählen …": release the held issue there
+  std::optional<std::string>
+      release_folder{};  // "Freigeben und Ordner wählen …": release the held issue there
 };
 
 // The host's folder chooser; none when cancelled.
@@ -71,10 +72,12 @@ void show_plan_book_header(PlanBookWorkspace& ws, const ausgabe::Meta& meta, con
                            const gebaeude::Items& working, float width, const SaveFileDialog& save_dialog);
 void show_plan_book_editor(PlanBookWorkspace& ws, const ausgabe::Meta& meta, const gebaeude::Model& model,
                            const gebaeude::Items& working, const ChooseFolder& choose_folder = {});
-void show_plan_book_toolbar(PlanBookWorkspace& ws, const ausgabe::Meta& meta, float width, WorkspaceRequests& requests);
+void show_plan_book_toolbar(PlanBookWorkspace& ws, const ausgabe::Meta& meta, float width,
+                            WorkspaceRequests& requests);
 // The whole tile in the available width and height; a freshly prepared issue opens the issue page.
 void show_plan_book_tile(PlanBookWorkspace& ws, const ausgabe::Meta& meta, const gebaeude::Model& model,
-                         const gebaeude::Items& working, float width, float height, WorkspaceRequests& requests,
-                         const SaveFileDialog& save_dialog, const ChooseFolder& choose_folder = {});
+                         const gebaeude::Items& working, float width, float height,
+                         WorkspaceRequests& requests, const SaveFileDialog& save_dialog,
+                         const ChooseFolder& choose_folder = {});
 
 }  // namespace ortval::planbuch_editor

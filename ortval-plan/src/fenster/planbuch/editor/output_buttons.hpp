@@ -13,8 +13,8 @@ namespace ortval::planbuch_editor {
 
 // The host's modal save dialog: one filter (its name and extension) and a proposed file name; none when
 // cancelled.
-using SaveFileDialog =
-    std::function<std::optional<std::string>(std::string_view filter, std::string_view extension, std::string_view name)>;
+using SaveFileDialog = std::function<std::optional<std::string>(
+    std::string_view filter, std::string_view extension, std::string_view name)>;
 
 // Captions in the plan language (above 3 French): issue button 167 wide, PDF button 136 wide.
 std::string_view issue_button_caption(std::size_t lang);

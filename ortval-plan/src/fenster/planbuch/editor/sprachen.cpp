@@ -14,15 +14,21 @@ namespace {
 using Words = std::array<const char*, 4>;
 constexpr Words codes = {"DE", "IT", "EN", "FR"};
 
-const char* pick(const Words& w, std::size_t lang) { return w[std::min<std::size_t>(lang, 3)]; }
+const char* pick(const Words& w, std::size_t lang) {
+  return w[std::min<std::size_t>(lang, 3)];
+}
 
 // The settings hold references, so a const record still names the plan book's fields.
 std::optional<std::uint64_t>& optional_row(const LanguageSettings& s, std::size_t row) {
   switch (row) {
-    case 1: return s.terms;
-    case 2: return s.dates;
-    case 3: return s.numbers;
-    default: return s.secondary;
+    case 1:
+      return s.terms;
+    case 2:
+      return s.dates;
+    case 3:
+      return s.numbers;
+    default:
+      return s.secondary;
   }
 }
 
@@ -31,13 +37,16 @@ std::optional<std::uint64_t>& optional_row(const LanguageSettings& s, std::size_
 LanguageSettings language_settings_of(planbuch::Sheets& sheets, const ausgabe::Meta& project) {
   ausgabe::Meta labels = project;
   labels.lang = sheets.ui;
-  return LanguageSettings{sheets.ui, sheets.terms, sheets.dates, sheets.numbers, sheets.secondary, labels, project};
+  return LanguageSettings{
+      sheets.ui, sheets.terms, sheets.dates, sheets.numbers, sheets.secondary, labels, project};
 }
 
 std::string language_row_label(std::size_t row, std::size_t ui) {
   static constexpr std::array<Words, language_rows> labels = {
-      Words{"Bedienung", "Comandi", "Interface", "Interface"}, Words{"Begriffe", "Termini", "Terms", "Termes"},
-      Words{"Datum", "Data", "Date", "Date"}, Words{"Zahlen", "Numeri", "Numbers", "Nombres"},
+      Words{"Bedienung", "Comandi", "Interface", "Interface"},
+      Words{"Begriffe", "Termini", "Terms", "Termes"},
+      Words{"Datum", "Data", "Date", "Date"},
+      Words{"Zahlen", "Numeri", "Numbers", "Nombres"},
       Words{"Zweitsprache", "Bilingue", "Bilingual", "Bilingue"}};
   return pick(labels[std::min(row, language_rows - 1)], ui);
 }
@@ -63,8 +72,10 @@ void choose_language(LanguageSettings& s, std::size_t row, std::size_t choice) {
   }
   if (row >= language_rows || choice > codes.size()) return;
   std::optional<std::uint64_t>& value = optional_row(s, row);
-  if (choice == 0) value.reset();
-  else value = choice - 1;
+  if (choice == 0)
+    value.reset();
+  else
+    value = choice - 1;
 }
 
 void show_language_settings(LanguageSettings& s) {
@@ -78,7 +89,8 @@ void show_language_settings(LanguageSettings& s) {
     studio::show_rich_text(studio::RichText{label, "", 12, studio::Rgb{80, 101, 123}});
     ImGui::TableNextColumn();
     // Rows 1–4 are known to the window tests as "language" 0 … 3.
-    if (row == 0) ImGui::PushID("ui");
+    if (row == 0)
+      ImGui::PushID("ui");
     else {
       ImGui::PushID("language");
       ImGui::PushID(static_cast<int>(row - 1));

@@ -8,17 +8,17 @@
 #include <cmath>
 
 #include "Plattform/gui/text_field.hpp"
-#include "ortval-plan/src/modell/gebaeude/modell/levels.hpp"
 #include "ortval-plan/src/daten/profil/auftrag/befehl.hpp"
 #include "ortval-plan/src/daten/profil/auftrag/masse.hpp"
 #include "ortval-plan/src/daten/profil/skizze/pruefung.hpp"
 #include "ortval-plan/src/daten/profil/skizze/werkzeug.hpp"
+#include "ortval-plan/src/fenster/profil/zeichnung/kontur.hpp"
+#include "ortval-plan/src/fenster/profil/zeichnung/malen.hpp"
+#include "ortval-plan/src/modell/gebaeude/modell/levels.hpp"
+#include "ortval-plan/src/zustand/app/zustand/state.hpp"
 #include "ortval-plan/src/zustand/profil/bearbeitung/aenderung.hpp"
 #include "ortval-plan/src/zustand/profil/bearbeitung/auftrag.hpp"
 #include "ortval-plan/src/zustand/profil/bearbeitung/ausformung.hpp"
-#include "ortval-plan/src/fenster/profil/zeichnung/kontur.hpp"
-#include "ortval-plan/src/fenster/profil/zeichnung/malen.hpp"
-#include "ortval-plan/src/zustand/app/zustand/state.hpp"
 
 namespace ortval::profil::dialog {
 namespace {
@@ -194,8 +194,9 @@ bool draft_has_changes(const ProfileEditor& e) {
 }
 
 bool poll_profile_editor(ProfileEditor& e, app::EditorState& state) {
-  if (!e.model_changed && (!(state.stamp == e.model_stamp) || bearbeitung::model_revision(state) != e.model_revision ||
-                           bearbeitung::active_storey_index(state.model) != e.storey_index))
+  if (!e.model_changed &&
+      (!(state.stamp == e.model_stamp) || bearbeitung::model_revision(state) != e.model_revision ||
+       bearbeitung::active_storey_index(state.model) != e.storey_index))
     e.model_changed = true;
   return bearbeitung::poll_profile_order(e, state);
 }
@@ -245,8 +246,10 @@ void export_draft_curves(ProfileEditor& e, const CurveExport& export_curves) {
   if (!export_curves) return;
   auto written = export_curves(*drawing);
   if (!written) return;
-  if (*written) e.notice_text = **written;
-  else e.status_text = written->error().text;
+  if (*written)
+    e.notice_text = **written;
+  else
+    e.status_text = written->error().text;
 }
 
 StatusLine profile_status_line(const ProfileEditor& e) {
@@ -254,8 +257,10 @@ StatusLine profile_status_line(const ProfileEditor& e) {
   if (!e.status_text.empty()) return {e.status_text, Tone::Red};
   if (!e.measure_row) {
     if (!e.notice_text.empty()) return {e.notice_text, Tone::Teal};
-    if (e.pending_change) return {"Erst die Übernahme ändert den Plan. Strg+Z nimmt den Schritt zurück.", Tone::Grey};
-    if (e.order_mode) return {"Der Auftrag bleibt lokal. Die Vorschau lässt sich von Hand ändern.", Tone::Grey};
+    if (e.pending_change)
+      return {"Erst die Übernahme ändert den Plan. Strg+Z nimmt den Schritt zurück.", Tone::Grey};
+    if (e.order_mode)
+      return {"Der Auftrag bleibt lokal. Die Vorschau lässt sich von Hand ändern.", Tone::Grey};
     if (!e.draft.outside)
       return {"Mausrad zum Zoomen, mittlere Maustaste zum Verschieben. Alt zeichnet ohne Fang.", Tone::Grey};
     if (const auto* failed = std::get_if<skizze::FailedSummary>(&e.summary)) {
@@ -268,7 +273,9 @@ StatusLine profile_status_line(const ProfileEditor& e) {
   const auto& row = *e.measure_row;
   if (!row.point_entry)
     return {"Bezugshöhe der Zeichnung ändern · vorhandene Körper bleiben unverändert", Tone::Grey};
-  auto p = parse_point_fields(PointFrame{row.frame.origin, row.frame.direction}, PointMode(row.form), row.first_text,
+  auto p = parse_point_fields(PointFrame{row.frame.origin, row.frame.direction},
+                              PointMode(row.form),
+                              row.first_text,
                               row.second_text);
   if (!p) return {"Längen ohne Einheit werden in Millimetern gelesen.", Tone::Grey};
   return {"Neuer Punkt   ·   X " + skizze::format_trimmed_decimal(p->x * 1000, 3) + " mm   ·   Y " +
@@ -309,17 +316,21 @@ std::vector<std::string> profile_bottom_row(const ProfileEditor& e, bool has_exp
   if (e.leave_target) return {"Weiterzeichnen", "Verwerfen"};
   if (e.proposal && e.order_mode) return {"Abbrechen", "Als Entwurf", "Verwerfen"};
   if (e.pending_change)
-    return {"Korrigieren", removal_prepared(e) ? "Profil entfernen"
-                           : outside_closed(e) ? "Profil übernehmen"
-                                               : "Linien übernehmen"};
+    return {"Korrigieren",
+            removal_prepared(e) ? "Profil entfernen"
+            : outside_closed(e) ? "Profil übernehmen"
+                                : "Linien übernehmen"};
   std::vector<std::string> row{"Abbrechen"};
   if (!e.order_mode && !e.edge_edit.open) {
     if (e.profile_key) row.push_back("Entfernen …");
     if (!e.narrow_layout && has_export) row.push_back("SVG / DXF …");
   }
-  if (e.order_mode) row.push_back("Zur Zeichnung");
-  else if (e.edge_edit.open) row.push_back("Im Entwurf anwenden");
-  else row.push_back("Änderung prüfen");
+  if (e.order_mode)
+    row.push_back("Zur Zeichnung");
+  else if (e.edge_edit.open)
+    row.push_back("Im Entwurf anwenden");
+  else
+    row.push_back("Änderung prüfen");
   if (close_offered(e)) row.push_back("Schließen");
   return row;
 }
@@ -329,7 +340,8 @@ std::vector<StoredChoice> stored_profile_choices(const ProfileEditor& e, const a
   const std::string token = bearbeitung::storey_token(state.model, e.storey_index);
   for (const auto& [key, d] : state.model.sketches)
     if (d.floor == token) {
-      const bool closed = !d.shape.outside.edges.empty() && geometriekern::profil::path_is_closed(d.shape.outside);
+      const bool closed =
+          !d.shape.outside.edges.empty() && geometriekern::profil::path_is_closed(d.shape.outside);
       out.push_back({key, d.title + " · " + (closed ? "Profil" : "Kurvenzug")});
     }
   return out;
@@ -351,9 +363,12 @@ void show_profile_dialog_content(ProfileEditor& e, app::EditorState& state, cons
       close_asked = false;
     }
   } else if (!io.WantTextInput && !e.pending_change && !e.order_mode && !e.leave_target) {
-    if (is_ctrl_key('Z')) bearbeitung::step_history(e, false);
-    else if (is_ctrl_key('Y')) bearbeitung::step_history(e, true);
-    else if (key_pressed(ImGuiKey_Home)) e.fit_view_requested = true;
+    if (is_ctrl_key('Z'))
+      bearbeitung::step_history(e, false);
+    else if (is_ctrl_key('Y'))
+      bearbeitung::step_history(e, true);
+    else if (key_pressed(ImGuiKey_Home))
+      e.fit_view_requested = true;
   }
   if (close_asked && !e.close_requested) {
     if (e.measure_row) {
@@ -542,7 +557,8 @@ void show_profile_dialog_content(ProfileEditor& e, app::EditorState& state, cons
   if (!e.measure_row) {
     if (req.apply && e.pending_change) {
       const bool removal = removal_prepared(e);
-      const std::string text = removal ? "Profil entfernt" : skizze::describe_drawing(*e.pending_change->after);
+      const std::string text =
+          removal ? "Profil entfernt" : skizze::describe_drawing(*e.pending_change->after);
       if (auto applied = bearbeitung::apply_profile_change(*e.pending_change, state); applied) {
         e.close_requested = true;
         app::show_status_notice(state, text + ". Strg+Z nimmt die Änderung zurück.", 0);
@@ -561,20 +577,21 @@ void show_profile_dialog(ProfileEditor& e, app::EditorState& state, const Dialog
   constexpr const char* kName = "Profile zeichnen###profildialog";
   if (!ImGui::IsPopupOpen(kName)) ImGui::OpenPopup(kName);
   const ImVec2 display = ImGui::GetIO().DisplaySize;
-  ImGui::SetNextWindowSize({std::min(display.x - 40, 1570.f), std::min(display.y - 40, 1144.f)}, ImGuiCond_Appearing);
+  ImGui::SetNextWindowSize({std::min(display.x - 40, 1570.f), std::min(display.y - 40, 1144.f)},
+                           ImGuiCond_Appearing);
   ImGui::SetNextWindowPos({display.x / 2, display.y / 2}, ImGuiCond_Appearing, {0.5f, 0.5f});
   bool open = true;
   if (!ImGui::BeginPopupModal(kName, &open, ImGuiWindowFlags_NoSavedSettings)) return;
-  const bool esc = !ImGui::GetIO().WantTextInput && key_pressed(ImGuiKey_Escape) &&
-                   !e.measure_row && !e.reference_pick.armed;
+  const bool esc = !ImGui::GetIO().WantTextInput && key_pressed(ImGuiKey_Escape) && !e.measure_row &&
+                   !e.reference_pick.armed;
   const ImVec2 avail = ImGui::GetContentRegionAvail();
   show_profile_dialog_content(e, state, hooks, avail.x + 60, avail.y + 224, !open || esc);
   if (e.close_requested) ImGui::CloseCurrentPopup();
   ImGui::EndPopup();
 }
 
-void run_profile_dialog_frame(std::optional<ProfileEditor>& editor, bool& dialog_open, app::EditorState& state,
-                              const DialogHooks& hooks) {
+void run_profile_dialog_frame(std::optional<ProfileEditor>& editor, bool& dialog_open,
+                              app::EditorState& state, const DialogHooks& hooks) {
   if (!dialog_open) return;
   if (!editor) {
     dialog_open = false;

@@ -20,11 +20,11 @@ using bearbeitung::LeaveTarget;
 using bearbeitung::ProfileEditor;
 
 struct DialogLayout {
-  float w{};               // usable width
-  float height{};          // usable height
+  float w{};       // usable width
+  float height{};  // usable height
   bool narrow{};
-  float spacing{};         // between tool bar items
-  float side_width{};      // wide layout only
+  float spacing{};     // between tool bar items
+  float side_width{};  // wide layout only
   float canvas_width{};
 };
 DialogLayout profile_dialog_layout(float content_width, float content_height, bool measure_row_open);
@@ -84,8 +84,8 @@ struct StoredChoice {
 std::vector<StoredChoice> stored_profile_choices(const ProfileEditor& editor, const app::EditorState& state);
 
 struct DialogHooks {
-  CurveExport export_curves;       // none: no "SVG / DXF …" button
-  std::function<void()> repaint;   // thread-safe repaint request for a model order's worker
+  CurveExport export_curves;                  // none: no "SVG / DXF …" button
+  std::function<void()> repaint;              // thread-safe repaint request for a model order's worker
   profilbau::InstallBodyPage open_body_page;  // none: no "Körper hieraus erstellen"
 };
 
@@ -97,7 +97,7 @@ void show_profile_dialog_content(ProfileEditor& editor, app::EditorState& state,
 void show_profile_dialog(ProfileEditor& editor, app::EditorState& state, const DialogHooks& hooks);
 
 // The application's frame step for the optional editor: poll, show, then keep or drop it.
-void run_profile_dialog_frame(std::optional<ProfileEditor>& editor, bool& dialog_open, app::EditorState& state,
-                              const DialogHooks& hooks);
+void run_profile_dialog_frame(std::optional<ProfileEditor>& editor, bool& dialog_open,
+                              app::EditorState& state, const DialogHooks& hooks);
 
 }  // namespace ortval::profil::dialog

@@ -11,18 +11,18 @@
 #include "Geometriekern/src/profil/eigenschaften.hpp"
 #include "Grundlage/text/utf8.hpp"
 #include "Plattform/gui/text_field.hpp"
-#include "ortval-plan/src/modell/gebaeude/modell/levels.hpp"
-#include "ortval-plan/src/modell/gebaeude/modell/model.hpp"
 #include "ortval-plan/src/daten/profil/auftrag/befehl.hpp"
 #include "ortval-plan/src/daten/profil/auftrag/masse.hpp"
 #include "ortval-plan/src/daten/profil/skizze/pruefung.hpp"
 #include "ortval-plan/src/daten/profil/skizze/werkzeug.hpp"
+#include "ortval-plan/src/fenster/profil/zeichnung/malen.hpp"
+#include "ortval-plan/src/modell/gebaeude/modell/levels.hpp"
+#include "ortval-plan/src/modell/gebaeude/modell/model.hpp"
+#include "ortval-plan/src/zustand/app/zustand/state.hpp"
 #include "ortval-plan/src/zustand/profil/bearbeitung/aenderung.hpp"
 #include "ortval-plan/src/zustand/profil/bearbeitung/auftrag.hpp"
 #include "ortval-plan/src/zustand/profil/bearbeitung/ausformung.hpp"
 #include "ortval-plan/src/zustand/profil/praezision/praezision.hpp"
-#include "ortval-plan/src/fenster/profil/zeichnung/malen.hpp"
-#include "ortval-plan/src/zustand/app/zustand/state.hpp"
 
 namespace ortval::profil::dialog {
 namespace {
@@ -41,13 +41,25 @@ constexpr std::size_t kOrderLimit = 1500;
 
 const char* const kRowNames[] = {"Anfang", "Ende", "Bogenpunkt", "Griff 1", "Griff 2"};
 
-std::string mm(double metres) { return skizze::format_mm(metres) + " mm"; }
-std::string point_mm(Point p) { return skizze::format_mm(p.x) + " / " + skizze::format_mm(p.y); }
-std::string decimal(double v, unsigned n) { return skizze::format_trimmed_decimal(v, n); }
+std::string mm(double metres) {
+  return skizze::format_mm(metres) + " mm";
+}
+std::string point_mm(Point p) {
+  return skizze::format_mm(p.x) + " / " + skizze::format_mm(p.y);
+}
+std::string decimal(double v, unsigned n) {
+  return skizze::format_trimmed_decimal(v, n);
+}
 
-void heading(const std::string& text) { sized_text(text, 15, kInk, true); }
-void small_line(const std::string& text, std::uint32_t colour) { sized_text(text, 12, colour, true); }
-void error_line(const std::string& text) { small_line(text, kRed); }
+void heading(const std::string& text) {
+  sized_text(text, 15, kInk, true);
+}
+void small_line(const std::string& text, std::uint32_t colour) {
+  sized_text(text, 12, colour, true);
+}
+void error_line(const std::string& text) {
+  small_line(text, kRed);
+}
 
 void separator() {
   ImGui::Dummy({0, 6});
@@ -87,7 +99,8 @@ std::optional<geometriekern::CurvePiece> piece_of(const geometriekern::Path* p, 
   return geometriekern::CurvePiece{std::nullopt, p->edges[i], start};
 }
 
-bool same_piece(const std::optional<geometriekern::CurvePiece>& a, const std::optional<geometriekern::CurvePiece>& b) {
+bool same_piece(const std::optional<geometriekern::CurvePiece>& a,
+                const std::optional<geometriekern::CurvePiece>& b) {
   return a && b && a->start == b->start && a->edge == b->edge;
 }
 
@@ -98,12 +111,14 @@ bool order_text_area(std::string& text, bool editable) {
   std::memcpy(buffer, text.data(), n);
   buffer[n] = 0;
   ImGui::BeginDisabled(!editable);
-  const bool changed = ImGui::InputTextMultiline("##Befehlszeile", buffer, sizeof buffer,
-                                                 {-1, ImGui::GetTextLineHeight() * 4 + 8}) &&
-                       editable;
+  const bool changed =
+      ImGui::InputTextMultiline(
+          "##Befehlszeile", buffer, sizeof buffer, {-1, ImGui::GetTextLineHeight() * 4 + 8}) &&
+      editable;
   if (text.empty() && !ImGui::IsItemActive()) {
     const ImVec2 at = ImGui::GetItemRectMin();
-    ImGui::GetWindowDrawList()->AddText({at.x + 4, at.y + 3}, kGrey, std::string(bearbeitung::kExactExample).c_str());
+    ImGui::GetWindowDrawList()->AddText(
+        {at.x + 4, at.y + 3}, kGrey, std::string(bearbeitung::kExactExample).c_str());
   }
   ImGui::EndDisabled();
   if (changed) text = std::string(grundlage::text::prefix_code_points(buffer, kOrderLimit));
@@ -160,10 +175,14 @@ void show_review(const ProfileEditor& e, const app::EditorState& state) {
   }
   const Drawing& after = *c.after;
   const auto storey = bearbeitung::find_drawing_storey(after, state.model);
-  sized_text(after.title + "   ·   " + (storey ? gebaeude::storey_label(state.model, *storey) : ""), 15, kTeal, true);
+  sized_text(after.title + "   ·   " + (storey ? gebaeude::storey_label(state.model, *storey) : ""),
+             15,
+             kTeal,
+             true);
   show_value_row("UK ab Geschoss", mm(after.z), kInk);
   if (c.before && !(c.before->z == after.z))
-    show_note("Die Bezugshöhe schlägt die Unterkante für neue Körper vor. Bestehende Körper behalten ihre Lage.");
+    show_note(
+        "Die Bezugshöhe schlägt die Unterkante für neue Körper vor. Bestehende Körper behalten ihre Lage.");
   if (c.check && *c.check)
     std::visit([](const auto& summary) { show_draft_summary(skizze::DraftSummary{summary}); }, **c.check);
   if (after.source) {
@@ -190,10 +209,14 @@ void show_review(const ProfileEditor& e, const app::EditorState& state) {
 void show_command_section(ProfileEditor& e, app::EditorState& state, const DialogHooks& hooks) {
   const bool edge_order = e.draft.selection && e.draft.tool == SketchTool::Select && !e.proposal;
   const bool extension = !edge_order && is_extension_command(e.order_text);
-  heading(edge_order ? "Kante oder neue Kontur" : extension ? "Anbau mit Winkel und Höhe" : "Rechteck mit optionalem Schacht");
-  show_note(edge_order  ? "Befehl für die gewählte Kante eingeben oder neue Kontur als Variante anlegen."
-            : extension ? "Die Einheiten stehen am Maß. Der Winkel läuft im Uhrzeigersinn, die Höhe zählt ab Geschoss."
-                        : "X und Y in Millimetern ab Projektursprung. Für ein gedrehtes Profil Anbau wählen.");
+  heading(edge_order  ? "Kante oder neue Kontur"
+          : extension ? "Anbau mit Winkel und Höhe"
+                      : "Rechteck mit optionalem Schacht");
+  show_note(
+      edge_order ? "Befehl für die gewählte Kante eingeben oder neue Kontur als Variante anlegen."
+      : extension
+          ? "Die Einheiten stehen am Maß. Der Winkel läuft im Uhrzeigersinn, die Höhe zählt ab Geschoss."
+          : "X und Y in Millimetern ab Projektursprung. Für ein gedrehtes Profil Anbau wählen.");
   const bool editable = !e.dictation_running && !e.running_order && !e.proposal;
   if (!e.proposal) order_text_area(e.order_text, editable);
   if (e.running_order) return show_running_order(e, std::chrono::steady_clock::now());
@@ -217,7 +240,8 @@ void show_command_section(ProfileEditor& e, app::EditorState& state, const Dialo
     show_note("Das Beispiel lässt sich direkt ohne Sprachmodell auswerten.");
     separator();
     if (button("Mit lokaler KI planen", editable && bearbeitung::model_order_enabled(e)))
-      bearbeitung::start_model_order(e, state, hooks.repaint ? hooks.repaint : [] {});
+      bearbeitung::start_model_order(
+          e, state, hooks.repaint ? hooks.repaint : [] {});
     show_note(bearbeitung::model_order_note(e));
     if (button("Beispiel für freie Sprache", editable)) e.order_text = std::string(bearbeitung::kFreeExample);
     return;
@@ -227,14 +251,17 @@ void show_command_section(ProfileEditor& e, app::EditorState& state, const Dialo
   if (auto built = build_profile_from_recipe(e.proposal->recipe))
     if (auto props = geometriekern::profil::compute_profile_properties(*built))
       show_draft_summary(skizze::ClosedSummary{*props});
-  show_note("Prüfe besonders Breite und Tiefe, Vorzeichen und Bezugspunkt. Die Zuordnung von Zahlen kann falsch sein.");
+  show_note(
+      "Prüfe besonders Breite und Tiefe, Vorzeichen und Bezugspunkt. Die Zuordnung von Zahlen kann falsch "
+      "sein.");
   if (e.draft.outside) sized_text("Der Vorschlag ersetzt den aktuellen Entwurf.", 13, kInk, true);
 }
 
 // The coordinate rows' buttons: apply (also on Enter in a row) and reset, or split the edge.
 void show_shaping_section(ProfileEditor& e) {
   show_shaping_choice(e);
-  const char* const first[] = {"Radius am Ende · mm", "Abstand ab Start · mm", "Winkel · °", "Winkel · °", "ΔX · mm"};
+  const char* const first[] = {
+      "Radius am Ende · mm", "Abstand ab Start · mm", "Winkel · °", "Winkel · °", "ΔX · mm"};
   sized_text(first[int(e.edge_edit.kind)], 13, kGrey);
   ImGui::SetNextItemWidth(160);
   plattform::gui::text_field("##wert", e.edge_edit.distance_text);
@@ -247,8 +274,10 @@ void show_shaping_section(ProfileEditor& e) {
     small_line(e.reference_axes.active ? "Bezugspunkt aktiv. Spiegelwinkel relativ zur Bezugsachse."
                                        : "Der Anfang der Kante dient als Bezug. Spiegelwinkel ab X.",
                kGrey);
-  if (auto prepared = bearbeitung::prepare_shaping_operation(e); !prepared) error_line(prepared.error().text);
-  else small_line(bearbeitung::describe_shaping_preview(*prepared), kTeal);
+  if (auto prepared = bearbeitung::prepare_shaping_operation(e); !prepared)
+    error_line(prepared.error().text);
+  else
+    small_line(bearbeitung::describe_shaping_preview(*prepared), kTeal);
 }
 
 void show_edge_chooser(ProfileEditor& e) {
@@ -265,7 +294,8 @@ void show_edge_values(const ProfileEditor& e) {
   if (!contour) return;
   auto piece = geometriekern::profil::path_segment_at(*contour, e.draft.selection->edge);
   if (!piece) return;
-  show_value_row("Kantenlänge", decimal(geometriekern::integral::segment_length(*piece) * 1000, 3) + " mm", kInk);
+  show_value_row(
+      "Kantenlänge", decimal(geometriekern::integral::segment_length(*piece) * 1000, 3) + " mm", kInk);
   if (piece->arc) {
     show_value_row("Radius", decimal(piece->arc->radius * 1000, 3) + " mm", kInk);
     show_value_row("Winkel", decimal(piece->arc->sweep * kDegPerRad, 3) + "°", kInk);
@@ -295,7 +325,8 @@ void show_sketch_values(ProfileEditor& e, app::EditorState& state, const DialogH
     // The tool bar may have changed the contours, so the active one is looked up again.
     if (const auto* now = skizze::active_path(e.draft))
       sized_text("Letzter Knoten  ·  " + point_mm(contour_end(*now)) + " mm", 13, kInk);
-    if (e.draft.tool == SketchTool::Circle) show_note("Mittelpunkt und einen beliebigen Punkt auf dem Kreis angeben.");
+    if (e.draft.tool == SketchTool::Circle)
+      show_note("Mittelpunkt und einen beliebigen Punkt auf dem Kreis angeben.");
   } else if (!e.draft.outside) {
     show_note("Linie, Bogen, Spline oder Kreis wählen.");
   } else {
@@ -408,7 +439,8 @@ void show_shaping_choice(ProfileEditor& e) {
   if (ImGui::BeginCombo("##Kurvenbearbeitung", current.c_str())) {
     for (int k = 0; k <= int(ShapingKind::ExtendEnd); ++k) {
       const std::string text(bearbeitung::shaping_kind_text(ShapingKind(k)));
-      if (ImGui::Selectable(text.c_str(), e.edge_edit.kind == ShapingKind(k)) && e.edge_edit.kind != ShapingKind(k))
+      if (ImGui::Selectable(text.c_str(), e.edge_edit.kind == ShapingKind(k)) &&
+          e.edge_edit.kind != ShapingKind(k))
         choose_shaping_kind(e, ShapingKind(k));
     }
     ImGui::EndCombo();
@@ -465,35 +497,39 @@ std::string describe_edge(const std::optional<geometriekern::CurvePiece>& piece)
 }
 
 std::string recipe_line(const Recipe& r) {
-  std::string line = decimal(r.breite, 3) + " × " + decimal(r.tiefe, 3) + " mm ab X " + decimal(r.start_x, 3) +
-                     " Y " + decimal(r.start_y, 3);
+  std::string line = decimal(r.breite, 3) + " × " + decimal(r.tiefe, 3) + " mm ab X " +
+                     decimal(r.start_x, 3) + " Y " + decimal(r.start_y, 3);
   if (r.placement)
-    line += " · " + decimal(r.placement->radians * kDegPerRad, 5) + "° · UK " + decimal(r.placement->z * 1000, 3) +
-            " mm";
+    line += " · " + decimal(r.placement->radians * kDegPerRad, 5) + "° · UK " +
+            decimal(r.placement->z * 1000, 3) + " mm";
   if (r.durchmesser > 0)
-    line += " · Ø " + decimal(r.durchmesser, 3) + " mm bei X " + decimal(r.mitte_x, 3) + " Y " + decimal(r.mitte_y, 3);
+    line += " · Ø " + decimal(r.durchmesser, 3) + " mm bei X " + decimal(r.mitte_x, 3) + " Y " +
+            decimal(r.mitte_y, 3);
   return line;
 }
 
 bool origin_edited(const skizze::Origin& origin, const geometriekern::Profile& current) {
   auto built = build_profile_from_recipe(origin.recipe);
-  return !built || !(built->outside.start == current.outside.start) || built->outside.edges != current.outside.edges ||
-         built->holes != current.holes;
+  return !built || !(built->outside.start == current.outside.start) ||
+         built->outside.edges != current.outside.edges || built->holes != current.holes;
 }
 
-EdgeComparison compare_profile_edges(const geometriekern::Profile* before, const geometriekern::Profile& after) {
+EdgeComparison compare_profile_edges(const geometriekern::Profile* before,
+                                     const geometriekern::Profile& after) {
   EdgeComparison out;
   const std::size_t contours = std::max(before ? 1 + before->holes.size() : 0, 1 + after.holes.size());
   for (std::size_t c = 0; c < contours; ++c) {
     const geometriekern::Path* old_path = before ? contour_of(*before, c) : nullptr;
     const geometriekern::Path* new_path = contour_of(after, c);
-    const std::size_t edges = std::max(old_path ? old_path->edges.size() : 0, new_path ? new_path->edges.size() : 0);
+    const std::size_t edges =
+        std::max(old_path ? old_path->edges.size() : 0, new_path ? new_path->edges.size() : 0);
     for (std::size_t i = 0; i < edges; ++i) {
       const auto old_piece = piece_of(old_path, i);
       const auto new_piece = piece_of(new_path, i);
       if (same_piece(old_piece, new_piece)) continue;
       if (out.count++ >= kListedEdgeChanges) continue;
-      out.listed.push_back({std::uint32_t(c), std::uint32_t(i),
+      out.listed.push_back({std::uint32_t(c),
+                            std::uint32_t(i),
                             old_piece ? std::optional(describe_edge(old_piece)) : std::nullopt,
                             describe_edge(new_piece)});
     }
@@ -523,13 +559,17 @@ PointEntrySummary point_entry_summary(const ProfileEditor& e, const app::EditorS
     s.height_rows.push_back({"Vorgesehene UK", mm(*h), true});
   if (!row.point_entry) return s;
   s.absolute = row.form == bearbeitung::MeasureForm::XandY;
-  if (auto p = parse_point_fields(PointFrame{row.frame.origin, row.frame.direction}, PointMode(row.form), row.first_text,
+  if (auto p = parse_point_fields(PointFrame{row.frame.origin, row.frame.direction},
+                                  PointMode(row.form),
+                                  row.first_text,
                                   row.second_text)) {
     s.point_rows.push_back({"X", mm(p->x), true});
     s.point_rows.push_back({"Y", mm(p->y), true});
     std::optional<Point> last;
-    if (!e.draft.pending_points.empty()) last = e.draft.pending_points.back();
-    else if (const auto* active = skizze::active_path(e.draft)) last = contour_end(*active);
+    if (!e.draft.pending_points.empty())
+      last = e.draft.pending_points.back();
+    else if (const auto* active = skizze::active_path(e.draft))
+      last = contour_end(*active);
     if (last) {
       const double dx = p->x - last->x, dy = p->y - last->y;
       s.point_rows.push_back({"Vom letzten Punkt", mm(std::hypot(dx, dy))});
@@ -539,7 +579,8 @@ PointEntrySummary point_entry_summary(const ProfileEditor& e, const app::EditorS
   if (!s.absolute) {
     s.frame_rows.push_back({"Ursprung", point_mm(row.frame.origin) + " mm"});
     s.frame_rows.push_back(
-        {"X′ zum Projekt-X", decimal(std::atan2(row.frame.direction.y, row.frame.direction.x) * kDegPerRad, 5) + "°"});
+        {"X′ zum Projekt-X",
+         decimal(std::atan2(row.frame.direction.y, row.frame.direction.x) * kDegPerRad, 5) + "°"});
   }
   return s;
 }
@@ -605,7 +646,8 @@ bool body_button_offered(const ProfileEditor& e) {
   return e.profile_key && !draft_has_changes(e) && contour_closed(skizze::active_path(e.draft));
 }
 
-bool start_body_from_panel(ProfileEditor& e, const app::EditorState& state, const profilbau::InstallBodyPage& install) {
+bool start_body_from_panel(ProfileEditor& e, const app::EditorState& state,
+                           const profilbau::InstallBodyPage& install) {
   if (!e.profile_key) return false;
   auto started = profilbau::start_body_order_from_profile(state, *e.profile_key, install);
   if (!started) {
@@ -630,7 +672,8 @@ bool show_point_row(std::string& x_text, std::string& y_text, const std::string&
   ImGui::SameLine();
   ImGui::SetNextItemWidth(w);
   plattform::gui::text_field("##Y", y_text, "Y");
-  const bool confirmed = ImGui::IsItemDeactivated() && ImGui::IsKeyPressed(ImGui::GetKeyIndex(ImGuiKey_Enter), false);
+  const bool confirmed =
+      ImGui::IsItemDeactivated() && ImGui::IsKeyPressed(ImGui::GetKeyIndex(ImGuiKey_Enter), false);
   ImGui::PopID();
   ImGui::PopStyleVar();
   return confirmed;
@@ -642,12 +685,16 @@ void show_value_row(const std::string& label, const std::string& value, std::uin
   ImGui::SetCursorScreenPos({at.x + 4, at.y + 2});
   sized_text(value, 13, colour);
   const ImVec2 end = ImGui::GetItemRectMax();
-  ImGui::GetWindowDrawList()->AddRect(at, {std::max(end.x + 4, at.x + ImGui::GetContentRegionAvail().x), end.y + 2},
-                                      zeichnung::rgba(216, 225, 233));
+  ImGui::GetWindowDrawList()->AddRect(
+      at,
+      {std::max(end.x + 4, at.x + ImGui::GetContentRegionAvail().x), end.y + 2},
+      zeichnung::rgba(216, 225, 233));
   ImGui::Dummy({0, 2});
 }
 
-void show_note(const std::string& text) { sized_text(text, 13, kGrey, true); }
+void show_note(const std::string& text) {
+  sized_text(text, 13, kGrey, true);
+}
 
 void show_draft_summary(const skizze::DraftSummary& summary) {
   if (const auto* closed = std::get_if<skizze::ClosedSummary>(&summary)) {
@@ -677,7 +724,8 @@ void show_profile_values_panel(ProfileEditor& e, app::EditorState& state, const 
   show_sketch_values(e, state, hooks);
 }
 
-void show_values_panel_frame(float side_width, ProfileEditor& e, app::EditorState& state, const DialogHooks& hooks) {
+void show_values_panel_frame(float side_width, ProfileEditor& e, app::EditorState& state,
+                             const DialogHooks& hooks) {
   ImGui::PushItemWidth(std::max(side_width - 19, 225.f));
   ImGui::BeginGroup();
   ImGui::PushTextWrapPos(ImGui::GetCursorPosX() + std::max(side_width - 19, 225.f));

@@ -40,7 +40,8 @@ struct EdgeComparison {
   std::size_t count{};
 };
 inline constexpr std::size_t kListedEdgeChanges = 128;
-EdgeComparison compare_profile_edges(const geometriekern::Profile* before, const geometriekern::Profile& after);
+EdgeComparison compare_profile_edges(const geometriekern::Profile* before,
+                                     const geometriekern::Profile& after);
 // "Die Liste zeigt 128 von {count} Kanten. …", "Die Kurvengeometrie bleibt gleich." or nothing.
 std::string edge_comparison_note(const EdgeComparison& comparison);
 
@@ -76,8 +77,8 @@ void choose_shaping_kind(ProfileEditor& editor, bearbeitung::ShapingKind kind);
 void show_shaping_choice(ProfileEditor& editor);
 // The picker "Profilkante": one entry per edge, outside first, then the holes; the entry clicked.
 std::optional<skizze::EdgeSelection> show_edge_list(const ProfileEditor& editor);
-// Below the coordinate rows: "Maße anwenden" (also on Enter in a row, `confirmed`), then "Zurücksetzen" while a
-// row is edited, else "Kante teilen".
+// Below the coordinate rows: "Maße anwenden" (also on Enter in a row, `confirmed`), then "Zurücksetzen" while
+// a row is edited, else "Kante teilen".
 void show_edge_values_panel(ProfileEditor& editor, bool confirmed);
 // "Körper hieraus erstellen" is offered: a stored profile, no unsaved change, the active contour closed.
 bool body_button_offered(const ProfileEditor& editor);

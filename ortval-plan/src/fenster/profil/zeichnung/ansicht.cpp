@@ -5,9 +5,9 @@
 #include <limits>
 
 #include "Geometriekern/src/fang/fang.hpp"
-#include "ortval-plan/src/modell/gebaeude/modell/model.hpp"
 #include "ortval-plan/src/daten/profil/auftrag/befehl.hpp"
 #include "ortval-plan/src/daten/profil/skizze/werkzeug.hpp"
+#include "ortval-plan/src/modell/gebaeude/modell/model.hpp"
 #include "ortval-plan/src/zustand/app/zustand/state.hpp"
 
 namespace ortval::profil::zeichnung {
@@ -51,7 +51,8 @@ Point ViewMap::to_world(float px, float py) const {
 
 skizze::RingView ViewMap::ring_view() const {
   const double cx = (double(rect.min_x) + rect.max_x) / 2, cy = (double(rect.min_y) + rect.max_y) / 2;
-  return {cx - center.x * scale, cy - center.y * scale, scale, rect.min_x, rect.min_y, rect.max_x, rect.max_y};
+  return {
+      cx - center.x * scale, cy - center.y * scale, scale, rect.min_x, rect.min_y, rect.max_x, rect.max_y};
 }
 
 ViewMap view_of(const ProfileEditor& e) {
@@ -163,7 +164,8 @@ std::optional<EdgeSelection> nearest_edge(const ProfileDraft& d, Point p, double
       auto piece = geometriekern::profil::path_segment_at(*path, i);
       if (!piece) continue;
       const Bounds b = geometriekern::kurve::segment_bounds(*piece);
-      if (p.x < b.min_x - best || p.x > b.max_x + best || p.y < b.min_y - best || p.y > b.max_y + best) continue;
+      if (p.x < b.min_x - best || p.x > b.max_x + best || p.y < b.min_y - best || p.y > b.max_y + best)
+        continue;
       const double dist = geometriekern::fang::closest_point_on_segment(*piece, p).distance;
       if (dist < best) {
         best = dist;
@@ -212,7 +214,8 @@ CanvasFrame run_canvas_frame(ProfileEditor& e, const app::EditorState& project, 
   e.canvas_rect = rect;
   const gebaeude::Items* items = gebaeude::model_storey_items(project.model, project.items, e.storey_index);
   if (e.fit_view_requested)
-    fit_profile_view(e, items ? std::span<const gebaeude::Item>(*items) : std::span<const gebaeude::Item>(),
+    fit_profile_view(e,
+                     items ? std::span<const gebaeude::Item>(*items) : std::span<const gebaeude::Item>(),
                      fitted_profile(e));
   if (in.pointer_over && in.hovered) zoom_view(e, in.wheel, in.pointer_x, in.pointer_y);
   if (in.middle_double_click && in.hovered) e.fit_view_requested = true;
@@ -264,8 +267,8 @@ CanvasFrame run_canvas_frame(ProfileEditor& e, const app::EditorState& project, 
       view.grid_step = e.grid_step;
       view.snapping_on = e.snap_enabled && !in.alt;
       view.model_snapping = e.show_floor_plan;
-      step = praezision::track_precise_pointer(in.keys, e, view, project, in.pointer_x, in.pointer_y,
-                                               in.primary_clicked);
+      step = praezision::track_precise_pointer(
+          in.keys, e, view, project, in.pointer_x, in.pointer_y, in.primary_clicked);
       label = step->label;
       used = step->point;
       out.consumed = step->consumed;
@@ -283,16 +286,20 @@ CanvasFrame run_canvas_frame(ProfileEditor& e, const app::EditorState& project, 
       } else if (e.draft.tool == skizze::SketchTool::Select && !e.reference_pick.armed) {
         const auto handle = hit_test_handle(e.draft, view_of(e), in.pointer_x, in.pointer_y);
         const auto edge = handle ? std::nullopt : nearest_edge(e.draft, *out.pointer, e.view_scale);
-        if (handle) out.cursor = CanvasCursor::Grab;
-        else if (edge) out.cursor = CanvasCursor::PointingHand;
+        if (handle)
+          out.cursor = CanvasCursor::Grab;
+        else if (edge)
+          out.cursor = CanvasCursor::PointingHand;
         if (in.primary_clicked) {
           if (bearbeitung::any_coordinate_row_edited(e)) {
             e.status_text = "Zuerst die geänderten Koordinaten anwenden.";
           } else {
             e.draft.tool = skizze::SketchTool::Select;
             e.draft.pending_points.clear();
-            if (handle) e.draft.selection = EdgeSelection{handle->contour, handle->edge};
-            else e.draft.selection = edge;
+            if (handle)
+              e.draft.selection = EdgeSelection{handle->contour, handle->edge};
+            else
+              e.draft.selection = edge;
             if (e.draft.selection) e.draft.active_contour = e.draft.selection->contour;
             bearbeitung::refresh_derived(e);
           }

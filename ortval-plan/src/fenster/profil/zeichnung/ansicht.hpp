@@ -7,8 +7,8 @@
 #include <string>
 
 #include "Geometriekern/src/profil/profil.hpp"
-#include "ortval-plan/src/zustand/app/zustand/state_fwd.hpp"
 #include "ortval-plan/src/daten/profil/skizze/linien.hpp"
+#include "ortval-plan/src/zustand/app/zustand/state_fwd.hpp"
 #include "ortval-plan/src/zustand/profil/bearbeitung/editor.hpp"
 #include "ortval-plan/src/zustand/profil/praezision/praezision.hpp"
 
@@ -60,14 +60,15 @@ struct GrabbedHandle {
 };
 // The handle strictly nearer than 10 px: first those of the selected edge, then each contour's start and
 // edge ends. Only for the Select tool with an outside.
-std::optional<GrabbedHandle> hit_test_handle(const ProfileDraft& draft, const ViewMap& view, float px, float py);
+std::optional<GrabbedHandle> hit_test_handle(const ProfileDraft& draft, const ViewMap& view, float px,
+                                             float py);
 // The edge strictly nearest within 8 px of the storey point.
 std::optional<EdgeSelection> nearest_edge(const ProfileDraft& draft, Point p, double scale);
 
 // What the GUI reported for the canvas in one frame.
 struct CanvasInput {
-  bool pointer_over{};   // pointer inside the canvas rectangle
-  bool hovered{};        // the canvas is hovered or being dragged
+  bool pointer_over{};  // pointer inside the canvas rectangle
+  bool hovered{};       // the canvas is hovered or being dragged
   float pointer_x{}, pointer_y{};
   float wheel{};
   bool middle_double_click{};

@@ -8,10 +8,10 @@
 #include <numbers>
 
 #include "Plattform/gui/text_field.hpp"
-#include "ortval-plan/src/fenster/dialog/frames/window_frames.hpp"
-#include "ortval-plan/src/fenster/analyse/teile/eingebettet.hpp"
 #include "ortval-plan/src/daten/profil/auftrag/masse.hpp"
 #include "ortval-plan/src/daten/profil/skizze/werkzeug.hpp"
+#include "ortval-plan/src/fenster/analyse/teile/eingebettet.hpp"
+#include "ortval-plan/src/fenster/dialog/frames/window_frames.hpp"
 #include "ortval-plan/src/fenster/flaeche/feld/bezug.hpp"
 #include "ortval-plan/src/fenster/profil/zeichnung/malen.hpp"
 #include "ortval-plan/src/fenster/treppen/ui/bild/closures.hpp"
@@ -54,8 +54,9 @@ void show_measure_row_form(ProfileEditor& e, bool& confirm, bool& cancel) {
       row.focus_request = true;
       row.first_hint.clear();
       row.second_hint.clear();
-      if (row.anchor) std::tie(row.first_hint, row.second_hint) =
-          bearbeitung::format_point_in_form(row.frame, row.form, *row.anchor);
+      if (row.anchor)
+        std::tie(row.first_hint, row.second_hint) =
+            bearbeitung::format_point_in_form(row.frame, row.form, *row.anchor);
     }
     ImGui::SetNextItemWidth(120);
     if (row.focus_request) {
@@ -125,8 +126,10 @@ std::string canvas_prompt(const ProfileEditor& e) {
   if (e.measure_row) {
     const auto& row = *e.measure_row;
     if (!row.point_entry) return "Neue Höhe ab Geschoss";
-    const bool valid = parse_point_fields(PointFrame{row.frame.origin, row.frame.direction}, PointMode(row.form),
-                                          row.first_text, row.second_text)
+    const bool valid = parse_point_fields(PointFrame{row.frame.origin, row.frame.direction},
+                                          PointMode(row.form),
+                                          row.first_text,
+                                          row.second_text)
                            .has_value();
     return valid ? "Vorschau · Maße prüfen" : "Zur Vorschau beide Werte eingeben";
   }
@@ -143,8 +146,10 @@ void show_align_row(ProfileEditor& e) {
 }
 
 void show_reference_panel(ProfileEditor& e) {
-  if (ImGui::Button("Bezugspunkt setzen    F")) praezision::arm_reference_pick(e, bearbeitung::PickKind::Point);
-  if (ImGui::Button("Achsen an Kante legen    R")) praezision::arm_reference_pick(e, bearbeitung::PickKind::Edge);
+  if (ImGui::Button("Bezugspunkt setzen    F"))
+    praezision::arm_reference_pick(e, bearbeitung::PickKind::Point);
+  if (ImGui::Button("Achsen an Kante legen    R"))
+    praezision::arm_reference_pick(e, bearbeitung::PickKind::Edge);
   if (ImGui::Button("Letzten Punkt festhalten")) praezision::hold_last_point(e);
   if (e.reference_axes.active) {
     ImGui::Dummy({0, 6});
@@ -154,8 +159,8 @@ void show_reference_panel(ProfileEditor& e) {
   if (e.reference_axes.active || e.reference_pick.armed)
     if (ImGui::Button("Bezug lösen")) praezision::release_reference(e);
   ImGui::Dummy({0, 6});
-  for (const char* line : {"Umschalt hält die nächstliegende Achse.", "Tab wechselt den Fangpunkt.",
-                           "Alt setzt den Fang aus."})
+  for (const char* line :
+       {"Umschalt hält die nächstliegende Achse.", "Tab wechselt den Fangpunkt.", "Alt setzt den Fang aus."})
     small_text(line, kSlate, 12.5f);
 }
 
@@ -168,7 +173,8 @@ void show_profile_canvas(ProfileEditor& e, const app::EditorState& project, floa
   height = std::max(height, 103.f);
   width = std::max(width, 1.f);
   const ImVec2 at = ImGui::GetCursorScreenPos();
-  ImGui::InvisibleButton("##profilfeld", {width, height},
+  ImGui::InvisibleButton("##profilfeld",
+                         {width, height},
                          ImGuiButtonFlags_MouseButtonLeft | ImGuiButtonFlags_MouseButtonRight |
                              ImGuiButtonFlags_MouseButtonMiddle);
   const ImGuiIO& io = ImGui::GetIO();
@@ -177,8 +183,7 @@ void show_profile_canvas(ProfileEditor& e, const app::EditorState& project, floa
   const bool hovered = ImGui::IsItemHovered(), active = ImGui::IsItemActive();
   in.pointer_x = io.MousePos.x;
   in.pointer_y = io.MousePos.y;
-  in.pointer_over = ImGui::IsMouseHoveringRect(at, {rect.max_x, rect.max_y}, false) &&
-                    (hovered || active);
+  in.pointer_over = ImGui::IsMouseHoveringRect(at, {rect.max_x, rect.max_y}, false) && (hovered || active);
   in.hovered = hovered || active;
   in.wheel = io.MouseWheel * 40;
   in.middle_double_click = hovered && ImGui::IsMouseDoubleClicked(ImGuiMouseButton_Middle);
@@ -190,7 +195,8 @@ void show_profile_canvas(ProfileEditor& e, const app::EditorState& project, floa
   storage->SetBool(seen, primary_dragging);
   if (in.primary_drag_began) in.press = ScreenPoint{io.MouseClickedPos[0].x, io.MouseClickedPos[0].y};
   in.primary_clicked = hovered && ImGui::IsMouseReleased(ImGuiMouseButton_Left) &&
-                       !ImGui::IsMouseDragPastThreshold(ImGuiMouseButton_Left) && !e.dragging && !e.drag_origin;
+                       !ImGui::IsMouseDragPastThreshold(ImGuiMouseButton_Left) && !e.dragging &&
+                       !e.drag_origin;
   in.secondary_clicked = hovered && ImGui::IsMouseReleased(ImGuiMouseButton_Right) &&
                          !ImGui::IsMouseDragPastThreshold(ImGuiMouseButton_Right);
   in.primary_held = active && ImGui::IsMouseDown(ImGuiMouseButton_Left);

@@ -9,14 +9,14 @@
 #include "Geometriekern/src/profil/bearbeiten.hpp"
 #include "Geometriekern/src/profil/eigenschaften.hpp"
 #include "Plattform/gui/fonts.hpp"
-#include "ortval-plan/src/fenster/flaeche/malen.hpp"
-#include "ortval-plan/src/modell/gebaeude/modell/model.hpp"
 #include "ortval-plan/src/daten/profil/auftrag/befehl.hpp"
 #include "ortval-plan/src/daten/profil/auftrag/masse.hpp"
 #include "ortval-plan/src/daten/profil/skizze/werkzeug.hpp"
+#include "ortval-plan/src/fenster/flaeche/malen.hpp"
+#include "ortval-plan/src/modell/gebaeude/modell/model.hpp"
+#include "ortval-plan/src/zustand/app/zustand/state.hpp"
 #include "ortval-plan/src/zustand/profil/bearbeitung/ausformung.hpp"
 #include "ortval-plan/src/zustand/profil/bearbeitung/editor.hpp"
-#include "ortval-plan/src/zustand/app/zustand/state.hpp"
 
 namespace ortval::profil::zeichnung {
 namespace {
@@ -89,7 +89,9 @@ void paint_dimension(ImDrawList* painter, const CanvasRect& rect, const Dimensio
   const std::uint32_t colour = d.rectangle ? rgba(0x56, 0x74, 0x8B) : rgba(0x70, 0x8D, 0xA1);
   const float ext_w = d.rectangle ? 1.05f : 0.9f, line_w = d.rectangle ? 1.05f : 1.0f;
   const float tick = d.rectangle ? 3.3f : 3.2f, tick_w = d.rectangle ? 1.5f : 1.3f;
-  auto along = [&](ScreenPoint p, float f) { return ScreenPoint{p.x + d.offset.x * f, p.y + d.offset.y * f}; };
+  auto along = [&](ScreenPoint p, float f) {
+    return ScreenPoint{p.x + d.offset.x * f, p.y + d.offset.y * f};
+  };
   for (ScreenPoint end : {d.a, d.b})
     painter->AddLine(iv(along(end, d.extension_from)), iv(along(end, d.extension_to)), colour, ext_w);
   const ScreenPoint a = along(d.a, 1), b = along(d.b, 1);
@@ -99,15 +101,17 @@ void paint_dimension(ImDrawList* painter, const CanvasRect& rect, const Dimensio
   paint_canvas_label(painter, rect, {(a.x + b.x) / 2, (a.y + b.y) / 2}, d.label, kInk, kPaper, 12);
 }
 
-void dashed_line(ImDrawList* painter, ScreenPoint a, ScreenPoint b, std::uint32_t colour, float width, float dash,
-                 float gap) {
+void dashed_line(ImDrawList* painter, ScreenPoint a, ScreenPoint b, std::uint32_t colour, float width,
+                 float dash, float gap) {
   const double len = std::hypot(double(b.x) - a.x, double(b.y) - a.y);
   if (!(len > 0) || !std::isfinite(len)) return;
   const double ux = (b.x - a.x) / len, uy = (b.y - a.y) / len;
   for (double s = 0; s < len; s += dash + gap) {
     const double e = std::min(len, s + dash);
-    painter->AddLine({float(a.x + ux * s), float(a.y + uy * s)}, {float(a.x + ux * e), float(a.y + uy * e)},
-                     colour, width);
+    painter->AddLine({float(a.x + ux * s), float(a.y + uy * s)},
+                     {float(a.x + ux * e), float(a.y + uy * e)},
+                     colour,
+                     width);
   }
 }
 
@@ -130,8 +134,13 @@ void paint_reference_axis(ImDrawList* painter, const ViewMap& view, Point origin
   if (std::hypot(fx - c.x, fy - c.y) <= diagonal) {
     const float width = style == AxisStyle::Guide ? 1.8f : 1.15f;
     const float dash = style == AxisStyle::Y ? 5.f : 11.f;
-    dashed_line(painter, {float(fx - dx * diagonal), float(fy - dy * diagonal)},
-                {float(fx + dx * diagonal), float(fy + dy * diagonal)}, colour, width, dash, 5.f);
+    dashed_line(painter,
+                {float(fx - dx * diagonal), float(fy - dy * diagonal)},
+                {float(fx + dx * diagonal), float(fy + dy * diagonal)},
+                colour,
+                width,
+                dash,
+                5.f);
   }
   if (style == AxisStyle::Guide) return;
   if (o.x - r.min_x < 52 || r.max_x - o.x < 52 || o.y - r.min_y < 52 || r.max_y - o.y < 52) return;
@@ -139,13 +148,15 @@ void paint_reference_axis(ImDrawList* painter, const ViewMap& view, Point origin
   const char* name = style == AxisStyle::X ? "X′" : "Y′";
   ImFont* font = plattform::gui::fonts().semi ? plattform::gui::fonts().semi : ImGui::GetFont();
   const ImVec2 size = font->CalcTextSizeA(12, 1e9f, 0, name);
-  painter->AddText(font, 12, {float(o.x + dx * 47 - size.x / 2), float(o.y + dy * 47 - size.y / 2)}, colour, name);
+  painter->AddText(
+      font, 12, {float(o.x + dx * 47 - size.x / 2), float(o.y + dy * 47 - size.y / 2)}, colour, name);
 }
 
 void paint_storey_context(ImDrawList* painter, const ViewMap& view, const ProfileEditor& e,
                           const app::EditorState& project) {
   const CanvasRect& r = view.rect;
-  if (const gebaeude::Items* items = gebaeude::model_storey_items(project.model, project.items, e.storey_index)) {
+  if (const gebaeude::Items* items =
+          gebaeude::model_storey_items(project.model, project.items, e.storey_index)) {
     for (const gebaeude::Item& item : *items) {
       const ScreenPoint a = view.to_screen({item.a.x, item.a.y}), b = view.to_screen({item.b.x, item.b.y});
       if (std::max(a.x, b.x) + 32 < r.min_x - 10 || std::min(a.x, b.x) - 32 > r.max_x + 10 ||
@@ -174,7 +185,8 @@ void paint_storey_context(ImDrawList* painter, const ViewMap& view, const Profil
       paint_profile(painter, view, drawing.shape, rgba(0x75, 0x93, 0xA4), std::nullopt, std::nullopt, false);
 }
 
-void paint_reference_overlay(ImDrawList* painter, const ViewMap& view, const ProfileEditor& e, bool pointer_active) {
+void paint_reference_overlay(ImDrawList* painter, const ViewMap& view, const ProfileEditor& e,
+                             bool pointer_active) {
   if (e.order_mode || e.pending_change) return;
   const fang::ReferenceAxes& axes = e.reference_axes;
   if (axes.active) {
@@ -185,7 +197,8 @@ void paint_reference_overlay(ImDrawList* painter, const ViewMap& view, const Pro
     painter->AddCircleFilled(iv(o), 2, kInk, 12);
   }
   if (pointer_active && e.last_axis_lock.locked)
-    paint_reference_axis(painter, view, e.last_axis_lock.origin, e.last_axis_lock.direction, AxisStyle::Guide);
+    paint_reference_axis(
+        painter, view, e.last_axis_lock.origin, e.last_axis_lock.direction, AxisStyle::Guide);
   if (e.measure_row && e.measure_row->point_entry && !(e.measure_row->frame.origin == Point{}))
     painter->AddCircle(iv(view.to_screen(e.measure_row->frame.origin)), 7.2f, kTeal, 24, 2.1f);
 }
@@ -210,8 +223,10 @@ void paint_handles(ImDrawList* painter, const ViewMap& view, const ProfileDraft&
     return std::nullopt;
   };
   if (auto first = find(HandleKind::First), last = find(HandleKind::Last); first && last) {
-    if (auto s = find(HandleKind::Start)) painter->AddLine(iv(view.to_screen(*s)), iv(view.to_screen(*first)), kTeal, 1.3f);
-    if (auto en = find(HandleKind::End)) painter->AddLine(iv(view.to_screen(*en)), iv(view.to_screen(*last)), kTeal, 1.3f);
+    if (auto s = find(HandleKind::Start))
+      painter->AddLine(iv(view.to_screen(*s)), iv(view.to_screen(*first)), kTeal, 1.3f);
+    if (auto en = find(HandleKind::End))
+      painter->AddLine(iv(view.to_screen(*en)), iv(view.to_screen(*last)), kTeal, 1.3f);
   }
   for (const auto& h : handles) {
     const ScreenPoint p = view.to_screen(h.point);
@@ -224,12 +239,14 @@ void paint_handles(ImDrawList* painter, const ViewMap& view, const ProfileDraft&
   }
 }
 
-void paint_next_edge(ImDrawList* painter, const ViewMap& view, const ProfileEditor& e, Point p, bool row_point) {
+void paint_next_edge(ImDrawList* painter, const ViewMap& view, const ProfileEditor& e, Point p,
+                     bool row_point) {
   const ProfileDraft& d = e.draft;
   const Path* active = skizze::active_path(d);
   std::optional<Point> end;
   if (active) end = active->edges.empty() ? active->start : geometriekern::edge_end(active->edges.back());
-  const std::optional<Point> last = !d.pending_points.empty() ? std::optional<Point>(d.pending_points.back()) : end;
+  const std::optional<Point> last =
+      !d.pending_points.empty() ? std::optional<Point>(d.pending_points.back()) : end;
   const ScreenPoint ps = view.to_screen(p);
   using skizze::SketchTool;
   if (d.tool == SketchTool::Line || d.tool == SketchTool::Arc || d.tool == SketchTool::Spline) {
@@ -242,14 +259,17 @@ void paint_next_edge(ImDrawList* painter, const ViewMap& view, const ProfileEdit
     painter->AddCircleFilled(iv(ps), 3.7f, kTeal, 12);
     if (end) {
       std::optional<geometriekern::Edge> edge;
-      if (d.tool == SketchTool::Line) edge = geometriekern::Line{p};
-      else if (d.tool == SketchTool::Arc && d.pending_points.size() == 1) edge = geometriekern::Arc{d.pending_points[0], p};
+      if (d.tool == SketchTool::Line)
+        edge = geometriekern::Line{p};
+      else if (d.tool == SketchTool::Arc && d.pending_points.size() == 1)
+        edge = geometriekern::Arc{d.pending_points[0], p};
       else if (d.tool == SketchTool::Spline && d.pending_points.size() == 2)
         edge = geometriekern::Cubic{d.pending_points[0], d.pending_points[1], p};
       if (edge)
         if (auto piece = geometriekern::kurve::make_segment(*end, *edge)) {
           std::vector<ScreenPoint> line{view.to_screen(*end)};
-          if (append_piece(view, *piece, flatten_tolerance(0.2, view.scale), line)) stroke(painter, line, kTeal, 1.8f);
+          if (append_piece(view, *piece, flatten_tolerance(0.2, view.scale), line))
+            stroke(painter, line, kTeal, 1.8f);
         }
     }
   } else if (d.tool == SketchTool::Circle && !d.pending_points.empty()) {
@@ -263,12 +283,18 @@ void paint_next_edge(ImDrawList* painter, const ViewMap& view, const ProfileEdit
   const bool below = ps.y - view.rect.min_y < 68;
   const float side = below ? 1.f : -1.f;
   if (last) {
-    paint_canvas_label(painter, view.rect, {ps.x + 82, ps.y + side * 24},
-                       next_edge_label(*last, p, d.tool == SketchTool::Circle), kWhite, kTeal, 12);
+    paint_canvas_label(painter,
+                       view.rect,
+                       {ps.x + 82, ps.y + side * 24},
+                       next_edge_label(*last, p, d.tool == SketchTool::Circle),
+                       kWhite,
+                       kTeal,
+                       12);
   }
   const std::string second = row_point ? std::string("Vorschau") : e.snap_label;
   if (!second.empty())
-    paint_canvas_label(painter, view.rect, {ps.x + 82, ps.y + side * (last ? 50.f : 24.f)}, second, kWhite, kInk, 12);
+    paint_canvas_label(
+        painter, view.rect, {ps.x + 82, ps.y + side * (last ? 50.f : 24.f)}, second, kWhite, kInk, 12);
 }
 
 void paint_shaping_preview(ImDrawList* painter, const ViewMap& view, const ProfileEditor& e) {
@@ -280,27 +306,34 @@ void paint_shaping_preview(ImDrawList* painter, const ViewMap& view, const Profi
     const auto& f = *prepared->fillet;
     if (auto piece = geometriekern::kurve::make_segment(f.t1, geometriekern::Arc{f.arc.through, f.t2})) {
       std::vector<ScreenPoint> line{view.to_screen(f.t1)};
-      if (append_piece(view, *piece, flatten_tolerance(0.2, view.scale), line)) stroke(painter, line, kShaping, 3.2f);
+      if (append_piece(view, *piece, flatten_tolerance(0.2, view.scale), line))
+        stroke(painter, line, kShaping, 3.2f);
     }
     const ScreenPoint c = view.to_screen(f.center);
     painter->AddLine(iv(c), iv(view.to_screen(f.t1)), kShaping, 1.1f);
     painter->AddLine(iv(c), iv(view.to_screen(f.t2)), kShaping, 1.1f);
     for (Point q : {f.t1, f.t2, f.center}) paint_point_marker(painter, view.to_screen(q), kShaping);
-    paint_canvas_label(painter, view.rect, {c.x, c.y + 20}, "R " + mm_label(round->radius), kWhite, kShaping, 12.5f);
+    paint_canvas_label(
+        painter, view.rect, {c.x, c.y + 20}, "R " + mm_label(round->radius), kWhite, kShaping, 12.5f);
   } else if (std::holds_alternative<skizze::SplitEdge>(op.kind)) {
     if (!prepared->split_point) return;
     const ScreenPoint s = view.to_screen(*prepared->split_point);
     paint_point_marker(painter, s, kShaping);
     auto typed = bearbeitung::read_length_field(e.edge_edit.distance_text, std::nan(""));
     const double distance = typed && std::isfinite(*typed) ? *typed : 0;
-    paint_canvas_label(painter, view.rect, {s.x, s.y + 22}, "Teilpunkt · " + mm_label(distance), kWhite, kShaping,
-                       12.5f);
+    paint_canvas_label(
+        painter, view.rect, {s.x, s.y + 22}, "Teilpunkt · " + mm_label(distance), kWhite, kShaping, 12.5f);
   } else if (const auto* t = std::get_if<skizze::TransformProfile>(&op.kind)) {
     if (!e.draft.outside) return;
     geometriekern::Change change = geometriekern::Rotate{t->pivot, t->angle};
     if (t->mirror) change = geometriekern::Reflect{t->pivot, t->angle};
-    paint_profile(painter, view, transform_profile_points(Profile{*e.draft.outside, e.draft.holes}, change), kShaping,
-                  std::nullopt, std::nullopt, false);
+    paint_profile(painter,
+                  view,
+                  transform_profile_points(Profile{*e.draft.outside, e.draft.holes}, change),
+                  kShaping,
+                  std::nullopt,
+                  std::nullopt,
+                  false);
     paint_point_marker(painter, view.to_screen(t->pivot), kShaping);
   } else if (const auto* m = std::get_if<skizze::MoveEnd>(&op.kind)) {
     const ScreenPoint a = view.to_screen(m->before), b = view.to_screen(m->after);
@@ -340,8 +373,10 @@ double profile_grid_spacing(double view_scale, double grid_step) {
 
 ScaleBar profile_scale_bar(double view_scale) {
   double r = std::pow(10.0, std::floor(std::log10(115 / view_scale)));
-  if (r * view_scale < 26) r *= 5;
-  else if (r * view_scale < 58) r *= 2;
+  if (r * view_scale < 26)
+    r *= 5;
+  else if (r * view_scale < 58)
+    r *= 2;
   return {r, r < 1 ? format_trimmed_decimal(r * 1000, 3) + " mm" : format_trimmed_decimal(r, 2) + " m"};
 }
 
@@ -350,11 +385,13 @@ std::vector<DimensionLine> overall_dimensions(const ViewMap& view, const Bounds&
   std::vector<DimensionLine> out;
   const CanvasRect& r = view.rect;
   auto inside = [&](ScreenPoint p, float widen) {
-    return p.x >= r.min_x - widen && p.x <= r.max_x + widen && p.y >= r.min_y - widen && p.y <= r.max_y + widen;
+    return p.x >= r.min_x - widen && p.x <= r.max_x + widen && p.y >= r.min_y - widen &&
+           p.y <= r.max_y + widen;
   };
   // An exact rectangle: four lines, perpendicular turns, equal opposite sides.
   if (outside && outside->edges.size() == 4 && geometriekern::profil::path_is_closed(*outside) &&
-      std::ranges::all_of(outside->edges, [](const auto& e) { return std::holds_alternative<geometriekern::Line>(e); })) {
+      std::ranges::all_of(outside->edges,
+                          [](const auto& e) { return std::holds_alternative<geometriekern::Line>(e); })) {
     Point corner[5];
     corner[0] = outside->start;
     for (int i = 0; i < 4; ++i) corner[i + 1] = geometriekern::edge_end(outside->edges[i]);
@@ -367,9 +404,11 @@ std::vector<DimensionLine> overall_dimensions(const ViewMap& view, const Bounds&
       if (!(nu > 0 && nv > 0) || std::abs((u.x * v.x + u.y * v.y) / (nu * nv)) > 1e-10) rectangle = false;
     }
     for (int i = 0; i < 2 && rectangle; ++i)
-      if (std::abs(side[i].x + side[i + 2].x) > 1e-8 || std::abs(side[i].y + side[i + 2].y) > 1e-8) rectangle = false;
+      if (std::abs(side[i].x + side[i + 2].x) > 1e-8 || std::abs(side[i].y + side[i + 2].y) > 1e-8)
+        rectangle = false;
     if (rectangle) {
-      const ScreenPoint centre = view.to_screen({(corner[0].x + corner[2].x) / 2, (corner[0].y + corner[2].y) / 2});
+      const ScreenPoint centre =
+          view.to_screen({(corner[0].x + corner[2].x) / 2, (corner[0].y + corner[2].y) / 2});
       for (int i = 0; i < 2; ++i) {
         ScreenPoint a = view.to_screen(corner[i]), b = view.to_screen(corner[i + 1]);
         const double len = std::hypot(double(b.x) - a.x, double(b.y) - a.y);
@@ -381,13 +420,19 @@ std::vector<DimensionLine> overall_dimensions(const ViewMap& view, const Bounds&
           dx = -dx;
           dy = -dy;
         }
-        out.push_back({a, b, {float(dy * 25), float(-dx * 25)}, 0.2f, 1.25f, true,
+        out.push_back({a,
+                       b,
+                       {float(dy * 25), float(-dx * 25)},
+                       0.2f,
+                       1.25f,
+                       true,
                        mm_label(std::hypot(side[i].x, side[i].y))});
       }
       return out;
     }
   }
-  const ScreenPoint lo = view.to_screen({extent.min_x, extent.min_y}), hi = view.to_screen({extent.max_x, extent.max_y});
+  const ScreenPoint lo = view.to_screen({extent.min_x, extent.min_y}),
+                    hi = view.to_screen({extent.max_x, extent.max_y});
   if (hi.x - lo.x >= 86 && hi.y - lo.y >= 69 && inside(lo, 5) && inside(hi, 5)) {
     out.push_back({lo, {hi.x, lo.y}, {0, -23}, 0.26f, 1.25f, false, mm_label(extent.max_x - extent.min_x)});
     out.push_back({{hi.x, lo.y}, hi, {24, 0}, 0.26f, 1.25f, false, mm_label(extent.max_y - extent.min_y)});
@@ -395,9 +440,11 @@ std::vector<DimensionLine> overall_dimensions(const ViewMap& view, const Bounds&
   return out;
 }
 
-std::optional<LabelBox> canvas_label_box(const CanvasRect& r, ScreenPoint centre, float text_w, float text_h) {
+std::optional<LabelBox> canvas_label_box(const CanvasRect& r, ScreenPoint centre, float text_w,
+                                         float text_h) {
   const float w = text_w + 16, h = text_h + 8;
-  if (!std::isfinite(centre.x) || !std::isfinite(centre.y) || !std::isfinite(w) || !std::isfinite(h)) return std::nullopt;
+  if (!std::isfinite(centre.x) || !std::isfinite(centre.y) || !std::isfinite(w) || !std::isfinite(h))
+    return std::nullopt;
   if (w > r.max_x - r.min_x - 8 || h > r.max_y - r.min_y - 8) return std::nullopt;
   const float x = std::clamp(centre.x - w / 2, r.min_x + 4, r.max_x - 4 - w);
   const float y = std::clamp(centre.y - h / 2, r.min_y + 4, r.max_y - 4 - h);
@@ -416,17 +463,19 @@ geometriekern::Profile transform_profile_points(const geometriekern::Profile& pr
 std::string next_edge_label(Point from, Point to, bool circle) {
   const double dx = to.x - from.x, dy = to.y - from.y;
   const double angle = std::atan2(dy, dx) * 180 / std::numbers::pi;
-  return std::string(circle ? "R " : "L ") + format_trimmed_decimal(std::hypot(dx, dy) * 1000, 3) + " mm   ·   " +
-         format_trimmed_decimal(angle, 4) + "°";
+  return std::string(circle ? "R " : "L ") + format_trimmed_decimal(std::hypot(dx, dy) * 1000, 3) +
+         " mm   ·   " + format_trimmed_decimal(angle, 4) + "°";
 }
 
 void paint_profile(ImDrawList* painter, const ViewMap& view, const Profile& profile, std::uint32_t colour,
-                   std::optional<std::uint32_t> fill, const std::optional<EdgeSelection>& selection, bool vertices) {
+                   std::optional<std::uint32_t> fill, const std::optional<EdgeSelection>& selection,
+                   bool vertices) {
   const auto rings = ring_polylines(view, profile);
   const CanvasRect& r = view.rect;
-  const bool all_closed =
-      geometriekern::profil::path_is_closed(profile.outside) &&
-      std::ranges::all_of(profile.holes, [](const Path& h) { return geometriekern::profil::path_is_closed(h); });
+  const bool all_closed = geometriekern::profil::path_is_closed(profile.outside) &&
+                          std::ranges::all_of(profile.holes, [](const Path& h) {
+                            return geometriekern::profil::path_is_closed(h);
+                          });
   if (fill && all_closed) {
     std::vector<std::vector<flaeche::ScreenPt>> closed;
     for (const auto& ring : rings) {
@@ -442,13 +491,15 @@ void paint_profile(ImDrawList* painter, const ViewMap& view, const Profile& prof
   }
   for (std::size_t i = 0; i < rings.size(); ++i) stroke(painter, rings[i], colour, i == 0 ? 2.1f : 1.85f);
   if (selection)
-    if (const Path* path = contour_of(profile, selection->contour); path && selection->edge < path->edges.size())
+    if (const Path* path = contour_of(profile, selection->contour);
+        path && selection->edge < path->edges.size())
       stroke(painter, edge_polyline(view, *path, selection->edge), kTeal, 3.35f);
   if (!vertices) return;
   for (const Path& ring : geometriekern::profil::iterate_profile_rings(profile)) {
     auto mark = [&](Point p) {
       const ScreenPoint s = view.to_screen(p);
-      if (s.x >= r.min_x && s.x <= r.max_x && s.y >= r.min_y && s.y <= r.max_y) disc(painter, s, 3, kWhite, 1.5f, colour);
+      if (s.x >= r.min_x && s.x <= r.max_x && s.y >= r.min_y && s.y <= r.max_y)
+        disc(painter, s, 3, kWhite, 1.5f, colour);
     };
     if (ring.edges.empty() && &ring != &profile.outside) continue;
     mark(ring.start);
@@ -458,7 +509,8 @@ void paint_profile(ImDrawList* painter, const ViewMap& view, const Profile& prof
 
 void paint_overall_dimensions(ImDrawList* painter, const ViewMap& view, const Bounds& extent,
                               const std::optional<geometriekern::Path>& outside) {
-  for (const DimensionLine& line : overall_dimensions(view, extent, outside)) paint_dimension(painter, view.rect, line);
+  for (const DimensionLine& line : overall_dimensions(view, extent, outside))
+    paint_dimension(painter, view.rect, line);
 }
 
 void paint_profile_grid(ImDrawList* painter, const ViewMap& view, double grid_step) {
@@ -491,8 +543,8 @@ void paint_profile_grid(ImDrawList* painter, const ViewMap& view, double grid_st
   painter->AddText(font, 11.5f, {(a.x + b.x) / 2 - size.x / 2, a.y - 5 - size.y}, kSlate, bar.label.c_str());
 }
 
-void paint_canvas_label(ImDrawList* painter, const CanvasRect& rect, ScreenPoint centre, const std::string& text,
-                        std::uint32_t ink, std::uint32_t background, float size) {
+void paint_canvas_label(ImDrawList* painter, const CanvasRect& rect, ScreenPoint centre,
+                        const std::string& text, std::uint32_t ink, std::uint32_t background, float size) {
   ImFont* font = plattform::gui::fonts().semi ? plattform::gui::fonts().semi : ImGui::GetFont();
   const ImVec2 t = font->CalcTextSizeA(size, 1e9f, 0, text.c_str());
   const auto box = canvas_label_box(rect, centre, t.x, t.y);
@@ -515,9 +567,11 @@ void paint_profile_canvas(ImDrawList* painter, const ProfileEditor& e, const app
   std::optional<Point> pointer = frame.pointer;
   bool row_point = false;
   if (e.measure_row && e.measure_row->point_entry)
-    if (auto typed = parse_point_fields(PointFrame{e.measure_row->frame.origin, e.measure_row->frame.direction},
-                                        PointMode(e.measure_row->form), e.measure_row->first_text,
-                                        e.measure_row->second_text)) {
+    if (auto typed =
+            parse_point_fields(PointFrame{e.measure_row->frame.origin, e.measure_row->frame.direction},
+                               PointMode(e.measure_row->form),
+                               e.measure_row->first_text,
+                               e.measure_row->second_text)) {
       pointer = *typed;
       row_point = true;
     }
@@ -527,8 +581,14 @@ void paint_profile_canvas(ImDrawList* painter, const ProfileEditor& e, const app
     const std::optional<Profile> draft =
         d.outside ? std::optional<Profile>(Profile{*d.outside, d.holes}) : std::nullopt;
     const bool closed = std::holds_alternative<skizze::ClosedSummary>(e.summary);
-    if (draft) paint_profile(painter, view, *draft, kInk, closed ? std::optional(premultiplied(0, 11, 13, 24)) : std::nullopt,
-                             d.selection, true);
+    if (draft)
+      paint_profile(painter,
+                    view,
+                    *draft,
+                    kInk,
+                    closed ? std::optional(premultiplied(0, 11, 13, 24)) : std::nullopt,
+                    d.selection,
+                    true);
     if (draft && d.tool == skizze::SketchTool::Select && !e.drag_origin) {
       std::optional<Bounds> extent;
       if (const auto* c = std::get_if<skizze::ClosedSummary>(&e.summary)) extent = c->properties.bounds;
@@ -541,16 +601,18 @@ void paint_profile_canvas(ImDrawList* painter, const ProfileEditor& e, const app
         paint_error_places(painter, view, *draft, failed->error);
     }
     paint_handles(painter, view, d);
-    const bool previewing = (pointer_over && editable &&
-                             (frame.consumed || (d.tool != skizze::SketchTool::Select && !frame.placed_point) ||
-                              e.drag_origin.has_value())) ||
-                            row_point;
+    const bool previewing =
+        (pointer_over && editable &&
+         (frame.consumed || (d.tool != skizze::SketchTool::Select && !frame.placed_point) ||
+          e.drag_origin.has_value())) ||
+        row_point;
     if (!draft && d.pending_points.empty() && !previewing) {
       ImFont* font = plattform::gui::fonts().semi ? plattform::gui::fonts().semi : ImGui::GetFont();
       const char* hint = "Ersten Punkt setzen oder Maße eingeben";
       const ImVec2 t = font->CalcTextSizeA(15, 1e9f, 0, hint);
       const ScreenPoint c = view.rect_center();
-      painter->AddRectFilled({c.x - t.x / 2 - 10, c.y - t.y / 2 - 6}, {c.x + t.x / 2 + 10, c.y + t.y / 2 + 6}, kWhite, 4);
+      painter->AddRectFilled(
+          {c.x - t.x / 2 - 10, c.y - t.y / 2 - 6}, {c.x + t.x / 2 + 10, c.y + t.y / 2 + 6}, kWhite, 4);
       painter->AddText(font, 15, {c.x - t.x / 2, c.y - t.y / 2}, kInk, hint);
     }
     if (previewing && pointer && !e.drag_origin) paint_next_edge(painter, view, e, *pointer, row_point);
@@ -565,19 +627,27 @@ void paint_profile_canvas(ImDrawList* painter, const ProfileEditor& e, const app
   } else if (e.pending_change) {
     const auto& c = *e.pending_change;
     if (c.before)
-      paint_profile(painter, view, c.before->shape, c.after ? kSlate : kError, premultiplied(7, 2, 1, 10), std::nullopt, false);
-    if (c.after) paint_profile(painter, view, c.after->shape, kTeal, premultiplied(0, 13, 15, 28), std::nullopt, false);
+      paint_profile(painter,
+                    view,
+                    c.before->shape,
+                    c.after ? kSlate : kError,
+                    premultiplied(7, 2, 1, 10),
+                    std::nullopt,
+                    false);
+    if (c.after)
+      paint_profile(painter, view, c.after->shape, kTeal, premultiplied(0, 13, 15, 28), std::nullopt, false);
     if (c.check && *c.check) {
       std::optional<Bounds> extent;
-      if (const auto* closed = std::get_if<skizze::ClosedSummary>(&**c.check)) extent = closed->properties.bounds;
+      if (const auto* closed = std::get_if<skizze::ClosedSummary>(&**c.check))
+        extent = closed->properties.bounds;
       if (const auto* open = std::get_if<skizze::OpenSummary>(&**c.check)) extent = open->trace.bounds;
       if (extent)
-        paint_overall_dimensions(painter, view, *extent,
-                                 c.after ? std::optional(c.after->shape.outside) : std::nullopt);
+        paint_overall_dimensions(
+            painter, view, *extent, c.after ? std::optional(c.after->shape.outside) : std::nullopt);
     }
   }
-  const bool shaping = e.edge_edit.open && !e.measure_row && !e.pending_change && !e.order_mode && !e.drag_origin &&
-                       !bearbeitung::any_coordinate_row_edited(e);
+  const bool shaping = e.edge_edit.open && !e.measure_row && !e.pending_change && !e.order_mode &&
+                       !e.drag_origin && !bearbeitung::any_coordinate_row_edited(e);
   if (shaping) paint_shaping_preview(painter, view, e);
   painter->AddRect({r.min_x, r.min_y}, {r.max_x, r.max_y}, kFrame, 2, 0, 1.0f);
   painter->PopClipRect();

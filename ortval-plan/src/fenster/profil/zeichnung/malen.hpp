@@ -63,10 +63,12 @@ std::vector<DimensionLine> overall_dimensions(const ViewMap& view, const geometr
 struct LabelBox {
   float min_x{}, min_y{}, max_x{}, max_y{};
 };
-std::optional<LabelBox> canvas_label_box(const CanvasRect& rect, ScreenPoint centre, float text_w, float text_h);
+std::optional<LabelBox> canvas_label_box(const CanvasRect& rect, ScreenPoint centre, float text_w,
+                                         float text_h);
 
 // Each ring's polyline in screen pixels (outside first); a ring off screen or beyond 131,072 points is empty.
-std::vector<std::vector<ScreenPoint>> ring_polylines(const ViewMap& view, const geometriekern::Profile& profile);
+std::vector<std::vector<ScreenPoint>> ring_polylines(const ViewMap& view,
+                                                     const geometriekern::Profile& profile);
 
 // "L 1.200 mm   ·   90°" of the next edge from `from` to `to` (R for the circle's radius); angles clockwise.
 std::string next_edge_label(Point from, Point to, bool circle);
@@ -93,8 +95,8 @@ void paint_arrow(ImDrawList* painter, float x, float y, float dx, float dy, floa
 void paint_overall_dimensions(ImDrawList* painter, const ViewMap& view, const geometriekern::Bounds& extent,
                               const std::optional<geometriekern::Path>& outside);
 // Text in "Semi" on a box, held inside the canvas; nothing when it cannot fit.
-void paint_canvas_label(ImDrawList* painter, const CanvasRect& rect, ScreenPoint centre, const std::string& text,
-                        std::uint32_t ink, std::uint32_t background, float size);
+void paint_canvas_label(ImDrawList* painter, const CanvasRect& rect, ScreenPoint centre,
+                        const std::string& text, std::uint32_t ink, std::uint32_t background, float size);
 
 // The whole canvas after its interaction: `frame` is what run_canvas_frame returned.
 void paint_profile_canvas(ImDrawList* painter, const ProfileEditor& editor, const app::EditorState& project,

@@ -7,8 +7,8 @@
 
 #include "Geometriekern/src/koerper/mesh.hpp"
 #include "Plattform/gui/fonts.hpp"
-#include "ortval-plan/src/fenster/flaeche/malen.hpp"
 #include "ortval-plan/src/daten/profil/skizze/entwurf.hpp"
+#include "ortval-plan/src/fenster/flaeche/malen.hpp"
 
 namespace ortval::profilbau::plan {
 namespace {
@@ -51,11 +51,13 @@ std::vector<ScreenPoint> points_to_screen(std::span<const geometriekern::Point> 
   const double oy = (double(v.rect.min_y) + v.rect.max_y) / 2 + v.pan.y;
   std::vector<ScreenPoint> out;
   out.reserve(points.size());
-  for (const auto& p : points) out.push_back({float((p.x - v.center.x) * v.scale + ox), float((p.y - v.center.y) * v.scale + oy)});
+  for (const auto& p : points)
+    out.push_back({float((p.x - v.center.x) * v.scale + ox), float((p.y - v.center.y) * v.scale + oy)});
   return out;
 }
 
-std::optional<std::vector<ScreenPoint>> path_to_screen(const geometriekern::Path& path, const PlanView& view) {
+std::optional<std::vector<ScreenPoint>> path_to_screen(const geometriekern::Path& path,
+                                                       const PlanView& view) {
   auto flat = geometriekern::koerper::flatten_path(path, std::max(0.2 / view.scale, 1e-8), 65536);
   if (!flat) return std::nullopt;
   return points_to_screen(*flat, view);
@@ -70,7 +72,8 @@ double profile_plan_scale(const ScreenRect& r, const geometriekern::Bounds& b, d
   return std::max(scale * zoom, 0.00001);
 }
 
-std::optional<DimensionLabel> dimension_label_place(ScreenPoint a, ScreenPoint b, ScreenPoint o, double metres) {
+std::optional<DimensionLabel> dimension_label_place(ScreenPoint a, ScreenPoint b, ScreenPoint o,
+                                                    double metres) {
   const double len = std::hypot(double(b.x) - a.x, double(b.y) - a.y);
   if (!(len >= 48)) return std::nullopt;
   DimensionLabel label;
@@ -84,8 +87,9 @@ std::optional<DimensionLabel> dimension_label_place(ScreenPoint a, ScreenPoint b
   return label;
 }
 
-void paint_section_faces(ImDrawList* painter, const PlanView& view, std::span<const geometriekern::Profile> profiles,
-                         std::uint32_t fill, std::uint32_t outline, float stroke) {
+void paint_section_faces(ImDrawList* painter, const PlanView& view,
+                         std::span<const geometriekern::Profile> profiles, std::uint32_t fill,
+                         std::uint32_t outline, float stroke) {
   for (const geometriekern::Profile& profile : profiles) {
     std::vector<std::vector<ScreenPoint>> rings;
     for (const geometriekern::Path& ring : geometriekern::profil::iterate_profile_rings(profile))
@@ -94,13 +98,14 @@ void paint_section_faces(ImDrawList* painter, const PlanView& view, std::span<co
     for (const auto& ring : rings) {
       std::vector<ImVec2> pts;
       for (ScreenPoint p : ring) pts.push_back({p.x, p.y});
-      if (pts.size() >= 2) painter->AddPolyline(pts.data(), int(pts.size()), outline, ImDrawFlags_None, stroke);
+      if (pts.size() >= 2)
+        painter->AddPolyline(pts.data(), int(pts.size()), outline, ImDrawFlags_None, stroke);
     }
   }
 }
 
-void draw_cut_label(ImDrawList* painter, ScreenPoint at, Anchor horizontal, Anchor vertical, const std::string& text,
-                    std::uint32_t colour) {
+void draw_cut_label(ImDrawList* painter, ScreenPoint at, Anchor horizontal, Anchor vertical,
+                    const std::string& text, std::uint32_t colour) {
   ImFont* font = semi();
   const ImVec2 t = font->CalcTextSizeA(12.5f, 1e9f, 0, text.c_str());
   const float w = t.x + 10, h = t.y + 4;
@@ -115,9 +120,14 @@ void paint_dimension_line(ImDrawList* painter, ScreenPoint a, ScreenPoint b, Scr
   if (!label) return;
   painter->AddLine({a.x + o.x, a.y + o.y}, {b.x + o.x, b.y + o.y}, kDimension, 1);
   for (ScreenPoint p : {a, b})
-    painter->AddLine({p.x + 0.18f * o.x, p.y + 0.18f * o.y}, {p.x + 1.14f * o.x, p.y + 1.14f * o.y}, kDimension, 1);
-  draw_cut_label(painter, label->anchor, label->left_anchored ? Anchor::Start : Anchor::Centre, Anchor::Centre,
-                 label->text, kDimension);
+    painter->AddLine(
+        {p.x + 0.18f * o.x, p.y + 0.18f * o.y}, {p.x + 1.14f * o.x, p.y + 1.14f * o.y}, kDimension, 1);
+  draw_cut_label(painter,
+                 label->anchor,
+                 label->left_anchored ? Anchor::Start : Anchor::Centre,
+                 Anchor::Centre,
+                 label->text,
+                 kDimension);
 }
 
 double paint_profile_plan(ImDrawList* painter, const ScreenRect& r, const geometriekern::Bounds& b,
@@ -135,7 +145,8 @@ double paint_profile_plan(ImDrawList* painter, const ScreenRect& r, const geomet
   }
   paint_section_faces(painter, view, profiles, selected ? kPeach : kCyan, selected ? kBrown : kTeal, 1.9f);
   if (!axis_x && r.max_y - r.min_y > 146) {
-    const auto ends = points_to_screen(std::array{geometriekern::Point{b.min_x, b.min_y}, geometriekern::Point{b.max_x, b.min_y}}, view);
+    const auto ends = points_to_screen(
+        std::array{geometriekern::Point{b.min_x, b.min_y}, geometriekern::Point{b.max_x, b.min_y}}, view);
     const float y = ends[0].y - 22;
     if (ends[1].x - ends[0].x >= 52) {
       painter->AddLine({ends[0].x, y}, {ends[1].x, y}, kMuted, 1);

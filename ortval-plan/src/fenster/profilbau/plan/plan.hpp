@@ -43,17 +43,20 @@ struct DimensionLabel {
   std::string text;
 };
 // None when the ends are closer than 48 px.
-std::optional<DimensionLabel> dimension_label_place(ScreenPoint a, ScreenPoint b, ScreenPoint offset, double metres);
+std::optional<DimensionLabel> dimension_label_place(ScreenPoint a, ScreenPoint b, ScreenPoint offset,
+                                                    double metres);
 
 enum class Anchor : std::uint8_t { Start, Centre, End };
 
 // The profiles filled inside their rings (holes stay open) and every ring outlined `stroke` px wide.
-void paint_section_faces(ImDrawList* painter, const PlanView& view, std::span<const geometriekern::Profile> profiles,
-                         std::uint32_t fill, std::uint32_t outline, float stroke);
+void paint_section_faces(ImDrawList* painter, const PlanView& view,
+                         std::span<const geometriekern::Profile> profiles, std::uint32_t fill,
+                         std::uint32_t outline, float stroke);
 
-void draw_cut_label(ImDrawList* painter, ScreenPoint at, Anchor horizontal, Anchor vertical, const std::string& text,
-                    std::uint32_t colour);
-void paint_dimension_line(ImDrawList* painter, ScreenPoint a, ScreenPoint b, ScreenPoint offset, double metres);
+void draw_cut_label(ImDrawList* painter, ScreenPoint at, Anchor horizontal, Anchor vertical,
+                    const std::string& text, std::uint32_t colour);
+void paint_dimension_line(ImDrawList* painter, ScreenPoint a, ScreenPoint b, ScreenPoint offset,
+                          double metres);
 // Returns the scale used.
 double paint_profile_plan(ImDrawList* painter, const ScreenRect& rect, const geometriekern::Bounds& bounds,
                           std::span<const geometriekern::Profile> profiles, std::optional<double> axis_x,

@@ -11,7 +11,9 @@ namespace {
 const ImVec4 grey(80 / 255.0f, 101 / 255.0f, 123 / 255.0f, 1);
 const ImVec4 ink(17 / 255.0f, 32 / 255.0f, 51 / 255.0f, 1);
 
-std::size_t storeys_of(const gebaeude::Model& model) { return model.house ? model.house->levels.size() : 1; }
+std::size_t storeys_of(const gebaeude::Model& model) {
+  return model.house ? model.house->levels.size() : 1;
+}
 
 }  // namespace
 
@@ -52,7 +54,13 @@ void show_bindings_header(const gebaeude::Model& model) {
 bool show_north_rotation(double& degrees) {
   ImGui::TextUnformatted("Drehung zu Nord");
   const double lo = -360, hi = 360;
-  return ImGui::DragScalar("##nordrichtung", ImGuiDataType_Double, &degrees, 0.05f, &lo, &hi, "%.5f°",
+  return ImGui::DragScalar("##nordrichtung",
+                           ImGuiDataType_Double,
+                           &degrees,
+                           0.05f,
+                           &lo,
+                           &hi,
+                           "%.5f°",
                            ImGuiSliderFlags_AlwaysClamp);
 }
 
@@ -63,8 +71,13 @@ bool show_lens_fields(std::array<double, 8>& values) {
     ImGui::PushID(static_cast<int>(i));
     ImGui::TextUnformatted(lens_labels[i]);
     ImGui::SameLine(160);
-    changed |= ImGui::DragScalar("##linse", ImGuiDataType_Double, &values[i], pixels ? 0.1f : 0.0001f, nullptr,
-                                 nullptr, pixels ? "%.3f" : "%.6f");
+    changed |= ImGui::DragScalar("##linse",
+                                 ImGuiDataType_Double,
+                                 &values[i],
+                                 pixels ? 0.1f : 0.0001f,
+                                 nullptr,
+                                 nullptr,
+                                 pixels ? "%.3f" : "%.6f");
     ImGui::PopID();
   }
   return changed;

@@ -29,10 +29,14 @@ bool show_north_rotation(double& degrees);
 
 // Focal lengths and principal point (px, three decimals, 0.1 per unit), then k1, k2, p1, p2 (six decimals,
 // 0.0001 per unit); unlimited.
-inline constexpr std::array<const char*, 8> lens_labels{"Brennweite x · px", "Brennweite y · px",
-                                                         "Hauptpunkt x · px", "Hauptpunkt y · px",
-                                                         "Radial k1",         "Radial k2",
-                                                         "Tangential p1",     "Tangential p2"};
+inline constexpr std::array<const char*, 8> lens_labels{"Brennweite x · px",
+                                                        "Brennweite y · px",
+                                                        "Hauptpunkt x · px",
+                                                        "Hauptpunkt y · px",
+                                                        "Radial k1",
+                                                        "Radial k2",
+                                                        "Tangential p1",
+                                                        "Tangential p2"};
 bool show_lens_fields(std::array<double, 8>& values);
 
 // Two items per row, left to right; an odd last item takes a row of its own.

@@ -21,7 +21,9 @@ using dialog_pieces::kInk;
 using dialog_pieces::kSecondary;
 using dialog_pieces::kWarning;
 
-ImU32 colour(dialog_pieces::Rgb c, int alpha = 255) { return IM_COL32(c.r, c.g, c.b, alpha); }
+ImU32 colour(dialog_pieces::Rgb c, int alpha = 255) {
+  return IM_COL32(c.r, c.g, c.b, alpha);
+}
 
 std::vector<std::string> source_of(const RoomDataState& state, const gebaeude::Model& model) {
   std::vector<std::string> out;
@@ -33,7 +35,9 @@ std::vector<std::string> source_of(const RoomDataState& state, const gebaeude::M
   return out;
 }
 
-std::string title_of(const Info& info) { return info.name.empty() ? info.number : info.number + " · " + info.name; }
+std::string title_of(const Info& info) {
+  return info.name.empty() ? info.number : info.number + " · " + info.name;
+}
 
 std::optional<std::size_t> selected_row(const RoomList& list, const RoomDataState& state) {
   if (!state.selection) return std::nullopt;
@@ -46,7 +50,8 @@ std::optional<std::size_t> selected_row(const RoomList& list, const RoomDataStat
   return std::nullopt;
 }
 
-void text_at(ImDrawList* draw, ImFont* font, float size, ImVec2 at, dialog_pieces::Rgb c, const std::string& t) {
+void text_at(ImDrawList* draw, ImFont* font, float size, ImVec2 at, dialog_pieces::Rgb c,
+             const std::string& t) {
   draw->AddText(font ? font : ImGui::GetFont(), size, at, colour(c), t.c_str());
 }
 
@@ -97,7 +102,8 @@ RoomRowTexts room_row_texts(const RoomListRow& row, const std::vector<RoomEntry>
 
 std::vector<std::string> storey_filter_labels(const gebaeude::Model& model) {
   std::vector<std::string> out{"Alle Ebenen"};
-  for (std::size_t n = 0; n < gebaeude::storey_count(model); ++n) out.push_back(gebaeude::storey_label(model, n));
+  for (std::size_t n = 0; n < gebaeude::storey_count(model); ++n)
+    out.push_back(gebaeude::storey_label(model, n));
   return out;
 }
 
@@ -180,15 +186,17 @@ void show_room_list(RoomListView& view, RoomDataState& state, const gebaeude::Mo
     if (room_list_row(list.rows[i], state, model, selected == i, width)) clicked = i;
   });
   ImGui::EndChild();
-  dialog_pieces::coloured_text(std::to_string(list.rooms) + " Räume   ·   " + format_area(list.area) + " nach Filter",
-                               13, kAccent);
+  dialog_pieces::coloured_text(
+      std::to_string(list.rooms) + " Räume   ·   " + format_area(list.area) + " nach Filter", 13, kAccent);
 
   if (!clicked) return;
   const RoomListRow& row = list.rows[*clicked];
   if (row.kind == RoomRowKind::archived_heading)
     view.archived_open = !view.archived_open;
   else
-    select_room_entry(state, row.kind == RoomRowKind::room ? SelectionKind::entry : SelectionKind::record, row.index,
+    select_room_entry(state,
+                      row.kind == RoomRowKind::room ? SelectionKind::entry : SelectionKind::record,
+                      row.index,
                       model);
 }
 

@@ -14,19 +14,21 @@
 
 #include "Grundlage/hashing/sha256.hpp"
 #include "Grundlage/json/json.hpp"
-#include "Plattform/fenster/window.hpp"
-#include "ortval-plan/src/zustand/app/project.hpp"
 #include "Plattform/dateisystem/dateisystem.hpp"
+#include "Plattform/fenster/window.hpp"
 #include "ortval-plan/src/dienste/dateien/atomic.hpp"
 #include "ortval-plan/src/fenster/raum/fenster/pane.hpp"
-#include "ortval-plan/src/zustand/app/zustand/state.hpp"
 #include "ortval-plan/src/modell/gebaeude/modell/model.hpp"
+#include "ortval-plan/src/zustand/app/project.hpp"
+#include "ortval-plan/src/zustand/app/zustand/state.hpp"
 
 namespace ortval::raum::einstieg {
 
 using namespace std::chrono_literals;
 
-View default_saved_view() { return View{-0.65f, 0.69f, 1.0f, {0, 0}, 0, false, false, 0}; }
+View default_saved_view() {
+  return View{-0.65f, 0.69f, 1.0f, {0, 0}, 0, false, false, 0};
+}
 
 View checked_saved_view(View v) {
   constexpr float turn = float(2 * std::numbers::pi);
@@ -34,9 +36,9 @@ View checked_saved_view(View v) {
   if (v.yaw < 0) v.yaw += turn;
   if (v.yaw >= turn) v.yaw = 0;  // a tiny negative yaw rounds up to a whole turn
   auto within = [](float x, float lo, float hi) { return x >= lo && x <= hi; };
-  const bool valid = std::isfinite(v.yaw) && within(v.pitch, 0.035f, 1.58f) && within(v.zoom, 0.01f, 2048.0f) &&
-                     within(v.pan[0], -10000, 10000) && within(v.pan[1], -10000, 10000) && v.level <= 511 &&
-                     within(v.gap, 0, 50);
+  const bool valid = std::isfinite(v.yaw) && within(v.pitch, 0.035f, 1.58f) &&
+                     within(v.zoom, 0.01f, 2048.0f) && within(v.pan[0], -10000, 10000) &&
+                     within(v.pan[1], -10000, 10000) && v.level <= 511 && within(v.gap, 0, 50);
   return valid ? v : default_saved_view();
 }
 
@@ -88,7 +90,8 @@ grundlage::Result<std::uint64_t> save_view_direction(const View& view, const ide
   std::error_code ec;
   std::filesystem::create_directories(path.parent_path(), ec);
   if (ec) return grundlage::fail("Ordner für die Ansicht nicht anlegbar: " + ec.message());
-  if (auto written = dateien::write_file_atomically(path.string(), view_state_bytes(revision, view)); !written)
+  if (auto written = dateien::write_file_atomically(path.string(), view_state_bytes(revision, view));
+      !written)
     return std::unexpected(written.error());
   return last + 1;
 }
@@ -106,8 +109,9 @@ void put_section(std::string& out, const std::vector<T>& records) {
 }  // namespace
 
 std::optional<std::string> encode_display_snapshot(const modellkern::speicher::PreviewScene& scene,
-                                            const identitaet::Revision& revision) {
-  static_assert(sizeof(modellkern::speicher::SceneInstance) == 56 && sizeof(modellkern::speicher::SceneStrip) == 36);
+                                                   const identitaet::Revision& revision) {
+  static_assert(sizeof(modellkern::speicher::SceneInstance) == 56 &&
+                sizeof(modellkern::speicher::SceneStrip) == 36);
   std::string raw;
   put_section(raw, scene.points);
   put_section(raw, scene.instances);
@@ -125,8 +129,11 @@ std::optional<std::string> encode_display_snapshot(const modellkern::speicher::P
   if (!head || head->size() > 16384) return std::nullopt;
   uLongf packed_size = compressBound(uLong(raw.size()));
   std::string packed(packed_size, '\0');
-  if (compress2(reinterpret_cast<Bytef*>(packed.data()), &packed_size, reinterpret_cast<const Bytef*>(raw.data()),
-                uLong(raw.size()), Z_DEFAULT_COMPRESSION) != Z_OK)
+  if (compress2(reinterpret_cast<Bytef*>(packed.data()),
+                &packed_size,
+                reinterpret_cast<const Bytef*>(raw.data()),
+                uLong(raw.size()),
+                Z_DEFAULT_COMPRESSION) != Z_OK)
     return std::nullopt;
   packed.resize(packed_size);
   std::string out = "OPLVIEW4";
@@ -163,7 +170,9 @@ std::optional<grundlage::Result<std::uint64_t>> save_cad_view_job(const CadViewS
   if (cancelled()) return std::nullopt;
   std::error_code ec;
   std::filesystem::create_directories(snap.paths.view.parent_path(), ec);
-  if (ec) return grundlage::Result<std::uint64_t>(grundlage::fail("Ordner für die Ansicht nicht anlegbar: " + ec.message()));
+  if (ec)
+    return grundlage::Result<std::uint64_t>(
+        grundlage::fail("Ordner für die Ansicht nicht anlegbar: " + ec.message()));
   if (auto refused = check_display_folder(snap.paths.view.string()))
     return grundlage::Result<std::uint64_t>(grundlage::fail(std::move(*refused)));
   if (auto written = dateien::write_file_atomically(snap.paths.view.string(), *bytes); !written)
@@ -210,7 +219,8 @@ std::optional<std::chrono::milliseconds> watch_cad_view(CadViewWatch& w, const a
   if (w.job) {
     std::optional<grundlage::Result<std::uint64_t>> answer;
     switch (w.job->receiver.poll(answer)) {
-      case grundlage::OneShot<grundlage::Result<std::uint64_t>>::Poll::waiting: return ask(170ms);
+      case grundlage::OneShot<grundlage::Result<std::uint64_t>>::Poll::waiting:
+        return ask(170ms);
       case grundlage::OneShot<grundlage::Result<std::uint64_t>>::Poll::received:
         if (*answer)
           w.last_completion = **answer;
@@ -235,10 +245,12 @@ std::optional<std::chrono::milliseconds> watch_cad_view(CadViewWatch& w, const a
   }
   if (now - *w.observed_since < 600ms) return ask(610ms);
   w.observed_since.reset();
-  if (place.busy || !app::same_drawing(s.model, s.items, s.baseline_model, s.saved_items)) return std::nullopt;
+  if (place.busy || !app::same_drawing(s.model, s.items, s.baseline_model, s.saved_items))
+    return std::nullopt;
   const View& saved = *w.saved;
   const auto paths = work_state_paths(place.work_state, place.plan);
-  if (!(view.single == saved.single && view.level == saved.level && view.cap == saved.cap && view.gap == saved.gap) ||
+  if (!(view.single == saved.single && view.level == saved.level && view.cap == saved.cap &&
+        view.gap == saved.gap) ||
       !paths) {
     save_cad_view(w, s, place);
     return w.job ? ask(170ms) : std::nullopt;
@@ -246,7 +258,10 @@ std::optional<std::chrono::milliseconds> watch_cad_view(CadViewWatch& w, const a
   w.saved = view;
   CadViewJob job{{}, grundlage::new_cancel_flag()};
   try {
-    std::thread([sender = job.receiver.sender(), view, revision = place.revision, path = paths->direction,
+    std::thread([sender = job.receiver.sender(),
+                 view,
+                 revision = place.revision,
+                 path = paths->direction,
                  last = w.last_completion.value_or(0)]() mutable {
       // Linux keeps 15 bytes of a thread name: "CAD-Blickrichtung" is cut.
       pthread_setname_np(pthread_self(), "CAD-Blickrichtu");

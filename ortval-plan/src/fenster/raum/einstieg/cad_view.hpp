@@ -11,13 +11,13 @@
 #include "Grundlage/jobs/cancel_flag.hpp"
 #include "Grundlage/jobs/channel.hpp"
 #include "Grundlage/messages/message.hpp"
-#include "ortval-plan/src/daten/projekt/book.hpp"
-#include "ortval-plan/src/zustand/app/project.hpp"
-#include "ortval-plan/src/zustand/app/zustand/state_fwd.hpp"
 #include "ortval-plan/src/daten/identitaet/entry.hpp"
+#include "ortval-plan/src/daten/projekt/book.hpp"
 #include "ortval-plan/src/dienste/modellkern/speicher/projekt/view_cache.hpp"
 #include "ortval-plan/src/modell/raum/prepared.hpp"
 #include "ortval-plan/src/modell/raum/view.hpp"
+#include "ortval-plan/src/zustand/app/project.hpp"
+#include "ortval-plan/src/zustand/app/zustand/state_fwd.hpp"
 
 namespace ortval::raum::einstieg {
 
@@ -50,7 +50,8 @@ View current_saved_view(const app::EditorState& state);
 // The editor's project view of a saved view direction: its level as the storey, its gap, its single switch
 // and its camera; none without one.
 std::optional<app::SavedProjectView> project_view_of(const std::optional<View>& view);
-// Restores that project view and the view's cap switch; without a view only the scene is marked for rebuilding.
+// Restores that project view and the view's cap switch; without a view only the scene is marked for
+// rebuilding.
 void restore_saved_view(app::EditorState& state, const std::optional<View>& view);
 
 // The ".blick" file's bytes: the revision and the view as JSON, sealed by the SHA-256 of those bytes.
@@ -62,7 +63,7 @@ grundlage::Result<std::uint64_t> save_view_direction(const View& view, const ide
 // The ".oview" file's bytes: "OPLVIEW4", the header length and JSON head, the compressed scene sections in
 // the order the store reads them, sealed by the SHA-256 of all before; none above the cache file limit.
 std::optional<std::string> encode_display_snapshot(const modellkern::speicher::PreviewScene& scene,
-                                            const identitaet::Revision& revision);
+                                                   const identitaet::Revision& revision);
 
 // None when the folder that will hold `target` is a folder of its own, not a link to one; else the refusal
 // ("Kein Darstellungsordner.", "Darstellungsordner ist ein Verweis." or the system's text).
@@ -76,8 +77,10 @@ struct CadViewSnapshot {
   identitaet::Revision revision;
   WorkStatePaths paths;
 };
-inline constexpr std::string_view preview_limit_text = "Die Darstellungsdaten überschreiten die Vorschaugrenze.";
-inline constexpr std::string_view cache_too_large_text = "Die Vorlage ist zu groß für den schnellen Einstieg.";
+inline constexpr std::string_view preview_limit_text =
+    "Die Darstellungsdaten überschreiten die Vorschaugrenze.";
+inline constexpr std::string_view cache_too_large_text =
+    "Die Vorlage ist zu groß für den schnellen Einstieg.";
 // Prepares the scene and writes the ".oview" and ".blick" files whole; stops without answer once cancelled.
 std::optional<grundlage::Result<std::uint64_t>> save_cad_view_job(const CadViewSnapshot& snapshot,
                                                                   const grundlage::CancelFlag& cancel);

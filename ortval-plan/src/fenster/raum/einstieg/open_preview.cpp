@@ -26,7 +26,9 @@ float wrap_yaw(float yaw) {
   return y >= turn ? 0.0f : y;
 }
 
-float within_thousand(float v) { return std::clamp(v, -1000.0f, 1000.0f); }
+float within_thousand(float v) {
+  return std::clamp(v, -1000.0f, 1000.0f);
+}
 
 }  // namespace
 
@@ -75,7 +77,8 @@ modellkern::speicher::OpenOutcome settle_open(ProjectOpening& s,
   s.timing.checked_ms = ms_since(s.started, now);
   if (!outcome) return grundlage::fail(std::string(open_interrupted_text));
   if (!*outcome) return std::move(*outcome);
-  if (!s.identity || !(*s.identity == (*outcome)->revision)) return grundlage::fail(std::string(open_changed_text));
+  if (!s.identity || !(*s.identity == (*outcome)->revision))
+    return grundlage::fail(std::string(open_changed_text));
   return std::move(*outcome);
 }
 
@@ -111,7 +114,8 @@ void apply_preview_input(PreviewCamera& c, const PreviewInput& in, float width, 
 }
 
 std::array<std::uint64_t, 2> open_preview_size(float width, float height) {
-  return {std::uint64_t(std::clamp(1.25f * width, 1.0f, 2800.0f)), std::uint64_t(std::clamp(1.25f * height, 1.0f, 2200.0f))};
+  return {std::uint64_t(std::clamp(1.25f * width, 1.0f, 2800.0f)),
+          std::uint64_t(std::clamp(1.25f * height, 1.0f, 2200.0f))};
 }
 
 void show_open_preview(ProjectOpening& s, bool view_check_running, float x, float y, float width,
@@ -120,7 +124,8 @@ void show_open_preview(ProjectOpening& s, bool view_check_running, float x, floa
   if (view_check_running) turn_for_view_check(s);
   const float w = std::max(width, 1.0f), h = std::max(height, 1.0f);
   ImGui::SetCursorScreenPos(ImVec2(x, y));
-  ImGui::InvisibleButton("vorschau_3d", ImVec2(w, h),
+  ImGui::InvisibleButton("vorschau_3d",
+                         ImVec2(w, h),
                          ImGuiButtonFlags_MouseButtonLeft | ImGuiButtonFlags_MouseButtonRight |
                              ImGuiButtonFlags_MouseButtonMiddle);
   const ImGuiIO& io = ImGui::GetIO();
@@ -129,7 +134,8 @@ void show_open_preview(ProjectOpening& s, bool view_check_running, float x, floa
   if (ImGui::IsItemActive() && !ImGui::IsItemActivated()) {
     in.dx = io.MouseDelta.x;
     in.dy = io.MouseDelta.y;
-    in.pan_drag = io.KeyShift || io.MouseDown[ImGuiMouseButton_Right] || io.MouseDown[ImGuiMouseButton_Middle];
+    in.pan_drag =
+        io.KeyShift || io.MouseDown[ImGuiMouseButton_Right] || io.MouseDown[ImGuiMouseButton_Middle];
   }
   if (ImGui::IsItemHovered() && io.MouseWheel != 0) {
     // A wheel notch counts as 50 points of scrolling.
@@ -144,8 +150,8 @@ void show_open_preview(ProjectOpening& s, bool view_check_running, float x, floa
   gpu::SceneCallback cb;
   cb.scene = s.handle;
   cb.stats = s.stats;
-  cb.view = gpu::make_scene_view(camera, pw, ph, s.handle->radius, s.handle->gpu.srgb_target, {0, 0, 0, 0}, {0, 0, 0, 0},
-                                 {0, 0, 0, 3});
+  cb.view = gpu::make_scene_view(
+      camera, pw, ph, s.handle->radius, s.handle->gpu.srgb_target, {0, 0, 0, 0}, {0, 0, 0, 0}, {0, 0, 0, 3});
   cb.slot = 1;
   cb.generation = s.polls;
   cb.rect = {x, y, x + w, y + h};
@@ -155,7 +161,8 @@ void show_open_preview(ProjectOpening& s, bool view_check_running, float x, floa
   draw->AddRectFilled(a, b, IM_COL32(16, 27, 44, 255), 5.0f);
   const char* badge = "Vorschau · nur Ansicht";
   const ImVec2 size = ImGui::CalcTextSize(badge);
-  draw->AddText(ImVec2((a.x + b.x - size.x) / 2, (a.y + b.y - size.y) / 2), IM_COL32(255, 255, 255, 255), badge);
+  draw->AddText(
+      ImVec2((a.x + b.x - size.x) / 2, (a.y + b.y - size.y) / 2), IM_COL32(255, 255, 255, 255), badge);
 }
 
 std::optional<modellkern::speicher::OpenOutcome> poll_project_open(
@@ -166,7 +173,8 @@ std::optional<modellkern::speicher::OpenOutcome> poll_project_open(
   using modellkern::speicher::OpenPreview;
   const auto now = std::chrono::steady_clock::now();
   std::optional<OpenPreview> preview;
-  if (!progress && channels.preview.poll(preview) == grundlage::OneShot<OpenPreview>::Poll::received && preview) {
+  if (!progress && channels.preview.poll(preview) == grundlage::OneShot<OpenPreview>::Poll::received &&
+      preview) {
     progress = std::move(preview);
     // The preview and the project start from the direction saved for this very state of the plan.
     if (saved_view) screen.saved_view = saved_view(progress->revision);
@@ -192,12 +200,14 @@ void show_open_screen(ProjectOpening& s, bool view_check_running) {
   ImGui::PushStyleVar(ImGuiStyleVar_WindowPadding, ImVec2(0, 0));
   ImGui::PushStyleVar(ImGuiStyleVar_WindowBorderSize, 0);
   ImGui::PushStyleColor(ImGuiCol_WindowBg, IM_COL32(248, 250, 252, 255));
-  ImGui::Begin("Projekt wird geprüft", nullptr,
+  ImGui::Begin("Projekt wird geprüft",
+               nullptr,
                ImGuiWindowFlags_NoDecoration | ImGuiWindowFlags_NoMove | ImGuiWindowFlags_NoSavedSettings |
                    ImGuiWindowFlags_NoBringToFrontOnFocus);
   ImDrawList* draw = ImGui::GetWindowDrawList();
   draw->AddRectFilled(origin, ImVec2(origin.x + size.x, origin.y + top), IM_COL32(255, 255, 255, 255));
-  draw->AddRectFilled(ImVec2(origin.x, origin.y + size.y - bottom), ImVec2(origin.x + size.x, origin.y + size.y),
+  draw->AddRectFilled(ImVec2(origin.x, origin.y + size.y - bottom),
+                      ImVec2(origin.x + size.x, origin.y + size.y),
                       IM_COL32(255, 255, 255, 255));
   ImGui::SetCursorScreenPos(ImVec2(origin.x + 16, origin.y + 12));
   dialog_frames::project_open_header_row([&] { netze::show_open_cancel_row(s.project, s.cancel, {}); });

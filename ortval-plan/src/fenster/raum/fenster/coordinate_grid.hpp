@@ -6,6 +6,7 @@
 namespace ortval::raum::fenster {
 
 // Draws three rows into the four-column table the caller opened; `changed` is or-ed with every field's edit.
-void show_coordinate_pair_grid(std::array<double, 3>& project, std::array<double, 3>& national, bool& changed);
+void show_coordinate_pair_grid(std::array<double, 3>& project, std::array<double, 3>& national,
+                               bool& changed);
 
 }  // namespace ortval::raum::fenster

@@ -15,13 +15,13 @@
 #include <thread>
 
 #include "Plattform/fenster/window.hpp"
+#include "ortval-plan/src/fenster/raum/fenster/section_box.hpp"
 #include "ortval-plan/src/modell/gebaeude/bezug/elevation.hpp"
+#include "ortval-plan/src/modell/gebaeude/modell/model.hpp"
 #include "ortval-plan/src/modell/raum/house_scene.hpp"
 #include "ortval-plan/src/modell/raum/packing.hpp"
 #include "ortval-plan/src/modell/raum/pick_ray.hpp"
-#include "ortval-plan/src/fenster/raum/fenster/section_box.hpp"
 #include "ortval-plan/src/zustand/app/zustand/state.hpp"
-#include "ortval-plan/src/modell/gebaeude/modell/model.hpp"
 
 namespace ortval::raum::fenster {
 
@@ -29,12 +29,18 @@ using namespace std::chrono_literals;
 
 namespace {
 
-std::uint32_t selected_id(const app::EditorState& s) { return s.selection.item.value_or(0); }
-std::uint32_t selection_kind(const app::EditorState& s) { return s.selection.item ? 1 : 0; }
+std::uint32_t selected_id(const app::EditorState& s) {
+  return s.selection.item.value_or(0);
+}
+std::uint32_t selection_kind(const app::EditorState& s) {
+  return s.selection.item ? 1 : 0;
+}
 
 // The editor's level-only switch: "Zur Auswahl" turns it on, "Nur Geschoss" toggles it, a double click on
 // the pane turns it off.
-bool level_only(const app::EditorState& s) { return s.view3d.single_storey; }
+bool level_only(const app::EditorState& s) {
+  return s.view3d.single_storey;
+}
 
 // The "CAD-3D" threads still running; the program waits for them before it ends.
 std::atomic<int> running_jobs{0};
@@ -84,8 +90,9 @@ bool start_preview_job(std::optional<grundlage::OneShot<ImageMessage>>& slot, Sc
   return !start_job(slot, [job = std::move(job)] {
     const ViewKey& k = job.key;
     const auto [w, h] = navigation_image_size(double(k.width), double(k.height));
-    return ImageMessage{k, render_navigation_view(preview_navigation(*job.scene), k.yaw, k.pitch, w, h, k.zoom, k.pan_x,
-                                                  k.pan_y)};
+    return ImageMessage{k,
+                        render_navigation_view(
+                            preview_navigation(*job.scene), k.yaw, k.pitch, w, h, k.zoom, k.pan_x, k.pan_y)};
   });
 }
 
@@ -93,7 +100,8 @@ bool start_detail_job(std::optional<grundlage::OneShot<ImageMessage>>& slot, Sce
   return !start_job(slot, [job = std::move(job)] {
     const ViewKey& k = job.key;
     return ImageMessage{
-        k, render_cpu_preview(job.scene->source, k.yaw, k.pitch, k.width, k.height, k.zoom, k.pan_x, k.pan_y)};
+        k,
+        render_cpu_preview(job.scene->source, k.yaw, k.pitch, k.width, k.height, k.zoom, k.pan_x, k.pan_y)};
   });
 }
 
@@ -103,9 +111,14 @@ enum class JobPoll { received, waiting, closed };
 template <class T>
 JobPoll poll_scene_job(std::optional<grundlage::OneShot<T>>& slot, std::optional<T>& message) {
   switch (slot->poll(message)) {
-    case grundlage::OneShot<T>::Poll::received: slot.reset(); return JobPoll::received;
-    case grundlage::OneShot<T>::Poll::sender_gone: slot.reset(); return JobPoll::closed;
-    case grundlage::OneShot<T>::Poll::waiting: break;
+    case grundlage::OneShot<T>::Poll::received:
+      slot.reset();
+      return JobPoll::received;
+    case grundlage::OneShot<T>::Poll::sender_gone:
+      slot.reset();
+      return JobPoll::closed;
+    case grundlage::OneShot<T>::Poll::waiting:
+      break;
   }
   return JobPoll::waiting;
 }
@@ -129,7 +142,9 @@ std::shared_ptr<SceneWindow> new_view_3d_state() {
   return std::make_shared<SceneWindow>();
 }
 
-bool cap_switch(const app::EditorState& s) { return s.scene_window && *s.scene_window && (*s.scene_window)->cap; }
+bool cap_switch(const app::EditorState& s) {
+  return s.scene_window && *s.scene_window && (*s.scene_window)->cap;
+}
 
 void set_cap_switch(app::EditorState& s, bool on) {
   if (!s.scene_window || !*s.scene_window) {
@@ -155,7 +170,8 @@ SceneInputs capture_scene_inputs(const app::EditorState& s, bool keep_selection)
 }
 
 bool scene_inputs_are_current(const SceneInputs& in, const app::EditorState& s) {
-  if (!in.selection_independent && (in.selection_kind != selection_kind(s) || in.selected_id != selected_id(s)))
+  if (!in.selection_independent &&
+      (in.selection_kind != selection_kind(s) || in.selected_id != selected_id(s)))
     return false;
   if (in.level_only != (level_only(s) && s.model.house.has_value())) return false;
   if (in.roof != s.view3d.show_roof || in.spread != storey_spread(s)) return false;
@@ -201,8 +217,8 @@ std::optional<PaneHit> find_item_by_id(const app::EditorState& s, std::uint32_t 
   return std::nullopt;
 }
 
-PickOutcome start_3d_pick(SceneWindow& p, const app::EditorState& s, const std::array<float, 4>& rect, float x,
-                          float y) {
+PickOutcome start_3d_pick(SceneWindow& p, const app::EditorState& s, const std::array<float, 4>& rect,
+                          float x, float y) {
   cancel_3d_pick(p);
   p.last_pick.reset();
   if (!(x >= rect[0] && x <= rect[2] && y >= rect[1] && y <= rect[3])) return {};
@@ -221,7 +237,8 @@ PickOutcome start_3d_pick(SceneWindow& p, const app::EditorState& s, const std::
   if (!is_3d_view_current(p)) return {};
   const float ppp = ImGui::GetIO().DisplayFramebufferScale.x;
   const float w = rect[2] - rect[0], h = rect[3] - rect[1];
-  auto receiver = gpu::request_pick(*p.stats, p.frame_stamp, (x - rect[0]) / w, (y - rect[1]) / h, w * ppp, h * ppp);
+  auto receiver =
+      gpu::request_pick(*p.stats, p.frame_stamp, (x - rect[0]) / w, (y - rect[1]) / h, w * ppp, h * ppp);
   if (!receiver) return std::string(outside_text);
   p.pending_pick = PendingPick{std::move(*receiver),
                                selection_kind(s),
@@ -239,11 +256,12 @@ PickOutcome start_3d_pick(SceneWindow& p, const app::EditorState& s, const std::
 std::optional<PaneHit> pick_at_pane_point(const SceneWindow& p, const app::EditorState& s,
                                           const std::array<float, 4>& rect, float x, float y) {
   if (!p.built || !p.inputs || !scene_inputs_are_current(*p.inputs, s)) return std::nullopt;
-  if (!(x >= rect[0] && x <= rect[2] && y >= rect[1] && y <= rect[3]) || p.requested.mode != 1) return std::nullopt;
+  if (!(x >= rect[0] && x <= rect[2] && y >= rect[1] && y <= rect[3]) || p.requested.mode != 1)
+    return std::nullopt;
   const ViewKey& k = p.requested;
   const bool gpu_scene = !p.cpu_mode && !p.failed && p.built->handle;
-  OrthoView view = fit_view_bounds(gpu_scene ? p.built->navigation.preview : p.built->source, k.yaw, k.pitch, k.width,
-                                   k.height);
+  OrthoView view = fit_view_bounds(
+      gpu_scene ? p.built->navigation.preview : p.built->source, k.yaw, k.pitch, k.width, k.height);
   apply_view_zoom_pan(view, float(k.width), float(k.height), k.zoom, k.pan_x, k.pan_y);
   const float u = (x - rect[0]) / (rect[2] - rect[0]) * float(k.width);
   const float v = (y - rect[1]) / (rect[3] - rect[1]) * float(k.height);
@@ -263,8 +281,9 @@ Vec3 focus_target_point(const std::array<double, 3>& t, const app::EditorState& 
   return {float(t[0] - origin[0]), float(t[1] - origin[1]), float(t[2] + base)};
 }
 
-FocusView focus_view_on_target(const std::array<double, 3>& target, float size, float blend, const app::EditorState& s,
-                               const NavigationScene& navigation, std::uint64_t width, std::uint64_t height) {
+FocusView focus_view_on_target(const std::array<double, 3>& target, float size, float blend,
+                               const app::EditorState& s, const NavigationScene& navigation,
+                               std::uint64_t width, std::uint64_t height) {
   const app::PlanOrbitView& cam = s.view3d.camera;
   const float W = float(std::max<std::uint64_t>(width, 1)), H = float(std::max<std::uint64_t>(height, 1));
   const OrthoView view = fit_view_bounds(navigation.preview, cam.yaw, cam.pitch, width, height);
@@ -277,8 +296,8 @@ FocusView focus_view_on_target(const std::array<double, 3>& target, float size, 
   return {zoom, (0.5f - u / W) * w * zoom + cam.pan_x, (0.5f - v / H) * w * zoom + cam.pan_y};
 }
 
-std::optional<FocusMeasure> measure_focus_target(const SceneWindow& p, const app::EditorState& s, float w, float h,
-                                                 float ppp) {
+std::optional<FocusMeasure> measure_focus_target(const SceneWindow& p, const app::EditorState& s, float w,
+                                                 float h, float ppp) {
   if (!p.built || p.requested.mode == 2 || !s.view3d.camera.focus_target) return std::nullopt;
   const ViewKey& k = p.requested;
   const float W = float(k.width), H = float(k.height);
@@ -287,8 +306,8 @@ std::optional<FocusMeasure> measure_focus_target(const SceneWindow& p, const app
   const Vec3 q = focus_target_point(*s.view3d.camera.focus_target, s);
   const float sx = (view.right.x * q.x + view.right.y * q.y + view.right.z * q.z) * view.scale + view.cx;
   const float sy = (view.down.x * q.x + view.down.y * q.y + view.down.z * q.z) * view.scale + view.cy;
-  return FocusMeasure{std::hypot((sx / W - 0.5f) * w * ppp, (sy / H - 0.5f) * h * ppp), view.scale * w * ppp / W,
-                      k.zoom};
+  return FocusMeasure{
+      std::hypot((sx / W - 0.5f) * w * ppp, (sy / H - 0.5f) * h * ppp), view.scale * w * ppp / W, k.zoom};
 }
 
 std::array<std::uint64_t, 7> read_scene_figures(gpu::GpuFrameStats& stats) {
@@ -336,8 +355,14 @@ PickOutcome pick_in_3d_window(SceneWindow& p, const app::EditorState& s, const s
     const auto started = pick.started;
     p.pending_pick.reset();
     if (!result->found) return std::string(unreadable_text);
-    LastPick last{"", s.model.house ? std::size_t(s.model.house->active) : std::size_t(0), result->id, result->drawn, started,
-                  result->submitted, result->completed, std::chrono::steady_clock::now()};
+    LastPick last{"",
+                  s.model.house ? std::size_t(s.model.house->active) : std::size_t(0),
+                  result->id,
+                  result->drawn,
+                  started,
+                  result->submitted,
+                  result->completed,
+                  std::chrono::steady_clock::now()};
     if (result->id == 0) {
       p.last_pick = last;
       return PaneHit{false, last.storey, 0};
@@ -388,9 +413,11 @@ void set_cpu_mode(SceneWindow& p, bool on) {
 
 bool take_rendered_image(SceneWindow& p, const ViewKey& k, const RgbImage& image, bool is_preview) {
   const ViewKey& r = p.requested;
-  if (r.mode == 2 || k.revision != r.revision || k.width != r.width || k.height != r.height || k.mode != r.mode)
+  if (r.mode == 2 || k.revision != r.revision || k.width != r.width || k.height != r.height ||
+      k.mode != r.mode)
     return false;
-  if (!is_preview && !(k.yaw == r.yaw && k.pitch == r.pitch && k.zoom == r.zoom && k.pan_x == r.pan_x && k.pan_y == r.pan_y))
+  if (!is_preview &&
+      !(k.yaw == r.yaw && k.pitch == r.pitch && k.zoom == r.zoom && k.pan_x == r.pan_x && k.pan_y == r.pan_y))
     return false;
   if (is_preview && p.shown == r) return false;
   if (is_preview) ++p.previews_shown;
@@ -407,7 +434,8 @@ bool take_rendered_image(SceneWindow& p, const ViewKey& k, const RgbImage& image
   return true;
 }
 
-std::shared_ptr<const BuiltScene> build_full_scene(const SceneInputs& in, const std::optional<SharedGpuState>& shared) {
+std::shared_ptr<const BuiltScene> build_full_scene(const SceneInputs& in,
+                                                   const std::optional<SharedGpuState>& shared) {
   auto built = std::make_shared<BuiltScene>();
   SceneOptions options;
   options.selection_kind = in.selection_kind;
@@ -458,7 +486,10 @@ const NavigationScene& preview_navigation(const BuiltScene& b) {
 }
 
 OrthoView pane_camera(const BuiltScene& built, const ViewKey& key, float width, float height) {
-  OrthoView v = fit_view_bounds(built.navigation.preview, key.yaw, key.pitch, std::uint64_t(std::max(width, 1.0f)),
+  OrthoView v = fit_view_bounds(built.navigation.preview,
+                                key.yaw,
+                                key.pitch,
+                                std::uint64_t(std::max(width, 1.0f)),
                                 std::uint64_t(std::max(height, 1.0f)));
   apply_view_zoom_pan(v, std::max(width, 1.0f), std::max(height, 1.0f), key.zoom, key.pan_x, key.pan_y);
   return v;
@@ -472,16 +503,16 @@ void apply_pending_edit(SceneWindow& p, const app::EditorState& s) {
       p.inputs.use_count() != 1)
     return rebuild();
   const gebaeude::Items& shown = app::shown_items(s);
-  if (edit.item >= p.inputs->items.size() || edit.item >= shown.size() || !(p.inputs->items[edit.item] == edit.before) ||
-      !(shown[edit.item] == edit.after))
+  if (edit.item >= p.inputs->items.size() || edit.item >= shown.size() ||
+      !(p.inputs->items[edit.item] == edit.before) || !(shown[edit.item] == edit.after))
     return rebuild();
   // The inputs follow the model; nothing else may have changed.
   auto inputs = std::const_pointer_cast<SceneInputs>(p.inputs);
   inputs->items[edit.item] = edit.after;
   if (!scene_inputs_are_current(*inputs, s) || p.built.use_count() != 1) return rebuild();
   auto built = std::const_pointer_cast<BuiltScene>(p.built);
-  const auto patch = apply_model_change_to_scene(built->source, shown, s.model, inputs->selection_kind,
-                                                 inputs->selected_id, storey_spread(s), edit);
+  const auto patch = apply_model_change_to_scene(
+      built->source, shown, s.model, inputs->selection_kind, inputs->selected_id, storey_spread(s), edit);
   if (!patch || !gpu::queue_part_patch(*built->handle, built->source, *patch)) return rebuild();
   write_scene_patch(*patch, built->source);
   {
@@ -523,8 +554,8 @@ std::optional<PendingEdit> pending_edit_from_journal(const journal::JournalStep&
   return PendingEdit{c.level, a.row, a.part, b.part, a.part.host};
 }
 
-std::optional<PendingEdit> pending_edit_of_history(const SceneWindow& p, const app::EditorState& s, std::uint32_t id,
-                                                   bool committed) {
+std::optional<PendingEdit> pending_edit_of_history(const SceneWindow& p, const app::EditorState& s,
+                                                   std::uint32_t id, bool committed) {
   if (!p.inputs) return std::nullopt;
   const gebaeude::Items& before = p.inputs->items;
   const gebaeude::Items& after = app::shown_items(s);
@@ -562,8 +593,8 @@ void refresh_3d_after_change(SceneWindow& p, app::EditorState& s) {
   queue_pending_edit(p, pending_edit_of_history(p, s, *id, committed));
 }
 
-PaneStatus show_3d_window(SceneWindow& p, ImGuiContext* gui, const app::EditorState& s, float width, float height,
-                          bool interactive, double t) {
+PaneStatus show_3d_window(SceneWindow& p, ImGuiContext* gui, const app::EditorState& s, float width,
+                          float height, bool interactive, double t) {
   const std::optional<SharedGpuState> shared = gpu::load_shared_gpu_state(gui);
   if (gpu::scene_gpu_failure()) p.failed = true;
   if (p.pending_edit) apply_pending_edit(p, s);
@@ -596,8 +627,11 @@ PaneStatus show_3d_window(SceneWindow& p, ImGuiContext* gui, const app::EditorSt
           }
         }
         break;
-      case JobPoll::closed: p.failed = true; break;
-      case JobPoll::waiting: break;
+      case JobPoll::closed:
+        p.failed = true;
+        break;
+      case JobPoll::waiting:
+        break;
     }
   }
   // The quick scene only stands in until the full build answers.
@@ -611,8 +645,11 @@ PaneStatus show_3d_window(SceneWindow& p, ImGuiContext* gui, const app::EditorSt
           p.frame_stamp = p.frame_stamp + 1 == 0 ? 1 : p.frame_stamp + 1;
         }
         break;
-      case JobPoll::closed: p.failed = true; break;
-      case JobPoll::waiting: break;
+      case JobPoll::closed:
+        p.failed = true;
+        break;
+      case JobPoll::waiting:
+        break;
     }
   }
 
@@ -631,15 +668,15 @@ PaneStatus show_3d_window(SceneWindow& p, ImGuiContext* gui, const app::EditorSt
   key.pan_y = interactive ? cam.pan_y : 0.0f;
   key.mode = interactive ? 1 : 0;
   if (interactive && cam.focus_target && p.built) {
-    const FocusView focus =
-        focus_view_on_target(*cam.focus_target, p.focus_size, p.focus_blend, s, p.built->navigation, key.width, key.height);
+    const FocusView focus = focus_view_on_target(
+        *cam.focus_target, p.focus_size, p.focus_blend, s, p.built->navigation, key.width, key.height);
     key.zoom = focus.zoom;
     key.pan_x = focus.pan_x;
     key.pan_y = focus.pan_y;
   }
   if (!(p.requested == key)) {
-    if (p.requested.mode != 2 && (p.requested.mode != key.mode || p.requested.width != key.width ||
-                                  p.requested.height != key.height))
+    if (p.requested.mode != 2 &&
+        (p.requested.mode != key.mode || p.requested.width != key.width || p.requested.height != key.height))
       p.shown = {};
     p.requested = key;
     p.frame_stamp = p.frame_stamp + 1 == 0 ? 1 : p.frame_stamp + 1;
@@ -661,17 +698,27 @@ PaneStatus show_3d_window(SceneWindow& p, ImGuiContext* gui, const app::EditorSt
     if (p.detail_image) {
       std::optional<ImageMessage> image;
       switch (poll_scene_job(p.detail_image, image)) {
-        case JobPoll::received: take_rendered_image(p, image->first, image->second, false); break;
-        case JobPoll::closed: p.failed = true; break;
-        case JobPoll::waiting: break;
+        case JobPoll::received:
+          take_rendered_image(p, image->first, image->second, false);
+          break;
+        case JobPoll::closed:
+          p.failed = true;
+          break;
+        case JobPoll::waiting:
+          break;
       }
     }
     if (!p.failed && p.preview_image) {
       std::optional<ImageMessage> image;
       switch (poll_scene_job(p.preview_image, image)) {
-        case JobPoll::received: take_rendered_image(p, image->first, image->second, true); break;
-        case JobPoll::closed: p.failed = true; break;
-        case JobPoll::waiting: break;
+        case JobPoll::received:
+          take_rendered_image(p, image->first, image->second, true);
+          break;
+        case JobPoll::closed:
+          p.failed = true;
+          break;
+        case JobPoll::waiting:
+          break;
       }
     }
     if (p.failed || is_3d_view_current(p)) {
@@ -723,7 +770,8 @@ PaneStatus show_3d_window(SceneWindow& p, ImGuiContext* gui, const app::EditorSt
 }
 
 void start_background_scene_build(app::EditorState& s, ImGuiContext* gui) {
-  const std::optional<SharedGpuState> shared = gpu::load_shared_gpu_state(gui ? gui : ImGui::GetCurrentContext());
+  const std::optional<SharedGpuState> shared =
+      gpu::load_shared_gpu_state(gui ? gui : ImGui::GetCurrentContext());
   if (!shared) return;
   if (!s.scene_window || !*s.scene_window) s.scene_window = new_view_3d_state();
   SceneWindow& p = **s.scene_window;

@@ -12,13 +12,13 @@
 
 #include "Grundlage/jobs/channel.hpp"
 #include "Plattform/gui/texture.hpp"
-#include "ortval-plan/src/zustand/app/zustand/state_fwd.hpp"
-#include "ortval-plan/src/zustand/journal/delta/step.hpp"
 #include "ortval-plan/src/daten/projekt/book.hpp"
-#include "ortval-plan/src/modell/raum/gpu/paint.hpp"
 #include "ortval-plan/src/modell/raum/aenderung.hpp"
+#include "ortval-plan/src/modell/raum/gpu/paint.hpp"
 #include "ortval-plan/src/modell/raum/navigation_scene.hpp"
 #include "ortval-plan/src/modell/raum/preview.hpp"
+#include "ortval-plan/src/zustand/app/zustand/state_fwd.hpp"
+#include "ortval-plan/src/zustand/journal/delta/step.hpp"
 
 struct ImGuiContext;
 
@@ -195,9 +195,10 @@ void reset_3d_scene(SceneWindow& pane);
 void set_cpu_mode(SceneWindow& pane, bool on);
 
 // A click at (x, y) points in the pane's rectangle; pick_in_3d_window polls a pending pick once per frame.
-PickOutcome start_3d_pick(SceneWindow& pane, const app::EditorState& state, const std::array<float, 4>& rect, float x,
-                          float y);
-PickOutcome pick_in_3d_window(SceneWindow& pane, const app::EditorState& state, const std::array<float, 4>& rect);
+PickOutcome start_3d_pick(SceneWindow& pane, const app::EditorState& state, const std::array<float, 4>& rect,
+                          float x, float y);
+PickOutcome pick_in_3d_window(SceneWindow& pane, const app::EditorState& state,
+                              const std::array<float, 4>& rect);
 // Whether a pending pick may still be answered in the frame numbered frame_count: the same model, selection,
 // frame stamp, view key, rect, full-detail switch and display scale, and the pane drawn in the frame before.
 bool pick_request_still_valid(const PendingPick& pick, const SceneWindow& pane, const app::EditorState& state,
@@ -220,8 +221,8 @@ struct FocusView {
   float zoom{}, pan_x{}, pan_y{};
 };
 FocusView focus_view_on_target(const std::array<double, 3>& target, float size, float blend,
-                               const app::EditorState& state, const NavigationScene& navigation, std::uint64_t width,
-                               std::uint64_t height);
+                               const app::EditorState& state, const NavigationScene& navigation,
+                               std::uint64_t width, std::uint64_t height);
 
 // Where the focus target lands in the pane: its distance from the pane centre and the scale, both in
 // physical pixels, and the requested zoom.
@@ -229,8 +230,8 @@ struct FocusMeasure {
   float offset_px{}, px_per_m{}, zoom{};
 };
 // None without a built scene, a requested view or a focus target; w × h the pane in points.
-std::optional<FocusMeasure> measure_focus_target(const SceneWindow& pane, const app::EditorState& state, float w,
-                                                 float h, float pixels_per_point);
+std::optional<FocusMeasure> measure_focus_target(const SceneWindow& pane, const app::EditorState& state,
+                                                 float w, float h, float pixels_per_point);
 
 // Copies of the scene figures and of the interactive view's last frame record.
 std::array<std::uint64_t, 7> read_scene_figures(gpu::GpuFrameStats& stats);
@@ -242,13 +243,15 @@ inline constexpr std::string_view outside_text = "Auswahlpunkt außerhalb der An
 inline constexpr std::string_view unreadable_text = "Auswahlpuffer nicht lesbar. Bitte erneut wählen.";
 inline constexpr std::string_view gone_text = "Das Bauteil ist in diesem Modellstand nicht mehr sichtbar.";
 inline constexpr std::string_view preparing_text = "Schnitt wird noch vorbereitet.";
-inline constexpr std::string_view late_text = "Die Grafikkarte hat nicht rechtzeitig geantwortet. Bitte erneut wählen.";
+inline constexpr std::string_view late_text =
+    "Die Grafikkarte hat nicht rechtzeitig geantwortet. Bitte erneut wählen.";
 
 // Accepts a finished CPU picture for the requested key, or drops it; false when dropped.
 bool take_rendered_image(SceneWindow& pane, const ViewKey& key, const RgbImage& image, bool is_preview);
 
 // The full scene of the inputs; a handle only with a GPU state and when the packed form fits it.
-std::shared_ptr<const BuiltScene> build_full_scene(const SceneInputs& inputs, const std::optional<SharedGpuState>& gpu);
+std::shared_ptr<const BuiltScene> build_full_scene(const SceneInputs& inputs,
+                                                   const std::optional<SharedGpuState>& gpu);
 
 // The lighter scene of a very large house, shown until the full build is ready; none without a house or
 // when its packed form does not fit the GPU.
@@ -283,6 +286,5 @@ PaneStatus show_3d_window(SceneWindow& pane, ImGuiContext* gui, const app::Edito
 
 // The fitted camera of the built scene for a target of W × H pixels with the key's yaw, pitch, zoom and pan.
 OrthoView pane_camera(const BuiltScene& built, const ViewKey& key, float width, float height);
-
 
 }  // namespace ortval::raum::fenster

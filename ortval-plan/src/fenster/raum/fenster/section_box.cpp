@@ -21,7 +21,9 @@ namespace ortval::raum::fenster {
 
 namespace {
 
-bool gpu_scene_ready(const SceneWindow& p) { return !p.failed && !p.cpu_mode && p.built && p.built->handle; }
+bool gpu_scene_ready(const SceneWindow& p) {
+  return !p.failed && !p.cpu_mode && p.built && p.built->handle;
+}
 
 const gebaeude::Item* selected_item(const app::EditorState& s) {
   if (!s.selection.item) return nullptr;
@@ -31,7 +33,8 @@ const gebaeude::Item* selected_item(const app::EditorState& s) {
 }
 
 bool is_component(const gebaeude::Item& it) {
-  return it.kind == gebaeude::Kind::wall || it.kind == gebaeude::Kind::door || it.kind == gebaeude::Kind::window;
+  return it.kind == gebaeude::Kind::wall || it.kind == gebaeude::Kind::door ||
+         it.kind == gebaeude::Kind::window;
 }
 
 // The active storey's floor as the 3D view lifts it: its elevation plus the spread per storey index.
@@ -41,7 +44,9 @@ double active_base(const app::EditorState& s) {
   return bezug::storey_elevation(*s.model.house, n) + std::max(double(storey_spread(s)), 0.0) * double(n);
 }
 
-ImU32 rgb(int r, int g, int b) { return IM_COL32(r, g, b, 255); }
+ImU32 rgb(int r, int g, int b) {
+  return IM_COL32(r, g, b, 255);
+}
 
 // A stored limit outside the model widens the shown range on its side; a missing one shows the bound.
 void show_axis_rows(SectionBox& box, const ModelBox& model) {
@@ -74,12 +79,14 @@ void show_section_box_options(SceneWindow& p, const ModelBox& model, const app::
   ImGui::BeginDisabled(!s.model.house);
   if (ImGui::SmallButton("Geschoss")) place_box_on_storey(box, model, s);
   ImGui::EndDisabled();
-  if (ImGui::IsItemHovered(ImGuiHoveredFlags_AllowWhenDisabled)) ImGui::SetTooltip("Aktives Geschoss bei 1,35 m schneiden");
+  if (ImGui::IsItemHovered(ImGuiHoveredFlags_AllowWhenDisabled))
+    ImGui::SetTooltip("Aktives Geschoss bei 1,35 m schneiden");
   ImGui::SameLine();
   ImGui::BeginDisabled(selected == nullptr);
   if (ImGui::SmallButton("Auswahl")) place_box_on_item(box, model, s);
   ImGui::EndDisabled();
-  if (ImGui::IsItemHovered(ImGuiHoveredFlags_AllowWhenDisabled)) ImGui::SetTooltip("Den gewählten Einbau mit Rand zeigen");
+  if (ImGui::IsItemHovered(ImGuiHoveredFlags_AllowWhenDisabled))
+    ImGui::SetTooltip("Den gewählten Einbau mit Rand zeigen");
 }
 
 void show_section_box_tabs(std::uint8_t& page) {
@@ -134,7 +141,8 @@ ModelBox model_box_from_scene(const SceneWindow& p) {
   double lo[3] = {INFINITY, INFINITY, INFINITY}, hi[3] = {-INFINITY, -INFINITY, -INFINITY};
   bool finite = true;
   for (const SymbolItem& point : p.built->navigation.preview.symbols) {
-    const double v[3] = {double(point.position.x) + source.origin_x, double(point.position.y) + source.origin_y,
+    const double v[3] = {double(point.position.x) + source.origin_x,
+                         double(point.position.y) + source.origin_y,
                          double(point.position.z)};
     for (int k = 0; k < 3; ++k) {
       finite = finite && std::isfinite(v[k]);
@@ -189,7 +197,8 @@ bool place_box_on_item(SectionBox& b, const ModelBox& m, const app::EditorState&
   if (!it || !is_component(*it)) return false;
   const double base = active_base(s), w = it->thick * 0.5 + 0.3;
   b.lo = {std::min(it->a.x, it->b.x) - w, std::min(it->a.y, it->b.y) - w, base + it->sill - 0.15};
-  b.hi = {std::max(it->a.x, it->b.x) + w, std::max(it->a.y, it->b.y) + w, base + it->sill + it->height + 0.15};
+  b.hi = {
+      std::max(it->a.x, it->b.x) + w, std::max(it->a.y, it->b.y) + w, base + it->sill + it->height + 0.15};
   if (m.valid) clamp_box_to_model(b, m);
   b.active = true;
   return true;
@@ -291,7 +300,8 @@ void show_section_box_panel(SceneWindow& p, const app::EditorState& s, const std
   const std::string text_label(label);
   const ImVec2 size = ImGui::CalcTextSize(text_label.c_str());
   const float font = 12, k = font / ImGui::GetFontSize();
-  draw->AddText(nullptr, font, ImVec2(b0.x + (bw - size.x * k) / 2, b0.y + (bh - font) / 2), text, text_label.c_str());
+  draw->AddText(
+      nullptr, font, ImVec2(b0.x + (bw - size.x * k) / 2, b0.y + (bh - font) / 2), text, text_label.c_str());
   if (hovered) ImGui::SetTooltip("%s", std::string(section_hint_text).c_str());
   if (clicked) p.section.panel_open = !p.section.panel_open;
   if (!p.section.panel_open) return;
@@ -315,8 +325,10 @@ void show_section_box_panel(SceneWindow& p, const app::EditorState& s, const std
   const float wh = std::min({185.0f, std::max(height - 113, 155.0f), screen - 110});
   ImGui::SetNextWindowSize(ImVec2(ww, wh));
   bool open = true;
-  if (ImGui::Begin("Schnittbox###plan/schnittbox", &open,
-                   ImGuiWindowFlags_NoCollapse | ImGuiWindowFlags_NoResize | ImGuiWindowFlags_NoSavedSettings)) {
+  if (ImGui::Begin(
+          "Schnittbox###plan/schnittbox",
+          &open,
+          ImGuiWindowFlags_NoCollapse | ImGuiWindowFlags_NoResize | ImGuiWindowFlags_NoSavedSettings)) {
     ImGui::SetNextWindowContentSize({ImGui::GetContentRegionAvail().x, 0});
     if (ImGui::BeginChild("##schnittbox-inhalt", {0, ImGui::GetContentRegionAvail().y}))
       show_section_box_body(p, s, p.section.model);
@@ -325,8 +337,8 @@ void show_section_box_panel(SceneWindow& p, const app::EditorState& s, const std
   ImGui::End();
   if (!open) p.section.panel_open = false;
   const SectionBox& now = p.section;
-  if (now.lo != before.lo || now.hi != before.hi || now.active != before.active || now.edges != before.edges ||
-      now.shading != before.shading || p.treatment != treated_before) {
+  if (now.lo != before.lo || now.hi != before.hi || now.active != before.active ||
+      now.edges != before.edges || now.shading != before.shading || p.treatment != treated_before) {
     cancel_3d_pick(p);
     plattform::fenster::request_repaint_after(std::chrono::seconds(0));
   }

@@ -46,6 +46,7 @@ void show_section_box_body(SceneWindow& pane, const app::EditorState& state, con
 void show_hidden_element_row(std::optional<PartTreatment>& hidden);
 
 // The pane's button and, while open, the settings window; rect in points.
-void show_section_box_panel(SceneWindow& pane, const app::EditorState& state, const std::array<float, 4>& rect);
+void show_section_box_panel(SceneWindow& pane, const app::EditorState& state,
+                            const std::array<float, 4>& rect);
 
 }  // namespace ortval::raum::fenster

@@ -4,22 +4,24 @@
 
 #include "ortval-plan/src/modell/profilbau/schnitt/verknuepfung.hpp"
 #include "ortval-plan/src/modell/raum/house_scene.hpp"
-#include "ortval-plan/src/zustand/journal/number_pair.hpp"
 #include "ortval-plan/src/zustand/app/zustand/state.hpp"
+#include "ortval-plan/src/zustand/journal/number_pair.hpp"
 
 namespace ortval::raum::fenster {
 
 namespace {
 
-bool same_colour(Rgb a, Rgb b) { return a.r == b.r && a.g == b.g && a.b == b.b; }
+bool same_colour(Rgb a, Rgb b) {
+  return a.r == b.r && a.g == b.g && a.b == b.b;
+}
 
 // The result faces the links give, all of them or those on the active storey.
 std::size_t link_result_faces(const gebaeude::Model& model, ViewCutScope scope) {
   const std::size_t active = model.house ? std::size_t(model.house->active) : 0;
   const auto pieces = profilbau::collect_link_result_pieces(model.cuts, model, 1, false, 0);
   if (scope == ViewCutScope::house) return pieces.size();
-  return static_cast<std::size_t>(std::count_if(pieces.begin(), pieces.end(),
-                                                [&](const profilbau::LinkResultPiece& p) { return p.storey == active; }));
+  return static_cast<std::size_t>(std::count_if(
+      pieces.begin(), pieces.end(), [&](const profilbau::LinkResultPiece& p) { return p.storey == active; }));
 }
 
 }  // namespace
@@ -52,19 +54,21 @@ grundlage::Result<std::pair<std::size_t, std::size_t>> compare_view_cut_faces(co
     if (shaft == 0) return grundlage::fail("Die Schachtflächen fehlen in der Gesamtansicht.");
     return std::pair{coloured, shaft};
   }
-  return grundlage::fail("Abweichende Aussparung in 3D. " + std::to_string(expected) + " Ergebnisflächen im Projekt, " +
-                         std::to_string(coloured) + " in der Ansicht.");
+  return grundlage::fail("Abweichende Aussparung in 3D. " + std::to_string(expected) +
+                         " Ergebnisflächen im Projekt, " + std::to_string(coloured) + " in der Ansicht.");
 }
 
 grundlage::Result<grundlage::json::Object> check_view_cuts(const app::EditorState& state) {
   SceneInputs inputs = capture_scene_inputs(state, false);
   inputs.selection_kind = 0;
   inputs.selection_independent = true;
-  if (inputs.model.cuts != state.model.cuts || state.model.cuts.empty() || !scene_inputs_are_current(inputs, state))
+  if (inputs.model.cuts != state.model.cuts || state.model.cuts.empty() ||
+      !scene_inputs_are_current(inputs, state))
     return grundlage::fail("Verschneidung im Ansichtsauftrag unvollständig.");
   if (!state.model.house) return grundlage::fail("Das Haus fehlt.");
   grundlage::json::Object record;
-  for (const auto& [scope, name] : {std::pair{ViewCutScope::house, "haus"}, std::pair{ViewCutScope::storey, "geschoss"}}) {
+  for (const auto& [scope, name] :
+       {std::pair{ViewCutScope::house, "haus"}, std::pair{ViewCutScope::storey, "geschoss"}}) {
     auto counts = compare_view_cut_faces(state, inputs, inputs.spread, inputs.roof, scope);
     if (!counts) return std::unexpected(counts.error());
     record[name] = journal::json_number_pair(counts->first, counts->second);

@@ -1,20 +1,20 @@
 #include "ortval-plan/src/fenster/raum/messfenster/change_run.hpp"
 
+#include <zlib.h>
 #include <algorithm>
 #include <cmath>
 #include <cstdio>
-#include <zlib.h>
 
 #include "Grundlage/json/json.hpp"
-#include "ortval-plan/src/zustand/app/commit.hpp"
-#include "ortval-plan/src/zustand/app/project.hpp"
 #include "ortval-plan/src/dienste/dateien/atomic.hpp"
-#include "ortval-plan/src/zustand/journal/apply.hpp"
-#include "ortval-plan/src/modell/raum/gpu/paint.hpp"
 #include "ortval-plan/src/fenster/raum/fenster/pane.hpp"
 #include "ortval-plan/src/fenster/raum/messfenster/run_support.hpp"
 #include "ortval-plan/src/fenster/studio/auswahl/auswahl.hpp"
 #include "ortval-plan/src/fenster/studio/vorschlag.hpp"
+#include "ortval-plan/src/modell/raum/gpu/paint.hpp"
+#include "ortval-plan/src/zustand/app/commit.hpp"
+#include "ortval-plan/src/zustand/app/project.hpp"
+#include "ortval-plan/src/zustand/journal/apply.hpp"
 
 namespace ortval::raum::messfenster {
 
@@ -38,7 +38,9 @@ fenster::SceneWindow* pane_of(app::EditorState& s) {
   return s.scene_window && *s.scene_window ? s.scene_window->get() : nullptr;
 }
 
-bool on_gpu_path(const fenster::SceneWindow& p) { return !p.cpu_mode && !p.failed && p.built && p.built->handle; }
+bool on_gpu_path(const fenster::SceneWindow& p) {
+  return !p.cpu_mode && !p.failed && p.built && p.built->handle;
+}
 
 std::string plain(double v) {
   char text[40];
@@ -57,9 +59,13 @@ void ask_capture(ChangeRunState& run, std::string label) {
 
 }  // namespace
 
-void store_change_run_state(ImGuiContext* gui, std::shared_ptr<ChangeRun> run) { change_slots().store(gui, std::move(run)); }
+void store_change_run_state(ImGuiContext* gui, std::shared_ptr<ChangeRun> run) {
+  change_slots().store(gui, std::move(run));
+}
 
-std::shared_ptr<ChangeRun> load_change_run_state(ImGuiContext* gui) { return change_slots().load(gui); }
+std::shared_ptr<ChangeRun> load_change_run_state(ImGuiContext* gui) {
+  return change_slots().load(gui);
+}
 
 grundlage::Result<ChangeRunState> begin_change_run(app::EditorState& s, const bueropark::OfficeParkSize& size,
                                                    std::uint64_t objects, bool marked, json::Value adapter) {
@@ -67,9 +73,11 @@ grundlage::Result<ChangeRunState> begin_change_run(app::EditorState& s, const bu
   if (!park) return std::unexpected(park.error());
   const std::size_t storeys = park->model.house->levels.size();
   app::install_project(s, std::move(park->working), std::move(park->model), "Büropark");
-  if (storeys == 0 || !app::set_active_storey(s, storeys - 1)) return grundlage::fail("Oberstes Geschoss fehlt.");
-  auto window = std::find_if(s.items.rbegin(), s.items.rend(),
-                             [](const gebaeude::Item& it) { return it.kind == gebaeude::Kind::window; });
+  if (storeys == 0 || !app::set_active_storey(s, storeys - 1))
+    return grundlage::fail("Oberstes Geschoss fehlt.");
+  auto window = std::find_if(s.items.rbegin(), s.items.rend(), [](const gebaeude::Item& it) {
+    return it.kind == gebaeude::Kind::window;
+  });
   if (window == s.items.rend()) return grundlage::fail("Fenster fehlt.");
   const gebaeude::Item found = *window;
   s.three_d_mode = true;
@@ -108,11 +116,14 @@ grundlage::Result<ChangeRunState> begin_change_run(app::EditorState& s, const bu
   return run;
 }
 
-grundlage::Result<void> start_change_run(app::EditorState& s, ImGuiContext* gui, std::uint8_t mode, bool marked,
-                                         json::Value adapter) {
+grundlage::Result<void> start_change_run(app::EditorState& s, ImGuiContext* gui, std::uint8_t mode,
+                                         bool marked, json::Value adapter) {
   const bool komplex = mode == 4;
-  auto run = begin_change_run(s, komplex ? bueropark::komplex_park : bueropark::xxl_park, komplex ? 500000 : 107904,
-                              marked, std::move(adapter));
+  auto run = begin_change_run(s,
+                              komplex ? bueropark::komplex_park : bueropark::xxl_park,
+                              komplex ? 500000 : 107904,
+                              marked,
+                              std::move(adapter));
   if (!run) return std::unexpected(run.error());
   auto shared = std::make_shared<ChangeRun>();
   shared->state = std::move(*run);
@@ -149,22 +160,26 @@ grundlage::Result<void> capture_change_image(ChangeRunState& run, const app::Edi
   const std::array<float, 4> rect = pane_rect(s);
   const float ppp = pixels_per_point();
   const auto measure =
-      pane ? fenster::measure_focus_target(*pane, s, rect[2] - rect[0], rect[3] - rect[1], ppp) : std::nullopt;
+      pane ? fenster::measure_focus_target(*pane, s, rect[2] - rect[0], rect[3] - rect[1], ppp)
+           : std::nullopt;
   if (!measure) return grundlage::fail("Ausschnitt fehlt.");
   const double o = measure->offset_px, px = measure->px_per_m;
-  const double cx = double(rect[0] + rect[2]) / 2 * double(ppp), cy = double(rect[1] + rect[3]) / 2 * double(ppp);
+  const double cx = double(rect[0] + rect[2]) / 2 * double(ppp),
+               cy = double(rect[1] + rect[3]) / 2 * double(ppp);
   auto whole = [](double v) { return v <= 0 ? std::uint64_t(0) : std::uint64_t(std::round(v)); };
   const std::uint64_t x0 = whole(cx - 1.6 * px), y0 = whole(cy - 1.03 * px), x1 = whole(cx + 1.6 * px),
                       y1 = whole(cy + 1.03 * px);
   if (!(o <= 1.0 && px >= 75.0 && x1 <= std::uint64_t(image.width) && y1 <= std::uint64_t(image.height)))
-    return grundlage::fail("Ausschnitt liegt nicht auf der Öffnung. " + plain(o) + " px, " + plain(px) + " px/m.");
+    return grundlage::fail("Ausschnitt liegt nicht auf der Öffnung. " + plain(o) + " px, " + plain(px) +
+                           " px/m.");
   uLong crc = 0;
   if (y1 > y0 && x1 > x0) {
     crc = crc32(0L, Z_NULL, 0);
     for (std::uint64_t y = y0; y < y1; ++y)
       crc = crc32(crc, image.rgba.data() + (y * std::uint64_t(image.width) + x0) * 4, uInt((x1 - x0) * 4));
   }
-  const auto hit = fenster::pick_at_pane_point(*pane, s, rect, (rect[0] + rect[2]) / 2, (rect[1] + rect[3]) / 2);
+  const auto hit =
+      fenster::pick_at_pane_point(*pane, s, rect, (rect[0] + rect[2]) / 2, (rect[1] + rect[3]) / 2);
   const gebaeude::Item* window = working_item(s, run.window_id);
   if (!window) return grundlage::fail("Geändertes Fenster fehlt.");
   json::Object c;
@@ -176,8 +191,9 @@ grundlage::Result<void> capture_change_image(ChangeRunState& run, const app::Edi
   c["pixel_pro_meter"] = finite_number(px);
   c["ausschnitt_px"] = json::Array{x0, y0, x1, y1};
   c["crc32"] = std::uint64_t(crc);
-  c["treffer"] = hit && hit->found ? json::Value(json::Array{std::uint64_t(hit->storey), std::uint64_t(hit->id)})
-                                   : json::Value(nullptr);
+  c["treffer"] = hit && hit->found
+                     ? json::Value(json::Array{std::uint64_t(hit->storey), std::uint64_t(hit->id)})
+                     : json::Value(nullptr);
   c["uploads"] = pane->stats->buffer_builds.load();
   run.result[label] = std::move(c);
   return {};
@@ -186,14 +202,16 @@ grundlage::Result<void> capture_change_image(ChangeRunState& run, const app::Edi
 grundlage::Result<void> finish_change_run(ChangeRunState& run, app::EditorState& s, GpuRunFolders& folders) {
   std::vector<double> values = collect_drawing_times(run.records);
   std::sort(values.begin(), values.end());
-  run.result["bis_50_ms"] = std::uint64_t(std::count_if(values.begin(), values.end(), [](double v) { return v <= 50.0; }));
+  run.result["bis_50_ms"] =
+      std::uint64_t(std::count_if(values.begin(), values.end(), [](double v) { return v <= 50.0; }));
   const auto p50 = nearest_rank_percentile(values, 0.5), p95 = nearest_rank_percentile(values, 0.95);
   run.result["p50_ms"] = p50 ? finite_number(*p50) : json::Value(nullptr);
   run.result["p95_ms"] = p95 ? finite_number(*p95) : json::Value(nullptr);
   run.result["messungen"] = run.records;
   run.result["ergebnis"] = std::string("abgeschlossen");
   const std::string text = json::write_pretty(json::Value(run.result));
-  if (auto ok = dateien::write_file_atomically((folders.gpu_test_folder() / "Messung.json").string(), text + "\n");
+  if (auto ok =
+          dateien::write_file_atomically((folders.gpu_test_folder() / "Messung.json").string(), text + "\n");
       !ok)
     return ok;
   run.phase = ChangePhase{ChangePhase::Kind::finished};
@@ -264,13 +282,15 @@ grundlage::Result<void> advance_change_run(ChangeRunState& run, app::EditorState
         journal::undo_redo_command(s, n == 2);
       } else if (!studio::apply_object_command(
                      s, {{studio::move_along_axis_command, run.window_id, n % 2 == 0 ? 0.125 : -0.125}})) {
-        return grundlage::fail("Fensteränderung gesperrt. " + (s.status_notice ? s.status_notice->text : std::string()));
+        return grundlage::fail("Fensteränderung gesperrt. " +
+                               (s.status_notice ? s.status_notice->text : std::string()));
       }
       next.model_ms = ms_between(next.started, Clock::now());
       const gebaeude::Item* window = working_item(s, run.window_id);
       if (!window) return grundlage::fail("Öffnung fehlt.");
       const double expected = run.window_axis_x + (n % 2 == 0 ? 0.125 : 0.0);
-      if (std::abs(window->a.x - expected) > 1e-8) return grundlage::fail("Die Achslage ist nicht übernommen worden.");
+      if (std::abs(window->a.x - expected) > 1e-8)
+        return grundlage::fail("Die Achslage ist nicht übernommen worden.");
       run.phase = next;
       return {};
     }
@@ -287,24 +307,31 @@ grundlage::Result<void> advance_change_run(ChangeRunState& run, app::EditorState
       if (builds != run.builds_at_start || batches != run.phase.batches + 1 || !on_gpu_path(*pane))
         return grundlage::fail("Keine Einzeländerung im Schritt " + std::to_string(n + 1) + ". Uploads " +
                                std::to_string(run.builds_at_start) + " → " + std::to_string(builds) +
-                               ", Ausschnitte " + triple(run.phase.batches, run.phase.writes, run.phase.bytes) +
-                               " → " + triple(batches, writes, bytes));
+                               ", Ausschnitte " +
+                               triple(run.phase.batches, run.phase.writes, run.phase.bytes) + " → " +
+                               triple(batches, writes, bytes));
       json::Object r;
       r["schritt"] = std::uint64_t(n + 1);
       r["aktion"] = std::string(n == 1 ? "Rücknahme" : n == 2 ? "Wiederholung" : "Verschieben");
       r["modell_ms"] = finite_number(run.phase.model_ms);
-      r["zeichnung_ms"] = finite_number(times.front() < run.phase.started ? 0.0 : ms_between(run.phase.started, times.front()));
+      r["zeichnung_ms"] = finite_number(
+          times.front() < run.phase.started ? 0.0 : ms_between(run.phase.started, times.front()));
       r["naechster_ui_aufruf_ms"] = finite_number(ms_between(run.phase.started, seen));
       r["felder"] = writes - run.phase.writes;
       r["bytes"] = bytes - run.phase.bytes;
       r["neuaufbauten"] = builds - run.builds_at_start;
       run.records.push_back(std::move(r));
       const std::size_t m = run.records.size();
-      if (m == 1) ask_capture(run, "Versetzt");
-      else if (m == 2) ask_capture(run, "Ruecknahme");
-      else if (m == 3) ask_capture(run, "Wiederholt");
-      else if (m == change_edits) ask_capture(run, "LetzterStand");
-      else run.phase = ChangePhase{K::edit};
+      if (m == 1)
+        ask_capture(run, "Versetzt");
+      else if (m == 2)
+        ask_capture(run, "Ruecknahme");
+      else if (m == 3)
+        ask_capture(run, "Wiederholt");
+      else if (m == change_edits)
+        ask_capture(run, "LetzterStand");
+      else
+        run.phase = ChangePhase{K::edit};
       return {};
     }
     case K::waiting_for_rebuild: {
@@ -314,7 +341,8 @@ grundlage::Result<void> advance_change_run(ChangeRunState& run, app::EditorState
       ask_capture(run, "Neuaufbau");
       return {};
     }
-    case K::finished: return {};
+    case K::finished:
+      return {};
   }
   return {};
 }

@@ -12,9 +12,9 @@
 #include "Grundlage/json/value.hpp"
 #include "Grundlage/messages/message.hpp"
 #include "Plattform/bild/png.hpp"
-#include "ortval-plan/src/zustand/app/zustand/state_fwd.hpp"
-#include "ortval-plan/src/modell/bueropark/office_park.hpp"
 #include "ortval-plan/src/fenster/raum/messfenster/run_frame.hpp"
+#include "ortval-plan/src/modell/bueropark/office_park.hpp"
+#include "ortval-plan/src/zustand/app/zustand/state_fwd.hpp"
 
 struct ImGuiContext;
 
@@ -23,7 +23,14 @@ namespace ortval::raum::messfenster {
 inline constexpr std::uint64_t change_edits = 33;
 
 struct ChangePhase {
-  enum class Kind : std::uint8_t { waiting_for_view, capture, edit, waiting_for_frame, waiting_for_rebuild, finished };
+  enum class Kind : std::uint8_t {
+    waiting_for_view,
+    capture,
+    edit,
+    waiting_for_frame,
+    waiting_for_rebuild,
+    finished
+  };
   Kind kind{Kind::waiting_for_view};
   std::string label;  // capture
   double model_ms{};  // waiting for frame: the edit and the counters before it
@@ -51,21 +58,26 @@ struct ChangeRun {
 void store_change_run_state(ImGuiContext* gui, std::shared_ptr<ChangeRun> run);
 std::shared_ptr<ChangeRun> load_change_run_state(ImGuiContext* gui);
 
-grundlage::Result<ChangeRunState> begin_change_run(app::EditorState& state, const bueropark::OfficeParkSize& size,
-                                                   std::uint64_t objects, bool marked, grundlage::json::Value adapter);
+grundlage::Result<ChangeRunState> begin_change_run(app::EditorState& state,
+                                                   const bueropark::OfficeParkSize& size,
+                                                   std::uint64_t objects, bool marked,
+                                                   grundlage::json::Value adapter);
 // Mode 3 the XXL park, mode 4 the complex one; marked with "--gpu-markiert".
-grundlage::Result<void> start_change_run(app::EditorState& state, ImGuiContext* gui, std::uint8_t mode, bool marked,
-                                         grundlage::json::Value adapter);
+grundlage::Result<void> start_change_run(app::EditorState& state, ImGuiContext* gui, std::uint8_t mode,
+                                         bool marked, grundlage::json::Value adapter);
 
-grundlage::Result<void> run_gpu_change_check(app::EditorState& state, ImGuiContext* gui, GpuRunFolders& folders);
-grundlage::Result<void> advance_change_run(ChangeRunState& run, app::EditorState& state, GpuRunFolders& folders);
+grundlage::Result<void> run_gpu_change_check(app::EditorState& state, ImGuiContext* gui,
+                                             GpuRunFolders& folders);
+grundlage::Result<void> advance_change_run(ChangeRunState& run, app::EditorState& state,
+                                           GpuRunFolders& folders);
 
 // The capture record under its label in the result: the window's crop of 3.2 m × 2.06 m, its CRC-32, the
 // focus measure and what the centre hits.
 grundlage::Result<void> capture_change_image(ChangeRunState& run, const app::EditorState& state,
                                              const plattform::bild::Image& image, const std::string& label,
                                              const std::filesystem::path& folder);
-grundlage::Result<void> finish_change_run(ChangeRunState& run, app::EditorState& state, GpuRunFolders& folders);
+grundlage::Result<void> finish_change_run(ChangeRunState& run, app::EditorState& state,
+                                          GpuRunFolders& folders);
 
 // The "zeichnung_ms" numbers of the records, in order.
 std::vector<double> collect_drawing_times(const grundlage::json::Array& records);

@@ -47,14 +47,20 @@ std::vector<ViewTarget> fitting_view_targets(std::uint32_t w) {
   if (w != 0) {
     list.push_back({"Einbau", 0, 0, w, 0, 0.0f, 0.11f, 0});
     list.push_back({"Abgeblendet", 0, 0, 0, w, 0.0f, 0.11f, 2});
-    for (int i = 0; i < 24; ++i) list.push_back({"", 0, 0, w, 0, 0.12f * std::sin(0.41f * float(i)), 0.11f, 0});
+    for (int i = 0; i < 24; ++i)
+      list.push_back({"", 0, 0, w, 0, 0.12f * std::sin(0.41f * float(i)), 0.11f, 0});
     return list;
   }
-  list = {{"Aussen", 0, 0, 122, 0, 1.05f, 0.11f, 0},        {"Transparent", 0, 0, 127, 122, 1.05f, 0.11f, 2},
-          {"Frei", 0, 0, 127, 122, 1.05f, 0.11f, 1},        {"Laengsschnitt", 16.01, 2.5, 122, 0, 1.05f, 0.11f, 0},
-          {"Laibung", 15.2, 2.5, 127, 122, 1.05f, 0.11f, 0}, {"Quer", 14.4, 1.45, 127, 0, 1.39f, 0.11f, 0},
-          {"Glas", 0, 0, 125, 0, 1.5707964f, 0.11f, 0},     {"Leer", 15.2, 0.7, 0, 125, 1.05f, 0.11f, 0}};
-  for (int i = 0; i < 24; ++i) list.push_back({"", 14.8 - 0.045 * i, 1.5, 127, 0, 0.99f + 0.035f * float(i), 0.11f, 0});
+  list = {{"Aussen", 0, 0, 122, 0, 1.05f, 0.11f, 0},
+          {"Transparent", 0, 0, 127, 122, 1.05f, 0.11f, 2},
+          {"Frei", 0, 0, 127, 122, 1.05f, 0.11f, 1},
+          {"Laengsschnitt", 16.01, 2.5, 122, 0, 1.05f, 0.11f, 0},
+          {"Laibung", 15.2, 2.5, 127, 122, 1.05f, 0.11f, 0},
+          {"Quer", 14.4, 1.45, 127, 0, 1.39f, 0.11f, 0},
+          {"Glas", 0, 0, 125, 0, 1.5707964f, 0.11f, 0},
+          {"Leer", 15.2, 0.7, 0, 125, 1.05f, 0.11f, 0}};
+  for (int i = 0; i < 24; ++i)
+    list.push_back({"", 14.8 - 0.045 * i, 1.5, 127, 0, 0.99f + 0.035f * float(i), 0.11f, 0});
   list.push_back({"Tuer", 14.5, 2.5, 127, 0, 1.05f, 0.11f, 0});
   return list;
 }

@@ -15,16 +15,16 @@
 #include "Grundlage/json/json.hpp"
 #include "Plattform/fenster/window.hpp"
 #include "Plattform/gpu/adapter.hpp"
-#include "ortval-plan/src/zustand/app/project.hpp"
-#include "ortval-plan/src/dienste/dateien/atomic.hpp"
-#include "ortval-plan/src/modell/gebaeude/bezug/elevation.hpp"
-#include "ortval-plan/src/modell/gebaeude/modell/model.hpp"
 #include "ortval-plan/src/daten/identitaet/identity.hpp"
-#include "ortval-plan/src/modell/raum/gpu/paint.hpp"
-#include "ortval-plan/src/fenster/raum/messfenster/run_support.hpp"
+#include "ortval-plan/src/dienste/dateien/atomic.hpp"
 #include "ortval-plan/src/fenster/raum/messfenster/change_run.hpp"
+#include "ortval-plan/src/fenster/raum/messfenster/run_support.hpp"
 #include "ortval-plan/src/fenster/raum/messfenster/view_run.hpp"
 #include "ortval-plan/src/fenster/raum/messfenster/zoom_run.hpp"
+#include "ortval-plan/src/modell/gebaeude/bezug/elevation.hpp"
+#include "ortval-plan/src/modell/gebaeude/modell/model.hpp"
+#include "ortval-plan/src/modell/raum/gpu/paint.hpp"
+#include "ortval-plan/src/zustand/app/project.hpp"
 
 namespace ortval::raum::messfenster {
 
@@ -44,7 +44,9 @@ const gebaeude::Item* working_item(const app::EditorState& s, std::uint32_t id) 
   return nullptr;
 }
 
-std::size_t active_storey(const app::EditorState& s) { return s.model.house ? std::size_t(s.model.house->active) : 0; }
+std::size_t active_storey(const app::EditorState& s) {
+  return s.model.house ? std::size_t(s.model.house->active) : 0;
+}
 
 // The window image of a target or of the floor plan: asked for in one frame, taken in a later one. None
 // while waiting.
@@ -69,11 +71,17 @@ std::string selection_text(const app::EditorState& s) {
 
 }  // namespace
 
-ModelStamp model_stamp(const app::EditorState& s) { return {s.items, s.history.undo.size()}; }
+ModelStamp model_stamp(const app::EditorState& s) {
+  return {s.items, s.history.undo.size()};
+}
 
-void store_hit_run_state(ImGuiContext* gui, std::shared_ptr<HitRun> run) { hit_slots().store(gui, std::move(run)); }
+void store_hit_run_state(ImGuiContext* gui, std::shared_ptr<HitRun> run) {
+  hit_slots().store(gui, std::move(run));
+}
 
-std::shared_ptr<HitRun> load_hit_run_state(ImGuiContext* gui) { return hit_slots().load(gui); }
+std::shared_ptr<HitRun> load_hit_run_state(ImGuiContext* gui) {
+  return hit_slots().load(gui);
+}
 
 void fail_gpu_run(GpuRunFolders& folders, std::string_view message) {
   const std::filesystem::path folder = folders.gpu_test_folder();
@@ -95,7 +103,8 @@ grundlage::Result<json::Value> capture_level_image(const plattform::bild::Image&
                            std::to_string(image.height) + "]");
   const std::string file = std::string(name) + ".png";
   if (auto ok = plattform::bild::write_png(folder / file, image); !ok) return std::unexpected(ok.error());
-  const double fx = double(rect[0] + rect[2]) / 2 * double(ppp), fy = double(rect[1] + rect[3]) / 2 * double(ppp);
+  const double fx = double(rect[0] + rect[2]) / 2 * double(ppp),
+               fy = double(rect[1] + rect[3]) / 2 * double(ppp);
   auto whole = [](double v) { return v <= 0 ? std::int64_t(0) : std::int64_t(std::round(v)); };
   // Near the image's edge the crop is cut to the image, so nothing is read outside it.
   const std::int64_t cx = whole(fx), cy = whole(fy);
@@ -125,7 +134,8 @@ grundlage::Result<HitRunState> begin_hit_run(app::EditorState& s, std::uint32_t 
   apply_fitting_view(s, run.targets.front(), w);
   if (!s.model.house) return grundlage::fail("Kein Gebäude.");
   json::Array parts;
-  const std::vector<std::uint32_t> ids = w == 0 ? std::vector<std::uint32_t>{4, 122, 125, 127} : std::vector{w};
+  const std::vector<std::uint32_t> ids =
+      w == 0 ? std::vector<std::uint32_t>{4, 122, 125, 127} : std::vector{w};
   for (std::uint32_t id : ids)
     if (const gebaeude::Item* it = working_item(s, id)) parts.push_back(json::to_value(*it));
   json::Object& r = run.start_record;
@@ -136,7 +146,8 @@ grundlage::Result<HitRunState> begin_hit_run(app::EditorState& s, std::uint32_t 
   r["hoehe"] = finite_number(bezug::storey_elevation(*s.model.house, active_storey(s)));
   r["bauteile"] = std::move(parts);
   const auto& t = cam.focus_target;
-  r["ziel"] = t ? json::Value(json::Array{finite_number((*t)[0]), finite_number((*t)[1]), finite_number(double(float((*t)[2])))})
+  r["ziel"] = t ? json::Value(json::Array{
+                      finite_number((*t)[0]), finite_number((*t)[1]), finite_number(double(float((*t)[2])))})
                 : json::Value(nullptr);
   run.run_start = run.step_start = Clock::now();
   run.stamp = model_stamp(s);
@@ -144,16 +155,19 @@ grundlage::Result<HitRunState> begin_hit_run(app::EditorState& s, std::uint32_t 
   return run;
 }
 
-grundlage::Result<std::uint32_t> open_office_park_window(app::EditorState& s, const bueropark::OfficeParkSize& size) {
+grundlage::Result<std::uint32_t> open_office_park_window(app::EditorState& s,
+                                                         const bueropark::OfficeParkSize& size) {
   auto park = bueropark::build_office_park_model(size);
   if (!park) return std::unexpected(park.error());
   const std::size_t storeys = park->model.house->levels.size();
   app::install_project(s, std::move(park->working), std::move(park->model), "Büropark");
   if (storeys == 0 || !app::set_active_storey(s, storeys - 1)) return grundlage::fail("Geschoss fehlt.");
-  auto window = std::find_if(s.items.rbegin(), s.items.rend(),
-                             [](const gebaeude::Item& it) { return it.kind == gebaeude::Kind::window; });
+  auto window = std::find_if(s.items.rbegin(), s.items.rend(), [](const gebaeude::Item& it) {
+    return it.kind == gebaeude::Kind::window;
+  });
   if (window == s.items.rend()) return grundlage::fail("Kein Fenster.");
-  s.view3d.camera.focus_target = std::array<double, 3>{(window->a.x + window->b.x) / 2, window->a.y, double(1.625f)};
+  s.view3d.camera.focus_target =
+      std::array<double, 3>{(window->a.x + window->b.x) / 2, window->a.y, double(1.625f)};
   if (!s.scene_window || !*s.scene_window) s.scene_window = fenster::new_view_3d_state();
   (*s.scene_window)->focus_size = 4.7f;
   (*s.scene_window)->focus_blend = 1.0f;
@@ -175,11 +189,14 @@ void run_start_view_checks(app::EditorState& s, ImGuiContext* gui, GpuRunFolders
   }
   json::Value adapter = adapter_record(plattform::gpu::read_adapter_info(), "Rgba8Unorm");
   if (mode == 5 || mode == 6) {
-    if (auto ok = start_zoom_level_run(s, gui, mode, std::move(adapter)); !ok) fail_gpu_run(folders, ok.error().text);
+    if (auto ok = start_zoom_level_run(s, gui, mode, std::move(adapter)); !ok)
+      fail_gpu_run(folders, ok.error().text);
     return;
   }
   if (mode == 3 || mode == 4) {
-    if (auto ok = start_change_run(s, gui, mode, has_gpu_marked_flag(folders.arguments()), std::move(adapter)); !ok)
+    if (auto ok =
+            start_change_run(s, gui, mode, has_gpu_marked_flag(folders.arguments()), std::move(adapter));
+        !ok)
       fail_gpu_run(folders, ok.error().text);
     return;
   }
@@ -191,7 +208,8 @@ void run_start_view_checks(app::EditorState& s, ImGuiContext* gui, GpuRunFolders
   std::uint32_t w = 0;
   if (mode == 0) {
     if (auto ok = open_sample_house_view(s); !ok) fail_gpu_run(folders, ok.error().text);
-  } else if (auto ok = open_office_park_window(s, mode == 1 ? bueropark::xxl_park : bueropark::komplex_park); !ok) {
+  } else if (auto ok = open_office_park_window(s, mode == 1 ? bueropark::xxl_park : bueropark::komplex_park);
+             !ok) {
     fail_gpu_run(folders, ok.error().text);
   } else {
     w = *ok;
@@ -217,7 +235,8 @@ grundlage::Result<void> write_hit_measurement(HitRunState& run, app::EditorState
   run.start_record["messungen"] = run.records;
   run.start_record["unveraendert"] = model_stamp(s) == run.stamp;
   const std::string text = json::write_pretty(json::Value(run.start_record));
-  if (auto ok = dateien::write_file_atomically((folders.gpu_test_folder() / "Messung.json").string(), text + "\n");
+  if (auto ok =
+          dateien::write_file_atomically((folders.gpu_test_folder() / "Messung.json").string(), text + "\n");
       !ok)
     return ok;
   run.finished = true;
@@ -232,8 +251,8 @@ grundlage::Result<void> advance_hit_run(HitRunState& run, app::EditorState& s, G
   const auto now = Clock::now();
   if ((pane && pane->failed) || now - run.run_start > std::chrono::seconds(400) ||
       now - run.step_start > std::chrono::seconds(90))
-    return grundlage::fail("Zeitlimit in Schritt " + std::to_string(run.position) + ", Auswahl " + selection_text(s) +
-                           ".");
+    return grundlage::fail("Zeitlimit in Schritt " + std::to_string(run.position) + ", Auswahl " +
+                           selection_text(s) + ".");
   if (model_stamp(s) != run.stamp) return grundlage::fail("Ansicht hat das Projekt geändert.");
   if (!window_has_run_size()) return {};
   const float p = pixels_per_point();
@@ -305,7 +324,8 @@ grundlage::Result<void> advance_hit_run(HitRunState& run, app::EditorState& s, G
   }
   const fenster::LastPick pick = *std::exchange(run.pending, std::nullopt);
   const std::string token =
-      s.selection.item ? identitaet::identity_token_u32(s.model.identities, "item", *s.selection.item) : std::string();
+      s.selection.item ? identitaet::identity_token_u32(s.model.identities, "item", *s.selection.item)
+                       : std::string();
   std::optional<Clock::time_point> drawn;
   {
     std::lock_guard lock(pane->stats->marked_mutex);
@@ -324,9 +344,10 @@ grundlage::Result<void> advance_hit_run(HitRunState& run, app::EditorState& s, G
   rec["auswahl"] = std::uint64_t(selected);
   rec["schluessel"] = pick.token;
   rec["geschoss"] = std::uint64_t(pick.storey);
-  rec["geometrie"] = run.cpu_hit ? json::Value(json::Array{std::uint64_t(run.cpu_hit->storey),
-                                                           std::uint64_t(run.cpu_hit->id)})
-                                 : json::Value(nullptr);
+  rec["geometrie"] =
+      run.cpu_hit
+          ? json::Value(json::Array{std::uint64_t(run.cpu_hit->storey), std::uint64_t(run.cpu_hit->id)})
+          : json::Value(nullptr);
   rec["ausblenden"] = std::uint64_t(target.ausblenden);
   rec["x"] = finite_number(target.x);
   rec["oben"] = finite_number(target.oben);
@@ -348,7 +369,8 @@ grundlage::Result<void> advance_hit_run(HitRunState& run, app::EditorState& s, G
                    pick.token == token && cpu_id == target.soll;
   if (!hit) {
     const std::filesystem::path file = folders.gpu_test_folder() / "Abweichung.json";
-    if (auto ok = dateien::write_file_atomically(file.string(), json::write_pretty(record) + "\n"); !ok) return ok;
+    if (auto ok = dateien::write_file_atomically(file.string(), json::write_pretty(record) + "\n"); !ok)
+      return ok;
     return grundlage::fail("Auswahl weicht ab " + json::write(record));
   }
   ++run.position;

@@ -15,18 +15,19 @@
 #include "Grundlage/json/value.hpp"
 #include "Grundlage/messages/message.hpp"
 #include "Plattform/bild/png.hpp"
-#include "ortval-plan/src/zustand/app/zustand/state_fwd.hpp"
-#include "ortval-plan/src/modell/bueropark/office_park.hpp"
 #include "ortval-plan/src/fenster/raum/fenster/pane.hpp"
 #include "ortval-plan/src/fenster/raum/messfenster/fitting_views.hpp"
 #include "ortval-plan/src/fenster/raum/messfenster/run_frame.hpp"
+#include "ortval-plan/src/modell/bueropark/office_park.hpp"
+#include "ortval-plan/src/zustand/app/zustand/state_fwd.hpp"
 
 struct ImGuiContext;
 
 namespace ortval::raum::messfenster {
 
 inline constexpr std::string_view no_gpu_window_text =
-    "Die Prüfung braucht ein Fenster, das über die GPU-Schnittstelle gezeichnet wird. Es ist kein GPU-Adapter "
+    "Die Prüfung braucht ein Fenster, das über die GPU-Schnittstelle gezeichnet wird. Es ist kein "
+    "GPU-Adapter "
     "eingerichtet.";
 
 // What a run compares to see whether it changed the project: the working list and the journal's depth.
@@ -72,11 +73,13 @@ void run_start_view_checks(app::EditorState& state, ImGuiContext* gui, GpuRunFol
 // One step of the hit run per frame, before the editor frame; the message on failure.
 grundlage::Result<void> run_gpu_hit_check(app::EditorState& state, ImGuiContext* gui, GpuRunFolders& folders);
 grundlage::Result<void> advance_hit_run(HitRunState& run, app::EditorState& state, GpuRunFolders& folders);
-grundlage::Result<void> write_hit_measurement(HitRunState& run, app::EditorState& state, GpuRunFolders& folders);
+grundlage::Result<void> write_hit_measurement(HitRunState& run, app::EditorState& state,
+                                              GpuRunFolders& folders);
 
 // Installs the office park of that size as "Büropark" on its top storey and aims the 3D view at the last
 // window of that storey's list; the window's id.
-grundlage::Result<std::uint32_t> open_office_park_window(app::EditorState& state, const bueropark::OfficeParkSize& size);
+grundlage::Result<std::uint32_t> open_office_park_window(app::EditorState& state,
+                                                         const bueropark::OfficeParkSize& size);
 
 // The start record and the first target of a hit run on the model the editor holds; w the window under test
 // (0: the sample house and its four components).
@@ -86,7 +89,8 @@ grundlage::Result<HitRunState> begin_hit_run(app::EditorState& state, std::uint3
 // Saves the screenshot as "<name>.png" in the folder and gives its record: the 620 × 448 crop around the
 // pane centre, its CRC-32 and the centre in screenshot pixels. The screenshot must be 1920 × 1200.
 grundlage::Result<grundlage::json::Value> capture_level_image(const plattform::bild::Image& image,
-                                                              std::string_view name, const std::array<float, 4>& rect,
+                                                              std::string_view name,
+                                                              const std::array<float, 4>& rect,
                                                               float pixels_per_point,
                                                               const std::filesystem::path& folder);
 

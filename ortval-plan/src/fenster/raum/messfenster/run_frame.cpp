@@ -13,17 +13,30 @@ namespace json = grundlage::json;
 
 namespace {
 
-constexpr std::array<std::string_view, 14> flags{
-    "--gpu-treffer",     "--gpu-treffer-xxl", "--gpu-treffer-komplex", "--gpu-aenderung", "--gpu-aenderung-komplex",
-    "--gpu-detail",      "--gpu-detail-komplex", "--gpu-raum-xxl",     "--gpu-raum-komplex", "--gpu-probe",
-    "--gpu-referenz",    "--gpu-komplex",      "--gpu-dauer",           "--gpu-dauer-kurz"};
+constexpr std::array<std::string_view, 14> flags{"--gpu-treffer",
+                                                 "--gpu-treffer-xxl",
+                                                 "--gpu-treffer-komplex",
+                                                 "--gpu-aenderung",
+                                                 "--gpu-aenderung-komplex",
+                                                 "--gpu-detail",
+                                                 "--gpu-detail-komplex",
+                                                 "--gpu-raum-xxl",
+                                                 "--gpu-raum-komplex",
+                                                 "--gpu-probe",
+                                                 "--gpu-referenz",
+                                                 "--gpu-komplex",
+                                                 "--gpu-dauer",
+                                                 "--gpu-dauer-kurz"};
 
 bool has_flag(const std::vector<std::string>& args, std::string_view flag) {
-  return std::any_of(args.begin() + std::min<std::ptrdiff_t>(1, std::ptrdiff_t(args.size())), args.end(),
+  return std::any_of(args.begin() + std::min<std::ptrdiff_t>(1, std::ptrdiff_t(args.size())),
+                     args.end(),
                      [&](const std::string& a) { return a == flag; });
 }
 
-std::string two_digits(unsigned n) { return (n < 10 ? "0" : "") + std::to_string(n); }
+std::string two_digits(unsigned n) {
+  return (n < 10 ? "0" : "") + std::to_string(n);
+}
 
 // The model word of hit, change and zoom level runs.
 std::string_view family_model_word(std::uint8_t mode) {
@@ -41,7 +54,9 @@ std::uint8_t read_gpu_run_mode(const std::vector<std::string>& args) {
   return no_gpu_run;
 }
 
-bool gpu_probe_active(const std::vector<std::string>& args) { return gpu_run_fixes_window(read_gpu_run_mode(args)); }
+bool gpu_probe_active(const std::vector<std::string>& args) {
+  return gpu_run_fixes_window(read_gpu_run_mode(args));
+}
 
 std::uint8_t read_start_view_mode(const std::vector<std::string>& args) {
   for (std::size_t i = 1; i < args.size(); ++i) {
@@ -55,18 +70,33 @@ bool saved_view_check_active(const std::vector<std::string>& args) {
   return read_start_view_mode(args) != no_start_view;
 }
 
-std::string_view gpu_run_flag(std::uint8_t mode) { return mode < flags.size() ? flags[mode] : std::string_view{}; }
+std::string_view gpu_run_flag(std::uint8_t mode) {
+  return mode < flags.size() ? flags[mode] : std::string_view{};
+}
 
-bool gpu_run_fixes_window(std::uint8_t mode) { return mode < flags.size() && mode != 9; }
+bool gpu_run_fixes_window(std::uint8_t mode) {
+  return mode < flags.size() && mode != 9;
+}
 
 bool is_office_park_run(std::uint8_t mode) {
   switch (mode) {
-    case 2: case 4: case 6: case 7: case 8: case 11: case 12: case 13: return true;
-    default: return false;
+    case 2:
+    case 4:
+    case 6:
+    case 7:
+    case 8:
+    case 11:
+    case 12:
+    case 13:
+      return true;
+    default:
+      return false;
   }
 }
 
-bool has_gpu_marked_flag(const std::vector<std::string>& args) { return has_flag(args, "--gpu-markiert"); }
+bool has_gpu_marked_flag(const std::vector<std::string>& args) {
+  return has_flag(args, "--gpu-markiert");
+}
 
 std::optional<std::uint16_t> read_series_number(const std::vector<std::string>& args) {
   constexpr std::string_view prefix = "--messreihe=";
@@ -75,7 +105,8 @@ std::optional<std::uint16_t> read_series_number(const std::vector<std::string>& 
     if (!rest.starts_with(prefix)) continue;
     rest.remove_prefix(prefix.size());
     if (rest.starts_with('+')) rest.remove_prefix(1);
-    if (rest.empty() || !std::all_of(rest.begin(), rest.end(), [](char c) { return c >= '0' && c <= '9'; })) continue;
+    if (rest.empty() || !std::all_of(rest.begin(), rest.end(), [](char c) { return c >= '0' && c <= '9'; }))
+      continue;
     std::uint32_t v = 0;
     bool fits = true;
     for (char c : rest) {
@@ -102,7 +133,7 @@ std::string view_run_label(std::uint8_t mode, std::uint64_t p) {
   const bool park = is_office_park_run(mode);
   std::string_view model = (mode == 2 || mode == 4 || mode == 6 || mode == 8 || mode == 11) ? "Komplex"
                            : (park || p >= 4)                                               ? "XXL"
-                                                                                             : "Haus";
+                                                                                            : "Haus";
   std::string_view path = park ? "GPU" : (p % 2 == 1 ? "CPU" : "GPU");
   std::string_view scope = park ? (p % 2 == 1 ? "Zoom" : "Gesamt") : ((p & 2) ? "Zoom" : "Gesamt");
   return std::string(model) + "-" + std::string(path) + "-" + std::string(scope);
@@ -139,9 +170,13 @@ std::filesystem::path GpuRunFolders::numbered_folder() {
   return chosen;
 }
 
-std::filesystem::path GpuRunFolders::hit_measuring_folder() { return numbered_folder(); }
+std::filesystem::path GpuRunFolders::hit_measuring_folder() {
+  return numbered_folder();
+}
 
-std::filesystem::path GpuRunFolders::change_level_measuring_folder() { return numbered_folder(); }
+std::filesystem::path GpuRunFolders::change_level_measuring_folder() {
+  return numbered_folder();
+}
 
 std::filesystem::path GpuRunFolders::gpu_test_folder() {
   if (mode_ <= 2) return hit_measuring_folder();
@@ -153,13 +188,20 @@ std::filesystem::path GpuRunFolders::gpu_test_folder() {
            (has_flag(args_, "--gpu-einzelteile") ? "Einzelteile" : "Netze");
   }
   switch (mode_) {
-    case 7: return base_ / "Test/GPU-03/Zimmer-XXL";
-    case 8: return base_ / "Test/GPU-03/Zimmer-Komplex";
-    case 10: return base_ / "Test/GPU-03/Referenz";
-    case 11: return base_ / "Test/GPU-03/Komplex";
-    case 12: return base_ / "Test/GPU-03/Dauer";
-    case 13: return base_ / "Test/GPU-03/Probelauf";
-    default: return base_ / "Test/GPU-03/Vergleich";
+    case 7:
+      return base_ / "Test/GPU-03/Zimmer-XXL";
+    case 8:
+      return base_ / "Test/GPU-03/Zimmer-Komplex";
+    case 10:
+      return base_ / "Test/GPU-03/Referenz";
+    case 11:
+      return base_ / "Test/GPU-03/Komplex";
+    case 12:
+      return base_ / "Test/GPU-03/Dauer";
+    case 13:
+      return base_ / "Test/GPU-03/Probelauf";
+    default:
+      return base_ / "Test/GPU-03/Vergleich";
   }
 }
 
@@ -179,22 +221,27 @@ json::Value adapter_record(const plattform::gpu::AdapterInfo& a, std::string_vie
 }
 
 grundlage::Result<void> write_view_run_record(const ViewRunRecord& r, const std::filesystem::path& folder,
-                                              std::string_view stand, const std::optional<std::string>& fehler) {
+                                              std::string_view stand,
+                                              const std::optional<std::string>& fehler) {
   json::Object o;
   o["adapter"] = r.adapter;
   o["durchlaeufe"] = r.passes;
-  o["erstbild_ab_ui_initialisierung_ms"] =
-      r.first_picture_ms && std::isfinite(*r.first_picture_ms) ? json::Value(*r.first_picture_ms) : json::Value(nullptr);
+  o["erstbild_ab_ui_initialisierung_ms"] = r.first_picture_ms && std::isfinite(*r.first_picture_ms)
+                                               ? json::Value(*r.first_picture_ms)
+                                               : json::Value(nullptr);
   o["fehler"] = fehler ? json::Value(*fehler) : json::Value(nullptr);
   o["hinweise"] = json::Array{
       "Alle Modelle wurden lokal erzeugt. Alle Fensterbilder stammen aus der Anwendung.",
-      "Start ab Einrichtung des UI-Kontexts bis zur Bestätigung des ersten GPU-Bildes, ohne Prozessstart oder "
+      "Start ab Einrichtung des UI-Kontexts bis zur Bestätigung des ersten GPU-Bildes, ohne Prozessstart "
+      "oder "
       "Gerätesuche.",
-      "Erstansicht zeigt die erste navigierbare GPU-Geometrie. Ansicht bereit und die Messfahrt beziehen sich auf "
+      "Erstansicht zeigt die erste navigierbare GPU-Geometrie. Ansicht bereit und die Messfahrt beziehen "
+      "sich auf "
       "alle Details.",
       "Kamera-P95 ist das 95. Perzentil der Abstände zwischen GPU-Aufrufen im Renderpass bzw. übernommenen "
       "CPU-Vorschauen.",
-      "Weder GPU-Hardwarezeit noch Bildfrequenz des Monitors. PNG-Aufnahmen und Schreiben liegen außerhalb des "
+      "Weder GPU-Hardwarezeit noch Bildfrequenz des Monitors. PNG-Aufnahmen und Schreiben liegen außerhalb "
+      "des "
       "Zeitfensters.",
       "Der CPU-Vergleich verwendet dieselbe vorbereitete Szene. Ruhe zeigt das Detailbild, Bewegung die "
       "vereinfachte CPU-Vorschau.",

@@ -78,7 +78,8 @@ struct ViewRunRecord {
 };
 
 // "Messung.json" in the folder, replaced whole; the folder must exist. The error text on failure.
-grundlage::Result<void> write_view_run_record(const ViewRunRecord& record, const std::filesystem::path& folder,
-                                              std::string_view stand, const std::optional<std::string>& fehler);
+grundlage::Result<void> write_view_run_record(const ViewRunRecord& record,
+                                              const std::filesystem::path& folder, std::string_view stand,
+                                              const std::optional<std::string>& fehler);
 
 }  // namespace ortval::raum::messfenster

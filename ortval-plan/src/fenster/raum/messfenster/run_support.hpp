@@ -11,9 +11,9 @@
 
 #include "Grundlage/json/value.hpp"
 #include "Plattform/fenster/window.hpp"
-#include "ortval-plan/src/zustand/app/zustand/state.hpp"
 #include "ortval-plan/src/modell/gebaeude/modell/model.hpp"
 #include "ortval-plan/src/modell/gebaeude/modell/model_fwd.hpp"
+#include "ortval-plan/src/zustand/app/zustand/state.hpp"
 
 namespace ortval::raum::messfenster {
 
@@ -50,7 +50,8 @@ inline std::uint64_t count_drawing_items(const app::EditorState& s) {
   if (!s.model.house) return s.items.size();
   std::uint64_t n = 0;
   for (std::size_t k = 0; k < s.model.house->levels.size(); ++k)
-    if (const gebaeude::Items* items = gebaeude::storey_items_of(*s.model.house, s.items, k)) n += items->size();
+    if (const gebaeude::Items* items = gebaeude::storey_items_of(*s.model.house, s.items, k))
+      n += items->size();
   return n;
 }
 

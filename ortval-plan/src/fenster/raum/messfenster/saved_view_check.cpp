@@ -11,11 +11,8 @@
 
 #include "Plattform/fenster/window.hpp"
 #include "Plattform/gpu/adapter.hpp"
-#include "ortval-plan/src/zustand/app/project.hpp"
 #include "ortval-plan/src/dienste/dateien/atomic.hpp"
 #include "ortval-plan/src/dienste/modellkern/speicher/projekt/view_cache.hpp"
-#include "ortval-plan/src/modell/raum/gpu/paint.hpp"
-#include "ortval-plan/src/modell/raum/prepared.hpp"
 #include "ortval-plan/src/fenster/raum/fenster/pane.hpp"
 #include "ortval-plan/src/fenster/raum/messfenster/hit_run.hpp"
 #include "ortval-plan/src/fenster/raum/messfenster/run_frame.hpp"
@@ -23,6 +20,9 @@
 #include "ortval-plan/src/fenster/studio/arbeitsbereiche.hpp"
 #include "ortval-plan/src/fenster/studio/dateibefehle.hpp"
 #include "ortval-plan/src/fenster/studio/schale.hpp"
+#include "ortval-plan/src/modell/raum/gpu/paint.hpp"
+#include "ortval-plan/src/modell/raum/prepared.hpp"
+#include "ortval-plan/src/zustand/app/project.hpp"
 
 namespace ortval::raum::messfenster {
 
@@ -35,13 +35,19 @@ std::string at_least_two_digits(std::uint64_t n) {
   return text.size() < 2 ? "0" + text : text;
 }
 
-json::Value optional_ms(const std::optional<double>& v) { return v ? finite_number(*v) : json::Value(nullptr); }
+json::Value optional_ms(const std::optional<double>& v) {
+  return v ? finite_number(*v) : json::Value(nullptr);
+}
 
 }  // namespace
 
-std::string_view saved_view_model_word(std::uint8_t mode) { return mode == 1 ? "Komplex" : "XXL"; }
+std::string_view saved_view_model_word(std::uint8_t mode) {
+  return mode == 1 ? "Komplex" : "XXL";
+}
 
-std::uint64_t saved_view_object_count(std::uint8_t mode) { return mode == 1 ? 500000 : 107904; }
+std::uint64_t saved_view_object_count(std::uint8_t mode) {
+  return mode == 1 ? 500000 : 107904;
+}
 
 std::filesystem::path reference_plan_path(const std::filesystem::path& base, std::uint8_t mode) {
   return base / "Test/KER-09" / (mode == 1 ? "Komplex-0.9.6" : "Speicher-0.9.6") / "Bueropark.oplan";
@@ -79,14 +85,15 @@ json::Value saved_view_run_to_json(const SavedViewRun& r) {
   return json::Value(std::move(o));
 }
 
-grundlage::Result<void> write_saved_view_measurement(const std::filesystem::path& folder, const json::Value& adapter,
-                                                     const json::Array& runs) {
+grundlage::Result<void> write_saved_view_measurement(const std::filesystem::path& folder,
+                                                     const json::Value& adapter, const json::Array& runs) {
   json::Object o;
   o["adapter"] = adapter;
   o["laeufe"] = runs;
   o["pixel"] = json::Array{std::uint64_t(1920), std::uint64_t(1200)};
   o["version"] = std::string(run_version);
-  return dateien::write_file_atomically((folder / "Messung.json").string(), json::write_pretty(json::Value(std::move(o))));
+  return dateien::write_file_atomically((folder / "Messung.json").string(),
+                                        json::write_pretty(json::Value(std::move(o))));
 }
 
 void fail_saved_view_check(const std::filesystem::path& base, std::string_view message) {
@@ -119,7 +126,9 @@ std::string notice_text(const app::EditorState& s) {
   return s.status_notice ? "\"" + s.status_notice->text + "\"" : std::string("keine Meldung");
 }
 
-bool directions_agree(float a, float b) { return std::abs(std::sin(double(a) - double(b))) <= 0.00005; }
+bool directions_agree(float a, float b) {
+  return std::abs(std::sin(double(a) - double(b))) <= 0.00005;
+}
 
 grundlage::Result<std::uint64_t> size_of(const std::filesystem::path& p) {
   std::error_code ec;
@@ -142,16 +151,20 @@ void request_check_capture(SavedViewCheckState& c, std::string_view name) {
   plattform::fenster::request_screenshot();
 }
 
-bool editor_busy(const app::EditorState& s) { return studio::background_open_running(s); }
+bool editor_busy(const app::EditorState& s) {
+  return studio::background_open_running(s);
+}
 
 bool model_unchanged(const app::EditorState& s) {
   return app::same_drawing(s.model, s.items, s.baseline_model, s.saved_items);
 }
 
 // The run is recorded; the next one starts on an empty project, or the window closes after the fourth.
-grundlage::Result<void> finish_run(SavedViewCheckState& c, app::EditorState& s, const fenster::SceneWindow& pane,
-                                   const Timing& timing, const WorkStatePaths& paths, const View& saved) {
-  if (editor_busy(s) || !model_unchanged(s)) return grundlage::fail("Beim Öffnen wurde das Modell verändert.");
+grundlage::Result<void> finish_run(SavedViewCheckState& c, app::EditorState& s,
+                                   const fenster::SceneWindow& pane, const Timing& timing,
+                                   const WorkStatePaths& paths, const View& saved) {
+  if (editor_busy(s) || !model_unchanged(s))
+    return grundlage::fail("Beim Öffnen wurde das Modell verändert.");
   c.saved_direction_known = true;
   c.saved_direction = saved.yaw;
   auto cache = size_of(paths.view);
@@ -191,7 +204,9 @@ void store_saved_view_check(ImGuiContext* gui, std::shared_ptr<SavedViewCheck> c
   check_slots().store(gui, std::move(check));
 }
 
-std::shared_ptr<SavedViewCheck> load_saved_view_check(ImGuiContext* gui) { return check_slots().load(gui); }
+std::shared_ptr<SavedViewCheck> load_saved_view_check(ImGuiContext* gui) {
+  return check_slots().load(gui);
+}
 
 void open_project_workspace(app::EditorState& s) {
   studio::choose_workspace(s, "projekt");
@@ -203,14 +218,16 @@ void run_saved_view_check(app::EditorState& s, ImGuiContext* gui, const std::fil
   if (!gpu::load_shared_gpu_state(gui)) fail_saved_view_check(base, "Es ist kein GPU-Adapter verfügbar.");
   const json::Value record = adapter_record(plattform::gpu::read_adapter_info(), "Rgba8Unorm");
   json::Object adapter;
-  for (const char* key : {"backend", "name", "treiber", "typ"}) adapter[key] = std::get<json::Object>(record.data).at(key);
+  for (const char* key : {"backend", "name", "treiber", "typ"})
+    adapter[key] = std::get<json::Object>(record.data).at(key);
   auto folder = choose_saved_view_folder(base, mode);
   if (!folder) fail_saved_view_check(base, folder.error().text);
   std::error_code ec;
   std::filesystem::create_directories(*folder, ec);
   if (ec) fail_saved_view_check(base, ec.message());
   const std::filesystem::path plan = reference_plan_path(base, mode);
-  if (!std::filesystem::exists(plan, ec)) fail_saved_view_check(base, "Referenzdatei im lokalen Prüfarchiv fehlt.");
+  if (!std::filesystem::exists(plan, ec))
+    fail_saved_view_check(base, "Referenzdatei im lokalen Prüfarchiv fehlt.");
   studio::set_work_state_folder(s, *folder / "Arbeitsstaende");
   open_project_workspace(s);
   const float p = pixels_per_point();
@@ -240,7 +257,8 @@ void step_saved_view_check(app::EditorState& s, ImGuiContext* gui, const std::fi
     fail_saved_view_check(base, ok.error().text);
 }
 
-grundlage::Result<void> advance_saved_view_check(SavedViewCheckState& c, app::EditorState& s, SavedViewFrame f) {
+grundlage::Result<void> advance_saved_view_check(SavedViewCheckState& c, app::EditorState& s,
+                                                 SavedViewFrame f) {
   using grundlage::fail;
   if (f.now - c.check_start > std::chrono::seconds(680)) return fail("Zeitgrenze beim Öffnen.");
   if (c.runs.size() >= 4) return {};
@@ -250,8 +268,8 @@ grundlage::Result<void> advance_saved_view_check(SavedViewCheckState& c, app::Ed
     if (!f.capture) return {};
     const std::string name = *std::exchange(c.pending_capture, std::nullopt);
     if (f.capture->width != 1920 || f.capture->height != 1200)
-      return fail("Bildgröße [" + std::to_string(f.capture->width) + ", " + std::to_string(f.capture->height) +
-                  "] statt 1920 × 1200.");
+      return fail("Bildgröße [" + std::to_string(f.capture->width) + ", " +
+                  std::to_string(f.capture->height) + "] statt 1920 × 1200.");
     if (auto ok = plattform::bild::write_png(c.folder / name, *f.capture); !ok) return ok;
   }
 
@@ -269,7 +287,8 @@ grundlage::Result<void> advance_saved_view_check(SavedViewCheckState& c, app::Ed
     if (editor_busy(s) || !model_unchanged(s)) return fail("Unerwartete Modelländerung vor dem Test.");
     c.open_start = f.now;
     studio::request_project_open(s, app::OpenSource{app::OpenSource::Kind::project_file, c.plan.string()});
-    if (!studio::open_timings(s).running) return fail("Die Anwendung hat die Projektdatei nicht asynchron geöffnet.");
+    if (!studio::open_timings(s).running)
+      return fail("Die Anwendung hat die Projektdatei nicht asynchron geöffnet.");
     return {};
   }
 
@@ -293,7 +312,8 @@ grundlage::Result<void> advance_saved_view_check(SavedViewCheckState& c, app::Ed
       return fail("Gespeicherte Ansicht wurde nicht geladen · erwartet " + number_text(c.saved_direction) +
                   ", erhalten " + number_text(*t->yaw_start));
   }
-  if (const studio::ShellState* sh = studio::find_shell_state(s); sh && sh->open_error) return fail(*sh->open_error);
+  if (const studio::ShellState* sh = studio::find_shell_state(s); sh && sh->open_error)
+    return fail(*sh->open_error);
   // The opened plan is shown in 3D, so that its complete view on the GPU path can come; installing a project
   // returns the field to the plan.
   s.three_d_mode = true;
@@ -309,7 +329,8 @@ grundlage::Result<void> advance_saved_view_check(SavedViewCheckState& c, app::Ed
   const auto paths = work_state_paths(c.folder / "Arbeitsstaende", c.plan);
   if (!paths) return fail("Darstellungsadresse fehlt.");
   if (!s.current_file) return fail("Dateirevision fehlt.");
-  const auto saved = modellkern::speicher::read_view_state(paths->direction.string(), s.current_file->revision);
+  const auto saved =
+      modellkern::speicher::read_view_state(paths->direction.string(), s.current_file->revision);
   if (!saved) return fail("Gesicherte Kameraposition fehlt.");
   if (!directions_agree(saved->yaw, s.view3d.camera.yaw)) return {};
   return finish_run(c, s, *pane, *t, *paths, *saved);

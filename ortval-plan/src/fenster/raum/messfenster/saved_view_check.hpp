@@ -13,9 +13,9 @@
 #include "Grundlage/json/value.hpp"
 #include "Grundlage/messages/message.hpp"
 #include "Plattform/bild/png.hpp"
-#include "ortval-plan/src/zustand/app/zustand/state_fwd.hpp"
 #include "ortval-plan/src/daten/identitaet/entry.hpp"
 #include "ortval-plan/src/modell/raum/timing.hpp"
+#include "ortval-plan/src/zustand/app/zustand/state_fwd.hpp"
 
 struct ImGuiContext;
 

@@ -10,13 +10,13 @@
 #include <system_error>
 
 #include "Plattform/fenster/window.hpp"
-#include "ortval-plan/src/zustand/app/example_house.hpp"
-#include "ortval-plan/src/zustand/app/project.hpp"
 #include "ortval-plan/src/daten/raeume/rooms.hpp"
-#include "ortval-plan/src/modell/raum/gpu/paint.hpp"
 #include "ortval-plan/src/fenster/raum/fenster/pane.hpp"
 #include "ortval-plan/src/fenster/raum/messfenster/run_support.hpp"
 #include "ortval-plan/src/fenster/studio/phase_timer.hpp"
+#include "ortval-plan/src/modell/raum/gpu/paint.hpp"
+#include "ortval-plan/src/zustand/app/example_house.hpp"
+#include "ortval-plan/src/zustand/app/project.hpp"
 
 namespace ortval::raum::messfenster {
 
@@ -31,13 +31,25 @@ RunSlots<ViewRun>& view_slots() {
   return slots;
 }
 
-bool is_comparison_run(std::uint8_t mode) { return mode == 9 || mode == 10; }
-bool is_endurance_run(std::uint8_t mode) { return mode == 12 || mode == 13; }
-bool is_target_room_run(std::uint8_t mode) { return mode == 7 || mode == 8; }
-bool uses_komplex(std::uint8_t mode) { return mode == 8 || mode == 11; }
+bool is_comparison_run(std::uint8_t mode) {
+  return mode == 9 || mode == 10;
+}
+bool is_endurance_run(std::uint8_t mode) {
+  return mode == 12 || mode == 13;
+}
+bool is_target_room_run(std::uint8_t mode) {
+  return mode == 7 || mode == 8;
+}
+bool uses_komplex(std::uint8_t mode) {
+  return mode == 8 || mode == 11;
+}
 
-bool is_cpu_pass(const ViewRunState& r) { return is_comparison_run(r.mode) && r.passes_done % 2 == 1; }
-bool is_target_pass(const ViewRunState& r) { return is_target_room_run(r.mode) && r.passes_done % 2 == 1; }
+bool is_cpu_pass(const ViewRunState& r) {
+  return is_comparison_run(r.mode) && r.passes_done % 2 == 1;
+}
+bool is_target_pass(const ViewRunState& r) {
+  return is_target_room_run(r.mode) && r.passes_done % 2 == 1;
+}
 bool is_zoom_motion_pass(const ViewRunState& r) {
   return (r.mode == 11 || is_endurance_run(r.mode)) && r.passes_done % 2 == 1;
 }
@@ -46,14 +58,18 @@ bool is_overall_pass(const ViewRunState& r) {
 }
 
 // A 32-bit value as the JSON files carry it: widened, null when not finite.
-json::Value f32(float v) { return finite_number(double(v)); }
+json::Value f32(float v) {
+  return finite_number(double(v));
+}
 
 json::Value percentile_value(const std::vector<double>& values, double q) {
   const auto p = nearest_rank_percentile(values, q);
   return p ? finite_number(*p) : json::Value(nullptr);
 }
 
-std::uint64_t grown(std::uint64_t now, std::uint64_t before) { return now > before ? now - before : 0; }
+std::uint64_t grown(std::uint64_t now, std::uint64_t before) {
+  return now > before ? now - before : 0;
+}
 
 fenster::SceneWindow& pane_of(app::EditorState& s) {
   if (!s.scene_window || !*s.scene_window) s.scene_window = fenster::new_view_3d_state();
@@ -64,9 +80,13 @@ const fenster::SceneWindow* existing_pane(const app::EditorState& s) {
   return s.scene_window && *s.scene_window ? s.scene_window->get() : nullptr;
 }
 
-bool gpu_path_active(const fenster::SceneWindow& p) { return !p.cpu_mode && !p.failed && p.built && p.built->handle; }
+bool gpu_path_active(const fenster::SceneWindow& p) {
+  return !p.cpu_mode && !p.failed && p.built && p.built->handle;
+}
 
-double smoothstep(double x) { return x * x * (3 - 2 * x); }
+double smoothstep(double x) {
+  return x * x * (3 - 2 * x);
+}
 
 std::string fixed(double v, int digits) {
   char text[48];
@@ -79,7 +99,8 @@ void set_storey_spread(app::EditorState& s, float spread) {
   s.view3d.spacing_on = true;
 }
 
-grundlage::Result<void> install_office_park(ViewRunState& r, app::EditorState& s, bool komplex, bool endurance) {
+grundlage::Result<void> install_office_park(ViewRunState& r, app::EditorState& s, bool komplex,
+                                            bool endurance) {
   auto park = bueropark::build_office_park_model(komplex ? r.models.komplex : r.models.xxl);
   if (!park) return std::unexpected(park.error());
   if (endurance) {
@@ -89,8 +110,8 @@ grundlage::Result<void> install_office_park(ViewRunState& r, app::EditorState& s
     if (!rooms) return std::unexpected(rooms.error());
     r.rooms = std::move(*rooms);
   }
-  app::install_project(s, std::move(park->working), std::move(park->model),
-                       komplex ? "Komplexmodell" : "Büropark XXL");
+  app::install_project(
+      s, std::move(park->working), std::move(park->model), komplex ? "Komplexmodell" : "Büropark XXL");
   return {};
 }
 
@@ -113,7 +134,8 @@ json::Value ui_sections() {
 }
 
 // The end of the camera motion: the frame record of the pass, then the motion shot.
-grundlage::Result<void> finish_motion(ViewRunState& r, app::EditorState& s, fenster::SceneWindow& pane, double h) {
+grundlage::Result<void> finish_motion(ViewRunState& r, app::EditorState& s, fenster::SceneWindow& pane,
+                                      double h) {
   gpu::GpuFrameStats& st = *pane.stats;
   const std::vector<Clock::time_point> times = gpu::take_frame_times(st);
   const std::uint64_t n = times.size();
@@ -126,7 +148,8 @@ grundlage::Result<void> finish_motion(ViewRunState& r, app::EditorState& s, fens
   camera["dauer_s"] = finite_number(h);
   camera["bilder"] = n;
   camera["bilder_pro_s"] = finite_number(double(n) / h);
-  camera["erstes_bewegungsbild_ms"] = n ? finite_number(ms_between(r.motion_start, times.front())) : json::Value(nullptr);
+  camera["erstes_bewegungsbild_ms"] =
+      n ? finite_number(ms_between(r.motion_start, times.front())) : json::Value(nullptr);
   camera["kamera_p50_ms"] = percentile_value(intervals, 0.5);
   camera["kamera_p95_ms"] = percentile_value(intervals, 0.95);
   camera["kamera_max_ms"] = percentile_value(intervals, 1.0);
@@ -171,11 +194,16 @@ grundlage::Result<void> finish_motion(ViewRunState& r, app::EditorState& s, fens
 
 ViewRunPlan view_run_plan(std::uint8_t mode) {
   switch (mode) {
-    case 9: return {8, 133, 3};
-    case 10: return {8, 138, 8};
-    case 12: return {120, 190, 60};
-    case 13: return {2, 135, 5};
-    default: return {2, 138, 8};
+    case 9:
+      return {8, 133, 3};
+    case 10:
+      return {8, 138, 8};
+    case 12:
+      return {120, 190, 60};
+    case 13:
+      return {2, 135, 5};
+    default:
+      return {2, 138, 8};
   }
 }
 
@@ -200,9 +228,13 @@ RoomCalculation::~RoomCalculation() {
   if (thread_.joinable()) thread_.join();
 }
 
-void store_view_run_state(ImGuiContext* gui, std::shared_ptr<ViewRun> run) { view_slots().store(gui, std::move(run)); }
+void store_view_run_state(ImGuiContext* gui, std::shared_ptr<ViewRun> run) {
+  view_slots().store(gui, std::move(run));
+}
 
-std::shared_ptr<ViewRun> load_view_run_state(ImGuiContext* gui) { return view_slots().load(gui); }
+std::shared_ptr<ViewRun> load_view_run_state(ImGuiContext* gui) {
+  return view_slots().load(gui);
+}
 
 grundlage::Result<void> load_gpu_run_model(ViewRunState& r, app::EditorState& s) {
   const std::uint64_t p = r.passes_done;
@@ -247,8 +279,9 @@ grundlage::Result<void> load_gpu_run_model(ViewRunState& r, app::EditorState& s)
     float pitch, zoom, pan_x, pan_y;
   };
   const bool overall = is_target_room_run(r.mode) || is_overall_pass(r);
-  const Camera cam = on_park ? (overall ? Camera{0.56f, 1.0f, 0.0f, 0.0f} : Camera{0.40f, 3.0f, 0.10f, -0.47f})
-                             : (overall ? Camera{0.61f, 1.0f, 0.0f, 0.0f} : Camera{0.59f, 2.25f, 0.04f, -0.22f});
+  const Camera cam = on_park
+                         ? (overall ? Camera{0.56f, 1.0f, 0.0f, 0.0f} : Camera{0.40f, 3.0f, 0.10f, -0.47f})
+                         : (overall ? Camera{0.61f, 1.0f, 0.0f, 0.0f} : Camera{0.59f, 2.25f, 0.04f, -0.22f});
   app::PlanOrbitView& c = s.view3d.camera;
   c.yaw = -0.65f;
   c.pitch = cam.pitch;
@@ -264,7 +297,9 @@ grundlage::Result<void> load_gpu_run_model(ViewRunState& r, app::EditorState& s)
   o["dach"] = s.view3d.show_roof;
   o["fall"] = view_run_label(r.mode, p);
   o["geschosse"] = std::uint64_t(s.model.house->levels.size());
-  o["modell"] = std::string(uses_komplex(r.mode) ? "Komplexmodell" : on_park ? "Büropark XXL" : "Haus am Hof");
+  o["modell"] = std::string(uses_komplex(r.mode) ? "Komplexmodell"
+                            : on_park            ? "Büropark XXL"
+                                                 : "Haus am Hof");
   o["objekte"] = count;
   o["orbit_rad_pro_s"] = f32(0.235f);
   o["pan"] = json::Array{f32(cam.pan_x), f32(cam.pan_y)};
@@ -294,7 +329,8 @@ grundlage::Result<void> load_gpu_run_model(ViewRunState& r, app::EditorState& s)
 }
 
 grundlage::Result<void> measure_window_image(ViewRunState& r, const app::EditorState& s,
-                                             const plattform::bild::Image& image, std::string_view shot, float q) {
+                                             const plattform::bild::Image& image, std::string_view shot,
+                                             float q) {
   const int W = image.width, H = image.height;
   if (gpu_run_fixes_window(r.mode) && (W != 1920 || H != 1200))
     return grundlage::fail("Die Bilddatei hat " + std::to_string(W) + " × " + std::to_string(H) +
@@ -315,8 +351,10 @@ grundlage::Result<void> measure_window_image(ViewRunState& r, const app::EditorS
 
   const std::array<float, 4> rect = pane_rect(s);
   auto px = [&](double v) { return v <= 0 ? std::int64_t(0) : std::int64_t(v); };
-  const std::int64_t x0 = px((double(rect[0]) + 4) * q), x1 = std::min<std::int64_t>(px((double(rect[2]) - 4) * q), W);
-  const std::int64_t y0 = px((double(rect[1]) + 58) * q), y1 = std::min<std::int64_t>(px((double(rect[3]) - 54) * q), H);
+  const std::int64_t x0 = px((double(rect[0]) + 4) * q),
+                     x1 = std::min<std::int64_t>(px((double(rect[2]) - 4) * q), W);
+  const std::int64_t y0 = px((double(rect[1]) + 58) * q),
+                     y1 = std::min<std::int64_t>(px((double(rect[3]) - 54) * q), H);
   if (x0 >= x1 || y0 >= y1) return grundlage::fail("Modellfenster zu klein oder außerhalb der Aufnahme");
   uLong crc = crc32(0L, Z_NULL, 0);
   std::uint64_t contrast = 0;
@@ -342,8 +380,8 @@ grundlage::Result<void> measure_window_image(ViewRunState& r, const app::EditorS
     target["tiefe_m"] = 6.0;
     r.pass["ziel"] = std::move(target);
     if (!(m->offset_px <= 1.0f) || !(m->px_per_m >= 20.0f) || !(m->zoom >= 16.0f))
-      return grundlage::fail("Zielraum verfehlt · " + fixed(m->offset_px, 2) + " px · " + fixed(m->px_per_m, 2) +
-                             " px/m · " + fixed(m->zoom, 1) + "×");
+      return grundlage::fail("Zielraum verfehlt · " + fixed(m->offset_px, 2) + " px · " +
+                             fixed(m->px_per_m, 2) + " px/m · " + fixed(m->zoom, 1) + "×");
   }
 
   json::Object o;
@@ -356,8 +394,10 @@ grundlage::Result<void> measure_window_image(ViewRunState& r, const app::EditorS
   if (contrast <= 99) return grundlage::fail("Zu wenig Modellinhalt in " + file);
   if (shot == "Bewegung") {
     const json::Object* rest = r.pass.contains("Ruhe") ? r.pass.at("Ruhe").get<json::Object>() : nullptr;
-    const std::uint64_t* before = rest && rest->contains("crc32") ? rest->at("crc32").get<std::uint64_t>() : nullptr;
-    if (before && *before == std::uint64_t(crc)) return grundlage::fail("Die Kamera hat das Fensterbild nicht geändert.");
+    const std::uint64_t* before =
+        rest && rest->contains("crc32") ? rest->at("crc32").get<std::uint64_t>() : nullptr;
+    if (before && *before == std::uint64_t(crc))
+      return grundlage::fail("Die Kamera hat das Fensterbild nicht geändert.");
   }
   return {};
 }
@@ -440,7 +480,8 @@ grundlage::Result<void> run_gpu_view_check(ViewRunState& r, app::EditorState& s)
       if (auto ok = measure_window_image(r, s, *shot, "Ruhe", pixels_per_point()); !ok) return ok;
       r.motion_start = Clock::now();
       gpu::start_frame_times(*pane.stats);
-      r.motion_counters = {pane.stats->painted_frames.load(), pane.stats->buffer_builds.load(), pane.previews_shown};
+      r.motion_counters = {
+          pane.stats->painted_frames.load(), pane.stats->buffer_builds.load(), pane.previews_shown};
       r.ui_frame_times.clear();
       // Laps booked before the motion are no part of it.
       (void)studio::take_frame_phases();
@@ -475,7 +516,8 @@ grundlage::Result<void> run_gpu_view_check(ViewRunState& r, app::EditorState& s)
       r.record.passes.push_back(json::Value(std::exchange(r.pass, json::Object{})));
       ++r.passes_done;
       if (r.passes_done >= plan.passes) {
-        if (auto ok = write_view_run_record(r.record, r.folder, "abgeschlossen", std::nullopt); !ok) return ok;
+        if (auto ok = write_view_run_record(r.record, r.folder, "abgeschlossen", std::nullopt); !ok)
+          return ok;
         r.done = true;
         r.rooms.reset();
         s.closing = true;
@@ -489,8 +531,9 @@ grundlage::Result<void> run_gpu_view_check(ViewRunState& r, app::EditorState& s)
   return {};
 }
 
-grundlage::Result<void> start_view_run(app::EditorState& s, ImGuiContext* gui, std::uint8_t mode, json::Value adapter,
-                                       std::filesystem::path folder, Clock::time_point ui_start, ViewRunModels models) {
+grundlage::Result<void> start_view_run(app::EditorState& s, ImGuiContext* gui, std::uint8_t mode,
+                                       json::Value adapter, std::filesystem::path folder,
+                                       Clock::time_point ui_start, ViewRunModels models) {
   auto run = std::make_shared<ViewRun>();
   ViewRunState& r = run->state;
   r.mode = mode;

@@ -19,9 +19,9 @@
 #include "Grundlage/json/value.hpp"
 #include "Grundlage/messages/message.hpp"
 #include "Plattform/bild/png.hpp"
-#include "ortval-plan/src/zustand/app/zustand/state_fwd.hpp"
-#include "ortval-plan/src/modell/bueropark/office_park.hpp"
 #include "ortval-plan/src/fenster/raum/messfenster/run_frame.hpp"
+#include "ortval-plan/src/modell/bueropark/office_park.hpp"
+#include "ortval-plan/src/zustand/app/zustand/state_fwd.hpp"
 
 struct ImGuiContext;
 
@@ -98,7 +98,8 @@ grundlage::Result<void> measure_window_image(ViewRunState& run, const app::Edito
 // The run start of modes 7 … 13: the first model, the first "Messung.json" ("läuft") and the stored state.
 grundlage::Result<void> start_view_run(app::EditorState& state, ImGuiContext* gui, std::uint8_t mode,
                                        grundlage::json::Value adapter, std::filesystem::path folder,
-                                       std::chrono::steady_clock::time_point ui_start, ViewRunModels models = {});
+                                       std::chrono::steady_clock::time_point ui_start,
+                                       ViewRunModels models = {});
 
 // The per-frame step before the editor frame. A failure is written into "Messung.json" with the pass label
 // and returned as "<label> · <text>" for the fatal path.

@@ -4,12 +4,12 @@
 #include <cstdio>
 
 #include "Grundlage/json/json.hpp"
-#include "ortval-plan/src/zustand/app/project.hpp"
 #include "ortval-plan/src/dienste/dateien/atomic.hpp"
 #include "ortval-plan/src/fenster/raum/fenster/pane.hpp"
 #include "ortval-plan/src/fenster/raum/messfenster/hit_run.hpp"
 #include "ortval-plan/src/fenster/raum/messfenster/run_support.hpp"
 #include "ortval-plan/src/fenster/studio/auswahl/auswahl.hpp"
+#include "ortval-plan/src/zustand/app/project.hpp"
 
 namespace ortval::raum::messfenster {
 
@@ -40,7 +40,9 @@ void apply_zoom_level(ZoomRunState& run, app::EditorState& s, fenster::SceneWind
   run.level_started = Clock::now();
 }
 
-bool same_item(const gebaeude::Item& a, const gebaeude::Item& b) { return a == b; }
+bool same_item(const gebaeude::Item& a, const gebaeude::Item& b) {
+  return a == b;
+}
 
 }  // namespace
 
@@ -53,24 +55,32 @@ std::vector<ZoomLevel> zoom_levels() {
   levels.push_back({"Anschluss", "Detail", 180, false});
   levels.push_back({"AnschlussVoll", "Vergleich", 180, true});
   levels.push_back({"WiederAuto", "Detail", 180, false});
-  for (auto it = closer.rbegin(); it != closer.rend(); ++it) levels.push_back({*it == 8 ? "Zurueck" : "", "Zurück", *it, false});
+  for (auto it = closer.rbegin(); it != closer.rend(); ++it)
+    levels.push_back({*it == 8 ? "Zurueck" : "", "Zurück", *it, false});
   levels.push_back({"CampusZurueck", "Übersicht", 1, false});
   return levels;
 }
 
-void store_zoom_run_state(ImGuiContext* gui, std::shared_ptr<ZoomRun> run) { zoom_slots().store(gui, std::move(run)); }
+void store_zoom_run_state(ImGuiContext* gui, std::shared_ptr<ZoomRun> run) {
+  zoom_slots().store(gui, std::move(run));
+}
 
-std::shared_ptr<ZoomRun> load_zoom_run_state(ImGuiContext* gui) { return zoom_slots().load(gui); }
+std::shared_ptr<ZoomRun> load_zoom_run_state(ImGuiContext* gui) {
+  return zoom_slots().load(gui);
+}
 
-grundlage::Result<ZoomRunState> begin_zoom_level_run(app::EditorState& s, const bueropark::OfficeParkSize& size,
+grundlage::Result<ZoomRunState> begin_zoom_level_run(app::EditorState& s,
+                                                     const bueropark::OfficeParkSize& size,
                                                      std::uint64_t objects, json::Value adapter) {
   auto park = bueropark::build_office_park_model(size);
   if (!park) return std::unexpected(park.error());
   const std::size_t storeys = park->model.house->levels.size();
   app::install_project(s, std::move(park->working), std::move(park->model), "Büropark");
-  if (storeys == 0 || !app::set_active_storey(s, storeys - 1)) return grundlage::fail("Oberstes Geschoss fehlt.");
-  auto window = std::find_if(s.items.rbegin(), s.items.rend(),
-                             [](const gebaeude::Item& it) { return it.kind == gebaeude::Kind::window; });
+  if (storeys == 0 || !app::set_active_storey(s, storeys - 1))
+    return grundlage::fail("Oberstes Geschoss fehlt.");
+  auto window = std::find_if(s.items.rbegin(), s.items.rend(), [](const gebaeude::Item& it) {
+    return it.kind == gebaeude::Kind::window;
+  });
   if (window == s.items.rend()) return grundlage::fail("Fenster fehlt.");
   if (storeys * s.items.size() != objects) return grundlage::fail("Projektgröße stimmt nicht.");
   s.three_d_mode = true;
@@ -103,8 +113,10 @@ grundlage::Result<ZoomRunState> begin_zoom_level_run(app::EditorState& s, const 
 grundlage::Result<void> start_zoom_level_run(app::EditorState& s, ImGuiContext* gui, std::uint8_t mode,
                                              json::Value adapter) {
   const bool komplex = mode == 6;
-  auto run = begin_zoom_level_run(s, komplex ? bueropark::komplex_park : bueropark::xxl_park,
-                                  komplex ? 500000 : 107904, std::move(adapter));
+  auto run = begin_zoom_level_run(s,
+                                  komplex ? bueropark::komplex_park : bueropark::xxl_park,
+                                  komplex ? 500000 : 107904,
+                                  std::move(adapter));
   if (!run) return std::unexpected(run.error());
   auto shared = std::make_shared<ZoomRun>();
   shared->state = std::move(*run);
@@ -112,7 +124,8 @@ grundlage::Result<void> start_zoom_level_run(app::EditorState& s, ImGuiContext* 
   return {};
 }
 
-grundlage::Result<void> run_gpu_zoom_levels_check(app::EditorState& s, ImGuiContext* gui, GpuRunFolders& folders) {
+grundlage::Result<void> run_gpu_zoom_levels_check(app::EditorState& s, ImGuiContext* gui,
+                                                  GpuRunFolders& folders) {
   std::shared_ptr<ZoomRun> run = load_zoom_run_state(gui);
   if (!run) return grundlage::fail("Prüfstand fehlt.");
   std::lock_guard lock(run->mutex);
@@ -122,7 +135,8 @@ grundlage::Result<void> run_gpu_zoom_levels_check(app::EditorState& s, ImGuiCont
   return ok;
 }
 
-grundlage::Result<void> advance_zoom_level_run(ZoomRunState& run, app::EditorState& s, GpuRunFolders& folders) {
+grundlage::Result<void> advance_zoom_level_run(ZoomRunState& run, app::EditorState& s,
+                                               GpuRunFolders& folders) {
   if (run.finished) return {};
   fenster::SceneWindow* pane = s.scene_window && *s.scene_window ? s.scene_window->get() : nullptr;
   if ((pane && pane->failed) || Clock::now() - run.run_started > std::chrono::seconds(360))
@@ -156,8 +170,8 @@ grundlage::Result<void> advance_zoom_level_run(ZoomRunState& run, app::EditorSta
     std::snprintf(text, sizeof text, "%g", double(measure->offset_px));
     return grundlage::fail("Öffnung nicht stabil oder keine Detailstufen. " + std::string(text) + " px");
   }
-  auto current = std::find_if(s.items.begin(), s.items.end(),
-                              [&](const gebaeude::Item& it) { return it.id == run.window.id; });
+  auto current = std::find_if(
+      s.items.begin(), s.items.end(), [&](const gebaeude::Item& it) { return it.id == run.window.id; });
   if (current == s.items.end()) return grundlage::fail("Fenster nicht mehr im Modell.");
   if (!same_item(*current, run.window)) return grundlage::fail("Geometrie beim Zoom geändert.");
   const double ready_ms = ms_between(run.level_started, Clock::now());
@@ -175,7 +189,8 @@ grundlage::Result<void> advance_zoom_level_run(ZoomRunState& run, app::EditorSta
     image = std::move(*taken);
   }
   const auto pick_start = Clock::now();
-  const auto hit = fenster::pick_at_pane_point(*pane, s, rect, (rect[0] + rect[2]) / 2, (rect[1] + rect[3]) / 2);
+  const auto hit =
+      fenster::pick_at_pane_point(*pane, s, rect, (rect[0] + rect[2]) / 2, (rect[1] + rect[3]) / 2);
   const double pick_ms = ms_between(pick_start, Clock::now());
   json::Object r;
   r["phase"] = level.label;
@@ -196,8 +211,9 @@ grundlage::Result<void> advance_zoom_level_run(ZoomRunState& run, app::EditorSta
   r["breite_m"] = finite_number(std::hypot(current->b.x - current->a.x, current->b.y - current->a.y));
   r["a"] = point(current->a);
   r["b"] = point(current->b);
-  r["treffer"] = hit && hit->found ? json::Value(json::Array{std::uint64_t(hit->storey), std::uint64_t(hit->id)})
-                                   : json::Value(nullptr);
+  r["treffer"] = hit && hit->found
+                     ? json::Value(json::Array{std::uint64_t(hit->storey), std::uint64_t(hit->id)})
+                     : json::Value(nullptr);
   r["treffer_ms"] = finite_number(pick_ms);
   r["bereit_ms"] = finite_number(ready_ms);
   r["bild"] = std::move(image);
@@ -210,7 +226,8 @@ grundlage::Result<void> advance_zoom_level_run(ZoomRunState& run, app::EditorSta
   run.result["stufen"] = run.records;
   run.result["ergebnis"] = std::string("abgeschlossen");
   const std::string text = json::write_pretty(json::Value(run.result));
-  if (auto ok = dateien::write_file_atomically((folders.gpu_test_folder() / "Messung.json").string(), text + "\n");
+  if (auto ok =
+          dateien::write_file_atomically((folders.gpu_test_folder() / "Messung.json").string(), text + "\n");
       !ok)
     return ok;
   run.finished = true;

@@ -21,7 +21,9 @@ using Rgb = std::array<double, 3>;
 // Points the plan field scrolls per wheel notch; the zoom rate is stated per point.
 constexpr float kPointsPerNotch = 50.0f;
 
-ImU32 rgb(int r, int g, int b) { return IM_COL32(r, g, b, 255); }
+ImU32 rgb(int r, int g, int b) {
+  return IM_COL32(r, g, b, 255);
+}
 
 void text_at(ImDrawList* list, float size, ImVec2 at, ImU32 colour, const std::string& text) {
   list->AddText(ImGui::GetFont(), size, at, colour, text.c_str());
@@ -51,7 +53,9 @@ Point place(const Alignment& a, const Point& p) {
   return {c * p[0] - s * p[1] + a.origin[0], s * p[0] + c * p[1] + a.origin[1], p[2] + a.origin[2]};
 }
 
-bool both_loaded(const ReferenceDialogState& w) { return w.models[0] && w.models[1]; }
+bool both_loaded(const ReferenceDialogState& w) {
+  return w.models[0] && w.models[1];
+}
 
 Rgb mesh_colour(const ReferenceDialogState& w, std::size_t side, ChangeFlags f) {
   if (f & change::New) return {37, 194, 164};
@@ -72,13 +76,14 @@ ViewCamera view_camera(const ReferenceDialogState& w) {
 }  // namespace
 
 bool same_view_parameters(const ComparisonViewCache& a, const ComparisonViewCache& b) {
-  return a.yaw == b.yaw && a.pitch == b.pitch && a.zoom == b.zoom && a.pan_x == b.pan_x && a.pan_y == b.pan_y &&
-         a.source_filter == b.source_filter && a.change_filter == b.change_filter && a.plan_view == b.plan_view &&
-         a.isolate == b.isolate && a.width == b.width && a.height == b.height && a.selected_key == b.selected_key;
+  return a.yaw == b.yaw && a.pitch == b.pitch && a.zoom == b.zoom && a.pan_x == b.pan_x &&
+         a.pan_y == b.pan_y && a.source_filter == b.source_filter && a.change_filter == b.change_filter &&
+         a.plan_view == b.plan_view && a.isolate == b.isolate && a.width == b.width && a.height == b.height &&
+         a.selected_key == b.selected_key;
 }
 
-void add_element_to_scene(const ReferenceDialogState& w, ViewScene& scene, std::size_t side, const std::string& key,
-                          ChangeFlags f) {
+void add_element_to_scene(const ReferenceDialogState& w, ViewScene& scene, std::size_t side,
+                          const std::string& key, ChangeFlags f) {
   const auto& model = w.models[side];
   if (!model) return;
   auto found = model->elements.find(key);
@@ -86,19 +91,22 @@ void add_element_to_scene(const ReferenceDialogState& w, ViewScene& scene, std::
   const ReferenceElement& e = found->second;
   if (w.isolate && key != w.selected_key) return;
   if (w.change_filter && !(f & w.change_filter)) return;
-  if (!w.isolate && (e.ifc_class == "IFCSPACE" || (w.plan_view && (e.ifc_class == "IFCCOVERING" ||
-                                                                    e.ifc_class == "IFCROOF" || e.ifc_class == "IFCSLAB"))))
+  if (!w.isolate &&
+      (e.ifc_class == "IFCSPACE" || (w.plan_view && (e.ifc_class == "IFCCOVERING" ||
+                                                     e.ifc_class == "IFCROOF" || e.ifc_class == "IFCSLAB"))))
     return;
   if ((w.source_filter == 1 || w.source_filter == 2) && side != std::size_t(w.source_filter - 1)) return;
   if (w.source_filter == 0 && both_loaded(w) && side == 0 &&
       !(f & (change::Removed | change::Moved | change::Reshaped))) {
     auto other = w.models[1]->elements.find(key);
-    if (other != w.models[1]->elements.end() && !other->second.triangles.empty()) return;  // B's copy is drawn
+    if (other != w.models[1]->elements.end() && !other->second.triangles.empty())
+      return;  // B's copy is drawn
   }
   const Alignment a = alignment_of(w, side);
   SceneMesh mesh;
   mesh.triangles.reserve(e.triangles.size());
-  for (const ifc::Triangle& t : e.triangles) mesh.triangles.push_back({place(a, t[0]), place(a, t[1]), place(a, t[2])});
+  for (const ifc::Triangle& t : e.triangles)
+    mesh.triangles.push_back({place(a, t[0]), place(a, t[1]), place(a, t[2])});
   mesh.colour = mesh_colour(w, side, f);
   if (!w.isolate && !w.selected_key.empty() && key != w.selected_key)
     for (double& c : mesh.colour) c = c * 0.86 + 22;
@@ -150,7 +158,8 @@ ViewSnapshot render_view_snapshot(const std::vector<SceneMesh>& meshes, double y
 void draw_comparison_view(ReferenceDialogState& w, float width, float height) {
   ImGuiIO& io = ImGui::GetIO();
   const ImVec2 origin = ImGui::GetCursorScreenPos();
-  ImGui::InvisibleButton("##vergleich-bild", ImVec2(width, height),
+  ImGui::InvisibleButton("##vergleich-bild",
+                         ImVec2(width, height),
                          ImGuiButtonFlags_MouseButtonLeft | ImGuiButtonFlags_MouseButtonRight);
   const bool hovered = ImGui::IsItemHovered(), active = ImGui::IsItemActive();
   const std::size_t iw = std::size_t(std::clamp(std::round(width), 2.0f, 1200.0f));
@@ -169,12 +178,26 @@ void draw_comparison_view(ReferenceDialogState& w, float width, float height) {
   if (hovered && io.MouseWheel != 0)
     w.zoom = std::clamp(w.zoom * std::exp(io.MouseWheel * kPointsPerNotch * 0.004), 0.4, 25.0);
 
-  ComparisonViewCache key{{}, {}, {}, w.yaw, w.pitch, w.zoom, w.pan_x, w.pan_y, w.source_filter, w.change_filter,
-                          w.plan_view, w.isolate, iw, ih, w.selected_key};
+  ComparisonViewCache key{{},
+                          {},
+                          {},
+                          w.yaw,
+                          w.pitch,
+                          w.zoom,
+                          w.pan_x,
+                          w.pan_y,
+                          w.source_filter,
+                          w.change_filter,
+                          w.plan_view,
+                          w.isolate,
+                          iw,
+                          ih,
+                          w.selected_key};
   if (!w.view_cache || !same_view_parameters(*w.view_cache, key)) {
     const ViewScene scene = build_view_scene(w);
     const ViewCamera cam = view_camera(w);
-    ViewSnapshot shot = render_view_snapshot(scene.meshes, cam.yaw, cam.pitch, w.zoom, w.pan_x, w.pan_y, iw, ih);
+    ViewSnapshot shot =
+        render_view_snapshot(scene.meshes, cam.yaw, cam.pitch, w.zoom, w.pan_x, w.pan_y, iw, ih);
     auto selected = std::find(scene.keys.begin(), scene.keys.end(), w.selected_key);
     if (!w.selected_key.empty() && selected != scene.keys.end()) {
       const auto s = static_cast<std::uint32_t>(selected - scene.keys.begin());
@@ -182,7 +205,8 @@ void draw_comparison_view(ReferenceDialogState& w, float width, float height) {
         for (std::size_t x = 1; x + 1 < iw; ++x) {
           const std::size_t at = y * iw + x;
           if (shot.index[at] == s) continue;
-          if (shot.index[at - 1] == s || shot.index[at + 1] == s || shot.index[at - iw] == s || shot.index[at + iw] == s) {
+          if (shot.index[at - 1] == s || shot.index[at + 1] == s || shot.index[at - iw] == s ||
+              shot.index[at + iw] == s) {
             std::uint8_t* p = &shot.rgba[at * 4];
             p[0] = 17, p[1] = 32, p[2] = 51, p[3] = 255;
           }
@@ -196,21 +220,25 @@ void draw_comparison_view(ReferenceDialogState& w, float width, float height) {
 
   ImDrawList* list = ImGui::GetWindowDrawList();
   const ImVec2 end(origin.x + width, origin.y + height);
-  if (w.view_cache->texture.id) list->AddImage(reinterpret_cast<ImTextureID>(w.view_cache->texture.id), origin, end);
+  if (w.view_cache->texture.id)
+    list->AddImage(reinterpret_cast<ImTextureID>(w.view_cache->texture.id), origin, end);
   const ImU32 grey = rgb(80, 101, 123);
   if (w.view_cache->keys.empty()) {
-    const std::string line = w.reference_job                  ? "IFC wird geprüft …"
+    const std::string line = w.reference_job                ? "IFC wird geprüft …"
                              : !w.models[0] && !w.models[1] ? "Lokale IFC-Datei auswählen"
-                                                              : "Für diesen Filter ist kein Körper sichtbar.";
+                                                            : "Für diesen Filter ist kein Körper sichtbar.";
     const ImVec2 size = text_size(14, line);
     text_at(list, 14, ImVec2(origin.x + (width - size.x) / 2, origin.y + (height - size.y) / 2), grey, line);
   }
 
   if (hovered && ImGui::IsMouseReleased(ImGuiMouseButton_Left) &&
-      io.MouseDragMaxDistanceSqr[0] < io.MouseDragThreshold * io.MouseDragThreshold && ImGui::IsMousePosValid()) {
+      io.MouseDragMaxDistanceSqr[0] < io.MouseDragThreshold * io.MouseDragThreshold &&
+      ImGui::IsMousePosValid()) {
     // Multiplied before dividing, so that a pointer on a pixel's edge lands in that pixel.
-    const auto px = std::size_t(std::max(0.0, std::floor(double(io.MousePos.x - origin.x) * double(iw) / width)));
-    const auto py = std::size_t(std::max(0.0, std::floor(double(io.MousePos.y - origin.y) * double(ih) / height)));
+    const auto px =
+        std::size_t(std::max(0.0, std::floor(double(io.MousePos.x - origin.x) * double(iw) / width)));
+    const auto py =
+        std::size_t(std::max(0.0, std::floor(double(io.MousePos.y - origin.y) * double(ih) / height)));
     const std::size_t at = py * iw + px;
     if (at < w.view_cache->index.size() && w.view_cache->index[at] < w.view_cache->keys.size()) {
       w.selected_key = w.view_cache->keys[w.view_cache->index[at]];
@@ -218,7 +246,10 @@ void draw_comparison_view(ReferenceDialogState& w, float width, float height) {
     }
   }
 
-  text_at(list, 11.5f, ImVec2(origin.x + 12, origin.y + 14), grey,
+  text_at(list,
+          11.5f,
+          ImVec2(origin.x + 12, origin.y + 14),
+          grey,
           w.plan_view ? "Draufsicht · Norden oben" : "Ziehen dreht · Umschalt verschiebt");
   const std::string zoom = decimals(w.zoom * 100, 0) + " %";
   text_at(list, 11.5f, ImVec2(end.x - 10 - text_size(11.5f, zoom).x, origin.y + 14), grey, zoom);
@@ -227,11 +258,15 @@ void draw_comparison_view(ReferenceDialogState& w, float width, float height) {
   if (source && source->alignment.registered && (w.example_mode || w.step == 0)) {
     const Alignment& a = source->alignment;
     const Point p = place(a, a.local[2]);
-    const double d = std::hypot(p[0] - a.project[2][0], p[1] - a.project[2][1], p[2] - a.project[2][2]) * 1000;
+    const double d =
+        std::hypot(p[0] - a.project[2][0], p[1] - a.project[2][1], p[2] - a.project[2][2]) * 1000;
     const std::string line =
         std::string("Prüfpunkt ") + (w.side == 0 ? "A" : "B") + "   ·   " + decimals(d, 2) + " mm";
-    text_at(list, 12, ImVec2(origin.x + 12, end.y - 14 - text_size(12, line).y),
-            d > w.references.tolerance_mm ? rgb(182, 90, 20) : rgb(0, 120, 140), line);
+    text_at(list,
+            12,
+            ImVec2(origin.x + 12, end.y - 14 - text_size(12, line).y),
+            d > w.references.tolerance_mm ? rgb(182, 90, 20) : rgb(0, 120, 140),
+            line);
   }
 
   comparison_legend();
@@ -251,9 +286,11 @@ void comparison_legend() {
 }
 
 grundlage::Result<void> create_topic_from_view(ReferenceDialogState& w, const std::string& title_input,
-                                               const std::string& description_input, const std::string& author) {
+                                               const std::string& description_input,
+                                               const std::string& author) {
   const ViewScene scene = build_view_scene(w);
-  if (w.selected_key.empty() || std::find(scene.keys.begin(), scene.keys.end(), w.selected_key) == scene.keys.end())
+  if (w.selected_key.empty() ||
+      std::find(scene.keys.begin(), scene.keys.end(), w.selected_key) == scene.keys.end())
     return grundlage::fail("Ein sichtbares Objekt im Plan oder in 3D wählen.");
   double lo[3] = {INFINITY, INFINITY, INFINITY}, hi[3] = {-INFINITY, -INFINITY, -INFINITY};
   for (const SceneMesh& m : scene.meshes)
@@ -267,16 +304,19 @@ grundlage::Result<void> create_topic_from_view(ReferenceDialogState& w, const st
   const ViewCamera cam = view_camera(w);
 
   constexpr std::size_t kW = 640, kH = 400;
-  ViewSnapshot shot = render_view_snapshot(scene.meshes, cam.yaw, cam.pitch, w.zoom, w.pan_x, w.pan_y, kW, kH);
+  ViewSnapshot shot =
+      render_view_snapshot(scene.meshes, cam.yaw, cam.pitch, w.zoom, w.pan_x, w.pan_y, kW, kH);
   const std::size_t n = std::min(kW * kH, shot.index.size());
   bool tinted = false;
   for (std::size_t i = 0; i < n; ++i) {
     if (shot.index[i] >= scene.keys.size() || scene.keys[shot.index[i]] != w.selected_key) continue;
     std::uint8_t* p = &shot.rgba[i * 4];
-    p[0] = std::uint8_t(p[0] / 4), p[1] = std::uint8_t(p[1] / 2 + 68), p[2] = std::uint8_t(p[2] / 2 + 90), p[3] = 255;
+    p[0] = std::uint8_t(p[0] / 4), p[1] = std::uint8_t(p[1] / 2 + 68), p[2] = std::uint8_t(p[2] / 2 + 90),
+    p[3] = 255;
     tinted = true;
   }
-  if (!tinted) return grundlage::fail("Das Bezugsobjekt ist verdeckt. Zuerst isolieren oder den Blick drehen.");
+  if (!tinted)
+    return grundlage::fail("Das Bezugsobjekt ist verdeckt. Zuerst isolieren oder den Blick drehen.");
   plattform::bild::Image image{int(kW), int(kH), std::move(shot.rgba)};
   auto png = plattform::bild::encode_rgb_png(image);
   if (!png) return std::unexpected(png.error());
@@ -285,7 +325,8 @@ grundlage::Result<void> create_topic_from_view(ReferenceDialogState& w, const st
   const std::string description(grundlage::text::trim_white_space(description_input));
   if (title.empty() || description.empty()) return grundlage::fail("Titel und Beschreibung ergänzen.");
 
-  const double sp = std::sin(cam.yaw), cp = std::cos(cam.yaw), st = std::sin(cam.pitch), ct = std::cos(cam.pitch);
+  const double sp = std::sin(cam.yaw), cp = std::cos(cam.yaw), st = std::sin(cam.pitch),
+               ct = std::cos(cam.pitch);
   const Point d{-sp * ct, cp * ct, -st}, u{-sp * st, cp * st, ct}, r{cp, sp, 0};
   const double W = std::max(std::abs(cp) * dx + std::abs(sp) * dy, 0.001);
   const double H = std::max(std::abs(sp * st) * dx + std::abs(cp * st) * dy + std::abs(ct) * dz, 0.001);

@@ -15,7 +15,7 @@ namespace ortval::referenzen {
 
 struct SceneMesh {
   std::vector<ifc::Triangle> triangles;  // project coordinates
-  std::array<double, 3> colour{};       // 0..255
+  std::array<double, 3> colour{};        // 0..255
 };
 
 // Keys and meshes in the same order.
@@ -25,8 +25,8 @@ struct ViewScene {
 };
 
 // Appends one element of source `side` (0 A, 1 B) when the view's filters let it be seen.
-void add_element_to_scene(const ReferenceDialogState& w, ViewScene& scene, std::size_t side, const std::string& key,
-                          ChangeFlags changes);
+void add_element_to_scene(const ReferenceDialogState& w, ViewScene& scene, std::size_t side,
+                          const std::string& key, ChangeFlags changes);
 
 // Per comparison row B then A; without rows every element of B, then of A, in key order.
 ViewScene build_view_scene(const ReferenceDialogState& w);

@@ -39,7 +39,9 @@ struct Snapshot {
   std::vector<std::string> properties;
   bool operator==(const Snapshot&) const = default;
 };
-Snapshot snapshot_of(const References& r) { return {r.sources, r.tolerance_mm, r.properties}; }
+Snapshot snapshot_of(const References& r) {
+  return {r.sources, r.tolerance_mm, r.properties};
+}
 
 void refresh(ReferenceDialogState& w) {
   refresh_comparison(w.references, w.models, w.rows, w.selected_key, w.isolate);
@@ -52,8 +54,10 @@ void refresh(ReferenceDialogState& w) {
 std::string comparison_side_caption(const ReferenceDialogState& w, std::size_t side) {
   std::string text = side == 0 ? "A   " : "B   ";
   const auto& source = w.references.sources[side];
-  if (!source) text += side == 0 ? "Eigenes Modell" : "IFC wählen";
-  else text += std::filesystem::path(source->path).filename().string();
+  if (!source)
+    text += side == 0 ? "Eigenes Modell" : "IFC wählen";
+  else
+    text += std::filesystem::path(source->path).filename().string();
   const auto& model = w.models[side];
   if (!model) return text + " · nicht geladen";
   return text + " · " + model->length_unit + " · " + std::to_string(model->elements.size());
@@ -61,15 +65,17 @@ std::string comparison_side_caption(const ReferenceDialogState& w, std::size_t s
 
 namespace {
 
-bool blank(const std::string& s) { return grundlage::text::trim_white_space(s).empty(); }
+bool blank(const std::string& s) {
+  return grundlage::text::trim_white_space(s).empty();
+}
 
 // A text field over at most `limit` characters; what is typed past them is cut off.
 void text_field(const char* id, const char* hint, std::string& text, std::size_t limit, float rows = 0) {
   std::vector<char> buf(limit * 4 + 1, '\0');
   std::string_view shown = grundlage::text::prefix_code_points(text, limit);
   std::copy(shown.begin(), shown.end(), buf.begin());
-  bool changed = rows > 0 ? ImGui::InputTextMultiline(id, buf.data(), buf.size(),
-                                                      ImVec2(-1, ImGui::GetTextLineHeight() * rows + 8))
+  bool changed = rows > 0 ? ImGui::InputTextMultiline(
+                                id, buf.data(), buf.size(), ImVec2(-1, ImGui::GetTextLineHeight() * rows + 8))
                           : ImGui::InputTextWithHint(id, hint, buf.data(), buf.size());
   if (changed) text = std::string(grundlage::text::prefix_code_points(buf.data(), limit));
 }
@@ -82,21 +88,28 @@ std::string comma_mm(double metres) {
   return s + " mm";
 }
 
-void show_placement_page(ReferenceDialogState& w, const gebaeude::Model& model, const gebaeude::Items& items) {
+void show_placement_page(ReferenceDialogState& w, const gebaeude::Model& model,
+                         const gebaeude::Items& items) {
   analyse::show_source_tabs(w.side);
   auto& source = w.references.sources[w.side];
   if (!w.example_mode) show_source_row(w, model, items);
   if (!source) {
-    ImGui::TextColored(grey, "%s", w.side == 0 ? "Das eigene Projekt ist der feste Bezug. Alternativ eine lokale IFC-Datei wählen."
-                                               : "Eine zweite IFC-Datei auswählen. Ihre Lage kann mit zwei Punktpaaren bestimmt werden.");
+    ImGui::TextColored(
+        grey,
+        "%s",
+        w.side == 0
+            ? "Das eigene Projekt ist der feste Bezug. Alternativ eine lokale IFC-Datei wählen."
+            : "Eine zweite IFC-Datei auswählen. Ihre Lage kann mit zwei Punktpaaren bestimmt werden.");
     return;
   }
   ImGui::TextColored(grey, "%s", source->path.c_str());
-  ImGui::TextColored(grey, "%s    ·    SHA-256   %s…", source->unit.c_str(), source->fingerprint.substr(0, 12).c_str());
+  ImGui::TextColored(
+      grey, "%s    ·    SHA-256   %s…", source->unit.c_str(), source->fingerprint.substr(0, 12).c_str());
   if (ImGui::IsItemHovered()) ImGui::SetTooltip("%s", source->fingerprint.c_str());
   if (!w.models[w.side]) {
     ImGui::TextColored(orange, "Verweis gespeichert. Für den Vergleich die lokale Datei erneut auswählen.");
-    if (ImGui::Button("Gespeicherte Datei laden")) start_reference_load(w.reference_job, w.texts, w.side, source->path);
+    if (ImGui::Button("Gespeicherte Datei laden"))
+      start_reference_load(w.reference_job, w.texts, w.side, source->path);
     return;
   }
   Alignment& al = source->alignment;
@@ -107,11 +120,13 @@ void show_placement_page(ReferenceDialogState& w, const gebaeude::Model& model, 
   ImGui::SameLine();
   const double lo = -360, hi = 360;
   ImGui::DragScalar("##nord", ImGuiDataType_Double, &al.north_deg, 0.05f, &lo, &hi, "%.3f°");
-  ImGui::TextWrapped("X nach Osten, Y nach Norden, Z als Höhenversatz. Positive Winkel drehen gegen den Uhrzeigersinn.");
+  ImGui::TextWrapped(
+      "X nach Osten, Y nach Norden, Z als Höhenversatz. Positive Winkel drehen gegen den Uhrzeigersinn.");
   show_placement_residuals(al, w.references.tolerance_mm);
   ImGui::Separator();
   analyse::show_placement_buttons(al, w.texts.notice);
-  ImGui::TextWrapped("Alle Punkte in Metern. P1 bestimmt die Höhe, P2 die Richtung. Der Kontrollpunkt bleibt unabhängig.");
+  ImGui::TextWrapped(
+      "Alle Punkte in Metern. P1 bestimmt die Höhe, P2 die Richtung. Der Kontrollpunkt bleibt unabhängig.");
   const char* points[] = {"P1", "P2", "Kontrolle"};
   for (std::size_t i = 0; i < 3; ++i) {
     ImGui::TextColored(grey, "%s   ·   Datei", points[i]);
@@ -130,8 +145,10 @@ std::string lower_text(std::string_view text) {
       ++i;
       continue;
     }
-    if (cp < 0x80 && cp >= 'A' && cp <= 'Z') cp += 32;
-    else if ((cp >= 0xC0 && cp <= 0xDE && cp != 0xD7)) cp += 32;
+    if (cp < 0x80 && cp >= 'A' && cp <= 'Z')
+      cp += 32;
+    else if ((cp >= 0xC0 && cp <= 0xDE && cp != 0xD7))
+      cp += 32;
     grundlage::text::append_utf8(out, cp);
     i += n;
   }
@@ -144,11 +161,18 @@ void show_comparison_page(ReferenceDialogState& w) {
     if (ImGui::Button("Quellen wählen")) w.step = 0;
     return;
   }
-  const std::pair<const char*, ChangeFlags> filters[] = {{"Alle", 0},  {"Geändert", 0x3C}, {"Neu", 0x01},  {"Entfallen", 0x02},
-                                                         {"Lage", 0x04}, {"Form", 0x08},     {"Typ", 0x10}, {"Werte", 0x20}};
+  const std::pair<const char*, ChangeFlags> filters[] = {{"Alle", 0},
+                                                         {"Geändert", 0x3C},
+                                                         {"Neu", 0x01},
+                                                         {"Entfallen", 0x02},
+                                                         {"Lage", 0x04},
+                                                         {"Form", 0x08},
+                                                         {"Typ", 0x10},
+                                                         {"Werte", 0x20}};
   for (std::size_t i = 0; i < 8; ++i) {
     if (i % 4) ImGui::SameLine();
-    std::string label = std::string(filters[i].first) + " " + std::to_string(rows_passing(w.rows, filters[i].second));
+    std::string label =
+        std::string(filters[i].first) + " " + std::to_string(rows_passing(w.rows, filters[i].second));
     if (ImGui::Selectable(label.c_str(), w.change_filter == filters[i].second, 0, ImVec2(76, 0)) &&
         w.change_filter != filters[i].second) {
       w.change_filter = filters[i].second;
@@ -179,9 +203,10 @@ void show_comparison_page(ReferenceDialogState& w) {
     for (int i = clipper.DisplayStart; i < clipper.DisplayEnd; ++i) {
       const ComparisonRow& row = *visible[static_cast<std::size_t>(i)];
       std::string label = row.label + "##zeile" + row.key;
-      if (ImGui::Selectable(label.c_str(), row.key == w.selected_key, 0, ImVec2(column * 0.47f, 23))) w.selected_key = row.key;
+      if (ImGui::Selectable(label.c_str(), row.key == w.selected_key, 0, ImVec2(column * 0.47f, 23)))
+        w.selected_key = row.key;
       ImGui::SameLine();
-      ImVec4 colour = row.changes & change::New     ? ImVec4(0, 128 / 255.f, 114 / 255.f, 1)
+      ImVec4 colour = row.changes & change::New       ? ImVec4(0, 128 / 255.f, 114 / 255.f, 1)
                       : row.changes & change::Removed ? ImVec4(179 / 255.f, 60 / 255.f, 78 / 255.f, 1)
                       : row.changes & 0x3C            ? orange
                                                       : grey;
@@ -191,23 +216,30 @@ void show_comparison_page(ReferenceDialogState& w) {
     }
   ImGui::EndChild();
   ImGui::Separator();
-  auto selected = std::find_if(w.rows.begin(), w.rows.end(), [&](const ComparisonRow& r) { return r.key == w.selected_key; });
+  auto selected = std::find_if(
+      w.rows.begin(), w.rows.end(), [&](const ComparisonRow& r) { return r.key == w.selected_key; });
   if (selected == w.rows.end()) return;
   if (aufnahme::isolate_toggle_row(w.isolate, selected->label)) w.isolate = !w.isolate;
   ImGui::TextColored(grey, "%s", selected->key.c_str());
   if (selected->changes & change::Moved) {
     const Vec3& d = selected->offset;
-    ImGui::TextColored(orange, "Versatz   %s", comma_mm(std::sqrt(d[0] * d[0] + d[1] * d[1] + d[2] * d[2])).c_str());
+    ImGui::TextColored(
+        orange, "Versatz   %s", comma_mm(std::sqrt(d[0] * d[0] + d[1] * d[1] + d[2] * d[2])).c_str());
   }
   for (const auto& note : selected->notes) ImGui::TextColored(grey, "%s", note.c_str());
-  if (selected->changes == 0) ImGui::TextUnformatted("Keine Änderung innerhalb der gewählten Prüfung.");
-  else if (selected->changes & change::New) ImGui::TextUnformatted("Nur in Quelle B.");
-  else if (selected->changes & change::Removed) ImGui::TextUnformatted("Nur in Quelle A.");
+  if (selected->changes == 0)
+    ImGui::TextUnformatted("Keine Änderung innerhalb der gewählten Prüfung.");
+  else if (selected->changes & change::New)
+    ImGui::TextUnformatted("Nur in Quelle B.");
+  else if (selected->changes & change::Removed)
+    ImGui::TextUnformatted("Nur in Quelle A.");
 }
 
 void show_scope_page(ReferenceDialogState& w) {
   ImGui::TextUnformatted("Vereinbarte Einzelwerte");
-  ImGui::TextWrapped("Direkte Eigenschaften und Typzuordnungen. Längen folgen der Toleranz. Produktnamen werden nicht als Geometrie verglichen.");
+  ImGui::TextWrapped(
+      "Direkte Eigenschaften und Typzuordnungen. Längen folgen der Toleranz. Produktnamen werden nicht als "
+      "Geometrie verglichen.");
   auto& names = w.references.properties;
   for (const std::string& name : property_candidates(w)) {
     bool on = std::find(names.begin(), names.end(), name) != names.end();
@@ -235,7 +267,8 @@ void show_wall_page(ReferenceDialogState& w, const gebaeude::Model& own, const g
   force_wall_selection(w);
   auto selected = model->elements.find(w.selected_key);
   ImGui::SetNextItemWidth(ImGui::GetContentRegionAvail().x - 5);
-  if (ImGui::BeginCombo("##wand", selected != model->elements.end() ? selected->second.name.c_str() : "Wand wählen")) {
+  if (ImGui::BeginCombo("##wand",
+                        selected != model->elements.end() ? selected->second.name.c_str() : "Wand wählen")) {
     for (const auto& [key, e] : model->elements) {
       if (!is_wall_class(&e)) continue;
       std::string label = e.name + "##wand" + key;
@@ -247,8 +280,9 @@ void show_wall_page(ReferenceDialogState& w, const gebaeude::Model& own, const g
     ImGui::EndCombo();
   }
   ImGui::TextColored(grey, "%s", w.selected_key.c_str());
-  auto link = std::find_if(w.references.links.begin(), w.references.links.end(),
-                           [&](const Imported& l) { return l.wall == w.selected_key; });
+  auto link = std::find_if(w.references.links.begin(), w.references.links.end(), [&](const Imported& l) {
+    return l.wall == w.selected_key;
+  });
   if (link != w.references.links.end()) {
     std::uint32_t local = link->members.empty() ? 0 : link->members.front().initial.id;
     ImGui::TextColored(teal, "Lokale Wand #%u%s", local, link->keep ? " · Ausnahme" : "");
@@ -291,7 +325,9 @@ void show_ids_findings(ReferenceDialogState& w, const ReferenceModel& model, con
 
 void show_ids_page(ReferenceDialogState& w) {
   ImGui::TextUnformatted("IDS 1.0 · Teilumfang");
-  ImGui::TextWrapped("Eine Klasse je Regel, Pflichtwerte aus IfcPropertySingleValue, Datentyp und einfacher Sollwert. Längen in Metern.");
+  ImGui::TextWrapped(
+      "Eine Klasse je Regel, Pflichtwerte aus IfcPropertySingleValue, Datentyp und einfacher Sollwert. "
+      "Längen in Metern.");
   auto& rules = w.references.requirements.rules;
   show_ids_presets(rules);
   show_ids_file_buttons(w);
@@ -314,10 +350,13 @@ void show_ids_page(ReferenceDialogState& w) {
     }
 }
 
-void show_ids_findings(ReferenceDialogState& w, const ReferenceModel& model_ref, const std::vector<Rule>& rules) {
+void show_ids_findings(ReferenceDialogState& w, const ReferenceModel& model_ref,
+                       const std::vector<Rule>& rules) {
   const ReferenceModel* model = &model_ref;
   IdsCheckResult result = check_rules_against_model(*model, rules);
-  ImGui::TextColored(result.findings.empty() ? teal : red, "%zu Prüfungen · %zu Hinweise", result.checks,
+  ImGui::TextColored(result.findings.empty() ? teal : red,
+                     "%zu Prüfungen · %zu Hinweise",
+                     result.checks,
                      result.findings.size());
   if (result.findings.size() >= 5000) ImGui::TextColored(red, "Teilprüfung. Nach 5000 Hinweisen angehalten.");
   ImGui::BeginChild("##befunde", ImVec2(0, 200));
@@ -330,7 +369,8 @@ void show_ids_findings(ReferenceDialogState& w, const ReferenceModel& model_ref,
       std::string label = f.element.empty() || e == model->elements.end() ? "Projekt" : e->second.name;
       std::string row = label + "    " + f.text + "##befund" + std::to_string(i);
       ImGui::PushStyleColor(ImGuiCol_Text, grey);
-      bool clicked = ImGui::Selectable(row.c_str(), false, 0, ImVec2(ImGui::GetContentRegionAvail().x - 5, 38));
+      bool clicked =
+          ImGui::Selectable(row.c_str(), false, 0, ImVec2(ImGui::GetContentRegionAvail().x - 5, 38));
       ImGui::PopStyleColor();
       if (ImGui::IsItemHovered()) ImGui::SetTooltip("%s   %s", f.element.c_str(), f.text.c_str());
       if (clicked && !f.element.empty()) {
@@ -349,8 +389,9 @@ void comparison_side_picker(ReferenceDialogState& w, float width) {
     if (side) ImGui::SameLine();
     bool active = w.side == side && w.step == 0;
     ImGui::PushStyleColor(ImGuiCol_Text, active ? teal : dark);
-    ImGui::PushStyleColor(ImGuiCol_Button, active ? ImVec4(222 / 255.f, 246 / 255.f, 248 / 255.f, 1)
-                                                  : ImVec4(248 / 255.f, 250 / 255.f, 252 / 255.f, 1));
+    ImGui::PushStyleColor(ImGuiCol_Button,
+                          active ? ImVec4(222 / 255.f, 246 / 255.f, 248 / 255.f, 1)
+                                 : ImVec4(248 / 255.f, 250 / 255.f, 252 / 255.f, 1));
     ImGui::PushStyleColor(ImGuiCol_Border, ImVec4(216 / 255.f, 225 / 255.f, 233 / 255.f, 1));
     ImGui::PushStyleVar(ImGuiStyleVar_FrameBorderSize, 1);
     std::string label = comparison_side_caption(w, side) + "##quelle" + std::to_string(side);
@@ -390,15 +431,27 @@ void show_status_line(ReferenceDialogState& w, float width) {
 
 }  // namespace
 
-void show_reference_panel(ReferenceDialogState& w, const gebaeude::Model& model, const gebaeude::Items& items) {
+void show_reference_panel(ReferenceDialogState& w, const gebaeude::Model& model,
+                          const gebaeude::Items& items) {
   ImGui::PushStyleVar(ImGuiStyleVar_ItemSpacing, ImVec2(5, 5));
   switch (w.step) {
-    case 0: show_placement_page(w, model, items); break;
-    case 1: show_comparison_page(w); break;
-    case 3: show_wall_page(w, model, items); break;
-    case 4: show_review_topics_panel(w); break;
-    case 5: show_ids_page(w); break;
-    default: show_scope_page(w);
+    case 0:
+      show_placement_page(w, model, items);
+      break;
+    case 1:
+      show_comparison_page(w);
+      break;
+    case 3:
+      show_wall_page(w, model, items);
+      break;
+    case 4:
+      show_review_topics_panel(w);
+      break;
+    case 5:
+      show_ids_page(w);
+      break;
+    default:
+      show_scope_page(w);
   }
   ImGui::PopStyleVar();
 }
@@ -408,7 +461,8 @@ void show_source_row(ReferenceDialogState& w, const gebaeude::Model& model, cons
   ImGui::BeginDisabled(w.reference_job.has_value());
   if (ImGui::Button("IFC wählen …")) w.file_request = ReferenceDialogState::FileRequest::open_ifc;
   ImGui::SameLine();
-  if (w.side == 0 && ImGui::Button("Eigenes Modell")) start_own_model_reference(w.reference_job, w.texts, model, items);
+  if (w.side == 0 && ImGui::Button("Eigenes Modell"))
+    start_own_model_reference(w.reference_job, w.texts, model, items);
   if (source) {
     if (w.side == 0) ImGui::SameLine();
     if (ImGui::Button("Lösen")) {
@@ -438,10 +492,16 @@ void show_xyz_row(Point& p) {
 
 void show_placement_residuals(const Alignment& alignment, double tolerance_mm) {
   for (const ResidualLine& line : placement_residual_lines(alignment, tolerance_mm))
-    ImGui::TextColored(!alignment.registered ? grey : line.beyond_tolerance ? orange : teal, "%s", line.text.c_str());
+    ImGui::TextColored(!alignment.registered   ? grey
+                       : line.beyond_tolerance ? orange
+                                               : teal,
+                       "%s",
+                       line.text.c_str());
 }
 
-void show_reading_unit_choice(Trial& trial) { analyse::show_reading_unit(trial.unit); }
+void show_reading_unit_choice(Trial& trial) {
+  analyse::show_reading_unit(trial.unit);
+}
 
 void show_counter_check_row(std::size_t row, Trial& trial, double tolerance_mm, TrialState& counts) {
   const SpecimenDimension& dimension = specimen_dimensions.at(row);
@@ -463,11 +523,13 @@ void show_counter_check_row(std::size_t row, Trial& trial, double tolerance_mm, 
 }
 
 void show_counter_check(Trial& trial, double tolerance_mm) {
-  ImGui::TextColored(grey, "Prüfkörper 01-Raum-m.ifc aus Test/IFC-02. Werte aus der Gegenanwendung hier erfassen.");
+  ImGui::TextColored(grey,
+                     "Prüfkörper 01-Raum-m.ifc aus Test/IFC-02. Werte aus der Gegenanwendung hier erfassen.");
   text_field("##version", "Programmversion", trial.version, 64);
   show_reading_unit_choice(trial);
   TrialState counts;
-  for (std::size_t i = 0; i < specimen_dimensions.size(); ++i) show_counter_check_row(i, trial, tolerance_mm, counts);
+  for (std::size_t i = 0; i < specimen_dimensions.size(); ++i)
+    show_counter_check_row(i, trial, tolerance_mm, counts);
   text_field("##notizen", "Importeinstellungen und lokaler Nachweis", trial.notes, 1000, 3);
   const CounterCheckStatus status = counter_check_status(trial, counts);
   ImGui::TextColored(status.alarm ? red : teal, "%s", status.text.c_str());
@@ -479,8 +541,8 @@ void show_selected_trial(std::array<Trial, 2>& trials, std::size_t index, double
 
 CounterCheckStatus counter_check_status(const Trial& trial, const TrialState& counts) {
   const bool complete = trial_complete(trial, counts.read);
-  return {std::string(complete ? "Manuell erfasst" : "Gegenprobe offen") + " · " + std::to_string(counts.read) +
-              "/10 · " + std::to_string(counts.deviations) + " Abweichungen",
+  return {std::string(complete ? "Manuell erfasst" : "Gegenprobe offen") + " · " +
+              std::to_string(counts.read) + "/10 · " + std::to_string(counts.deviations) + " Abweichungen",
           counts.deviations > 0 || !complete};
 }
 
@@ -515,8 +577,10 @@ std::vector<std::string> property_candidates(const ReferenceDialogState& w) {
 }
 
 void toggle_property(std::vector<std::string>& names, const std::string& name, bool on) {
-  if (on && names.size() <= 31) names.push_back(name);
-  else std::erase(names, name);
+  if (on && names.size() <= 31)
+    names.push_back(name);
+  else
+    std::erase(names, name);
 }
 
 void force_wall_selection(ReferenceDialogState& w) {
@@ -594,7 +658,8 @@ void import_bcf_file(ReferenceDialogState& w, const std::string& path) {
   w.references.issues = std::move(merged);
   w.topic_index = 0;
   if (!read->empty()) {
-    auto first = std::min_element(read->begin(), read->end(), [](const Issue& a, const Issue& b) { return a.id < b.id; });
+    auto first = std::min_element(
+        read->begin(), read->end(), [](const Issue& a, const Issue& b) { return a.id < b.id; });
     for (std::size_t i = 0; i < w.references.issues.size(); ++i)
       if (w.references.issues[i].id == first->id) w.topic_index = i;
   }
@@ -636,10 +701,11 @@ std::optional<plattform::bild::Image> decode_topic_picture(std::string_view png_
     bytes[i] = std::uint8_t(hi << 4 | lo);
   }
   static constexpr std::uint8_t signature[] = {0x89, 'P', 'N', 'G', '\r', '\n', 0x1A, '\n'};
-  if (bytes.size() < 24 || !std::equal(std::begin(signature), std::end(signature), bytes.begin())) return std::nullopt;
+  if (bytes.size() < 24 || !std::equal(std::begin(signature), std::end(signature), bytes.begin()))
+    return std::nullopt;
   auto be32 = [&](std::size_t at) {
-    return std::uint32_t(bytes[at]) << 24 | std::uint32_t(bytes[at + 1]) << 16 | std::uint32_t(bytes[at + 2]) << 8 |
-           bytes[at + 3];
+    return std::uint32_t(bytes[at]) << 24 | std::uint32_t(bytes[at + 1]) << 16 |
+           std::uint32_t(bytes[at + 2]) << 8 | bytes[at + 3];
   };
   // Checked before decoding, so a forged header cannot make the codec allocate a huge picture.
   if (be32(16) > 2048 || be32(20) > 2048) return std::nullopt;
@@ -655,13 +721,18 @@ void show_topic_picture(ReferenceDialogState& w, const Issue& topic) {
   if (topic.png.empty()) return;
   if (!w.snapshot_cache || w.snapshot_cache->topic_id != topic.id) {
     if (auto image = decode_topic_picture(topic.png))
-      w.snapshot_cache = TopicPicture{topic.id, plattform::gui::upload_rgba_texture(image->width, image->height, image->rgba),
-                                     image->width, image->height};
+      w.snapshot_cache =
+          TopicPicture{topic.id,
+                       plattform::gui::upload_rgba_texture(image->width, image->height, image->rgba),
+                       image->width,
+                       image->height};
   }
   if (!w.snapshot_cache || w.snapshot_cache->topic_id != topic.id) return;
   const TopicPicture& pic = *w.snapshot_cache;
-  const float scale = std::min(288.0f / float(std::max(pic.width, 1)), 166.0f / float(std::max(pic.height, 1)));
-  ImGui::Image(reinterpret_cast<ImTextureID>(pic.texture.id), ImVec2(float(pic.width) * scale, float(pic.height) * scale));
+  const float scale =
+      std::min(288.0f / float(std::max(pic.width, 1)), 166.0f / float(std::max(pic.height, 1)));
+  ImGui::Image(reinterpret_cast<ImTextureID>(pic.texture.id),
+               ImVec2(float(pic.width) * scale, float(pic.height) * scale));
 }
 
 }  // namespace
@@ -680,11 +751,13 @@ void show_review_topics_panel(ReferenceDialogState& w) {
   if (w.description_input.empty()) ImGui::TextColored(grey, "Was soll geprüft werden?");
   text_field("##beschreibung", "Was soll geprüft werden?", w.description_input, 4096, 2);
   if (ImGui::Button("Mit aktueller Ansicht anlegen")) {
-    if (auto made = create_topic_from_view(w, w.title_input, w.description_input, default_topic_author(w)); !made)
+    if (auto made = create_topic_from_view(w, w.title_input, w.description_input, default_topic_author(w));
+        !made)
       w.texts.notice = made.error().text;
   }
   if (!blank(w.title_input) || !blank(w.description_input) || !blank(w.comment_input)) {
-    if (ImGui::Button("Texteingabe verwerfen")) w.title_input.clear(), w.description_input.clear(), w.comment_input.clear();
+    if (ImGui::Button("Texteingabe verwerfen"))
+      w.title_input.clear(), w.description_input.clear(), w.comment_input.clear();
   }
   auto& topics = w.references.issues;
   if (topics.empty()) {
@@ -701,7 +774,8 @@ void show_review_topics_panel(ReferenceDialogState& w) {
   }
   ImGui::TextColored(grey, "%s   ·   %s", topic.author.c_str(), topic.date.c_str());
   if (ImGui::IsItemHovered()) ImGui::SetTooltip("%s", topic.id.c_str());
-  const std::pair<const char*, const char*> states[] = {{"Open", "Offen"}, {"In Progress", "In Arbeit"}, {"Closed", "Erledigt"}};
+  const std::pair<const char*, const char*> states[] = {
+      {"Open", "Offen"}, {"In Progress", "In Arbeit"}, {"Closed", "Erledigt"}};
   bool known = false;
   for (std::size_t i = 0; i < 3; ++i) {
     if (i) ImGui::SameLine();
@@ -712,7 +786,8 @@ void show_review_topics_panel(ReferenceDialogState& w) {
   if (!known) ImGui::TextColored(grey, "Status  %s", topic.status.c_str());
   if (topic.ids.empty()) ImGui::TextColored(red, "Kein Objektbezug angegeben.");
   for (const std::string& id : topic.ids) {
-    bool present = std::any_of(w.models.begin(), w.models.end(), [&](const auto& m) { return m && m->elements.contains(id); });
+    bool present = std::any_of(
+        w.models.begin(), w.models.end(), [&](const auto& m) { return m && m->elements.contains(id); });
     if (present) {
       std::string label = "Im Modell zeigen   " + id;
       if (ImGui::Button(label.c_str())) show_topic_object(w, topic, id);
@@ -728,14 +803,16 @@ void show_review_topics_panel(ReferenceDialogState& w) {
   text_field("##rueckmeldung", "Rückmeldung", w.comment_input, 4096);
   ImGui::BeginDisabled(blank(w.comment_input));
   if (ImGui::Button("Kommentar hinzufügen")) {
-    topic.notes.push_back(Note{new_bcf_guid(), utc_timestamp_text(), default_topic_author(w), w.comment_input});
+    topic.notes.push_back(
+        Note{new_bcf_guid(), utc_timestamp_text(), default_topic_author(w), w.comment_input});
     w.comment_input.clear();
   }
   ImGui::EndDisabled();
 }
 
 bool has_source(const ReferenceDialogState& w) {
-  return std::any_of(w.references.sources.begin(), w.references.sources.end(), [](const auto& s) { return s.has_value(); });
+  return std::any_of(
+      w.references.sources.begin(), w.references.sources.end(), [](const auto& s) { return s.has_value(); });
 }
 
 bool reference_placement_changed(const ReferenceDialogState& w) {
@@ -838,7 +915,8 @@ std::string reference_status_line(const ReferenceDialogState& w) {
   if (w.discard_pending) return "Änderungen an den Referenzen verwerfen?";
   if (!w.texts.notice.empty()) return w.texts.notice;
   if (w.pending_adoption)
-    return std::string(w.pending_adoption->keep_local ? "Lokale Ausnahme vorgemerkt" : "Wand mit Öffnungen vorgemerkt") +
+    return std::string(w.pending_adoption->keep_local ? "Lokale Ausnahme vorgemerkt"
+                                                      : "Wand mit Öffnungen vorgemerkt") +
            " · Die Übernahme ändert den Grundriss und ist als Gruppe rückgängig zu machen.";
   if (!w.texts.info.empty()) return w.texts.info;
   std::size_t n = 0;
@@ -866,14 +944,20 @@ void show_reference_check_bar(bool& close, ReferenceDialogState& w, const gebaeu
   ImGui::SameLine();
   ImGui::SetNextItemWidth(120);
   static constexpr double lowest = 0.01, highest = 500.0;
-  ImGui::DragScalar("##toleranz", ImGuiDataType_Double, &w.references.tolerance_mm, 0.05f, &lowest, &highest,
-                    "%.2f mm", ImGuiSliderFlags_AlwaysClamp);
+  ImGui::DragScalar("##toleranz",
+                    ImGuiDataType_Double,
+                    &w.references.tolerance_mm,
+                    0.05f,
+                    &lowest,
+                    &highest,
+                    "%.2f mm",
+                    ImGuiSliderFlags_AlwaysClamp);
   ImGui::SameLine();
   studio::show_rich_text({"Toleranz", "", 12, studio::Rgb{0x50, 0x65, 0x7B}});
 }
 
-void show_reference_window(ReferenceDialogState& w, const gebaeude::Model& model, const gebaeude::Items& items,
-                           float width, float height) {
+void show_reference_window(ReferenceDialogState& w, const gebaeude::Model& model,
+                           const gebaeude::Items& items, float width, float height) {
   Snapshot before = snapshot_of(w.references);
   ImGui::PushStyleVar(ImGuiStyleVar_ItemSpacing, ImVec2(6, 5));
   ImGui::TextUnformatted("IFC-Referenzen");
@@ -925,7 +1009,8 @@ void show_reference_window(ReferenceDialogState& w, const gebaeude::Model& model
 bool apply_reference_window(ReferenceDialogState& w, app::EditorState& state, std::uint32_t* adopted_wall) {
   w.apply_requested = false;
   // The group was reviewed for the wall marked; another selected since would be adopted unseen.
-  if (w.pending_adoption && (w.pending_adoption->key != w.selected_key || w.pending_adoption->side != w.side)) {
+  if (w.pending_adoption &&
+      (w.pending_adoption->key != w.selected_key || w.pending_adoption->side != w.side)) {
     w.texts.notice = "Wand erneut auswählen und prüfen.";
     return false;
   }
@@ -939,8 +1024,8 @@ bool apply_reference_window(ReferenceDialogState& w, app::EditorState& state, st
     input.items = state.items;
     input.references = w.references;
     input.models = {w.models[0] ? &*w.models[0] : nullptr, w.models[1] ? &*w.models[1] : nullptr};
-    auto adopted = adopt_marked_wall(input, WallMark{w.pending_adoption->key, w.pending_adoption->side,
-                                                     w.pending_adoption->keep_local});
+    auto adopted = adopt_marked_wall(
+        input, WallMark{w.pending_adoption->key, w.pending_adoption->side, w.pending_adoption->keep_local});
     if (!adopted) {
       w.texts.notice = adopted.error().text;
       return false;

@@ -11,13 +11,13 @@
 
 #include "Plattform/bild/png.hpp"
 #include "Plattform/gui/texture.hpp"
-#include "ortval-plan/src/zustand/app/plan_copy.hpp"
-#include "ortval-plan/src/zustand/app/zustand/state_fwd.hpp"
 #include "ortval-plan/src/daten/referenzen/modell/reference_model.hpp"
 #include "ortval-plan/src/daten/referenzen/references.hpp"
 #include "ortval-plan/src/daten/referenzen/vergleich/comparison.hpp"
 #include "ortval-plan/src/dienste/referenzen/dialog/jobs.hpp"
 #include "ortval-plan/src/dienste/referenzen/uebernahme/adoption.hpp"
+#include "ortval-plan/src/zustand/app/plan_copy.hpp"
+#include "ortval-plan/src/zustand/app/zustand/state_fwd.hpp"
 
 namespace ortval::referenzen {
 
@@ -55,7 +55,8 @@ struct ReferenceDialogState {
   std::size_t side{};
   References references;          // working copy
   References project_references;  // as the project holds them
-  std::optional<app::PlanCopy> snapshot;  // the plan the editor opened the window on; adopting needs it unchanged
+  std::optional<app::PlanCopy>
+      snapshot;  // the plan the editor opened the window on; adopting needs it unchanged
   std::array<std::optional<ReferenceModel>, 2> models;
   std::vector<ComparisonRow> rows;
   std::string selected_key;
@@ -112,7 +113,8 @@ void force_wall_selection(ReferenceDialogState& w);
 bool has_source(const ReferenceDialogState& w);
 
 // The side column: the page of `step`.
-void show_reference_panel(ReferenceDialogState& w, const gebaeude::Model& model, const gebaeude::Items& items);
+void show_reference_panel(ReferenceDialogState& w, const gebaeude::Model& model,
+                          const gebaeude::Items& items);
 // "IFC wählen …", "Eigenes Modell" (side A), "Lösen" (a stored source); disabled while a load runs.
 void show_source_row(ReferenceDialogState& w, const gebaeude::Model& model, const gebaeude::Items& items);
 // Three number fields "X ", "Y ", "Z " for one point in metres; edits go straight into it.
@@ -137,7 +139,8 @@ void show_reading_unit_choice(Trial& trial);
 void show_ids_presets(std::vector<Rule>& rules);
 void show_ids_file_buttons(ReferenceDialogState& w);
 
-// The "A" / "B" buttons above the comparison view; the active side is marked while the placement step is open.
+// The "A" / "B" buttons above the comparison view; the active side is marked while the placement step is
+// open.
 void comparison_side_picker(ReferenceDialogState& w, float width);
 
 // The check lines of the placement page: "Punktabgleich offen" (not flagged) until P1 and P2 are matched,
@@ -178,8 +181,8 @@ void show_reference_check_bar(bool& close, ReferenceDialogState& w, const gebaeu
                               const gebaeude::Items& items);
 
 // One frame inside the caller's window.
-void show_reference_window(ReferenceDialogState& w, const gebaeude::Model& model, const gebaeude::Items& items,
-                           float width, float height);
+void show_reference_window(ReferenceDialogState& w, const gebaeude::Model& model,
+                           const gebaeude::Items& items, float width, float height);
 
 // The apply request: the marked wall adopted and the references written, committed as one journal step
 // (with the wall, the detail orders of the changed plan are queued and `adopted_wall` names the wall).

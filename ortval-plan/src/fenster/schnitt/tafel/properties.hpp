@@ -9,10 +9,10 @@
 
 #include "Grundlage/messages/message.hpp"
 #include "ortval-plan/src/daten/detail/spec.hpp"
-#include "ortval-plan/src/fenster/detail/auftrag/tafel/panel.hpp"
-#include "ortval-plan/src/zustand/schnitt/ui/zustand/zustand.hpp"
 #include "ortval-plan/src/daten/gebaeude/house.hpp"
+#include "ortval-plan/src/fenster/detail/auftrag/tafel/panel.hpp"
 #include "ortval-plan/src/modell/gebaeude/modell/model_fwd.hpp"
+#include "ortval-plan/src/zustand/schnitt/ui/zustand/zustand.hpp"
 
 namespace ortval::schnitt {
 

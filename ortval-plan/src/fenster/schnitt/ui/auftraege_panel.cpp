@@ -9,9 +9,9 @@
 #include "Plattform/fenster/window.hpp"
 #include "ortval-plan/src/zustand/app/auftrag.hpp"
 #include "ortval-plan/src/zustand/app/reply.hpp"
+#include "ortval-plan/src/zustand/app/zustand/state.hpp"
 #include "ortval-plan/src/zustand/querschnitt/auftraege.hpp"
 #include "ortval-plan/src/zustand/studio/werkzeug/werkzeug.hpp"
-#include "ortval-plan/src/zustand/app/zustand/state.hpp"
 
 namespace ortval::schnitt_ui {
 namespace {
@@ -23,7 +23,9 @@ querschnitt::OrderScope scope_of(const SectionViewState& view) {
   return view.orders_for_selection ? querschnitt::OrderScope::selection : querschnitt::OrderScope::section;
 }
 
-bool busy(const app::EditorState& state) { return state.open_proposal || state.assistant_order; }
+bool busy(const app::EditorState& state) {
+  return state.open_proposal || state.assistant_order;
+}
 
 }  // namespace
 
@@ -59,7 +61,8 @@ std::string running_order_line(const app::EditorState& state, const detail_ui::D
 
 std::string order_counts_line(const app::EditorState& state) {
   const app::DetailOrderState& d = state.detail_orders;
-  const std::size_t review = d.pending.size() + (d.under_review && !d.pending.contains(*d.under_review) ? 1 : 0);
+  const std::size_t review =
+      d.pending.size() + (d.under_review && !d.pending.contains(*d.under_review) ? 1 : 0);
   return std::to_string(d.queue.size()) + " warten   /   " + std::to_string(review) + " zur Prüfung";
 }
 
@@ -70,21 +73,26 @@ void show_detail_order_buttons(app::EditorState& state) {
 }
 
 void show_elaborate_button(app::EditorState& state, const SectionViewState& view,
-                           const std::vector<std::uint32_t>& components, const std::string& label, bool enter) {
+                           const std::vector<std::uint32_t>& components, const std::string& label,
+                           bool enter) {
   ImGui::BeginDisabled(busy(state));
   const bool clicked = ImGui::Button(label.c_str(), {188, 0});
   ImGui::EndDisabled();
   if (ImGui::IsItemHovered(ImGuiHoveredFlags_AllowWhenDisabled))
-    ImGui::SetTooltip("Geprüft wird jeder Anschluss einzeln. Bei leerem Feld schlägt die KI eine Variante vor.");
+    ImGui::SetTooltip(
+        "Geprüft wird jeder Anschluss einzeln. Bei leerem Feld schlägt die KI eine Variante vor.");
   if ((clicked || enter) && !busy(state)) querschnitt::start_detail_orders(state, scope_of(view), components);
 }
 
 void show_detail_order_panel(app::EditorState& state, SectionViewState& view,
-                             const std::vector<std::uint32_t>& components, const detail_ui::DetailOrderRun& run) {
+                             const std::vector<std::uint32_t>& components,
+                             const detail_ui::DetailOrderRun& run) {
   const ImVec2 at = ImGui::GetCursorScreenPos();
   const float line = ImGui::GetTextLineHeight();
-  ImGui::GetWindowDrawList()->AddRectFilled({at.x, at.y + line / 2 - 4}, {at.x + 8, at.y + line / 2 + 4},
-                                            ImGui::ColorConvertFloat4ToU32(petrol), 2);
+  ImGui::GetWindowDrawList()->AddRectFilled({at.x, at.y + line / 2 - 4},
+                                            {at.x + 8, at.y + line / 2 + 4},
+                                            ImGui::ColorConvertFloat4ToU32(petrol),
+                                            2);
   ImGui::Dummy({10, line});
   ImGui::SameLine();
   ImGui::TextUnformatted("Detail-KI");
@@ -92,7 +100,9 @@ void show_detail_order_panel(app::EditorState& state, SectionViewState& view,
     const auto now = std::chrono::steady_clock::now();
     ImGui::TextColored(petrol, "%s", running_order_line(state, run, now).c_str());
     // The seconds count on while nothing else asks for a frame.
-    if (run.running) plattform::fenster::request_repaint_after(std::chrono::seconds(1) - (now - run.running->started) % std::chrono::seconds(1));
+    if (run.running)
+      plattform::fenster::request_repaint_after(std::chrono::seconds(1) -
+                                                (now - run.running->started) % std::chrono::seconds(1));
     ImGui::TextColored(grey_blue, "%s", order_counts_line(state).c_str());
     show_detail_order_buttons(state);
     return;
@@ -120,8 +130,11 @@ void show_detail_order_panel(app::EditorState& state, SectionViewState& view,
   std::array<char, 8192> buffer{};
   std::memcpy(buffer.data(), order.data(), std::min(order.size(), buffer.size() - 1));
   ImGui::SetNextItemWidth(std::max(ImGui::GetContentRegionAvail().x - 283, 156.0f));
-  const bool enter = ImGui::InputTextWithHint("##detailauftrag", "Auftrag eingeben oder Variante ausarbeiten lassen …",
-                                              buffer.data(), buffer.size(), ImGuiInputTextFlags_EnterReturnsTrue);
+  const bool enter = ImGui::InputTextWithHint("##detailauftrag",
+                                              "Auftrag eingeben oder Variante ausarbeiten lassen …",
+                                              buffer.data(),
+                                              buffer.size(),
+                                              ImGuiInputTextFlags_EnterReturnsTrue);
   if (std::strcmp(buffer.data(), order.c_str()) != 0) order = buffer.data();
   ImGui::SameLine();
   if (ImGui::Button("Beispiel", {72, 32}))

@@ -7,8 +7,8 @@
 #include <string>
 #include <vector>
 
-#include "ortval-plan/src/zustand/app/zustand/state_fwd.hpp"
 #include "ortval-plan/src/fenster/detail/ui/bild/order_job.hpp"
+#include "ortval-plan/src/zustand/app/zustand/state_fwd.hpp"
 #include "ortval-plan/src/zustand/schnitt/ui/zustand/zustand.hpp"
 
 namespace ortval::schnitt_ui {
@@ -40,10 +40,12 @@ void show_detail_order_buttons(app::EditorState& state);
 // The start button "{n} × ausarbeiten": disabled while the editor is busy; a click, or Enter in the order
 // field, queues the free junctions of the scope.
 void show_elaborate_button(app::EditorState& state, const SectionViewState& view,
-                           const std::vector<std::uint32_t>& components, const std::string& label, bool enter);
+                           const std::vector<std::uint32_t>& components, const std::string& label,
+                           bool enter);
 
 // `run`: the editor's detail orders to the local model, whose running one the panel shows.
 void show_detail_order_panel(app::EditorState& state, SectionViewState& view,
-                             const std::vector<std::uint32_t>& components, const detail_ui::DetailOrderRun& run);
+                             const std::vector<std::uint32_t>& components,
+                             const detail_ui::DetailOrderRun& run);
 
 }  // namespace ortval::schnitt_ui

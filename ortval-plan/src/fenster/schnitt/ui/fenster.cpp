@@ -36,9 +36,9 @@ constexpr const char* kind_names[] = {"Fensterbank", "Laibung", "Sturz", "Sockel
 void header(app::EditorState& state, SectionViewState& view, const kontrolle::SectionCut& cut) {
   ImGui::TextUnformatted("Schnitt A–A");
   ImGui::SameLine();
-  const std::string storey = state.model.house
-                                 ? gebaeude::datum_storey_name(state.model.house->datum, state.model.house->active)
-                                 : gebaeude::default_storey_name(0, 0, gebaeude::german, false);
+  const std::string storey =
+      state.model.house ? gebaeude::datum_storey_name(state.model.house->datum, state.model.house->active)
+                        : gebaeude::default_storey_name(0, 0, gebaeude::german, false);
   ImGui::TextColored({0, 0x78 / 255.0f, 0x8c / 255.0f, 1}, "%s", storey.c_str());
   ImGui::SameLine();
   const std::string tail = "  /   " + format_length_text(cut.length) + "   ·   " +
@@ -82,7 +82,8 @@ void detail_strip(app::EditorState& state, const detail::Basis& basis, ImVec2 or
     const ImVec2 at{row.x + float(k) * (tile_w + 6), row.y};
     ImGui::SetCursorScreenPos(at);
     ImGui::PushID(int(k));
-    const bool clicked = ImGui::InvisibleButton("##anschluss", {std::max(tile_w, 1.0f), std::max(tile_h, 1.0f)});
+    const bool clicked =
+        ImGui::InvisibleButton("##anschluss", {std::max(tile_w, 1.0f), std::max(tile_h, 1.0f)});
     const bool hovered = ImGui::IsItemHovered();
     ImGui::PopID();
     detail_ui::DetailPicture drawing;
@@ -96,14 +97,16 @@ void detail_strip(app::EditorState& state, const detail::Basis& basis, ImVec2 or
     dl->AddText({at.x + 6, at.y + 2}, teal, schnittbild::marker_text(kinds[k]).c_str());
     dl->AddText({at.x + 40, at.y + 2}, IM_COL32(0x17, 0x2b, 0x37, 255), kind_names[kind]);
     dl->PopClipRect();
-    dl->AddRect(at, {at.x + tile_w, at.y + tile_h}, hovered ? teal : IM_COL32(0xd8, 0xe1, 0xe9, 255), 0, 0, 1);
+    dl->AddRect(
+        at, {at.x + tile_w, at.y + tile_h}, hovered ? teal : IM_COL32(0xd8, 0xe1, 0xe9, 255), 0, 0, 1);
     if (clicked) open_junction(state, basis.id, kinds[k]);
   }
 }
 
 }  // namespace
 
-std::vector<schnittbild::DetailKind> strip_junctions(const app::EditorState& state, const detail::Basis& basis) {
+std::vector<schnittbild::DetailKind> strip_junctions(const app::EditorState& state,
+                                                     const detail::Basis& basis) {
   using schnittbild::DetailKind;
   std::vector<DetailKind> out;
   if (basis.id != basis.wall) out = {DetailKind::sill, DetailKind::reveal, DetailKind::lintel};
@@ -113,7 +116,8 @@ std::vector<schnittbild::DetailKind> strip_junctions(const app::EditorState& sta
   } else if (state.model.house->levels.empty()) {
     out.push_back(DetailKind::base);
   } else {
-    out.push_back(gebaeude::storey_of(*state.model.house, basis.id) == 0 ? DetailKind::base : DetailKind::slab_edge);
+    out.push_back(gebaeude::storey_of(*state.model.house, basis.id) == 0 ? DetailKind::base
+                                                                         : DetailKind::slab_edge);
   }
   return out;
 }
@@ -121,13 +125,17 @@ std::vector<schnittbild::DetailKind> strip_junctions(const app::EditorState& sta
 void section_part_fields(gebaeude::Item& copy) {
   if (copy.kind == gebaeude::Kind::window) {
     ImGui::SetNextItemWidth(120);
-    if (ImGui::InputDouble("Brüstung", &copy.sill, 0, 0, "%.3f")) copy.sill = std::clamp(copy.sill, 0.0, 1000.0);
+    if (ImGui::InputDouble("Brüstung", &copy.sill, 0, 0, "%.3f"))
+      copy.sill = std::clamp(copy.sill, 0.0, 1000.0);
   } else {
-    const double value = copy.kind == gebaeude::Kind::wall ? copy.thick : std::hypot(copy.b.x - copy.a.x, copy.b.y - copy.a.y);
-    ImGui::Text("%s   %s", copy.kind == gebaeude::Kind::wall ? "Dicke" : "Breite", format_length_text(value).c_str());
+    const double value =
+        copy.kind == gebaeude::Kind::wall ? copy.thick : std::hypot(copy.b.x - copy.a.x, copy.b.y - copy.a.y);
+    ImGui::Text(
+        "%s   %s", copy.kind == gebaeude::Kind::wall ? "Dicke" : "Breite", format_length_text(value).c_str());
   }
   ImGui::SetNextItemWidth(120);
-  if (ImGui::InputDouble("Höhe", &copy.height, 0, 0, "%.3f")) copy.height = std::clamp(copy.height, 0.001, 1000.0);
+  if (ImGui::InputDouble("Höhe", &copy.height, 0, 0, "%.3f"))
+    copy.height = std::clamp(copy.height, 0.001, 1000.0);
 }
 
 std::string format_length_text(double metres) {
@@ -143,8 +151,9 @@ void show_section_view(app::EditorState& state, SectionViewState& view, const ko
   const ImVec2 origin = ImGui::GetCursorScreenPos();
   const ImVec2 avail = ImGui::GetContentRegionAvail();
   const std::optional<detail::Basis> basis =
-      state.selection.item ? querschnitt::detail_basis_of_item(state.items, state.model, *state.selection.item)
-                           : std::nullopt;
+      state.selection.item
+          ? querschnitt::detail_basis_of_item(state.items, state.model, *state.selection.item)
+          : std::nullopt;
   const bool strip = basis && avail.x > 415;
   const float width = std::max(avail.x, 1.0f), height = std::max(avail.y - (strip ? 112 : 0), 100.0f);
   ImGui::InvisibleButton("##schnitt", {width, height});
@@ -157,7 +166,8 @@ void show_section_view(app::EditorState& state, SectionViewState& view, const ko
   const float left = cx - 500 * px, top = cy - 260 * px;
 
   const std::optional<std::uint32_t> selected = state.selection.item;
-  schnittbild::SectionPicture picture = schnittbild::draw_building_section(state.items, state.model, cut, selected);
+  schnittbild::SectionPicture picture =
+      schnittbild::draw_building_section(state.items, state.model, cut, selected);
 
   // Pointer in picture units relative to the picture's top left corner.
   const float mx = io.MousePos.x, my = io.MousePos.y;
@@ -191,8 +201,8 @@ void show_section_view(app::EditorState& state, SectionViewState& view, const ko
     clamp_section_pan(view, px);
   }
   if (hovered && io.MouseWheel != 0)
-    zoom_section_view(view, io.MouseWheel * 120, mx - (origin.x + width / 2), my - (origin.y + height / 2),
-                      px / view.zoom);
+    zoom_section_view(
+        view, io.MouseWheel * 120, mx - (origin.x + width / 2), my - (origin.y + height / 2), px / view.zoom);
 
   ImDrawList* dl = ImGui::GetWindowDrawList();
   dl->PushClipRect(origin, {origin.x + width, origin.y + height}, true);
@@ -201,9 +211,10 @@ void show_section_view(app::EditorState& state, SectionViewState& view, const ko
   detail_ui::paint_detail_picture(shown, dl, {left, top, 1000 * px}, false);
   if (handle && !view.drag) {
     dl->AddCircle({left + px * handle->anchor_x, top + px * handle->anchor_y}, 8, teal, 0, 2);
-    ImGui::SetTooltip("%s", handle->kind == schnittbild::DetailKind::sill
-                                ? "Ziehen verschiebt das Fenster. Shift für Millimeter."
-                                : "Ziehen ändert die Fensterhöhe. Shift für Millimeter.");
+    ImGui::SetTooltip("%s",
+                      handle->kind == schnittbild::DetailKind::sill
+                          ? "Ziehen verschiebt das Fenster. Shift für Millimeter."
+                          : "Ziehen ändert die Fensterhöhe. Shift für Millimeter.");
   } else if (marker) {
     dl->AddCircle({left + px * marker->x, top + px * marker->y}, 17 * px, teal, 0, 2);
     ImGui::SetTooltip("%s öffnen", kind_names[std::size_t(marker->kind)]);

@@ -7,11 +7,11 @@
 #include <cstdio>
 
 #include "Plattform/gui/fonts.hpp"
-#include "ortval-plan/src/zustand/app/project.hpp"
 #include "ortval-plan/src/fenster/dialog/pieces/forms.hpp"
-#include "ortval-plan/src/modell/gebaeude/modell/levels.hpp"
 #include "ortval-plan/src/fenster/serie/zielform/form.hpp"
 #include "ortval-plan/src/fenster/studio/look/look.hpp"
+#include "ortval-plan/src/modell/gebaeude/modell/levels.hpp"
+#include "ortval-plan/src/zustand/app/project.hpp"
 #include "ortval-plan/src/zustand/app/zustand/state.hpp"
 
 namespace ortval::serie {
@@ -51,8 +51,8 @@ std::string wall_label(std::uint32_t id) {
 }
 
 std::size_t conflict_count(const SeriesChange& change) {
-  return static_cast<std::size_t>(
-      std::count_if(change.rows.begin(), change.rows.end(), [](const SeriesRow& r) { return r.conflict.has_value(); }));
+  return static_cast<std::size_t>(std::count_if(
+      change.rows.begin(), change.rows.end(), [](const SeriesRow& r) { return r.conflict.has_value(); }));
 }
 
 }  // namespace
@@ -69,8 +69,10 @@ std::optional<grundlage::Result<std::string>> commit_pending_series(app::EditorS
   if (!slot) return std::nullopt;
   SeriesChange change = std::move(*slot);
   slot.reset();
-  if (!change.model) return grundlage::Result<std::string>(grundlage::fail("Plan inzwischen geändert. Serie neu öffnen."));
-  if (auto ok = app::commit_model_change(editor, std::move(change.items), std::move(*change.model), true); !ok)
+  if (!change.model)
+    return grundlage::Result<std::string>(grundlage::fail("Plan inzwischen geändert. Serie neu öffnen."));
+  if (auto ok = app::commit_model_change(editor, std::move(change.items), std::move(*change.model), true);
+      !ok)
     return grundlage::Result<std::string>(grundlage::fail(ok.error().text));
   return grundlage::Result<std::string>(series_commit_report(change.changed));
 }
@@ -80,7 +82,8 @@ std::string_view series_title(const SeriesState& state) {
 }
 
 std::string series_subtitle(const SeriesState& state) {
-  return "   " + series_opening_label(state.reference) + "   /   " + format_opening_size(state.reference) + " mm";
+  return "   " + series_opening_label(state.reference) + "   /   " + format_opening_size(state.reference) +
+         " mm";
 }
 
 std::string series_count_line(const SeriesChange& change) {
@@ -114,7 +117,8 @@ std::string series_commit_label(const SeriesChange& change, bool save_template) 
 
 std::string series_row_hover(const SeriesRow& row) {
   return series_opening_label(row.existing) + "   ·   " + format_opening_size(row.existing) + " → " +
-         format_opening_size(row.target) + " mm\n" + row.conflict.value_or("Klicken zum Auswählen oder Abwählen");
+         format_opening_size(row.target) + " mm\n" +
+         row.conflict.value_or("Klicken zum Auswählen oder Abwählen");
 }
 
 void toggle_series_row(SeriesState& state, const SeriesRow& row) {
@@ -189,28 +193,42 @@ bool paint_series_rows(const std::vector<SeriesRow>& rows, std::size_t first, st
     ImGui::PopID();
     const Rgb ink = row.conflict ? red : row.selected ? studio::teal : studio::text_navy;
     if (row.conflict || row.selected)
-      dl->AddRectFilled(at, ImVec2(at.x + width, at.y + row_height - 2),
-                        col(row.conflict ? pale_red : studio::pale_teal), 4);
+      dl->AddRectFilled(at,
+                        ImVec2(at.x + width, at.y + row_height - 2),
+                        col(row.conflict ? pale_red : studio::pale_teal),
+                        4);
     const ImVec2 box{at.x + c.left, at.y + 8};
     dl->AddRect(box, ImVec2(box.x + 14, box.y + 14), col(ink), 2, 0, 1.5f);
     if (row.selected) {
       dl->AddRectFilled(box, ImVec2(box.x + 14, box.y + 14), col(ink), 2);
-      dl->AddPolyline(std::array{ImVec2(box.x + 3, box.y + 7), ImVec2(box.x + 6, box.y + 10),
-                                 ImVec2(box.x + 11, box.y + 4)}
-                          .data(),
-                      3, col(studio::white), 0, 2);
+      dl->AddPolyline(
+          std::array{
+              ImVec2(box.x + 3, box.y + 7), ImVec2(box.x + 6, box.y + 10), ImVec2(box.x + 11, box.y + 4)}
+              .data(),
+          3,
+          col(studio::white),
+          0,
+          2);
     }
     draw_text(dl, semi(), 12.5f, ImVec2(box.x + 22, at.y + 6), ink, series_opening_label(row.existing));
-    draw_text(dl, body(), 10.5f, ImVec2(box.x + 22, at.y + 23), grey,
+    draw_text(dl,
+              body(),
+              10.5f,
+              ImVec2(box.x + 22, at.y + 23),
+              grey,
               gebaeude::storey_label(model, row.storey) + " · " + wall_label(row.existing.host));
-    draw_text(dl, body(), 12.5f, ImVec2(at.x + c.existing, at.y + 10), ink, format_opening_size(row.existing));
+    draw_text(
+        dl, body(), 12.5f, ImVec2(at.x + c.existing, at.y + 10), ink, format_opening_size(row.existing));
     if (row.selected) {
       draw_text(dl, body(), 12.5f, ImVec2(at.x + c.target, at.y + 10), ink, format_opening_size(row.target));
-      const std::string delta =
-          format_signed_decimal(opening_width(row.target) * row.target.height -
-                                    opening_width(row.existing) * row.existing.height,
-                                3);
-      draw_text(dl, body(), 12.5f, ImVec2(at.x + c.right - text_width(body(), 12.5f, delta), at.y + 10), ink,
+      const std::string delta = format_signed_decimal(
+          opening_width(row.target) * row.target.height - opening_width(row.existing) * row.existing.height,
+          3);
+      draw_text(dl,
+                body(),
+                12.5f,
+                ImVec2(at.x + c.right - text_width(body(), 12.5f, delta), at.y + 10),
+                ink,
                 delta);
     } else {
       draw_text(dl, body(), 12.5f, ImVec2(at.x + c.target, at.y + 10), grey, "–");
@@ -228,8 +246,12 @@ bool series_row_list(const std::vector<SeriesRow>& rows, SeriesState& state, con
   ImGuiListClipper clipper;
   clipper.Begin(static_cast<int>(rows.size()), row_height);
   while (clipper.Step())
-    clicked |= paint_series_rows(rows, static_cast<std::size_t>(clipper.DisplayStart),
-                                 static_cast<std::size_t>(clipper.DisplayEnd), state, model, columns);
+    clicked |= paint_series_rows(rows,
+                                 static_cast<std::size_t>(clipper.DisplayStart),
+                                 static_cast<std::size_t>(clipper.DisplayEnd),
+                                 state,
+                                 model,
+                                 columns);
   ImGui::PopStyleVar();
   ImGui::EndChild();
   return clicked;
@@ -284,13 +306,17 @@ bool show_series_window(float width, SeriesState& state, bool& close, const app:
   draw_text(dl, semi(), 11.5f, ImVec2(at.x + columns.left, at.y), grey, "Bauteil");
   draw_text(dl, semi(), 11.5f, ImVec2(at.x + columns.existing, at.y), grey, "Bestand");
   draw_text(dl, semi(), 11.5f, ImVec2(at.x + columns.target, at.y), grey, "Ziel");
-  draw_text(dl, semi(), 11.5f, ImVec2(at.x + columns.right - text_width(semi(), 11.5f, "Δ m²"), at.y), grey,
+  draw_text(dl,
+            semi(),
+            11.5f,
+            ImVec2(at.x + columns.right - text_width(semi(), 11.5f, "Δ m²"), at.y),
+            grey,
             "Δ m²");
   ImGui::Dummy(ImVec2(full, 16));
 
   const float footer = 58;
-  const bool stale = series_row_list(change.rows, state, editor.model, columns,
-                                     ImGui::GetContentRegionAvail().y - footer);
+  const bool stale =
+      series_row_list(change.rows, state, editor.model, columns, ImGui::GetContentRegionAvail().y - footer);
   series_footer(change, state.save_template, stale, slot, close);
   return stale;
 }

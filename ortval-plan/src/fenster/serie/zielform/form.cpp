@@ -44,14 +44,17 @@ std::string series_form_heading(const Item& opening) {
   return std::string(opening.kind == Kind::window ? "F" : "T") + "-" + id + "   ·   Rohöffnung in mm";
 }
 
-float series_preview_height(float column_height) { return std::clamp(column_height - 268, 94.0f, 190.0f); }
+float series_preview_height(float column_height) {
+  return std::clamp(column_height - 268, 94.0f, 190.0f);
+}
 
-std::pair<PreviewSketch, PreviewSketch> series_preview(const Item& old_opening, const Item& target, SeriesAnchor anchor,
-                                                       PreviewBox area) {
+std::pair<PreviewSketch, PreviewSketch> series_preview(const Item& old_opening, const Item& target,
+                                                       SeriesAnchor anchor, PreviewBox area) {
   const float w = area.right - area.left, h = area.bottom - area.top;
   const double ow = opening_width(old_opening), tw = opening_width(target);
   const double wide = std::max(ow, tw);
-  const double head = std::max({old_opening.sill + old_opening.height, target.sill + target.height, target.sill});
+  const double head =
+      std::max({old_opening.sill + old_opening.height, target.sill + target.height, target.sill});
   double H = std::min(0.34 * w / wide, (h - 51) / head);
   if (!std::isfinite(H) || H < 0) H = 0;  // openings without size: nothing to scale
   const float floor = area.bottom - 24;
@@ -63,8 +66,10 @@ std::pair<PreviewSketch, PreviewSketch> series_preview(const Item& old_opening, 
     s.wall = {s.centre - 0.21f * w, area.top + 22, s.centre + 0.21f * w, floor};
     const double n = opening_width(it) * H;
     double shift = (wide * H - n) / 2;
-    if (anchor == SeriesAnchor::a) shift = -shift;
-    else if (anchor == SeriesAnchor::center) shift = 0;
+    if (anchor == SeriesAnchor::a)
+      shift = -shift;
+    else if (anchor == SeriesAnchor::center)
+      shift = 0;
     const float x0 = float(s.centre + shift - n / 2), x1 = float(s.centre + shift + n / 2);
     const float bottom = float(floor - it.sill * H);
     s.opening = {x0, float(bottom - std::max(it.height, 0.0) * H), x1, bottom};
@@ -91,7 +96,9 @@ std::string folded(std::string_view text) {
   return out;
 }
 
-ImU32 colour(studio::Rgb c) { return IM_COL32(c.r, c.g, c.b, 255); }
+ImU32 colour(studio::Rgb c) {
+  return IM_COL32(c.r, c.g, c.b, 255);
+}
 constexpr studio::Rgb kSlate{80, 101, 123}, kWallOld{216, 225, 233}, kWallTarget{222, 246, 248};
 
 void centred_text(ImDrawList* dl, float size, float x, float y, ImU32 c, const std::string& text) {
@@ -108,8 +115,10 @@ void draw_sketch(ImDrawList* dl, const PreviewSketch& s, studio::Rgb ink, studio
   dl->AddRectFilled(lo, hi, IM_COL32_WHITE);
   dl->AddRect({lo.x + 0.75f, lo.y + 0.75f}, {hi.x - 0.75f, hi.y - 0.75f}, c, 0, 0, 1.5f);  // inside the edge
   dl->AddLine({s.wall.left, s.floor}, {s.wall.right, s.floor}, c, 1.0f);
-  if (s.door) dl->AddLine({lo.x, hi.y}, {hi.x, lo.y}, c, 1.0f);
-  else dl->AddLine({(lo.x + hi.x) / 2, lo.y}, {(lo.x + hi.x) / 2, hi.y}, c, 1.0f);
+  if (s.door)
+    dl->AddLine({lo.x, hi.y}, {hi.x, lo.y}, c, 1.0f);
+  else
+    dl->AddLine({(lo.x + hi.x) / 2, lo.y}, {(lo.x + hi.x) / 2, hi.y}, c, 1.0f);
   centred_text(dl, 12, s.centre, s.wall.top - 11, c, s.title);
   centred_text(dl, 11, s.centre, s.floor + 13, c, s.lintel);
 }
@@ -124,7 +133,8 @@ void size_column(const char* label, double& value, double lowest, bool computed,
   } else {
     const double hi = 1e6;
     ImGui::SetNextItemWidth(std::max(60.0f, ImGui::GetContentRegionAvail().x / 3 - 8));
-    ImGui::DragScalar("##mm", ImGuiDataType_Double, &value, 1.0f, &lowest, &hi, "%.3f", ImGuiSliderFlags_AlwaysClamp);
+    ImGui::DragScalar(
+        "##mm", ImGuiDataType_Double, &value, 1.0f, &lowest, &hi, "%.3f", ImGuiSliderFlags_AlwaysClamp);
   }
   ImGui::PopID();
   ImGui::EndGroup();
@@ -184,7 +194,8 @@ void show_series_target_form(SeriesState& state, const gebaeude::Model& model, c
   ImDrawList* dl = ImGui::GetWindowDrawList();
   dl->PushClipRect(lo, hi, true);
   dl->AddRectFilled(lo, hi, IM_COL32(248, 250, 252, 255), 6);
-  const auto [old_sketch, target_sketch] = series_preview(old_opening, target, state.anchor, {lo.x, lo.y, hi.x, hi.y});
+  const auto [old_sketch, target_sketch] =
+      series_preview(old_opening, target, state.anchor, {lo.x, lo.y, hi.x, hi.y});
   draw_sketch(dl, old_sketch, kSlate, kWallOld);
   draw_sketch(dl, target_sketch, studio::teal, kWallTarget);
   dl->PopClipRect();
@@ -208,8 +219,8 @@ void show_series_target_form(SeriesState& state, const gebaeude::Model& model, c
   const std::string save = series_save_label(own, state.template_name) + "###vorlagespeichern";
   ImGui::Checkbox(save.c_str(), &state.save_template);
   if (state.save_template)
-    eingabezeilen::limited_text_field("##vorlagenname", "Name im Projekt", state.template_name, 40,
-                                      ImGui::GetContentRegionAvail().x);
+    eingabezeilen::limited_text_field(
+        "##vorlagenname", "Name im Projekt", state.template_name, 40, ImGui::GetContentRegionAvail().x);
   else if (!state.template_name.empty())
     dialog_pieces::coloured_text("Geladen   ·   " + state.template_name, 12, kSlate);
 }

@@ -34,8 +34,9 @@ struct PreviewSketch {
   std::string lintel;  // "Sturz  2100"
 };
 // Both openings share their fixed end or their centre, as the anchor says.
-std::pair<PreviewSketch, PreviewSketch> series_preview(const gebaeude::Item& old_opening, const gebaeude::Item& target,
-                                                       SeriesAnchor anchor, PreviewBox area);
+std::pair<PreviewSketch, PreviewSketch> series_preview(const gebaeude::Item& old_opening,
+                                                       const gebaeude::Item& target, SeriesAnchor anchor,
+                                                       PreviewBox area);
 
 // The project's templates of the snapshot's kind.
 std::vector<const OpeningTemplate*> series_form_templates(const std::vector<OpeningTemplate>& templates,

@@ -12,10 +12,10 @@
 #include "Plattform/fenster/window.hpp"
 #include "ortval-plan/src/daten/gebaeude/names.hpp"
 #include "ortval-plan/src/fenster/ebenen/stempel/choices.hpp"
+#include "ortval-plan/src/modell/gebaeude/modell/model.hpp"
 #include "ortval-plan/src/modell/treppe/design.hpp"
 #include "ortval-plan/src/zustand/app/project.hpp"
 #include "ortval-plan/src/zustand/app/zustand/state.hpp"
-#include "ortval-plan/src/modell/gebaeude/modell/model.hpp"
 #include "ortval-plan/src/zustand/ebenen/gebaeude/building.hpp"
 
 namespace ortval::stapel {
@@ -28,7 +28,9 @@ bool detail_orders_open(const app::DetailOrderState& o) {
   return o.in_progress || o.under_review || !o.pending.empty() || !o.queue.empty();
 }
 
-std::string label_of(const House& house, std::size_t n) { return gebaeude::datum_storey_name(house.datum, n); }
+std::string label_of(const House& house, std::size_t n) {
+  return gebaeude::datum_storey_name(house.datum, n);
+}
 
 }  // namespace
 
@@ -48,7 +50,9 @@ void open_storey_stack_dialog(app::EditorState& s, StoreyStackDialog& d) {
   d.order = default_storey_order(*s.model.house);
 }
 
-void close_storey_stack_dialog(StoreyStackDialog& d) { d = StoreyStackDialog{}; }
+void close_storey_stack_dialog(StoreyStackDialog& d) {
+  d = StoreyStackDialog{};
+}
 
 void run_storey_stack_check(Items working, Model model, StoreyOrder order, StackCheck::Sender sender) {
   try {
@@ -68,7 +72,9 @@ void start_storey_reorder_check(const app::EditorState& s, StoreyStackDialog& d)
   }
   StackCheck check;
   try {
-    std::thread([sender = check.sender(), working = s.items, model = gebaeude::clone_model(s.model),
+    std::thread([sender = check.sender(),
+                 working = s.items,
+                 model = gebaeude::clone_model(s.model),
                  order = *d.order]() mutable {
       // "ORTVAL Geschossprüfung" is longer than the 15 bytes Linux keeps.
       ::pthread_setname_np(::pthread_self(), "ORTVAL Geschoss");
@@ -103,7 +109,8 @@ bool refresh_storey_stack(StoreyStackDialog& d) {
 
 grundlage::Result<void> preview_still_valid(const StackProposal& proposal, const app::EditorState& s) {
   if (auto ok = check_storey_reorder_allowed(s); !ok) return ok;
-  if (!gebaeude::same_items(proposal.before.items, s.items) || !gebaeude::models_equal(proposal.before.model, s.model))
+  if (!gebaeude::same_items(proposal.before.items, s.items) ||
+      !gebaeude::models_equal(proposal.before.model, s.model))
     return fail("Modell seit der Vorschau geändert. Erneut prüfen.");
   return {};
 }
@@ -116,7 +123,8 @@ grundlage::Result<void> take_storey_stack_proposal(app::EditorState& s, StackPro
   s.stair_design.reset();
   s.view3d.camera.zoom = 1.0f;
   ebenen::reset_after_storey_change(s, kept);
-  app::show_status_notice(s, proposal.summary + " · Übernommen. Strg+Z macht den gesamten Schritt rückgängig.", 0);
+  app::show_status_notice(
+      s, proposal.summary + " · Übernommen. Strg+Z macht den gesamten Schritt rückgängig.", 0);
   return {};
 }
 
@@ -199,7 +207,8 @@ std::vector<OrderPreviewRow> storey_order_preview_rows(const StoreyOrder& order,
         row.tag = "Versetzt";
         row.highlighted = true;
       }
-      if (order.kind == StoreyOrderKind::move && p == marked && *entry == order.source) row.highlighted = true;
+      if (order.kind == StoreyOrderKind::move && p == marked && *entry == order.source)
+        row.highlighted = true;
     }
     rows.push_back(std::move(row));
   }
@@ -207,8 +216,8 @@ std::vector<OrderPreviewRow> storey_order_preview_rows(const StoreyOrder& order,
 }
 
 std::string comparison_hover_text(const StackRow& row) {
-  return row.before + " → " + row.after + " · " + format_delta_mm(row.delta) + " · " + std::to_string(row.objects) +
-         " Zeichnungsobjekte";
+  return row.before + " → " + row.after + " · " + format_delta_mm(row.delta) + " · " +
+         std::to_string(row.objects) + " Zeichnungsobjekte";
 }
 
 }  // namespace ortval::stapel

@@ -22,7 +22,7 @@ struct StoreyStackDialog {
   std::optional<StackProposal> proposal;
   std::optional<StackCheck> check;  // the receiving end of the running check
   std::string error;
-  std::optional<StoreyOrder> order;  // none: closed
+  std::optional<StoreyOrder> order;                        // none: closed
   ebenen::stempel::StoreyChoiceSlots storey_choice_slots;  // written by the choice lists, acted on here
 };
 

@@ -25,11 +25,15 @@ namespace {
 
 namespace pieces = dialog_pieces;
 
-constexpr ImU32 rgb(unsigned char r, unsigned char g, unsigned char b) { return IM_COL32(r, g, b, 255); }
+constexpr ImU32 rgb(unsigned char r, unsigned char g, unsigned char b) {
+  return IM_COL32(r, g, b, 255);
+}
 constexpr ImU32 kLabel = rgb(80, 101, 123), kDark = rgb(17, 32, 51), kTeal = rgb(0, 120, 140),
                 kAlarm = rgb(174, 54, 34), kHighlight = rgb(222, 246, 248);
 
-void label(const char* text, float size = 12) { pieces::heading(text, size, pieces::kSecondary); }
+void label(const char* text, float size = 12) {
+  pieces::heading(text, size, pieces::kSecondary);
+}
 
 // The explanation under the input rows, wrapped to the column.
 void explanation(const char* text) {
@@ -59,8 +63,8 @@ void add_text(ImDrawList* list, float size, ImVec2 at, ImU32 colour, const std::
 
 }  // namespace
 
-void paint_table_cell(ImDrawList* list, float x, float y, float width, float fraction, const std::string& text,
-                      unsigned colour) {
+void paint_table_cell(ImDrawList* list, float x, float y, float width, float fraction,
+                      const std::string& text, unsigned colour) {
   const float left = x + fraction * width + 6;
   const float right = x + (fraction + 1.0f / 3.0f) * width - 8;
   list->PushClipRect(ImVec2(left, y), ImVec2(std::max(left, right), y + 30), true);
@@ -83,7 +87,8 @@ void paint_comparison_row(const StackRow& row, float width) {
   if (hovered) ImGui::SetTooltip("%s", comparison_hover_text(row).c_str());
 }
 
-void paint_order_row(ImDrawList* list, float x, float y, float width, float height, const OrderPreviewRow& row) {
+void paint_order_row(ImDrawList* list, float x, float y, float width, float height,
+                     const OrderPreviewRow& row) {
   if (row.highlighted) list->AddRectFilled(ImVec2(x, y), ImVec2(x + width, y + height), kHighlight, 4);
   const float text_y = y + (height - 13) / 2;
   add_text(list, 13, ImVec2(x + 7, text_y), kLabel, row.position);
@@ -105,7 +110,8 @@ void show_storey_order_editor(StoreyOrder& order, const House& house,
   if (ImGui::BeginCombo("##Ausgangsgeschoss", storey_caption(house, order.source).c_str())) {
     for (std::size_t n = house.levels.size(); n-- > 0;) {
       ImGui::PushID(static_cast<int>(n));
-      if (ImGui::Selectable(storey_caption(house, n).c_str(), n == order.source)) set_order_source(order, house, n);
+      if (ImGui::Selectable(storey_caption(house, n).c_str(), n == order.source))
+        set_order_source(order, house, n);
       ImGui::PopID();
     }
     ImGui::EndCombo();
@@ -137,16 +143,26 @@ void show_storey_order_editor(StoreyOrder& order, const House& house,
       ImGui::SameLine();
       ImGui::SetNextItemWidth(-1);
       const double low = 0.5, high = 100;
-      ImGui::DragScalar("##LichteHoehe", ImGuiDataType_Double, &order.clear, 0.005f, &low, &high, "%.3f m",
+      ImGui::DragScalar("##LichteHoehe",
+                        ImGuiDataType_Double,
+                        &order.clear,
+                        0.005f,
+                        &low,
+                        &high,
+                        "%.3f m",
                         ImGuiSliderFlags_AlwaysClamp);
       explanation("Ein leerer Grundriss mit eigener Platte. Das EG behält seine Höhe.");
       break;
     }
     case StoreyOrderKind::move:
-      explanation("Geschoss, Grundriss und zugehörige Platte wechseln die Position. Das EG bleibt der feste Höhenbezug.");
+      explanation(
+          "Geschoss, Grundriss und zugehörige Platte wechseln die Position. Das EG bleibt der feste "
+          "Höhenbezug.");
       break;
     case StoreyOrderKind::remove:
-      explanation("Entfernt Grundriss und Platte nach Prüfung. Den Bezug zum EG und belegte Anschlüsse zuerst klären.");
+      explanation(
+          "Entfernt Grundriss und Platte nach Prüfung. Den Bezug zum EG und belegte Anschlüsse zuerst "
+          "klären.");
       break;
   }
 }
@@ -228,9 +244,10 @@ void show_storey_stack_window(app::EditorState& s, StoreyStackDialog& d, float a
 
   bool open = true;
   ImGui::SetNextWindowSize(ImVec2(width + 32, 0), ImGuiCond_Appearing);
-  if (ImGui::Begin("Geschosse anordnen", &open, ImGuiWindowFlags_NoCollapse | ImGuiWindowFlags_AlwaysAutoResize))
-    umbau::show_storey_arrangement_window(available_width, available_height, frame, d.check.has_value(), cancel,
-                                          bodies);
+  if (ImGui::Begin(
+          "Geschosse anordnen", &open, ImGuiWindowFlags_NoCollapse | ImGuiWindowFlags_AlwaysAutoResize))
+    umbau::show_storey_arrangement_window(
+        available_width, available_height, frame, d.check.has_value(), cancel, bodies);
   ImGui::End();
 
   if (!open || cancel || discard) return close_storey_stack_dialog(d);

@@ -7,12 +7,12 @@
 #include "ortval-plan/src/fenster/flaeche/rahmen/rahmen.hpp"
 #include "ortval-plan/src/modell/detail/ui/work.hpp"
 #include "ortval-plan/src/modell/gebaeude/modell/figures.hpp"
+#include "ortval-plan/src/modell/gebaeude/modell/model.hpp"
 #include "ortval-plan/src/zustand/app/commit.hpp"
 #include "ortval-plan/src/zustand/app/project.hpp"
+#include "ortval-plan/src/zustand/app/zustand/state.hpp"
 #include "ortval-plan/src/zustand/gruppe/gruppe.hpp"
 #include "ortval-plan/src/zustand/studio/werkzeug/werkzeug.hpp"
-#include "ortval-plan/src/zustand/app/zustand/state.hpp"
-#include "ortval-plan/src/modell/gebaeude/modell/model.hpp"
 
 namespace ortval::studio {
 namespace {
@@ -57,7 +57,8 @@ grundlage::Result<void> end_item_edit(app::EditorState& s) {
                        s.pending_storey_inputs || s.storeys_edit_open || s.unsaved_changes_dialog;
   bool edited = false;
   if (s.selection.item && s.selection.copy) {
-    const auto it = std::find_if(s.items.begin(), s.items.end(), [&](const Item& i) { return i.id == *s.selection.item; });
+    const auto it = std::find_if(
+        s.items.begin(), s.items.end(), [&](const Item& i) { return i.id == *s.selection.item; });
     edited = it != s.items.end() && !(*it == *s.selection.copy);
   }
   if (blocked || edited) return grundlage::fail("Bitte zuerst die aktuelle Bearbeitung abschließen.");
@@ -89,9 +90,11 @@ bool select_element_on_any_storey(app::EditorState& s, std::uint32_t id) {
     const gebaeude::House& house = *s.model.house;
     std::optional<std::size_t> storey;
     for (std::size_t n = 0; n < house.levels.size() && !storey; ++n)
-      if (const app::Items* list = gebaeude::storey_items_of(house, s.items, n); list && holds(*list)) storey = n;
+      if (const app::Items* list = gebaeude::storey_items_of(house, s.items, n); list && holds(*list))
+        storey = n;
     // The selection about to be replaced would block the switch; an unfinished edit of it still does.
-    if (!storey || (!s.selection.empty() && !end_item_edit(s)) || !app::set_active_storey(s, *storey)) return false;
+    if (!storey || (!s.selection.empty() && !end_item_edit(s)) || !app::set_active_storey(s, *storey))
+      return false;
   }
   select_plan_element(s, id);
   return s.selection.item == id;
@@ -243,15 +246,16 @@ void take_group_move_result(app::EditorState& s) {
   if (s.plan_interaction.selected.empty() && s.selection.item && !s.open_proposal)
     select_plan_elements(s, {*s.selection.item});
   if (s.plan_interaction.selected.empty() || s.open_proposal)
-    return app::show_status_notice(s, "Auswahl, Vorschau oder Projekt geändert. Der Auftrag wurde verworfen.", error);
+    return app::show_status_notice(
+        s, "Auswahl, Vorschau oder Projekt geändert. Der Auftrag wurde verworfen.", error);
   app::OffsetInput& in = s.plan_interaction.offset;
   in.state = app::OffsetInput::State::open;
   in.dx = result.dx;
   in.dy = result.dy;
   in.copy = result.copy;
   in.pick_in_plan = false;
-  in.assistant = app::OffsetInput::AssistantOrder{g.last ? g.last->order : std::string(), result.dx, result.dy,
-                                                  result.copy};
+  in.assistant = app::OffsetInput::AssistantOrder{
+      g.last ? g.last->order : std::string(), result.dx, result.dy, result.copy};
 }
 
 }  // namespace ortval::studio

@@ -12,21 +12,21 @@
 #include "ortval-plan/src/fenster/aufnahme/dialog/body.hpp"
 #include "ortval-plan/src/fenster/aufnahme/dialog/file_detail.hpp"
 
+#include "ortval-plan/src/daten/bildserie/video/foto.hpp"
 #include "ortval-plan/src/fenster/aufmass/belege/dialog/draw.hpp"
 #include "ortval-plan/src/fenster/aufmass/dialog/workspace.hpp"
 #include "ortval-plan/src/fenster/aufmass/kontrollstand/dialog/control.hpp"
-#include "ortval-plan/src/daten/bildserie/video/foto.hpp"
 #include "ortval-plan/src/fenster/dialog/frames/window_frames.hpp"
 #include "ortval-plan/src/fenster/kamera/dialog/window.hpp"
+#include "ortval-plan/src/fenster/studio/auswahl/auswahl.hpp"
 #include "ortval-plan/src/fenster/studio/befehle.hpp"
 #include "ortval-plan/src/fenster/studio/dateibefehle.hpp"
 #include "ortval-plan/src/fenster/studio/dateiwahl.hpp"
-#include "ortval-plan/src/fenster/studio/fokus.hpp"
-#include "ortval-plan/src/fenster/studio/fenster/scanfenster.hpp"
-#include "ortval-plan/src/fenster/studio/schale.hpp"
-#include "ortval-plan/src/fenster/studio/auswahl/auswahl.hpp"
 #include "ortval-plan/src/fenster/studio/fenster/ausgabebereich.hpp"
 #include "ortval-plan/src/fenster/studio/fenster/fenster.hpp"
+#include "ortval-plan/src/fenster/studio/fenster/scanfenster.hpp"
+#include "ortval-plan/src/fenster/studio/fokus.hpp"
+#include "ortval-plan/src/fenster/studio/schale.hpp"
 #include "ortval-plan/src/fenster/vermessung/dialog/window.hpp"
 #include "ortval-plan/src/zustand/app/zustand/state.hpp"
 
@@ -51,7 +51,8 @@ std::function<std::optional<std::string>()> ask_report_folder(app::EditorState& 
   return [&s, tag, title = std::move(title)]() -> std::optional<std::string> {
     if (s.file_chooser.open) return std::nullopt;  // another question is on show
     const auto folder = project_folder(s);
-    studio::ask_for_folder(s.file_chooser, std::string(tag), title, folder ? folder->string() : std::string());
+    studio::ask_for_folder(
+        s.file_chooser, std::string(tag), title, folder ? folder->string() : std::string());
     return std::nullopt;
   };
 }
@@ -74,8 +75,8 @@ aufnahme::ReleaseContext release_context(app::EditorState& s, HeldWindows& held)
   context.control_open = w.control != nullptr;
   if (w.control)
     context.control_reply = [&s, &w, control = w.control.get()](std::string text, bool is_error) {
-      aufmass::kontrollstand::finish_control_action(*control, s, std::move(text), is_error,
-                                                    aufnahme::current_media_check(w.capture, s));
+      aufmass::kontrollstand::finish_control_action(
+          *control, s, std::move(text), is_error, aufnahme::current_media_check(w.capture, s));
     };
   if (held.output) {
     context.output_panel = &held.output->order;
@@ -108,7 +109,9 @@ void show_capture_and_release(app::EditorState& s, HeldWindows& held) {
   aufnahme::CaptureWindowHost window_host;
   window_host.jobs = host;
   window_host.choose_capture_file = [&s]() -> std::optional<std::string> {
-    studio::ask_for_file(s.file_chooser, std::string(kCaptureFileTag), "Sicherung öffnen",
+    studio::ask_for_file(s.file_chooser,
+                         std::string(kCaptureFileTag),
+                         "Sicherung öffnen",
                          {{"Lokale Aufnahmen", {"oaufnahme"}}});
     return std::nullopt;  // the answer arrives through take_picked_file in a later frame
   };
@@ -116,10 +119,12 @@ void show_capture_and_release(app::EditorState& s, HeldWindows& held) {
   window_host.choose_original_target = [&s](const std::string& proposed) -> std::optional<std::string> {
     const std::string ending = std::filesystem::path(proposed).extension().string();
     const auto folder = project_folder(s);
-    studio::ask_for_save_file(s.file_chooser, std::string(kOriginalCopyTag),
+    studio::ask_for_save_file(s.file_chooser,
+                              std::string(kOriginalCopyTag),
                               "Original in eine neue lokale Datei kopieren",
                               {{"Original", {ending.empty() ? std::string() : ending.substr(1)}}},
-                              folder ? folder->string() : std::string(), proposed);
+                              folder ? folder->string() : std::string(),
+                              proposed);
     return std::nullopt;  // the copy starts once the chooser answered
   };
   window_host.decode = capture_media_decoder();
@@ -127,8 +132,10 @@ void show_capture_and_release(app::EditorState& s, HeldWindows& held) {
   window_host.draw_picture = [&w](const aufnahme::CaptureViewer& viewer, float width, float height) {
     const std::string key = viewer.digest + '\n' + viewer.texture_name;
     if (!w.capture_picture || w.capture_picture->first != key)
-      w.capture_picture.emplace(key, plattform::gui::upload_rgba_texture(viewer.picture.width, viewer.picture.height,
-                                                                         viewer.picture.rgba, viewer.texture_name));
+      w.capture_picture.emplace(
+          key,
+          plattform::gui::upload_rgba_texture(
+              viewer.picture.width, viewer.picture.height, viewer.picture.rgba, viewer.texture_name));
     ImGui::Image(ImTextureID(w.capture_picture->second.id), ImVec2(width, height));
   };
   if (aufnahme::show_capture_dialog(w.capture, s, window_host)) open_field_book_for_capture(s, w);
@@ -146,8 +153,11 @@ void show_camera_check_window(app::EditorState& s, SurveyWindows& w) {
     kamera::start_calibration_job(*w.calibration, host.repaint, kamera::ImportFiles{std::move(*paths)});
   host.choose_photo_files = [&s]() -> std::vector<std::string> {
     const auto folder = project_folder(s);
-    studio::ask_for_files(s.file_chooser, std::string(kCalibrationPhotosTag), "Aufnahmen des Messfelds",
-                          {{"Fotos", {"jpg", "jpeg", "png", "heic"}}}, folder ? folder->string() : std::string());
+    studio::ask_for_files(s.file_chooser,
+                          std::string(kCalibrationPhotosTag),
+                          "Aufnahmen des Messfelds",
+                          {{"Fotos", {"jpg", "jpeg", "png", "heic"}}},
+                          folder ? folder->string() : std::string());
     return {};  // the photos arrive through take_picked_files in a later frame
   };
   host.choose_folder = ask_report_folder(s, kTestFieldTag, "Zielordner für das Druckblatt");
@@ -191,8 +201,13 @@ std::unique_ptr<aufmass::MeasureDialog> fresh_field_book(const app::EditorState&
 void show_workspace_header_buttons(app::EditorState& s, SurveyWindows& w) {
   if (auto folder = studio::take_picked_file(s.file_chooser, kFieldBookReportTag))
     aufnahme::request_field_book_report(*w.workspace, s, w.capture, w.parked_output, *folder, job_host());
-  aufnahme::field_book_report_buttons(*w.workspace, s, w.capture, w.parked_output, job_host(),
-                                      ask_report_folder(s, kFieldBookReportTag, "Ordner für den lokalen Messbericht"));
+  aufnahme::field_book_report_buttons(
+      *w.workspace,
+      s,
+      w.capture,
+      w.parked_output,
+      job_host(),
+      ask_report_folder(s, kFieldBookReportTag, "Ordner für den lokalen Messbericht"));
 }
 
 void show_field_book_window(app::EditorState& s, SurveyWindows& w) {
@@ -249,20 +264,25 @@ void show_measurement_control_window(app::EditorState& s, SurveyWindows& w) {
   const aufnahme::DepotReport* check = aufnahme::current_media_check(w.capture, s);
   ks::ControlWindowHost host;
   host.media_check = check;
-  host.choose_report_folder = ask_report_folder(s, kControlReportTag, "Kontrollbericht für die gewählte Kategorie");
+  host.choose_report_folder =
+      ask_report_folder(s, kControlReportTag, "Kontrollbericht für die gewählte Kategorie");
   ks::ControlResult result;
   if (auto folder = studio::take_picked_file(s.file_chooser, kControlReportTag))
     result = ks::request_control_report(*w.control, *folder);
   ImGui::SetNextWindowSize(ImVec2(1080, 720), ImGuiCond_FirstUseEver);
   bool open = true;
   if (ImGui::Begin("Bestandskontrolle##fenster", &open, ImGuiWindowFlags_NoCollapse))
-    if (auto drawn = ks::measurement_control_window(*w.control, s, host); drawn.kind != ks::ControlResult::Kind::none)
+    if (auto drawn = ks::measurement_control_window(*w.control, s, host);
+        drawn.kind != ks::ControlResult::Kind::none)
       result = std::move(drawn);
   ImGui::End();
   if (!open && ks::control_close_request(*w.control)) result.kind = ks::ControlResult::Kind::close;
   switch (result.kind) {
-    case ks::ControlResult::Kind::none: return;
-    case ks::ControlResult::Kind::close: w.control.reset(); return;
+    case ks::ControlResult::Kind::none:
+      return;
+    case ks::ControlResult::Kind::close:
+      w.control.reset();
+      return;
     case ks::ControlResult::Kind::open_field_book:
       // The control hands back to the field book, at the observation it showed.
       open_measurement_dialog(s, w);
@@ -280,8 +300,12 @@ void show_measurement_control_window(app::EditorState& s, SurveyWindows& w) {
     case ks::ControlResult::Kind::carry_out: {
       if (!result.request) return;
       // Confirmations and reports wait for the check of the capture originals; a parked one replies later.
-      auto reply = aufnahme::request_output(s, w.capture, w.parked_output, aufnahme::Control{*result.request},
-                                            job_host(), release_context(s, held_windows(s)));
+      auto reply = aufnahme::request_output(s,
+                                            w.capture,
+                                            w.parked_output,
+                                            aufnahme::Control{*result.request},
+                                            job_host(),
+                                            release_context(s, held_windows(s)));
       if (!reply) {
         ks::finish_control_action(*w.control, s, reply.error().text, true, check);
       } else if (*reply) {
@@ -364,15 +388,17 @@ void open_field_book_for_capture(app::EditorState& s, SurveyWindows& w) {
 void open_measurement_control_window(app::EditorState& s, SurveyWindows& w,
                                      const std::optional<std::string>& observation) {
   auto opened = aufmass::kontrollstand::open_measurement_control(
-      s, observation, w.workspace && aufmass::workspace_pending(*w.workspace),
+      s,
+      observation,
+      w.workspace && aufmass::workspace_pending(*w.workspace),
       aufnahme::current_media_check(w.capture, s));
   if (!opened) return app::show_status_notice(s, opened.error().text, 1);
   w.control = std::make_unique<aufmass::kontrollstand::ControlDialog>(std::move(*opened));
 }
 
 void open_sources_window_for_selection(app::EditorState& s, SurveyWindows& w) {
-  aufmass::belege::show_sources_for_selection(s, w.sources, w.sources_last_part, s.selection.item.has_value(),
-                                              s.selection.item.value_or(0));
+  aufmass::belege::show_sources_for_selection(
+      s, w.sources, w.sources_last_part, s.selection.item.has_value(), s.selection.item.value_or(0));
 }
 
 aufnahme::MediaDecoder capture_media_decoder() {
@@ -394,7 +420,8 @@ void request_release_output(app::EditorState& s, aufnahme::OutputOrder order) {
   SurveyWindows& w = held.survey;
   const aufnahme::ReleaseContext context = release_context(s, held);
   const aufnahme::OutputOrder asked = order;
-  auto result = aufnahme::request_output(s, w.capture, w.parked_output, std::move(order), job_host(), context);
+  auto result =
+      aufnahme::request_output(s, w.capture, w.parked_output, std::move(order), job_host(), context);
   if (!result)
     aufnahme::deliver_output_result(asked, s, context, result.error().text, true);
   else if (*result)

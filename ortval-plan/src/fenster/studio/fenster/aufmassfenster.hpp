@@ -60,7 +60,8 @@ void open_field_book_for_capture(app::EditorState& state, SurveyWindows& windows
 // "Maßkontrolle" at `observation`, else at the selected item's; the refusal is a status notice.
 void open_measurement_control_window(app::EditorState& state, SurveyWindows& windows,
                                      const std::optional<std::string>& observation = std::nullopt);
-// "Quellen am Bauteil" for the selected part, else the active storey's first wall; a refusal is a status notice.
+// "Quellen am Bauteil" for the selected part, else the active storey's first wall; a refusal is a status
+// notice.
 void open_sources_window_for_selection(app::EditorState& state, SurveyWindows& windows);
 // The working copy, the calibration window or the reference window holds changes that are not taken over.
 bool survey_windows_hold_work(const SurveyWindows& windows);

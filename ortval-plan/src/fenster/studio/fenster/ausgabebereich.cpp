@@ -23,8 +23,8 @@
 #include "ortval-plan/src/modell/detail/serie/output.hpp"
 #include "ortval-plan/src/modell/gebaeude/modell/levels.hpp"
 #include "ortval-plan/src/zustand/app/project.hpp"
-#include "ortval-plan/src/zustand/querschnitt/blatt.hpp"
 #include "ortval-plan/src/zustand/app/zustand/state.hpp"
+#include "ortval-plan/src/zustand/querschnitt/blatt.hpp"
 
 namespace ortval::studio_fenster {
 namespace {
@@ -45,28 +45,36 @@ std::string chooser_start(const app::EditorState& s) {
 // written there through the release of evidence, which shows the outcome and remembers the folder.
 void finish_package_dialog(app::EditorState& s, OutputWorkspace& w, const ausgabe_ui::ChooseFolder& folder) {
   auto notice = ausgabe_ui::finish_output_package_dialog(
-      w.output_package_dialog_open, false, true, w.order.draft.has_value(),
-      w.order.running_order || s.jobs.plan_output_running, folder, s.model.meta,
+      w.output_package_dialog_open,
+      false,
+      true,
+      w.order.draft.has_value(),
+      w.order.running_order || s.jobs.plan_output_running,
+      folder,
+      s.model.meta,
       [&s](const std::string& chosen) { request_release_output(s, aufnahme::Package{chosen}); });
   if (notice) app::show_status_notice(s, notice->text, notice->error ? 1 : 0);
 }
 
 bool local_model_busy(const app::EditorState& s, const OutputWorkspace& w) {
-  return s.assistant_order || s.jobs.assistant_reply || s.jobs.detail_order_running || s.jobs.stair_job_running ||
-         w.output_run.running() || s.jobs.plan_output_running || s.open_proposal;
+  return s.assistant_order || s.jobs.assistant_reply || s.jobs.detail_order_running ||
+         s.jobs.stair_job_running || w.output_run.running() || s.jobs.plan_output_running || s.open_proposal;
 }
 
 }  // namespace
 
-std::optional<std::string> start_plan_output_order(app::EditorState& s, OutputWorkspace& w, const std::string& text) {
+std::optional<std::string> start_plan_output_order(app::EditorState& s, OutputWorkspace& w,
+                                                   const std::string& text) {
   if (local_model_busy(s, w)) return local_model_busy_text;
   if (w.order.suggestion) return "Bitte zuerst den Vorschlag prüfen.";
   const ausgabe::Meta base = ausgabe_ui::review_output_settings(w.order, s.model.meta);
   if (auto valid = buero::validate_project_meta(base); !valid) return valid.error().text;
   std::string order(grundlage::text::prefix_code_points(grundlage::text::trim_white_space(text), 640));
   if (order.empty()) return "Bitte einen Auftrag eingeben.";
-  if (!ausgabe_ki::start_output_order(w.output_run, std::move(order), base, s.model, s.items, s.local_model,
-                                      [] { plattform::fenster::wake_from_any_thread(); }))
+  if (!ausgabe_ki::start_output_order(
+          w.output_run, std::move(order), base, s.model, s.items, s.local_model, [] {
+            plattform::fenster::wake_from_any_thread();
+          }))
     return local_model_busy_text;
   s.jobs.plan_output_running = true;
   w.order.running_order = true;
@@ -81,8 +89,9 @@ void take_plan_output_order(app::EditorState& s, OutputWorkspace& w) {
   if (!w.order.running_order) return;
   const ausgabe::Meta current = ausgabe_ui::review_output_settings(w.order, s.model.meta);
   auto taken = ausgabe_ki::take_output_order(
-      w.output_run, s.local_model, current, s.items, s.model,
-      [](std::chrono::milliseconds delay) { plattform::fenster::request_repaint_after(delay); });
+      w.output_run, s.local_model, current, s.items, s.model, [](std::chrono::milliseconds delay) {
+        plattform::fenster::request_repaint_after(delay);
+      });
   if (!taken) return;
   s.jobs.plan_output_running = false;
   w.order.running_order = false;
@@ -92,7 +101,8 @@ void take_plan_output_order(app::EditorState& s, OutputWorkspace& w) {
   std::optional<std::string> refused;
   if (!*taken)
     refused = taken->error().text;
-  else if (!app::same_drawing(taken->value().snapshot.first, taken->value().snapshot.second, s.model, s.items) ||
+  else if (!app::same_drawing(
+               taken->value().snapshot.first, taken->value().snapshot.second, s.model, s.items) ||
            taken->value().base != current)
     refused = std::string(stale_output_text);
   if (refused) {
@@ -106,7 +116,8 @@ void take_plan_output_order(app::EditorState& s, OutputWorkspace& w) {
   w.order.base_snapshot = std::move(taken->value().snapshot);
   w.assistant.proposal_open = true;
   w.view = 0;
-  if (!s.views.plan_output_view) app::show_status_notice(s, "Die Planausgabe liegt zur Prüfung bereit. Mit P öffnen.", 0);
+  if (!s.views.plan_output_view)
+    app::show_status_notice(s, "Die Planausgabe liegt zur Prüfung bereit. Mit P öffnen.", 0);
 }
 
 std::optional<std::filesystem::path> project_folder(const app::EditorState& s) {
@@ -114,26 +125,35 @@ std::optional<std::filesystem::path> project_folder(const app::EditorState& s) {
   return std::filesystem::path(s.current_file->path).parent_path();
 }
 
-float output_side_width(float window_width) { return window_width < 1200 ? 303.0f : 333.0f; }
+float output_side_width(float window_width) {
+  return window_width < 1200 ? 303.0f : 333.0f;
+}
 
 void show_output_workspace_tabs(OutputWorkspace& w, const app::EditorState& s, std::size_t findings,
                                 const ausgabe::Meta& shown) {
   ImGui::PushStyleVar(ImGuiStyleVar_ItemSpacing, ImVec2(6, 6));
   const std::string checks = "Prüfliste   " + std::to_string(findings);
-  const std::pair<std::string_view, float> pages[] = {{"Planblatt", 90}, {"Räume", 73},        {"Mengen", 84},
-                                                      {"Öffnungen", 99}, {checks, 113},        {"IFC-Abgleich", 119},
+  const std::pair<std::string_view, float> pages[] = {{"Planblatt", 90},
+                                                      {"Räume", 73},
+                                                      {"Mengen", 84},
+                                                      {"Öffnungen", 99},
+                                                      {checks, 113},
+                                                      {"IFC-Abgleich", 119},
                                                       {"Schichten", 92}};
   for (int i = 0; i < 7; ++i) {
     if (i) ImGui::SameLine();
-    if (studio::tool_button(pages[i].second, 33, {}, pages[i].first, w.view == i, false).clicked && w.view != i) {
+    if (studio::tool_button(pages[i].second, 33, {}, pages[i].first, w.view == i, false).clicked &&
+        w.view != i) {
       w.view = i;
       w.checks.row_filter.clear();
     }
   }
   ImGui::SameLine();
   const float rest = std::max(0.0f, ImGui::GetContentRegionAvail().x);
-  ausgabe_ui::show_output_package_button(rest, s.open_proposal.has_value(),
-                                         w.order.draft ? w.order.draft : std::optional<ausgabe::Meta>{}, shown,
+  ausgabe_ui::show_output_package_button(rest,
+                                         s.open_proposal.has_value(),
+                                         w.order.draft ? w.order.draft : std::optional<ausgabe::Meta>{},
+                                         shown,
                                          w.output_package_dialog_open);
   ImGui::PopStyleVar();
 }
@@ -145,23 +165,28 @@ std::optional<std::filesystem::path> project_folder_or_notice(app::EditorState& 
 }
 
 planbuch_editor::SaveFileDialog save_beside_project(app::EditorState& s) {
-  return [&s](std::string_view, std::string_view extension, std::string_view name) -> std::optional<std::string> {
-    const auto folder = project_folder_or_notice(s);
-    if (!folder) return std::nullopt;
-    std::string file(name);
-    if (!extension.empty() && !std::string_view(file).ends_with("." + std::string(extension)))
-      file += "." + std::string(extension);
-    return (*folder / file).string();
-  };
+  return
+      [&s](
+          std::string_view, std::string_view extension, std::string_view name) -> std::optional<std::string> {
+        const auto folder = project_folder_or_notice(s);
+        if (!folder) return std::nullopt;
+        std::string file(name);
+        if (!extension.empty() && !std::string_view(file).ends_with("." + std::string(extension)))
+          file += "." + std::string(extension);
+        return (*folder / file).string();
+      };
 }
 
 std::optional<int> asked_output_file_kind(const std::string& name, const gebaeude::Model& model) {
   const std::string base = ausgabe::plan_base_name(model.meta) + "-";
   if (!name.starts_with(base)) return std::nullopt;
   const std::string_view part = std::string_view(name).substr(base.size());
-  static constexpr std::pair<int, std::string_view> fixed[] = {{1, "Rooms.csv"},    {2, "Quantities.csv"},
-                                                               {3, "Openings.csv"}, {4, "Pruefung.txt"},
-                                                               {5, "Modell.ifc"},   {6, "Alle.pdf"},
+  static constexpr std::pair<int, std::string_view> fixed[] = {{1, "Rooms.csv"},
+                                                               {2, "Quantities.csv"},
+                                                               {3, "Openings.csv"},
+                                                               {4, "Pruefung.txt"},
+                                                               {5, "Modell.ifc"},
+                                                               {6, "Alle.pdf"},
                                                                {7, "Layers.csv"}};
   for (const auto& [kind, file] : fixed)
     if (part == file) return kind;
@@ -171,8 +196,10 @@ std::optional<int> asked_output_file_kind(const std::string& name, const gebaeud
 }
 
 planbuch_editor::SaveFileDialog choose_output_file(app::EditorState& s, OutputWorkspace& w) {
-  auto ask = studio::chooser_save_dialog(s.file_chooser, output_file_tag, "Ausgabedatei speichern", chooser_start(s));
-  return [&w, ask](std::string_view filter, std::string_view extension,
+  auto ask = studio::chooser_save_dialog(
+      s.file_chooser, output_file_tag, "Ausgabedatei speichern", chooser_start(s));
+  return [&w, ask](std::string_view filter,
+                   std::string_view extension,
                    std::string_view name) -> std::optional<std::string> {
     auto path = ask(filter, extension, name);
     if (!path) w.asked_output_file = std::string(name);
@@ -189,7 +216,8 @@ void take_output_file(app::EditorState& s, OutputWorkspace& w) {
 }
 
 planbuch_editor::SaveFileDialog choose_detail_series_file(app::EditorState& s) {
-  return studio::chooser_save_dialog(s.file_chooser, detail_series_tag, "Detailserie als SVG ausgeben", chooser_start(s));
+  return studio::chooser_save_dialog(
+      s.file_chooser, detail_series_tag, "Detailserie als SVG ausgeben", chooser_start(s));
 }
 
 void take_detail_series_file(app::EditorState& s) {
@@ -198,7 +226,8 @@ void take_detail_series_file(app::EditorState& s) {
 }
 
 planbuch_editor::SaveFileDialog choose_section_sheet_file(app::EditorState& s) {
-  return studio::chooser_save_dialog(s.file_chooser, section_sheet_tag, "Gebäudeschnitt speichern", chooser_start(s));
+  return studio::chooser_save_dialog(
+      s.file_chooser, section_sheet_tag, "Gebäudeschnitt speichern", chooser_start(s));
 }
 
 void take_section_sheet_file(app::EditorState& s) {
@@ -207,7 +236,8 @@ void take_section_sheet_file(app::EditorState& s) {
 }
 
 planbuch_editor::SaveFileDialog choose_plan_book_pdf_file(app::EditorState& s) {
-  return studio::chooser_save_dialog(s.file_chooser, plan_book_pdf_tag, "Planbuch als PDF speichern", chooser_start(s));
+  return studio::chooser_save_dialog(
+      s.file_chooser, plan_book_pdf_tag, "Planbuch als PDF speichern", chooser_start(s));
 }
 
 bool plan_book_pdf_file_chosen(const app::EditorState& s) {
@@ -231,7 +261,8 @@ void show_output_workspace(app::EditorState& s, OutputWorkspace& w, float left, 
   constexpr ImGuiWindowFlags fixed =
       ImGuiWindowFlags_NoDecoration | ImGuiWindowFlags_NoMove | ImGuiWindowFlags_NoSavedSettings;
   const ausgabe::Meta shown = ausgabe_ui::review_output_settings(w.order, s.model.meta);
-  const std::vector<ausgabe::Deviation> deviations = ausgabe_export::output_check_labels(s.items, s.model, shown);
+  const std::vector<ausgabe::Deviation> deviations =
+      ausgabe_export::output_check_labels(s.items, s.model, shown);
 
   ImGui::SetNextWindowPos(ImVec2(left, top));
   ImGui::SetNextWindowSize(ImVec2(std::max(1.0f, size.x - side - left), height));
@@ -239,8 +270,11 @@ void show_output_workspace(app::EditorState& s, OutputWorkspace& w, float left, 
     // The proposal is reviewed in the output panel; once it is adopted or discarded the order field returns.
     if (w.assistant.proposal_open && !w.order.suggestion) w.assistant.proposal_open = false;
     dialog_pieces::output_order_panel(
-        w.assistant, ImGui::GetContentRegionAvail().x, {},
-        [&](const std::string& text) { return start_plan_output_order(s, w, text); }, [] {},
+        w.assistant,
+        ImGui::GetContentRegionAvail().x,
+        {},
+        [&](const std::string& text) { return start_plan_output_order(s, w, text); },
+        [] {},
         [] { ImGui::TextUnformatted("Vorschlag im Ausgabefeld prüfen."); });
     if (w.assistant.message) ImGui::TextWrapped("%s", w.assistant.message->c_str());
     ImGui::Separator();
@@ -250,22 +284,30 @@ void show_output_workspace(app::EditorState& s, OutputWorkspace& w, float left, 
       // The editor's chooser answers in a later frame; the reference is read when it does.
       constexpr const char* tag = "ifc-referenz";
       if (auto path = studio::take_picked_file(s.file_chooser, tag)) {
-        const auto picked = [&](std::string_view, std::string_view) { return std::optional<std::string>(*path); };
+        const auto picked = [&](std::string_view, std::string_view) {
+          return std::optional<std::string>(*path);
+        };
         if (auto ok = ausgabe_ui::open_reference_model(w.reference, picked); !ok)
           app::show_status_notice(s, ok.error().text, 1);
       }
       const auto commands = [&] {
-        ausgabe_ui::ifc_commands(s, w.order, w.reference, choose_output_file(s, w),
-                                 [&s](std::string_view filter, std::string_view extension) -> std::optional<std::string> {
-                                   studio::ask_for_file(s.file_chooser, tag, "Referenzmodell öffnen",
-                                                        {{std::string(filter), {std::string(extension)}}});
-                                   return std::nullopt;
-                                 });
+        ausgabe_ui::ifc_commands(
+            s,
+            w.order,
+            w.reference,
+            choose_output_file(s, w),
+            [&s](std::string_view filter, std::string_view extension) -> std::optional<std::string> {
+              studio::ask_for_file(s.file_chooser,
+                                   tag,
+                                   "Referenzmodell öffnen",
+                                   {{std::string(filter), {std::string(extension)}}});
+              return std::nullopt;
+            });
       };
       ausgabe_ui::show_ifc_comparison_view(s, w.reference, shown, commands);
-    }
-    else
-      ausgabe_ui::show_output_checks_panel(s, w.order, w.checks, w.view, shown, deviations, choose_output_file(s, w));
+    } else
+      ausgabe_ui::show_output_checks_panel(
+          s, w.order, w.checks, w.view, shown, deviations, choose_output_file(s, w));
   }
   ImGui::End();
   ausgabe_ui::show_target_correction(s, w.checks);  // a card's "Anpassen …" opens it
@@ -309,7 +351,8 @@ void show_output_workspace(app::EditorState& s, OutputWorkspace& w, float left, 
       ImGui::EndPopup();
     }
     if (choose)
-      finish_package_dialog(s, w, studio::chooser_folder_dialog(s.file_chooser, package_folder_tag, chooser_start(s)));
+      finish_package_dialog(
+          s, w, studio::chooser_folder_dialog(s.file_chooser, package_folder_tag, chooser_start(s)));
   }
 }
 

@@ -7,13 +7,13 @@
 #include <string>
 #include <string_view>
 
-#include "ortval-plan/src/zustand/app/zustand/state_fwd.hpp"
 #include "ortval-plan/src/fenster/ausgabe/ui/ifc_comparison.hpp"
 #include "ortval-plan/src/fenster/ausgabe/ui/output_checks.hpp"
-#include "ortval-plan/src/modell/ausgabe/ki/ausgabe_ki.hpp"
 #include "ortval-plan/src/fenster/ausgabe/ui/output_panel.hpp"
 #include "ortval-plan/src/fenster/dialog/pieces/output_shell.hpp"
 #include "ortval-plan/src/fenster/planbuch/editor/output_buttons.hpp"
+#include "ortval-plan/src/modell/ausgabe/ki/ausgabe_ki.hpp"
+#include "ortval-plan/src/zustand/app/zustand/state_fwd.hpp"
 
 namespace ortval::studio_fenster {
 
@@ -38,11 +38,13 @@ struct OutputWorkspace {
 };
 
 inline constexpr const char* local_model_busy_text = "Der lokale Agent ist beschäftigt.";
-inline constexpr std::string_view stale_output_text = "Stand inzwischen geändert. Deine Bearbeitung bleibt erhalten.";
+inline constexpr std::string_view stale_output_text =
+    "Stand inzwischen geändert. Deine Bearbeitung bleibt erhalten.";
 // "Ausgabe vorbereiten": the order (trimmed, at most 640 characters) on the output data on show, started on
 // the local model; the refusal while the model is busy, a proposal waits, the data is invalid or the text
 // is empty.
-std::optional<std::string> start_plan_output_order(app::EditorState& state, OutputWorkspace& w, const std::string& text);
+std::optional<std::string> start_plan_output_order(app::EditorState& state, OutputWorkspace& w,
+                                                   const std::string& text);
 // Every frame while an order runs: its answer becomes the draft under review, or the panel's message.
 void take_plan_output_order(app::EditorState& state, OutputWorkspace& w);
 

@@ -4,22 +4,23 @@
 #include <chrono>
 #include <set>
 
-#include "ortval-plan/src/zustand/app/detail_orders.hpp"
-#include "ortval-plan/src/modell/detail/uebernahme/adopt.hpp"
 #include "ortval-plan/src/fenster/detail/ui/bild/queue_controls.hpp"
 #include "ortval-plan/src/fenster/detail/ui/bild/review.hpp"
-#include "ortval-plan/src/modell/gebaeude/modell/figures.hpp"
-#include "ortval-plan/src/zustand/werkstatt/uebernahme/jobs.hpp"
-#include "ortval-plan/src/fenster/studio/schale.hpp"
 #include "ortval-plan/src/fenster/studio/auswahl/auswahl.hpp"
 #include "ortval-plan/src/fenster/studio/fenster/fenster.hpp"
+#include "ortval-plan/src/fenster/studio/schale.hpp"
+#include "ortval-plan/src/modell/detail/uebernahme/adopt.hpp"
+#include "ortval-plan/src/modell/gebaeude/modell/figures.hpp"
+#include "ortval-plan/src/zustand/app/detail_orders.hpp"
 #include "ortval-plan/src/zustand/app/zustand/state.hpp"
+#include "ortval-plan/src/zustand/werkstatt/uebernahme/jobs.hpp"
 
 namespace ortval::studio_fenster {
 namespace {
 
 bool queued(const app::EditorState& s, std::uint32_t id) {
-  return std::find(s.detail_orders.queue.begin(), s.detail_orders.queue.end(), id) != s.detail_orders.queue.end();
+  return std::find(s.detail_orders.queue.begin(), s.detail_orders.queue.end(), id) !=
+         s.detail_orders.queue.end();
 }
 
 bool conflicting(const app::EditorState& s, const detail_ui::DetailOrder& order) {
@@ -37,7 +38,8 @@ detail_ui::DetailWork& held_detail_work(app::EditorState& s) {
 
 }  // namespace
 
-detail_auftrag::DetailOrderQueue detail_order_queue(const app::EditorState& s, const detail_ui::DetailWork& work,
+detail_auftrag::DetailOrderQueue detail_order_queue(const app::EditorState& s,
+                                                    const detail_ui::DetailWork& work,
                                                     const detail_ui::DetailOrderRun& run) {
   detail_auftrag::DetailOrderQueue q;
   q.queue = s.detail_orders.queue;
@@ -47,18 +49,21 @@ detail_auftrag::DetailOrderQueue detail_order_queue(const app::EditorState& s, c
     if (order.group != 0) q.order_info[id].group = static_cast<std::uint32_t>(order.group);
     if (run.running && run.running->id == id) continue;
     const detail::Basis& b = order.source.basis;
-    detail_auftrag::DetailOrderRecord record{b.id, b.wall, order.error, order.edited, order.ai, conflicting(s, order)};
-    (order.status == detail::OrderStatus::waiting ? q.prepared : q.results).insert_or_assign(id, std::move(record));
+    detail_auftrag::DetailOrderRecord record{
+        b.id, b.wall, order.error, order.edited, order.ai, conflicting(s, order)};
+    (order.status == detail::OrderStatus::waiting ? q.prepared : q.results)
+        .insert_or_assign(id, std::move(record));
   }
   if (run.running) {
     const detail::Basis& b = run.running->order.source.basis;
-    q.running = detail_auftrag::RunningDetailOrder{run.running->id, b.id, b.wall, run.running->started,
-                                                   run.running->order.request};
+    q.running = detail_auftrag::RunningDetailOrder{
+        run.running->id, b.id, b.wall, run.running->started, run.running->order.request};
   }
   return q;
 }
 
-void handle_detail_panel_requests(app::EditorState& s, detail_ui::DetailWork& work, detail_ui::DetailOrderRun& run,
+void handle_detail_panel_requests(app::EditorState& s, detail_ui::DetailWork& work,
+                                  detail_ui::DetailOrderRun& run,
                                   const detail_auftrag::DetailOrderQueue& shown,
                                   const detail_auftrag::DetailPanelRequests& r) {
   if (shown.collaborate != s.detail_orders.enabled) {
@@ -164,7 +169,8 @@ detail::auftraege::Snapshot collect_detail_work(const app::EditorState& s) {
     }
   if (work)
     for (const auto& [id, order] : work->orders)
-      if (order.status != detail::OrderStatus::waiting && !(running_elsewhere && held->detail_run.running->id == id))
+      if (order.status != detail::OrderStatus::waiting &&
+          !(running_elsewhere && held->detail_run.running->id == id))
         add(id, order, order.status);
   if (held && held->detail_run.running)
     add(held->detail_run.running->id, held->detail_run.running->order, detail::OrderStatus::running);
@@ -192,7 +198,8 @@ void restore_detail_orders(app::EditorState& s, detail::auftraege::Snapshot task
   for (detail_ui::DetailOrder& order : tasks.jobs) {
     const std::uint32_t id = order.source.basis.id;
     if (order.status == detail::OrderStatus::waiting) {
-      if (std::find(s.detail_orders.queue.begin(), s.detail_orders.queue.end(), id) == s.detail_orders.queue.end())
+      if (std::find(s.detail_orders.queue.begin(), s.detail_orders.queue.end(), id) ==
+          s.detail_orders.queue.end())
         s.detail_orders.queue.push_back(id);
     } else if (order.status == detail::OrderStatus::running) {
       // Its worker ended with the editor; the user starts it again from the review.

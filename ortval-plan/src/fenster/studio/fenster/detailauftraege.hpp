@@ -7,24 +7,26 @@
 #include <functional>
 #include <string_view>
 
-#include "ortval-plan/src/zustand/app/zustand/state_fwd.hpp"
 #include "ortval-plan/src/daten/detail/auftraege.hpp"
 #include "ortval-plan/src/daten/detail/basis.hpp"
 #include "ortval-plan/src/daten/detail/spec.hpp"
 #include "ortval-plan/src/fenster/detail/auftrag/tafel/panel.hpp"
-#include "ortval-plan/src/modell/detail/ui/work.hpp"
 #include "ortval-plan/src/fenster/detail/ui/bild/order_job.hpp"
+#include "ortval-plan/src/modell/detail/ui/work.hpp"
+#include "ortval-plan/src/zustand/app/zustand/state_fwd.hpp"
 
 namespace ortval::studio_fenster {
 
 // Waiting drafts are the prepared orders, every other draft a result; the running order's own draft is
 // neither. A draft whose component is gone or whose wall group changed is a conflict.
-detail_auftrag::DetailOrderQueue detail_order_queue(const app::EditorState& state, const detail_ui::DetailWork& work,
+detail_auftrag::DetailOrderQueue detail_order_queue(const app::EditorState& state,
+                                                    const detail_ui::DetailWork& work,
                                                     const detail_ui::DetailOrderRun& run);
 
 // `shown` is the queue the panel drew and may have pruned ("Beim Zeichnen mitarbeiten" switched off).
 void handle_detail_panel_requests(app::EditorState& state, detail_ui::DetailWork& work,
-                                  detail_ui::DetailOrderRun& run, const detail_auftrag::DetailOrderQueue& shown,
+                                  detail_ui::DetailOrderRun& run,
+                                  const detail_auftrag::DetailOrderQueue& shown,
                                   const detail_auftrag::DetailPanelRequests& requests);
 
 // The queue as the panel and the "ai" button show it this frame: the held detail work's, else the editor's

@@ -1,86 +1,88 @@
 #include "ortval-plan/src/fenster/studio/fenster/fenster.hpp"
 
-#include "ortval-plan/src/zustand/app/plan_copy.hpp"
 #include "ortval-plan/src/fenster/studio/fenster/scanfenster.hpp"
+#include "ortval-plan/src/zustand/app/plan_copy.hpp"
 
 #include "ortval-plan/src/fenster/gelaende/dialog/auswahl.hpp"
 #include "ortval-plan/src/fenster/studio/fenster/detailauftraege.hpp"
 #include "ortval-plan/src/zustand/dateien/projekt/projektdatei.hpp"
 
-#include "ortval-plan/src/fenster/profilbau/dialog/seite/seite.hpp"
 #include "ortval-plan/src/dienste/uebergaenge/liste/liste.hpp"
-#include "ortval-plan/src/zustand/querschnitt/blatt.hpp"
+#include "ortval-plan/src/fenster/profilbau/dialog/seite/seite.hpp"
 #include "ortval-plan/src/fenster/studio/fenster/gelaendefenster.hpp"
+#include "ortval-plan/src/zustand/querschnitt/blatt.hpp"
 
 #include <imgui.h>
 #include <imgui_internal.h>
 
 #include <algorithm>
-#include <filesystem>
 #include <cfloat>
 #include <cmath>
+#include <filesystem>
 
+#include "Grundlage/text/plain_text.hpp"
 #include "Plattform/fenster/window.hpp"
 #include "Plattform/gui/text_field.hpp"
 #include "Plattform/gui/texture.hpp"
+#include "ortval-plan/src/daten/analyse/eingaben/inputs.hpp"
+#include "ortval-plan/src/dienste/baustelle/uebergabe/site.hpp"
+#include "ortval-plan/src/dienste/referenzen/dialog/jobs.hpp"
 #include "ortval-plan/src/fenster/analyse/dialog/fenster_ansicht.hpp"
 #include "ortval-plan/src/fenster/analyse/dialog/prioritaet.hpp"
-#include "ortval-plan/src/daten/analyse/eingaben/inputs.hpp"
-#include "ortval-plan/src/zustand/app/project.hpp"
-#include "ortval-plan/src/zustand/app/commit.hpp"
 #include "ortval-plan/src/fenster/baustelle/dialog/commands.hpp"
-#include "ortval-plan/src/dienste/baustelle/uebergabe/site.hpp"
 #include "ortval-plan/src/fenster/bindungen/vorschlag/opening.hpp"
 #include "ortval-plan/src/fenster/buero/dialog/fenster.hpp"
+#include "ortval-plan/src/fenster/detail/ui/bild/side_panel.hpp"
+#include "ortval-plan/src/fenster/dialog/frames/editor_pieces.hpp"
+#include "ortval-plan/src/fenster/dialog/frames/window_frames.hpp"
+#include "ortval-plan/src/fenster/dialog/pieces/forms.hpp"
+#include "ortval-plan/src/fenster/fensterdetails/tafel/fensterdetails.hpp"
+#include "ortval-plan/src/fenster/folgen/dialog/dialog.hpp"
+#include "ortval-plan/src/fenster/gelaende/erdarbeit/ansicht/ansicht.hpp"
+#include "ortval-plan/src/fenster/inspektor/tafel/tafel.hpp"
 #include "ortval-plan/src/fenster/konto/dialog/dialog.hpp"
-#include "ortval-plan/src/zustand/schnitt/ui/logik/ansicht.hpp"
+#include "ortval-plan/src/fenster/laserscan/modell/fenster/seiten.hpp"
+#include "ortval-plan/src/fenster/netze/dialog/pieces.hpp"
+#include "ortval-plan/src/fenster/profil/dialog/dialog.hpp"
+#include "ortval-plan/src/fenster/raum/fenster/background_build.hpp"
+#include "ortval-plan/src/fenster/stapel/dialog/fenster.hpp"
+#include "ortval-plan/src/fenster/studio/auswahl/auswahl.hpp"
 #include "ortval-plan/src/fenster/studio/befehle.hpp"
 #include "ortval-plan/src/fenster/studio/dateibefehle.hpp"
 #include "ortval-plan/src/fenster/studio/dateiwahl.hpp"
 #include "ortval-plan/src/fenster/studio/frame.hpp"
 #include "ortval-plan/src/fenster/studio/kontoauftrag.hpp"
 #include "ortval-plan/src/fenster/studio/kopfwerkzeuge.hpp"
-#include "ortval-plan/src/fenster/technik/dialog/panel.hpp"
-#include "ortval-plan/src/fenster/studio/paket/package.hpp"
-#include "ortval-plan/src/modell/blatt/blatt.hpp"
-#include "ortval-plan/src/fenster/detail/ui/bild/side_panel.hpp"
-#include "ortval-plan/src/modell/detail/ui/work.hpp"
-#include "ortval-plan/src/zustand/ebenen/gebaeude/building.hpp"
-#include "ortval-plan/src/fenster/fensterdetails/tafel/fensterdetails.hpp"
-#include "ortval-plan/src/fenster/folgen/dialog/dialog.hpp"
-#include "ortval-plan/src/fenster/gelaende/erdarbeit/ansicht/ansicht.hpp"
-#include "ortval-plan/src/fenster/dialog/frames/editor_pieces.hpp"
-#include "ortval-plan/src/fenster/dialog/frames/window_frames.hpp"
-#include "ortval-plan/src/fenster/dialog/pieces/forms.hpp"
-#include "ortval-plan/src/fenster/studio/schale.hpp"
-#include "ortval-plan/src/zustand/app/scene_start.hpp"
-#include "ortval-plan/src/fenster/raum/fenster/background_build.hpp"
-#include "ortval-plan/src/fenster/studio/auswahl/auswahl.hpp"
 #include "ortval-plan/src/fenster/studio/look/rich_text.hpp"
-#include "Grundlage/text/plain_text.hpp"
-#include "ortval-plan/src/fenster/stapel/dialog/fenster.hpp"
-#include "ortval-plan/src/zustand/studio/werkzeug/werkzeug.hpp"
-#include "ortval-plan/src/fenster/laserscan/modell/fenster/seiten.hpp"
-#include "ortval-plan/src/dienste/referenzen/dialog/jobs.hpp"
+#include "ortval-plan/src/fenster/studio/paket/package.hpp"
+#include "ortval-plan/src/fenster/studio/schale.hpp"
+#include "ortval-plan/src/fenster/technik/dialog/panel.hpp"
+#include "ortval-plan/src/fenster/treppen/ui/order_job.hpp"
+#include "ortval-plan/src/fenster/treppen/ui/window.hpp"
+#include "ortval-plan/src/fenster/typen/fenster/order.hpp"
 #include "ortval-plan/src/fenster/umformen/dialog/auswahl.hpp"
 #include "ortval-plan/src/fenster/umformen/dialog/fenster.hpp"
 #include "ortval-plan/src/fenster/versatz/dialog.hpp"
-#include "ortval-plan/src/fenster/netze/dialog/pieces.hpp"
-#include "ortval-plan/src/fenster/profil/dialog/dialog.hpp"
+#include "ortval-plan/src/modell/blatt/blatt.hpp"
+#include "ortval-plan/src/modell/detail/ui/work.hpp"
+#include "ortval-plan/src/modell/gebaeude/modell/model.hpp"
+#include "ortval-plan/src/zustand/app/commit.hpp"
+#include "ortval-plan/src/zustand/app/project.hpp"
+#include "ortval-plan/src/zustand/app/scene_start.hpp"
+#include "ortval-plan/src/zustand/app/zustand/state.hpp"
+#include "ortval-plan/src/zustand/ebenen/gebaeude/building.hpp"
 #include "ortval-plan/src/zustand/profil/bearbeitung/aenderung.hpp"
 #include "ortval-plan/src/zustand/profil/bearbeitung/auftrag.hpp"
 #include "ortval-plan/src/zustand/profil/bearbeitung/kurven.hpp"
-#include "ortval-plan/src/fenster/treppen/ui/order_job.hpp"
-#include "ortval-plan/src/fenster/inspektor/tafel/tafel.hpp"
-#include "ortval-plan/src/fenster/treppen/ui/window.hpp"
-#include "ortval-plan/src/fenster/typen/fenster/order.hpp"
-#include "ortval-plan/src/zustand/app/zustand/state.hpp"
-#include "ortval-plan/src/modell/gebaeude/modell/model.hpp"
+#include "ortval-plan/src/zustand/schnitt/ui/logik/ansicht.hpp"
+#include "ortval-plan/src/zustand/studio/werkzeug/werkzeug.hpp"
 
 namespace ortval::studio_fenster {
 namespace {
 
-bool blank(const std::string& text) { return text.find_first_not_of(" \t\r\n") == std::string::npos; }
+bool blank(const std::string& text) {
+  return text.find_first_not_of(" \t\r\n") == std::string::npos;
+}
 
 bool open_named(app::EditorState& s, std::string_view window) {
   if (window == "earthworks") return start_earthworks_order(s), true;
@@ -115,7 +117,8 @@ bool open_named(app::EditorState& s, std::string_view window) {
   }
   if (window == "body_link") return start_body_link_order(s), true;
   if (window == "profile_body") return start_profile_body_order(s), true;
-  if (window == "transitions") return uebergaenge::open_transitions_window(s, held_windows(s).transitions), true;
+  if (window == "transitions")
+    return uebergaenge::open_transitions_window(s, held_windows(s).transitions), true;
   if (window == "capture") return open_capture_window(s, held_windows(s).survey), true;
   if (window == "survey") return open_measurement_dialog(s, held_windows(s).survey), true;
   if (window == "calibration") return open_calibration_window(s, held_windows(s).survey), true;
@@ -123,7 +126,8 @@ bool open_named(app::EditorState& s, std::string_view window) {
   if (window == "property_sources") return open_sources_window_for_selection(s, held_windows(s).survey), true;
   if (window == "measure_control") return open_measurement_control_window(s, held_windows(s).survey), true;
   if (window == "window_details") return open_window_workshop(s), true;
-  if (window == "section_svg") return querschnitt::save_building_section(s, choose_section_sheet_file(s)), true;
+  if (window == "section_svg")
+    return querschnitt::save_building_section(s, choose_section_sheet_file(s)), true;
   if (window == "detail_series_svg") return save_detail_series_svg(s, choose_detail_series_file(s)), true;
   if (window == "section") {
     auto& w = held_windows(s);
@@ -151,12 +155,14 @@ std::string_view workspace_of(const app::EditorState& s) {
 bool editing_in_progress(const app::EditorState& s) {
   if (s.open_proposal || s.placement || s.plan_interaction.selected.size() > 1) return true;
   if (!s.selection.item) return false;
-  const auto it = std::find_if(s.items.begin(), s.items.end(), [&](const app::Item& i) { return i.id == *s.selection.item; });
+  const auto it = std::find_if(
+      s.items.begin(), s.items.end(), [&](const app::Item& i) { return i.id == *s.selection.item; });
   return it == s.items.end() || (s.selection.copy && !(*s.selection.copy == *it));
 }
 
 void open_change_history(app::EditorState& s) {
-  if (editing_in_progress(s)) return app::show_status_notice(s, "Bitte zuerst die aktuelle Bearbeitung abschließen.", 0);
+  if (editing_in_progress(s))
+    return app::show_status_notice(s, "Bitte zuerst die aktuelle Bearbeitung abschließen.", 0);
   held_windows(s).journal.emplace();
 }
 
@@ -181,7 +187,9 @@ void start_earthworks_order(app::EditorState& s, std::string_view order) {
   gelaende::open_earthworks_command(held_windows(s).earthworks, s, order);
 }
 
-void open_consequences(app::EditorState& s) { folgen::open_consequences_dialog(held_windows(s).consequences, s); }
+void open_consequences(app::EditorState& s) {
+  folgen::open_consequences_dialog(held_windows(s).consequences, s);
+}
 
 void open_scan_dialog(app::EditorState& s) {
   auto& w = held_windows(s);
@@ -193,15 +201,17 @@ void open_series_window(app::EditorState& s) {
   if (w.series) return;
   w.series = std::make_unique<bildserie::SeriesWindow>(bildserie::open_series_window(s));
   // The pages show the working images and the depth overlay as textures of the window's GPU context.
-  w.series->image_textures.upload = [](int width, int height, const std::vector<std::uint8_t>& rgba, const std::string&) {
-    return std::optional(plattform::gui::upload_rgba_texture(width, height, rgba));
-  };
+  w.series->image_textures.upload =
+      [](int width, int height, const std::vector<std::uint8_t>& rgba, const std::string&) {
+        return std::optional(plattform::gui::upload_rgba_texture(width, height, rgba));
+      };
 }
 
 void open_reference_window(app::EditorState& s) {
   auto& w = held_windows(s);
   if (w.references) return;
-  w.references = std::make_unique<referenzen::ReferenceDialogState>(referenzen::open_reference_window(s.model, s.items));
+  w.references =
+      std::make_unique<referenzen::ReferenceDialogState>(referenzen::open_reference_window(s.model, s.items));
   w.references->snapshot = app::take_plan_copy(s);
 }
 
@@ -222,7 +232,8 @@ void open_office_templates(app::EditorState& s) {
 }
 
 void open_reference_overlay(app::EditorState& s) {
-  if (kontrolle::edit_open(s)) return app::show_status_notice(s, "Zuerst die laufende Bearbeitung abschließen.", 1);
+  if (kontrolle::edit_open(s))
+    return app::show_status_notice(s, "Zuerst die laufende Bearbeitung abschließen.", 1);
   open_reference_window(s);
 }
 
@@ -266,7 +277,8 @@ void open_profile_sketch_order(app::EditorState& s, const std::string& order_tex
 }
 
 std::string transform_item_label(const app::Item& item) {
-  static constexpr const char* kinds[] = {"Wand", "Linie", "Kreis", "Tür", "Fenster", "Maß", "Leuchte", "Luftauslass"};
+  static constexpr const char* kinds[] = {
+      "Wand", "Linie", "Kreis", "Tür", "Fenster", "Maß", "Leuchte", "Luftauslass"};
   const auto kind = static_cast<std::size_t>(item.kind);
   return std::string(kind < std::size(kinds) ? kinds[kind] : "Bauteil") + " #" + std::to_string(item.id);
 }
@@ -280,7 +292,8 @@ app::Items transform_picker_candidates(const app::Items& items, std::string_view
   return found;
 }
 
-void show_transform_picker(HeldWindows::TransformPick& pick, const app::Items& items, bool& close, bool& confirm) {
+void show_transform_picker(HeldWindows::TransformPick& pick, const app::Items& items, bool& close,
+                           bool& confirm) {
   const ImVec2 display = ImGui::GetIO().DisplaySize;
   ImGui::SetNextWindowSize(ImVec2(std::clamp(display.x - 60, 355.f, 590.f), 0), ImGuiCond_Always);
   bool open = true;
@@ -297,7 +310,8 @@ void show_transform_picker(HeldWindows::TransformPick& pick, const app::Items& i
       ImGuiListClipper clipper;
       clipper.Begin(int(candidates.size()));
       // The rows run from the first shown to the end of the shown range.
-      while (clipper.Step()) umformen::picker_item_rows(clipper.DisplayStart, clipper.DisplayEnd, candidates, pick.chosen);
+      while (clipper.Step())
+        umformen::picker_item_rows(clipper.DisplayStart, clipper.DisplayEnd, candidates, pick.chosen);
     }
     ImGui::EndChild();
     ImGui::Separator();
@@ -340,7 +354,8 @@ std::optional<std::string> adopt_analysis_settings(analyse::AnalysisWindow& w, a
   if (auto refused = analyse::validate_analysis_inputs(w.draft)) return refused;
   gebaeude::Model model = gebaeude::clone_model(s.model);
   model.analysis = w.draft;
-  if (auto done = app::commit_model_change(s, s.items, std::move(model), false); !done) return done.error().text;
+  if (auto done = app::commit_model_change(s, s.items, std::move(model), false); !done)
+    return done.error().text;
   return std::nullopt;
 }
 
@@ -420,7 +435,8 @@ void start_body_link_order(app::EditorState& s, std::string_view order_text) {
 }
 
 void start_profile_body_order(app::EditorState& s, std::string_view order_text) {
-  if (editing_in_progress(s)) return app::show_status_notice(s, "Die laufende Änderung zuerst abschließen.", 1);
+  if (editing_in_progress(s))
+    return app::show_status_notice(s, "Die laufende Änderung zuerst abschließen.", 1);
   auto opened = profilbau::open_body_dialog(s, profilbau::choose_body_for_order(s, order_text));
   if (!opened) return app::show_status_notice(s, opened.error().text, 1);
   if (!order_text.empty()) {
@@ -435,10 +451,13 @@ void start_profile_body_order(app::EditorState& s, std::string_view order_text) 
 }
 
 void begin_offset_command(app::EditorState& s) {
-  if (studio::floor_plan_order_open(s)) return app::show_status_notice(s, "Zuerst den offenen Zeichenauftrag abschließen.", 0);
+  if (studio::floor_plan_order_open(s))
+    return app::show_status_notice(s, "Zuerst den offenen Zeichenauftrag abschließen.", 0);
   const bool one = s.selection.item && s.plan_interaction.selected.size() <= 1;
-  const auto it = one ? std::find_if(s.items.begin(), s.items.end(), [&](const app::Item& i) { return i.id == *s.selection.item; })
-                      : s.items.end();
+  const auto it =
+      one ? std::find_if(
+                s.items.begin(), s.items.end(), [&](const app::Item& i) { return i.id == *s.selection.item; })
+          : s.items.end();
   if (it == s.items.end() || (it->kind != gebaeude::Kind::wall && it->kind != gebaeude::Kind::line))
     return app::show_status_notice(s, "Für den Versatz eine Wand oder Linie auswählen.", 0);
   versatz::OffsetRequest r;
@@ -460,7 +479,8 @@ void apply_offset_copies(app::EditorState& s, app::Items items, std::uint32_t co
   s.plan_interaction = {};
   if (last) studio::select_plan_element(s, *last);
   s.fit_pending = true;
-  app::show_status_notice(s, std::to_string(count) + " Kopien angelegt. Strg+Z nimmt die ganze Reihe zurück.", 0);
+  app::show_status_notice(
+      s, std::to_string(count) + " Kopien angelegt. Strg+Z nimmt die ganze Reihe zurück.", 0);
 }
 
 namespace {
@@ -491,7 +511,8 @@ void prepare_site_handover_from(app::EditorState& s, const std::string& folder) 
     d.error = *refused;
     return;
   }
-  if (auto done = baustelle_dialog::prepare_site_handover(d, folder, s.items, s.model); !done) d.error = done.error().text;
+  if (auto done = baustelle_dialog::prepare_site_handover(d, folder, s.items, s.model); !done)
+    d.error = done.error().text;
 }
 
 void write_site_package(app::EditorState& s, const std::string& folder) {
@@ -535,7 +556,8 @@ void save_network_draft(
   if (!folder) return;
   std::vector<studio::paket::PackageFile> package;
   for (const auto& [name, bytes] : *files) package.push_back({name, bytes});
-  netze::note_network_draft_saved(panel, studio::paket::publish_file_package(*folder, "Netzentwurf", package));
+  netze::note_network_draft_saved(panel,
+                                  studio::paket::publish_file_package(*folder, "Netzentwurf", package));
 }
 
 void open_plan_book_dialog(app::EditorState& s) {
@@ -591,7 +613,8 @@ void handle_plan_book_requests(app::EditorState& s, const planbuch_editor::Works
 }
 
 bool earthworks_holds_work(const gelaende::EarthworksWindow& w) {
-  if (!(w.form == w.form_at_open) || w.proposal || w.checked_site || w.held_point.set || w.listening) return true;
+  if (!(w.form == w.form_at_open) || w.proposal || w.checked_site || w.held_point.set || w.listening)
+    return true;
   return !blank(w.order_text);
 }
 
@@ -601,10 +624,11 @@ bool holds_work(const app::EditorState& s) {
   if (w->earthworks && earthworks_holds_work(*w->earthworks)) return true;
   if (w->terrain && terrain_study_changed(*w->terrain)) return true;
   if (w->scan && (w->scan->changed || w->scan->job || w->scan->pending)) return true;
-  if (w->series && (w->series->draft_changed || w->series->pending_job || w->series->work || w->series->prepared ||
-                    bildserie::image_selection_changed(*w->series)))
+  if (w->series && (w->series->draft_changed || w->series->pending_job || w->series->work ||
+                    w->series->prepared || bildserie::image_selection_changed(*w->series)))
     return true;
-  if (w->bodies && (baukoerper::building_body_draft_pending(*w->bodies) || (w->bodies->turn && baukoerper::turn_pending(*w->bodies->turn))))
+  if (w->bodies && (baukoerper::building_body_draft_pending(*w->bodies) ||
+                    (w->bodies->turn && baukoerper::turn_pending(*w->bodies->turn))))
     return true;
   if (w->detail && !w->detail->orders.empty()) return true;
   if (w->stair_orders && w->stair_orders->orders.job) return true;
@@ -632,12 +656,14 @@ void show_body_link(app::EditorState& s, HeldWindows& w) {
   if (!w.link) return;
   if (profilbau::poll_link_dialog(*w.link, s, w.account.get()))
     plattform::fenster::request_repaint_after(std::chrono::milliseconds(150));
-  const profilbau::LinkSaveDialog save = [&s](std::string_view, std::span<const profilbau::ExportFilter> filters,
-                                              std::string_view proposed) -> std::optional<std::string> {
+  const profilbau::LinkSaveDialog save =
+      [&s](std::string_view, std::span<const profilbau::ExportFilter> filters, std::string_view proposed)
+      -> std::optional<std::string> {
     const auto folder = project_folder_or_notice(s);
     if (!folder) return std::nullopt;
     std::string name(proposed);
-    if (!filters.empty() && std::filesystem::path(name).extension().empty()) name += "." + std::string(filters[0].extension);
+    if (!filters.empty() && std::filesystem::path(name).extension().empty())
+      name += "." + std::string(filters[0].extension);
     return (*folder / name).string();
   };
   if (profilbau::show_body_link_frame(*w.link, s, save, w.account.get())) return;
@@ -677,12 +703,16 @@ constexpr const char* profile_curves_tag = "profil-kurven";
 // The exports that create a new file ask the editor's chooser and get nothing for now (unless another
 // question is on show); the host takes the answer and runs the export again with it, so that a refusal then
 // is shown once.
-void ask_for_export_file(app::EditorState& s, const char* tag, std::string_view title, app::ChooserFilter filter,
-                         std::string_view proposed) {
+void ask_for_export_file(app::EditorState& s, const char* tag, std::string_view title,
+                         app::ChooserFilter filter, std::string_view proposed) {
   if (s.file_chooser.open) return;
   const auto start = project_folder(s);
-  studio::ask_for_save_file(s.file_chooser, tag, std::string(title), {std::move(filter)},
-                            start ? start->string() : "", std::string(proposed));
+  studio::ask_for_save_file(s.file_chooser,
+                            tag,
+                            std::string(title),
+                            {std::move(filter)},
+                            start ? start->string() : "",
+                            std::string(proposed));
 }
 
 // "Körper aus Profil": its order polled, then the window; on leaving, the profile editor or the link window
@@ -694,8 +724,11 @@ void show_profile_body(app::EditorState& s, HeldWindows& w) {
   if (const auto path = studio::take_picked_file(s.file_chooser, body_export_tag))
     profilbau::show_body_outputs_dialog(*w.profile_body, s, [&](std::string_view) { return path; });
   const profilbau::BodySaveDialog save = [&s](std::string_view proposed) -> std::optional<std::string> {
-    ask_for_export_file(s, body_export_tag, "Profilkörper ausgeben",
-                        {"OBJ, SVG, CSV oder JSON", {"obj", "svg", "csv", "json"}}, proposed);
+    ask_for_export_file(s,
+                        body_export_tag,
+                        "Profilkörper ausgeben",
+                        {"OBJ, SVG, CSV oder JSON", {"obj", "svg", "csv", "json"}},
+                        proposed);
     return std::nullopt;
   };
   if (profilbau::show_profile_body_window(*w.profile_body, s, !s.open_proposal, save)) return;
@@ -753,7 +786,8 @@ void show_tool_windows(app::EditorState& s, HeldWindows& w) {
   const ImVec2 screen = ImGui::GetIO().DisplaySize;
   if (w.analysis) {
     analyse::AnalysisWindow& a = *w.analysis;
-    const float width = std::clamp(screen.x - 72, 800.0f, 1180.0f), height = std::clamp(screen.y - 246, 308.0f, 626.0f);
+    const float width = std::clamp(screen.x - 72, 800.0f, 1180.0f),
+                height = std::clamp(screen.y - 246, 308.0f, 626.0f);
     ImGui::SetNextWindowSize(ImVec2(width + 16, height + 150), ImGuiCond_FirstUseEver);
     bool open = true;
     analyse::AnalysisRequest request = analyse::AnalysisRequest::none;
@@ -768,15 +802,20 @@ void show_tool_windows(app::EditorState& s, HeldWindows& w) {
         else
           w.analysis.reset();
         break;
-      case analyse::AnalysisRequest::discard: w.analysis.reset(); break;
+      case analyse::AnalysisRequest::discard:
+        w.analysis.reset();
+        break;
       case analyse::AnalysisRequest::adopt:
         if (auto refused = adopt_analysis_settings(a, s))
           a.error = *refused;
         else
           w.analysis.reset();
         break;
-      case analyse::AnalysisRequest::prioritise: analyse::start_local_prioritisation(a, s); break;
-      case analyse::AnalysisRequest::none: break;
+      case analyse::AnalysisRequest::prioritise:
+        analyse::start_local_prioritisation(a, s);
+        break;
+      case analyse::AnalysisRequest::none:
+        break;
     }
   }
   if (w.networks) {
@@ -809,7 +848,10 @@ void show_tool_windows(app::EditorState& s, HeldWindows& w) {
     netze::NetworkDialogState& n = *w.networks;
     if (std::exchange(n.save_requested, false)) {
       const auto start = project_folder(s);
-      save_network_draft(n, s, studio::chooser_folder_dialog(s.file_chooser, network_folder_tag, start ? start->string() : ""));
+      save_network_draft(
+          n,
+          s,
+          studio::chooser_folder_dialog(s.file_chooser, network_folder_tag, start ? start->string() : ""));
     }
     if (const auto folder = studio::take_picked_file(s.file_chooser, network_folder_tag))
       save_network_draft(n, s, [&](std::string_view) { return folder; });
@@ -822,8 +864,8 @@ void show_tool_windows(app::EditorState& s, HeldWindows& w) {
     ImGui::SetNextWindowSize(ImVec2(frame.width + 16, frame.height + 200), ImGuiCond_FirstUseEver);
     bool open = true, to_plan = false, opening_offset = false;
     if (ImGui::Begin("Änderungsverlauf##fenster", &open, ImGuiWindowFlags_NoCollapse)) {
-      dialog_frames::show_journal_window(*w.journal, s.history, s.stamp.state, screen.x, screen.y, to_plan,
-                                         opening_offset);
+      dialog_frames::show_journal_window(
+          *w.journal, s.history, s.stamp.state, screen.x, screen.y, to_plan, opening_offset);
     }
     ImGui::End();
     if (opening_offset) journal::opening_move_command(s, w.opening_move, w.opening_move_view, "");
@@ -831,18 +873,22 @@ void show_tool_windows(app::EditorState& s, HeldWindows& w) {
   }
   if (w.office) {
     buero::OfficeDialogState& d = *w.office;
-    if (auto path = studio::take_picked_file(s.file_chooser, office_template_tag)) buero::open_office_template(d, *path);
-    if (auto path = studio::take_picked_file(s.file_chooser, office_save_tag)) buero::save_office_template(d, *path);
+    if (auto path = studio::take_picked_file(s.file_chooser, office_template_tag))
+      buero::open_office_template(d, *path);
+    if (auto path = studio::take_picked_file(s.file_chooser, office_save_tag))
+      buero::save_office_template(d, *path);
     buero::OfficeFileDialogs dialogs;
     // The editor's chooser answers in a later frame; the template is read when it does.
     dialogs.open = [&s](std::string_view filter, std::string_view extension) -> std::optional<std::string> {
-      studio::ask_for_file(s.file_chooser, office_template_tag, "Vorlage öffnen",
+      studio::ask_for_file(s.file_chooser,
+                           office_template_tag,
+                           "Vorlage öffnen",
                            {{std::string(filter), {std::string(extension)}}});
       return std::nullopt;
     };
     const auto start = project_folder(s);
-    dialogs.save = studio::chooser_save_dialog(s.file_chooser, office_save_tag, "Bürovorlage speichern",
-                                               start ? start->string() : "");
+    dialogs.save = studio::chooser_save_dialog(
+        s.file_chooser, office_save_tag, "Bürovorlage speichern", start ? start->string() : "");
     ImGui::SetNextWindowSize(ImVec2(1000, 680), ImGuiCond_FirstUseEver);
     bool open = true;
     buero::OfficeWindowRequests requests;
@@ -868,34 +914,43 @@ void show_tool_windows(app::EditorState& s, HeldWindows& w) {
   if (w.offset) {
     versatz::OffsetRequest r = *w.offset;
     w.offset.reset();
-    const auto source = std::find_if(s.items.begin(), s.items.end(), [&](const app::Item& i) { return i.id == r.source; });
+    const auto source =
+        std::find_if(s.items.begin(), s.items.end(), [&](const app::Item& i) { return i.id == r.source; });
     // A row whose source was deleted meanwhile stays closed.
     if (source != s.items.end()) {
       const ImVec2 screen = ImGui::GetIO().DisplaySize;
       bool open = true, close = false;
       std::optional<app::Items> copies;
-      if (ImGui::Begin("Parallelversatz##fenster", &open, ImGuiWindowFlags_NoCollapse | ImGuiWindowFlags_AlwaysAutoResize)) {
+      if (ImGui::Begin("Parallelversatz##fenster",
+                       &open,
+                       ImGuiWindowFlags_NoCollapse | ImGuiWindowFlags_AlwaysAutoResize)) {
         grundlage::Result<app::Items> check = grundlage::fail("Bitte Wand oder Linie auswählen.");
         fensterdetails::ParallelOffsetBodies bodies;
         bodies.preview = [&](float, float) { check = versatz::offset_dialog(r, s).check; };
         bodies.footer = [&] {
-          dialog_pieces::coloured_text("Links und rechts gelten in Zeichenrichtung.", 12, dialog_pieces::kSecondary);
+          dialog_pieces::coloured_text(
+              "Links und rechts gelten in Zeichenrichtung.", 12, dialog_pieces::kSecondary);
           if (dialog_pieces::plain_choice_button("Abbrechen")) close = true;
           ImGui::SameLine();
-          if (dialog_pieces::highlighted_apply_button("Kopien anlegen", bool(check)) && check) copies = std::move(*check);
+          if (dialog_pieces::highlighted_apply_button("Kopien anlegen", bool(check)) && check)
+            copies = std::move(*check);
         };
-        fensterdetails::show_parallel_offset_window(screen.x, screen.y, std::uint8_t(source->kind),
-                                                    std::int32_t(source->id), bodies);
+        fensterdetails::show_parallel_offset_window(
+            screen.x, screen.y, std::uint8_t(source->kind), std::int32_t(source->id), bodies);
       }
       ImGui::End();
-      if (copies) apply_offset_copies(s, std::move(*copies), r.count);
-      else if (open && !close) w.offset = r;
+      if (copies)
+        apply_offset_copies(s, std::move(*copies), r.count);
+      else if (open && !close)
+        w.offset = r;
     }
   }
   if (studio::find_shell_state(s) && studio::find_shell_state(s)->site_dialog.open) {
     baustelle_dialog::SiteDialogState& d = site_state(s);
-    if (auto folder = studio::take_picked_file(s.file_chooser, site_issue_tag)) prepare_site_handover_from(s, *folder);
-    if (auto folder = studio::take_picked_file(s.file_chooser, site_package_tag)) write_site_package(s, *folder);
+    if (auto folder = studio::take_picked_file(s.file_chooser, site_issue_tag))
+      prepare_site_handover_from(s, *folder);
+    if (auto folder = studio::take_picked_file(s.file_chooser, site_package_tag))
+      write_site_package(s, *folder);
     if (auto file = studio::take_picked_file(s.file_chooser, site_reply_tag)) take_site_reply(s, *file);
     ImGui::SetNextWindowSize(ImVec2(1100, 700), ImGuiCond_FirstUseEver);
     bool open = true;
@@ -906,7 +961,9 @@ void show_tool_windows(app::EditorState& s, HeldWindows& w) {
             fresh_site_lines(s).error = "Im Planbuch zuerst eine Ausgabe erstellen.";
           } else {
             const auto start = project_folder(s);
-            studio::ask_for_folder(s.file_chooser, site_issue_tag, "Letzte Planbuchausgabe wählen",
+            studio::ask_for_folder(s.file_chooser,
+                                   site_issue_tag,
+                                   "Letzte Planbuchausgabe wählen",
                                    start ? start->string() : "");
           }
         }
@@ -914,16 +971,20 @@ void show_tool_windows(app::EditorState& s, HeldWindows& w) {
         ImGui::BeginDisabled(!d.package);
         if (dialog_pieces::plain_choice_button("Paket schreiben")) {
           const auto start = project_folder(s);
-          studio::ask_for_folder(s.file_chooser, site_package_tag, "Lokaler Zielordner für das Baustellenpaket",
+          studio::ask_for_folder(s.file_chooser,
+                                 site_package_tag,
+                                 "Lokaler Zielordner für das Baustellenpaket",
                                  start ? start->string() : "");
         }
         ImGui::EndDisabled();
         ImGui::SameLine();
         if (dialog_pieces::plain_choice_button("Rückmeldung lesen …"))
-          studio::ask_for_file(s.file_chooser, site_reply_tag, "Rückmeldung wählen", {{"Rückmeldung", {"json"}}});
+          studio::ask_for_file(
+              s.file_chooser, site_reply_tag, "Rückmeldung wählen", {{"Rückmeldung", {"json"}}});
         ImGui::SameLine();
         ImGui::BeginDisabled(!d.incoming);
-        if (dialog_pieces::highlighted_apply_button("Rückmeldung eintragen", bool(d.incoming))) record_waiting_site_reply(s);
+        if (dialog_pieces::highlighted_apply_button("Rückmeldung eintragen", bool(d.incoming)))
+          record_waiting_site_reply(s);
         ImGui::EndDisabled();
       });
       if (d.assign_earlier_requested && d.incoming) record_waiting_site_reply(s);
@@ -933,7 +994,8 @@ void show_tool_windows(app::EditorState& s, HeldWindows& w) {
   }
   if (w.voice) {
     buero::VoiceCommandState& v = *w.voice;
-    buero::poll_voice_dictation(v, [](std::chrono::milliseconds wait) { plattform::fenster::request_repaint_after(wait); });
+    buero::poll_voice_dictation(
+        v, [](std::chrono::milliseconds wait) { plattform::fenster::request_repaint_after(wait); });
     ImGui::SetNextWindowSize(ImVec2(920, 560), ImGuiCond_FirstUseEver);
     bool open = true;
     buero::VoiceRequest request = buero::VoiceRequest::none;
@@ -945,8 +1007,10 @@ void show_tool_windows(app::EditorState& s, HeldWindows& w) {
     // The title bar's close acts as "Schließen": not while a dictation runs, and asking first when a
     // checked proposal would be lost.
     if (!open && !v.dictation) {
-      if (v.proposal) v.discard_question = true;
-      else v.close_requested = true;
+      if (v.proposal)
+        v.discard_question = true;
+      else
+        v.close_requested = true;
     }
     if (request == buero::VoiceRequest::act && v.proposal) {
       if (auto refused = hand_voice_proposal(s, *v.proposal, v.order))
@@ -975,7 +1039,12 @@ void show_opening_series_window(app::EditorState& s, HeldWindows& w) {
   bool open = true, close = false, again = false;
   const std::string title = std::string(serie::series_title(d)) + "###oeffnungsserie";
   if (ImGui::Begin(title.c_str(), &open, ImGuiWindowFlags_NoCollapse))
-    again = serie::show_series_window(ImGui::GetContentRegionAvail().x, d, close, s, s.items, s.open_proposal.has_value(),
+    again = serie::show_series_window(ImGui::GetContentRegionAvail().x,
+                                      d,
+                                      close,
+                                      s,
+                                      s.items,
+                                      s.open_proposal.has_value(),
                                       w.pending_opening_series);
   ImGui::End();
   if (again) plattform::fenster::request_repaint_after(std::chrono::milliseconds(0));
@@ -1013,7 +1082,8 @@ bool show_stair_area(app::EditorState& s, float x, float y, float width, float h
   HeldWindows& w = held_windows(s);
   if (!w.stair_orders) w.stair_orders.emplace();
   if (!w.section) w.section = std::make_unique<SectionWorkspace>();
-  return treppen_ui::show_stair_workspace(s, w.stair_orders->orders, w.section->view, ImVec2(x, y), ImVec2(width, height));
+  return treppen_ui::show_stair_workspace(
+      s, w.stair_orders->orders, w.section->view, ImVec2(x, y), ImVec2(width, height));
 }
 
 void show_stair_order_strip(app::EditorState& s, HeldWindows& w) {
@@ -1063,11 +1133,13 @@ void ask_for_reference_file(app::EditorState& s, referenzen::ReferenceDialogStat
     return folder ? std::optional((*folder / name).string()) : std::nullopt;
   };
   switch (request) {
-    case Request::none: return;
+    case Request::none:
+      return;
     case Request::open_ifc:
       return studio::ask_for_file(s.file_chooser, reference_ifc_tag, "IFC wählen", {{"IFC", {"ifc"}}});
     case Request::import_bcf:
-      return studio::ask_for_file(s.file_chooser, reference_bcf_tag, "Rückmeldung", {{"BCF", {"bcfzip", "bcf"}}});
+      return studio::ask_for_file(
+          s.file_chooser, reference_bcf_tag, "Rückmeldung", {{"BCF", {"bcfzip", "bcf"}}});
     case Request::load_ids:
       return studio::ask_for_file(s.file_chooser, reference_ids_tag, "IDS laden", {{"IDS", {"ids"}}});
     case Request::save_bcf:
@@ -1082,8 +1154,10 @@ void ask_for_reference_file(app::EditorState& s, referenzen::ReferenceDialogStat
 void take_reference_files(app::EditorState& s, referenzen::ReferenceDialogState& r) {
   if (auto path = studio::take_picked_file(s.file_chooser, reference_ifc_tag))
     referenzen::start_reference_load(r.reference_job, r.texts, r.side, *path);
-  if (auto path = studio::take_picked_file(s.file_chooser, reference_bcf_tag)) referenzen::import_bcf_file(r, *path);
-  if (auto path = studio::take_picked_file(s.file_chooser, reference_ids_tag)) referenzen::load_ids_rules(r, *path);
+  if (auto path = studio::take_picked_file(s.file_chooser, reference_bcf_tag))
+    referenzen::import_bcf_file(r, *path);
+  if (auto path = studio::take_picked_file(s.file_chooser, reference_ids_tag))
+    referenzen::load_ids_rules(r, *path);
 }
 
 }  // namespace
@@ -1096,7 +1170,8 @@ void show_held_windows(app::EditorState& s) {
       !site_open && !phases_open && s.detail_orders.queue.empty() && !s.dialogs.storey_arrangement_open)
     return;
   HeldWindows& w = held_windows(s);
-  if (std::exchange(s.dialogs.storey_arrangement_open, false)) stapel::open_storey_stack_dialog(s, w.storey_stack);
+  if (std::exchange(s.dialogs.storey_arrangement_open, false))
+    stapel::open_storey_stack_dialog(s, w.storey_stack);
   if (w.storey_stack.order) {
     const ImVec2 size = ImGui::GetIO().DisplaySize;
     stapel::show_storey_stack_window(s, w.storey_stack, size.x, size.y);
@@ -1137,8 +1212,10 @@ void show_held_windows(app::EditorState& s) {
       });
     hooks.export_curves = [&s](const profil::Drawing& d) {
       return profil::bearbeitung::export_profile_curves(
-          d, [&s](std::string_view title, std::string_view filter,
-                  std::string_view name) -> std::optional<std::filesystem::path> {
+          d,
+          [&s](std::string_view title,
+               std::string_view filter,
+               std::string_view name) -> std::optional<std::filesystem::path> {
             ask_for_export_file(s, profile_curves_tag, title, {std::string(filter), {"svg", "dxf"}}, name);
             return std::nullopt;
           });
@@ -1154,15 +1231,18 @@ void show_held_windows(app::EditorState& s) {
     const auto start = project_folder(s);
     if (ImGui::Begin("Änderungsfolgen##fenster", &open, ImGuiWindowFlags_NoCollapse))
       folgen::show_consequences_window(
-          *w.consequences, s, close,
-          studio::chooser_folder_dialog(s.file_chooser, consequences_folder_tag, start ? start->string() : ""));
+          *w.consequences,
+          s,
+          close,
+          studio::chooser_folder_dialog(
+              s.file_chooser, consequences_folder_tag, start ? start->string() : ""));
     ImGui::End();
     // A clicked plan content closes the window and moves the plan book to that sheet and view.
     if (auto target = folgen::end_consequences_frame(w.consequences, !open, close)) {
       if (!w.plan_book) open_plan_book_dialog(s);
       if (w.plan_book)
-        if (auto refused = folgen::select_plan_content(w.plan_book->sheets, w.plan_book->original,
-                                                       w.plan_book->sheet, w.plan_book->view, *target))
+        if (auto refused = folgen::select_plan_content(
+                w.plan_book->sheets, w.plan_book->original, w.plan_book->sheet, w.plan_book->view, *target))
           app::show_status_notice(s, *refused, 1);
     }
   }
@@ -1176,7 +1256,10 @@ void show_held_windows(app::EditorState& s) {
         app::show_status_notice(s, "„Bestand aus Laserscan“ ist bereits geöffnet.", 1);
       } else {
         w.asbuilt = laserscan::modell::start_derivation_job(
-            {std::move(req->finding), std::move(req->excluded), std::move(req->source), std::move(req->record)},
+            {std::move(req->finding),
+             std::move(req->excluded),
+             std::move(req->source),
+             std::move(req->record)},
             [](int ms) { plattform::fenster::request_repaint_after(std::chrono::milliseconds(ms)); });
       }
     }
@@ -1193,7 +1276,8 @@ void show_held_windows(app::EditorState& s) {
   }
   if (w.references) {
     referenzen::ReferenceDialogState& r = *w.references;
-    if (referenzen::finish_reference_load(r)) plattform::fenster::request_repaint_after(std::chrono::milliseconds(100));
+    if (referenzen::finish_reference_load(r))
+      plattform::fenster::request_repaint_after(std::chrono::milliseconds(100));
     take_reference_files(s, r);
     ImGui::SetNextWindowSize(ImVec2(1100, 680), ImGuiCond_FirstUseEver);
     bool open = true;
@@ -1205,7 +1289,8 @@ void show_held_windows(app::EditorState& s) {
     bool adopted = false;
     if (r.apply_requested) {
       r.apply_requested = false;
-      // The plan changed since the window took it (an undo, another window): its copy is not written over that.
+      // The plan changed since the window took it (an undo, another window): its copy is not written over
+      // that.
       if (!r.snapshot || !app::plan_unchanged_since(*r.snapshot, s))
         r.texts.notice = "Das Modell wurde geändert. Die Referenzen neu öffnen.";
       else {
@@ -1219,11 +1304,12 @@ void show_held_windows(app::EditorState& s) {
           s.fit_pending = true;
         }
         if (adopted)
-          app::show_status_notice(s,
-                                  !wall               ? "Referenzlagen im Projekt übernommen."
-                                  : wall->keep_local ? "Lokale Ausnahme im Projekt vermerkt."
-                                                      : "IFC-Wand mit ihren Öffnungen übernommen. Strg+Z nimmt die Gruppe zurück.",
-                                  0);
+          app::show_status_notice(
+              s,
+              !wall              ? "Referenzlagen im Projekt übernommen."
+              : wall->keep_local ? "Lokale Ausnahme im Projekt vermerkt."
+                                 : "IFC-Wand mit ihren Öffnungen übernommen. Strg+Z nimmt die Gruppe zurück.",
+              0);
       }
     }
     if (!adopted) ask_for_reference_file(s, r);
@@ -1242,18 +1328,26 @@ void show_held_windows(app::EditorState& s) {
       confirm_transform_pick(s);
   }
   if (w.plan_book && plan_book_pdf_file_chosen(s))
-    planbuch_editor::save_plan_book_pdf(w.plan_book->sheets, w.plan_book->status, s.model, s.items,
-                                        choose_plan_book_pdf_file(s));
+    planbuch_editor::save_plan_book_pdf(
+        w.plan_book->sheets, w.plan_book->status, s.model, s.items, choose_plan_book_pdf_file(s));
   if (w.plan_book) {
     ImGui::SetNextWindowSize(ImVec2(1200, 760), ImGuiCond_FirstUseEver);
     bool open = true;
     planbuch_editor::WorkspaceRequests requests;
     if (ImGui::Begin("Planbuch##fenster", &open, ImGuiWindowFlags_NoCollapse)) {
       const ImVec2 avail = ImGui::GetContentRegionAvail();
-      planbuch_editor::show_plan_book_tile(*w.plan_book, s.model.meta, s.model, s.items, avail.x, avail.y, requests,
-                                           choose_plan_book_pdf_file(s), [&s]() -> std::optional<std::string> {
+      planbuch_editor::show_plan_book_tile(*w.plan_book,
+                                           s.model.meta,
+                                           s.model,
+                                           s.items,
+                                           avail.x,
+                                           avail.y,
+                                           requests,
+                                           choose_plan_book_pdf_file(s),
+                                           [&s]() -> std::optional<std::string> {
                                              const auto folder = project_folder_or_notice(s);
-                                             return folder ? std::optional<std::string>(folder->string()) : std::nullopt;
+                                             return folder ? std::optional<std::string>(folder->string())
+                                                           : std::nullopt;
                                            });
     }
     ImGui::End();
@@ -1280,8 +1374,8 @@ void show_held_windows(app::EditorState& s) {
     bool open = true;
     baukoerper::TurnWindowRequests requests;
     if (ImGui::Begin("L- und U-Treppe##fenster", &open, ImGuiWindowFlags_NoCollapse))
-      requests = baukoerper::show_turn_window(t, w.bodies->working, s.model, s.local_model,
-                                              stair_orders_busy(s, w));
+      requests =
+          baukoerper::show_turn_window(t, w.bodies->working, s.model, s.local_model, stair_orders_busy(s, w));
     ImGui::End();
     if (!open) requests.close = true;
     baukoerper::handle_turn_window_requests(w.bodies, s, requests, before);
@@ -1333,7 +1427,8 @@ ebenen::stempel::DetailStripReadings held_detail_strip_readings(const app::Edito
   return detail_strip_readings(s, *w->detail, w->detail_run);
 }
 
-// The plan's side panel: in the building model the palette scrolls per storey, so each storey keeps its place.
+// The plan's side panel: in the building model the palette scrolls per storey, so each storey keeps its
+// place.
 void show_plan_detail_orders(app::EditorState& s, bool own_scroll, const std::function<void()>& body) {
   const std::string scroll_id =
       own_scroll && s.three_d_mode
@@ -1349,16 +1444,16 @@ void install() {
   typen::fenster::install_wall_type_order_save(save_detail_wall_type_order);
   studio::install_detail_strip_reader(held_detail_strip_readings);
   // The inspector's element is the selection: the sources window opens for it.
-  inspektor::install_inspector_starters(
-      {[](app::EditorState& s, std::uint32_t) { open_sources_window_for_selection(s, held_windows(s).survey); },
-       open_consequences});
+  inspektor::install_inspector_starters({[](app::EditorState& s, std::uint32_t) {
+                                           open_sources_window_for_selection(s, held_windows(s).survey);
+                                         },
+                                         open_consequences});
   studio::install_detail_orders_panel(show_plan_detail_orders);
-  studio::install_detail_order_header(
-      {[](const app::EditorState& s) {
-         const auto r = held_detail_strip_readings(s);
-         return r.running.has_value() || r.waiting > 0;
-       },
-       show_detail_orders_header_button});
+  studio::install_detail_order_header({[](const app::EditorState& s) {
+                                         const auto r = held_detail_strip_readings(s);
+                                         return r.running.has_value() || r.waiting > 0;
+                                       },
+                                       show_detail_orders_header_button});
   dateien::install_detail_work_hooks({collect_detail_work, restore_detail_orders});
   // After a storey change the reviews of vanished elements go; once none is left and nothing is queued or
   // running, a "Fensterdetails" kept hidden for them is not brought back either.
@@ -1369,9 +1464,18 @@ void install() {
     const bool idle = !w.detail_run.running && s.detail_orders.queue.empty();
     if (w.window_details && !w.window_details->shown && idle) w.window_details.reset();
   });
-  app::install_scene_build_starter([](app::EditorState& s) { raum::fenster::start_background_scene_build(s); });
-  studio::install_window_hooks({open_named, show_held_windows, holds_work, workspace_of, show_work_area, show_stair_area,
-                                take_window_results, shared_account, leave_project, gelaende::raster_choice_list});
+  app::install_scene_build_starter(
+      [](app::EditorState& s) { raum::fenster::start_background_scene_build(s); });
+  studio::install_window_hooks({open_named,
+                                show_held_windows,
+                                holds_work,
+                                workspace_of,
+                                show_work_area,
+                                show_stair_area,
+                                take_window_results,
+                                shared_account,
+                                leave_project,
+                                gelaende::raster_choice_list});
 }
 
 }  // namespace ortval::studio_fenster

@@ -1,7 +1,8 @@
 #pragma once
 // The tool windows the editor holds that are built on the shell's file commands: "Abtrag und Auftrag",
 // "Änderungsfolgen", "Laserscans", the photo series, the reference models and the building bodies with
-// their landing stairs, and the construction detail editor. Each is its own module's record; an empty slot is a closed window.
+// their landing stairs, and the construction detail editor. Each is its own module's record; an empty slot is
+// a closed window.
 #include <functional>
 #include <memory>
 #include <optional>
@@ -9,29 +10,20 @@
 #include <string>
 #include <string_view>
 
-#include "ortval-plan/src/zustand/analyse/fenster/fenster.hpp"
-#include "ortval-plan/src/zustand/app/zustand/state_fwd.hpp"
-#include "ortval-plan/src/fenster/buero/dialog/vorlage.hpp"
-#include "ortval-plan/src/fenster/buero/steuerung/steuerung.hpp"
-#include "ortval-plan/src/zustand/journal/dialog/panel.hpp"
-#include "ortval-plan/src/fenster/journal/versatz/fenster/window.hpp"
-#include "ortval-plan/src/zustand/profil/bearbeitung/editor.hpp"
-#include "ortval-plan/src/zustand/profilbau/dialog/zustand.hpp"
-#include "ortval-plan/src/zustand/profilbau/schnitt/dialog/zustand.hpp"
-#include "ortval-plan/src/fenster/profilbau/schnitt/fenster/fenster.hpp"
 #include "ortval-plan/src/dienste/konto/auftrag/auftrag.hpp"
-#include "ortval-plan/src/fenster/netze/dialog/panel.hpp"
 #include "ortval-plan/src/fenster/baukoerper/dialog/dialog.hpp"
 #include "ortval-plan/src/fenster/baustelle/dialog/dialog.hpp"
 #include "ortval-plan/src/fenster/bildserie/dialog/fenster.hpp"
-#include "ortval-plan/src/modell/detail/ui/work.hpp"
+#include "ortval-plan/src/fenster/buero/dialog/vorlage.hpp"
+#include "ortval-plan/src/fenster/buero/steuerung/steuerung.hpp"
 #include "ortval-plan/src/fenster/detail/ui/bild/order_job.hpp"
-#include "ortval-plan/src/zustand/folgen/ansicht/ansicht.hpp"
 #include "ortval-plan/src/fenster/gelaende/dialog/dialog.hpp"
-#include "ortval-plan/src/zustand/gelaende/erdarbeit/fenster/fenster.hpp"
+#include "ortval-plan/src/fenster/journal/versatz/fenster/window.hpp"
 #include "ortval-plan/src/fenster/laserscan/dialog/dialog.hpp"
 #include "ortval-plan/src/fenster/laserscan/modell/fenster/fenster.hpp"
+#include "ortval-plan/src/fenster/netze/dialog/panel.hpp"
 #include "ortval-plan/src/fenster/planbuch/editor/editor.hpp"
+#include "ortval-plan/src/fenster/profilbau/schnitt/fenster/fenster.hpp"
 #include "ortval-plan/src/fenster/referenzen/fenster/window.hpp"
 #include "ortval-plan/src/fenster/serie/fenster/fenster.hpp"
 #include "ortval-plan/src/fenster/stapel/dialog/dialog.hpp"
@@ -45,6 +37,15 @@
 #include "ortval-plan/src/fenster/treppen/ui/order_job.hpp"
 #include "ortval-plan/src/fenster/uebergaenge/dialog/dialog.hpp"
 #include "ortval-plan/src/fenster/versatz/offset.hpp"
+#include "ortval-plan/src/modell/detail/ui/work.hpp"
+#include "ortval-plan/src/zustand/analyse/fenster/fenster.hpp"
+#include "ortval-plan/src/zustand/app/zustand/state_fwd.hpp"
+#include "ortval-plan/src/zustand/folgen/ansicht/ansicht.hpp"
+#include "ortval-plan/src/zustand/gelaende/erdarbeit/fenster/fenster.hpp"
+#include "ortval-plan/src/zustand/journal/dialog/panel.hpp"
+#include "ortval-plan/src/zustand/profil/bearbeitung/editor.hpp"
+#include "ortval-plan/src/zustand/profilbau/dialog/zustand.hpp"
+#include "ortval-plan/src/zustand/profilbau/schnitt/dialog/zustand.hpp"
 
 namespace ortval::studio_fenster {
 
@@ -59,8 +60,9 @@ struct HeldWindows {
   std::optional<baukoerper::BodyDialog> bodies;  // with the landing-stair window while `turn` is set
   // The construction detail editor; shown while the detail focus is open, its orders kept when it closes.
   std::optional<detail_ui::DetailWork> detail;
-  detail_ui::DetailOrderRun detail_run;  // its queued orders to the local model, run while the editor is closed too
-  DetailWorkspace detail_workspace;       // its assistant bar's order text and dictation
+  detail_ui::DetailOrderRun
+      detail_run;  // its queued orders to the local model, run while the editor is closed too
+  DetailWorkspace detail_workspace;  // its assistant bar's order text and dictation
   // The stair orders to the local model with their panel along the bottom; the panel opens with the stair
   // workspace and stays while a design exists, so a running order can be watched from the plan.
   struct StairOrderPanel {
@@ -69,7 +71,7 @@ struct HeldWindows {
     bool workspace_seen = false;  // the stair workspace was shown in the last frame
   };
   std::optional<StairOrderPanel> stair_orders;
-  std::unique_ptr<OutputWorkspace> output;  // made when the output workspace is first shown
+  std::unique_ptr<OutputWorkspace> output;      // made when the output workspace is first shown
   std::unique_ptr<ServicesWorkspace> services;  // made when the services workspace is first shown
   std::unique_ptr<SectionWorkspace> section;    // the section view's own state, kept between openings
   std::unique_ptr<planbuch_editor::PlanBookWorkspace> plan_book;
@@ -81,27 +83,27 @@ struct HeldWindows {
     std::string message;
   };
   std::optional<TransformPick> transform_pick;
-  std::optional<analyse::AnalysisWindow> analysis;      // "Gebäudeanalyse"
-  std::optional<netze::NetworkDialogState> networks;    // "Leitungsnetze"
-  std::optional<journal::JournalPanelState> journal;    // "Änderungsverlauf"
-  std::optional<buero::OfficeDialogState> office;       // "Bürovorlagen"
-  std::unique_ptr<konto::AccountState> account;         // "KI und Konto", kept with its accounts read
-  std::optional<buero::VoiceCommandState> voice;        // "Sprachbefehle"
-  std::optional<versatz::OffsetRequest> offset;         // the copy row, "Parallelversatz"
-  std::unique_ptr<baustelle_dialog::SiteDialogState> site;  // "Baustelle", kept while the shell has it open
-  std::optional<serie::SeriesState> opening_series;      // "Öffnungsserie"
-  serie::PendingSeries pending_opening_series;           // its committed change, applied after the frame
-  std::unique_ptr<journal::MoveWindow> opening_move;     // "Öffnungen versetzen"
-  journal::JournalPanelState opening_move_view;          // its changed-fields view
+  std::optional<analyse::AnalysisWindow> analysis;            // "Gebäudeanalyse"
+  std::optional<netze::NetworkDialogState> networks;          // "Leitungsnetze"
+  std::optional<journal::JournalPanelState> journal;          // "Änderungsverlauf"
+  std::optional<buero::OfficeDialogState> office;             // "Bürovorlagen"
+  std::unique_ptr<konto::AccountState> account;               // "KI und Konto", kept with its accounts read
+  std::optional<buero::VoiceCommandState> voice;              // "Sprachbefehle"
+  std::optional<versatz::OffsetRequest> offset;               // the copy row, "Parallelversatz"
+  std::unique_ptr<baustelle_dialog::SiteDialogState> site;    // "Baustelle", kept while the shell has it open
+  std::optional<serie::SeriesState> opening_series;           // "Öffnungsserie"
+  serie::PendingSeries pending_opening_series;                // its committed change, applied after the frame
+  std::unique_ptr<journal::MoveWindow> opening_move;          // "Öffnungen versetzen"
+  journal::JournalPanelState opening_move_view;               // its changed-fields view
   std::optional<profil::bearbeitung::ProfileEditor> profile;  // "Profile zeichnen"
   bool profile_open = false;
   std::optional<RenovationWindow> renovation;           // "Umbau", while the shell has "Umbauphasen" open
   std::unique_ptr<WindowDetailsWindow> window_details;  // "Fensterdetails", kept with its series while open
   std::unique_ptr<profilbau::LinkEditorState> link;     // "Körper verschneiden"
   std::unique_ptr<profilbau::ProfileBodyEditor> profile_body;  // "Körper aus Profil"
-  SurveyWindows survey;                                 // "Aufmaß" and "Bestandskontrolle"
+  SurveyWindows survey;                                        // "Aufmaß" and "Bestandskontrolle"
   std::shared_ptr<uebergaenge::TransitionDialog> transitions;  // "Aufmaß · Übergänge"
-  stapel::StoreyStackDialog storey_stack;                      // "Geschosse anordnen", open while it has an order
+  stapel::StoreyStackDialog storey_stack;  // "Geschosse anordnen", open while it has an order
 };
 
 // This editor state's windows, made on first use; none while none was made.
@@ -145,7 +147,8 @@ std::string transform_item_label(const app::Item& item);
 // search; in list order.
 app::Items transform_picker_candidates(const app::Items& items, std::string_view search);
 // "Umformen · Auswahl": search field, quick row, the candidates' rows, the message and the closing row.
-void show_transform_picker(HeldWindows::TransformPick& pick, const app::Items& items, bool& close, bool& confirm);
+void show_transform_picker(HeldWindows::TransformPick& pick, const app::Items& items, bool& close,
+                           bool& confirm);
 // The transform pick window, unless it is open already.
 void open_transform_pick(app::EditorState& state);
 // "Weiter": the chosen elements become the selection (one of them the inspected item), the transform window

@@ -10,20 +10,20 @@
 #include <unordered_map>
 
 #include "Plattform/fenster/window.hpp"
-#include "ortval-plan/src/zustand/app/detail_jobs.hpp"
-#include "ortval-plan/src/zustand/app/detail_orders.hpp"
-#include "ortval-plan/src/fenster/aufnahme/dialog/option_rows.hpp"
 #include "ortval-plan/src/daten/detail/fields.hpp"
+#include "ortval-plan/src/fenster/aufnahme/dialog/option_rows.hpp"
 #include "ortval-plan/src/fenster/detail/ui/bild/review.hpp"
 #include "ortval-plan/src/fenster/dialog/frames/window_frames.hpp"
 #include "ortval-plan/src/fenster/dialog/pieces/forms.hpp"
 #include "ortval-plan/src/fenster/eingabezeilen/rows.hpp"
-#include "ortval-plan/src/modell/gebaeude/modell/figures.hpp"
-#include "ortval-plan/src/modell/gebaeude/modell/levels.hpp"
-#include "ortval-plan/src/zustand/werkstatt/uebernahme/group.hpp"
 #include "ortval-plan/src/fenster/studio/auswahl/auswahl.hpp"
 #include "ortval-plan/src/fenster/studio/fenster/fenster.hpp"
+#include "ortval-plan/src/modell/gebaeude/modell/figures.hpp"
+#include "ortval-plan/src/modell/gebaeude/modell/levels.hpp"
+#include "ortval-plan/src/zustand/app/detail_jobs.hpp"
+#include "ortval-plan/src/zustand/app/detail_orders.hpp"
 #include "ortval-plan/src/zustand/app/zustand/state.hpp"
+#include "ortval-plan/src/zustand/werkstatt/uebernahme/group.hpp"
 
 namespace ortval::studio_fenster {
 namespace {
@@ -35,13 +35,15 @@ void show_heading(WindowDetailsWindow& w) {
   pieces::heading("Fensterdetails", 21);
   pieces::secondary_label(std::to_string(w.series.marked.size()) + " markiert   ·   " +
                           std::to_string(w.series.queue.size()) + " in der Warteliste");
-  if (ImGui::Selectable("Prüfung", w.series.review_open, 0, ImGui::CalcTextSize("Prüfung"))) w.series.review_open = true;
+  if (ImGui::Selectable("Prüfung", w.series.review_open, 0, ImGui::CalcTextSize("Prüfung")))
+    w.series.review_open = true;
   ImGui::SameLine(0, 18);
   if (ImGui::Selectable("Auftrag", !w.series.review_open, 0, ImGui::CalcTextSize("Auftrag")))
     w.series.review_open = false;
 }
 
-void show_workshop_bar(const app::EditorState& s, WindowDetailsWindow& w, const std::vector<std::uint32_t>& windows) {
+void show_workshop_bar(const app::EditorState& s, WindowDetailsWindow& w,
+                       const std::vector<std::uint32_t>& windows) {
   werkstatt::WorkshopState bar;
   const std::size_t storey = s.model.house ? std::size_t(s.model.house->active) : std::size_t(0);
   for (std::uint32_t id : windows) {
@@ -57,8 +59,8 @@ void show_workshop_bar(const app::EditorState& s, WindowDetailsWindow& w, const 
   }
 }
 
-anschlussserie::WindowSeriesRow series_row(const app::EditorState& s, WindowDetailsWindow& w, const app::Item& item,
-                                           const std::string& storey) {
+anschlussserie::WindowSeriesRow series_row(const app::EditorState& s, WindowDetailsWindow& w,
+                                           const app::Item& item, const std::string& storey) {
   anschlussserie::WindowSeriesRow row;
   row.marked = &w.series.marked;
   row.storey = storey;
@@ -88,7 +90,8 @@ void carry_out(app::EditorState& s, WindowDetailsWindow& w) {
       w.close = true;
       studio::focus_plan_element(s, action->window);
       return;
-    default: return;  // orders for the local model are not run from this window
+    default:
+      return;  // orders for the local model are not run from this window
   }
 }
 
@@ -136,8 +139,9 @@ bool adopt_marked_drafts(app::EditorState& s, WindowDetailsWindow& w) {
 namespace {
 
 bool holds_window(const app::Items& items, std::uint32_t id) {
-  return std::any_of(items.begin(), items.end(),
-                     [&](const app::Item& i) { return i.id == id && i.kind == gebaeude::Kind::window; });
+  return std::any_of(items.begin(), items.end(), [&](const app::Item& i) {
+    return i.id == id && i.kind == gebaeude::Kind::window;
+  });
 }
 
 // An order of the window waits for the local model, runs, or has left an answer not yet reviewed.
@@ -210,7 +214,8 @@ std::optional<std::string> show_window_detail_input(app::EditorState& s, bool by
   return std::nullopt;
 }
 
-grundlage::Result<detail::DetailDraft> workshop_proposal_for(const app::EditorState& s, std::uint32_t window) {
+grundlage::Result<detail::DetailDraft> workshop_proposal_for(const app::EditorState& s,
+                                                             std::uint32_t window) {
   if (const HeldWindows* held = find_held_windows(s)) {
     if (held->window_details)
       if (const auto prepared = held->window_details->series.prepared.find(window);
@@ -218,9 +223,9 @@ grundlage::Result<detail::DetailDraft> workshop_proposal_for(const app::EditorSt
         return prepared->second;
     // An answered, failed or hand-stored order is up for review; its error text then blocks the adoption.
     if (held->detail && held->detail->running != window)
-      if (const auto order = held->detail->orders.find(window); order != held->detail->orders.end() &&
-                                                                 order->second.status != detail::OrderStatus::waiting &&
-                                                                 order->second.status != detail::OrderStatus::running)
+      if (const auto order = held->detail->orders.find(window);
+          order != held->detail->orders.end() && order->second.status != detail::OrderStatus::waiting &&
+          order->second.status != detail::OrderStatus::running)
         return detail_ui::order_draft(order->second, s.model);
   }
   return grundlage::fail(anschlussserie::window_code(window) + " ist noch nicht zur Prüfung bereit.");
@@ -289,26 +294,28 @@ bool show_window_details(app::EditorState& s, WindowDetailsWindow& w) {
   };
   // The comparison's groups scroll with the list, so the rows below it keep their place on the screen.
   bodies.list = [&] {
-    if (w.series.review_open) anschlussserie::show_series_comparison(w.series, w.review, windows, s.items, s.model);
+    if (w.series.review_open)
+      anschlussserie::show_series_comparison(w.series, w.review, windows, s.items, s.model);
     const std::string storey =
         gebaeude::storey_label(s.model, s.model.house ? std::size_t(s.model.house->active) : std::size_t(0));
     std::unordered_map<std::uint32_t, const app::Item*> by_id;
     for (const app::Item& item : s.items)
       if (item.kind == gebaeude::Kind::window) by_id.emplace(item.id, &item);
     // In the frame's order: by id, or by queue while the queue is shown, with only the series' windows.
-    const auto entries =
-        kontrolle::workshop_list_entries(windows, w.series.marked, w.state.queue_view, workshop_jobs(s), s.items, s.model);
-    fensterdetails::show_workshop_window_list(entries, windows.empty(), w.series.marked, w.state.message,
-                                              [&](const kontrolle::WorkshopRow& row) {
-      anschlussserie::show_window_series_row(series_row(s, w, *by_id.at(row.window), storey), w.review);
-      if (w.review.compared == row.window)
-        anschlussserie::show_draft_review(w.series, w.review, row.window, s.items, s.model);
-    });
+    const auto entries = kontrolle::workshop_list_entries(
+        windows, w.series.marked, w.state.queue_view, workshop_jobs(s), s.items, s.model);
+    fensterdetails::show_workshop_window_list(
+        entries, windows.empty(), w.series.marked, w.state.message, [&](const kontrolle::WorkshopRow& row) {
+          anschlussserie::show_window_series_row(series_row(s, w, *by_id.at(row.window), storey), w.review);
+          if (w.review.compared == row.window)
+            anschlussserie::show_draft_review(w.series, w.review, row.window, s.items, s.model);
+        });
   };
   // The direct entry stands under its heading with its measures row below it, so the direct input is open.
   w.state.direct_input = true;
   bodies.input_row = [&] {
-    const detail::Spec t = anschlussserie::comparison_template(s.items, s.model, w.series.template_window).spec;
+    const detail::Spec t =
+        anschlussserie::comparison_template(s.items, s.model, w.series.template_window).spec;
     const std::array<double, 5> stored{t.projection, t.slope, t.gap, t.overlap, t.recess};
     anschlussserie::DirectInput& in = w.series.input;
     std::array<double, 5> direct{in.projection, in.slope, in.gap, in.overlap, in.recess};

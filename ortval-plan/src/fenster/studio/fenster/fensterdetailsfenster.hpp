@@ -50,7 +50,8 @@ void open_window_workshop(app::EditorState& state);
 std::optional<std::string> show_window_detail_input(app::EditorState& state, bool by_model);
 // The window's proposal ready for review: its prepared draft, else its answered or hand-stored detail
 // order; "F-21 ist noch nicht zur Prüfung bereit." otherwise.
-grundlage::Result<detail::DetailDraft> workshop_proposal_for(const app::EditorState& state, std::uint32_t window);
+grundlage::Result<detail::DetailDraft> workshop_proposal_for(const app::EditorState& state,
+                                                             std::uint32_t window);
 // The marked windows' proposals into the plan as one undoable group, all or nothing; afterwards their
 // detail orders are gone and the workshop is hidden.
 grundlage::Result<void> adopt_marked_details(app::EditorState& state);

@@ -4,17 +4,17 @@
 
 #include <algorithm>
 
-#include "ortval-plan/src/zustand/app/commit.hpp"
-#include "ortval-plan/src/zustand/app/project.hpp"
 #include "ortval-plan/src/fenster/aufnahme/dialog/option_rows.hpp"
-#include "ortval-plan/src/modell/baukoerper/mehrlauf/site_variant.hpp"
 #include "ortval-plan/src/fenster/dialog/pieces/network_site.hpp"
-#include "ortval-plan/src/modell/gelaende/erdarbeit/erdarbeit.hpp"
-#include "ortval-plan/src/modell/gebaeude/modell/queries.hpp"
 #include "ortval-plan/src/fenster/studio/fenster/ausgabebereich.hpp"
 #include "ortval-plan/src/fenster/studio/fenster/fenster.hpp"
-#include "ortval-plan/src/zustand/app/zustand/state.hpp"
+#include "ortval-plan/src/modell/baukoerper/mehrlauf/site_variant.hpp"
 #include "ortval-plan/src/modell/gebaeude/modell/model.hpp"
+#include "ortval-plan/src/modell/gebaeude/modell/queries.hpp"
+#include "ortval-plan/src/modell/gelaende/erdarbeit/erdarbeit.hpp"
+#include "ortval-plan/src/zustand/app/commit.hpp"
+#include "ortval-plan/src/zustand/app/project.hpp"
+#include "ortval-plan/src/zustand/app/zustand/state.hpp"
 
 namespace ortval::studio_fenster {
 
@@ -22,7 +22,9 @@ namespace {
 
 // A building already there: the variant then comes as free slabs beside it.
 aufnahme::BuildingPresence building_presence(const app::EditorState& s) {
-  return {s.model.house && !s.model.house->levels.empty(), !s.items.empty(), !s.model.volumes.bodies.empty(),
+  return {s.model.house && !s.model.house->levels.empty(),
+          !s.items.empty(),
+          !s.model.volumes.bodies.empty(),
           !s.model.volumes.turns.empty()};
 }
 
@@ -70,8 +72,9 @@ void show_terrain_window(app::EditorState& s) {
   if (!w.terrain) return;
   gelaende::TerrainDialogState& d = *w.terrain;
   const ImVec2 screen = ImGui::GetIO().DisplaySize;
-  ImGui::SetNextWindowSize(ImVec2(std::clamp(screen.x - 80, 760.0f, 1240.0f), std::clamp(screen.y - 120, 480.0f, 760.0f)),
-                           ImGuiCond_FirstUseEver);
+  ImGui::SetNextWindowSize(
+      ImVec2(std::clamp(screen.x - 80, 760.0f, 1240.0f), std::clamp(screen.y - 120, 480.0f, 760.0f)),
+      ImGuiCond_FirstUseEver);
   bool open = true, earthworks = false, adopt = false, close = false;
   if (ImGui::Begin("Gelände und Varianten##fenster", &open, ImGuiWindowFlags_NoCollapse)) {
     const bool variant_chosen = d.site.selected < d.site.variants.size();
@@ -84,8 +87,8 @@ void show_terrain_window(app::EditorState& s) {
     const bool changed = terrain_study_changed(d);
     const auto bottom_row = [&] { dialog_pieces::terrain_apply_close_row(changed, adopt, close); };
     if (variant_row)
-      aufnahme::show_variant_adoption_row(d.free_mode, variant_chosen, building_presence(s), d.adopt_variant,
-                                          bottom_row);
+      aufnahme::show_variant_adoption_row(
+          d.free_mode, variant_chosen, building_presence(s), d.adopt_variant, bottom_row);
     else
       bottom_row();
   }

@@ -4,8 +4,8 @@
 #include <optional>
 #include <string>
 
-#include "ortval-plan/src/zustand/app/zustand/state_fwd.hpp"
 #include "ortval-plan/src/fenster/gelaende/dialog/dialog.hpp"
+#include "ortval-plan/src/zustand/app/zustand/state_fwd.hpp"
 
 namespace ortval::studio_fenster {
 
@@ -14,7 +14,8 @@ void open_terrain_variants(app::EditorState& state);
 // The working site into the project as one undoable step, with the chosen variant as free slabs when
 // `adopt_variant` is set. Refused, changing nothing, when the study has no starting state, when the plan
 // moved on since it opened, or with the site check's or the placement's own message.
-std::optional<std::string> adopt_terrain_variants(gelaende::TerrainDialogState& dialog, app::EditorState& state);
+std::optional<std::string> adopt_terrain_variants(gelaende::TerrainDialogState& dialog,
+                                                  app::EditorState& state);
 // The study holds something not adopted: a changed working site or a ticked variant box.
 bool terrain_study_changed(const gelaende::TerrainDialogState& dialog);
 // One frame of the open study; closes it after an adoption or on "Schließen"/"Verwerfen".

@@ -4,8 +4,8 @@
 #include <string>
 #include <utility>
 
-#include "ortval-plan/src/fenster/aufmass/belege/dialog/window.hpp"
 #include "ortval-plan/src/daten/identitaet/identity.hpp"
+#include "ortval-plan/src/fenster/aufmass/belege/dialog/window.hpp"
 #include "ortval-plan/src/fenster/studio/auswahl/auswahl.hpp"
 #include "ortval-plan/src/zustand/app/zustand/state.hpp"
 
@@ -26,14 +26,18 @@ void end_scan_dialog_after_adoption(app::EditorState& s, HeldWindows& w) {
 
 bool carry_out_asbuilt_action(app::EditorState& s, HeldWindows& w, const modell::AsBuiltAction& action) {
   switch (action.kind) {
-    case 1: return true;
-    case 2: studio::focus_plan_element(s, action.element); return false;
+    case 1:
+      return true;
+    case 2:
+      studio::focus_plan_element(s, action.element);
+      return false;
     case 3:
       studio::focus_plan_element(s, action.element);
-      aufmass::belege::show_sources_for_selection(s, w.survey.sources, w.survey.sources_last_part, true,
-                                                  action.element);
+      aufmass::belege::show_sources_for_selection(
+          s, w.survey.sources, w.survey.sources_last_part, true, action.element);
       return true;
-    default: return false;
+    default:
+      return false;
   }
 }
 

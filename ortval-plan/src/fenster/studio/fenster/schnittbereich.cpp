@@ -4,22 +4,22 @@
 
 #include <algorithm>
 
-#include "ortval-plan/src/zustand/app/project.hpp"
-#include "ortval-plan/src/modell/gebaeude/modell/figures.hpp"
-#include "ortval-plan/src/modell/schnitt/linie/line_cut.hpp"
-#include "ortval-plan/src/zustand/querschnitt/basis.hpp"
+#include "ortval-plan/src/fenster/kontrolle/lauf.hpp"
 #include "ortval-plan/src/fenster/schnitt/ui/auftraege_panel.hpp"
-#include "ortval-plan/src/fenster/studio/fenster/detailauftraege.hpp"
 #include "ortval-plan/src/fenster/schnitt/ui/fenster.hpp"
 #include "ortval-plan/src/fenster/schnitt/ui/werkzeug.hpp"
-#include "ortval-plan/src/zustand/schnitt/ui/logik/ansicht.hpp"
-#include "ortval-plan/src/zustand/schnitt/ui/logik/linie.hpp"
-#include "ortval-plan/src/fenster/studio/kopfwerkzeuge.hpp"
 #include "ortval-plan/src/fenster/studio/auswahl/auswahl.hpp"
 #include "ortval-plan/src/fenster/studio/fenster/ausgabebereich.hpp"
-#include "ortval-plan/src/fenster/kontrolle/lauf.hpp"
+#include "ortval-plan/src/fenster/studio/fenster/detailauftraege.hpp"
 #include "ortval-plan/src/fenster/studio/fenster/fenster.hpp"
+#include "ortval-plan/src/fenster/studio/kopfwerkzeuge.hpp"
+#include "ortval-plan/src/modell/gebaeude/modell/figures.hpp"
+#include "ortval-plan/src/modell/schnitt/linie/line_cut.hpp"
+#include "ortval-plan/src/zustand/app/project.hpp"
 #include "ortval-plan/src/zustand/app/zustand/state.hpp"
+#include "ortval-plan/src/zustand/querschnitt/basis.hpp"
+#include "ortval-plan/src/zustand/schnitt/ui/logik/ansicht.hpp"
+#include "ortval-plan/src/zustand/schnitt/ui/logik/linie.hpp"
 
 namespace ortval::studio_fenster {
 
@@ -48,7 +48,8 @@ void show_section_workspace(app::EditorState& s, SectionWorkspace& w, float left
   ImGui::SetNextWindowPos(ImVec2(left, top));
   ImGui::SetNextWindowSize(ImVec2(std::max(1.0f, size.x - side - left), height));
   if (ImGui::Begin("##schnitt", nullptr, fixed | ImGuiWindowFlags_NoBringToFrontOnFocus)) {
-    schnitt_ui::show_section_toolbar(s, w.view, ImGui::GetContentRegionAvail().x, choose_section_sheet_file(s));
+    schnitt_ui::show_section_toolbar(
+        s, w.view, ImGui::GetContentRegionAvail().x, choose_section_sheet_file(s));
     ImGui::SameLine();
     studio::show_header_tools(s, [&s] { show_detail_orders_header_button(s); });
     if (w.view.line_editing) {

@@ -6,25 +6,25 @@
 #include <filesystem>
 #include <set>
 
-#include "ortval-plan/src/zustand/app/commit.hpp"
-#include "ortval-plan/src/zustand/app/project.hpp"
 #include "ortval-plan/src/daten/ausgabe/output.hpp"
-#include "ortval-plan/src/fenster/ausgabe/ui/output_panel.hpp"
+#include "ortval-plan/src/daten/technik/upkeep.hpp"
 #include "ortval-plan/src/dienste/dateien/atomic.hpp"
 #include "ortval-plan/src/dienste/export/package.hpp"
+#include "ortval-plan/src/fenster/ausgabe/ui/output_panel.hpp"
+#include "ortval-plan/src/fenster/dialog/frames/editor_pieces.hpp"
 #include "ortval-plan/src/fenster/gebaeude/technikkarte/summary.hpp"
 #include "ortval-plan/src/fenster/studio/dateiwahl.hpp"
-#include "ortval-plan/src/daten/technik/upkeep.hpp"
-#include "ortval-plan/src/zustand/journal/apply.hpp"
 #include "ortval-plan/src/fenster/studio/fenster/ausgabebereich.hpp"
 #include "ortval-plan/src/fenster/studio/fenster/fenster.hpp"
-#include "ortval-plan/src/fenster/technik/dialog/toolbar.hpp"
-#include "ortval-plan/src/fenster/dialog/frames/editor_pieces.hpp"
 #include "ortval-plan/src/fenster/studio/look/rich_text.hpp"
-#include "ortval-plan/src/modell/gebaeude/modell/queries.hpp"
+#include "ortval-plan/src/fenster/technik/dialog/toolbar.hpp"
 #include "ortval-plan/src/modell/gebaeude/modell/house_rules.hpp"
 #include "ortval-plan/src/modell/gebaeude/modell/model.hpp"
+#include "ortval-plan/src/modell/gebaeude/modell/queries.hpp"
+#include "ortval-plan/src/zustand/app/commit.hpp"
+#include "ortval-plan/src/zustand/app/project.hpp"
 #include "ortval-plan/src/zustand/app/zustand/state.hpp"
+#include "ortval-plan/src/zustand/journal/apply.hpp"
 
 namespace ortval::studio_fenster {
 
@@ -32,7 +32,9 @@ namespace {
 
 constexpr const char* services_list_tag = "technikliste";
 
-std::size_t active_storey(const app::EditorState& s) { return s.model.house ? std::size_t(s.model.house->active) : 0; }
+std::size_t active_storey(const app::EditorState& s) {
+  return s.model.house ? std::size_t(s.model.house->active) : 0;
+}
 
 void discard_services_work(ServicesWorkspace& w, const app::EditorState& s) {
   w.work.items = w.work.adopted_items;
@@ -54,9 +56,10 @@ std::optional<PreviewNotice> services_preview_notice(const ServicesWorkspace& w,
   PreviewNotice n;
   n.heading = "Offene Technikvorschau · " + gebaeude::storey_name(s.model, w.storey, 0, false);
   n.elsewhere = w.storey != active_storey(s);
-  n.text = n.elsewhere ? "Die Vorschau liegt auf einer anderen Ebene. Wechsle zurück, um dort weiterzuarbeiten."
-                       : "Der Plan hat sich seit der Vorschau geändert. Stelle den früheren Planstand wieder her "
-                         "oder verwirf die Vorschau.";
+  n.text = n.elsewhere
+               ? "Die Vorschau liegt auf einer anderen Ebene. Wechsle zurück, um dort weiterzuarbeiten."
+               : "Der Plan hat sich seit der Vorschau geändert. Stelle den früheren Planstand wieder her "
+                 "oder verwirf die Vorschau.";
   return n;
 }
 
@@ -70,11 +73,14 @@ void sync_services_work(ServicesWorkspace& w, const app::EditorState& s) {
   if (w.view.selected_item && !technik::selected_service_item(w.view, w.work)) w.view.selected_item.reset();
 }
 
-grundlage::Result<gebaeude::Model> apply_services_preview(const ServicesWorkspace& w, const app::EditorState& s) {
-  if (!services_preview_matches(w, s)) return grundlage::fail("Der Plan hat sich geändert. Technik bitte neu öffnen.");
+grundlage::Result<gebaeude::Model> apply_services_preview(const ServicesWorkspace& w,
+                                                          const app::EditorState& s) {
+  if (!services_preview_matches(w, s))
+    return grundlage::fail("Der Plan hat sich geändert. Technik bitte neu öffnen.");
   if (auto ok = kern::check_storey_items(w.work.items); !ok) return std::unexpected(ok.error());
   if (s.model.house)
-    if (auto ok = gebaeude::validate_house(*s.model.house, w.work.items); !ok) return std::unexpected(ok.error());
+    if (auto ok = gebaeude::validate_house(*s.model.house, w.work.items); !ok)
+      return std::unexpected(ok.error());
   if (auto ok = technik::validate_technical_nodes(w.work.nodes); !ok) return std::unexpected(ok.error());
   gebaeude::Model model = gebaeude::clone_model(s.model);
   model.tech.nodes = w.work.nodes;
@@ -90,7 +96,8 @@ std::optional<std::string> adopt_services_work(ServicesWorkspace& w, app::Editor
   if (!technik::services_work_changed(w.work)) return std::nullopt;
   auto model = apply_services_preview(w, s);
   if (!model) return model.error().text;
-  if (auto done = app::commit_model_change(s, w.work.items, std::move(*model), false); !done) return done.error().text;
+  if (auto done = app::commit_model_change(s, w.work.items, std::move(*model), false); !done)
+    return done.error().text;
   w.work.adopted_items = w.work.items;
   w.work.adopted_nodes = w.work.nodes;
   return std::nullopt;
@@ -100,14 +107,19 @@ void save_services_list(app::EditorState& s) {
   const auto folder = project_folder(s);
   const std::string stem =
       s.current_file ? std::filesystem::path(s.current_file->path).stem().string() : s.project_title;
-  studio::ask_for_save_file(s.file_chooser, services_list_tag, "Technikliste speichern", {{"CSV", {"csv"}}},
-                            folder ? folder->string() : "", stem + "-Technik.csv");
+  studio::ask_for_save_file(s.file_chooser,
+                            services_list_tag,
+                            "Technikliste speichern",
+                            {{"CSV", {"csv"}}},
+                            folder ? folder->string() : "",
+                            stem + "-Technik.csv");
 }
 
 void take_services_list_file(app::EditorState& s) {
   const auto path = studio::take_picked_file(s.file_chooser, services_list_tag);
   if (!path) return;
-  if (auto done = dateien::write_file_atomically(*path, ausgabe_export::services_table_csv(s.items, s.model)); !done)
+  if (auto done = dateien::write_file_atomically(*path, ausgabe_export::services_table_csv(s.items, s.model));
+      !done)
     return app::show_status_notice(s, done.error().text, 1);
   app::show_status_notice(s, "Gespeichert   " + *path, 0);
 }
@@ -124,13 +136,15 @@ void show_services_workspace(app::EditorState& s, ServicesWorkspace& w, float le
   ImGui::SetNextWindowSize(ImVec2(std::max(1.0f, size.x - side - left), height));
   technik::NetworkToolBarRequests bar;
   if (ImGui::Begin("##technik", nullptr, fixed | ImGuiWindowFlags_NoBringToFrontOnFocus)) {
-    const technik::NetworkToolBarFlags flags{.active_storey = s.model.house ? std::size_t(s.model.house->active) : 0,
-                                             .preview_open = technik::services_work_changed(w.work),
-                                             .wide = ImGui::GetContentRegionAvail().x > 1150,
-                                             .can_undo = !s.history.undo.empty(),
-                                             .can_redo = !s.history.redo.empty()};
+    const technik::NetworkToolBarFlags flags{
+        .active_storey = s.model.house ? std::size_t(s.model.house->active) : 0,
+        .preview_open = technik::services_work_changed(w.work),
+        .wide = ImGui::GetContentRegionAvail().x > 1150,
+        .can_undo = !s.history.undo.empty(),
+        .can_redo = !s.history.redo.empty()};
     technik::show_network_tool_bar(w.view, w.work, s.model, flags, bar);
-    if (auto refused = technik::show_services_view(w.view, w.work, s.model)) app::show_status_notice(s, *refused, 1);
+    if (auto refused = technik::show_services_view(w.view, w.work, s.model))
+      app::show_status_notice(s, *refused, 1);
   }
   ImGui::End();
   if (bar.storey) app::set_active_storey(s, *bar.storey);
@@ -179,11 +193,14 @@ void show_services_workspace(app::EditorState& s, ServicesWorkspace& w, float le
     ImGui::EndChild();
     if (changed) {
       switch (ausgabe_ui::draft_decision_row(width, true)) {
-        case 1: discard_services_work(w, s); break;
+        case 1:
+          discard_services_work(w, s);
+          break;
         case 2:
           if (auto refused = adopt_services_work(w, s)) app::show_status_notice(s, *refused, 1);
           break;
-        default: break;
+        default:
+          break;
       }
     }
   }

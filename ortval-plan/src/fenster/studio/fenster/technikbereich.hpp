@@ -6,16 +6,16 @@
 #include <string>
 
 #include "Grundlage/messages/message.hpp"
+#include "ortval-plan/src/fenster/technik/dialog/view.hpp"
 #include "ortval-plan/src/modell/gebaeude/modell/model_fwd.hpp"
 #include "ortval-plan/src/zustand/app/zustand/state_fwd.hpp"
-#include "ortval-plan/src/fenster/technik/dialog/view.hpp"
 
 namespace ortval::studio_fenster {
 
 struct ServicesWorkspace {
   technik::ServicesViewState view;
   technik::ServicesWorkState work;
-  std::size_t storey{};  // the active storey the work was taken from
+  std::size_t storey{};     // the active storey the work was taken from
   std::string project_uid;  // of the project the work was taken from
 };
 
@@ -28,9 +28,10 @@ bool services_preview_matches(const ServicesWorkspace& w, const app::EditorState
 struct PreviewNotice {
   std::string heading;  // "Offene Technikvorschau · {storey}"
   std::string text;
-  bool elsewhere{};     // the preview lies on another storey
+  bool elsewhere{};  // the preview lies on another storey
 };
-std::optional<PreviewNotice> services_preview_notice(const ServicesWorkspace& w, const app::EditorState& state);
+std::optional<PreviewNotice> services_preview_notice(const ServicesWorkspace& w,
+                                                     const app::EditorState& state);
 
 // While the work holds no change of its own: the active storey's list and the project's services nodes
 // become both the adopted and the working pair.
@@ -38,19 +39,21 @@ void sync_services_work(ServicesWorkspace& w, const app::EditorState& state);
 
 // The project document with the working services nodes, the working list checked as the storey's and within
 // the house; refused when the plan moved on, or when a node has lost its light or outlet.
-grundlage::Result<gebaeude::Model> apply_services_preview(const ServicesWorkspace& w, const app::EditorState& state);
+grundlage::Result<gebaeude::Model> apply_services_preview(const ServicesWorkspace& w,
+                                                          const app::EditorState& state);
 
 // "Übernehmen": the working list and nodes into the plan as one undoable step. Refused, with nothing
 // changed, when the plan moved on since the work began (another storey, an edit, an undo).
 std::optional<std::string> adopt_services_work(ServicesWorkspace& w, app::EditorState& state);
 
-// The services card's "CSV-Liste": asks for the file, "{project file stem}-Technik.csv" proposed; once the chooser
-// answered, take_services_list_file (every frame of the workspace) writes every storey's lights and air
-// outlets there, and the status line reports where it went or why not.
+// The services card's "CSV-Liste": asks for the file, "{project file stem}-Technik.csv" proposed; once the
+// chooser answered, take_services_list_file (every frame of the workspace) writes every storey's lights and
+// air outlets there, and the status line reports where it went or why not.
 void save_services_list(app::EditorState& state);
 void take_services_list_file(app::EditorState& state);
 
 // The workspace right of `left`, from `top` to `bottom`, one frame.
-void show_services_workspace(app::EditorState& state, ServicesWorkspace& w, float left, float top, float bottom);
+void show_services_workspace(app::EditorState& state, ServicesWorkspace& w, float left, float top,
+                             float bottom);
 
 }  // namespace ortval::studio_fenster

@@ -13,8 +13,8 @@
 #include "ortval-plan/src/modell/gebaeude/modell/model.hpp"
 #include "ortval-plan/src/modell/gebaeude/modell/queries.hpp"
 #include "ortval-plan/src/modell/phasen/ausgabe/ausgabe.hpp"
-#include "ortval-plan/src/zustand/journal/apply.hpp"
 #include "ortval-plan/src/zustand/app/zustand/state.hpp"
+#include "ortval-plan/src/zustand/journal/apply.hpp"
 
 namespace ortval::studio_fenster {
 namespace {
@@ -29,8 +29,10 @@ void renovation_header(const app::EditorState& s, umbau::RenovationState& st, bo
   std::vector<std::string> storeys;
   for (std::size_t n = 0; n < gebaeude::storey_count(s.model); ++n)
     storeys.push_back(phasen::storey_label_for_list(s.model, n));
-  dialog_frames::ConversionHeader h{st.storey_filter, umbau::shown_phase(st.phase),
-                                    st.status.empty() ? std::nullopt : std::optional(st.status), locked};
+  dialog_frames::ConversionHeader h{st.storey_filter,
+                                    umbau::shown_phase(st.phase),
+                                    st.status.empty() ? std::nullopt : std::optional(st.status),
+                                    locked};
   dialog_frames::show_conversion_header(h, storeys, [&] { umbau::conversion_header_actions(close); });
   if (h.storey != st.storey_filter || h.phase != umbau::shown_phase(st.phase)) {
     st.storey_filter = h.storey;
@@ -40,14 +42,16 @@ void renovation_header(const app::EditorState& s, umbau::RenovationState& st, bo
   if (!h.status) st.status.clear();
 }
 
-void save_renovation_plans(app::EditorState& s, umbau::RenovationState& st, const phasen::PhaseComparison& c) {
+void save_renovation_plans(app::EditorState& s, umbau::RenovationState& st,
+                           const phasen::PhaseComparison& c) {
   const auto folder = project_folder(s);
   if (!folder) {
     st.status = no_project_file;
     return;
   }
   std::vector<studio::paket::PackageFile> package;
-  for (phasen::OutputFile& f : phasen::write_phase_outputs(c, s.model)) package.push_back({f.name, std::move(f.bytes)});
+  for (phasen::OutputFile& f : phasen::write_phase_outputs(c, s.model))
+    package.push_back({f.name, std::move(f.bytes)});
   auto written = studio::paket::publish_file_package(folder->string(), "Umbau", package);
   st.status = written ? "Gesichert in " + *written : written.error().text;
 }
@@ -56,22 +60,31 @@ void save_renovation_plans(app::EditorState& s, umbau::RenovationState& st, cons
 
 phasen::PhaseComparison renovation_comparison(const app::EditorState& s) {
   const auto planned = design_state(s);
-  return phasen::compare_phases(s.model.phases.empty() ? planned : mengen::frozen_existing_state(s.model), planned);
+  return phasen::compare_phases(s.model.phases.empty() ? planned : mengen::frozen_existing_state(s.model),
+                                planned);
 }
 
 std::vector<umbau::RenovationPosition> renovation_positions(const phasen::PhaseComparison& c) {
   std::vector<umbau::RenovationPosition> out;
   out.reserve(c.rows.size());
   for (const phasen::PhaseRow& r : c.rows)
-    out.push_back({r.token, r.item.a.x, r.item.a.y, r.item.id, static_cast<std::uint8_t>(r.item.kind), r.storey,
-                   r.volume, false, r.phase});
+    out.push_back({r.token,
+                   r.item.a.x,
+                   r.item.a.y,
+                   r.item.id,
+                   static_cast<std::uint8_t>(r.item.kind),
+                   r.storey,
+                   r.volume,
+                   false,
+                   r.phase});
   return out;
 }
 
 std::optional<std::string> freeze_existing_state(app::EditorState& s) {
   gebaeude::Model model = gebaeude::clone_model(s.model);
   model.phases = gebaeude::build_phase_floors(s.model, s.items, 0, gebaeude::storey_count(s.model));
-  if (auto done = journal::apply_model_change(s, s.items, std::move(model), false); !done) return done.error().text;
+  if (auto done = journal::apply_model_change(s, s.items, std::move(model), false); !done)
+    return done.error().text;
   return std::nullopt;
 }
 
@@ -101,8 +114,8 @@ void show_renovation_window(app::EditorState& s, std::optional<RenovationWindow>
   bodies.left_column = [&] {
     window->view.storey = st.storey_filter;
     window->view.selected = st.selected;
-    phasen::show_phase_plan(comparison, window->view, umbau::shown_phase(st.phase),
-                            ImGui::GetContentRegionAvail().y);
+    phasen::show_phase_plan(
+        comparison, window->view, umbau::shown_phase(st.phase), ImGui::GetContentRegionAvail().y);
     st.selected = window->view.selected;
   };
   bodies.position_list = [&](const umbau::CollectedPositions& collected) {

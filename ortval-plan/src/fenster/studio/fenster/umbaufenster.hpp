@@ -3,15 +3,15 @@
 // quantities, the course of one object through the phases, recording the existing state and writing the
 // phase plans and list beside the project.
 #include <optional>
-#include <utility>
 #include <string>
+#include <utility>
 #include <vector>
 
-#include "ortval-plan/src/zustand/app/zustand/state_fwd.hpp"
-#include "ortval-plan/src/zustand/journal/delta/step.hpp"
 #include "ortval-plan/src/daten/phasen/compare.hpp"
 #include "ortval-plan/src/fenster/phasen/ansicht/view.hpp"
 #include "ortval-plan/src/fenster/umbau/tafel/umbau.hpp"
+#include "ortval-plan/src/zustand/app/zustand/state_fwd.hpp"
+#include "ortval-plan/src/zustand/journal/delta/step.hpp"
 
 namespace ortval::studio_fenster {
 

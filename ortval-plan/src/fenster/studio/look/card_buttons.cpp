@@ -23,7 +23,9 @@ void panel_close_button(bool& close) {
   if (tool_button(23, 22, "close", "", false, false).clicked) close = true;
 }
 
-void card_close_button(bool& close) { close = tool_button(30, 29, "close", "", false, false).clicked; }
+void card_close_button(bool& close) {
+  close = tool_button(30, 29, "close", "", false, false).clicked;
+}
 
 void room_book_close_button(bool& close) {
   const ToolResponse r = tool_button(32, 30, "close", "", false, false);
@@ -31,7 +33,8 @@ void room_book_close_button(bool& close) {
   close = r.clicked;
 }
 
-bool view_switch_button(bool enabled, float width, std::string_view icon, std::string_view label, bool current) {
+bool view_switch_button(bool enabled, float width, std::string_view icon, std::string_view label,
+                        bool current) {
   return in_area(enabled, [&] { return tool_button(width, 32, icon, label, current, false).clicked; });
 }
 

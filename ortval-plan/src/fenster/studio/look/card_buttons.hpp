@@ -14,7 +14,8 @@ void room_book_close_button(bool& close);
 
 // A tool button `width` × 32 with the view's icon and label, selected when it shows the current view; no
 // click while disabled.
-bool view_switch_button(bool enabled, float width, std::string_view icon, std::string_view label, bool current);
+bool view_switch_button(bool enabled, float width, std::string_view icon, std::string_view label,
+                        bool current);
 // 32 × 32, icon only, never selected.
 bool enabled_icon_button(bool enabled, std::string_view icon);
 // A plain choice button of the given width.

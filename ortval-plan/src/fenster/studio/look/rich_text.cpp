@@ -15,7 +15,9 @@ RichText semibold_text(std::string text, float size) {
   return {std::move(text), "Semi", size, colour};
 }
 
-RichText semibold_ink_text(std::string text, float size) { return {std::move(text), "Semi", size, text_navy}; }
+RichText semibold_ink_text(std::string text, float size) {
+  return {std::move(text), "Semi", size, text_navy};
+}
 
 void show_rich_text(const RichText& t) {
   ImFont* font = t.family == "Semi" ? plattform::gui::fonts().semi : nullptr;

@@ -27,8 +27,8 @@ void centred_label(ImDrawList* draw, std::string_view label, float size, ImVec2 
 
 }  // namespace
 
-ToolResponse tool_button(float width, float height, std::string_view icon, std::string_view label, bool selected,
-                         bool dark_surface) {
+ToolResponse tool_button(float width, float height, std::string_view icon, std::string_view label,
+                         bool selected, bool dark_surface) {
   const std::string id = "##tool" + std::string(icon) + std::string(label);
   const ImVec2 top_left = ImGui::GetCursorScreenPos();
   ToolResponse r;

@@ -13,7 +13,7 @@ struct ToolResponse {
 
 // Exactly width × height points in the current layout; above 40 high the icon stands over the label,
 // otherwise beside it. Shows the pointing hand while hovered.
-ToolResponse tool_button(float width, float height, std::string_view icon, std::string_view label, bool selected,
-                         bool dark_surface);
+ToolResponse tool_button(float width, float height, std::string_view icon, std::string_view label,
+                         bool selected, bool dark_surface);
 
 }  // namespace ortval::studio

@@ -16,7 +16,7 @@ struct PaletteButton {
   std::string_view icon, caption;
   std::uint8_t tool{};
   std::string_view name;  // for the hover text
-  char shortcut{};  // the key as the window layer gives it: the upper-case letter
+  char shortcut{};        // the key as the window layer gives it: the upper-case letter
 };
 
 inline constexpr float palette_button_height = 47, compact_palette_button_height = 34;

@@ -256,8 +256,11 @@ void show_route_points(ServicesViewState& view, const ServicesWorkState& work, c
       const Node* m = service_node(work.nodes, id, air);
       const std::string value = format_service_value(m ? m->value : 0.0, air);
       const float vw = ImGui::GetFont()->CalcTextSizeA(12, 1e9f, 0, value.c_str()).x;
-      draw->AddText(
-          ImGui::GetFont(), 12, ImVec2(at.x + w - 8 - vw, at.y + 11), service_kind_colour(air), value.c_str());
+      draw->AddText(ImGui::GetFont(),
+                    12,
+                    ImVec2(at.x + w - 8 - vw, at.y + 11),
+                    service_kind_colour(air),
+                    value.c_str());
     }
   }
   ImGui::EndChild();

@@ -8,17 +8,19 @@
 
 #include "Plattform/gui/fonts.hpp"
 #include "ortval-plan/src/daten/projekt/book.hpp"
-#include "ortval-plan/src/modell/gebaeude/modell/levels.hpp"
 #include "ortval-plan/src/fenster/dialog/frames/pickers.hpp"
 #include "ortval-plan/src/fenster/netze/dialog/pieces.hpp"
 #include "ortval-plan/src/fenster/studio/look/card_buttons.hpp"
 #include "ortval-plan/src/fenster/studio/look/tool_button.hpp"
+#include "ortval-plan/src/modell/gebaeude/modell/levels.hpp"
 #include "ortval-plan/src/modell/gebaeude/modell/model.hpp"
 
 namespace ortval::technik {
 namespace {
 
-ImU32 colour(studio::Rgb c) { return IM_COL32(c.r, c.g, c.b, 255); }
+ImU32 colour(studio::Rgb c) {
+  return IM_COL32(c.r, c.g, c.b, 255);
+}
 
 void hover_text(const char* text, ImGuiHoveredFlags flags = 0) {
   if (ImGui::IsItemHovered(flags)) ImGui::SetTooltip("%s", text);
@@ -71,8 +73,9 @@ void network_system_badge(bool air, std::uint8_t number, studio::Rgb rgb) {
   if (semi) ImGui::PopFont();
 }
 
-void show_network_tool_bar(ServicesViewState& view, const ServicesWorkState& work, const gebaeude::Model& model,
-                           const NetworkToolBarFlags& flags, NetworkToolBarRequests& requests) {
+void show_network_tool_bar(ServicesViewState& view, const ServicesWorkState& work,
+                           const gebaeude::Model& model, const NetworkToolBarFlags& flags,
+                           NetworkToolBarRequests& requests) {
   const ImVec2 top = ImGui::GetCursorScreenPos();
   const float right = top.x + ImGui::GetContentRegionAvail().x;
   ImGui::SetCursorScreenPos(ImVec2(top.x, top.y + (network_tool_bar_height - 34) / 2));
@@ -90,7 +93,8 @@ void show_network_tool_bar(ServicesViewState& view, const ServicesWorkState& wor
 
   if (model.house) {
     std::vector<std::string> storeys;
-    for (std::size_t n = 0; n < gebaeude::storey_count(model); ++n) storeys.push_back(gebaeude::storey_label(model, n));
+    for (std::size_t n = 0; n < gebaeude::storey_count(model); ++n)
+      storeys.push_back(gebaeude::storey_label(model, n));
     std::size_t chosen = flags.active_storey;
     dialog_frames::show_services_storey_pick(!flags.preview_open, storeys, chosen);
     if (chosen != flags.active_storey) requests.storey = chosen;

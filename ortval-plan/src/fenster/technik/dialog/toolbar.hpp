@@ -7,9 +7,9 @@
 #include <string>
 #include <vector>
 
-#include "ortval-plan/src/modell/gebaeude/modell/model_fwd.hpp"
 #include "ortval-plan/src/fenster/studio/look/look.hpp"
 #include "ortval-plan/src/fenster/technik/dialog/panel.hpp"
+#include "ortval-plan/src/modell/gebaeude/modell/model_fwd.hpp"
 
 namespace ortval::technik {
 
@@ -41,7 +41,8 @@ void select_fixture_of_kind(ServicesViewState& view, const std::vector<gebaeude:
 std::string network_system_badge_text(bool air, std::uint8_t number);
 void network_system_badge(bool air, std::uint8_t number, studio::Rgb colour);
 
-void show_network_tool_bar(ServicesViewState& view, const ServicesWorkState& work, const gebaeude::Model& model,
-                           const NetworkToolBarFlags& flags, NetworkToolBarRequests& requests);
+void show_network_tool_bar(ServicesViewState& view, const ServicesWorkState& work,
+                           const gebaeude::Model& model, const NetworkToolBarFlags& flags,
+                           NetworkToolBarRequests& requests);
 
 }  // namespace ortval::technik

@@ -7,13 +7,13 @@
 #include <limits>
 
 #include "Plattform/fenster/window.hpp"
-#include "ortval-plan/src/fenster/flaeche/malen.hpp"
-#include "ortval-plan/src/modell/gebaeude/modell/house_rules.hpp"
-#include "ortval-plan/src/modell/kern/items.hpp"
-#include "ortval-plan/src/fenster/symbole/icons.hpp"
 #include "ortval-plan/src/daten/technik/groups.hpp"
+#include "ortval-plan/src/fenster/flaeche/malen.hpp"
+#include "ortval-plan/src/fenster/symbole/icons.hpp"
 #include "ortval-plan/src/fenster/treppen/ui/bild/paint.hpp"
+#include "ortval-plan/src/modell/gebaeude/modell/house_rules.hpp"
 #include "ortval-plan/src/modell/gebaeude/modell/model.hpp"
+#include "ortval-plan/src/modell/kern/items.hpp"
 
 namespace ortval::technik {
 
@@ -27,8 +27,12 @@ constexpr ImU32 grey = IM_COL32(80, 101, 123, 255), dark = IM_COL32(17, 32, 51, 
 constexpr float hit_half = 17, diamond_reach = 13;
 constexpr std::size_t label_box_limit = 450;
 
-bool is_service(Kind k) { return k == Kind::light || k == Kind::air; }
-Kind kind_of(bool air) { return air ? Kind::air : Kind::light; }
+bool is_service(Kind k) {
+  return k == Kind::light || k == Kind::air;
+}
+Kind kind_of(bool air) {
+  return air ? Kind::air : Kind::light;
+}
 
 ImU32 with_alpha(ImU32 colour, unsigned alpha) {
   return (colour & ~IM_COL32_A_MASK) | (ImU32(alpha) << IM_COL32_A_SHIFT);
@@ -78,16 +82,24 @@ void show_key_figures(const ServicesViewState& view, const ServicesWorkState& wo
   dl->AddRectFilled(p0, p1, white, 7);
   dl->AddRect(p0, p1, rule, 7);
   const bool air = view.air;
-  const std::string captions[4] = {air ? "Luftsystem" : "Stromkreis", air ? "Auslässe" : "Leuchten",
-                                   air ? "Volumenstrom" : "Leistung", "Trassenlänge"};
-  const std::string values[4] = {group_label(air, view.current_group), std::to_string(g.member_ids.size()),
-                                 format_service_value(g.value_sum, air), format_length_m(g.length_sum)};
+  const std::string captions[4] = {air ? "Luftsystem" : "Stromkreis",
+                                   air ? "Auslässe" : "Leuchten",
+                                   air ? "Volumenstrom" : "Leistung",
+                                   "Trassenlänge"};
+  const std::string values[4] = {group_label(air, view.current_group),
+                                 std::to_string(g.member_ids.size()),
+                                 format_service_value(g.value_sum, air),
+                                 format_length_m(g.length_sum)};
   const float column = w / 4, value_size = w > 580 ? 19.0f : 16.0f;
   for (int c = 0; c < 4; ++c) {
     const float x = p0.x + c * column;
     if (c > 0) dl->AddLine(ImVec2(x, p0.y + 12), ImVec2(x, p1.y - 12), rule);
     text_at(dl, ImVec2(x + 14, p0.y + 10), 11.5f, grey, captions[c]);
-    text_at(dl, ImVec2(x + 14, p0.y + 27), value_size, c == 0 ? ImU32(service_kind_colour(air)) : dark, values[c]);
+    text_at(dl,
+            ImVec2(x + 14, p0.y + 27),
+            value_size,
+            c == 0 ? ImU32(service_kind_colour(air)) : dark,
+            values[c]);
   }
 }
 
@@ -143,7 +155,9 @@ void zoom_services_view(ServicesViewState& view, float wheel, std::array<float, 
   view.zoom = zoom;
 }
 
-Pt snap_services_point(Pt p) { return {std::round(p.x / 0.05) * 0.05, std::round(p.y / 0.05) * 0.05}; }
+Pt snap_services_point(Pt p) {
+  return {std::round(p.x / 0.05) * 0.05, std::round(p.y / 0.05) * 0.05};
+}
 
 std::optional<Pt> section_diamond(const std::vector<Pt>& route, const Node& node) {
   if (route.size() < 2) return std::nullopt;
@@ -165,7 +179,8 @@ std::optional<std::string> add_service_point(ServicesViewState& view, ServicesWo
   item.thick = 0.24;
   item.height = 3.0;
   item.kind = kind_of(view.air);
-  auto added = kern::apply_item_ops(work.items, {kern::AddOp{item}}, gebaeude::highest_item_id(model.house, {}));
+  auto added =
+      kern::apply_item_ops(work.items, {kern::AddOp{item}}, gebaeude::highest_item_id(model.house, {}));
   if (!added) return added.error().text;
   if (model.house) {
     renumber_conflicting_item_ids(*model.house, *added);
@@ -184,10 +199,10 @@ void show_services_view_hints(bool air, bool placing, bool& only_current_kind, f
   ImGui::SameLine(0, 6);
   ImGui::TextDisabled("|");
   ImGui::SameLine(0, 6);
-  const char* hint = placing ? "Klick setzt einen Punkt   ·   Rechtsklick beendet"
-                     : width > 690
-                         ? "Punkt wählen   ·   Raute ziehen   ·   Mausrad zoomt   ·   Fläche ziehen verschiebt"
-                         : "Punkt wählen   ·   Raute ziehen   ·   Mausrad zoomt";
+  const char* hint =
+      placing       ? "Klick setzt einen Punkt   ·   Rechtsklick beendet"
+      : width > 690 ? "Punkt wählen   ·   Raute ziehen   ·   Mausrad zoomt   ·   Fläche ziehen verschiebt"
+                    : "Punkt wählen   ·   Raute ziehen   ·   Mausrad zoomt";
   ImGui::PushStyleColor(ImGuiCol_Text, grey);
   ImGui::TextUnformatted(hint);
   ImGui::PopStyleColor();
@@ -203,7 +218,8 @@ std::optional<std::string> show_services_view(ServicesViewState& view, ServicesW
   const float width = std::max(1.0f, ImGui::GetContentRegionAvail().x);
   const float height = std::max(ImGui::GetContentRegionAvail().y - 32, 60.0f);
   const ImVec2 a0 = ImGui::GetCursorScreenPos(), a1(a0.x + width, a0.y + height);
-  ImGui::InvisibleButton("##technikplan", ImVec2(width, height),
+  ImGui::InvisibleButton("##technikplan",
+                         ImVec2(width, height),
                          ImGuiButtonFlags_MouseButtonLeft | ImGuiButtonFlags_MouseButtonRight);
   const bool hovered = ImGui::IsItemHovered(), active = ImGui::IsItemActive();
   const bool activated = ImGui::IsItemActivated(), released = ImGui::IsItemDeactivated();
@@ -225,11 +241,13 @@ std::optional<std::string> show_services_view(ServicesViewState& view, ServicesW
   }
   const float scale = services_view_scale(width, height, extent, view.zoom);
   const Transform t{centre.x + view.pan[0] - float((extent.min.x + extent.max.x) / 2) * scale,
-                    centre.y + view.pan[1] - float((extent.min.y + extent.max.y) / 2) * scale, scale};
+                    centre.y + view.pan[1] - float((extent.min.y + extent.max.y) / 2) * scale,
+                    scale};
 
   // Grid dots aligned with the plan origin.
   const float step = services_grid_step(scale);
-  const float gx0 = t.ox - std::ceil((t.ox - a0.x) / step) * step, gy0 = t.oy - std::ceil((t.oy - a0.y) / step) * step;
+  const float gx0 = t.ox - std::ceil((t.ox - a0.x) / step) * step,
+              gy0 = t.oy - std::ceil((t.oy - a0.y) / step) * step;
   for (float x = gx0; x <= a1.x; x += step)
     for (float y = gy0; y <= a1.y; y += step) dl->AddCircleFilled(ImVec2(x, y), 0.8f, rule, 4);
 
@@ -268,11 +286,17 @@ std::optional<std::string> show_services_view(ServicesViewState& view, ServicesW
         for (Pt p : route) pts.push_back(t.at(p));
         dl->AddPolyline(pts.data(), int(pts.size()), white, 0, chosen ? 8.0f : 6.0f);
         const bool current = air == view.air && number == view.current_group;
-        dl->AddPolyline(pts.data(), int(pts.size()), current || chosen ? colour : with_alpha(colour, 173), 0,
-                        chosen ? 3.8f : current ? 2.8f : 2.0f);
+        dl->AddPolyline(pts.data(),
+                        int(pts.size()),
+                        current || chosen ? colour : with_alpha(colour, 173),
+                        0,
+                        chosen    ? 3.8f
+                        : current ? 2.8f
+                                  : 2.0f);
         if (chosen) {
-          auto it = std::find_if(work.nodes.begin(), work.nodes.end(),
-                                 [&](const Node& n) { return n.id == group.member_ids[m] && n.air == air; });
+          auto it = std::find_if(work.nodes.begin(), work.nodes.end(), [&](const Node& n) {
+            return n.id == group.member_ids[m] && n.air == air;
+          });
           if (it != work.nodes.end()) {
             selected_node = &*it;
             diamond = section_diamond(route, *it);
@@ -301,9 +325,16 @@ std::optional<std::string> show_services_view(ServicesViewState& view, ServicesW
       dl->AddCircleFilled(s, r, chosen ? c : white);
       dl->AddCircle(s, r, c, 0, 2);
       symbole::paint_icon(dl, s.x, s.y, air ? "air" : "light", chosen ? white : c);
-      boxes.push_back({ImVec2(s.x - hit_half, s.y - hit_half), ImVec2(s.x + hit_half, s.y + hit_half), i.id, air});
-      labels.push_back({point_label(air, i.id) + "   ·   " + (node ? format_service_value(node->value, air) : "offen"),
-                        s, c, i.id, air, chosen, air == view.air});
+      boxes.push_back(
+          {ImVec2(s.x - hit_half, s.y - hit_half), ImVec2(s.x + hit_half, s.y + hit_half), i.id, air});
+      labels.push_back(
+          {point_label(air, i.id) + "   ·   " + (node ? format_service_value(node->value, air) : "offen"),
+           s,
+           c,
+           i.id,
+           air,
+           chosen,
+           air == view.air});
     }
   }
   std::optional<ImVec2> diamond_at;
@@ -317,16 +348,24 @@ std::optional<std::string> show_services_view(ServicesViewState& view, ServicesW
     if (boxes.size() > label_box_limit && !l.selected) break;
     const float size = l.focus ? 12.0f : 11.0f;
     const ImVec2 ts = text_size(size, l.text), box(ts.x + 16, ts.y + 9);
-    const ImVec2 offsets[4] = {{0, -(23 + box.y / 2)}, {0, 23 + box.y / 2}, {24 + box.x / 2, 0}, {-(24 + box.x / 2), 0}};
+    const ImVec2 offsets[4] = {
+        {0, -(23 + box.y / 2)}, {0, 23 + box.y / 2}, {24 + box.x / 2, 0}, {-(24 + box.x / 2), 0}};
     for (const ImVec2& o : offsets) {
       const ImVec2 c(l.point.x + o.x, l.point.y + o.y);
       const ImVec2 b0(c.x - box.x / 2, c.y - box.y / 2), b1(c.x + box.x / 2, c.y + box.y / 2);
       if (b0.x < inner0.x || b0.y < inner0.y || b1.x > inner1.x || b1.y > inner1.y) continue;
       const bool clashes =
-          std::any_of(boxes.begin(), boxes.end(), [&](const HitBox& h) { return overlaps(b0, b1, h.min, h.max, 2); }) ||
-          std::any_of(placed.begin(), placed.end(), [&](const auto& p) { return overlaps(b0, b1, p.first, p.second, 2); }) ||
-          (diamond_at && overlaps(b0, b1, ImVec2(diamond_at->x - 8, diamond_at->y - 8),
-                                  ImVec2(diamond_at->x + 8, diamond_at->y + 8), 10));
+          std::any_of(boxes.begin(),
+                      boxes.end(),
+                      [&](const HitBox& h) { return overlaps(b0, b1, h.min, h.max, 2); }) ||
+          std::any_of(placed.begin(),
+                      placed.end(),
+                      [&](const auto& p) { return overlaps(b0, b1, p.first, p.second, 2); }) ||
+          (diamond_at && overlaps(b0,
+                                  b1,
+                                  ImVec2(diamond_at->x - 8, diamond_at->y - 8),
+                                  ImVec2(diamond_at->x + 8, diamond_at->y + 8),
+                                  10));
       if (clashes) continue;
       dl->AddRectFilled(b0, b1, l.selected ? l.colour : white, 5);
       if (!l.selected) dl->AddRect(b0, b1, rule, 5);
@@ -352,22 +391,31 @@ std::optional<std::string> show_services_view(ServicesViewState& view, ServicesW
   const bool near_diamond =
       diamond_at && std::hypot(mouse.x - diamond_at->x, mouse.y - diamond_at->y) <= diamond_reach;
   if (hovered) {
-    if (near_diamond) ImGui::SetMouseCursor(ImGuiMouseCursor_ResizeAll);
-    else if (under) ImGui::SetMouseCursor(ImGuiMouseCursor_Hand);
-    else if (view.placing) plattform::fenster::show_crosshair_cursor();
-    else ImGui::SetMouseCursor(ImGuiMouseCursor_ResizeAll);
+    if (near_diamond)
+      ImGui::SetMouseCursor(ImGuiMouseCursor_ResizeAll);
+    else if (under)
+      ImGui::SetMouseCursor(ImGuiMouseCursor_Hand);
+    else if (view.placing)
+      plattform::fenster::show_crosshair_cursor();
+    else
+      ImGui::SetMouseCursor(ImGuiMouseCursor_ResizeAll);
     if (view.placing && !under) {
       const Pt p = snap_services_point(t.plan(mouse));
       const ImVec2 s = t.at(p);
       const ImU32 c = service_kind_colour(view.air);
       dl->AddCircle(s, 15, c, 0, 1.5f);
-      text_at(dl, ImVec2(s.x + 20, s.y + 20), 12, c, format_fixed_comma(p.x, 2) + "  ·  " + format_fixed_comma(p.y, 2) + " m");
+      text_at(dl,
+              ImVec2(s.x + 20, s.y + 20),
+              12,
+              c,
+              format_fixed_comma(p.x, 2) + "  ·  " + format_fixed_comma(p.y, 2) + " m");
     }
   }
   dl->PopClipRect();
 
   // Drags and clicks.
-  if (activated && ImGui::IsMouseDown(ImGuiMouseButton_Left)) view.dragging_via = near_diamond && selected_node;
+  if (activated && ImGui::IsMouseDown(ImGuiMouseButton_Left))
+    view.dragging_via = near_diamond && selected_node;
   const float threshold = io.MouseDragThreshold;
   const bool dragged = io.MouseDragMaxDistanceSqr[0] >= threshold * threshold;
   if (active && ImGui::IsMouseDragging(ImGuiMouseButton_Left)) {

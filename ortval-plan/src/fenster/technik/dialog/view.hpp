@@ -8,8 +8,8 @@
 #include <string>
 #include <vector>
 
-#include "ortval-plan/src/modell/gebaeude/modell/model_fwd.hpp"
 #include "ortval-plan/src/fenster/technik/dialog/panel.hpp"
+#include "ortval-plan/src/modell/gebaeude/modell/model_fwd.hpp"
 
 namespace ortval::technik {
 
@@ -20,7 +20,8 @@ struct ServicesExtent {
 
 // The slab outline and the adopted items other than dimensions (end b only for items that are not lights
 // or air outlets); 0 … 12 × 0 … 8 m when nothing finite is there.
-ServicesExtent services_view_extent(const std::vector<gebaeude::Pt>& slab, const std::vector<gebaeude::Item>& adopted);
+ServicesExtent services_view_extent(const std::vector<gebaeude::Pt>& slab,
+                                    const std::vector<gebaeude::Item>& adopted);
 
 // Pixels per metre for an area of the given size: the extent fitted with its margins, times the zoom.
 float services_view_scale(float width, float height, const ServicesExtent& extent, float zoom);

@@ -2,13 +2,13 @@
 
 #include <algorithm>
 
-#include "ortval-plan/src/zustand/app/project.hpp"
 #include "ortval-plan/src/modell/gebaeude/bezug/elevation.hpp"
 #include "ortval-plan/src/modell/gebaeude/bezug/stair.hpp"
 #include "ortval-plan/src/modell/gebaeude/modell/house_rules.hpp"
-#include "ortval-plan/src/zustand/studio/werkzeug/werkzeug.hpp"
-#include "ortval-plan/src/zustand/app/zustand/state.hpp"
 #include "ortval-plan/src/modell/gebaeude/modell/model.hpp"
+#include "ortval-plan/src/zustand/app/project.hpp"
+#include "ortval-plan/src/zustand/app/zustand/state.hpp"
+#include "ortval-plan/src/zustand/studio/werkzeug/werkzeug.hpp"
 
 namespace ortval::treppen_ui {
 namespace {
@@ -49,7 +49,11 @@ std::optional<std::string> adopt_stair_and_opening(app::EditorState& s) {
   const std::optional<stufen::Stair> applied = designed_stair(d);
   // The storey height belongs to the stair's own pair, which is the design's storey either way.
   const std::size_t lower = applied ? std::size_t(applied->lower) : storey;
-  stufen::Log entry{d.reference.stair, d.proposed, applied, d.task, d.question,
+  stufen::Log entry{d.reference.stair,
+                    d.proposed,
+                    applied,
+                    d.task,
+                    d.question,
                     lower + 1 < house.levels.size()
                         ? bezug::storey_elevation(house, lower + 1) - bezug::storey_elevation(house, lower)
                         : 0.0,
@@ -60,7 +64,8 @@ std::optional<std::string> adopt_stair_and_opening(app::EditorState& s) {
   if (auto ok = app::commit_model_change(s, s.items, std::move(copy), true); !ok) return ok.error().text;
 
   const gebaeude::House& installed = *s.model.house;
-  const bool kept = std::any_of(installed.stairs.begin(), installed.stairs.end(),
+  const bool kept = std::any_of(installed.stairs.begin(),
+                                installed.stairs.end(),
                                 [&](const stufen::Stair& st) { return st.lower == storey; });
   if (kept) {
     reopen_stair_review(s, storey);

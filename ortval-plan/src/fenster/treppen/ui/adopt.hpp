@@ -6,12 +6,13 @@
 #include <string>
 
 #include "Grundlage/messages/message.hpp"
-#include "ortval-plan/src/zustand/app/zustand/state_fwd.hpp"
 #include "ortval-plan/src/modell/treppe/design.hpp"
+#include "ortval-plan/src/zustand/app/zustand/state_fwd.hpp"
 
 namespace ortval::treppen_ui {
 
-inline constexpr const char* stair_adopted_notice = "Treppe und Öffnung übernommen. Strg+Z nimmt beides zurück.";
+inline constexpr const char* stair_adopted_notice =
+    "Treppe und Öffnung übernommen. Strg+Z nimmt beides zurück.";
 
 // None when the design can be adopted into the house, else the refusal: a model that changed under the
 // design, or the plan-wide stair check of a copy holding the designed stair.

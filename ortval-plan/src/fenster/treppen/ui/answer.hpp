@@ -10,6 +10,7 @@ namespace ortval::treppen_ui {
 // The design with its proposal, or the refusal; the snapshot itself stays as it was.
 grundlage::Result<treppe::StairDesign> build_stair_review(const treppe::StairDesign& snapshot,
                                                           const gebaeude::House& house,
-                                                          const gebaeude::Items& working, const agent::Answer& answer);
+                                                          const gebaeude::Items& working,
+                                                          const agent::Answer& answer);
 
 }  // namespace ortval::treppen_ui

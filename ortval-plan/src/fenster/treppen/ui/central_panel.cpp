@@ -21,7 +21,8 @@ StairPanels stair_panels(PaneRect panel, bool enlarged, bool plan_only) {
     p.editor = PaneRect{area.min, {std::max(p.plan.min.x - 11, area.min.x), area.max.y}};
     p.caption = height > 348;
   }
-  if (!plan_only) p.toggle = PaneRect{{area.max.x - 111, area.max.y - 73}, {area.max.x - 111 + 97, area.max.y - 73 + 28}};
+  if (!plan_only)
+    p.toggle = PaneRect{{area.max.x - 111, area.max.y - 73}, {area.max.x - 111 + 97, area.max.y - 73 + 28}};
   return p;
 }
 
@@ -34,8 +35,8 @@ void show_stair_central_panel(app::EditorState& s, PaneRect panel) {
   if (p.editor) show_stair_editor(*p.editor, *s.model.house, d);
   if (p.caption) {
     const char* caption = d.upper_view ? "Deckenöffnung" : "Laufrichtung";
-    ImGui::GetWindowDrawList()->AddText(ImGui::GetFont(), 12, {p.plan.min.x + 13, p.plan.min.y + 46},
-                                        IM_COL32(80, 101, 123, 255), caption);
+    ImGui::GetWindowDrawList()->AddText(
+        ImGui::GetFont(), 12, {p.plan.min.x + 13, p.plan.min.y + 46}, IM_COL32(80, 101, 123, 255), caption);
   }
   stair_dimension_rows(p.strip, *s.model.house, d);
   if (p.toggle) {

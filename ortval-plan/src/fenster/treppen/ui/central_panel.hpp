@@ -4,8 +4,8 @@
 // the run is redrawn.
 #include <optional>
 
-#include "ortval-plan/src/zustand/app/zustand/state_fwd.hpp"
 #include "ortval-plan/src/fenster/treppen/ui/workspace.hpp"
+#include "ortval-plan/src/zustand/app/zustand/state_fwd.hpp"
 
 namespace ortval::treppen_ui {
 

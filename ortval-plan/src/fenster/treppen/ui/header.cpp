@@ -48,8 +48,8 @@ bool show_stair_panel_header(app::EditorState& state) {
   ImGui::PopID();
   ImGui::SameLine(0, 6);
   const float y = ImGui::GetCursorScreenPos().y, x = ImGui::GetCursorScreenPos().x;
-  ImGui::GetWindowDrawList()->AddLine(ImVec2(x, y), ImVec2(x, y + ImGui::GetFrameHeight()),
-                                      ImGui::GetColorU32(ImGuiCol_Separator));
+  ImGui::GetWindowDrawList()->AddLine(
+      ImVec2(x, y), ImVec2(x, y + ImGui::GetFrameHeight()), ImGui::GetColorU32(ImGuiCol_Separator));
   ImGui::Dummy(ImVec2(1, ImGui::GetFrameHeight()));
   ImGui::SameLine(0, 6);
   const ImVec4 accent(0, 120 / 255.0f, 140 / 255.0f, 1);

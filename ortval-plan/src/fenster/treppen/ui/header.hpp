@@ -3,8 +3,8 @@
 // working stair is the stored one and nothing else holds it) and the state of the stair being edited.
 #include <string>
 
-#include "ortval-plan/src/zustand/app/zustand/state_fwd.hpp"
 #include "ortval-plan/src/modell/treppe/design.hpp"
+#include "ortval-plan/src/zustand/app/zustand/state_fwd.hpp"
 
 namespace ortval::treppen_ui {
 

@@ -12,15 +12,15 @@
 #include "ortval-plan/src/fenster/inspektor/field.hpp"
 #include "ortval-plan/src/fenster/studio/look/look.hpp"
 #include "ortval-plan/src/modell/gebaeude/bezug/stair.hpp"
+#include "ortval-plan/src/modell/gebaeude/modell/model.hpp"
 #include "ortval-plan/src/modell/treppe/figures.hpp"
 #include "ortval-plan/src/modell/treppe/inspect.hpp"
 #include "ortval-plan/src/modell/treppe/texts.hpp"
 #include "ortval-plan/src/zustand/app/project.hpp"
+#include "ortval-plan/src/zustand/app/zustand/state.hpp"
 #include "ortval-plan/src/zustand/schnitt/ui/logik/ansicht.hpp"
 #include "ortval-plan/src/zustand/schnitt/ui/logik/linie.hpp"
 #include "ortval-plan/src/zustand/studio/werkzeug/werkzeug.hpp"
-#include "ortval-plan/src/zustand/app/zustand/state.hpp"
-#include "ortval-plan/src/modell/gebaeude/modell/model.hpp"
 
 namespace ortval::treppen_ui {
 namespace {
@@ -60,7 +60,8 @@ bool count_field(const char* label, std::uint64_t& value, std::uint64_t lo, std:
   line(kGrey, label);
   int v = int(std::min<std::uint64_t>(value, 1000));
   ImGui::SetNextItemWidth(ImGui::GetContentRegionAvail().x);
-  const bool changed = ImGui::DragInt("##zahl", &v, 0.1f, int(lo), int(hi), "%d", ImGuiSliderFlags_AlwaysClamp);
+  const bool changed =
+      ImGui::DragInt("##zahl", &v, 0.1f, int(lo), int(hi), "%d", ImGuiSliderFlags_AlwaysClamp);
   if (changed) value = std::uint64_t(std::clamp(v, int(lo), int(hi)));
   ImGui::PopID();
   return changed;
@@ -109,21 +110,29 @@ void show_stair_inspector(treppe::StairDesign& d, const gebaeude::House& house, 
   }
   ebenen::stempel::axis_buttons(s.start, s.end, bezug::stair_run_length(s));
   ImGui::Dummy({0, 6});
-  heading("Deckenöffnung", storey + 1 < house.levels.size() ? gebaeude::datum_storey_name(house.datum, storey + 1) : "");
+  heading("Deckenöffnung",
+          storey + 1 < house.levels.size() ? gebaeude::datum_storey_name(house.datum, storey + 1) : "");
   line(kTeal, treppe::opening_size_text(s));
   std::uint64_t covered = s.covered;
   const std::uint64_t rises = s.rises;
   if (count_field("Überdeckte Auftritte", covered, 0, rises >= 2 ? rises - 2 : 0)) s.covered = covered;
   line(kGrey, "Frei ab");
   if (ImGui::IsItemHovered())
-    ImGui::SetTooltip("Senkrecht vom letzten überdeckten Auftritt bis zur Unterkante der Rohdecke. Eigenes Entwurfsziel.");
-  plattform::gui::decimal_drag_field("##frei", d.clear_target, 1.0, 4.5, 0.01,
+    ImGui::SetTooltip(
+        "Senkrecht vom letzten überdeckten Auftritt bis zur Unterkante der Rohdecke. Eigenes Entwurfsziel.");
+  plattform::gui::decimal_drag_field("##frei",
+                                     d.clear_target,
+                                     1.0,
+                                     4.5,
+                                     0.01,
                                      treppe::format_comma_decimal(d.clear_target, 3) + " m",
-                                     ImGui::GetContentRegionAvail().x - 96, 29);
+                                     ImGui::GetContentRegionAvail().x - 96,
+                                     29);
   ImGui::SameLine();
   if (ImGui::Button("Einpassen", {90, 29})) {
     stufen::Stair fitted = s;
-    if (storey + 1 < house.levels.size() && treppe::fit_covered_steps(fitted, house, d.clear_target)) s = fitted;
+    if (storey + 1 < house.levels.size() && treppe::fit_covered_steps(fitted, house, d.clear_target))
+      s = fitted;
   }
   if (ImGui::IsItemHovered()) ImGui::SetTooltip("Kleinste Öffnung im Stufenraster für dein freies Maß");
   if (auto warning = treppe::inspector_warning(house, d)) line(kAlarm, *warning, nullptr, true);
@@ -134,7 +143,10 @@ void show_stair_inspector(treppe::StairDesign& d, const gebaeude::House& house, 
 void show_stair_log_card(const stufen::Log& entry) {
   const auto lines = treppe::stair_log_card_lines(entry);
   for (std::size_t i = 0; i < lines.size(); ++i)
-    line(i == 0 ? IM_COL32(0x11, 0x20, 0x33, 255) : kGrey, lines[i], i == 0 ? plattform::gui::fonts().semi : nullptr, true);
+    line(i == 0 ? IM_COL32(0x11, 0x20, 0x33, 255) : kGrey,
+         lines[i],
+         i == 0 ? plattform::gui::fonts().semi : nullptr,
+         true);
 }
 
 void check_stair_proposal(const gebaeude::House& house, treppe::StairDesign& d) {
@@ -178,7 +190,8 @@ std::optional<stufen::Stair> stored_run(const app::EditorState& s) {
   if (!s.stair_design || !s.model.house) return std::nullopt;
   const std::size_t storey = s.stair_design->reference.storey;
   const auto& stairs = s.model.house->stairs;
-  const auto it = std::find_if(stairs.begin(), stairs.end(), [&](const stufen::Stair& st) { return st.lower == storey; });
+  const auto it =
+      std::find_if(stairs.begin(), stairs.end(), [&](const stufen::Stair& st) { return st.lower == storey; });
   if (it == stairs.end()) return std::nullopt;
   return *it;
 }

@@ -3,9 +3,9 @@
 // reviews the design against the model, and the workspace bar's "Schnitt am Lauf".
 #include <cstddef>
 
+#include "ortval-plan/src/modell/treppe/design.hpp"
 #include "ortval-plan/src/zustand/app/zustand/state_fwd.hpp"
 #include "ortval-plan/src/zustand/schnitt/ui/zustand/zustand.hpp"
-#include "ortval-plan/src/modell/treppe/design.hpp"
 
 namespace ortval::treppen_ui {
 

@@ -14,9 +14,11 @@ namespace {
 
 constexpr std::string_view system_prompt =
     "Übersetze den Treppenauftrag in JSON. steigungen ist die gewünschte Anzahl der Steigungen, luft_mm das "
-    "angestrebte senkrechte freie Maß über dem letzten überdeckten Auftritt in Millimetern. Nutze bei fehlenden "
+    "angestrebte senkrechte freie Maß über dem letzten überdeckten Auftritt in Millimetern. Nutze bei "
+    "fehlenden "
     "Werten den Bestand. Die Öffnung berechnet der CAD-Kern. frage ist eine kurze offene Detailfrage für den "
-    "Planer zum Übergang zwischen oberster Trittstufe und Bodenbelag am Austritt. Keine Maße wiederholen, keine "
+    "Planer zum Übergang zwischen oberster Trittstufe und Bodenbelag am Austritt. Keine Maße wiederholen, "
+    "keine "
     "Normen oder Zusagen.";
 
 double millimetres(double metres) {
@@ -25,9 +27,10 @@ double millimetres(double metres) {
 
 json::Value answer_schema() {
   return json::Object{{"type", "object"},
-                      {"properties", json::Object{{"steigungen", json::Object{{"type", "integer"}}},
-                                                  {"luft_mm", json::Object{{"type", "integer"}}},
-                                                  {"frage", json::Object{{"type", "string"}}}}},
+                      {"properties",
+                       json::Object{{"steigungen", json::Object{{"type", "integer"}}},
+                                    {"luft_mm", json::Object{{"type", "integer"}}},
+                                    {"frage", json::Object{{"type", "string"}}}}},
                       {"required", json::Array{"steigungen", "luft_mm", "frage"}},
                       {"additionalProperties", false}};
 }
@@ -41,7 +44,8 @@ json::Value stair_order_request(std::string_view model, const treppe::StairDesig
                        {"lauf_mm", millimetres(bezug::stair_run_length(d.current))},
                        {"luft_mm", millimetres(d.clear_target)},
                        {"steigungen", static_cast<std::uint64_t>(d.current.rises)}};
-  const std::string user = json::write(json::Value(json::Object{{"auftrag", d.task}, {"bestand", std::move(bestand)}}));
+  const std::string user =
+      json::write(json::Value(json::Object{{"auftrag", d.task}, {"bestand", std::move(bestand)}}));
   return lokal::measure_role_request(model, 230, "Treppe", answer_schema(), system_prompt, user);
 }
 

@@ -7,11 +7,11 @@
 #include <cstring>
 
 #include "Plattform/gui/fonts.hpp"
-#include "ortval-plan/src/zustand/app/auftrag.hpp"
 #include "ortval-plan/src/fenster/studio/look/look.hpp"
-#include "ortval-plan/src/zustand/studio/werkzeug/werkzeug.hpp"
 #include "ortval-plan/src/fenster/treppen/ui/start.hpp"
+#include "ortval-plan/src/zustand/app/auftrag.hpp"
 #include "ortval-plan/src/zustand/app/zustand/state.hpp"
+#include "ortval-plan/src/zustand/studio/werkzeug/werkzeug.hpp"
 
 namespace ortval::treppen_ui {
 namespace {
@@ -30,7 +30,8 @@ void grey_text(const std::string& s) {
 }  // namespace
 
 std::string stair_order_running_text(std::chrono::steady_clock::duration elapsed) {
-  const auto seconds = std::max<std::int64_t>(std::chrono::duration_cast<std::chrono::seconds>(elapsed).count(), 0);
+  const auto seconds =
+      std::max<std::int64_t>(std::chrono::duration_cast<std::chrono::seconds>(elapsed).count(), 0);
   return std::to_string(seconds) + " s   ·   Variante wird vorbereitet. Du kannst im Plan weiterzeichnen.";
 }
 
@@ -49,7 +50,8 @@ void limit_stair_order(std::string& text) {
   }
 }
 
-void show_stair_order_bar(app::EditorState& s, StairOrderBar& bar, std::chrono::steady_clock::time_point now) {
+void show_stair_order_bar(app::EditorState& s, StairOrderBar& bar,
+                          std::chrono::steady_clock::time_point now) {
   bar.variant_requested = bar.cancel_requested = false;
   ImGui::PushID("treppen_ki");
   const ImVec2 at = ImGui::GetCursorScreenPos();
@@ -86,8 +88,11 @@ void show_stair_order_bar(app::EditorState& s, StairOrderBar& bar, std::chrono::
     const std::string& order = s.assistant_fields.stair_order;
     std::memcpy(buffer.data(), order.data(), std::min(order.size(), buffer.size() - 1));
     ImGui::SetNextItemWidth(stair_order_field_width(ImGui::GetContentRegionAvail().x));
-    const bool enter = ImGui::InputTextWithHint("##auftrag", "Steigungen und freie Höhe nennen …", buffer.data(),
-                                                buffer.size(), ImGuiInputTextFlags_EnterReturnsTrue);
+    const bool enter = ImGui::InputTextWithHint("##auftrag",
+                                                "Steigungen und freie Höhe nennen …",
+                                                buffer.data(),
+                                                buffer.size(),
+                                                ImGuiInputTextFlags_EnterReturnsTrue);
     if (std::strcmp(buffer.data(), order.c_str()) != 0) {
       s.assistant_fields.stair_order = buffer.data();
       limit_stair_order(s.assistant_fields.stair_order);

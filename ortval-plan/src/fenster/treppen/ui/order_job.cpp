@@ -69,14 +69,17 @@ std::optional<std::string> start_stair_review(app::EditorState& s, StairOrders& 
           ::pthread_setname_np(::pthread_self(), "Plan · Treppe");  // within the 15 bytes Linux keeps
           run_stair_order_worker(std::move(args)...);
         },
-        snapshot, std::move(hand_over_sender), std::move(result_sender),
-                std::move(service))
+        snapshot,
+        std::move(hand_over_sender),
+        std::move(result_sender),
+        std::move(service))
         .detach();
   } catch (const std::system_error&) {
     return "Auftrag konnte nicht gestartet werden.";
   }
   orders.message.clear();
-  orders.job = StairOrderJob{std::move(snapshot), std::move(result_receiver), std::chrono::steady_clock::now()};
+  orders.job =
+      StairOrderJob{std::move(snapshot), std::move(result_receiver), std::chrono::steady_clock::now()};
   orders.hand_over = std::move(hand_over_receiver);
   s.jobs.stair_job_running = true;
   return std::nullopt;
@@ -94,8 +97,10 @@ void run_stair_order_worker(treppe::StairDesign snapshot, ServiceHandOver::Sende
   if (service = std::move(*taken); service) {
     const lokal::LocalModelEndpoint endpoint = lokal::local_model_name(*service);
     auto answer = translate_stair_order(endpoint.port, endpoint.model, snapshot);
-    if (answer) outcome = std::move(*answer);
-    else outcome = std::move(answer.error().text);
+    if (answer)
+      outcome = std::move(*answer);
+    else
+      outcome = std::move(answer.error().text);
   }
   result.send(std::move(outcome));  // fails silently once the order was cancelled
   plattform::fenster::wake_from_any_thread();
@@ -117,9 +122,11 @@ void poll_stair_order(app::EditorState& s, StairOrders& orders) {
   StairOrderJob job = std::move(*orders.job);
   end_job(s, orders);
   take_handed_over_service(s, orders);
-  if (auto* text = std::get_if<std::string>(&*outcome)) return show_order_message(s, orders, std::move(*text));
+  if (auto* text = std::get_if<std::string>(&*outcome))
+    return show_order_message(s, orders, std::move(*text));
   if (!s.stair_design || !same_editable_state(*s.stair_design, job.snapshot))
-    return show_order_message(s, orders, "Deine Handänderung hat Vorrang. Variante bei Bedarf erneut beauftragen.");
+    return show_order_message(
+        s, orders, "Deine Handänderung hat Vorrang. Variante bei Bedarf erneut beauftragen.");
   if (!s.model.house) return show_order_message(s, orders, "Gebäude fehlt.");
   auto design = build_stair_review(job.snapshot, *s.model.house, s.items, std::get<agent::Answer>(*outcome));
   if (!design) return show_order_message(s, orders, std::move(design.error().text));

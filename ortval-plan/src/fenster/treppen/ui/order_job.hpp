@@ -9,11 +9,11 @@
 
 #include "Grundlage/jobs/channel.hpp"
 #include "ortval-plan/src/daten/agent/antworten.hpp"
-#include "ortval-plan/src/zustand/app/zustand/state_fwd.hpp"
+#include "ortval-plan/src/fenster/treppen/ui/order_bar.hpp"
 #include "ortval-plan/src/modell/lokal/dienst.hpp"
 #include "ortval-plan/src/modell/lokal/uebergabe.hpp"
 #include "ortval-plan/src/modell/treppe/design.hpp"
-#include "ortval-plan/src/fenster/treppen/ui/order_bar.hpp"
+#include "ortval-plan/src/zustand/app/zustand/state_fwd.hpp"
 
 namespace ortval::treppen_ui {
 

@@ -10,16 +10,22 @@
 
 namespace ortval::treppen_ui {
 
-float stair_review_scroll_height(float available_height) { return std::max(available_height - 64.0f, 140.0f); }
+float stair_review_scroll_height(float available_height) {
+  return std::max(available_height - 64.0f, 140.0f);
+}
 
-bool stair_proposal_has_content(const treppe::StairDesign& d) { return !treppe::stair_design_unchanged(d); }
+bool stair_proposal_has_content(const treppe::StairDesign& d) {
+  return !treppe::stair_design_unchanged(d);
+}
 
 bool stair_proposal_adoptable(const treppe::StairDesign& d, const std::optional<std::string>& check_message,
                               bool held) {
   return stair_proposal_has_content(d) && !check_message && !held;
 }
 
-std::string_view stair_adopt_label(const treppe::StairDesign& d) { return d.remove ? "Entfernen" : "Übernehmen"; }
+std::string_view stair_adopt_label(const treppe::StairDesign& d) {
+  return d.remove ? "Entfernen" : "Übernehmen";
+}
 
 std::vector<std::string> stair_panel_messages(const treppe::StairDesign& design,
                                               const std::optional<std::string>& check_message,
@@ -32,7 +38,8 @@ std::vector<std::string> stair_panel_messages(const treppe::StairDesign& design,
 }
 
 void show_stair_panel_host(const gebaeude::House& house, treppe::StairDesign& design,
-                           const std::optional<std::string>& check_message, const std::string& order_message) {
+                           const std::optional<std::string>& check_message,
+                           const std::string& order_message) {
   check_stair_proposal(house, design);
   ImGui::PushTextWrapPos(0);
   for (const std::string& line : stair_panel_messages(design, check_message, order_message))
@@ -54,7 +61,8 @@ void show_stair_review_panel(const gebaeude::House& house, const gebaeude::Items
                              const std::string& order_message) {
   const std::optional<std::string> check = check_stair_change(design, house, working);
   const bool adoptable = stair_proposal_adoptable(design, check, held);
-  if (ImGui::BeginChild("treppenpruefung", ImVec2(0, stair_review_scroll_height(ImGui::GetContentRegionAvail().y))))
+  if (ImGui::BeginChild("treppenpruefung",
+                        ImVec2(0, stair_review_scroll_height(ImGui::GetContentRegionAvail().y))))
     show_stair_panel_host(house, design, check, order_message);
   ImGui::EndChild();
   ImGui::Dummy(ImVec2(0, 6));

@@ -21,8 +21,8 @@ float stair_review_scroll_height(float available_height);
 // Content: a removal, a new stair, or a stair that differs from the stored one. Adoptable: content, no
 // check message and not held.
 bool stair_proposal_has_content(const treppe::StairDesign& design);
-bool stair_proposal_adoptable(const treppe::StairDesign& design, const std::optional<std::string>& check_message,
-                              bool held);
+bool stair_proposal_adoptable(const treppe::StairDesign& design,
+                              const std::optional<std::string>& check_message, bool held);
 // "Entfernen" for a removal, else "Übernehmen".
 std::string_view stair_adopt_label(const treppe::StairDesign& design);
 

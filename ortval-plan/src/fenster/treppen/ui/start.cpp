@@ -1,10 +1,10 @@
 #include "ortval-plan/src/fenster/treppen/ui/start.hpp"
 
-#include "ortval-plan/src/zustand/app/example_house.hpp"
 #include "ortval-plan/src/modell/gebaeude/modell/house_rules.hpp"
-#include "ortval-plan/src/zustand/studio/werkzeug/werkzeug.hpp"
-#include "ortval-plan/src/zustand/app/zustand/state.hpp"
 #include "ortval-plan/src/modell/gebaeude/modell/model.hpp"
+#include "ortval-plan/src/zustand/app/example_house.hpp"
+#include "ortval-plan/src/zustand/app/zustand/state.hpp"
+#include "ortval-plan/src/zustand/studio/werkzeug/werkzeug.hpp"
 
 namespace ortval::treppen_ui {
 
@@ -49,8 +49,9 @@ void open_stair_window(app::EditorState& s) {
     const treppe::StairDesign& d = *s.stair_design;
     const bool as_opened =
         !d.remove && d.reference.storey + 1 < house.levels.size() &&
-        (d.reference.stair ? d.current == *d.reference.stair
-                           : d.current == treppe::new_stair_design(house, s.items, d.reference.storey).current);
+        (d.reference.stair
+             ? d.current == *d.reference.stair
+             : d.current == treppe::new_stair_design(house, s.items, d.reference.storey).current);
     if (!as_opened) {
       start_stair_design(s, d.reference.storey);
       return;

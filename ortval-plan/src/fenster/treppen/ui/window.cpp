@@ -6,7 +6,6 @@
 #include "Plattform/gui/fonts.hpp"
 #include "ortval-plan/src/daten/gebaeude/names.hpp"
 #include "ortval-plan/src/fenster/raum/fenster/pane.hpp"
-#include "ortval-plan/src/zustand/studio/werkzeug/werkzeug.hpp"
 #include "ortval-plan/src/fenster/treppen/ui/adopt.hpp"
 #include "ortval-plan/src/fenster/treppen/ui/central_panel.hpp"
 #include "ortval-plan/src/fenster/treppen/ui/header.hpp"
@@ -16,6 +15,7 @@
 #include "ortval-plan/src/fenster/treppen/ui/start.hpp"
 #include "ortval-plan/src/fenster/treppen/ui/workspace.hpp"
 #include "ortval-plan/src/zustand/app/zustand/state.hpp"
+#include "ortval-plan/src/zustand/studio/werkzeug/werkzeug.hpp"
 
 namespace ortval::treppen_ui {
 namespace {
@@ -75,8 +75,8 @@ bool stair_workspace(app::EditorState& s, StairOrders* orders, schnitt_ui::Secti
                               gebaeude::datum_storey_name(house.datum, storey + 1);
     if (ImGui::BeginCombo("##geschoss", shown.c_str())) {
       for (std::size_t n = 0; n + 1 < house.levels.size(); ++n) {
-        const std::string name =
-            gebaeude::datum_storey_name(house.datum, n) + " → " + gebaeude::datum_storey_name(house.datum, n + 1);
+        const std::string name = gebaeude::datum_storey_name(house.datum, n) + " → " +
+                                 gebaeude::datum_storey_name(house.datum, n + 1);
         if (ImGui::Selectable(name.c_str(), n == storey) && n != storey) other_storey = n;
       }
       ImGui::EndCombo();
@@ -99,7 +99,9 @@ bool stair_workspace(app::EditorState& s, StairOrders* orders, schnitt_ui::Secti
 
   // The panel's own padding keeps right-aligned texts and stretched fields inside it; it scrolls when long.
   ImGui::PushStyleVar(ImGuiStyleVar_WindowPadding, {12, 10});
-  const bool panel = child("##seite", {pos.x + centre_w, top.y}, {side, size.y - bar_height},
+  const bool panel = child("##seite",
+                           {pos.x + centre_w, top.y},
+                           {side, size.y - bar_height},
                            ImGuiWindowFlags_AlwaysUseWindowPadding);
   ImGui::PopStyleVar();
   StairReviewRequests review;
@@ -109,7 +111,8 @@ bool stair_workspace(app::EditorState& s, StairOrders* orders, schnitt_ui::Secti
     ImGui::Separator();
     ImGui::PushItemWidth(-1);
     if (s.stair_design)
-      show_stair_review_panel(house, s.items, *s.stair_design, false, review, orders ? orders->message : std::string());
+      show_stair_review_panel(
+          house, s.items, *s.stair_design, false, review, orders ? orders->message : std::string());
     ImGui::PopItemWidth();
   }
   ImGui::EndChild();
@@ -131,8 +134,10 @@ bool stair_workspace(app::EditorState& s, StairOrders* orders, schnitt_ui::Secti
     return true;
   }
   if (section) {
-    if (view) place_section_on_run(s, *view);
-    else place_section_on_run(s);
+    if (view)
+      place_section_on_run(s, *view);
+    else
+      place_section_on_run(s);
   }
   if (close) {
     close_stair_design(s);

@@ -3,10 +3,10 @@
 // panel with the longitudinal section, the plan pane and the figure strip, and the side panel.
 #include <imgui.h>
 
-#include "ortval-plan/src/zustand/app/zustand/state_fwd.hpp"
-#include "ortval-plan/src/zustand/schnitt/ui/zustand/zustand.hpp"
 #include "ortval-plan/src/fenster/treppen/ui/order_job.hpp"
 #include "ortval-plan/src/fenster/treppen/ui/workspace.hpp"
+#include "ortval-plan/src/zustand/app/zustand/state_fwd.hpp"
+#include "ortval-plan/src/zustand/schnitt/ui/zustand/zustand.hpp"
 
 namespace ortval::treppen_ui {
 

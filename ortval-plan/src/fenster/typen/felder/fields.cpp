@@ -76,9 +76,16 @@ void flow_or_power_field(double& value, bool air_terminal, float available_width
 bool bounded_drag_value(const char* id, double& value, double minimum, double maximum, float width,
                         float height) {
   const std::string shown = grundlage::text::decimal_comma(value, 3, grundlage::text::Zeros::trim);
-  bool changed = plattform::gui::decimal_drag_field(id, value, minimum, maximum, 0.5, shown,
+  bool changed = plattform::gui::decimal_drag_field(id,
+                                                    value,
+                                                    minimum,
+                                                    maximum,
+                                                    0.5,
+                                                    shown,
                                                     width > 0 ? width : field_width(shown),
-                                                    height > 0 ? height : ImGui::GetFrameHeight(), false, 3);
+                                                    height > 0 ? height : ImGui::GetFrameHeight(),
+                                                    false,
+                                                    3);
   // A value handed in outside the range is brought into it, so the field never shows what it cannot take.
   if (const double kept = std::clamp(value, minimum, maximum); kept != value) {
     value = kept;

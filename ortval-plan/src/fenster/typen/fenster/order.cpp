@@ -1,9 +1,9 @@
 #include "ortval-plan/src/fenster/typen/fenster/order.hpp"
 
 #include "ortval-plan/src/modell/detail/uebernahme/adopt.hpp"
+#include "ortval-plan/src/modell/typen/entwurf/order.hpp"
 #include "ortval-plan/src/zustand/app/zustand/state.hpp"
 #include "ortval-plan/src/zustand/journal/apply.hpp"
-#include "ortval-plan/src/modell/typen/entwurf/order.hpp"
 
 namespace ortval::typen::fenster {
 namespace {
@@ -28,8 +28,12 @@ WallTypeOrderSave installed_save = nullptr;
 
 }  // namespace
 
-void install_wall_type_order_save(WallTypeOrderSave save) { installed_save = save; }
-WallTypeOrderSave wall_type_order_save() { return installed_save; }
+void install_wall_type_order_save(WallTypeOrderSave save) {
+  installed_save = save;
+}
+WallTypeOrderSave wall_type_order_save() {
+  return installed_save;
+}
 
 grundlage::Result<void> start_wall_type_order(app::EditorState& s, const PreparedDrafts& prepared,
                                               std::uint32_t wall) {
@@ -54,7 +58,8 @@ grundlage::Result<void> commit_type_editor_change(app::EditorState& s, PreparedD
       !detail::draft_still_valid(source->second, s.items, s.model))
     return fail(changed);
   const std::uint32_t wall = order.basis.wall;
-  if (auto ok = journal::apply_model_change(s, std::move(applied.items), std::move(applied.model), false); !ok)
+  if (auto ok = journal::apply_model_change(s, std::move(applied.items), std::move(applied.model), false);
+      !ok)
     return ok;
   prepared.erase(wall);
   s.type_draft.reset();

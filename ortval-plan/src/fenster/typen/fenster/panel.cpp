@@ -10,25 +10,25 @@
 
 #include "Grundlage/text/utf8.hpp"
 #include "Plattform/gui/number_field.hpp"
-#include "ortval-plan/src/fenster/aufnahme/dialog/panel_rows.hpp"
-#include "ortval-plan/src/fenster/dialog/pieces/plan_editing.hpp"
-#include "ortval-plan/src/zustand/app/component_types.hpp"
 #include "ortval-plan/src/daten/detail/fields.hpp"
-#include "ortval-plan/src/modell/detail/aufbau/wall_build_up.hpp"
+#include "ortval-plan/src/daten/gebaeude/names.hpp"
+#include "ortval-plan/src/fenster/aufnahme/dialog/panel_rows.hpp"
 #include "ortval-plan/src/fenster/detail/bibliothek/library_panel.hpp"
-#include "ortval-plan/src/modell/detail/uebernahme/adopt.hpp"
 #include "ortval-plan/src/fenster/dialog/frames/pickers.hpp"
 #include "ortval-plan/src/fenster/dialog/frames/window_frames.hpp"
-#include "ortval-plan/src/daten/gebaeude/names.hpp"
+#include "ortval-plan/src/fenster/dialog/pieces/plan_editing.hpp"
+#include "ortval-plan/src/fenster/studio/auswahl/auswahl.hpp"
+#include "ortval-plan/src/fenster/typen/fenster/order.hpp"
+#include "ortval-plan/src/fenster/typen/zuordnung/zuordnung.hpp"
+#include "ortval-plan/src/modell/detail/aufbau/wall_build_up.hpp"
+#include "ortval-plan/src/modell/detail/uebernahme/adopt.hpp"
 #include "ortval-plan/src/modell/gebaeude/modell/figures.hpp"
 #include "ortval-plan/src/modell/gebaeude/modell/levels.hpp"
 #include "ortval-plan/src/modell/gebaeude/modell/types.hpp"
+#include "ortval-plan/src/modell/typen/entwurf/order.hpp"
+#include "ortval-plan/src/zustand/app/component_types.hpp"
 #include "ortval-plan/src/zustand/app/zustand/state.hpp"
 #include "ortval-plan/src/zustand/journal/apply.hpp"
-#include "ortval-plan/src/fenster/studio/auswahl/auswahl.hpp"
-#include "ortval-plan/src/modell/typen/entwurf/order.hpp"
-#include "ortval-plan/src/fenster/typen/fenster/order.hpp"
-#include "ortval-plan/src/fenster/typen/zuordnung/zuordnung.hpp"
 
 namespace ortval::typen::fenster {
 namespace {
@@ -133,7 +133,8 @@ void type_row(TypeDraft& d, const Model& model, float width, std::optional<KindS
     book.push_back({number, static_cast<std::uint8_t>(def.kind), def.name});
   const auto current = type_exists(d, model) ? std::optional(d.number) : std::nullopt;
   std::optional<dialog_frames::TypeRequest> asked;
-  dialog_frames::show_type_pick_row(static_cast<std::uint8_t>(d.definition.kind), current, book, width, asked);
+  dialog_frames::show_type_pick_row(
+      static_cast<std::uint8_t>(d.definition.kind), current, book, width, asked);
   if (asked)
     request = KindSwitch{static_cast<Kind>(asked->kind), asked->type.has_value(), asked->type.value_or(0)};
 }
@@ -222,8 +223,12 @@ void assignment_buttons(TypeDraft& d, const Model& model) {
   std::vector<gebaeude::TypeCandidate> candidates;
   candidates.reserve(d.rows.size());
   for (const DraftRow& r : d.rows)
-    candidates.push_back({model.house ? std::optional<std::size_t>(r.storey) : std::nullopt, r.values, r.item.id,
-                          r.marked, r.local != 0, r.item});
+    candidates.push_back({model.house ? std::optional<std::size_t>(r.storey) : std::nullopt,
+                          r.values,
+                          r.item.id,
+                          r.marked,
+                          r.local != 0,
+                          r.item});
   const auto choice = show_type_assignment_buttons(candidates, d.definition, model, d.number);
   if (choice == AssignmentChoice::none) return;
   for (std::size_t k = 0; k < d.rows.size(); ++k) {
@@ -287,7 +292,9 @@ std::vector<const serie::Profile*> type_templates(const TypeDraft& d, const Mode
   return out;
 }
 
-void take_type_template(TypeDraft& d, const serie::Profile& t) { d.definition.mm = {t.width, t.height, t.sill}; }
+void take_type_template(TypeDraft& d, const serie::Profile& t) {
+  d.definition.mm = {t.width, t.height, t.sill};
+}
 
 void show_type_dimensions(TypeDraft& d, const Model& model) {
   const Kind kind = d.definition.kind;
@@ -386,8 +393,10 @@ PanelAction show_type_panel(float width, app::EditorState& s, std::optional<Kind
   if (d.order) {
     sized_text(15, "Wandaufbau prüfen", ImVec4(0, 120 / 255.0f, 140 / 255.0f, 1));
     ImGui::SameLine();
-    ImGui::TextColored(ImVec4(80 / 255.0f, 101 / 255.0f, 123 / 255.0f, 1), "%s   ·   W-%02u",
-                       entwurf::order_title(d).c_str(), d.order->basis.wall);
+    ImGui::TextColored(ImVec4(80 / 255.0f, 101 / 255.0f, 123 / 255.0f, 1),
+                       "%s   ·   W-%02u",
+                       entwurf::order_title(d).c_str(),
+                       d.order->basis.wall);
   }
   if (width >= 635) {
     ImGui::SameLine();
@@ -487,11 +496,13 @@ bool save_type_draft(app::EditorState& s) {
 
 void update_types_from_panel(app::EditorState& s) {
   constexpr std::uint8_t information = 0, warning = 1;
-  if (auto ok = app::update_component_types(s); !ok) return app::show_status_notice(s, ok.error().text, warning);
+  if (auto ok = app::update_component_types(s); !ok)
+    return app::show_status_notice(s, ok.error().text, warning);
   app::show_status_notice(s, "Bauteiltypen aktualisiert. Strg+Z nimmt alle Änderungen zurück.", information);
   if (!s.type_draft || !*s.type_draft) return;
   const TypeDraft& d = **s.type_draft;
-  open_type_panel(s, d.definition.kind, type_exists(d, s.model) ? std::optional(d.number) : std::nullopt, d.focus);
+  open_type_panel(
+      s, d.definition.kind, type_exists(d, s.model) ? std::optional(d.number) : std::nullopt, d.focus);
 }
 
 void close_type_draft(app::EditorState& s) {

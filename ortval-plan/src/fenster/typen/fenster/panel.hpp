@@ -6,9 +6,9 @@
 #include <optional>
 #include <vector>
 
-#include "ortval-plan/src/zustand/app/zustand/state_fwd.hpp"
 #include "ortval-plan/src/daten/serie/profile.hpp"
 #include "ortval-plan/src/modell/typen/entwurf/draft.hpp"
+#include "ortval-plan/src/zustand/app/zustand/state_fwd.hpp"
 
 namespace ortval::typen::fenster {
 
@@ -31,7 +31,8 @@ PanelAction show_type_panel(float width, app::EditorState& state, std::optional<
 
 // The project's door or window templates of the draft's kind that "Maße aus Vorlage …" lists; none for a
 // wall type or a type with a build-up.
-std::vector<const serie::Profile*> type_templates(const entwurf::TypeDraft& draft, const gebaeude::Model& model);
+std::vector<const serie::Profile*> type_templates(const entwurf::TypeDraft& draft,
+                                                  const gebaeude::Model& model);
 // A template chosen: its width, height and sill become the type's dimensions.
 void take_type_template(entwurf::TypeDraft& draft, const serie::Profile& chosen);
 

@@ -55,8 +55,8 @@ TransitionResult write_report(const TransitionJob& job, const std::string& folde
 
 TransitionResult read_row(const TransitionJob& job, const ReadRowRequest& request) {
   if (!job.capture_folder) return ErrorText{"Das Projekt zuerst mit Aufnahmeordner speichern."};
-  auto read = read_scan_rows(*job.capture_folder, job.snapshot->media, request.source.scan, {request.number},
-                             job.cancel);
+  auto read = read_scan_rows(
+      *job.capture_folder, job.snapshot->media, request.source.scan, {request.number}, job.cancel);
   if (!read) return ErrorText{read.error().text};
   const auto row = read->rows.find(request.number);
   if (row == read->rows.end()) return ErrorText{"Zeile nicht gefunden."};
@@ -85,12 +85,15 @@ void draw_introduction(TransitionDialog& d) {
   pieces::add_hint_text("Verknüpfe Aufnahmen über Marken, die du an beiden Standorten wiedererkennst.", 13);
   const std::pair<const char*, const char*> lines[] = {
       {"1   Projektpunkte angeben",
-       "Drei verteilte Punkte am Gebäude und mindestens eine gesonderte Kontrolle in Projektkoordinaten erfassen."},
+       "Drei verteilte Punkte am Gebäude und mindestens eine gesonderte Kontrolle in Projektkoordinaten "
+       "erfassen."},
       {"2   Den nächsten Bereich anlegen",
-       "Eine gespeicherte Bildserie, einen Laserscan oder lokale Messungen wählen. Die gleichen Markennummern "
+       "Eine gespeicherte Bildserie, einen Laserscan oder lokale Messungen wählen. Die gleichen "
+       "Markennummern "
        "zuordnen."},
       {"3   Verbindung prüfen",
-       "Unter Bezug stehen die Passfehler und die unabhängigen Kontrollen. Ohne Verbindung bleibt die Lage offen."},
+       "Unter Bezug stehen die Passfehler und die unabhängigen Kontrollen. Ohne Verbindung bleibt die Lage "
+       "offen."},
   };
   for (const auto& [line, hint] : lines) {
     pieces::heading(line, 15);
@@ -114,8 +117,8 @@ void draw_overview(TransitionDialog& d, float width) {
   const float list = narrow ? 0.42f * available : std::clamp(0.34f * available, 258.0f, 362.0f);
   const float spacing = ImGui::GetStyle().ItemSpacing.x;
   const float height = std::max(ImGui::GetContentRegionAvail().y - 34, 142.0f);
-  draw_transition_plan(d.draft, d.network->transforms, d.view == 1, std::max(available - list - spacing, 1.0f),
-                       height);
+  draw_transition_plan(
+      d.draft, d.network->transforms, d.view == 1, std::max(available - list - spacing, 1.0f), height);
   pieces::same_line();
   int step = d.step;
   dialog_frames::transition_list_pane(
@@ -149,7 +152,8 @@ Result<TransitionDialog> open_transition_dialog(const projekt::Book& model) {
   auto sources = collect_point_sources(*baseline);
   if (!sources) return std::unexpected(sources.error());
   TransitionDialog d;
-  d.draft = model.bridges.nodes.empty() && model.bridges.bindings.empty() ? new_transition_atlas() : model.bridges;
+  d.draft =
+      model.bridges.nodes.empty() && model.bridges.bindings.empty() ? new_transition_atlas() : model.bridges;
   auto network = check_transition_draft(d.draft, *sources);
   if (!network) return std::unexpected(network.error());
   d.opened = d.draft;
@@ -226,7 +230,11 @@ void start_transition_job(TransitionDialog& d, const app::EditorState& editor, T
                                {},
                                std::make_shared<std::atomic<bool>>(false),
                                std::holds_alternative<ReadRowRequest>(request)};
-  TransitionJob job{std::move(request), d.draft, d.baseline, transition_capture_folder(editor), running.record,
+  TransitionJob job{std::move(request),
+                    d.draft,
+                    d.baseline,
+                    transition_capture_folder(editor),
+                    running.record,
                     running.slot};
   try {
     std::thread worker([job = std::move(job), ended = running.ended]() {
@@ -367,11 +375,21 @@ void draw_transition_header(TransitionDialog& d, const TransitionHost& host, flo
 void draw_transition_body(TransitionDialog& d, app::EditorState& editor, float width) {
   InputAction action;
   switch (d.step) {
-    case 0: draw_overview(d, width); break;
-    case 1: action = draw_area_list(d); break;
-    case 2: action = draw_mark_list(d); break;
-    case 3: action = draw_area_input(d); break;
-    case 4: action = draw_mark_input(d); break;
+    case 0:
+      draw_overview(d, width);
+      break;
+    case 1:
+      action = draw_area_list(d);
+      break;
+    case 2:
+      action = draw_mark_list(d);
+      break;
+    case 3:
+      action = draw_area_input(d);
+      break;
+    case 4:
+      action = draw_mark_input(d);
+      break;
     default:
       if (d.network && d.baseline) show_adoption_preview(d.draft, d.baseline->bridges, *d.network);
       break;
@@ -400,7 +418,8 @@ bool transition_input_actions(TransitionDialog& d, app::EditorState& editor, con
       return false;
     }
     pieces::same_line();
-    if (pieces::highlighted_apply_button("Übergänge übernehmen", true)) start_transition_job(d, editor, VerifyRequest{});
+    if (pieces::highlighted_apply_button("Übergänge übernehmen", true))
+      start_transition_job(d, editor, VerifyRequest{});
     return false;
   }
   bool close = false;
@@ -479,8 +498,9 @@ bool show_transitions_window(app::EditorState& editor, std::shared_ptr<Transitio
   const ImVec2 screen = ImGui::GetIO().DisplaySize;
   const dialog_frames::FrameSize frame = dialog_frames::transitions_window_frame(screen.x, screen.y);
   // The page's frame and the status and footer rows below it.
-  ImGui::SetNextWindowSize(ImVec2(frame.width + 16, frame.height + 6 * ImGui::GetFrameHeightWithSpacing() + 40),
-                           ImGuiCond_FirstUseEver);
+  ImGui::SetNextWindowSize(
+      ImVec2(frame.width + 16, frame.height + 6 * ImGui::GetFrameHeightWithSpacing() + 40),
+      ImGuiCond_FirstUseEver);
   if (ImGui::Begin("Aufmaß · Übergänge##uebergaenge", &open, ImGuiWindowFlags_NoCollapse))
     result = draw_transition_window(d, editor, host, ImGui::GetWindowWidth());
   ImGui::End();

@@ -17,9 +17,9 @@
 #include "Grundlage/jobs/cancel_flag.hpp"
 #include "Grundlage/jobs/result_slot.hpp"
 #include "Grundlage/messages/message.hpp"
-#include "ortval-plan/src/zustand/app/zustand/state_fwd.hpp"
 #include "ortval-plan/src/daten/uebergaenge/atlas.hpp"
 #include "ortval-plan/src/dienste/uebergaenge/bericht/quellen.hpp"
+#include "ortval-plan/src/zustand/app/zustand/state_fwd.hpp"
 
 namespace ortval::uebergaenge {
 
@@ -125,8 +125,8 @@ bool poll_transition_job(TransitionDialog& d, app::EditorState& editor);
 bool request_transition_close(TransitionDialog& d);
 
 // Station "*" opens the dialog on the example, station "+" takes two marks out of the third area.
-grundlage::Result<void> run_transition_tour_station(std::optional<TransitionDialog>& slot, const projekt::Book& model,
-                                                    char station);
+grundlage::Result<void> run_transition_tour_station(std::optional<TransitionDialog>& slot,
+                                                    const projekt::Book& model, char station);
 
 // What the footer and header offer.
 struct TransitionFooter {

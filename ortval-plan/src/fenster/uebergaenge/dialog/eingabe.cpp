@@ -70,7 +70,8 @@ bool text_field(const char* id, const char* hint, std::string& text, std::size_t
 }
 
 bool primary_button(const char* label, bool enabled, float min_width) {
-  const float width = std::max(min_width, ImGui::CalcTextSize(label).x + 2 * ImGui::GetStyle().FramePadding.x);
+  const float width =
+      std::max(min_width, ImGui::CalcTextSize(label).x + 2 * ImGui::GetStyle().FramePadding.x);
   return pieces::highlighted_apply_button(label, enabled, width);
 }
 
@@ -124,15 +125,17 @@ bool area_verified(const TransitionDialog& d, std::size_t area) {
 std::pair<std::string, bool> area_status_word(const TransitionDialog& d, std::size_t area) {
   if (!area_verified(d, area)) return {"Quelle prüfen", true};
   using duzurazoruz::uebergang::AreaState;
-  if (!d.network || area >= d.network->transforms.size() || d.network->transforms[area].state == AreaState::open)
+  if (!d.network || area >= d.network->transforms.size() ||
+      d.network->transforms[area].state == AreaState::open)
     return {"Ohne Lage", true};
   return {d.draft.nodes[area].relative ? "Relativ" : "Metrisch", false};
 }
 
 bool source_in_use(const TransitionDialog& d, std::size_t source) {
   if (source >= d.sources.size()) return false;
-  return std::any_of(d.draft.bindings.begin(), d.draft.bindings.end(),
-                     [&](const Binding& b) { return same_capture(b, d.sources[source].key); });
+  return std::any_of(d.draft.bindings.begin(), d.draft.bindings.end(), [&](const Binding& b) {
+    return same_capture(b, d.sources[source].key);
+  });
 }
 
 const PointSource* selected_area_source(const TransitionDialog& d) {
@@ -181,8 +184,8 @@ TransitionForm form_from_mark(const TransitionDialog& d, std::size_t mark) {
 }
 
 std::string mark_coordinate_line(const Tie& tie, bool relative) {
-  return "X " + format_decimal_comma(tie.point[0], 5) + "   Y " + format_decimal_comma(tie.point[1], 5) + "   Z " +
-         format_decimal_comma(tie.point[2], 5) + "   " + (relative ? "rel." : "m");
+  return "X " + format_decimal_comma(tie.point[0], 5) + "   Y " + format_decimal_comma(tie.point[1], 5) +
+         "   Z " + format_decimal_comma(tie.point[2], 5) + "   " + (relative ? "rel." : "m");
 }
 
 InputAction draw_area_list(TransitionDialog& d) {
@@ -194,12 +197,14 @@ InputAction draw_area_list(TransitionDialog& d) {
   for (std::size_t i = 0; i < d.draft.nodes.size(); ++i) {
     const Station& area = d.draft.nodes[i];
     ImGui::PushID(static_cast<int>(i));
-    pieces::coloured_text(two_digits(i) + "   " + std::to_string(area.ties.size()) + " Punkte", 13, pieces::kInk);
+    pieces::coloured_text(
+        two_digits(i) + "   " + std::to_string(area.ties.size()) + " Punkte", 13, pieces::kInk);
     pieces::same_line();
     const auto [word, warning] = area_status_word(d, i);
     pieces::coloured_text(word, 12, warning ? pieces::kWarning : pieces::kAccent);
     pieces::same_line();
-    right_align(i == 0 ? buttons_width({"Marken bearbeiten"}) : buttons_width({"Entfernen", "Marken bearbeiten"}));
+    right_align(i == 0 ? buttons_width({"Marken bearbeiten"})
+                       : buttons_width({"Entfernen", "Marken bearbeiten"}));
     if (i != 0) {
       if (ImGui::Button("Entfernen")) action = {Kind::ask_remove, i};
       pieces::same_line();
@@ -208,7 +213,8 @@ InputAction draw_area_list(TransitionDialog& d) {
     pieces::heading(area.label, 15);
     pieces::add_hint_text(describe_binding(d.draft.bindings[i]), 12);
     if (!area_verified(d, i))
-      pieces::add_hint_text("Die alte Zuordnung bleibt lesbar. Den Bereich mit den aktuellen Belegen neu anlegen.", 12);
+      pieces::add_hint_text(
+          "Die alte Zuordnung bleibt lesbar. Den Bereich mit den aktuellen Belegen neu anlegen.", 12);
     if (d.confirm && *d.confirm == i) {
       pieces::coloured_text("Diesen Bereich mit allen Zuordnungen entfernen?", 12, pieces::kWarning);
       if (ImGui::Button("Ja, entfernen")) action = {Kind::remove, i};
@@ -224,7 +230,9 @@ InputAction draw_area_list(TransitionDialog& d) {
 
 bool transition_area_entries(const TransitionDialog& d, std::size_t& selected) {
   return pieces::drop_down_entries(
-      d.draft.nodes.size(), [&d](std::size_t i) { return std::string_view(d.draft.nodes[i].label); }, selected);
+      d.draft.nodes.size(),
+      [&d](std::size_t i) { return std::string_view(d.draft.nodes[i].label); },
+      selected);
 }
 
 InputAction draw_mark_list(TransitionDialog& d) {
@@ -247,7 +255,8 @@ InputAction draw_mark_list(TransitionDialog& d) {
   ImGui::BeginChild("##marken", ImVec2(0, height));
   if (area.ties.empty())
     pieces::add_hint_text(
-        "Für einen Übergang mindestens drei gleich bezeichnete Passpunkte eingeben. Geprüft wird an anderen Marken.",
+        "Für einen Übergang mindestens drei gleich bezeichnete Passpunkte eingeben. Geprüft wird an anderen "
+        "Marken.",
         12);
   for (std::size_t j = 0; j < area.ties.size(); ++j) {
     const Tie& t = area.ties[j];
@@ -266,12 +275,15 @@ InputAction draw_mark_list(TransitionDialog& d) {
     if (button_enabled("Bearbeiten", verified)) action = {Kind::edit_mark, j};
     pieces::coloured_text(mark_coordinate_line(t, area.relative), 12, pieces::kSecondary);
     if (d.selected != 0) {
-      const auto p = d.network ? duzurazoruz::uebergang::apply_transition(d.network->transforms, d.selected, t.point)
-                               : std::nullopt;
+      const auto p =
+          d.network ? duzurazoruz::uebergang::apply_transition(d.network->transforms, d.selected, t.point)
+                    : std::nullopt;
       if (p)
         pieces::coloured_text("Im Projekt   " + format_decimal_comma((*p)[0], 4) + " / " +
-                                  format_decimal_comma((*p)[1], 4) + " / " + format_decimal_comma((*p)[2], 4) + " m",
-                              12, pieces::kSecondary);
+                                  format_decimal_comma((*p)[1], 4) + " / " +
+                                  format_decimal_comma((*p)[2], 4) + " m",
+                              12,
+                              pieces::kSecondary);
       else
         pieces::coloured_text("Noch ohne Projektbezug", 12, pieces::kWarning);
     }
@@ -303,7 +315,8 @@ InputAction draw_area_input(TransitionDialog& d) {
     for (std::size_t i = 0; i < d.sources.size(); ++i) {
       ImGui::PushID(static_cast<int>(i));
       ImGui::BeginDisabled(source_in_use(d, i));
-      if (ImGui::Selectable(d.sources[i].label.c_str(), chosen && f.source_index == i) && !source_in_use(d, i)) {
+      if (ImGui::Selectable(d.sources[i].label.c_str(), chosen && f.source_index == i) &&
+          !source_in_use(d, i)) {
         f.source_kind = 1;
         f.source_index = i;
       }
@@ -315,9 +328,10 @@ InputAction draw_area_input(TransitionDialog& d) {
   if (f.source_kind == 1 && f.source_index < d.sources.size()) {
     const PointSource& s = d.sources[f.source_index];
     pieces::coloured_text(describe_binding(s.key), 12, pieces::kSecondary);
-    pieces::add_hint_text(s.relative ? "Aus der relativen Kamerabahn wird ein gemeinsamer Maßstab ermittelt. Die "
-                                       "Beobachtungen bleiben an die Bildspuren gebunden."
-                                     : "Die Aufnahme behält ihren Maßstab in Metern.",
+    pieces::add_hint_text(s.relative
+                              ? "Aus der relativen Kamerabahn wird ein gemeinsamer Maßstab ermittelt. Die "
+                                "Beobachtungen bleiben an die Bildspuren gebunden."
+                              : "Die Aufnahme behält ihren Maßstab in Metern.",
                           12);
   } else {
     pieces::heading("Beleg", 14);
@@ -326,9 +340,10 @@ InputAction draw_area_input(TransitionDialog& d) {
     pieces::same_line();
     if (ImGui::RadioButton("Relative Kameraeinheiten", f.relative)) f.relative = true;
     if (d.sources.empty())
-      pieces::add_hint_text("Für automatisch gelesene Koordinaten zuerst eine Bildfolge mit Raumtiefe oder einen "
-                            "Laserscan in das Projekt übernehmen.",
-                            12);
+      pieces::add_hint_text(
+          "Für automatisch gelesene Koordinaten zuerst eine Bildfolge mit Raumtiefe oder einen "
+          "Laserscan in das Projekt übernehmen.",
+          12);
   }
   if (primary_button("Bereich anlegen", true, 168)) action = {Kind::create_area, 0};
   return action;
@@ -362,7 +377,8 @@ InputAction draw_mark_input(TransitionDialog& d) {
   pieces::same_line();
   if (ImGui::RadioButton("Kontrolle", f.role == 1)) f.role = 1;
   if (f.role == 1)
-    pieces::add_hint_text("Unabhängige Kontrolle. Hat keinen Einfluss auf Drehung, Versatz oder Maßstab.", 12);
+    pieces::add_hint_text("Unabhängige Kontrolle. Hat keinen Einfluss auf Drehung, Versatz oder Maßstab.",
+                          12);
 
   if (const PointSource* source = selected_area_source(d)) {
     const bool photo = source->kind == SourceKind::photo;
@@ -393,15 +409,17 @@ InputAction draw_mark_input(TransitionDialog& d) {
         action = {Kind::read_scan_row, 0};
     }
     if (f.at) {
-      pieces::coloured_text("#" + std::to_string(*f.at) + "   X " + format_decimal_comma(f.point[0], 6) + "   Y " +
-                                format_decimal_comma(f.point[1], 6) + "   Z " + format_decimal_comma(f.point[2], 6) +
-                                "   " + (area.relative ? "rel." : "m"),
-                            12, pieces::kSecondary);
+      pieces::coloured_text("#" + std::to_string(*f.at) + "   X " + format_decimal_comma(f.point[0], 6) +
+                                "   Y " + format_decimal_comma(f.point[1], 6) + "   Z " +
+                                format_decimal_comma(f.point[2], 6) + "   " + (area.relative ? "rel." : "m"),
+                            12,
+                            pieces::kSecondary);
     } else {
-      pieces::add_hint_text(photo ? "Gültige Nummer aus der Raumtiefe wählen. Bei Sichtwarnungen ist der Punkt gesperrt."
-                                  : "Die Nummer des gewählten Punkts in der Punktwolke verwenden. Gelesen wird die "
-                                    "Originalaufnahme.",
-                            12);
+      pieces::add_hint_text(
+          photo ? "Gültige Nummer aus der Raumtiefe wählen. Bei Sichtwarnungen ist der Punkt gesperrt."
+                : "Die Nummer des gewählten Punkts in der Punktwolke verwenden. Gelesen wird die "
+                  "Originalaufnahme.",
+          12);
     }
   } else {
     pieces::heading(area.relative ? "Lokale Werte in Kameraeinheiten" : "Koordinaten in Metern", 14);
@@ -412,8 +430,13 @@ InputAction draw_mark_input(TransitionDialog& d) {
       pieces::same_line();
       ImGui::SetNextItemWidth(182);
       const std::string shown = format_short_decimal(f.point[static_cast<std::size_t>(k)]);
-      ImGui::DragScalar("##wert", ImGuiDataType_Double, &f.point[static_cast<std::size_t>(k)], 0.001f, nullptr,
-                        nullptr, shown.c_str());
+      ImGui::DragScalar("##wert",
+                        ImGuiDataType_Double,
+                        &f.point[static_cast<std::size_t>(k)],
+                        0.001f,
+                        nullptr,
+                        nullptr,
+                        shown.c_str());
       ImGui::PopID();
     }
   }
@@ -423,14 +446,21 @@ InputAction draw_mark_input(TransitionDialog& d) {
 
 void apply_input_action(TransitionDialog& d, const app::EditorState& editor, const InputAction& action) {
   switch (action.kind) {
-    case Kind::none: return;
-    case Kind::add_area: set_transition_form(d, {}, 3); return;
+    case Kind::none:
+      return;
+    case Kind::add_area:
+      set_transition_form(d, {}, 3);
+      return;
     case Kind::edit_marks:
       d.selected = action.index;
       set_transition_form(d, {}, 2);
       return;
-    case Kind::ask_remove: d.confirm = action.index; return;
-    case Kind::keep: d.confirm.reset(); return;
+    case Kind::ask_remove:
+      d.confirm = action.index;
+      return;
+    case Kind::keep:
+      d.confirm.reset();
+      return;
     case Kind::remove:
       if (d.step == 1) {
         if (auto ok = remove_transition_area(d.draft, action.index); !ok) {
@@ -452,8 +482,12 @@ void apply_input_action(TransitionDialog& d, const app::EditorState& editor, con
       d.confirm.reset();
       d.row_error.clear();
       return;
-    case Kind::add_mark: set_transition_form(d, {}, 4); return;
-    case Kind::edit_mark: set_transition_form(d, form_from_mark(d, action.index), 4); return;
+    case Kind::add_mark:
+      set_transition_form(d, {}, 4);
+      return;
+    case Kind::edit_mark:
+      set_transition_form(d, form_from_mark(d, action.index), 4);
+      return;
     case Kind::create_area: {
       const TransitionForm& f = d.form;
       Binding binding = std::string(trimmed(f.note));
@@ -478,7 +512,10 @@ void apply_input_action(TransitionDialog& d, const app::EditorState& editor, con
       return;
     case Kind::store_mark: {
       const TransitionForm& f = d.form;
-      Tie tie{upper_ascii(trimmed(f.code)), f.role == 0 ? TieRole::anchor : TieRole::check, std::nullopt, f.point};
+      Tie tie{upper_ascii(trimmed(f.code)),
+              f.role == 0 ? TieRole::anchor : TieRole::check,
+              std::nullopt,
+              f.point};
       if (selected_area_source(d)) tie.at = f.at;
       auto ok = set_transition_mark(d.draft, d.selected, f.editing, f.mark_index, tie);
       if (!ok) {

@@ -16,13 +16,13 @@ struct InputAction {
   enum class Kind : std::uint8_t {
     none,
     add_area,
-    edit_marks,     // index: area
-    ask_remove,     // index: area (step 1) or mark (step 2)
-    remove,         // confirmed
-    keep,           // confirmation withdrawn
-    choose_area,    // index: area
+    edit_marks,   // index: area
+    ask_remove,   // index: area (step 1) or mark (step 2)
+    remove,       // confirmed
+    keep,         // confirmation withdrawn
+    choose_area,  // index: area
     add_mark,
-    edit_mark,      // index: mark
+    edit_mark,  // index: mark
     create_area,
     read_scan_row,
     store_mark,

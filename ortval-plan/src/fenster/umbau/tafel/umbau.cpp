@@ -5,9 +5,9 @@
 #include <algorithm>
 #include <cstdio>
 
+#include "ortval-plan/src/daten/gebaeude/names.hpp"
 #include "ortval-plan/src/fenster/dialog/pieces/forms.hpp"
 #include "ortval-plan/src/fenster/dialog/pieces/plan_editing.hpp"
-#include "ortval-plan/src/daten/gebaeude/names.hpp"
 #include "ortval-plan/src/fenster/studio/look/card_buttons.hpp"
 #include "ortval-plan/src/fenster/studio/look/rich_text.hpp"
 
@@ -35,10 +35,14 @@ std::string two_decimals(double v) {
 
 std::string_view phase_word(std::uint8_t phase) {
   switch (phase) {
-    case 0: return "Bestand";
-    case 1: return "Rückbau";
-    case 2: return "Neubau";
-    default: return "";
+    case 0:
+      return "Bestand";
+    case 1:
+      return "Rückbau";
+    case 2:
+      return "Neubau";
+    default:
+      return "";
   }
 }
 
@@ -54,7 +58,9 @@ void text_with_hover(const studio::RichText& text, const std::string& hover) {
 
 }  // namespace
 
-std::uint8_t shown_phase(std::uint8_t phase) { return phase == no_phase ? 0 : phase; }
+std::uint8_t shown_phase(std::uint8_t phase) {
+  return phase == no_phase ? 0 : phase;
+}
 
 CollectedPositions collect_renovation_positions(const std::vector<RenovationPosition>& positions,
                                                 std::size_t storey, std::uint8_t phase) {
@@ -73,20 +79,23 @@ std::string renovation_course(const std::vector<RenovationPosition>& positions, 
   for (const RenovationPosition& p : positions) {
     if (p.key != key || p.skipped) continue;
     if (!out.empty()) out += "    →    ";
-    out += std::string(phase_word(p.phase)) + "   " + kind_word(p.kind) + " " + std::to_string(p.id) + "   (" +
-           two_decimals(p.x) + " / " + two_decimals(p.y) + ")";
+    out += std::string(phase_word(p.phase)) + "   " + kind_word(p.kind) + " " + std::to_string(p.id) +
+           "   (" + two_decimals(p.x) + " / " + two_decimals(p.y) + ")";
   }
   return out;
 }
 
 std::string_view renovation_hint(bool no_captured_state) {
-  return no_captured_state ? "Halte den Bestand fest. Zeichne dann den Umbau im Grundriss und öffne diese Ansicht "
-                             "erneut."
-                           : "Wände, Türen, Fenster und Technikpunkte. Geänderte Wände gelten als Ersatz. Wähle "
-                             "eine Position für ihren Verlauf.";
+  return no_captured_state
+             ? "Halte den Bestand fest. Zeichne dann den Umbau im Grundriss und öffne diese Ansicht "
+               "erneut."
+             : "Wände, Türen, Fenster und Technikpunkte. Geänderte Wände gelten als Ersatz. Wähle "
+               "eine Position für ihren Verlauf.";
 }
 
-void conversion_header_actions(bool& close) { studio::card_close_button(close); }
+void conversion_header_actions(bool& close) {
+  studio::card_close_button(close);
+}
 
 std::string renovation_wall_heading(double volume, std::size_t count) {
   char buf[64];
@@ -101,8 +110,8 @@ void show_renovation_wall_column(const CollectedPositions& collected, float colu
       studio::semibold_ink_text(renovation_wall_heading(collected.volume, collected.positions.size()), 16));
   pieces::secondary_label("Wandachse abzüglich Öffnungen");
   dialog_pieces::spaced_separator(3);
-  const std::string id = "umbau-positionen-" + std::to_string(shown_phase(phase)) + "-" +
-                         std::to_string(storey_filter);
+  const std::string id =
+      "umbau-positionen-" + std::to_string(shown_phase(phase)) + "-" + std::to_string(storey_filter);
   if (ImGui::BeginChild(id.c_str(), ImVec2(0, std::max(column_height - 66, 1.0f))) && position_list)
     position_list(collected);
   ImGui::EndChild();
@@ -119,7 +128,8 @@ void show_quantity_view_columns(float width, float height, const Body& sketch, c
 void renovation_columns(float width, float column_height, const RenovationState& state,
                         const CollectedPositions& collected, const RenovationBodies& bodies) {
   show_quantity_view_columns(width, column_height, bodies.left_column, [&] {
-    show_renovation_wall_column(collected, column_height, state.phase, state.storey_filter, bodies.position_list);
+    show_renovation_wall_column(
+        collected, column_height, state.phase, state.storey_filter, bodies.position_list);
   });
 }
 
@@ -129,7 +139,8 @@ void show_renovation_window(float width, float column_height, const RenovationSt
   ImGui::Dummy(ImVec2(width, 0));
   draw(bodies.header);
   dialog_pieces::spaced_separator(3);
-  const CollectedPositions collected = collect_renovation_positions(positions, state.storey_filter, state.phase);
+  const CollectedPositions collected =
+      collect_renovation_positions(positions, state.storey_filter, state.phase);
   renovation_columns(width, column_height, state, collected, bodies);
   if (!state.selected) {
     pieces::add_hint_text(renovation_hint(no_captured_state));
@@ -173,8 +184,9 @@ void show_storey_rows(std::size_t count, float max_height, const std::function<v
   ImGui::EndChild();
 }
 
-void show_storey_arrangement_window(float screen_width, float screen_height, const StoreyArrangementState& state,
-                                    bool computing, bool& cancel, const StoreyArrangementBodies& bodies) {
+void show_storey_arrangement_window(float screen_width, float screen_height,
+                                    const StoreyArrangementState& state, bool computing, bool& cancel,
+                                    const StoreyArrangementBodies& bodies) {
   const auto [width, working_height] = pieces::storey_arrangement_size(screen_width, screen_height);
   ImGui::Dummy(ImVec2(width, 0));
   draw(bodies.header);

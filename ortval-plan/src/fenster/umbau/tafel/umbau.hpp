@@ -22,8 +22,8 @@ struct RenovationPosition {
   std::uint32_t id{};
   std::uint8_t kind{};  // drawing item kind 0 … 7
   std::size_t storey{};
-  double volume{};  // m³
-  bool skipped{};   // left out of every course
+  double volume{};       // m³
+  bool skipped{};        // left out of every course
   std::uint8_t phase{};  // 0 existing, 1 demolition, 2 new
 };
 
@@ -97,17 +97,18 @@ struct StoreyArrangementState {
 std::pair<float, float> storey_arrangement_list_heights(float working_height);
 
 struct StoreyArrangementBodies {
-  Body header;       // "Geschosse anordnen"
-  Body input;        // the input area; none when the frame gives no input
+  Body header;  // "Geschosse anordnen"
+  Body input;   // the input area; none when the frame gives no input
   Body commands;
-  Body comparison;   // "Bisher" / "Nach Übernahme"
+  Body comparison;                       // "Bisher" / "Nach Übernahme"
   std::function<void(std::size_t)> row;  // one proposal row
-  Body footer;       // "Zurück", "Verwerfen" and the adoption
+  Body footer;                           // "Zurück", "Verwerfen" and the adoption
 };
 
 // The proposal's rows: only those in view are built, each `row_height` high.
 void show_storey_rows(std::size_t count, float max_height, const std::function<void(std::size_t)>& row);
-void show_storey_arrangement_window(float screen_width, float screen_height, const StoreyArrangementState& state,
-                                    bool computing, bool& cancel, const StoreyArrangementBodies& bodies);
+void show_storey_arrangement_window(float screen_width, float screen_height,
+                                    const StoreyArrangementState& state, bool computing, bool& cancel,
+                                    const StoreyArrangementBodies& bodies);
 
 }  // namespace ortval::umbau

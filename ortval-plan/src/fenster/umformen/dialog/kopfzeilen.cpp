@@ -60,7 +60,8 @@ void profile_body_title_switches(const ProfileBodyHeader& h, bool values_face, b
   if (h.narrow) {
     page_pair(row, form_page_label(h.order_face, h.proposal), "Ansicht", show_form);
   } else if (values_face) {
-    const float draw = FromRight::button_width("Profil zeichnen"), order = FromRight::button_width("Auftrag eingeben");
+    const float draw = FromRight::button_width("Profil zeichnen"),
+                order = FromRight::button_width("Auftrag eingeben");
     row.place(draw + order + ImGui::GetStyle().ItemSpacing.x);
     if (!h.order_enabled) ImGui::BeginDisabled();
     if (ImGui::Button("Auftrag eingeben") && h.order_enabled) order_face_requested = true;
@@ -73,7 +74,8 @@ void profile_body_title_switches(const ProfileBodyHeader& h, bool values_face, b
 }
 
 void model_state_label(std::uint64_t model_state) {
-  df::text("Modellstand " + std::to_string(model_state), 13, df::kSlate, false, ImGui::GetContentRegionAvail().x);
+  df::text(
+      "Modellstand " + std::to_string(model_state), 13, df::kSlate, false, ImGui::GetContentRegionAvail().x);
 }
 
 void body_link_title_switches(bool narrow, bool& show_form, bool has_result, std::uint64_t model_state) {
@@ -116,7 +118,8 @@ Caption profile_dimension_caption(const DimensionCaptionState& s, float width) {
     return {s.mode_caption, CaptionTone::ink};
   }
   if (s.typed_heights)
-    return {s.heights_read ? "Vorschau · Maße prüfen" : "Zur Vorschau beide Werte eingeben", CaptionTone::ink};
+    return {s.heights_read ? "Vorschau · Maße prüfen" : "Zur Vorschau beide Werte eingeben",
+            CaptionTone::ink};
   return {"Neue Höhe ab Geschoss", CaptionTone::ink};
 }
 
@@ -126,8 +129,9 @@ void profile_dimension_caption_row(const DimensionCaptionState& s, bool& point_i
     if (ImGui::Button("Maße am Punkt") && !s.point_input_locked) point_input_open = !point_input_open;
     if (s.point_input_locked) ImGui::EndDisabled();
     if (ImGui::IsItemHovered(ImGuiHoveredFlags_AllowWhenDisabled))
-      ImGui::SetTooltip("X und Y, Versatz oder Länge und Winkel eingeben · MUK ab Geschoss · bestehende Körper "
-                        "bleiben in ihrer Lage.");
+      ImGui::SetTooltip(
+          "X und Y, Versatz oder Länge und Winkel eingeben · MUK ab Geschoss · bestehende Körper "
+          "bleiben in ihrer Lage.");
     ImGui::SameLine();
   }
   const Caption c = profile_dimension_caption(s, width);
@@ -154,7 +158,9 @@ void camera_profile_header(std::uint8_t& page, bool project_profiles, bool show_
   }
 }
 
-void camera_source_label() { df::text("Aufmaß   /   Lokal auf diesem Gerät", 12, df::kSlate); }
+void camera_source_label() {
+  df::text("Aufmaß   /   Lokal auf diesem Gerät", 12, df::kSlate);
+}
 
 void storey_change_table_header(float available_width) {
   const ImVec2 cell(0.34f * available_width, 24);
@@ -163,18 +169,23 @@ void storey_change_table_header(float available_width) {
     const ImVec2 at = ImGui::GetCursorScreenPos();
     ImGui::Dummy(cell);
     const ImVec2 size = ImGui::CalcTextSize(title);
-    ImGui::GetWindowDrawList()->AddText(ImVec2(at.x, at.y + (cell.y - size.y) / 2),
-                                        ImGui::GetColorU32(ImGuiCol_Text), title);
+    ImGui::GetWindowDrawList()->AddText(
+        ImVec2(at.x, at.y + (cell.y - size.y) / 2), ImGui::GetColorU32(ImGuiCol_Text), title);
   }
   ImGui::SameLine(0, 0);
   height_change_caption();
 }
 
-void height_change_caption() { df::text("Höhenänderung", 12, df::kSlate); }
+void height_change_caption() {
+  df::text("Höhenänderung", 12, df::kSlate);
+}
 
-std::uint32_t stock_check_scroll_id(std::uint64_t record) { return df::scroll_id("Kontrolle des Bestands", record); }
+std::uint32_t stock_check_scroll_id(std::uint64_t record) {
+  return df::scroll_id("Kontrolle des Bestands", record);
+}
 
-std::uint32_t state_keyed_scroll_id(std::uint64_t a, std::uint64_t b, std::uint8_t byte, bool first, bool second) {
+std::uint32_t state_keyed_scroll_id(std::uint64_t a, std::uint64_t b, std::uint8_t byte, bool first,
+                                    bool second) {
   const std::string key = std::to_string(a) + "/" + std::to_string(b) + "/" + std::to_string(byte);
   return df::scroll_id(key, (first ? 1u : 0u) | (second ? 2u : 0u));
 }
@@ -184,14 +195,16 @@ std::uint32_t keyed_scroll_id(std::uint64_t number, const std::string& first, co
   return df::scroll_id(std::to_string(first.size()) + ":" + first + "|" + second, number);
 }
 
-std::uint32_t photo_evidence_scroll_id(std::uint64_t record) { return df::scroll_id("Fotobelege", record); }
+std::uint32_t photo_evidence_scroll_id(std::uint64_t record) {
+  return df::scroll_id("Fotobelege", record);
+}
 
 void stock_check_scroll_area(float width, float max_height, std::uint64_t record, const PanelBody& body) {
   keyed_area(width, max_height, stock_check_scroll_id(record), body);
 }
 
-void state_keyed_scroll_area(float width, float max_height, std::uint64_t a, std::uint64_t b, std::uint8_t byte,
-                             bool first, bool second, const PanelBody& body) {
+void state_keyed_scroll_area(float width, float max_height, std::uint64_t a, std::uint64_t b,
+                             std::uint8_t byte, bool first, bool second, const PanelBody& body) {
   keyed_area(width, max_height, state_keyed_scroll_id(a, b, byte, first, second), body);
 }
 

@@ -42,7 +42,7 @@ void workpiece_view_fit_row(WorkpieceView& v, float available_width);
 struct DimensionCaptionState {
   bool point_values_mode{}, review_open{}, preview_shown{}, point_input_locked{};
   bool picking_reference{}, awaiting_edge{};
-  std::string mode_caption;       // the point-values mode's own caption
+  std::string mode_caption;  // the point-values mode's own caption
   bool typed_heights{}, heights_read{};
 };
 enum class CaptionTone : std::uint8_t { ink, accent };
@@ -65,12 +65,13 @@ void height_change_caption();
 
 // Scroll areas whose position starts afresh whenever their key values change.
 std::uint32_t stock_check_scroll_id(std::uint64_t record);
-std::uint32_t state_keyed_scroll_id(std::uint64_t a, std::uint64_t b, std::uint8_t byte, bool first, bool second);
+std::uint32_t state_keyed_scroll_id(std::uint64_t a, std::uint64_t b, std::uint8_t byte, bool first,
+                                    bool second);
 std::uint32_t keyed_scroll_id(std::uint64_t number, const std::string& first, const std::string& second);
 std::uint32_t photo_evidence_scroll_id(std::uint64_t record);
 void stock_check_scroll_area(float width, float max_height, std::uint64_t record, const PanelBody& body);
-void state_keyed_scroll_area(float width, float max_height, std::uint64_t a, std::uint64_t b, std::uint8_t byte,
-                             bool first, bool second, const PanelBody& body);
+void state_keyed_scroll_area(float width, float max_height, std::uint64_t a, std::uint64_t b,
+                             std::uint8_t byte, bool first, bool second, const PanelBody& body);
 void keyed_scroll_area(float width, float max_height, std::uint64_t number, const std::string& first,
                        const std::string& second, const PanelBody& body);
 void photo_evidence_scroll_area(float width, float max_height, std::uint64_t record, const PanelBody& body);

@@ -3,9 +3,9 @@
 // handles, and the pointer work that writes the form as typing would.
 #include <optional>
 
+#include "ortval-plan/src/fenster/umformen/dialog/fenster.hpp"
 #include "ortval-plan/src/zustand/app/zustand/state_fwd.hpp"
 #include "ortval-plan/src/zustand/umformen/vorschau.hpp"
-#include "ortval-plan/src/fenster/umformen/dialog/fenster.hpp"
 
 namespace ortval::umformen {
 
@@ -13,8 +13,8 @@ namespace ortval::umformen {
 // form (with a model order's proposed operation written into it).
 void show_transform_preview_pane(TransformWindowState& w, const app::EditorState& editor, float width,
                                  float height);
-void show_transform_preview(TransformWindowState& w, float width, float height, const app::EditorState& editor,
-                            const TransformSnapshot& snapshot, TransformForm& form,
-                            const TransformResult* result, bool interactive);
+void show_transform_preview(TransformWindowState& w, float width, float height,
+                            const app::EditorState& editor, const TransformSnapshot& snapshot,
+                            TransformForm& form, const TransformResult* result, bool interactive);
 
 }  // namespace ortval::umformen

@@ -21,11 +21,13 @@ inline constexpr std::string_view join_order_example = "Verbinde beide Bauteile 
 // The chat request of one join order: the answer schema with both ids fixed, the system prompt, and the
 // current command, both components and the order text as the user message.
 grundlage::json::Value join_order_request(std::string_view model, const Command& command,
-                                          const grundlage::json::Value& components, std::string_view order_text);
+                                          const grundlage::json::Value& components,
+                                          std::string_view order_text);
 
 // Asks the model (starting the service when none is given; a service started here ends again when the
 // order fails) and returns the answer's content with the service used.
-grundlage::Result<JoinAnswer> ask_model_for_wall_join(lokal::SharedLocalModelService service, const Command& command,
+grundlage::Result<JoinAnswer> ask_model_for_wall_join(lokal::SharedLocalModelService service,
+                                                      const Command& command,
                                                       const grundlage::json::Value& components,
                                                       const std::string& order_text);
 
@@ -43,7 +45,8 @@ struct JoinOrderData {
 void run_join_order(JoinOrderData data);
 
 // "Vorschlagen": checks the plan, the pair, the text and the local model, then starts the worker.
-grundlage::Result<void> start_join_order(WallJoinState& tool, app::EditorState& state, const app::Items& items);
+grundlage::Result<void> start_join_order(WallJoinState& tool, app::EditorState& state,
+                                         const app::Items& items);
 
 // Takes a finished order's answer into the tool once per frame: an answer for a command or text that
 // changed meanwhile is discarded, every failure becomes the tool's notice. While the order runs the next

@@ -45,7 +45,8 @@ bool joinable(const Item& it) {
 }
 
 ScreenPt to_screen(const JoinFieldFit& f, Pt p) {
-  return {float(double(f.origin_x) + p.x * double(f.scale)), float(double(f.origin_y) + p.y * double(f.scale))};
+  return {float(double(f.origin_x) + p.x * double(f.scale)),
+          float(double(f.origin_y) + p.y * double(f.scale))};
 }
 
 void small_text(float size, const std::string& text, std::uint32_t c, ImFont* font = nullptr) {
@@ -96,7 +97,8 @@ std::array<Handle, 2> handles_of(const Item& it, const JoinFieldFit& f) {
   const double l = std::max(segment_length(it), 1e-8);
   const float ux = float((it.b.x - it.a.x) / l), uy = float((it.b.y - it.a.y) / l);
   const ScreenPt a = to_screen(f, it.a), b = to_screen(f, it.b);
-  return {Handle{{a.x - 18 * ux, a.y - 18 * uy}, KeptEnd::a}, Handle{{b.x + 18 * ux, b.y + 18 * uy}, KeptEnd::b}};
+  return {Handle{{a.x - 18 * ux, a.y - 18 * uy}, KeptEnd::a},
+          Handle{{b.x + 18 * ux, b.y + 18 * uy}, KeptEnd::b}};
 }
 
 grundlage::Result<JoinResult> show_join_parameters(const app::Items& items, WallJoinState& tool) {
@@ -137,7 +139,8 @@ grundlage::Result<JoinResult> show_join_parameters(const app::Items& items, Wall
     if (slot == 1 && c.shape == JoinShape::tee) continue;
     small_text(12, "Halten", slate);
     ImGui::SameLine();
-    const std::string la = std::to_string(slot + 1) + "A##halten", lb = std::to_string(slot + 1) + "B##halten";
+    const std::string la = std::to_string(slot + 1) + "A##halten",
+                      lb = std::to_string(slot + 1) + "B##halten";
     if (choice(la.c_str(), kept == KeptEnd::a, 60)) kept = KeptEnd::a;
     ImGui::SameLine();
     if (choice(lb.c_str(), kept == KeptEnd::b, 60)) kept = KeptEnd::b;
@@ -174,7 +177,8 @@ grundlage::Result<JoinResult> show_join_parameters(const app::Items& items, Wall
         c.run_mm = std::uint32_t(std::clamp(run, 1, 100000));
       break;
     }
-    case JoinShape::unclear: break;
+    case JoinShape::unclear:
+      break;
   }
   auto result = compute_wall_join(c, items);
   if (result) {
@@ -183,8 +187,8 @@ grundlage::Result<JoinResult> show_join_parameters(const app::Items& items, Wall
       small_text(12.5f, format_item_label(ch.after.kind, ch.after.id), navy);
       ImGui::SameLine();
       small_text(12,
-                 format_metres_comma(segment_length(ch.before)) + " → " + format_metres_comma(segment_length(ch.after)) +
-                     " m",
+                 format_metres_comma(segment_length(ch.before)) + " → " +
+                     format_metres_comma(segment_length(ch.after)) + " m",
                  slate);
       ImGui::SameLine();
       join_length_change_label(ch);
@@ -231,17 +235,19 @@ std::string join_length_change_text(const WallChange& c) {
 }
 
 void join_length_change_label(const WallChange& change) {
-  small_text(12, join_length_change_text(change),
+  small_text(12,
+             join_length_change_text(change),
              segment_length(change.after) < segment_length(change.before) ? brick : teal,
              plattform::gui::fonts().semi);
 }
 
-JoinFieldFit fit_join_field(const app::Items& items, const std::optional<JoinResult>& preview, float left, float top,
-                            float width, float height) {
+JoinFieldFit fit_join_field(const app::Items& items, const std::optional<JoinResult>& preview, float left,
+                            float top, float width, float height) {
   double lo_x = INFINITY, lo_y = INFINITY, hi_x = -INFINITY, hi_y = -INFINITY;
   auto add = [&](Pt p) {
     if (std::isnan(p.x) || std::isnan(p.y)) return;
-    lo_x = std::min(lo_x, p.x), hi_x = std::max(hi_x, p.x), lo_y = std::min(lo_y, p.y), hi_y = std::max(hi_y, p.y);
+    lo_x = std::min(lo_x, p.x), hi_x = std::max(hi_x, p.x), lo_y = std::min(lo_y, p.y),
+    hi_y = std::max(hi_y, p.y);
   };
   for (const Item& it : items)
     if (joinable(it)) add(it.a), add(it.b);
@@ -254,19 +260,21 @@ JoinFieldFit fit_join_field(const app::Items& items, const std::optional<JoinRes
   const double aw = double(width) - 84, ah = double(height) - 108;
   const double scale = std::max(std::min(aw / bw, ah / bh), 0.0001);
   const double cx = (lo_x + hi_x) / 2, cy = (lo_y + hi_y) / 2;
-  return {float(double(left) + double(width) / 2 - cx * scale), float(double(top) + double(height) / 2 - cy * scale),
+  return {float(double(left) + double(width) / 2 - cx * scale),
+          float(double(top) + double(height) / 2 - cy * scale),
           float(scale)};
 }
 
-std::optional<JoinTarget> join_target_at(const app::Items& items, const WallJoinState& tool, const JoinFieldFit& fit,
-                                         ScreenPt m) {
+std::optional<JoinTarget> join_target_at(const app::Items& items, const WallJoinState& tool,
+                                         const JoinFieldFit& fit, ScreenPt m) {
   std::optional<JoinTarget> target;
   double best = std::numeric_limits<double>::infinity();
   for (const Item& it : items) {
     if (!joinable(it)) continue;
     const ScreenPt a = to_screen(fit, it.a), b = to_screen(fit, it.b);
     const double dx = b.x - a.x, dy = b.y - a.y;
-    const double t = std::clamp(((m.x - a.x) * dx + (m.y - a.y) * dy) / std::max(dx * dx + dy * dy, 0.000001), 0.0, 1.0);
+    const double t =
+        std::clamp(((m.x - a.x) * dx + (m.y - a.y) * dy) / std::max(dx * dx + dy * dy, 0.000001), 0.0, 1.0);
     const double d = std::hypot(m.x - (a.x + t * dx), m.y - (a.y + t * dy));
     const double reach = (it.kind == Kind::wall ? it.thick * fit.scale / 2 : 0) + 9;
     if (d <= reach && d < best) {
@@ -277,7 +285,8 @@ std::optional<JoinTarget> join_target_at(const app::Items& items, const WallJoin
   for (std::uint32_t id : {tool.command.first, tool.command.second})
     if (const Item* it = find_item(items, id))
       for (const Handle& h : handles_of(*it, fit))
-        if (std::abs(m.x - h.centre.x) <= 13 && std::abs(m.y - h.centre.y) <= 9) target = JoinTarget{id, h.end};
+        if (std::abs(m.x - h.centre.x) <= 13 && std::abs(m.y - h.centre.y) <= 9)
+          target = JoinTarget{id, h.end};
   return target;
 }
 
@@ -308,7 +317,8 @@ JoinFooter join_footer(const WallJoinState& tool, const app::EditorState& s, con
     grundlage::Result<void> check = check_join_plan_unchanged(tool, s);
     if (check && !join) check = grundlage::fail(join.error().text);
     if (check)
-      if (auto list = build_joined_item_list(*join, s, items); !list) check = grundlage::fail(list.error().text);
+      if (auto list = build_joined_item_list(*join, s, items); !list)
+        check = grundlage::fail(list.error().text);
     if (!check) unchanged = check.error().text;
   }
   const auto lines = aufnahme::junction_proposal_status(false, tool.notice, unchanged, !s.items.empty());
@@ -319,8 +329,8 @@ JoinFooter join_footer(const WallJoinState& tool, const app::EditorState& s, con
   return f;
 }
 
-void show_wall_join_tool(const app::Items& items, WallJoinState& tool, const grundlage::Result<JoinResult>& join,
-                         float height) {
+void show_wall_join_tool(const app::Items& items, WallJoinState& tool,
+                         const grundlage::Result<JoinResult>& join, float height) {
   const ImVec2 at = ImGui::GetCursorScreenPos();
   const float width = std::max(1.0f, ImGui::GetContentRegionAvail().x);
   ImGui::InvisibleButton("##vorschau", ImVec2(width, std::max(1.0f, height)));
@@ -338,8 +348,8 @@ void show_wall_join_tool(const app::Items& items, WallJoinState& tool, const gru
         if (it.id == c.before.id) it = c.after;
   const std::uint32_t chosen[] = {tool.command.first, tool.command.second};
   p->PushClipRect(at, ImVec2(at.x + width, at.y + height), true);
-  flaeche::paint_plan_without_model(p, shown, fit.origin_x, fit.origin_y, fit.scale, std::nullopt, chosen,
-                                    std::nullopt);
+  flaeche::paint_plan_without_model(
+      p, shown, fit.origin_x, fit.origin_y, fit.scale, std::nullopt, chosen, std::nullopt);
   std::optional<JoinTarget> target;
   if (hovered) {
     const ImVec2 m = ImGui::GetIO().MousePos;
@@ -362,8 +372,10 @@ void show_wall_join_tool(const app::Items& items, WallJoinState& tool, const gru
       const std::uint32_t col = shorter ? brick : teal;
       const float w = c.after.kind == Kind::wall ? std::max(float(c.after.thick) * fit.scale, 5.0f) : 5.0f;
       const ImVec4 f = colour(col);
-      p->AddLine(ImVec2(from.x, from.y), ImVec2(to.x, to.y),
-                 ImGui::ColorConvertFloat4ToU32(ImVec4(f.x * 0.23f, f.y * 0.23f, f.z * 0.23f, 0.23f)), w);
+      p->AddLine(ImVec2(from.x, from.y),
+                 ImVec2(to.x, to.y),
+                 ImGui::ColorConvertFloat4ToU32(ImVec4(f.x * 0.23f, f.y * 0.23f, f.z * 0.23f, 0.23f)),
+                 w);
       if (shorter)
         flaeche::paint_dashed_segment(p, from, to, brick);
       else
@@ -398,11 +410,22 @@ void show_wall_join_tool(const app::Items& items, WallJoinState& tool, const gru
     }
   }
   const bool second = tool.pick_slot == 1;
-  field_text(p, semi, 12, {at.x + 12, at.y + 15}, 0, second ? blue : teal,
+  field_text(p,
+             semi,
+             12,
+             {at.x + 12, at.y + 15},
+             0,
+             second ? blue : teal,
              second ? "2. Bauteil im Plan wählen" : "1. Bauteil im Plan wählen");
   if (preview)
-    field_text(p, semi, 11.5f, {at.x + width - 12, at.y + 15}, 1, slate,
-               "S   " + format_metres_comma(preview->point.x) + " / " + format_metres_comma(preview->point.y) + " m");
+    field_text(p,
+               semi,
+               11.5f,
+               {at.x + width - 12, at.y + 15},
+               1,
+               slate,
+               "S   " + format_metres_comma(preview->point.x) + " / " +
+                   format_metres_comma(preview->point.y) + " m");
   ImFont* body = ImGui::GetFont();
   const float ly = at.y + height - 15;
   p->AddLine(ImVec2(at.x + 15, ly), ImVec2(at.x + 27, ly), teal, 3);
@@ -416,7 +439,6 @@ void show_wall_join_tool(const app::Items& items, WallJoinState& tool, const gru
   if (clicked && target) pick_join_target(tool, items, *target);
 }
 
-
 void show_wall_join_window(app::EditorState& s, WallJoinState& tool, const app::Items& items, bool& close,
                            bool& adopt) {
   poll_join_order(tool, s);
@@ -424,7 +446,8 @@ void show_wall_join_window(app::EditorState& s, WallJoinState& tool, const app::
   const auto& fonts = plattform::gui::fonts();
   small_text(20, "Trimmen und verbinden", navy, fonts.semi);
   ImGui::SameLine();
-  small_text(12, s.items.empty() ? "Zwei neue Wände zur Vorschau" : "Bauteile oder Haltepunkte im Plan anklicken",
+  small_text(12,
+             s.items.empty() ? "Zwei neue Wände zur Vorschau" : "Bauteile oder Haltepunkte im Plan anklicken",
              slate);
   ImGui::SameLine();
   if (ImGui::Button("Schließen")) close = true;

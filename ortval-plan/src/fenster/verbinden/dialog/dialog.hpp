@@ -21,8 +21,8 @@ void join_length_change_label(const WallChange& change);
 struct JoinFieldFit {
   float origin_x{}, origin_y{}, scale{};
 };
-JoinFieldFit fit_join_field(const app::Items& items, const std::optional<JoinResult>& preview, float left, float top,
-                            float width, float height);
+JoinFieldFit fit_join_field(const app::Items& items, const std::optional<JoinResult>& preview, float left,
+                            float top, float width, float height);
 
 // The component under the pointer and the half it lies in: the nearest wall or line within its drawn half
 // thickness plus 9 points, or a hold-point handle, which wins.
@@ -30,17 +30,18 @@ struct JoinTarget {
   std::uint32_t id{};
   KeptEnd side{};
 };
-std::optional<JoinTarget> join_target_at(const app::Items& items, const WallJoinState& tool, const JoinFieldFit& fit,
-                                         flaeche::ScreenPt pointer);
+std::optional<JoinTarget> join_target_at(const app::Items& items, const WallJoinState& tool,
+                                         const JoinFieldFit& fit, flaeche::ScreenPt pointer);
 // A click on a target: a chosen component takes the clicked half as kept end; another one replaces the
 // component of the pick slot.
 void pick_join_target(WallJoinState& tool, const app::Items& items, const JoinTarget& target);
 
-// The preview field over the full available width and `height`: the plan as the join would leave it (unchanged
-// when the join has a finding), the moved ends, the carried openings, the crossing S, the hold-point handles,
-// header, coordinates and legend. A click picks a component or a kept end (pick_join_target).
-void show_wall_join_tool(const app::Items& items, WallJoinState& tool, const grundlage::Result<JoinResult>& join,
-                         float height);
+// The preview field over the full available width and `height`: the plan as the join would leave it
+// (unchanged when the join has a finding), the moved ends, the carried openings, the crossing S, the
+// hold-point handles, header, coordinates and legend. A click picks a component or a kept end
+// (pick_join_target).
+void show_wall_join_tool(const app::Items& items, WallJoinState& tool,
+                         const grundlage::Result<JoinResult>& join, float height);
 
 // What the footer says and whether "Übernehmen" may be pressed this frame.
 struct JoinFooter {

@@ -9,10 +9,10 @@
 
 #include "Grundlage/jobs/channel.hpp"
 #include "Grundlage/messages/message.hpp"
-#include "ortval-plan/src/zustand/app/zustand/state_fwd.hpp"
 #include "ortval-plan/src/daten/projekt/book.hpp"
 #include "ortval-plan/src/modell/lokal/dienst.hpp"
 #include "ortval-plan/src/modell/verbinden/geometrie.hpp"
+#include "ortval-plan/src/zustand/app/zustand/state_fwd.hpp"
 
 namespace ortval::verbinden {
 
@@ -41,7 +41,7 @@ struct WallJoinState {
   Command command{.shape = JoinShape::tee, .run_mm = default_run_mm};
   std::optional<Command> proposed_command;  // the last command taken from a model answer
   std::string request_text;
-  std::string notice;  // a refusal to show; "Übernehmen" waits while it is set
+  std::string notice;                         // a refusal to show; "Übernehmen" waits while it is set
   std::optional<JoinOrderJob> pending_order;  // "Vorschlagen" while the local model answers
 };
 

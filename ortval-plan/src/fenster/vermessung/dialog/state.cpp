@@ -9,9 +9,9 @@
 #include "Grundlage/messages/system_error.hpp"
 #include "Grundlage/text/utf8.hpp"
 #include "Plattform/dateisystem/dateisystem.hpp"
-#include "ortval-plan/src/zustand/app/project.hpp"
-#include "ortval-plan/src/modell/gebaeude/modell/model.hpp"
 #include "ortval-plan/src/daten/vermessung/fit.hpp"
+#include "ortval-plan/src/modell/gebaeude/modell/model.hpp"
+#include "ortval-plan/src/zustand/app/project.hpp"
 #include "ortval-plan/src/zustand/app/zustand/state.hpp"
 
 namespace ortval::vermessung {
@@ -43,7 +43,8 @@ SurveyDialogState survey_system_dialog_state(const std::optional<System>& projec
 }
 
 grundlage::Result<SurveyDialogState> open_survey_window(const app::EditorState& editor) {
-  if (editor.assistant_order || editor.open_proposal) return grundlage::fail("Zuerst den Planungsauftrag abschließen.");
+  if (editor.assistant_order || editor.open_proposal)
+    return grundlage::fail("Zuerst den Planungsauftrag abschließen.");
   return survey_system_dialog_state(editor.model.coordinates);
 }
 
@@ -59,7 +60,9 @@ bool survey_inputs_changed(const SurveyDialogState& s) {
   return survey_system_differs(s);
 }
 
-grundlage::Result<void> apply_point_list_text(SurveyDialogState& s) { return read_typed_point_list(s, s.point_text); }
+grundlage::Result<void> apply_point_list_text(SurveyDialogState& s) {
+  return read_typed_point_list(s, s.point_text);
+}
 
 void set_survey_status(SurveyDialogState& s, std::string text, bool error) {
   s.status = std::move(text);
@@ -72,7 +75,8 @@ void load_survey_example(SurveyDialogState& s) {
   s.tab = SurveyTab::reference;
   s.residual_row = 0;
   s.example = true;
-  set_survey_status(s, "Synthetische Messreihe. Für ein reales Bauvorhaben die eigene Vermessung eintragen.", false);
+  set_survey_status(
+      s, "Synthetische Messreihe. Für ein reales Bauvorhaben die eigene Vermessung eintragen.", false);
 }
 
 std::string format_survey_decimal(double value, int decimals) {
@@ -85,7 +89,8 @@ std::string format_survey_decimal(double value, int decimals) {
 }
 
 std::string format_grid_triple(const Triple& t) {
-  return format_survey_decimal(t[0], 6) + ";" + format_survey_decimal(t[1], 6) + ";" + format_survey_decimal(t[2], 6);
+  return format_survey_decimal(t[0], 6) + ";" + format_survey_decimal(t[1], 6) + ";" +
+         format_survey_decimal(t[2], 6);
 }
 
 RoleStats role_residual_stats(const System& system, PairRole role) {
@@ -115,9 +120,10 @@ std::array<std::string, 9> survey_summary_texts(const System& system) {
 }
 
 grundlage::Result<void> adopt_survey_system(app::EditorState& editor, const std::optional<System>& expected,
-                                          std::optional<System> next) {
+                                            std::optional<System> next) {
   if (!(editor.model.coordinates == expected) || editor.assistant_order || editor.open_proposal)
-    return grundlage::fail("Der Projektbezug hat sich geändert oder eine Planänderung ist offen. Neu prüfen.");
+    return grundlage::fail(
+        "Der Projektbezug hat sich geändert oder eine Planänderung ist offen. Neu prüfen.");
   if (next)
     if (auto ok = normalize_survey_system(*next); !ok) return ok;
   gebaeude::Model changed = gebaeude::clone_model(editor.model);
@@ -165,7 +171,8 @@ grundlage::Result<void> read_typed_point_list(SurveyDialogState& s, const std::s
 void check_survey_reference(SurveyDialogState& s) {
   dialog_pieces::SurveyDialog d = lend_survey_dialog(s);
   dialog_pieces::check_survey_reference(
-      d, [&](const std::string& typed) { return read_typed_point_list(s, typed); },
+      d,
+      [&](const std::string& typed) { return read_typed_point_list(s, typed); },
       [&] { return normalize_survey_system(s.system); });
   return_survey_dialog(s, std::move(d));
 }
@@ -191,7 +198,8 @@ bool dismiss_survey_window(SurveyDialogState& s) {
 
 std::optional<std::vector<ReportFile>> survey_report_files(SurveyDialogState& s) {
   if (!s.removal) {
-    if (auto ok = apply_point_list_text(s); !ok) return set_survey_status(s, ok.error().text, true), std::nullopt;
+    if (auto ok = apply_point_list_text(s); !ok)
+      return set_survey_status(s, ok.error().text, true), std::nullopt;
     if (auto ok = normalize_survey_system(s.system); !ok)
       return set_survey_status(s, ok.error().text, true), std::nullopt;
   }
@@ -224,14 +232,16 @@ void read_point_list_file(SurveyDialogState& s, const std::string& path) {
     }
     text.resize(got);
   }
-  if (!grundlage::text::valid_utf8(text)) return set_survey_status(s, "stream did not contain valid UTF-8", true);
+  if (!grundlage::text::valid_utf8(text))
+    return set_survey_status(s, "stream did not contain valid UTF-8", true);
   auto pairs = read_point_list_csv(text);
   if (!pairs) return set_survey_status(s, pairs.error().text, true);
   if (pairs->empty()) return set_survey_status(s, "Die Datei enthält keine Pass- oder Kontrollpunkte.", true);
   s.residual_row = 0;
   s.point_text = std::move(text);
   s.system.pairs = std::move(*pairs);
-  set_survey_status(s, "Punktliste gelesen. Lage neu berechnen oder den bestehenden Bezug vergleichen.", false);
+  set_survey_status(
+      s, "Punktliste gelesen. Lage neu berechnen oder den bestehenden Bezug vergleichen.", false);
 }
 
 void compute_survey_reference(SurveyDialogState& s) {

@@ -9,10 +9,10 @@
 #include <vector>
 
 #include "Grundlage/messages/message.hpp"
-#include "ortval-plan/src/zustand/app/zustand/state_fwd.hpp"
-#include "ortval-plan/src/fenster/dialog/pieces/survey.hpp"
 #include "ortval-plan/src/daten/vermessung/bericht.hpp"
 #include "ortval-plan/src/daten/vermessung/system.hpp"
+#include "ortval-plan/src/fenster/dialog/pieces/survey.hpp"
+#include "ortval-plan/src/zustand/app/zustand/state_fwd.hpp"
 
 namespace ortval::vermessung {
 
@@ -58,7 +58,7 @@ std::array<std::string, 9> survey_summary_texts(const System& system);
 // The project's survey reference replaced (none: removed) as one model change; refused when it is no longer
 // `expected` or a plan order or proposal is open.
 grundlage::Result<void> adopt_survey_system(app::EditorState& editor, const std::optional<System>& expected,
-                                          std::optional<System> next);
+                                            std::optional<System> next);
 
 // The window's state as the survey pieces read it: the check page is their confirmation step, the status
 // their message (an error status is a shown message). The two list texts are moved out and back, so a

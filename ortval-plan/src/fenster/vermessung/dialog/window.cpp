@@ -13,11 +13,11 @@
 #include "Plattform/gui/fonts.hpp"
 #include "Plattform/gui/number_field.hpp"
 #include "Plattform/gui/text_field.hpp"
+#include "ortval-plan/src/daten/vermessung/fit.hpp"
 #include "ortval-plan/src/fenster/analyse/teile/eingebettet.hpp"
 #include "ortval-plan/src/fenster/dialog/pieces/forms.hpp"
 #include "ortval-plan/src/fenster/dialog/pieces/survey.hpp"
 #include "ortval-plan/src/fenster/studio/paket/package.hpp"
-#include "ortval-plan/src/daten/vermessung/fit.hpp"
 #include "ortval-plan/src/fenster/vermessung/rahmen/rahmen.hpp"
 
 namespace ortval::vermessung {
@@ -47,29 +47,41 @@ bool labelled_text_field(const char* caption, std::string& text, std::size_t lim
 
 bool decimal_drag_value(const char* id, double& value, int decimals, double step, const char* unit) {
   const double inf = std::numeric_limits<double>::infinity();
-  return plattform::gui::decimal_drag_field(id, value, -inf, inf, step, format_survey_decimal(value, decimals) + unit,
-                                            150, ImGui::GetFrameHeight(), false, decimals);
+  return plattform::gui::decimal_drag_field(id,
+                                            value,
+                                            -inf,
+                                            inf,
+                                            step,
+                                            format_survey_decimal(value, decimals) + unit,
+                                            150,
+                                            ImGui::GetFrameHeight(),
+                                            false,
+                                            decimals);
 }
 
-void draw_compass_needle(ImDrawList* dl, ImVec2 c, float a_deg, float length, ImU32 colour, float side, float k,
-                         const char* letter) {
+void draw_compass_needle(ImDrawList* dl, ImVec2 c, float a_deg, float length, ImU32 colour, float side,
+                         float k, const char* letter) {
   const float a = a_deg * std::numbers::pi_v<float> / 180;
   const ImVec2 u(std::sin(a), -std::cos(a)), n(std::cos(a), std::sin(a));
   const ImVec2 tip(c.x + length * u.x, c.y + length * u.y);
   dl->AddLine(c, tip, colour, 1.9f);
-  dl->AddTriangleFilled(tip, ImVec2(tip.x - 9 * u.x + 3.4f * n.x, tip.y - 9 * u.y + 3.4f * n.y),
-                        ImVec2(tip.x - 9 * u.x - 3.4f * n.x, tip.y - 9 * u.y - 3.4f * n.y), colour);
+  dl->AddTriangleFilled(tip,
+                        ImVec2(tip.x - 9 * u.x + 3.4f * n.x, tip.y - 9 * u.y + 3.4f * n.y),
+                        ImVec2(tip.x - 9 * u.x - 3.4f * n.x, tip.y - 9 * u.y - 3.4f * n.y),
+                        colour);
   const ImVec2 size = ImGui::CalcTextSize(letter);
   const ImVec2 at(tip.x + k * u.x + side * n.x, tip.y + k * u.y + side * n.y);
   ImFont* semi = plattform::gui::fonts().semi;
-  dl->AddText(semi ? semi : ImGui::GetFont(), 12, ImVec2(at.x - size.x / 2, at.y - size.y / 2), colour, letter);
+  dl->AddText(
+      semi ? semi : ImGui::GetFont(), 12, ImVec2(at.x - size.x / 2, at.y - size.y / 2), colour, letter);
 }
 
 void edit_survey_system(SurveyDialogState& s) {
   System& sys = s.system;
   bool transform = false, texts = false;
   pieces::heading("Landeskoordinaten in Metern", 16);
-  texts |= labelled_text_field("Projiziertes Koordinatensystem", sys.crs, 96, "Kennung aus dem Vermessungsplan");
+  texts |=
+      labelled_text_field("Projiziertes Koordinatensystem", sys.crs, 96, "Kennung aus dem Vermessungsplan");
   texts |= labelled_text_field("Höhenbezug", sys.height, 96, "Höhensystem und Bezug");
   texts |= labelled_text_field("Quelle und Stand", sys.evidence, 180, "Messprotokoll, Stand und Bezugspunkt");
   ImGui::Dummy(ImVec2(0, 6));
@@ -118,7 +130,8 @@ void edit_survey_system(SurveyDialogState& s) {
     sys.source = SystemSource::manual;
     s.example = false;
   } else if (!transform && sys.source == SystemSource::ties) {
-    pieces::add_hint_text("Stand aus Passpunkten. Die Bearbeitung der Transformation wechselt auf manuelle Eingabe.");
+    pieces::add_hint_text(
+        "Stand aus Passpunkten. Die Bearbeitung der Transformation wechselt auf manuelle Eingabe.");
   }
   ImGui::Dummy(ImVec2(0, 6));
   pieces::add_hint_text("Geografische Länge und Breite werden hier nicht umgerechnet.");
@@ -136,13 +149,16 @@ void show_reference_preview(const SurveyDialogState& s) {
   for (int t = 0; t < 36; ++t) {
     const float a = t * 10 * std::numbers::pi_v<float> / 180;
     const ImVec2 u(std::sin(a), -std::cos(a));
-    dl->AddLine(ImVec2(c.x + (r - 5) * u.x, c.y + (r - 5) * u.y), ImVec2(c.x + r * u.x, c.y + r * u.y), kHairline,
+    dl->AddLine(ImVec2(c.x + (r - 5) * u.x, c.y + (r - 5) * u.y),
+                ImVec2(c.x + r * u.x, c.y + r * u.y),
+                kHairline,
                 t % 9 == 0 ? 2.f : 1.f);
   }
   draw_compass_needle(dl, c, 0, r, kNote, 0, 11, "P");
   draw_compass_needle(dl, c, float(sys.placement.angle), 0.84f * r, kInkCol, -12, 1, "G");
   if (sys.convergence)
-    draw_compass_needle(dl, c, float(sys.placement.angle + *sys.convergence), 0.59f * r, kTealCol, 12, 1, "N");
+    draw_compass_needle(
+        dl, c, float(sys.placement.angle + *sys.convergence), 0.59f * r, kTealCol, 12, 1, "N");
   dl->AddCircleFilled(c, 3, kInkCol);
   ImGui::Dummy(ImVec2(width, height));
   pieces::coloured_text("P  Projekt", 12, pieces::kSecondary);
@@ -153,18 +169,22 @@ void show_reference_preview(const SurveyDialogState& s) {
   ImGui::Dummy(ImVec2(0, 6));
   pieces::heading("Lokaler Nullpunkt → E / N / H", 14);
   const Triple origin = grid_from_local(sys.placement, {0, 0, 0});
-  pieces::coloured_text(format_survey_decimal(origin[0], 3) + "   /   " + format_survey_decimal(origin[1], 3) +
-                            "   /   " + format_survey_decimal(origin[2], 3),
-                        12, pieces::kSecondary);
+  pieces::coloured_text(format_survey_decimal(origin[0], 3) + "   /   " +
+                            format_survey_decimal(origin[1], 3) + "   /   " +
+                            format_survey_decimal(origin[2], 3),
+                        12,
+                        pieces::kSecondary);
   if (sys.convergence) {
     const double sum = (sys.placement.angle + *sys.convergence) * std::numbers::pi / 180;
     const double folded = std::atan2(std::sin(sum), std::cos(sum)) * 180 / std::numbers::pi;
-    pieces::coloured_text("Geografisch Nord · " + format_survey_decimal(folded, 5) + "° ab Projektnord", 12,
+    pieces::coloured_text("Geografisch Nord · " + format_survey_decimal(folded, 5) + "° ab Projektnord",
+                          12,
                           pieces::kSecondary);
   }
   ImGui::Dummy(ImVec2(0, 5));
   draw_control_summary(sys);
-  if (sys.source == SystemSource::example) pieces::coloured_text("Synthetisches Beispiel", 12, pieces::kAccent);
+  if (sys.source == SystemSource::example)
+    pieces::coloured_text("Synthetisches Beispiel", 12, pieces::kAccent);
 }
 
 void show_review_page(const SurveyDialogState& s) {
@@ -173,18 +193,28 @@ void show_review_page(const SurveyDialogState& s) {
     if (s.opening_system)
       pieces::coloured_text(s.opening_system->crs + " · " + s.opening_system->height + " · " +
                                 std::to_string(s.opening_system->pairs.size()) + " Pass- und Kontrollpunkte",
-                            13, pieces::kInk);
+                            13,
+                            pieces::kInk);
     pieces::add_hint_text(
-        "Die lokalen Koordinaten bleiben erhalten. Künftige Ausgaben enthalten keinen Vermessungsbezug mehr. Die "
+        "Die lokalen Koordinaten bleiben erhalten. Künftige Ausgaben enthalten keinen Vermessungsbezug mehr. "
+        "Die "
         "Originaldateien bleiben bestehen.");
     return;
   }
   pieces::heading("Projektbezug prüfen", 17);
   pieces::add_hint_text(
-      "Nullpunkt in der Reihenfolge Ost, Nord und Höhe in Metern. Lokale Geometrie, Maße und Höhen ändern sich "
+      "Nullpunkt in der Reihenfolge Ost, Nord und Höhe in Metern. Lokale Geometrie, Maße und Höhen ändern "
+      "sich "
       "nicht.");
-  static constexpr const char* rows[9] = {"System",    "Höhenbezug", "Nullpunkt E",    "Nullpunkt N", "Nullpunkt H",
-                                          "X ab Ost",  "Faktor XY",  "Nordabweichung", "Vermessung"};
+  static constexpr const char* rows[9] = {"System",
+                                          "Höhenbezug",
+                                          "Nullpunkt E",
+                                          "Nullpunkt N",
+                                          "Nullpunkt H",
+                                          "X ab Ost",
+                                          "Faktor XY",
+                                          "Nordabweichung",
+                                          "Vermessung"};
   const auto now = survey_summary_texts(s.system);
   std::optional<std::array<std::string, 9>> before;
   if (s.opening_system) before = survey_summary_texts(*s.opening_system);
@@ -230,7 +260,10 @@ void survey_report_row(SurveyDialogState& s, const SurveyWindowHost& host) {
 void show_survey_footer(SurveyDialogState& s, bool& close, bool& adopt) {
   pieces::SurveyDialog d = lend_survey_dialog(s);
   pieces::survey_dialog_footer(
-      d, close, adopt, [&](const std::string& typed) { return read_typed_point_list(s, typed); },
+      d,
+      close,
+      adopt,
+      [&](const std::string& typed) { return read_typed_point_list(s, typed); },
       [&] { return normalize_survey_system(s.system); });
   return_survey_dialog(s, std::move(d));
 }
@@ -256,7 +289,8 @@ void draw_control_summary(const System& system) {
                       14);
       pieces::coloured_text("Maximum   Lage " + format_survey_decimal(stats.max_horizontal_mm, 1) +
                                 " mm   /   Höhe " + format_survey_decimal(stats.max_height_mm, 1) + " mm",
-                            12, pieces::kSecondary);
+                            12,
+                            pieces::kSecondary);
     } else if (role == PairRole::control) {
       pieces::heading("Kein unabhängiger Kontrollpunkt", 13, pieces::kWarning);
     }
@@ -265,8 +299,10 @@ void draw_control_summary(const System& system) {
     pieces::add_hint_text("IFC4 · Kartenbezug in Metern mit IfcMapConversion.");
   else
     pieces::coloured_text(
-        "IFC4 bleibt lokal. Faktor nur für X/Y. Der Bezug steht in den Projekteigenschaften und im Vermessungsbericht.",
-        12, pieces::kWarning);
+        "IFC4 bleibt lokal. Faktor nur für X/Y. Der Bezug steht in den Projekteigenschaften und im "
+        "Vermessungsbericht.",
+        12,
+        pieces::kWarning);
 }
 
 void show_reference_page(SurveyDialogState& s, float width) {
@@ -276,7 +312,8 @@ void show_reference_page(SurveyDialogState& s, float width) {
     ImGui::EndChild();
     ImGui::SameLine(0, 15);
     const ImVec2 at = ImGui::GetCursorScreenPos();
-    ImGui::GetWindowDrawList()->AddLine(at, ImVec2(at.x, at.y + ImGui::GetContentRegionAvail().y), kHairline, 1);
+    ImGui::GetWindowDrawList()->AddLine(
+        at, ImVec2(at.x, at.y + ImGui::GetContentRegionAvail().y), kHairline, 1);
     ImGui::SameLine(0, 15);
     ImGui::BeginChild("##vorschau", ImVec2(350, 0));
     show_reference_preview(s);
@@ -296,13 +333,17 @@ void show_point_list_page(SurveyDialogState& s, const SurveyWindowHost& host) {
   ImGui::SameLine();
   if (pieces::plain_choice_button("Mit aktuellem Bezug prüfen")) check_with_current_reference(s);
   pieces::add_hint_text(
-      "Eine Zeile pro Punkt. Die Rolle ist Pass oder Kontrolle. Für die Berechnung mindestens zwei Passpunkte "
+      "Eine Zeile pro Punkt. Die Rolle ist Pass oder Kontrolle. Für die Berechnung mindestens zwei "
+      "Passpunkte "
       "verwenden.");
   pieces::heading("Punkt;Rolle;X_m;Y_m;Z_m;Ost_m;Nord_m;Hoehe_m", 13, pieces::kAccent);
   // The text grows as the user types; past 1,048,576 characters it is cut back.
   const bool edited = ImGui::InputTextMultiline(
-      "##punktliste", s.point_text.data(), s.point_text.capacity() + 1,
-      ImVec2(-1, ImGui::GetTextLineHeight() * 9 + 8), ImGuiInputTextFlags_CallbackResize,
+      "##punktliste",
+      s.point_text.data(),
+      s.point_text.capacity() + 1,
+      ImVec2(-1, ImGui::GetTextLineHeight() * 9 + 8),
+      ImGuiInputTextFlags_CallbackResize,
       [](ImGuiInputTextCallbackData* data) {
         if (data->EventFlag == ImGuiInputTextFlags_CallbackResize) {
           auto* text = static_cast<std::string*>(data->UserData);
@@ -322,7 +363,8 @@ void show_point_list_page(SurveyDialogState& s, const SurveyWindowHost& host) {
 void show_residual_page(SurveyDialogState& s) {
   pieces::heading("Berechnet abzüglich beobachtet · mm", 15);
   pieces::add_hint_text(
-      "Die Kontrollpunkte sind von der Berechnung des Bezugs ausgeschlossen. Die zulässigen Abweichungen legt die "
+      "Die Kontrollpunkte sind von der Berechnung des Bezugs ausgeschlossen. Die zulässigen Abweichungen "
+      "legt die "
       "Vermessungsaufgabe fest.");
   if (s.system.pairs.empty()) {
     ImGui::TextUnformatted("Keine Vergleichspunkte. Unter „Punktliste“ eintragen.");
@@ -340,7 +382,9 @@ void show_residual_page(SurveyDialogState& s) {
     if (pieces::plain_choice_button("Weiter")) residual_page_next(s);
     ImGui::EndDisabled();
   }
-  if (ImGui::BeginTable("Messpunktabweichungen", 6, ImGuiTableFlags_RowBg | ImGuiTableFlags_ScrollY,
+  if (ImGui::BeginTable("Messpunktabweichungen",
+                        6,
+                        ImGuiTableFlags_RowBg | ImGuiTableFlags_ScrollY,
                         ImVec2(0, std::clamp(ImGui::GetContentRegionAvail().y - 60, 120.f, 300.f)))) {
     for (const char* head : {"Punkt", "Rolle", "Δ Ost", "Δ Nord", "Lage", "Δ Höhe"}) {
       ImGui::TableNextColumn();
@@ -395,9 +439,12 @@ void show_converter_page(SurveyDialogState& s) {
   ImGui::Dummy(ImVec2(0, 10));
   pieces::heading("Ergebnis in Metern", 15);
   for (int i = 0; i < 3; ++i)
-    pieces::heading(std::string(s.grid_to_local ? local[i] : grid[i]) + "   " + format_survey_decimal((*out)[i], 5), 15,
-                    pieces::kAccent);
-  if (pieces::plain_choice_button("Ergebnis kopieren")) ImGui::SetClipboardText(format_grid_triple(*out).c_str());
+    pieces::heading(
+        std::string(s.grid_to_local ? local[i] : grid[i]) + "   " + format_survey_decimal((*out)[i], 5),
+        15,
+        pieces::kAccent);
+  if (pieces::plain_choice_button("Ergebnis kopieren"))
+    ImGui::SetClipboardText(format_grid_triple(*out).c_str());
   pieces::add_hint_text("Dieser Rechner verändert weder den Plan noch die Vermessung.");
 }
 
@@ -455,7 +502,8 @@ SurveyExit show_survey_window(SurveyDialogState& s, app::EditorState& editor, co
   constexpr const char* kName = "Georeferenzierung";
   if (!ImGui::IsPopupOpen(kName)) ImGui::OpenPopup(kName);
   bool close = false, adopt = false, dismissed = false;
-  if (ImGui::BeginPopupModal(kName, nullptr,
+  if (ImGui::BeginPopupModal(kName,
+                             nullptr,
                              ImGuiWindowFlags_NoTitleBar | ImGuiWindowFlags_NoSavedSettings |
                                  ImGuiWindowFlags_AlwaysAutoResize)) {
     vermessung_rahmen::SurveyBlocks blocks;
@@ -495,7 +543,8 @@ SurveyExit show_survey_window(SurveyDialogState& s, app::EditorState& editor, co
       set_survey_status(s, ok.error().text, true);
       return SurveyExit::open;
     }
-    app::show_status_notice(editor, removal ? "Vermessungsbezug entfernt." : "Vermessungsbezug übernommen.", 0);
+    app::show_status_notice(
+        editor, removal ? "Vermessungsbezug entfernt." : "Vermessungsbezug übernommen.", 0);
     s.open = false;
     return SurveyExit::adopted;
   }

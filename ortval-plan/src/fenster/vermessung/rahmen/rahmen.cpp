@@ -11,7 +11,8 @@
 namespace ortval::vermessung_rahmen {
 namespace {
 
-ContentSize clamped(float w, float h, float w_lo, float w_hi, float h_cut, float h_lo, float h_hi, float extra) {
+ContentSize clamped(float w, float h, float w_lo, float w_hi, float h_cut, float h_lo, float h_hi,
+                    float extra) {
   const float height = std::clamp(h - h_cut, h_lo, h_hi);
   return {std::clamp(w - 72, w_lo, w_hi), height, height + extra};
 }
@@ -33,15 +34,22 @@ ContentSize available(ContentSize (*size)(float, float)) {
 
 }  // namespace
 
-ContentSize survey_content_size(float w, float h) { return clamped(w, h, 520, 1100, 224, 200, 590, 178); }
-ContentSize camera_content_size(float w, float h) { return clamped(w, h, 510, 1150, 224, 210, 610, 180); }
-ContentSize adjustment_content_size(float w, float h) { return clamped(w, h, 530, 1250, 212, 225, 620, 180); }
+ContentSize survey_content_size(float w, float h) {
+  return clamped(w, h, 520, 1100, 224, 200, 590, 178);
+}
+ContentSize camera_content_size(float w, float h) {
+  return clamped(w, h, 510, 1150, 224, 210, 610, 180);
+}
+ContentSize adjustment_content_size(float w, float h) {
+  return clamped(w, h, 530, 1250, 212, 225, 620, 180);
+}
 
 std::string_view survey_status_text(std::string_view status) {
   return status.empty() ? kSurveyDefaultStatus : status;
 }
 
-void survey_window_content(bool check_view, std::string_view status, bool warning, const SurveyBlocks& blocks) {
+void survey_window_content(bool check_view, std::string_view status, bool warning,
+                           const SurveyBlocks& blocks) {
   survey_window_content(available(survey_content_size), check_view, status, warning, blocks);
 }
 
@@ -59,7 +67,9 @@ void survey_window_content(const ContentSize& size, bool check_view, std::string
   });
 }
 
-bool camera_inputs_enabled(bool job_in_slot, bool confirm_discard) { return !job_in_slot && !confirm_discard; }
+bool camera_inputs_enabled(bool job_in_slot, bool confirm_discard) {
+  return !job_in_slot && !confirm_discard;
+}
 
 void camera_window_content(bool inputs_enabled, const CameraBlocks& blocks) {
   camera_window_content(available(camera_content_size), inputs_enabled, blocks);
@@ -73,7 +83,9 @@ void camera_window_content(const ContentSize& size, bool inputs_enabled, const C
   });
 }
 
-bool adjustment_idle(bool job_in_slot, bool first, bool second) { return !job_in_slot && !first && !second; }
+bool adjustment_idle(bool job_in_slot, bool first, bool second) {
+  return !job_in_slot && !first && !second;
+}
 
 void adjustment_window_content(bool idle, const AdjustmentBlocks& blocks) {
   adjustment_window_content(available(adjustment_content_size), idle, blocks);

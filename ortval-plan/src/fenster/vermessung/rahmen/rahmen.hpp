@@ -37,7 +37,8 @@ struct SurveyBlocks {
 // drawn; a window sized before it begins (a modal that fits its content) hands in the size it was given.
 void survey_window_content(const ContentSize& size, bool check_view, std::string_view status, bool warning,
                            const SurveyBlocks& blocks);
-void survey_window_content(bool check_view, std::string_view status, bool warning, const SurveyBlocks& blocks);
+void survey_window_content(bool check_view, std::string_view status, bool warning,
+                           const SurveyBlocks& blocks);
 
 // The camera window's inputs are open only while no job is in its slot and no discard question is open.
 bool camera_inputs_enabled(bool job_in_slot, bool confirm_discard);

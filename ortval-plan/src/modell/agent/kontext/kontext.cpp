@@ -19,8 +19,12 @@ using gebaeude::Kind;
 using grundlage::fail;
 using grundlage::Result;
 
-bool is_opening(Kind k) { return k == Kind::door || k == Kind::window; }
-bool is_point_kind(Kind k) { return k == Kind::light || k == Kind::air; }
+bool is_opening(Kind k) {
+  return k == Kind::door || k == Kind::window;
+}
+bool is_point_kind(Kind k) {
+  return k == Kind::light || k == Kind::air;
+}
 
 double distance_to(const Item& it, kern::Pt ref) {
   auto len = [](double x, double y) { return std::hypot(x, y); };
@@ -54,7 +58,9 @@ std::string items_json(const std::vector<const Item*>& items) {
   return out + "]";
 }
 
-std::string text_json(std::string_view text) { return json::write(json::Value(text)); }
+std::string text_json(std::string_view text) {
+  return json::write(json::Value(text));
+}
 
 // Items by id in one sorted array: one allocation for a whole storey instead of a node per item.
 class ItemIndex {
@@ -62,11 +68,12 @@ class ItemIndex {
   explicit ItemIndex(const Items& items) {
     entries_.reserve(items.size());
     for (const Item& it : items) entries_.emplace_back(it.id, &it);
-    std::sort(entries_.begin(), entries_.end(), [](const auto& x, const auto& y) { return x.first < y.first; });
+    std::sort(
+        entries_.begin(), entries_.end(), [](const auto& x, const auto& y) { return x.first < y.first; });
   }
   const Item* find(std::uint32_t id) const {
-    auto it = std::lower_bound(entries_.begin(), entries_.end(), id,
-                               [](const auto& e, std::uint32_t v) { return e.first < v; });
+    auto it = std::lower_bound(
+        entries_.begin(), entries_.end(), id, [](const auto& e, std::uint32_t v) { return e.first < v; });
     return it != entries_.end() && it->first == id ? it->second : nullptr;
   }
   const Item& at(std::uint32_t id) const {
@@ -84,7 +91,9 @@ bool AgentContext::editable(std::uint32_t id) const {
   return std::find(editable_ids.begin(), editable_ids.end(), id) != editable_ids.end();
 }
 
-std::string item_context_json(const Item& item) { return json::write(json::to_value(item)); }
+std::string item_context_json(const Item& item) {
+  return json::write(json::to_value(item));
+}
 
 bool add_to_cut_out(CutOut& cut, const Item& item) {
   if (cut.ids.contains(item.id)) return true;
@@ -140,8 +149,9 @@ Result<AgentContext> build_agent_context(const Items& items, std::optional<std::
   if (items.size() <= max_whole_items) {
     std::vector<const Item*> all;
     for (const Item& it : items) all.push_back(&it);
-    std::string text = "{\"doc\":{\"items\":" + items_json(all) + "},\"request\":" + request + ",\"selected\":" +
-                       (selected ? std::to_string(selected->id) : std::string("null")) + "}";
+    std::string text = "{\"doc\":{\"items\":" + items_json(all) + "},\"request\":" + request +
+                       ",\"selected\":" + (selected ? std::to_string(selected->id) : std::string("null")) +
+                       "}";
     if (text.size() <= max_context_bytes) {
       AgentContext c;
       c.text = std::move(text);
@@ -151,15 +161,17 @@ Result<AgentContext> build_agent_context(const Items& items, std::optional<std::
     }
   }
   if (!selected)
-    return fail("Wähle im großen Plan zuerst das betroffene Objekt aus. Die lokale KI erhält dessen Umgebung.");
+    return fail(
+        "Wähle im großen Plan zuerst das betroffene Objekt aus. Die lokale KI erhält dessen Umgebung.");
 
   std::unordered_map<std::uint32_t, const Item*> by_id;
   by_id.reserve(items.size());
   for (const Item& it : items) by_id.emplace(it.id, &it);
   const Item* anchor = is_opening(selected->kind) ? by_id.at(selected->host) : selected;
-  const kern::Pt ref = selected->kind == Kind::circle || is_point_kind(selected->kind)
-                           ? selected->a
-                           : kern::Pt{(selected->a.x + selected->b.x) / 2, (selected->a.y + selected->b.y) / 2};
+  const kern::Pt ref =
+      selected->kind == Kind::circle || is_point_kind(selected->kind)
+          ? selected->a
+          : kern::Pt{(selected->a.x + selected->b.x) / 2, (selected->a.y + selected->b.y) / 2};
   CutOut cut;
   add_to_cut_out(cut, *selected);
   add_to_cut_out(cut, *anchor);
@@ -184,8 +196,9 @@ Result<AgentContext> build_agent_context(const Items& items, std::optional<std::
   for (const Item* it : cut.items)
     if (it->id != anchor->id || all_openings) editable.push_back(it->id);
   if (editable.empty())
-    return fail("Die Wand hat zu viele Öffnungen für eine vollständige Bearbeitung. Wähle ein Fenster oder eine "
-                "Tür direkt aus.");
+    return fail(
+        "Die Wand hat zu viele Öffnungen für eine vollständige Bearbeitung. Wähle ein Fenster oder eine "
+        "Tür direkt aus.");
 
   for (const Ranked& n : neighbours) {
     if (cut.items.size() >= max_cut_out_items) break;
@@ -210,7 +223,8 @@ Result<AgentContext> build_agent_context(const Items& items, std::optional<std::
   std::string text = "{\"doc\":{\"items\":" + items_json(cut.items) + "},\"request\":" + request +
                      ",\"scope\":" + json::write(json::Value(std::move(scope))) +
                      ",\"selected\":" + std::to_string(selected->id) + "}";
-  if (text.size() > max_context_bytes) return fail("Bitte kürze den Auftrag. Der Ausschnitt bleibt unverändert.");
+  if (text.size() > max_context_bytes)
+    return fail("Bitte kürze den Auftrag. Der Ausschnitt bleibt unverändert.");
   AgentContext c;
   c.text = std::move(text);
   c.mode = wall_anchor ? ContextMode::wall_cut_out : ContextMode::cut_out;
@@ -242,7 +256,7 @@ Result<Items> apply_agent_ops(const Items& items, const std::vector<Op>& ops) {
 }
 
 Result<void> check_outside_effects(const AgentContext& context, const Items& items, const Items& result) {
-  std::optional<ItemIndex> after;  // built only once an item is not at its old place
+  std::optional<ItemIndex> after;                         // built only once an item is not at its old place
   auto same = [](double a, double b) { return a == b; };  // NaN never equals
   for (std::size_t i = 0; i < items.size(); ++i) {
     const Item& before = items[i];
@@ -258,8 +272,9 @@ Result<void> check_outside_effects(const AgentContext& context, const Items& ite
         !same(now->b.y, before.b.y) || !same(now->thick, before.thick) || !same(now->height, before.height) ||
         !same(now->sill, before.sill) || now->host != before.host || now->back_swing != before.back_swing ||
         now->kind != before.kind)
-      return fail("Die Änderung würde weitere Bauteile außerhalb des Ausschnitts betreffen. Wähle den Anschluss "
-                  "direkt aus oder bearbeite ihn im Plan.");
+      return fail(
+          "Die Änderung würde weitere Bauteile außerhalb des Ausschnitts betreffen. Wähle den Anschluss "
+          "direkt aus oder bearbeite ihn im Plan.");
   }
   return {};
 }
@@ -297,8 +312,9 @@ Result<std::vector<Op>> check_proposal_ops(const AgentContext& context, const It
       const std::uint32_t t = *target;
       if (!available.contains(t) || !(context.editable(t) || created.contains(t))) {
         if (context.mode == ContextMode::wall_cut_out && t == context.anchor_id && !context.editable(t))
-          return fail("Diese Wand hat weitere Öffnungen außerhalb des Ausschnitts. Ändere einzelne Öffnungen oder "
-                      "bearbeite die Wand im Plan.");
+          return fail(
+              "Diese Wand hat weitere Öffnungen außerhalb des Ausschnitts. Ändere einzelne Öffnungen oder "
+              "bearbeite die Wand im Plan.");
         return fail(step + "Objekt " + std::to_string(t) +
                     " ist im Ausschnitt nicht bearbeitbar. Wähle das gewünschte Objekt direkt aus.");
       }
@@ -315,9 +331,10 @@ Result<std::vector<Op>> check_proposal_ops(const AgentContext& context, const It
     if (is_opening(item->kind)) {
       auto h = available.find(item->host);
       if (item->host == 0 || h == available.end() || h->second.kind != Kind::wall)
-        return fail(step + "Bezugswand " + std::to_string(item->host) +
-                    " ist im Ausschnitt nicht verfügbar. Gib die Wand-ID ausdrücklich an oder lege die Wand zuerst "
-                    "mit eigener ID an.");
+        return fail(
+            step + "Bezugswand " + std::to_string(item->host) +
+            " ist im Ausschnitt nicht verfügbar. Gib die Wand-ID ausdrücklich an oder lege die Wand zuerst "
+            "mit eigener ID an.");
     }
     if (!add) moves_walls = moves_walls || item->kind == Kind::wall;
     if (add && item->id == 0) continue;

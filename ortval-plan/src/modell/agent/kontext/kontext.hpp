@@ -10,8 +10,8 @@
 #include <vector>
 
 #include "Grundlage/messages/message.hpp"
-#include "ortval-plan/src/modell/agent/kontext/phrasen.hpp"
 #include "ortval-plan/src/daten/agent/operationen.hpp"
+#include "ortval-plan/src/modell/agent/kontext/phrasen.hpp"
 #include "ortval-plan/src/modell/kern/items.hpp"
 
 namespace ortval::agent {
@@ -51,7 +51,8 @@ std::optional<std::uint32_t> free_item_id(const Items& items);
 // The item as the context writes it: keys sorted, compact.
 std::string item_context_json(const Item& item);
 
-grundlage::Result<AgentContext> build_agent_context(const Items& items, std::optional<std::uint32_t> selection,
+grundlage::Result<AgentContext> build_agent_context(const Items& items,
+                                                    std::optional<std::uint32_t> selection,
                                                     std::string_view order_text);
 
 // The assistant's operations as the one edit path's operations.

@@ -61,22 +61,23 @@ std::optional<Kind> take_object(std::string_view& t, const Phrase* phrases, std:
 }
 
 constexpr std::array<Phrase, 8> german_objects{{{"dieses fenster ", Kind::window},
-                                                 {"das gewählte fenster ", Kind::window},
-                                                 {"das markierte fenster ", Kind::window},
-                                                 {"das ausgewählte fenster ", Kind::window},
-                                                 {"diese tür ", Kind::door},
-                                                 {"die gewählte tür ", Kind::door},
-                                                 {"die markierte tür ", Kind::door},
-                                                 {"die ausgewählte tür ", Kind::door}}};
+                                                {"das gewählte fenster ", Kind::window},
+                                                {"das markierte fenster ", Kind::window},
+                                                {"das ausgewählte fenster ", Kind::window},
+                                                {"diese tür ", Kind::door},
+                                                {"die gewählte tür ", Kind::door},
+                                                {"die markierte tür ", Kind::door},
+                                                {"die ausgewählte tür ", Kind::door}}};
 constexpr std::array<Phrase, 6> italian_objects{{{"questa finestra ", Kind::window},
-                                                  {"la finestra selezionata ", Kind::window},
-                                                  {"la finestra evidenziata ", Kind::window},
-                                                  {"questa porta ", Kind::door},
-                                                  {"la porta selezionata ", Kind::door},
-                                                  {"la porta evidenziata ", Kind::door}}};
-constexpr std::array<std::string_view, 4> german_directions{"nach rechts", "nach links", "nach oben", "nach unten"};
-constexpr std::array<std::string_view, 6> italian_directions{"verso destra", "verso sinistra", "a destra",
-                                                             "a sinistra",   "in alto",        "in basso"};
+                                                 {"la finestra selezionata ", Kind::window},
+                                                 {"la finestra evidenziata ", Kind::window},
+                                                 {"questa porta ", Kind::door},
+                                                 {"la porta selezionata ", Kind::door},
+                                                 {"la porta evidenziata ", Kind::door}}};
+constexpr std::array<std::string_view, 4> german_directions{
+    "nach rechts", "nach links", "nach oben", "nach unten"};
+constexpr std::array<std::string_view, 6> italian_directions{
+    "verso destra", "verso sinistra", "a destra", "a sinistra", "in alto", "in basso"};
 
 struct Unit {
   std::string_view word, unit;
@@ -101,12 +102,14 @@ bool is_letter_at(std::string_view t, std::size_t i, std::size_t& n) {
   char32_t cp = 0;
   n = grundlage::text::decode_utf8(t, i, cp);
   if (n == 0) n = 1;
-  return (cp < 0x80 && ((cp | 0x20) >= 'a' && (cp | 0x20) <= 'z')) || (cp >= 0x80 && u_isalpha(static_cast<UChar32>(cp)));
+  return (cp < 0x80 && ((cp | 0x20) >= 'a' && (cp | 0x20) <= 'z')) ||
+         (cp >= 0x80 && u_isalpha(static_cast<UChar32>(cp)));
 }
 
 template <std::size_t N>
-OpeningOrderReading measure_and_direction(std::string_view r, const std::array<std::string_view, N>& directions,
-                                          Kind kind, const gebaeude::Item& selected) {
+OpeningOrderReading measure_and_direction(std::string_view r,
+                                          const std::array<std::string_view, N>& directions, Kind kind,
+                                          const gebaeude::Item& selected) {
   std::string_view direction;
   for (std::string_view d : directions) {
     if (r.size() > d.size() && r.ends_with(d) && r[r.size() - d.size() - 1] == ' ') {
@@ -131,8 +134,10 @@ OpeningOrderReading measure_and_direction(std::string_view r, const std::array<s
   if (number.empty() || !digit(number.front()) || !digit(number.back())) return NotRecognised{};
   int points = 0;
   for (char c : number) {
-    if (c == '.') ++points;
-    else if (!digit(c)) return NotRecognised{};
+    if (c == '.')
+      ++points;
+    else if (!digit(c))
+      return NotRecognised{};
   }
   if (points > 1) return NotRecognised{};
   if (kind != selected.kind) return grundlage::Message{std::string(opening_mismatch_text)};

@@ -14,7 +14,8 @@ bool is_record_key(std::string_view key) {
          });
 }
 
-grundlage::Result<const profil::Body*> find_profile_body(const gebaeude::Model& model, const std::string& key) {
+grundlage::Result<const profil::Body*> find_profile_body(const gebaeude::Model& model,
+                                                         const std::string& key) {
   const auto body = model.solids.find(key);
   if (body == model.solids.end())
     return grundlage::fail("Der gewählte Profilkörper fehlt. Bitte die Verknüpfung zuerst lösen.");

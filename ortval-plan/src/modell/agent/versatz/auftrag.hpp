@@ -31,7 +31,8 @@ grundlage::Result<std::vector<Op>> request_change_proposal(std::uint16_t port, s
                                                            std::optional<std::uint32_t> selection);
 
 // An answer already known (the outside account's, a built-in example's), read and checked.
-grundlage::Result<std::vector<Op>> run_drawing_order(const Items& items, std::optional<std::uint32_t> selection,
+grundlage::Result<std::vector<Op>> run_drawing_order(const Items& items,
+                                                     std::optional<std::uint32_t> selection,
                                                      std::string_view order_text, std::string_view answer);
 
 }  // namespace ortval::agent

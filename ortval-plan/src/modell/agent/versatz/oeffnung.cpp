@@ -17,13 +17,17 @@ using gebaeude::Kind;
 using grundlage::fail;
 
 constexpr std::string_view hint =
-    "In welche Richtung und um welches Maß soll die Öffnung verschoben werden? / In quale direzione e di quanto "
+    "In welche Richtung und um welches Maß soll die Öffnung verschoben werden? / In quale direzione e di "
+    "quanto "
     "vuoi spostare l’apertura?";
 constexpr const char* axis_text =
-    "Die Richtung passt nicht zur Wandachse. Welcher Versatz entlang der Wand ist gemeint? / Quale spostamento "
+    "Die Richtung passt nicht zur Wandachse. Welcher Versatz entlang der Wand ist gemeint? / Quale "
+    "spostamento "
     "intendi lungo la parete?";
 
-const json::Value* member(const json::Value& v, std::string_view key) { return lokal::json_member(&v, key); }
+const json::Value* member(const json::Value& v, std::string_view key) {
+  return lokal::json_member(&v, key);
+}
 
 struct Direction {
   MoveDirection dir;
@@ -43,9 +47,11 @@ json::Value request_opening_move(std::string_view model, std::string_view user_t
   json::Value schema = json::Object{
       {"type", "object"},
       {"properties",
-       json::Object{{"dir", json::Object{{"type", "string"}, {"enum", json::Array{"right", "left", "up", "down", "ask"}}}},
-                    {"n", json::Object{{"type", "number"}}},
-                    {"unit", json::Object{{"type", "string"}, {"enum", json::Array{"mm", "cm", "m"}}}}}},
+       json::Object{
+           {"dir",
+            json::Object{{"type", "string"}, {"enum", json::Array{"right", "left", "up", "down", "ask"}}}},
+           {"n", json::Object{{"type", "number"}}},
+           {"unit", json::Object{{"type", "string"}, {"enum", json::Array{"mm", "cm", "m"}}}}}},
       {"required", json::Array{"dir", "n", "unit"}},
       {"additionalProperties", false}};
   return lokal::measure_role_request(model, 40, "Move", std::move(schema), opening_move_system, user_text);
@@ -109,12 +115,14 @@ grundlage::Result<std::vector<Op>> parse_move_reply(const OpeningMoveOrder& orde
       break;
     }
   if (!wall) return fail("Die Wand der Öffnung fehlt.");
-  if (std::abs(d->uy * (wall->b.x - wall->a.x) - d->ux * (wall->b.y - wall->a.y)) > 1e-8) return fail(axis_text);
+  if (std::abs(d->uy * (wall->b.x - wall->a.x) - d->ux * (wall->b.y - wall->a.y)) > 1e-8)
+    return fail(axis_text);
   const double dx = d->ux * v, dy = d->uy * v;
   std::vector<Op> ops{Move{order.opening_id, dx, dy}};
   auto applied = apply_agent_ops(items, ops);
   if (!applied)
-    return fail(applied.error().text + " Welcher kleinere Versatz ist möglich? / Quale distanza minore vuoi usare?");
+    return fail(applied.error().text +
+                " Welcher kleinere Versatz ist möglich? / Quale distanza minore vuoi usare?");
   const Item* moved = nullptr;
   for (const Item& it : *applied)
     if (it.id == order.opening_id) {
@@ -125,8 +133,9 @@ grundlage::Result<std::vector<Op>> parse_move_reply(const OpeningMoveOrder& orde
   auto near = [](kern::Pt p, kern::Pt q, double dx, double dy) {
     return std::hypot(p.x - (q.x + dx), p.y - (q.y + dy)) <= 1e-8;
   };
-  if (!near(moved->a, opening->a, dx, dy) || !near(moved->b, opening->b, dx, dy) || moved->kind != opening->kind ||
-      moved->host != opening->host || !only_item_moved(items, *applied, true, order.opening_id))
+  if (!near(moved->a, opening->a, dx, dy) || !near(moved->b, opening->b, dx, dy) ||
+      moved->kind != opening->kind || moved->host != opening->host ||
+      !only_item_moved(items, *applied, true, order.opening_id))
     return fail(axis_text);
   return ops;
 }

@@ -10,7 +10,8 @@
 namespace ortval::agent {
 
 inline constexpr std::string_view opening_move_system =
-    "Extract one relative move of the selected opening. JSON: dir=right/left/up/down, n=original positive number "
+    "Extract one relative move of the selected opening. JSON: dir=right/left/up/down, n=original positive "
+    "number "
     "(decimal dot), unit=mm/cm/m. Do not convert. If unsure use dir=ask, n=0, unit=m.";
 
 grundlage::json::Value request_opening_move(std::string_view model, std::string_view user_text);

@@ -206,7 +206,8 @@ void wall_faces(EnvelopeModel& m, std::uint64_t f, const StoreyIndex& index, con
   std::vector<Contact> contacts;
   std::vector<double> breaks{0, len};
   const auto touching = index.rooms_of_wall.find(w.id);
-  for (std::size_t r : touching == index.rooms_of_wall.end() ? std::vector<std::size_t>{} : touching->second) {
+  for (std::size_t r :
+       touching == index.rooms_of_wall.end() ? std::vector<std::size_t>{} : touching->second) {
     const auto& room = rooms[r];
     const auto& axis = room.axis;
     double s = sign(signed_area_from(axis, p));

@@ -11,10 +11,10 @@
 #include "ortval-plan/src/daten/gebaeude/house.hpp"
 #include "ortval-plan/src/daten/identitaet/identity.hpp"
 #include "ortval-plan/src/daten/projekt/book_fwd.hpp"
-#include "ortval-plan/src/modell/gebaeude/modell/model_fwd.hpp"
-#include "ortval-plan/src/modell/platte/triangulate.hpp"
 #include "ortval-plan/src/daten/raeume/room_book.hpp"
 #include "ortval-plan/src/daten/raeume/rooms.hpp"
+#include "ortval-plan/src/modell/gebaeude/modell/model_fwd.hpp"
+#include "ortval-plan/src/modell/platte/triangulate.hpp"
 
 namespace ortval::analyse {
 

@@ -25,7 +25,8 @@ grundlage::Result<HeatResult> estimate_transmission(const EnvelopeModel& envelop
   for (const EnvelopeFace& f : envelope.faces) {
     if (f.to) continue;
     out.wall += f.opaque;
-    for (const EnvelopeOpening& o : f.openings) (o.kind == gebaeude::Kind::window ? out.window : out.door) += o.area;
+    for (const EnvelopeOpening& o : f.openings)
+      (o.kind == gebaeude::Kind::window ? out.window : out.door) += o.area;
   }
   for (const EnvelopeDeck& d : envelope.horizontal) {
     if (d.to || d.junction) continue;
@@ -44,9 +45,10 @@ grundlage::Result<HeatResult> estimate_transmission(const EnvelopeModel& envelop
   return out;
 }
 
-AnalysisResults run_analyses(const EnvelopeModel& envelope, const Settings& settings, const gebaeude::Items& working,
-                             const gebaeude::Model& model) {
-  return {estimate_transmission(envelope, settings), analyse_sun(envelope, settings, model),
+AnalysisResults run_analyses(const EnvelopeModel& envelope, const Settings& settings,
+                             const gebaeude::Items& working, const gebaeude::Model& model) {
+  return {estimate_transmission(envelope, settings),
+          analyse_sun(envelope, settings, model),
           analyse_flow(settings, working, model)};
 }
 

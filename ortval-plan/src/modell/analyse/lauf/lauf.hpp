@@ -11,7 +11,7 @@ namespace ortval::analyse {
 grundlage::Result<HeatResult> estimate_transmission(const EnvelopeModel& envelope, const Settings& settings);
 
 // Reads its inputs only; never fails as a whole.
-AnalysisResults run_analyses(const EnvelopeModel& envelope, const Settings& settings, const gebaeude::Items& working,
-                             const gebaeude::Model& model);
+AnalysisResults run_analyses(const EnvelopeModel& envelope, const Settings& settings,
+                             const gebaeude::Items& working, const gebaeude::Model& model);
 
 }  // namespace ortval::analyse

@@ -8,13 +8,13 @@
 
 #include "ortval-plan/src/daten/analyse/eingaben/inputs.hpp"
 #include "ortval-plan/src/daten/ausgabe/output.hpp"
+#include "ortval-plan/src/daten/gelaende/freiform.hpp"
+#include "ortval-plan/src/daten/gelaende/site.hpp"
 #include "ortval-plan/src/daten/projekt/book.hpp"
 #include "ortval-plan/src/modell/baukoerper/geometrie/geometry.hpp"
 #include "ortval-plan/src/modell/baukoerper/mehrlauf/turn_body.hpp"
 #include "ortval-plan/src/modell/gebaeude/bezug/elevation.hpp"
 #include "ortval-plan/src/modell/gebaeude/modell/levels.hpp"
-#include "ortval-plan/src/daten/gelaende/freiform.hpp"
-#include "ortval-plan/src/daten/gelaende/site.hpp"
 #include "ortval-plan/src/modell/gelaende/erdarbeit/erdarbeit.hpp"
 #include "ortval-plan/src/modell/gelaende/terrain/terrain.hpp"
 #include "ortval-plan/src/modell/ifc/export/export.hpp"
@@ -25,15 +25,20 @@ namespace {
 constexpr double deg = std::numbers::pi / 180.0;
 constexpr double rad_to_deg = 57.29577951308232;
 
-Vec3 sub(const Vec3& a, const Vec3& b) { return {a[0] - b[0], a[1] - b[1], a[2] - b[2]}; }
-double dot(const Vec3& a, const Vec3& b) { return a[0] * b[0] + a[1] * b[1] + a[2] * b[2]; }
+Vec3 sub(const Vec3& a, const Vec3& b) {
+  return {a[0] - b[0], a[1] - b[1], a[2] - b[2]};
+}
+double dot(const Vec3& a, const Vec3& b) {
+  return a[0] * b[0] + a[1] * b[1] + a[2] * b[2];
+}
 Vec3 cross(const Vec3& a, const Vec3& b) {
   return {a[1] * b[2] - a[2] * b[1], a[2] * b[0] - a[0] * b[2], a[0] * b[1] - a[1] * b[0]};
 }
 
 bool any_hit(const Vec3& origin, const Vec3& direction, const std::vector<Triangle3>& triangles) {
-  return std::any_of(triangles.begin(), triangles.end(),
-                     [&](const Triangle3& t) { return ray_hits_triangle(origin, direction, t); });
+  return std::any_of(triangles.begin(), triangles.end(), [&](const Triangle3& t) {
+    return ray_hits_triangle(origin, direction, t);
+  });
 }
 
 void drop_colours(std::vector<Triangle3>& out, const std::vector<ColouredTriangle>& in) {
@@ -118,8 +123,8 @@ std::vector<ColouredTriangle> site_reference_triangles(const gelaende::Site& sit
   return out;
 }
 
-std::vector<ColouredTriangle> body_scene_triangles(const baukoerper::Volumes& volumes, const gebaeude::Model& model,
-                                                   double spacing, bool roofs) {
+std::vector<ColouredTriangle> body_scene_triangles(const baukoerper::Volumes& volumes,
+                                                   const gebaeude::Model& model, double spacing, bool roofs) {
   std::vector<ColouredTriangle> out;
   auto take = [&](const std::vector<baukoerper::BodyTriangle>& triangles) {
     for (const auto& t : triangles) {
@@ -138,7 +143,8 @@ std::vector<ColouredTriangle> body_scene_triangles(const baukoerper::Volumes& vo
     if (!stair) continue;  // a stair its layout refuses stays out of the scene
     // The stair follows its host slab when the storeys are drawn apart.
     double lift = 0;
-    const auto host = std::find_if(volumes.bodies.begin(), volumes.bodies.end(),
+    const auto host = std::find_if(volumes.bodies.begin(),
+                                   volumes.bodies.end(),
                                    [&](const baukoerper::Body& b) { return b.id == turn.host; });
     if (host != volumes.bodies.end()) {
       if (host->kind == baukoerper::BodyKind::basement)
@@ -175,7 +181,8 @@ grundlage::Result<SunResult> analyse_sun(const EnvelopeModel& envelope, const Se
   const double up = std::sin(decl) * std::sin(phi) + std::cos(decl) * std::cos(omega) * std::cos(phi);
   if (up <= 1e-5) return grundlage::fail("Die Sonne steht am oder unter dem Horizont.");
   const double nr = north * deg;
-  const Vec3 sun{east * std::cos(nr) + up_north * std::sin(nr), east * std::sin(nr) - up_north * std::cos(nr), up};
+  const Vec3 sun{
+      east * std::cos(nr) + up_north * std::sin(nr), east * std::sin(nr) - up_north * std::cos(nr), up};
 
   auto zone_of = [&](const EnvelopeFace& f) -> const EnvelopeZone* {
     return f.from < envelope.zones.size() ? &envelope.zones[f.from] : nullptr;
@@ -201,7 +208,8 @@ grundlage::Result<SunResult> analyse_sun(const EnvelopeModel& envelope, const Se
                                       bezug::storey_elevation(house, k));
       building.insert(building.end(), plate.begin(), plate.end());
     }
-    auto roof = plate_triangles_at(platte::triangulate_polygon(house.roof.outline), bezug::roof_top_level(house));
+    auto roof =
+        plate_triangles_at(platte::triangulate_polygon(house.roof.outline), bezug::roof_top_level(house));
     building.insert(building.end(), roof.begin(), roof.end());
   }
   drop_colours(building, body_scene_triangles(model.volumes, model, 0.0, true));
@@ -210,8 +218,8 @@ grundlage::Result<SunResult> analyse_sun(const EnvelopeModel& envelope, const Se
 
   std::uint64_t work = 0;
   const std::uint64_t triangles = std::uint64_t(building.size()) + std::uint64_t(site.size());
-  if (__builtin_mul_overflow(openings, std::uint64_t{9}, &work) || __builtin_mul_overflow(triangles, work, &work) ||
-      work > 24'000'000)
+  if (__builtin_mul_overflow(openings, std::uint64_t{9}, &work) ||
+      __builtin_mul_overflow(triangles, work, &work) || work > 24'000'000)
     return grundlage::fail("Zu viele Flächen für das Fensterraster. Standortreferenz reduzieren.");
 
   SunResult out;
@@ -237,7 +245,8 @@ grundlage::Result<SunResult> analyse_sun(const EnvelopeModel& envelope, const Se
         for (int i = 0; i < 3; ++i)
           for (int j = 0; j < 3; ++j) {
             const double s = (i + 0.5) / 3, t = (j + 0.5) / 3;
-            const Vec3 p{o.a.x + s * (o.b.x - o.a.x) + d * f.outward.x, o.a.y + s * (o.b.y - o.a.y) + d * f.outward.y,
+            const Vec3 p{o.a.x + s * (o.b.x - o.a.x) + d * f.outward.x,
+                         o.a.y + s * (o.b.y - o.a.y) + d * f.outward.y,
                          zone->z + o.sill + t * o.height};
             if (any_hit(p, sun, building)) continue;
             w.base_m2 += share;

@@ -17,7 +17,7 @@
 
 namespace ortval::analyse {
 
-using Vec3 = std::array<double, 3>;        // x, y (plan), z up; metres
+using Vec3 = std::array<double, 3>;  // x, y (plan), z up; metres
 using Triangle3 = std::array<Vec3, 3>;
 
 struct ColouredTriangle {
@@ -38,8 +38,8 @@ std::vector<ColouredTriangle> site_reference_triangles(const gelaende::Site& sit
 
 // The building bodies (roofs only with `roofs`) and the landing stairs, each stair raised by `spacing` per
 // storey of its host slab (lowered by it under a basement host).
-std::vector<ColouredTriangle> body_scene_triangles(const baukoerper::Volumes& volumes, const gebaeude::Model& model,
-                                                   double spacing, bool roofs);
+std::vector<ColouredTriangle> body_scene_triangles(const baukoerper::Volumes& volumes,
+                                                   const gebaeude::Model& model, double spacing, bool roofs);
 
 // Needs the sun date and group 3 of the settings, and a model without gaps.
 grundlage::Result<SunResult> analyse_sun(const EnvelopeModel& envelope, const Settings& settings,

@@ -12,7 +12,8 @@
 
 namespace ortval::analyse {
 
-grundlage::Result<SectionFlow> section_pressure_loss(const FlowSection& s, double f, const NetworkInputs& in) {
+grundlage::Result<SectionFlow> section_pressure_loss(const FlowSection& s, double f,
+                                                     const NetworkInputs& in) {
   if (!(s.length_m > 0 && f > 0 && s.design > 0)) return grundlage::fail("Länge oder Last fehlt.");
   double area = 0, diameter = 0, flow = 0, density = 0, viscosity = 0;
   if (s.air) {
@@ -61,10 +62,12 @@ grundlage::Result<SectionFlow> section_pressure_loss(const FlowSection& s, doubl
 
 std::pair<std::string, FlowGroupResult> flow_paths_of_group(const std::string& key, const FlowSections& group,
                                                             const NetworkInputs& in) {
-  auto failed = [&](std::string text) { return std::pair{key, FlowGroupResult(grundlage::fail(std::move(text)))}; };
+  auto failed = [&](std::string text) {
+    return std::pair{key, FlowGroupResult(grundlage::fail(std::move(text)))};
+  };
   if (!group) return {key, std::unexpected(group.error())};
   std::vector<FlowPath> paths;
-  std::map<std::uint32_t, std::size_t> ending;              // child node → section position
+  std::map<std::uint32_t, std::size_t> ending;                // child node → section position
   std::map<std::uint32_t, std::vector<std::size_t>> leaving;  // parent node → section positions
   for (const FlowSection& s : *group) {
     FlowPath path{s, {}};

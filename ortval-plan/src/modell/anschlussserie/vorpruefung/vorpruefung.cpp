@@ -8,7 +8,8 @@
 namespace ortval::anschlussserie {
 
 grundlage::Result<void> prepare_window_series(JunctionSeries& series, const gebaeude::Items& items,
-                                              const gebaeude::Model& model, SeriesMeasures m, bool precheck_only) {
+                                              const gebaeude::Model& model, SeriesMeasures m,
+                                              bool precheck_only) {
   if (grundlage::text::trim_white_space(series.order_text).empty())
     return grundlage::fail("Beschreibe die gewünschte Änderung.");
   if (series.marked.empty()) return grundlage::fail("Mindestens ein Fenster markieren.");
@@ -17,10 +18,12 @@ grundlage::Result<void> prepare_window_series(JunctionSeries& series, const geba
   trial.input.projection = float(m.projection_mm);
   trial.input.slope = m.slope_deg;
   trial.reveal_and_lintel = false;
-  if (auto fits = start_window_series(trial, items, model, false); !fits) return std::unexpected(fits.error());
+  if (auto fits = start_window_series(trial, items, model, false); !fits)
+    return std::unexpected(fits.error());
   if (precheck_only) return {};
   char measures[96];
-  std::snprintf(measures, sizeof measures, " Überstand %d mm, Neigung %.1f°.", m.projection_mm, double(m.slope_deg));
+  std::snprintf(
+      measures, sizeof measures, " Überstand %d mm, Neigung %.1f°.", m.projection_mm, double(m.slope_deg));
   JunctionSeries ordered = series;
   ordered.order_text += measures;
   if (auto started = start_window_series(ordered, items, model, true); !started)

@@ -13,7 +13,8 @@ namespace ortval::assistenz {
 grundlage::json::Value buildup_user_object(const DetailOrder& order);
 
 // The chat request body with the correction text of this attempt (empty on the first).
-grundlage::json::Value buildup_request(std::string_view model, const DetailOrder& order, std::string_view correction);
+grundlage::json::Value buildup_request(std::string_view model, const DetailOrder& order,
+                                       std::string_view correction);
 
 grundlage::Result<DetailOrder> request_buildup_proposal(std::uint16_t port, std::string_view model,
                                                         const DetailOrder& order);

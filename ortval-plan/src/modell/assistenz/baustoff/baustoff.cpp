@@ -139,8 +139,10 @@ json::Value material_legend() {
       {"insulation", "Dicke des Dämmstoffs in mm"},
       {"material", json::Object{{"art", "Tragschicht"}, {"werte", std::move(classes)}}},
       {"outside", "Außenputz in mm"},
-      {"wood", json::Object{{"art", "Dämmstoff unabhängig von der Tragschicht"},
-                            {"werte", json::Array{json::Array{true, "Holzfaser"}, json::Array{false, "Mineralwolle"}}}}}};
+      {"wood",
+       json::Object{
+           {"art", "Dämmstoff unabhängig von der Tragschicht"},
+           {"werte", json::Array{json::Array{true, "Holzfaser"}, json::Array{false, "Mineralwolle"}}}}}};
 }
 
 std::optional<std::string> check_material_order(const DetailOrder& order, const Spec& proposed) {
@@ -152,37 +154,62 @@ std::optional<std::string> check_material_order(const DetailOrder& order, const 
   std::vector<std::size_t> classes;
   const bool named_class[5] = {
       r.word({"mauerwerk", "muratura", "masonry"}),
-      r.word({"stahlbeton", "betonarmato"}) || r.phrase({"cemento armato", "calcestruzzo armato", "reinforced concrete"}),
+      r.word({"stahlbeton", "betonarmato"}) ||
+          r.phrase({"cemento armato", "calcestruzzo armato", "reinforced concrete"}),
       r.word({"brettsperrholz", "kreuzlagenholz", "clt", "xlam", "bsp"}) ||
           r.phrase({"legno a strati incrociati", "cross-laminated timber"}),
       r.word({"stahlständer", "stahlstaender", "stahlständerwand", "metallständer"}) ||
           r.phrase({"steel stud", "montanti in acciaio"}),
-      r.word({"holzbetonverbund", "hbv"}) || r.phrase({"holz-beton-verbund", "legno-calcestruzzo", "timber-concrete"})};
+      r.word({"holzbetonverbund", "hbv"}) ||
+          r.phrase({"holz-beton-verbund", "legno-calcestruzzo", "timber-concrete"})};
   for (std::size_t c = 0; c < 5; ++c)
     if (named_class[c]) classes.push_back(c);
   std::vector<bool> insulation;
-  if (r.word({"holzfaser", "holzfaserdämmung", "holzfaserdammung", "holzfaserplatten", "holzfaserdämmstoff"}) ||
+  if (r.word(
+          {"holzfaser", "holzfaserdämmung", "holzfaserdammung", "holzfaserplatten", "holzfaserdämmstoff"}) ||
       r.phrase({"fibra di legno", "wood fibre", "wood fiber"}))
     insulation.push_back(true);
   if (r.word({"mineralwolle", "mineralwolldämmung"}) || r.phrase({"lana minerale", "mineral wool"}))
     insulation.push_back(false);
-  const bool negation = r.word({"kein", "keine", "keinen", "keinem", "keiner", "keines", "ohne", "nicht", "non",
-                                "senza", "no", "without", "not", "vermeide", "verzichte"});
+  const bool negation = r.word({"kein",
+                                "keine",
+                                "keinen",
+                                "keinem",
+                                "keiner",
+                                "keines",
+                                "ohne",
+                                "nicht",
+                                "non",
+                                "senza",
+                                "no",
+                                "without",
+                                "not",
+                                "vermeide",
+                                "verzichte"});
   const bool firm =
-      r.word({"verwende", "wähle", "waehle", "ersetze", "nutze", "nimm", "setze", "ändere", "aendere", "wechsle",
-              "plane", "umstellen", "ersetzen", "verwenden", "einsetzen", "mit", "usa", "scegli", "modifica",
-              "sostituisci", "imposta", "use", "set", "replace", "choose", "change"}) &&
+      r.word({"verwende",  "wähle",   "waehle",  "ersetze", "nutze",     "nimm",        "setze",
+              "ändere",    "aendere", "wechsle", "plane",   "umstellen", "ersetzen",    "verwenden",
+              "einsetzen", "mit",     "usa",     "scegli",  "modifica",  "sostituisci", "imposta",
+              "use",       "set",     "replace", "choose",  "change"}) &&
       !r.word({"wahlweise", "oder", "alternativ", "eventuell", "falls", "wenn", "oppure", "or", "if"}) &&
       r.text.find('?') == std::string::npos;
-  const bool keep = r.phrase({"baustoffe beibehalten", "materialien beibehalten", "material unverändert",
-                              "baustoffe unverändert", "material nicht ändern", "material beibehalten",
-                              "materialien unverändert", "materiali invariati", "keep materials"});
+  const bool keep = r.phrase({"baustoffe beibehalten",
+                              "materialien beibehalten",
+                              "material unverändert",
+                              "baustoffe unverändert",
+                              "material nicht ändern",
+                              "material beibehalten",
+                              "materialien unverändert",
+                              "materiali invariati",
+                              "keep materials"});
   const std::size_t old_class = material_class(order.spec), new_class = material_class(proposed);
   const bool class_changed = old_class != new_class, wood_changed = order.spec.wood != proposed.wood;
-  if (keep && (class_changed || wood_changed)) return "Material und Dämmstoff des Bestands unverändert lassen.";
+  if (keep && (class_changed || wood_changed))
+    return "Material und Dämmstoff des Bestands unverändert lassen.";
   if (negation) {
     const bool named_new_class = std::find(classes.begin(), classes.end(), new_class) != classes.end();
-    const bool named_new_wood = std::find(insulation.begin(), insulation.end(), proposed.wood) != insulation.end();
+    const bool named_new_wood =
+        std::find(insulation.begin(), insulation.end(), proposed.wood) != insulation.end();
     if ((class_changed && named_new_class) || (wood_changed && named_new_wood))
       return "Verneinung im Baustoffauftrag. Material und Dämmstoff einzeln angeben und gesondert prüfen.";
     return std::nullopt;
@@ -190,12 +217,12 @@ std::optional<std::string> check_material_order(const DetailOrder& order, const 
   if (firm) {
     if (classes.size() == 1 && classes[0] != new_class)
       return "Tragschicht " + std::string(material_classes[classes[0]].label) +
-             " fehlt. In set den Schlüssel material mit dem Wert " + std::string(material_classes[classes[0]].key) +
-             " angeben.";
+             " fehlt. In set den Schlüssel material mit dem Wert " +
+             std::string(material_classes[classes[0]].key) + " angeben.";
     if (insulation.size() == 1 && insulation[0] != proposed.wood)
       return std::string("Dämmstoff ") + (insulation[0] ? "Holzfaser" : "Mineralwolle") +
-             " fehlt. In set den Schlüssel wood mit dem booleschen Wert " + (insulation[0] ? "true" : "false") +
-             " angeben.";
+             " fehlt. In set den Schlüssel wood mit dem booleschen Wert " +
+             (insulation[0] ? "true" : "false") + " angeben.";
   }
   return std::nullopt;
 }
@@ -203,8 +230,9 @@ std::optional<std::string> check_material_order(const DetailOrder& order, const 
 std::optional<std::string> check_buildup_limits(const Spec& s, const Basis& basis) {
   if (s.catalogue)
     if (auto ok = bibliothek::check_library_wall(*s.catalogue); !ok) return ok.error().text;
-  const bool timber_like = s.system && (*s.system == CoreSystem::clt || *s.system == CoreSystem::steel_frame ||
-                                        *s.system == CoreSystem::timber_composite);
+  const bool timber_like =
+      s.system && (*s.system == CoreSystem::clt || *s.system == CoreSystem::steel_frame ||
+                   *s.system == CoreSystem::timber_composite);
   if ((s.system && (*s.system == CoreSystem::masonry || *s.system == CoreSystem::reinforced)) ||
       (timber_like && s.concrete))
     return "Widersprüchliche Baustoffschlüssel in der Tragschicht.";
@@ -222,7 +250,8 @@ std::optional<std::string> check_buildup_limits(const Spec& s, const Basis& basi
     if (!(basis.width > least) || !(basis.height > least))
       return "Öffnung zu klein für die gezeichnete Rahmengeometrie.";
   }
-  if (!(basis.wall_height > s.slab + s.screed + s.impact + s.finish)) return "Bodenaufbau überschreitet die Wandhöhe.";
+  if (!(basis.wall_height > s.slab + s.screed + s.impact + s.finish))
+    return "Bodenaufbau überschreitet die Wandhöhe.";
   return std::nullopt;
 }
 
@@ -272,8 +301,9 @@ grundlage::Result<DetailOrder> apply_buildup_answer(const DetailOrder& order, st
     } else if (key == "material") {
       const std::string* k = value.get<std::string>();
       if (!k) return fail("Baustoffschlüssel fehlt.");
-      auto c = std::find_if(material_classes.begin(), material_classes.end(),
-                            [&](const MaterialClass& m) { return m.key == *k; });
+      auto c = std::find_if(material_classes.begin(), material_classes.end(), [&](const MaterialClass& m) {
+        return m.key == *k;
+      });
       if (c == material_classes.end()) return fail("Unbekannter Baustoffschlüssel.");
       set_material_class(spec, static_cast<std::size_t>(c - material_classes.begin()));
     } else if (key == "concrete") {
@@ -291,17 +321,28 @@ grundlage::Result<DetailOrder> apply_buildup_answer(const DetailOrder& order, st
       spec.*buildup_parameters[*row].member = static_cast<float>(*d);
     }
   }
-  if (spec == order.spec) return fail("Keine Maße geändert. Einen konkreten Alternativvorschlag ausarbeiten.");
+  if (spec == order.spec)
+    return fail("Keine Maße geändert. Einen konkreten Alternativvorschlag ausarbeiten.");
   if (auto m = check_material_order(order, spec)) return fail(*m);
   if (auto m = check_buildup_limits(spec, order.basis)) return fail(*m);
   copy.suggested = spec;
   return copy;
 }
 
-json::Value spec_to_value(const Spec& spec) { return json::to_value(spec); }
-json::Value spec_to_value(const std::optional<Spec>& spec) { return spec ? spec_to_value(*spec) : json::Value{}; }
-void write_spec_json(std::string& out, const Spec& spec) { json::write_null_for_non_finite(out, spec, false); }
-json::Value note_to_value(const Note& note) { return json::to_value(note); }
-void write_note_json(std::string& out, const Note& note) { json::write_null_for_non_finite(out, note, false); }
+json::Value spec_to_value(const Spec& spec) {
+  return json::to_value(spec);
+}
+json::Value spec_to_value(const std::optional<Spec>& spec) {
+  return spec ? spec_to_value(*spec) : json::Value{};
+}
+void write_spec_json(std::string& out, const Spec& spec) {
+  json::write_null_for_non_finite(out, spec, false);
+}
+json::Value note_to_value(const Note& note) {
+  return json::to_value(note);
+}
+void write_note_json(std::string& out, const Note& note) {
+  json::write_null_for_non_finite(out, note, false);
+}
 
 }  // namespace ortval::assistenz

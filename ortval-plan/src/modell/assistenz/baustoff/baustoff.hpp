@@ -31,7 +31,9 @@ struct Parameter {
 // Rows 4 to 10 are the window parameters.
 extern const std::array<Parameter, 17> buildup_parameters;
 std::optional<std::size_t> parameter_row(std::string_view name);
-constexpr bool is_window_row(std::size_t row) { return row >= 4 && row <= 10; }
+constexpr bool is_window_row(std::size_t row) {
+  return row >= 4 && row <= 10;
+}
 
 struct MaterialClass {
   std::string_view key, label;

@@ -38,7 +38,9 @@ std::optional<std::size_t> code_index(const std::array<std::string_view, N>& cod
 std::string code_of(const std::array<std::string_view, 4>& codes, std::size_t i) {
   return i < codes.size() ? std::string(codes[i]) : std::string();
 }
-std::string paper_of(std::size_t i) { return i < papers.size() ? std::string(papers[i]) : std::string(); }
+std::string paper_of(std::size_t i) {
+  return i < papers.size() ? std::string(papers[i]) : std::string();
+}
 
 }  // namespace
 
@@ -46,32 +48,38 @@ json::Value build_output_request(std::string_view model, std::string_view order,
   const json::Value text = json::Object{{"type", "string"}};
   json::Value schema = json::Object{
       {"type", "object"},
-      {"properties", json::Object{{"lang", json::Object{{"type", "string"}, {"enum", json::Array{"DE", "IT", "EN", "FR"}}}},
-                                  {"paper", json::Object{{"type", "string"}, {"enum", json::Array{"A3", "A2", "A1"}}}},
-                                  {"scale", json::Object{{"type", "integer"},
-                                                         {"enum", json::Array{static_cast<std::uint64_t>(20),
-                                                                              static_cast<std::uint64_t>(50),
-                                                                              static_cast<std::uint64_t>(100),
-                                                                              static_cast<std::uint64_t>(200)}}}},
-                                  {"revision", text}}},
+      {"properties",
+       json::Object{{"lang", json::Object{{"type", "string"}, {"enum", json::Array{"DE", "IT", "EN", "FR"}}}},
+                    {"paper", json::Object{{"type", "string"}, {"enum", json::Array{"A3", "A2", "A1"}}}},
+                    {"scale",
+                     json::Object{{"type", "integer"},
+                                  {"enum",
+                                   json::Array{static_cast<std::uint64_t>(20),
+                                               static_cast<std::uint64_t>(50),
+                                               static_cast<std::uint64_t>(100),
+                                               static_cast<std::uint64_t>(200)}}}},
+                    {"revision", text}}},
       {"required", json::Array{"lang", "paper", "scale", "revision"}},
       {"additionalProperties", false}};
-  const json::Value user =
-      json::Object{{"auftrag", std::string(order)},
-                   {"bestand", json::Object{{"lang", code_of(langs, meta.lang.value)},
-                                            {"paper", paper_of(meta.format.value)},
-                                            {"revision", meta.revision},
-                                            {"scale", static_cast<std::uint64_t>(meta.scale)}}}};
+  const json::Value user = json::Object{{"auftrag", std::string(order)},
+                                        {"bestand",
+                                         json::Object{{"lang", code_of(langs, meta.lang.value)},
+                                                      {"paper", paper_of(meta.format.value)},
+                                                      {"revision", meta.revision},
+                                                      {"scale", static_cast<std::uint64_t>(meta.scale)}}}};
   return json::Object{
       {"model", std::string(model)},
       {"temperature", 0.0},
       {"max_tokens", static_cast<std::uint64_t>(150)},
       {"stream", false},
       {"response_format",
-       json::Object{{"type", "json_schema"},
-                    {"json_schema", json::Object{{"name", "Planausgabe"}, {"strict", true}, {"schema", std::move(schema)}}}}},
-      {"messages", json::Array{json::Object{{"role", "system"}, {"content", std::string(output_system_text)}},
-                               json::Object{{"role", "user"}, {"content", json::write(user)}}}}};
+       json::Object{
+           {"type", "json_schema"},
+           {"json_schema",
+            json::Object{{"name", "Planausgabe"}, {"strict", true}, {"schema", std::move(schema)}}}}},
+      {"messages",
+       json::Array{json::Object{{"role", "system"}, {"content", std::string(output_system_text)}},
+                   json::Object{{"role", "user"}, {"content", json::write(user)}}}}};
 }
 
 grundlage::Result<Reply> read_output_reply(std::string_view content) {
@@ -80,8 +88,8 @@ grundlage::Result<Reply> read_output_reply(std::string_view content) {
   return reply;
 }
 
-grundlage::Result<Reply> request_output_settings(std::uint16_t port, std::string_view model, std::string_view order,
-                                                 const ausgabe::Meta& meta) {
+grundlage::Result<Reply> request_output_settings(std::uint16_t port, std::string_view model,
+                                                 std::string_view order, const ausgabe::Meta& meta) {
   const auto deadline = std::chrono::steady_clock::now() + std::chrono::seconds(250);
   std::string name(model);
   if (name.empty()) {
@@ -117,7 +125,8 @@ void run_output_order(OutputOrderJob job) {
 }
 
 grundlage::Result<ausgabe::Meta> apply_plan_output_reply(const Reply& reply, const ausgabe::Meta& meta,
-                                                    const gebaeude::Items& working, const gebaeude::Model& model) {
+                                                         const gebaeude::Items& working,
+                                                         const gebaeude::Model& model) {
   const auto lang = code_index(langs, reply.lang);
   if (!lang) return fail("Sprache wird nicht unterstützt.");
   const auto paper = code_index(papers, reply.paper);
@@ -144,7 +153,8 @@ bool start_output_order(OutputOrderRun& run, std::string order, const ausgabe::M
   if (run.running()) return false;
   grundlage::OneShot<OutputResult> result;
   grundlage::OneShot<lokal::SharedLocalModelService> service_back;
-  OutputOrderJob job{order, meta, std::move(service), service_back.sender(), result.sender(), std::move(wake)};
+  OutputOrderJob job{
+      order, meta, std::move(service), service_back.sender(), result.sender(), std::move(wake)};
   std::thread(run_output_order, std::move(job)).detach();
   run.result = std::move(result);
   run.service_back = std::move(service_back);
@@ -164,7 +174,8 @@ std::optional<grundlage::Result<OutputProposal>> take_output_order(
     if (!run.service_back) return;
     std::optional<lokal::SharedLocalModelService> handed;
     const auto poll = run.service_back->poll(handed);
-    if (poll == grundlage::OneShot<lokal::SharedLocalModelService>::Poll::received) owner = std::move(*handed);
+    if (poll == grundlage::OneShot<lokal::SharedLocalModelService>::Poll::received)
+      owner = std::move(*handed);
     if (poll != grundlage::OneShot<lokal::SharedLocalModelService>::Poll::waiting) run.service_back.reset();
   };
   take_service();

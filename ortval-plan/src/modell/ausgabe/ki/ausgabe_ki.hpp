@@ -24,18 +24,22 @@ namespace ortval::ausgabe_ki {
 using Reply = agent::ausgabe::Reply;
 
 inline constexpr std::string_view output_system_text =
-    "Du bereitest eine Planausgabe vor. Lies Sprache, Blatt, Maßstab und Revisionsindex aus dem Auftrag und gib "
-    "diese vier Werte als JSON aus. Unveränderte Felder aus Bestand übernehmen. lang ist der Sprachcode DE IT EN "
-    "oder FR, paper ist das Format A3 A2 oder A1. scale ist der ganzzahlige Nenner des Maßstabs. revision ist nur "
+    "Du bereitest eine Planausgabe vor. Lies Sprache, Blatt, Maßstab und Revisionsindex aus dem Auftrag und "
+    "gib "
+    "diese vier Werte als JSON aus. Unveränderte Felder aus Bestand übernehmen. lang ist der Sprachcode DE "
+    "IT EN "
+    "oder FR, paper ist das Format A3 A2 oder A1. scale ist der ganzzahlige Nenner des Maßstabs. revision "
+    "ist nur "
     "die neue Indexbezeichnung ohne Präfix. Beispiel: Index D ergibt D.";
 
 // The chat request "Planausgabe" with the order and the current values as "bestand".
-grundlage::json::Value build_output_request(std::string_view model, std::string_view order, const ausgabe::Meta& meta);
+grundlage::json::Value build_output_request(std::string_view model, std::string_view order,
+                                            const ausgabe::Meta& meta);
 // The answer's content read as one Reply, or "Ungültiger Ausgabevorschlag.".
 grundlage::Result<Reply> read_output_reply(std::string_view content);
 // One request under a 250 s deadline; an empty model name asks the service for its first model.
-grundlage::Result<Reply> request_output_settings(std::uint16_t port, std::string_view model, std::string_view order,
-                                                 const ausgabe::Meta& meta);
+grundlage::Result<Reply> request_output_settings(std::uint16_t port, std::string_view model,
+                                                 std::string_view order, const ausgabe::Meta& meta);
 
 using OutputResult = grundlage::Result<Reply>;
 struct OutputOrderJob {
@@ -53,7 +57,8 @@ void run_output_order(OutputOrderJob job);
 // project header check, a change at all, and every storey's floor-plan sheet composed with the new settings
 // (`working` is the active storey's item list).
 grundlage::Result<ausgabe::Meta> apply_plan_output_reply(const Reply& reply, const ausgabe::Meta& meta,
-                                                    const gebaeude::Items& working, const gebaeude::Model& model);
+                                                         const gebaeude::Items& working,
+                                                         const gebaeude::Model& model);
 
 // One output order from sending to its proposal, kept by the editor beside the output panel.
 struct OutputOrderRun {
@@ -79,8 +84,8 @@ struct OutputProposal {
   ausgabe::Meta base;  // the settings the order was sent with
 };
 // Once per frame: a handed-back service becomes the owner's; the worker's answer is mapped onto the current
-// settings (`apply_plan_output_reply`). Nothing while the worker runs (`repaint_after` then asks for a frame) or
-// when no order runs.
+// settings (`apply_plan_output_reply`). Nothing while the worker runs (`repaint_after` then asks for a frame)
+// or when no order runs.
 std::optional<grundlage::Result<OutputProposal>> take_output_order(
     OutputOrderRun& run, lokal::SharedLocalModelService& owner, const ausgabe::Meta& current,
     const gebaeude::Items& working, const gebaeude::Model& model,

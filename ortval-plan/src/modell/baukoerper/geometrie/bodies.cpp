@@ -11,9 +11,9 @@
 
 #include "Grundlage/text/typed_name.hpp"
 #include "Grundlage/text/utf8.hpp"
+#include "ortval-plan/src/daten/identitaet/identity.hpp"
 #include "ortval-plan/src/daten/projekt/book.hpp"
 #include "ortval-plan/src/modell/baukoerper/geometrie/geometry.hpp"
-#include "ortval-plan/src/daten/identitaet/identity.hpp"
 #include "ortval-plan/src/modell/platte/plate.hpp"
 
 namespace ortval::baukoerper {
@@ -54,9 +54,12 @@ grundlage::Result<void> cut_inside(const std::vector<Pt>& outline, const Cut& c)
 
 std::string_view body_kind_name(BodyKind kind) {
   switch (kind) {
-    case BodyKind::slab: return "Platte";
-    case BodyKind::basement: return "Untergeschoss";
-    case BodyKind::roof: return "Satteldach";
+    case BodyKind::slab:
+      return "Platte";
+    case BodyKind::basement:
+      return "Untergeschoss";
+    case BodyKind::roof:
+      return "Satteldach";
   }
   return "Platte";
 }
@@ -65,8 +68,8 @@ std::string new_body_id() {
   const auto since = std::chrono::system_clock::now().time_since_epoch();
   const auto ns = std::chrono::duration_cast<std::chrono::nanoseconds>(since).count();
   const std::uint64_t n = id_counter.fetch_add(1);
-  return "K-" + std::to_string(ns > 0 ? static_cast<std::uint64_t>(ns) : 0) + "-" + std::to_string(::getpid()) +
-         "-" + std::to_string(n);
+  return "K-" + std::to_string(ns > 0 ? static_cast<std::uint64_t>(ns) : 0) + "-" +
+         std::to_string(::getpid()) + "-" + std::to_string(n);
 }
 
 Body new_body(BodyKind kind, std::vector<Pt> ring, const gebaeude::Model& model) {
@@ -105,9 +108,10 @@ Volumes example_bodies(const gebaeude::Model& model) {
   wing.z = 0;
   wing.cuts.push_back(Cut{new_body_id(), {12.8, 3.2}, {13.6, 4.6}});
   wing.cuts.push_back(Cut{new_body_id(), {14.0, 3.2}, {15.15, 4.6}});
-  Body roof = new_body(
-      BodyKind::roof,
-      {{-0.25, -0.25}, {8.25, -0.25}, {8.25, 1.75}, {16.25, 1.75}, {16.25, 8.25}, {-0.25, 8.25}}, model);
+  Body roof =
+      new_body(BodyKind::roof,
+               {{-0.25, -0.25}, {8.25, -0.25}, {8.25, 1.75}, {16.25, 1.75}, {16.25, 8.25}, {-0.25, 8.25}},
+               model);
   roof.label = "L-Dach · Haupthaus und Flügel";
   const std::size_t top = model.house && !model.house->levels.empty() ? model.house->levels.size() - 1 : 0;
   roof.level = storey_token(model, top);
@@ -116,7 +120,9 @@ Volumes example_bodies(const gebaeude::Model& model) {
   return v;
 }
 
-Volumes derive_building_bodies(const gebaeude::Model& model) { return example_bodies(model); }
+Volumes derive_building_bodies(const gebaeude::Model& model) {
+  return example_bodies(model);
+}
 
 bool is_body_id(std::string_view id) {
   if (id.size() < 3 || id.size() > 72) return false;
@@ -130,18 +136,18 @@ grundlage::Result<void> check_building_body(const Body& b) {
   if (text::is_blank(b.label) || !text::valid_utf8(b.label) || text::code_points(b.label) > 56 ||
       !text::free_of_control_characters(b.label))
     return fail("Einen Namen mit maximal 56 Zeichen eingeben.");
-  if (b.level && (b.level->empty() || b.level->size() > 48 ||
-                  !std::all_of(b.level->begin(), b.level->end(), [](char c) {
-                    return (c >= 'A' && c <= 'Z') || (c >= 'a' && c <= 'z') || (c >= '0' && c <= '9');
-                  })))
+  if (b.level &&
+      (b.level->empty() || b.level->size() > 48 || !std::all_of(b.level->begin(), b.level->end(), [](char c) {
+         return (c >= 'A' && c <= 'Z') || (c >= 'a' && c <= 'z') || (c >= '0' && c <= '9');
+       })))
     return fail("Der Höhenbezug ist ungültig.");
   if (!in(b.z, -500, 2000) || !in(b.depth, 0.02, 3) || !in(b.pitch, 1, 80) || !in(b.angle, 0, 180) ||
       !in(b.ridge, 0.05, 0.95) || !in(b.clear, 0.3, 16) || !in(b.wall, 0.05, 1.5))
     return fail("Höhe, Dicke und Dachparameter prüfen.");
   if (b.kind == BodyKind::basement && (b.level || !(b.z < 0)))
     return fail("Untergeschosse brauchen eine negative Kote ab Projekt-Null.");
-  const bool far = std::any_of(b.ring.begin(), b.ring.end(),
-                               [](Pt p) { return std::abs(p.x) > 100000 || std::abs(p.y) > 100000; });
+  const bool far = std::any_of(
+      b.ring.begin(), b.ring.end(), [](Pt p) { return std::abs(p.x) > 100000 || std::abs(p.y) > 100000; });
   if (b.ring.size() > 128 || far || b.cuts.size() > 16)
     return fail("Bis zu 128 Ecken, 16 Aussparungen und ±100 km ab Ursprung sind möglich.");
   if (auto ok = platte::check_polygon(b.ring); !ok) return ok;

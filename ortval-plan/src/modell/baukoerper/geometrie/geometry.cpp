@@ -61,9 +61,9 @@ Intervals minus(Intervals a, const Intervals& b) {
   return schichten::subtract_intervals(std::move(a), b);
 }
 
-constexpr Rgb kSlabTop{223, 221, 207}, kRoofUp{112, 147, 162}, kRoofDown{139, 174, 184}, kBottom{106, 122, 135},
-    kRoofSide{54, 91, 111}, kSide{125, 151, 167}, kWallOut{128, 150, 159}, kWallIn{185, 194, 191},
-    kWallTop{215, 219, 210};
+constexpr Rgb kSlabTop{223, 221, 207}, kRoofUp{112, 147, 162}, kRoofDown{139, 174, 184},
+    kBottom{106, 122, 135}, kRoofSide{54, 91, 111}, kSide{125, 151, 167}, kWallOut{128, 150, 159},
+    kWallIn{185, 194, 191}, kWallTop{215, 219, 210};
 
 }  // namespace
 
@@ -119,9 +119,10 @@ std::vector<std::vector<Pt>> subtract_moving(std::vector<std::vector<Pt>>&& poly
       continue;
     }
     // Each value is negative outside the rectangle's side.
-    const auto lines = {
-        +[](Pt p, const Cut& c) { return p.x - c.lo.x; }, +[](Pt p, const Cut& c) { return c.hi.x - p.x; },
-        +[](Pt p, const Cut& c) { return p.y - c.lo.y; }, +[](Pt p, const Cut& c) { return c.hi.y - p.y; }};
+    const auto lines = {+[](Pt p, const Cut& c) { return p.x - c.lo.x; },
+                        +[](Pt p, const Cut& c) { return c.hi.x - p.x; },
+                        +[](Pt p, const Cut& c) { return p.y - c.lo.y; },
+                        +[](Pt p, const Cut& c) { return c.hi.y - p.y; }};
     std::vector<Pt> rest = std::move(poly);
     for (auto line : lines) {
       auto [outside, inside] = clip(rest, [&](Pt p) { return line(p, cut); });
@@ -135,7 +136,8 @@ std::vector<std::vector<Pt>> subtract_moving(std::vector<std::vector<Pt>>&& poly
 
 }  // namespace
 
-std::vector<std::vector<Pt>> subtract_rectangle(const std::vector<std::vector<Pt>>& polygons, const Cut& cut) {
+std::vector<std::vector<Pt>> subtract_rectangle(const std::vector<std::vector<Pt>>& polygons,
+                                                const Cut& cut) {
   return subtract_moving(std::vector<std::vector<Pt>>(polygons), cut);
 }
 
@@ -170,7 +172,8 @@ grundlage::Result<std::vector<Pt>> basement_inner_outline(const Body& body) {
 
 std::vector<std::pair<double, double>> section_intervals(const std::vector<Pt>& ring, Pt s, Pt e) {
   Intervals out;
-  for (const kontrolle::Interval& iv : kontrolle::clip_line_to_outline(ring, s, e)) out.emplace_back(iv.from, iv.to);
+  for (const kontrolle::Interval& iv : kontrolle::clip_line_to_outline(ring, s, e))
+    out.emplace_back(iv.from, iv.to);
   return out;
 }
 
@@ -302,7 +305,8 @@ std::vector<PlanSegment> roof_ridge_lines(const Body& body) {
   const Pt e{F.x + (R + 1) * w.x, F.y + (R + 1) * w.y};
   Intervals spans = section_intervals(body.ring, s, e);
   for (const Cut& c : body.cuts) spans = minus(std::move(spans), rect_intervals(c, s, e));
-  for (auto [x0, x1] : spans) out.push_back({{s.x + x0 * w.x, s.y + x0 * w.y}, {s.x + x1 * w.x, s.y + x1 * w.y}});
+  for (auto [x0, x1] : spans)
+    out.push_back({{s.x + x0 * w.x, s.y + x0 * w.y}, {s.x + x1 * w.x, s.y + x1 * w.y}});
   return out;
 }
 

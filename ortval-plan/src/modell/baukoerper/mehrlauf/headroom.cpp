@@ -106,14 +106,17 @@ std::optional<HeadroomClash> find_headroom_clash(const TurnBody& stair, const Tu
       const std::string step = tr.landing ? std::string("Podest") : "Stufe " + std::to_string(i + 1);
       return HeadroomClash{o.label + " trifft " + step + ". Frei " + format_metres_fixed(underside - z) +
                                " m statt " + format_metres_fixed(turn.head) + " m.",
-                           at, underside, i};
+                           at,
+                           underside,
+                           i};
     }
   }
   return std::nullopt;
 }
 
 std::optional<HeadroomClash> check_turn_headroom(const TurnBody& stair, const Turn& turn,
-                                                 const std::vector<Body>& bodies, const gebaeude::Model& model) {
+                                                 const std::vector<Body>& bodies,
+                                                 const gebaeude::Model& model) {
   for (const Body& b : bodies) {
     Obstacle slab;
     slab.label = b.label;
@@ -160,7 +163,8 @@ std::optional<HeadroomClash> check_turn_headroom(const TurnBody& stair, const Tu
         }
     if (below) {
       const bezug::Box r = bezug::stair_opening_rect(*below);
-      o.triangles = as_triangles(platte::triangulate_with_cutout(plate.outline, r.min_x, r.min_y, r.max_x, r.max_y));
+      o.triangles =
+          as_triangles(platte::triangulate_with_cutout(plate.outline, r.min_x, r.min_y, r.max_x, r.max_y));
     } else {
       o.triangles = as_triangles(platte::triangulate_polygon(plate.outline));
     }

@@ -37,10 +37,12 @@ std::string format_metres_fixed(double v);
 // The ridge's height above the eave farthest from it; 0 for other kinds and a roof without corners.
 double roof_ridge_rise(const Body& body);
 
-std::optional<HeadroomClash> find_headroom_clash(const TurnBody& stair, const Turn& turn, const Obstacle& obstacle);
+std::optional<HeadroomClash> find_headroom_clash(const TurnBody& stair, const Turn& turn,
+                                                 const Obstacle& obstacle);
 
 // Bodies in list order, then with a house its storey slabs from 0 up and the roof slab; the first clash.
 std::optional<HeadroomClash> check_turn_headroom(const TurnBody& stair, const Turn& turn,
-                                                 const std::vector<Body>& bodies, const gebaeude::Model& model);
+                                                 const std::vector<Body>& bodies,
+                                                 const gebaeude::Model& model);
 
 }  // namespace ortval::baukoerper

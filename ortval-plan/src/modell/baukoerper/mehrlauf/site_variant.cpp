@@ -2,14 +2,14 @@
 
 #include <algorithm>
 
+#include "ortval-plan/src/daten/gebaeude/names.hpp"
 #include "ortval-plan/src/daten/projekt/book.hpp"
+#include "ortval-plan/src/daten/raeume/rooms.hpp"
 #include "ortval-plan/src/modell/baukoerper/geometrie/bodies.hpp"
 #include "ortval-plan/src/modell/baukoerper/geometrie/geometry.hpp"
 #include "ortval-plan/src/modell/baukoerper/mehrlauf/checks.hpp"
-#include "ortval-plan/src/daten/gebaeude/names.hpp"
 #include "ortval-plan/src/modell/gebaeude/beispiele/variant.hpp"
 #include "ortval-plan/src/modell/gelaende/terrain/terrain.hpp"
-#include "ortval-plan/src/daten/raeume/rooms.hpp"
 
 namespace ortval::baukoerper {
 
@@ -27,7 +27,8 @@ std::vector<Pt> variant_rectangle(const gelaende::Variant& v) {
 grundlage::Result<gebaeude::Items> place_variant_bodies(gelaende::Site& site, const gebaeude::Items& items,
                                                         gebaeude::Model& model) {
   if (site.land)
-    if (auto surface = gelaende::terrain_triangles(*site.land); !surface) return std::unexpected(surface.error());
+    if (auto surface = gelaende::terrain_triangles(*site.land); !surface)
+      return std::unexpected(surface.error());
   if (site.selected >= site.variants.size()) return grundlage::fail("Bitte eine Variante wählen.");
   if (!site.land) return grundlage::fail("Zuerst ein Grundstück einlesen.");
   const gelaende::Variant variant = site.variants[site.selected];
@@ -72,7 +73,8 @@ grundlage::Result<gebaeude::Items> place_variant_bodies(gelaende::Site& site, co
     volumes.bodies.push_back(std::move(b));
   }
   if (auto checked = check_volumes(volumes); !checked) return std::unexpected(checked.error());
-  if (auto resolved = resolve_building_bodies(volumes, model); !resolved) return std::unexpected(resolved.error());
+  if (auto resolved = resolve_building_bodies(volumes, model); !resolved)
+    return std::unexpected(resolved.error());
   model.volumes = std::move(volumes);
   site.generated = variant;
   return items;

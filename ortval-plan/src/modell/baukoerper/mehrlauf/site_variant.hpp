@@ -3,8 +3,8 @@
 // storey slab, body and wall that exists, checked with the bodies record as a whole.
 #include "Grundlage/messages/message.hpp"
 #include "ortval-plan/src/daten/baukoerper/volumes.hpp"
-#include "ortval-plan/src/modell/gebaeude/modell/model_fwd.hpp"
 #include "ortval-plan/src/daten/gelaende/site.hpp"
+#include "ortval-plan/src/modell/gebaeude/modell/model_fwd.hpp"
 
 namespace ortval::baukoerper {
 

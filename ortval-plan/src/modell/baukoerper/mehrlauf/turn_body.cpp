@@ -48,7 +48,8 @@ grundlage::Result<void> check_turn(const Turn& t) {
                   in(t.start_z, -500, 2000) && std::abs(t.pivot.x) <= 100000 && std::abs(t.pivot.y) <= 100000;
   if (!ok)
     return grundlage::fail(
-        "Maße prüfen. Beide Läufe brauchen mindestens drei Steigungen und das Podest mindestens die Laufbreite.");
+        "Maße prüfen. Beide Läufe brauchen mindestens drei Steigungen und das Podest mindestens die "
+        "Laufbreite.");
   return {};
 }
 
@@ -92,7 +93,8 @@ grundlage::Result<TurnBody> build_turn_body(const Turn& t, const std::vector<Bod
     out.bottom = gebaeude::body_top_elevation(*base, model);
   }
   const double span = out.top - out.bottom;
-  if (!in(span, 0.5, 12)) return grundlage::fail("Die Austrittsplatte muss 0,50 bis 12 m über dem Antritt liegen.");
+  if (!in(span, 0.5, 12))
+    return grundlage::fail("Die Austrittsplatte muss 0,50 bis 12 m über dem Antritt liegen.");
   out.rise = span / double(t.count);
   const Frame f = frame_of(t);
   const bool L_form = t.form == TurnForm::L;
@@ -159,8 +161,9 @@ grundlage::Result<Volumes> place_turn(const Volumes& volumes, const Turn& turn) 
   if (auto ok = check_turn(turn); !ok) return std::unexpected(ok.error());
   Volumes copy = volumes;
   remove_turn(copy, turn.id);
-  auto host = std::find_if(copy.bodies.begin(), copy.bodies.end(),
-                           [&](const Body& b) { return b.id == turn.host && b.kind == BodyKind::slab; });
+  auto host = std::find_if(copy.bodies.begin(), copy.bodies.end(), [&](const Body& b) {
+    return b.id == turn.host && b.kind == BodyKind::slab;
+  });
   if (host == copy.bodies.end()) return grundlage::fail("Eine obere Platte wählen.");
   host->cuts.push_back(turn_opening(turn));
   copy.turns.push_back(turn);

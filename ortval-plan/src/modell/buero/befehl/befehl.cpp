@@ -20,8 +20,12 @@ namespace {
 using gebaeude::Kind;
 using Tokens = std::vector<std::string>;
 
-grundlage::Message message(std::string_view text) { return grundlage::Message{std::string(text)}; }
-std::unexpected<grundlage::Message> refuse(std::string_view text) { return std::unexpected(message(text)); }
+grundlage::Message message(std::string_view text) {
+  return grundlage::Message{std::string(text)};
+}
+std::unexpected<grundlage::Message> refuse(std::string_view text) {
+  return std::unexpected(message(text));
+}
 
 bool one_of(std::string_view token, std::initializer_list<std::string_view> words) {
   return std::find(words.begin(), words.end(), token) != words.end();
@@ -31,7 +35,8 @@ bool any_of(const Tokens& tokens, std::initializer_list<std::string_view> words)
 }
 
 bool digits_only(std::string_view token) {
-  return !token.empty() && std::all_of(token.begin(), token.end(), [](char c) { return c >= '0' && c <= '9'; });
+  return !token.empty() &&
+         std::all_of(token.begin(), token.end(), [](char c) { return c >= '0' && c <= '9'; });
 }
 std::optional<std::uint32_t> whole_number(std::string_view token) {
   std::uint32_t n{};
@@ -65,7 +70,9 @@ std::optional<Tokens> cut_tokens(std::string_view text) {
     current.clear();
     cls = none;
   };
-  auto next_is_digit = [&](std::size_t at) { return at < lower.size() && lower[at] >= '0' && lower[at] <= '9'; };
+  auto next_is_digit = [&](std::size_t at) {
+    return at < lower.size() && lower[at] >= '0' && lower[at] <= '9';
+  };
   for (std::size_t i = 0; i < lower.size();) {
     char32_t cp{};
     const std::size_t len = grundlage::text::decode_utf8(lower, i, cp);
@@ -117,7 +124,9 @@ grundlage::Result<Tokens> join_spoken_commas(Tokens tokens) {
 const gebaeude::Items* storey_list(const CommandPlan& plan, std::size_t n) {
   return gebaeude::model_storey_items(plan.model, plan.working, n);
 }
-std::size_t active_storey(const CommandPlan& plan) { return plan.model.house ? plan.model.house->active.value : 0; }
+std::size_t active_storey(const CommandPlan& plan) {
+  return plan.model.house ? plan.model.house->active.value : 0;
+}
 
 const gebaeude::Item* find_id(const gebaeude::Items& items, std::uint32_t id) {
   for (const gebaeude::Item& it : items)
@@ -130,10 +139,12 @@ grundlage::Result<OfficeCommand> parse_output(const CommandPlan& plan, const Tok
   bool lang = false, format = false, scale = false, index = false;
   for (std::size_t i = 0; i < tokens.size(); ++i) {
     const std::string& t = tokens[i];
-    const std::string_view after = i + 1 < tokens.size() ? std::string_view(tokens[i + 1]) : std::string_view();
-    if (one_of(t, {"e", "in", "la", "im", "pdf", "vor", "per", "auf", "die", "und", "plan", "für", "druck", "scala",
-                   "bitte", "tavola", "tavole", "stampa", "format", "ausgabe", "bereite", "prepara", "formato",
-                   "maßstab", "planausgabe"}))
+    const std::string_view after =
+        i + 1 < tokens.size() ? std::string_view(tokens[i + 1]) : std::string_view();
+    if (one_of(t, {"e",       "in",      "la",      "im",         "pdf",    "vor",     "per",
+                   "auf",     "die",     "und",     "plan",       "für",    "druck",   "scala",
+                   "bitte",   "tavola",  "tavole",  "stampa",     "format", "ausgabe", "bereite",
+                   "prepara", "formato", "maßstab", "planausgabe"}))
       continue;
     std::optional<std::size_t> language;
     if (one_of(t, {"deutsch", "tedesco", "tedesca"})) language = 0;
@@ -175,8 +186,8 @@ struct Words {
   bool detail, selection, all, storey, select_verb;
 };
 
-grundlage::Result<OfficeCommand> parse_detail(const CommandPlan& plan, const Tokens& kept, const CommandSlots& slots,
-                                              const Words& words) {
+grundlage::Result<OfficeCommand> parse_detail(const CommandPlan& plan, const Tokens& kept,
+                                              const CommandSlots& slots, const Words& words) {
   if (slots.kind != Kind::window || words.select_verb || slots.measure) return refuse(command_unclear_text);
   DetailGroup group;
   if (words.all) {
@@ -222,9 +233,12 @@ grundlage::Result<OfficeCommand> parse_detail(const CommandPlan& plan, const Tok
 
 bool measure_fits(TargetMeasure measure, Kind kind) {
   switch (measure) {
-    case TargetMeasure::width: return kind == Kind::door || kind == Kind::window;
-    case TargetMeasure::sill: return kind == Kind::window;
-    case TargetMeasure::height: return kind == Kind::wall || kind == Kind::door || kind == Kind::window;
+    case TargetMeasure::width:
+      return kind == Kind::door || kind == Kind::window;
+    case TargetMeasure::sill:
+      return kind == Kind::window;
+    case TargetMeasure::height:
+      return kind == Kind::wall || kind == Kind::door || kind == Kind::window;
   }
   return false;
 }
@@ -233,18 +247,18 @@ bool measure_fits(TargetMeasure measure, Kind kind) {
 
 std::string number_word_value(std::string_view token) {
   static constexpr std::pair<std::string_view, std::string_view> words[] = {
-      {"null", "0"},           {"zero", "0"},          {"eins", "1"},        {"un", "1"},
-      {"uno", "1"},            {"zwei", "2"},          {"due", "2"},         {"drei", "3"},
-      {"tre", "3"},            {"vier", "4"},          {"quattro", "4"},     {"fünf", "5"},
-      {"cinque", "5"},         {"sechs", "6"},         {"sei", "6"},         {"sieben", "7"},
-      {"sette", "7"},          {"acht", "8"},          {"otto", "8"},        {"neun", "9"},
-      {"nove", "9"},           {"zehn", "10"},         {"dieci", "10"},      {"zwanzig", "20"},
-      {"venti", "20"},         {"einundzwanzig", "21"}, {"ventuno", "21"},   {"zweiundzwanzig", "22"},
-      {"ventidue", "22"},      {"dreißig", "30"},      {"trenta", "30"},     {"vierzig", "40"},
-      {"quaranta", "40"},      {"fünfzig", "50"},      {"cinquanta", "50"},  {"sechzig", "60"},
-      {"sessanta", "60"},      {"siebzig", "70"},      {"settanta", "70"},   {"achtzig", "80"},
-      {"ottanta", "80"},       {"neunzig", "90"},      {"novanta", "90"},    {"hundert", "100"},
-      {"einhundert", "100"},   {"cento", "100"},       {"zweihundert", "200"}, {"duecento", "200"}};
+      {"null", "0"},         {"zero", "0"},           {"eins", "1"},          {"un", "1"},
+      {"uno", "1"},          {"zwei", "2"},           {"due", "2"},           {"drei", "3"},
+      {"tre", "3"},          {"vier", "4"},           {"quattro", "4"},       {"fünf", "5"},
+      {"cinque", "5"},       {"sechs", "6"},          {"sei", "6"},           {"sieben", "7"},
+      {"sette", "7"},        {"acht", "8"},           {"otto", "8"},          {"neun", "9"},
+      {"nove", "9"},         {"zehn", "10"},          {"dieci", "10"},        {"zwanzig", "20"},
+      {"venti", "20"},       {"einundzwanzig", "21"}, {"ventuno", "21"},      {"zweiundzwanzig", "22"},
+      {"ventidue", "22"},    {"dreißig", "30"},       {"trenta", "30"},       {"vierzig", "40"},
+      {"quaranta", "40"},    {"fünfzig", "50"},       {"cinquanta", "50"},    {"sechzig", "60"},
+      {"sessanta", "60"},    {"siebzig", "70"},       {"settanta", "70"},     {"achtzig", "80"},
+      {"ottanta", "80"},     {"neunzig", "90"},       {"novanta", "90"},      {"hundert", "100"},
+      {"einhundert", "100"}, {"cento", "100"},        {"zweihundert", "200"}, {"duecento", "200"}};
   for (const auto& [word, digits] : words)
     if (word == token) return std::string(digits);
   return std::string(token);
@@ -274,18 +288,19 @@ bool keep_command_token(std::string_view token, CommandSlots& slots) {
     slots.measure = measure;
     return false;
   }
-  return !one_of(token,
-                 {"a",         "an",         "nr",          "im",          "di",          "la",       "le",
-                  "il",        "al",         "in",          "die",         "der",         "das",      "den",
-                  "auf",       "von",        "aus",         "mit",         "del",         "dei",      "per",
-                  "sul",       "ein",        "vor",         "für",         "mach",        "apri",     "alle",
-                  "bitte",     "diese",      "della",       "delle",       "setze",       "mache",    "tutte",
-                  "ebene",     "piano",      "nummer",      "dieser",      "dieses",      "questo",   "questa",
-                  "numero",    "stelle",     "setzen",      "wähle",       "scegli",      "detail",   "gruppo",
-                  "öffne",     "attivo",     "stellen",     "ändere",      "imposta",     "details",  "bereite",
-                  "prepara",   "aktiven",    "modifica",    "markiere",    "dettagli",    "geschoss", "aktuelle",
-                  "corrente",  "markierte",  "seleziona",   "aktuellen",   "auswählen",   "selezionato",
-                  "selezionata", "anschlüsse", "ausgewählte", "detailgruppe"});
+  return !one_of(
+      token,
+      {"a",          "an",          "nr",          "im",        "di",        "la",          "le",
+       "il",         "al",          "in",          "die",       "der",       "das",         "den",
+       "auf",        "von",         "aus",         "mit",       "del",       "dei",         "per",
+       "sul",        "ein",         "vor",         "für",       "mach",      "apri",        "alle",
+       "bitte",      "diese",       "della",       "delle",     "setze",     "mache",       "tutte",
+       "ebene",      "piano",       "nummer",      "dieser",    "dieses",    "questo",      "questa",
+       "numero",     "stelle",      "setzen",      "wähle",     "scegli",    "detail",      "gruppo",
+       "öffne",      "attivo",      "stellen",     "ändere",    "imposta",   "details",     "bereite",
+       "prepara",    "aktiven",     "modifica",    "markiere",  "dettagli",  "geschoss",    "aktuelle",
+       "corrente",   "markierte",   "seleziona",   "aktuellen", "auswählen", "selezionato", "selezionata",
+       "anschlüsse", "ausgewählte", "detailgruppe"});
 }
 
 grundlage::Result<double> parse_target_value(const std::vector<std::string>& tokens) {
@@ -352,7 +367,8 @@ std::string format_length_mm(const Office& office, double mm) {
 }
 
 grundlage::Result<OfficeCommand> parse_office_command(const CommandPlan& plan, std::string_view text) {
-  const bool blank = std::all_of(text.begin(), text.end(), [](char c) { return is_space(static_cast<unsigned char>(c)); });
+  const bool blank =
+      std::all_of(text.begin(), text.end(), [](char c) { return is_space(static_cast<unsigned char>(c)); });
   if (text.size() > 2000 || blank) return refuse(command_unclear_text);
   auto cut = cut_tokens(text);
   if (!cut) return refuse(command_unclear_text);
@@ -365,8 +381,16 @@ grundlage::Result<OfficeCommand> parse_office_command(const CommandPlan& plan, s
 
   const Words words{
       any_of(tokens, {"detail", "details", "dettagli", "gruppo", "detailgruppe", "anschlüsse"}),
-      any_of(tokens, {"diese", "dieses", "dieser", "markierte", "ausgewählte", "questa", "questo", "selezionata",
-                      "selezionato"}),
+      any_of(tokens,
+             {"diese",
+              "dieses",
+              "dieser",
+              "markierte",
+              "ausgewählte",
+              "questa",
+              "questo",
+              "selezionata",
+              "selezionato"}),
       any_of(tokens, {"alle", "tutte"}),
       any_of(tokens, {"ebene", "geschoss", "piano"}),
       any_of(tokens, {"wähle", "markiere", "auswählen", "scegli", "seleziona"}),
@@ -403,8 +427,10 @@ grundlage::Result<OfficeCommand> parse_office_command(const CommandPlan& plan, s
 
   std::vector<Tokens> groups(1);
   for (const std::string& t : kept) {
-    if (one_of(t, {"nein", "anzi", "korrektur", "correzione"})) groups.emplace_back();
-    else groups.back().push_back(t);
+    if (one_of(t, {"nein", "anzi", "korrektur", "correzione"}))
+      groups.emplace_back();
+    else
+      groups.back().push_back(t);
   }
   if (groups.size() > 2) return refuse(command_value_text);
   std::optional<double> value;

@@ -78,7 +78,8 @@ bool keep_command_token(std::string_view token, CommandSlots& slots);
 grundlage::Result<double> parse_target_value(const std::vector<std::string>& tokens);
 // 0 A3, 1 A2, 2 A1 for the token after "a".
 std::optional<std::size_t> find_paper_format(std::string_view token);
-grundlage::Result<std::uint32_t> find_item_of_kind(const CommandPlan& plan, gebaeude::Kind kind, std::uint32_t number);
+grundlage::Result<std::uint32_t> find_item_of_kind(const CommandPlan& plan, gebaeude::Kind kind,
+                                                   std::uint32_t number);
 // The list of the storey that holds the number; the working list when that is the active storey or when no
 // storey holds it.
 const gebaeude::Items& objects_of_storey_holding(const CommandPlan& plan, std::uint32_t number);

@@ -2,10 +2,10 @@
 
 #include <algorithm>
 
+#include "ortval-plan/src/daten/detail/fields.hpp"
 #include "ortval-plan/src/modell/detail/ablage/draft.hpp"
 #include "ortval-plan/src/modell/detail/aufbau/wall_build_up.hpp"
 #include "ortval-plan/src/modell/detail/check/check.hpp"
-#include "ortval-plan/src/daten/detail/fields.hpp"
 #include "ortval-plan/src/modell/gebaeude/bezug/elevation.hpp"
 
 namespace ortval::detail {
@@ -47,8 +47,8 @@ void store_detail_spec(projekt::Book& book, const Basis& basis, const Spec& spec
       plate.slab = spec.slab / 1000.0;
       plate.top = spec.finish / 1000.0;
       plate.screed = spec.screed / 1000.0;
-      plate.finish = (static_cast<double>(spec.impact) + (static_cast<double>(spec.screed) + spec.finish)) /
-                     1000.0;
+      plate.finish =
+          (static_cast<double>(spec.impact) + (static_cast<double>(spec.screed) + spec.finish)) / 1000.0;
     }
   }
 

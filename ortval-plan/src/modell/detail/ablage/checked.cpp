@@ -8,7 +8,8 @@
 
 namespace ortval::detail {
 
-grundlage::Result<void> check_detail_against_model(projekt::Book& book, const Basis& basis, const Spec& spec) {
+grundlage::Result<void> check_detail_against_model(projekt::Book& book, const Basis& basis,
+                                                   const Spec& spec) {
   if (auto fits = layout_detail_geometry(spec, basis); !fits) return fits;
   store_detail_spec(book, basis, spec);
   return {};

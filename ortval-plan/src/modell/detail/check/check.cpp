@@ -1,7 +1,7 @@
 #include "ortval-plan/src/modell/detail/check/check.hpp"
 
-#include "ortval-plan/src/modell/detail/aufbau/wall_build_up.hpp"
 #include "ortval-plan/src/daten/detail/fields.hpp"
+#include "ortval-plan/src/modell/detail/aufbau/wall_build_up.hpp"
 
 #include <algorithm>
 #include <string>
@@ -29,8 +29,10 @@ grundlage::Result<void> check_detail_geometry(const Spec& s, float wall_height,
   if (auto ok = check_detail_dimensions(s); !ok) return ok;
   if (opening) {
     if (s.recess + s.frame + 10 > s.inside + s.outside + s.core + s.insulation)
-      return grundlage::fail("Der Rahmen ragt über die innere Bezugsebene. Einrückung oder Rahmentiefe anpassen.");
-    if (s.glass >= s.frame) return grundlage::fail("Glaspaket und Rahmentiefe passen im Modell nicht zusammen.");
+      return grundlage::fail(
+          "Der Rahmen ragt über die innere Bezugsebene. Einrückung oder Rahmentiefe anpassen.");
+    if (s.glass >= s.frame)
+      return grundlage::fail("Glaspaket und Rahmentiefe passen im Modell nicht zusammen.");
     const float frame_pair = (s.gap + 65) * 2;
     if (frame_pair >= opening->first || frame_pair >= opening->second)
       return grundlage::fail("Öffnung zu klein für die gezeichnete Rahmengeometrie.");

@@ -15,7 +15,9 @@
 namespace ortval::detail_serie {
 namespace {
 
-float floor_sum(const detail::Spec& s) { return s.slab + s.finish + s.impact + s.screed; }
+float floor_sum(const detail::Spec& s) {
+  return s.slab + s.finish + s.impact + s.screed;
+}
 
 }  // namespace
 
@@ -39,8 +41,8 @@ std::optional<OutputDetail> resolve_output_detail(const gebaeude::Items& items, 
   return out;
 }
 
-grundlage::Result<SeriesSheet> prepare_detail_series(const gebaeude::Items& items, const gebaeude::Model& model,
-                                                     std::string_view project,
+grundlage::Result<SeriesSheet> prepare_detail_series(const gebaeude::Items& items,
+                                                     const gebaeude::Model& model, std::string_view project,
                                                      std::optional<std::uint32_t> selected,
                                                      const std::optional<detail::Spec>& proposal) {
   auto resolved = resolve_output_detail(items, model, selected, proposal);
@@ -55,7 +57,8 @@ grundlage::Result<SeriesSheet> prepare_detail_series(const gebaeude::Items& item
     storey = active;
     for (std::size_t n = 0; n < model.house->levels.size(); ++n) {
       const gebaeude::Items* list = gebaeude::model_storey_items(model, items, n);
-      if (list && std::any_of(list->begin(), list->end(), [&](const gebaeude::Item& it) { return it.id == b.id; })) {
+      if (list &&
+          std::any_of(list->begin(), list->end(), [&](const gebaeude::Item& it) { return it.id == b.id; })) {
         storey = n;
         break;
       }

@@ -36,9 +36,8 @@ struct SeriesSheet {
 };
 
 // "Aufbau und Geometrie vor der Ausgabe abgleichen." when there is nothing to output.
-grundlage::Result<SeriesSheet> prepare_detail_series(const gebaeude::Items& items, const gebaeude::Model& model,
-                                                     std::string_view project,
-                                                     std::optional<std::uint32_t> selected,
-                                                     const std::optional<detail::Spec>& proposal = std::nullopt);
+grundlage::Result<SeriesSheet> prepare_detail_series(
+    const gebaeude::Items& items, const gebaeude::Model& model, std::string_view project,
+    std::optional<std::uint32_t> selected, const std::optional<detail::Spec>& proposal = std::nullopt);
 
 }  // namespace ortval::detail_serie

@@ -40,10 +40,10 @@ std::string write_detail_series_svg(std::string_view title, const detail::Basis&
   std::string out = "<rect width=\"100%\" height=\"100%\" fill=\"#eef2f5\"/>";
   const std::string heading_title = escaped(grundlage::text::prefix_code_points(title, 26));
   const float thickness = spec.inside + spec.outside + spec.core + spec.insulation;
-  const std::string footer = "Wand " + detail_ui::two_digits(basis.wall) + "   ·   " + number(thickness) + " mm   ·   " +
-                             std::string(detail::core_material_text(spec)) + " " + number(spec.core) + " / " +
-                             std::string(detail::insulation_material_name(spec)) + " " +
-                             number(spec.insulation) + " / Putz " + number(spec.outside) + " + " +
+  const std::string footer = "Wand " + detail_ui::two_digits(basis.wall) + "   ·   " + number(thickness) +
+                             " mm   ·   " + std::string(detail::core_material_text(spec)) + " " +
+                             number(spec.core) + " / " + std::string(detail::insulation_material_name(spec)) +
+                             " " + number(spec.insulation) + " / Putz " + number(spec.outside) + " + " +
                              number(spec.inside);
   for (std::size_t i = 0; i < kinds.size(); ++i) {
     const std::uint8_t kind = kinds[i] < 5 ? kinds[i] : 4;
@@ -52,8 +52,8 @@ std::string write_detail_series_svg(std::string_view title, const detail::Basis&
     out +=
         "<text x=\"30\" y=\"36\" fill=\"#00788c\" font-size=\"16\" font-weight=\"600\">ORTVAL  /  CAD Vela   "
         " ·    " +
-        component_label(basis) + "   /   " + junction_numbers[kind] + "   ·   " + std::string(detail_ui::junction_name(kind)) +
-        "</text>";
+        component_label(basis) + "   /   " + junction_numbers[kind] + "   ·   " +
+        std::string(detail_ui::junction_name(kind)) + "</text>";
     out += "<text x=\"1030\" y=\"36\" fill=\"#132336\" text-anchor=\"end\" font-size=\"15\">" +
            heading_title + "   ·   " + escaped(source) + "</text>";
     out += "<path d=\"M30 54H1030M30 730H1030\" stroke=\"#bfd3da\"/>";

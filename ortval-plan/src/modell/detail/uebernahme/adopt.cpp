@@ -40,8 +40,12 @@ std::string two_digits(std::uint32_t id) {
   return buf;
 }
 
-float layer_total(const Spec& s) { return s.core + s.insulation + s.inside + s.outside; }
-bool is_wall_detail(const Basis& b) { return b.id == b.wall; }
+float layer_total(const Spec& s) {
+  return s.core + s.insulation + s.inside + s.outside;
+}
+bool is_wall_detail(const Basis& b) {
+  return b.id == b.wall;
+}
 
 // Measures compare as numbers with a NaN always different; the materials by their choice.
 bool parameter_differs(const Spec& a, const Spec& b, std::size_t p) {
@@ -75,7 +79,9 @@ double stair_opening_area(const stufen::Stair& s) {
   return std::abs(x2 - x1) * std::abs(y2 - y1);
 }
 
-float floor_sum(const Spec& s) { return s.slab + s.screed + s.impact + s.finish; }
+float floor_sum(const Spec& s) {
+  return s.slab + s.screed + s.impact + s.finish;
+}
 
 void slab_lines(const DetailDraft& d, std::vector<std::string>& out) {
   const PlateContext& plate = *d.plate;
@@ -91,8 +97,7 @@ void slab_lines(const DetailDraft& d, std::vector<std::string>& out) {
   // The storey's name is kept as it is written ("1. OG"); only the number takes the decimal comma.
   out.push_back("Ganze Platte " + gebaeude::storey_label(d.snapshot, plate.storey) + "   ·   " +
                 decimal_comma(area, 2) + " m²");
-  const double delta =
-      (static_cast<double>(floor_sum(c)) - static_cast<double>(floor_sum(b))) / 1000.0;
+  const double delta = (static_cast<double>(floor_sum(c)) - static_cast<double>(floor_sum(b))) / 1000.0;
   if (!(std::abs(delta) > 1e-6)) return;
   if (plate.storey == 0) {
     out.push_back("Unterkante Bodenplatte   " + decimal_comma(-delta * 1000.0, 1, {}, true) + " mm");
@@ -100,7 +105,8 @@ void slab_lines(const DetailDraft& d, std::vector<std::string>& out) {
   }
   if (arriving) {
     const double rises = std::max<double>(static_cast<double>(arriving->rises), 1.0);
-    out.push_back("Treppe   ·   Steigung " + decimal_comma(delta * 1000.0 / rises, 2, {}, true) + " mm je Stufe");
+    out.push_back("Treppe   ·   Steigung " + decimal_comma(delta * 1000.0 / rises, 2, {}, true) +
+                  " mm je Stufe");
   }
   out.push_back("FFB " + bezug::format_level_m(plate.elevation) + " → " +
                 bezug::format_level_m(plate.elevation + delta));
@@ -133,8 +139,10 @@ std::string detail_value_text(const Spec& spec, std::size_t index) {
 }
 
 Provenance detail_parameter_origin(const DetailDraft& d, std::size_t p) {
-  if (d.ai && d.suggested && parameter_differs(*d.suggested, d.current, p)) return Provenance::hand_correction;
-  if (parameter_differs(d.base, d.current, p)) return d.ai ? Provenance::local_model : Provenance::direct_entry;
+  if (d.ai && d.suggested && parameter_differs(*d.suggested, d.current, p))
+    return Provenance::hand_correction;
+  if (parameter_differs(d.base, d.current, p))
+    return d.ai ? Provenance::local_model : Provenance::direct_entry;
   const bool wall_record = d.snapshot.walls.contains(d.basis.wall);
   if (p >= first_window_field && p <= last_window_field) {
     if (d.snapshot.windows.contains(d.basis.id)) return Provenance::window_detail;
@@ -175,7 +183,8 @@ std::vector<std::string> list_detail_consequences(const DetailDraft& d) {
   return out;
 }
 
-grundlage::Result<Adopted> resolve_detail(const DetailDraft& d, const Items& items, const gebaeude::Model& model) {
+grundlage::Result<Adopted> resolve_detail(const DetailDraft& d, const Items& items,
+                                          const gebaeude::Model& model) {
   const Basis& b = d.basis;
   const Spec& c = d.current;
   if (!d.error.empty()) return fail(d.error);
@@ -187,19 +196,21 @@ grundlage::Result<Adopted> resolve_detail(const DetailDraft& d, const Items& ite
   Adopted out{items, gebaeude::clone_model(model)};
   const float total = layer_total(c);
   if (std::abs(b.thickness - total) > 0.01f) {
-    auto wall = std::find_if(out.items.begin(), out.items.end(),
-                             [&](const Item& it) { return it.id == b.wall && it.kind == Kind::wall; });
+    auto wall = std::find_if(out.items.begin(), out.items.end(), [&](const Item& it) {
+      return it.id == b.wall && it.kind == Kind::wall;
+    });
     if (wall == out.items.end()) return fail("Bezugswand fehlt.");
     Item edited = *wall;
     edited.thick = static_cast<double>(total) / 1000.0;
-    auto changed = umformen::update_dependent_geometry(out.items, {kern::SetOp{edited}}, true,
-                                                       gebaeude::highest_item_id(out.model.house, out.items));
+    auto changed = umformen::update_dependent_geometry(
+        out.items, {kern::SetOp{edited}}, true, gebaeude::highest_item_id(out.model.house, out.items));
     if (!changed) return std::unexpected(changed.error());
     out.items = std::move(*changed);
   }
   store_detail_spec(out.model, b, c);
   if (out.model.house)
-    if (auto ok = gebaeude::validate_house(*out.model.house, out.items); !ok) return std::unexpected(ok.error());
+    if (auto ok = gebaeude::validate_house(*out.model.house, out.items); !ok)
+      return std::unexpected(ok.error());
 
   const bool typed_wall = type_buildup_of(out.model.types, b.wall).has_value();
   for (const Item& member : b.members) {
@@ -214,10 +225,9 @@ grundlage::Result<Adopted> resolve_detail(const DetailDraft& d, const Items& ite
 
   Note note;
   const auto& history = out.model.history;
-  note.index = history.empty() ? 1
-               : history.back().index == std::numeric_limits<std::uint64_t>::max()
-                   ? history.back().index
-                   : history.back().index + 1;
+  note.index = history.empty()                                                     ? 1
+               : history.back().index == std::numeric_limits<std::uint64_t>::max() ? history.back().index
+                                                                                   : history.back().index + 1;
   note.origin = list_detail_origins(d);
   note.id = b.id;
   note.wall = b.wall;

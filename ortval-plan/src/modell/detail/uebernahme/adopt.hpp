@@ -19,7 +19,8 @@ namespace ortval::detail {
 inline constexpr std::size_t max_history_notes = 250;
 
 // The item list of the storey that holds `id`: a stored list, else the active storey's `items`.
-const gebaeude::Items& component_items(const gebaeude::Model& model, const gebaeude::Items& items, std::uint32_t id);
+const gebaeude::Items& component_items(const gebaeude::Model& model, const gebaeude::Items& items,
+                                       std::uint32_t id);
 
 // The component's figures, taken from the storey that holds it (`items` for the active storey), and its
 // slab context still equal the draft's.

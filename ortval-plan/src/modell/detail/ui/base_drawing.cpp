@@ -20,9 +20,10 @@ struct Pen {
   void line(double x0, double y0, double x1, double y1, std::uint32_t c, double w) const {
     pic.items.emplace_back(Line{{float(x0), float(y0)}, {float(x1), float(y1)}, float(w), c});
   }
-  void rect(double x0, double y0, double x1, double y1, std::uint32_t fill, std::uint32_t stroke, double w) const {
-    const CanvasPt r[] = {{float(x0), float(y0)}, {float(x1), float(y0)}, {float(x1), float(y1)},
-                          {float(x0), float(y1)}};
+  void rect(double x0, double y0, double x1, double y1, std::uint32_t fill, std::uint32_t stroke,
+            double w) const {
+    const CanvasPt r[] = {
+        {float(x0), float(y0)}, {float(x1), float(y0)}, {float(x1), float(y1)}, {float(x0), float(y1)}};
     add_picture_polygon(pic, r, 4, fill, stroke, float(w));
   }
   void plaster(double x0, double y0, double x1, double y1) const {
@@ -33,14 +34,14 @@ struct Pen {
   void dot(double x, double y, double r = 2.25) const {
     pic.items.emplace_back(Circle{{float(x), float(y)}, float(r), teal, no_colour, 0});
   }
-  void text(double x, double y, const std::string& t, double size, std::uint32_t colour, bool semi, std::int8_t align,
-            std::int32_t link = none) const {
+  void text(double x, double y, const std::string& t, double size, std::uint32_t colour, bool semi,
+            std::int8_t align, std::int32_t link = none) const {
     add_picture_text(pic, float(x), float(y), t, float(size), colour, semi, align);
     if (link >= 0) pic.links.emplace_back(pic.items.size() - 1, std::uint64_t(link));
   }
   // Text, underline from its column to the knee, leader to the target, dot.
-  void callout(bool left, const std::string& t, double ty, double size, double uy, double knee, double tx_, double ty_,
-               std::int32_t link = none, double radius = 2.25) const {
+  void callout(bool left, const std::string& t, double ty, double size, double uy, double knee, double tx_,
+               double ty_, std::int32_t link = none, double radius = 2.25) const {
     const double col = left ? 34 : 966;
     text(col, ty, t, size, ink, false, left ? -1 : 1, link);
     line(col, uy, knee, uy, slate, 0.8);
@@ -55,11 +56,12 @@ double term(double num, double den) {
 
 }  // namespace
 
-void draw_base_detail(DetailPicture& pic, std::uint8_t kind, const detail::Spec& sp, const detail::Basis& basis) {
+void draw_base_detail(DetailPicture& pic, std::uint8_t kind, const detail::Spec& sp,
+                      const detail::Basis& basis) {
   if (kind != 3 && kind != 4) return;
   const bool k3 = kind == 3;
-  const double o = sp.outside, n = sp.insulation, c = sp.core, i = sp.inside, fin = sp.finish, scr = sp.screed,
-               imp = sp.impact, slab = sp.slab, per = sp.perimeter, gr = sp.ground;
+  const double o = sp.outside, n = sp.insulation, c = sp.core, i = sp.inside, fin = sp.finish,
+               scr = sp.screed, imp = sp.impact, slab = sp.slab, per = sp.perimeter, gr = sp.ground;
   const double Wd = k3 ? (std::isnan(per) ? n : std::max(n, per)) : n;
   const double H = k3 ? per : i;
   double s = std::min(0.65, term(136, Wd + o));
@@ -71,8 +73,8 @@ void draw_base_detail(DetailPicture& pic, std::uint8_t kind, const detail::Spec&
 
   const double X0 = 410, Xi = 410 - s * n, Xo = 410 - s * (n + o), Xc = 410 + s * c, Xn = 410 + s * (c + i),
                Xf = Xn + 10 * s, Xr = 410 - s * per;
-  const double Y1 = 245 + s * fin, Y2 = Y1 + s * scr, Yo = Y2 + s * imp, Yu = Yo + s * slab, Yp = Yu + s * per,
-               Yt = 245 + s * gr, Ys = 245 - 100 * s, Yb = std::max(Yp, Yt + 101);
+  const double Y1 = 245 + s * fin, Y2 = Y1 + s * scr, Yo = Y2 + s * imp, Yu = Yo + s * slab,
+               Yp = Yu + s * per, Yt = 245 + s * gr, Ys = 245 - 100 * s, Yb = std::max(Yp, Yt + 101);
   const double L = k3 ? 0.0 : double(basis.ff ? *basis.ff : basis.wall_height);
 
   // Head.
@@ -83,7 +85,8 @@ void draw_base_detail(DetailPicture& pic, std::uint8_t kind, const detail::Spec&
     p.tick(x, 49);
   }
   p.line(Xo - 6, 49, Xn + 6, 49, ink, 0.9);
-  p.text((Xo + Xn) / 2, 35, format_base_mm(sp.outside + sp.insulation + sp.core + sp.inside), 14, ink, true, 0);
+  p.text(
+      (Xo + Xn) / 2, 35, format_base_mm(sp.outside + sp.insulation + sp.core + sp.inside), 14, ink, true, 0);
   p.line(Xo - 32, 83, Xn + 32, 83, ink, 0.85);
   for (double x : {Xo, Xi, X0, Xc, Xn}) {
     p.line(x, 77, x, 96, grey, 0.75);
@@ -130,8 +133,15 @@ void draw_base_detail(DetailPicture& pic, std::uint8_t kind, const detail::Spec&
     p.text(173, Yt - 25, format_base_level(-sp.ground), 14, teal, true, 1);
     p.callout(true, "Sockelabdichtung", 204, 14, 215, 232, 408.8, 232);
     p.callout(true, "Kiesstreifen", Yt + 23, 13.5, Yt + 34, 182, (G + Xr) / 2, Yt + 30);
-    p.callout(true, "Perimeter · " + format_base_mm(sp.perimeter) + " mm", Yt + 69, 13.5, Yt + 80, 182,
-              (Xr + 410) / 2, Yt + 78, 15);
+    p.callout(true,
+              "Perimeter · " + format_base_mm(sp.perimeter) + " mm",
+              Yt + 69,
+              13.5,
+              Yt + 80,
+              182,
+              (Xr + 410) / 2,
+              Yt + 78,
+              15);
     p.callout(true, "Tragschicht", 554, 13.5, 565, 182, 272, 579);
     concrete_rect(pic, Yo, 327, s * slab);
     chain.push_back(Yp);
@@ -235,15 +245,36 @@ void draw_base_detail(DetailPicture& pic, std::uint8_t kind, const detail::Spec&
   p.text(782, 588, "Bodenaufbau", 12.8, slate, false, -1);
   p.text(966, 588, format_base_mm(sp.finish + sp.screed + sp.impact) + " mm", 13, ink, true, 1);
   p.text(782, 613, summary, 12.8, slate, false, -1);
-  p.text(966, 613, format_base_level(float(L - double(sp.finish) - double(sp.screed) - double(sp.impact) - double(sp.slab))),
-         14, teal, true, 1);
-  p.callout(true, "Außenputz · " + format_base_mm(sp.outside) + " mm", 108, 14, 119, 232, (Xo + Xi) / 2, 123, 0);
+  p.text(966,
+         613,
+         format_base_level(
+             float(L - double(sp.finish) - double(sp.screed) - double(sp.impact) - double(sp.slab))),
+         14,
+         teal,
+         true,
+         1);
+  p.callout(
+      true, "Außenputz · " + format_base_mm(sp.outside) + " mm", 108, 14, 119, 232, (Xo + Xi) / 2, 123, 0);
   p.callout(true,
-            std::string(detail::insulation_material_name(sp)) + " · " + format_base_mm(sp.insulation) + " mm", 150,
-            14, 161, 232, (Xi + X0) / 2, 162, 1);
-  p.callout(false, std::string(core_material_name(core_material_code(sp))) + " · " + format_base_mm(sp.core) + " mm",
-            108, 14, 119, 770, (X0 + Xc) / 2, 126, 2);
-  p.callout(false, "Innenputz · " + format_base_mm(sp.inside) + " mm", 150, 14, 161, 770, (Xc + Xn) / 2, 162, 3);
+            std::string(detail::insulation_material_name(sp)) + " · " + format_base_mm(sp.insulation) + " mm",
+            150,
+            14,
+            161,
+            232,
+            (Xi + X0) / 2,
+            162,
+            1);
+  p.callout(false,
+            std::string(core_material_name(core_material_code(sp))) + " · " + format_base_mm(sp.core) + " mm",
+            108,
+            14,
+            119,
+            770,
+            (X0 + Xc) / 2,
+            126,
+            2);
+  p.callout(
+      false, "Innenputz · " + format_base_mm(sp.inside) + " mm", 150, 14, 161, 770, (Xc + Xn) / 2, 162, 3);
   p.text(34, 624, "Maße in mm   ·   Höhen in m", 12, slate, false, -1);
 }
 

@@ -20,10 +20,10 @@ void line(DetailPicture& pic, double x0, double y0, double x1, double y1, std::u
   pic.items.emplace_back(Line{{float(x0), float(y0)}, {float(x1), float(y1)}, float(w), c});
 }
 
-void rect(DetailPicture& pic, double x, double y, double w, double h, std::uint32_t fill, std::uint32_t stroke,
-          double width) {
-  const CanvasPt r[] = {{float(x), float(y)}, {float(x + w), float(y)}, {float(x + w), float(y + h)},
-                        {float(x), float(y + h)}};
+void rect(DetailPicture& pic, double x, double y, double w, double h, std::uint32_t fill,
+          std::uint32_t stroke, double width) {
+  const CanvasPt r[] = {
+      {float(x), float(y)}, {float(x + w), float(y)}, {float(x + w), float(y + h)}, {float(x), float(y + h)}};
   add_picture_polygon(pic, r, 4, fill, stroke, float(width));
 }
 
@@ -171,7 +171,8 @@ void screed_grain(DetailPicture& pic, double x0, double y1, double y2) {
   }
 }
 
-void left_height_dimension(DetailPicture& pic, double y1, double y2, double xe, float value, std::uint8_t field) {
+void left_height_dimension(DetailPicture& pic, double y1, double y2, double xe, float value,
+                           std::uint8_t field) {
   line(pic, 246, y1 - 6, 246, y2 + 6, ink, 0.85);
   for (double y : {y1, y2}) {
     line(pic, 241, y, xe, y, grey, 0.72);

@@ -24,7 +24,8 @@ void soil_rect(DetailPicture& pic, double x, double y, double w, double h, bool 
 // Dots in the screed from x0 to x 734.
 void screed_grain(DetailPicture& pic, double x0, double y1, double y2);
 // A height dimension at x 246 with its text at x 236 linked to the field.
-void left_height_dimension(DetailPicture& pic, double y1, double y2, double xe, float value, std::uint8_t field);
+void left_height_dimension(DetailPicture& pic, double y1, double y2, double xe, float value,
+                           std::uint8_t field);
 
 // 120 → "120", 12.5 → "12,5": no decimals within 0.001 of a whole number, else one.
 std::string format_base_mm(float v);

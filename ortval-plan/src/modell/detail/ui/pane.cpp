@@ -91,8 +91,8 @@ CanvasPt detail_popup_position(const PaneRect& pane, std::optional<CanvasPt> poi
   return {x, y};
 }
 
-DetailChip detail_state_chip(bool has_order, bool read_only, const detail::Spec& shown, const detail::Basis& target,
-                             bool stored) {
+DetailChip detail_state_chip(bool has_order, bool read_only, const detail::Spec& shown,
+                             const detail::Basis& target, bool stored) {
   if (has_order && !read_only) return {"Vorschau", false};
   const double layers = double(shown.core) + shown.insulation + shown.inside + shown.outside;
   if (!(std::abs(layers - double(target.thickness)) <= 0.01)) return {"Wanddicke prüfen", true};

@@ -55,8 +55,8 @@ struct DetailChip {
   const char* text;
   bool warning;
 };
-DetailChip detail_state_chip(bool has_order, bool read_only, const detail::Spec& shown, const detail::Basis& target,
-                             bool stored);
+DetailChip detail_state_chip(bool has_order, bool read_only, const detail::Spec& shown,
+                             const detail::Basis& target, bool stored);
 
 // "Vertikalschnitt   ·   BRH 900   ·   Maße in mm" and the right-hand hint by the pane's width.
 std::string detail_footer_left(std::uint8_t kind, const detail::Basis& target);

@@ -11,8 +11,8 @@
 
 namespace ortval::detail_ui {
 
-void add_picture_polygon(DetailPicture& picture, const CanvasPt* points, std::size_t count, std::uint32_t fill,
-                         std::uint32_t stroke, float width) {
+void add_picture_polygon(DetailPicture& picture, const CanvasPt* points, std::size_t count,
+                         std::uint32_t fill, std::uint32_t stroke, float width) {
   add_picture_polygon(picture.items, points, count, fill, stroke, width);
 }
 
@@ -182,7 +182,8 @@ void draw_elevation_mark(Picture& pic, float x, float y, std::string_view name, 
   std::string text = "±0,000 m";
   // The level is a 32-bit float in metres before it is written, as the section's level texts are.
   if (!(std::abs(level) < 0.5f))
-    text = grundlage::text::decimal_comma(double(level / 1000.0f), 3, grundlage::text::Zeros::keep, true) + " m";
+    text =
+        grundlage::text::decimal_comma(double(level / 1000.0f), 3, grundlage::text::Zeros::keep, true) + " m";
   add_picture_text(pic, x + 163, y - 11, text, 12.8f, 0x192631, true, 1);
 }
 

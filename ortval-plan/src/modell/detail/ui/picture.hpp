@@ -74,8 +74,8 @@ struct DetailPicture {
   friend bool operator==(const DetailPicture&, const DetailPicture&) = default;
 };
 
-void add_picture_polygon(DetailPicture& picture, const CanvasPt* points, std::size_t count, std::uint32_t fill,
-                         std::uint32_t stroke, float width);
+void add_picture_polygon(DetailPicture& picture, const CanvasPt* points, std::size_t count,
+                         std::uint32_t fill, std::uint32_t stroke, float width);
 void add_picture_text(DetailPicture& picture, float x, float y, std::string_view text, float size,
                       std::uint32_t colour, bool semibold, std::int8_t align);
 // The same adders on a bare item list; nothing is checked or clipped.

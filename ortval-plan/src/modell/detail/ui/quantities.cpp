@@ -18,7 +18,8 @@ double buildup_total_mm(const detail::Spec& s) {
 std::vector<LayerQuantity> layer_quantities(const gebaeude::Items& items, const gebaeude::Model& model,
                                             const detail::Basis& target, const detail::Spec& working) {
   const auto holds_wall = [&](const gebaeude::Items& list) {
-    return std::any_of(list.begin(), list.end(), [&](const gebaeude::Item& i) { return i.id == target.wall; });
+    return std::any_of(
+        list.begin(), list.end(), [&](const gebaeude::Item& i) { return i.id == target.wall; });
   };
   gebaeude::Items copy = items;
   if (model.house) {
@@ -30,7 +31,8 @@ std::vector<LayerQuantity> layer_quantities(const gebaeude::Items& items, const 
     }
   }
   for (gebaeude::Item& it : copy)
-    if (it.id == target.wall && it.kind == gebaeude::Kind::wall) it.thick = buildup_total_mm(working) / 1000.0;
+    if (it.id == target.wall && it.kind == gebaeude::Kind::wall)
+      it.thick = buildup_total_mm(working) / 1000.0;
 
   gebaeude::Model state;
   state.walls = model.walls;
@@ -47,9 +49,13 @@ std::vector<LayerQuantity> layer_quantities(const gebaeude::Items& items, const 
     double volume = 0;
     for (const schichten::LayerPiece& piece : solids.pieces)
       if (piece.kind == layer.kind) volume += schichten::piece_volume(piece);
-    rows.push_back(LayerQuantity{std::string(layer.name), layer.thickness * 1000.0,
-                                 layer.thickness > 0 ? volume / layer.thickness : 0.0, volume, target.wall,
-                                 solids.slab_edge, static_cast<std::uint8_t>(layer.kind) > 4});
+    rows.push_back(LayerQuantity{std::string(layer.name),
+                                 layer.thickness * 1000.0,
+                                 layer.thickness > 0 ? volume / layer.thickness : 0.0,
+                                 volume,
+                                 target.wall,
+                                 solids.slab_edge,
+                                 static_cast<std::uint8_t>(layer.kind) > 4});
   }
   return rows;
 }

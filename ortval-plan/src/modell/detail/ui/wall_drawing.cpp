@@ -41,7 +41,8 @@ struct View {
   }
   void rect(M a, M b, std::uint32_t fill, std::uint32_t stroke, double width) const {
     const CanvasPt p = map(a), q = map(b);
-    const float x0 = std::min(p.x, q.x), x1 = std::max(p.x, q.x), y0 = std::min(p.y, q.y), y1 = std::max(p.y, q.y);
+    const float x0 = std::min(p.x, q.x), x1 = std::max(p.x, q.x), y0 = std::min(p.y, q.y),
+                y1 = std::max(p.y, q.y);
     if (!(x1 - x0 > 0.05f) || !(y1 - y0 > 0.05f)) return;
     const CanvasPt r[] = {{x0, y0}, {x1, y0}, {x1, y1}, {x0, y1}};
     add_picture_polygon(pic, r, 4, fill, stroke, float(width));
@@ -105,7 +106,9 @@ void dash_line(const View& v, M a, M b, double width, std::uint32_t colour) {
   for (double s = 0; s < d; s += 7.8) {
     const double e = std::min(s + 4.5, d);
     v.pic.items.emplace_back(Line{{float(p.x + ux * s), float(p.y + uy * s)},
-                                  {float(p.x + ux * e), float(p.y + uy * e)}, float(width), colour});
+                                  {float(p.x + ux * e), float(p.y + uy * e)},
+                                  float(width),
+                                  colour});
   }
 }
 
@@ -145,8 +148,8 @@ void callout(const View& v, bool left, double y, std::string_view title, std::st
   if (link >= 0) v.pic.links.emplace_back(v.pic.items.size() - 1, std::uint64_t(link));
 }
 
-void text(DetailPicture& pic, double x, double y, std::string_view t, double size, std::uint32_t colour, bool semi,
-          std::int8_t align, std::int32_t link = no_link) {
+void text(DetailPicture& pic, double x, double y, std::string_view t, double size, std::uint32_t colour,
+          bool semi, std::int8_t align, std::int32_t link = no_link) {
   add_picture_text(pic, float(x), float(y), t, float(size), colour, semi, align);
   if (link >= 0) pic.links.emplace_back(pic.items.size() - 1, std::uint64_t(link));
 }
@@ -157,7 +160,8 @@ void canvas_line(DetailPicture& pic, double x0, double y0, double x1, double y1,
 
 }  // namespace
 
-void draw_wall_detail(DetailPicture& pic, std::uint8_t kind, const detail::Spec& spec, const detail::Basis& basis) {
+void draw_wall_detail(DetailPicture& pic, std::uint8_t kind, const detail::Spec& spec,
+                      const detail::Basis& basis) {
   if (kind > 2) return;
   const double o = spec.outside, n = spec.insulation, c = spec.core, i = spec.inside, F = spec.frame,
                R = spec.recess, G = spec.gap, V = spec.overlap, J = spec.projection, L = spec.glass;
@@ -213,7 +217,8 @@ void draw_wall_detail(DetailPicture& pic, std::uint8_t kind, const detail::Spec&
   switch (code) {
     case 0: {
       hatch_quad(v, core, 1, 1.52 * e, 0x9aa9ae);
-      for (double j = kind == 2 ? hl : 83; j < P; j += 84) v.rect({x2, -j - 1}, {x3, -j + 1}, white, grey, 0.6);
+      for (double j = kind == 2 ? hl : 83; j < P; j += 84)
+        v.rect({x2, -j - 1}, {x3, -j + 1}, white, grey, 0.6);
       if (kind == 2) {
         v.rect({x2, -hl}, {x3, 0}, 0xe9edef, ink, 1.1);
         speckle_rect(v, x2, -hl, c, hl);
@@ -224,7 +229,9 @@ void draw_wall_detail(DetailPicture& pic, std::uint8_t kind, const detail::Spec&
       hatch_quad(v, core, 1, 4.5 * e, 0xc0c9cc);
       speckle_rect(v, x2, -P, c, t(x2) + P);
       break;
-    case 2: hatch_quad(v, core, 0.5, 1.6 * e, 0xd5b175); break;
+    case 2:
+      hatch_quad(v, core, 0.5, 1.6 * e, 0xd5b175);
+      break;
     case 3:
     case 4: {
       const std::uint32_t col = code == 3 ? 0x7796b0 : 0xb4a28d;
@@ -232,16 +239,22 @@ void draw_wall_detail(DetailPicture& pic, std::uint8_t kind, const detail::Spec&
       hatch_quad(v, core, -1, 2.9 * e, col);
       break;
     }
-    default: break;
+    default:
+      break;
   }
   v.line({0, t(0)}, {0, -P}, 1.65, ink);
   v.line({T, 0}, {T, -P}, 1.65, ink);
   {
     const double m = o + n / 2;
     break_line(v,
-               {{0, -P}, {m - v.px(9), -P}, {m - v.px(4), -P + v.px(6)}, {m + v.px(3), -P - v.px(6)},
-                {m + v.px(8), -P}, {T, -P}},
-               3.8, 0.93);
+               {{0, -P},
+                {m - v.px(9), -P},
+                {m - v.px(4), -P + v.px(6)},
+                {m + v.px(3), -P - v.px(6)},
+                {m + v.px(8), -P},
+                {T, -P}},
+               3.8,
+               0.93);
   }
 
   // 8d assembly joint.
@@ -253,28 +266,49 @@ void draw_wall_detail(DetailPicture& pic, std::uint8_t kind, const detail::Spec&
   if (kind == 0) {  // 8e sill parts
     const double a0 = std::min(o, 8.0), h = G + 14 - (R + J) * s;
     v.rect({R + 0.34 * F, 0}, {R + 0.66 * F, G}, 0xabb9c0, ink, 0.9);
-    hatch_quad(v, {{{R + 0.34 * F, 0}, {R + 0.66 * F, 0}, {R + 0.66 * F, G}, {R + 0.34 * F, G}}}, -1, 5.6, slate);
+    hatch_quad(
+        v, {{{R + 0.34 * F, 0}, {R + 0.66 * F, 0}, {R + 0.66 * F, G}, {R + 0.34 * F, G}}}, -1, 5.6, slate);
     const Quad wedge{{{a0, G + 11.5 - (R - a0) * s}, {R, G + 11.5}, {R, 0}, {a0, t(a0)}}};
     detail_polygon(v, {wedge[0], wedge[1], wedge[2], wedge[3]}, 0xfaf0d5, ink, 0.9);
     hatch_quad(v, wedge, -0.84, v.px(8), 0xb59654);
-    v.polyline({{R, G + 24}, {R - 2, G + 24}, {R - 2, G + 14}, {-J, h}, {-J, h - 23}, {5 - J, h - 27}, {7 - J, h - 25}},
-               3.8, ink);
+    v.polyline({{R, G + 24},
+                {R - 2, G + 24},
+                {R - 2, G + 14},
+                {-J, h},
+                {-J, h - 23},
+                {5 - J, h - 27},
+                {7 - J, h - 25}},
+               3.8,
+               ink);
     v.polyline({{R - 2, G + 24}, {R - 2, G + 14}, {-J, h}, {-J, h - 23}, {5 - J, h - 27}}, 1.65, 0xafbdc4);
-    v.polyline({{7 - J, h - 1}, {8 - J, h - 9}, {14 - J, h - 9}, {14 - J, h - 2 + 14 * s}, {R - 3, G + 12}}, 1.0,
+    v.polyline({{7 - J, h - 1}, {8 - J, h - 9}, {14 - J, h - 9}, {14 - J, h - 2 + 14 * s}, {R - 3, G + 12}},
+               1.0,
                slate);
     dash_line(v, {-J, h}, {R, h}, 0.72, grey);
     v.rect({R + F, 0}, {T, G + 2}, 0xe6e1d8, ink, 0.95);
     hatch_quad(v, {{{R + F, 0}, {R + F, G + 2}, {T, G + 2}, {T, 0}}}, 0.85, v.px(8), 0xa69b8a);
-    detail_polygon(v, {{R + F + 2, G + 2}, {R + F + 2, G + 18}, {T + 19, G + 18}, {T + 22, G + 15}, {T + 22, G + 2}},
-                   0xe1e7eb, ink, 1.25);
+    detail_polygon(
+        v,
+        {{R + F + 2, G + 2}, {R + F + 2, G + 18}, {T + 19, G + 18}, {T + 22, G + 15}, {T + 22, G + 2}},
+        0xe1e7eb,
+        ink,
+        1.25);
     v.line({R + F + 2, G + 15}, {T + 22, G + 15}, 0.58, grey);
     v.rect({R + F, G + 2}, {R + F + 2, G + 18}, ink, no_colour, 0);
-    v.polyline({{R - 2.6, G + 10}, {R - 2.6, 2.4}, {R - 7, 2.4}, {R - 10, 5}, {R - 13, 2.5}, {std::max(R - 32, 1.0), 2.5}},
-               2.25, 0x008595);
+    v.polyline({{R - 2.6, G + 10},
+                {R - 2.6, 2.4},
+                {R - 7, 2.4},
+                {R - 10, 5},
+                {R - 13, 2.5},
+                {std::max(R - 32, 1.0), 2.5}},
+               2.25,
+               0x008595);
   } else {  // 8f overlap parts
-    const double hr = std::min({0.46 * Z, o, 9.0}), hs = Z - hr, xs = std::max(R - 3, 1.0), ip = std::min(i, G + 10);
+    const double hr = std::min({0.46 * Z, o, 9.0}), hs = Z - hr, xs = std::max(R - 3, 1.0),
+                 ip = std::min(i, G + 10);
     detail_polygon(v, {{0, 0}, {0, hs}, {xs, hs}, {xs, 0}}, 0xfaf0d5, ink, 1.0);
-    if (hs > 6) wave_insulation(v, {{{0, 0}, {0, hs}, {xs, hs}, {xs, 0}}}, std::max(2L, std::lround(u * R / 18)));
+    if (hs > 6)
+      wave_insulation(v, {{{0, 0}, {0, hs}, {xs, hs}, {xs, 0}}}, std::max(2L, std::lround(u * R / 18)));
     v.rect({0, hs}, {xs, Z}, 0xefe9e2, ink, 1.0);
     hatch_quad(v, {{{0, hs}, {0, Z}, {xs, Z}, {xs, hs}}}, 0.9, v.px(5), 0xb4a58c);
     v.rect({R - 3, 0}, {R, Z}, 0x4a5b65, ink, 0.75);
@@ -295,15 +329,21 @@ void draw_wall_detail(DetailPicture& pic, std::uint8_t kind, const detail::Spec&
 
   {  // 8g inside tape
     const double g = std::min(0.78 * (T - R - F), 40.0), b = R + F;
-    v.polyline({{b + 1.6, G + 6}, {b + 1.6, 2}, {b + 0.21 * g, 2}, {b + 0.31 * g, 5}, {b + 0.43 * g, 2}, {b + g, 2}},
-               2.45, 0xa35033);
+    v.polyline(
+        {{b + 1.6, G + 6}, {b + 1.6, 2}, {b + 0.21 * g, 2}, {b + 0.31 * g, 5}, {b + 0.43 * g, 2}, {b + g, 2}},
+        2.45,
+        0xa35033);
   }
 
   // 8h frame.
   const std::uint32_t pale = 0xe0e8ec;
   v.rect({R, G}, {R + F, G + 42}, pale, ink, 1.35);
-  detail_polygon(v, {{R, G + 41}, {R, G + 56}, {R + 0.055 * F, G + 62}, {R + 0.16 * F, G + 62}, {R + 0.16 * F, G + 41}},
-                 pale, ink, 1.28);
+  detail_polygon(
+      v,
+      {{R, G + 41}, {R, G + 56}, {R + 0.055 * F, G + 62}, {R + 0.16 * F, G + 62}, {R + 0.16 * F, G + 41}},
+      pale,
+      ink,
+      1.28);
   v.line({R + 1, G + 42}, {R + 0.16 * F - 1, G + 42}, 2.1, pale);
   const std::array<std::array<double, 4>, 8> chambers{{
       {2.6, 3, 0.15 * F - 1.5, 36},
@@ -316,12 +356,22 @@ void draw_wall_detail(DetailPicture& pic, std::uint8_t kind, const detail::Spec&
       {0.71 * F, 29, F - 2.6, 39},
   }};
   for (const auto& ch : chambers) v.rect({R + ch[0], G + ch[1]}, {R + ch[2], G + ch[3]}, white, ink, 0.8);
-  v.polyline({{R + 0.4 * F, G + 30}, {R + 0.4 * F, G + 6}, {R + 0.64 * F, G + 6}, {R + 0.64 * F, G + 30}}, 2.25, slate);
+  v.polyline({{R + 0.4 * F, G + 30}, {R + 0.4 * F, G + 6}, {R + 0.64 * F, G + 6}, {R + 0.64 * F, G + 30}},
+             2.25,
+             slate);
   dash_line(v, {R + 0.515 * F, G + 4}, {R + 0.515 * F, G + 37}, 0.7, grey);
-  detail_polygon(v, {{R + 0.135 * F, G + 61}, {R + 0.19 * F, G + 66}, {R + 0.22 * F, G + 59}, {R + 0.16 * F, G + 55}},
-                 ink, ink, 0.72);
-  detail_polygon(v, {{R + 0.5 * F, G + 42}, {R + 0.57 * F, G + 42}, {R + 0.62 * F, G + 48}, {R + 0.55 * F, G + 46}},
-                 ink, ink, 0.75);
+  detail_polygon(
+      v,
+      {{R + 0.135 * F, G + 61}, {R + 0.19 * F, G + 66}, {R + 0.22 * F, G + 59}, {R + 0.16 * F, G + 55}},
+      ink,
+      ink,
+      0.72);
+  detail_polygon(
+      v,
+      {{R + 0.5 * F, G + 42}, {R + 0.57 * F, G + 42}, {R + 0.62 * F, G + 48}, {R + 0.55 * F, G + 46}},
+      ink,
+      ink,
+      0.75);
 
   // 8i sash and glazing.
   const double xa = R + 0.2 * F, xb = std::max(R + F + 10, xa + L + 22), d = xb - xa;
@@ -334,8 +384,10 @@ void draw_wall_detail(DetailPicture& pic, std::uint8_t kind, const detail::Spec&
   v.rect({xa + 0.21 * d + 2.4, G + 50}, {xa + 0.7 * d, G + 74}, white, ink, 0.8);
   v.rect({xa + 0.7 * d + 2.4, G + 50}, {xb - 2.7, G + 74}, white, ink, 0.8);
   v.rect({xa + 2.8, G + 77}, {xb - 2.7, G + 85}, white, ink, 0.8);
-  v.polyline({{xa + 0.3 * d, G + 54}, {xa + 0.3 * d, G + 70}, {xa + 0.64 * d, G + 70}, {xa + 0.64 * d, G + 54}}, 2.0,
-             slate);
+  v.polyline(
+      {{xa + 0.3 * d, G + 54}, {xa + 0.3 * d, G + 70}, {xa + 0.64 * d, G + 70}, {xa + 0.64 * d, G + 54}},
+      2.0,
+      slate);
   v.line({xa + 0.22 * d, G + 77}, {xa + 0.22 * d, G + 85}, 1.0, ink);
   v.line({xa + 0.72 * d, G + 77}, {xa + 0.72 * d, G + 85}, 1.0, ink);
   {
@@ -345,7 +397,10 @@ void draw_wall_detail(DetailPicture& pic, std::uint8_t kind, const detail::Spec&
     v.line({cx, G + 60}, {cx, G + 64}, 0.85, slate);
   }
   detail_polygon(v, {{xa, G + 88}, {xa, G + 101}, {gl - 3, G + 105}, {gl - 3, G + 88}}, pale, ink, 1.25);
-  detail_polygon(v, {{gr + 3, G + 88}, {gr + 3, G + 105}, {xb - 5, G + 103}, {xb, G + 98}, {xb, G + 88}}, pale, ink,
+  detail_polygon(v,
+                 {{gr + 3, G + 88}, {gr + 3, G + 105}, {xb - 5, G + 103}, {xb, G + 98}, {xb, G + 88}},
+                 pale,
+                 ink,
                  1.25);
   if (gl - 5.3 > xa + 2.4) v.rect({xa + 2.4, G + 91}, {gl - 5.3, G + 99}, white, ink, 0.8);
   if (xb - 2.5 > gr + 5.4) v.rect({gr + 5.4, G + 91}, {xb - 2.5, G + 98}, white, ink, 0.8);
@@ -363,9 +418,14 @@ void draw_wall_detail(DetailPicture& pic, std::uint8_t kind, const detail::Spec&
   detail_polygon(v, {{gl, G + 100}, {gl - 5.2, G + 104}, {gl, G + 109}}, ink, ink, 0.65);
   detail_polygon(v, {{gr, G + 100}, {gr + 5.2, G + 104}, {gr, G + 109}}, ink, ink, 0.65);
   break_line(v,
-             {{gl - v.px(4), W}, {gc - v.px(7), W}, {gc - v.px(3), W - v.px(4)}, {gc + v.px(3), W + v.px(4)},
-              {gc + v.px(7), W}, {gr + v.px(4), W}},
-             2.4, 0.88);
+             {{gl - v.px(4), W},
+              {gc - v.px(7), W},
+              {gc - v.px(3), W - v.px(4)},
+              {gc + v.px(3), W + v.px(4)},
+              {gc + v.px(7), W},
+              {gr + v.px(4), W}},
+             2.4,
+             0.88);
 
   const std::string insulation_name(detail::insulation_material_name(spec));
   const double cx0 = ox;  // canvas x of model x 0 in kinds 0 and 2
@@ -425,28 +485,80 @@ void draw_wall_detail(DetailPicture& pic, std::uint8_t kind, const detail::Spec&
 
     const double h = G + 14 - (R + J) * s;
     auto y_of = [&](double y0, double y2) { return k0 ? y0 : y2; };
-    callout(v, true, y_of(130, 530), "Isolierglas", "Dreifach · " + format_mm(L) + " mm", {gl + 1.4, W - v.px(24)},
-            0xb8e0e9, field_glass);
+    callout(v,
+            true,
+            y_of(130, 530),
+            "Isolierglas",
+            "Dreifach · " + format_mm(L) + " mm",
+            {gl + 1.4, W - v.px(24)},
+            0xb8e0e9,
+            field_glass);
     callout(v, true, y_of(211, 449), "Glasrand", "Abstandhalter", {gc - L / 4, G + 97}, slate, no_link);
     callout(v, true, y_of(287, 373), "Außendichtung", "Falz am Flügel", {R + 0.17 * F, G + 60}, ink, no_link);
     if (k0)
-      callout(v, true, 361, "Außenfensterbank", "Aluminium · " + format_mm(spec.slope) + "°", {-J, h - 11}, slate,
+      callout(v,
+              true,
+              361,
+              "Außenfensterbank",
+              "Aluminium · " + format_mm(spec.slope) + "°",
+              {-J, h - 11},
+              slate,
               field_slope);
     else
-      callout(v, true, 300, "Tropfkante", "Überdämmung " + format_mm(V) + " mm", {-4, Z + 6}, ink, field_overlap);
-    callout(v, true, y_of(437, 223), "Dämmung", insulation_name + " · " + format_mm(n) + " mm",
-            {o + 0.4 * n, -0.43 * P}, 0xb59654, field_insulation);
-    callout(v, true, y_of(518, 142), "Außenputz", format_mm(o) + " mm", {o / 2, -0.81 * P}, grey, field_outside);
-    callout(v, false, y_of(129, 531), "Glasleiste", "Raumseitig", {0.48 * gr + 0.52 * xb, G + 99}, slate, no_link);
+      callout(
+          v, true, 300, "Tropfkante", "Überdämmung " + format_mm(V) + " mm", {-4, Z + 6}, ink, field_overlap);
+    callout(v,
+            true,
+            y_of(437, 223),
+            "Dämmung",
+            insulation_name + " · " + format_mm(n) + " mm",
+            {o + 0.4 * n, -0.43 * P},
+            0xb59654,
+            field_insulation);
+    callout(
+        v, true, y_of(518, 142), "Außenputz", format_mm(o) + " mm", {o / 2, -0.81 * P}, grey, field_outside);
+    callout(v,
+            false,
+            y_of(129, 531),
+            "Glasleiste",
+            "Raumseitig",
+            {0.48 * gr + 0.52 * xb, G + 99},
+            slate,
+            no_link);
     callout(v, false, y_of(207, 453), "Flügelprofil", "Profilkammer", {xb - 7, G + 60}, slate, no_link);
-    callout(v, false, y_of(283, 377), "Blendrahmen", "Bautiefe " + format_mm(F) + " mm", {R + 0.77 * F, G + 20}, slate,
+    callout(v,
+            false,
+            y_of(283, 377),
+            "Blendrahmen",
+            "Bautiefe " + format_mm(F) + " mm",
+            {R + 0.77 * F, G + 20},
+            slate,
             field_frame);
-    callout(v, false, y_of(360, 300), "Anschluss innen", "Luftdichtes Band", {R + F + 1.6, 0.64 * G}, 0xa35033,
+    callout(v,
+            false,
+            y_of(360, 300),
+            "Anschluss innen",
+            "Luftdichtes Band",
+            {R + F + 1.6, 0.64 * G},
+            0xa35033,
             no_link);
     const std::string core_text(k0 || code > 1 ? core_material_name(code) : core_material_name(1));
-    callout(v, false, y_of(438, 222), k0 ? "Tragschicht" : "Sturzbereich", core_text + " · " + format_mm(c) + " mm",
-            {x2 + 0.71 * c, -0.34 * P}, ink, field_core);
-    callout(v, false, y_of(518, 142), "Innenputz", format_mm(i) + " mm", {x3 + i / 2, -0.78 * P}, grey, field_inside);
+    callout(v,
+            false,
+            y_of(438, 222),
+            k0 ? "Tragschicht" : "Sturzbereich",
+            core_text + " · " + format_mm(c) + " mm",
+            {x2 + 0.71 * c, -0.34 * P},
+            ink,
+            field_core);
+    callout(v,
+            false,
+            y_of(518, 142),
+            "Innenputz",
+            format_mm(i) + " mm",
+            {x3 + i / 2, -0.78 * P},
+            grey,
+            field_inside);
     if (k0) {
       draw_elevation_mark(pic.items, 36, 615, "Brüstung", basis.sill);
       draw_elevation_mark(pic.items, 812, 615, "OK Wand", basis.wall_height);
@@ -484,21 +596,54 @@ void draw_wall_detail(DetailPicture& pic, std::uint8_t kind, const detail::Spec&
     }
     push_detail_dimension_chain(pic, pts, 54, true, links);
   }
-  text(pic, 500, 617, "Rohbauöffnung   " + format_mm(basis.width) + " × " + format_mm(basis.height) + " mm", 13, ink,
-       true, 0);
+  text(pic,
+       500,
+       617,
+       "Rohbauöffnung   " + format_mm(basis.width) + " × " + format_mm(basis.height) + " mm",
+       13,
+       ink,
+       true,
+       0);
   const std::string core_name(core_material_name(code));
   callout(v, true, 115, "Außenputz", format_mm(o) + " mm", {o / 2, -0.7 * P}, grey, field_outside);
-  callout(v, true, 197, insulation_name, format_mm(n) + " mm", {o + 0.56 * n, -0.7 * P}, 0xb59654, field_insulation);
+  callout(v,
+          true,
+          197,
+          insulation_name,
+          format_mm(n) + " mm",
+          {o + 0.56 * n, -0.7 * P},
+          0xb59654,
+          field_insulation);
   callout(v, true, 283, "Anschluss außen", "Schlagregendichtes Band", {R - 6, 2}, 0x008595, no_link);
-  callout(v, true, 368, "Montagefuge", "Gedämmt · " + format_mm(G) + " mm", {R + 0.38 * F, G / 2}, 0xb59654, field_gap);
+  callout(v,
+          true,
+          368,
+          "Montagefuge",
+          "Gedämmt · " + format_mm(G) + " mm",
+          {R + 0.38 * F, G / 2},
+          0xb59654,
+          field_gap);
   callout(v, true, 453, core_name, format_mm(c) + " mm", {x2 + 0.66 * c, -0.7 * P}, ink, field_core);
   callout(v, true, 538, "Innenputz", format_mm(i) + " mm", {x3 + i / 2, -0.7 * P}, grey, field_inside);
   callout(v, false, 115, "Überdämmung", format_mm(V) + " mm", {0.52 * R, Z - 1}, 0xb59654, field_overlap);
   callout(v, false, 198, "Glasrand", "Abstandhalter", {gc - L / 4, G + 97}, slate, no_link);
-  callout(v, false, 284, "Isolierglas", "Dreifach · " + format_mm(L) + " mm", {gl + 2, W - v.px(37)}, 0xb8e0e9,
+  callout(v,
+          false,
+          284,
+          "Isolierglas",
+          "Dreifach · " + format_mm(L) + " mm",
+          {gl + 2, W - v.px(37)},
+          0xb8e0e9,
           field_glass);
   callout(v, false, 369, "Flügelprofil", "Glasleiste innen", {0.46 * gr + 0.54 * xb, G + 99}, slate, no_link);
-  callout(v, false, 454, "Blendrahmen", "Bautiefe " + format_mm(F) + " mm", {R + 0.88 * F, G + 31}, slate, field_frame);
+  callout(v,
+          false,
+          454,
+          "Blendrahmen",
+          "Bautiefe " + format_mm(F) + " mm",
+          {R + 0.88 * F, G + 31},
+          slate,
+          field_frame);
   callout(v, false, 538, "Anschluss innen", "Luftdichtes Band", {R + F + 1.6, 0.58 * G}, 0xa35033, no_link);
   {
     const CanvasPt box[] = {{228, 320}, {260, 320}, {260, 340}, {228, 340}};
@@ -511,8 +656,8 @@ void draw_wall_detail(DetailPicture& pic, std::uint8_t kind, const detail::Spec&
     for (int k = 0; k < 3; ++k) {
       if (!((b[k] - a[k]) * u >= 26)) continue;
       const double ym = ry((a[k] + b[k]) / 2);
-      const CanvasPt box[] = {{738, float(ym - 9.5)}, {772, float(ym - 9.5)}, {772, float(ym + 9.5)},
-                              {738, float(ym + 9.5)}};
+      const CanvasPt box[] = {
+          {738, float(ym - 9.5)}, {772, float(ym - 9.5)}, {772, float(ym + 9.5)}, {738, float(ym + 9.5)}};
       add_picture_polygon(pic, box, 4, white, no_colour, 0);
       text(pic, 755, ym, format_mm(b[k] - a[k]), 12.6, ink, true, 0, links[k]);
     }

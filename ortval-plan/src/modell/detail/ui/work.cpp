@@ -1,8 +1,8 @@
 #include "ortval-plan/src/modell/detail/ui/work.hpp"
 
 #include <array>
-#include <cmath>
 #include <charconv>
+#include <cmath>
 #include <cstdio>
 
 #include "Grundlage/text/decimal.hpp"
@@ -51,7 +51,8 @@ std::string component_label(std::uint32_t id, std::uint32_t wall) {
 }
 
 std::string_view junction_name(std::uint8_t junction) {
-  static constexpr std::array<std::string_view, 5> names{"Fensterbank", "Laibung", "Sturz", "Sockel", "Deckenrand"};
+  static constexpr std::array<std::string_view, 5> names{
+      "Fensterbank", "Laibung", "Sturz", "Sockel", "Deckenrand"};
   return junction < names.size() ? names[junction] : std::string_view{};
 }
 
@@ -70,10 +71,12 @@ bool order_basis_current(const DetailOrder& order, const detail::Basis& target) 
 bool detail_editable(const DetailWork& work, const detail::Basis& target) {
   if (work.read_only) return false;
   const auto order = work.orders.find(target.id);
-  return order == work.orders.end() || (order->second.error.empty() && order_basis_current(order->second, target));
+  return order == work.orders.end() ||
+         (order->second.error.empty() && order_basis_current(order->second, target));
 }
 
-detail::Spec shown_detail_spec(const DetailWork& work, const detail::Basis& target, const detail::Spec& reference) {
+detail::Spec shown_detail_spec(const DetailWork& work, const detail::Basis& target,
+                               const detail::Spec& reference) {
   const auto order = work.orders.find(target.id);
   if (order != work.orders.end() && !work.read_only && order_basis_current(order->second, target))
     return order->second.spec;
@@ -87,8 +90,11 @@ DetailOrder make_detail_order(const projekt::Book& book, const detail::Basis& ta
   order.source.windows = book.windows;
   if (const auto plate = detail::plate_context(book, target.id))
     order.source.floor = detail::auftraege::FloorContext{
-        plate->storey, plate->elevation, plate->clear,
-        gebaeude::Plate{plate->outline, plate->slab, plate->finish, plate->top, plate->screed}, plate->stairs};
+        plate->storey,
+        plate->elevation,
+        plate->clear,
+        gebaeude::Plate{plate->outline, plate->slab, plate->finish, plate->top, plate->screed},
+        plate->stairs};
   for (const gebaeude::Item& member : target.members)
     order.source.ids.push_back(identitaet::identity_token_u32(book.identities, "item", member.id));
   order.source.was = detail::lookup_detail_record(book, target);
@@ -150,13 +156,14 @@ Provenance detail_provenance(bool ai, bool edited) {
 
 std::string open_question_for_planner(std::string_view text, bool window) {
   const std::string lower = grundlage::text::full_lower(text);
-  static constexpr std::array<std::string_view, 7> limits{"zulässig",      "grenzwert", "wertebereich", "innerhalb des",
-                                                          "[",             "eingabegrenz", "limits"};
+  static constexpr std::array<std::string_view, 7> limits{
+      "zulässig", "grenzwert", "wertebereich", "innerhalb des", "[", "eingabegrenz", "limits"};
   bool about_limits = lower.empty();
   for (std::string_view word : limits) about_limits = about_limits || lower.find(word) != std::string::npos;
   if (!about_limits) return std::string(text);
-  return window ? "Wie schließen die seitlichen Endstücke der Fensterbank an die Laibung und die Abdichtung an?"
-                : "Wie wird die Abdichtung am Übergang von der Bodenplatte zum Sockel weitergeführt?";
+  return window
+             ? "Wie schließen die seitlichen Endstücke der Fensterbank an die Laibung und die Abdichtung an?"
+             : "Wie wird die Abdichtung am Übergang von der Bodenplatte zum Sockel weitergeführt?";
 }
 
 std::string derived_detail_summary(const detail::Spec& s, bool window) {
@@ -171,11 +178,14 @@ std::string derived_detail_summary(const detail::Spec& s, bool window) {
          " mm\nUnterkante der Platte   −" + shortest(floor + s.slab) + " mm ab FFB";
 }
 
-double wall_layer_sum(const detail::Spec& s) { return double(s.core) + s.insulation + s.inside + s.outside; }
+double wall_layer_sum(const detail::Spec& s) {
+  return double(s.core) + s.insulation + s.inside + s.outside;
+}
 
 bool order_changes_only_wall_layers(const DetailOrder& order) {
   const detail::Basis& b = order.source.basis;
-  if (b.id != b.wall || !order.error.empty() || order.plate_order || order.spec == order.source.was) return false;
+  if (b.id != b.wall || !order.error.empty() || order.plate_order || order.spec == order.source.was)
+    return false;
   detail::Spec mixed = order.source.was;
   const detail::Spec& s = order.spec;
   mixed.catalogue = s.catalogue;

@@ -12,10 +12,10 @@
 
 #include "ortval-plan/src/daten/detail/auftraege.hpp"
 #include "ortval-plan/src/daten/detail/basis.hpp"
-#include "ortval-plan/src/modell/detail/ablage/draft.hpp"
 #include "ortval-plan/src/daten/detail/spec.hpp"
-#include "ortval-plan/src/modell/detail/ui/pane.hpp"
 #include "ortval-plan/src/daten/projekt/book_fwd.hpp"
+#include "ortval-plan/src/modell/detail/ablage/draft.hpp"
+#include "ortval-plan/src/modell/detail/ui/pane.hpp"
 #include "ortval-plan/src/modell/gebaeude/modell/model_fwd.hpp"
 
 namespace ortval::detail_ui {
@@ -98,7 +98,8 @@ inline const detail::Spec& detail_state_from_proposal(const DetailOrder& order) 
 bool order_basis_current(const DetailOrder& order, const detail::Basis& target);
 
 // The order's build-up while it is editable and current, else the model's (`reference`).
-detail::Spec shown_detail_spec(const DetailWork& work, const detail::Basis& target, const detail::Spec& reference);
+detail::Spec shown_detail_spec(const DetailWork& work, const detail::Basis& target,
+                               const detail::Spec& reference);
 
 // Editable unless read-only, or the component's order failed or no longer fits the model.
 bool detail_editable(const DetailWork& work, const detail::Basis& target);

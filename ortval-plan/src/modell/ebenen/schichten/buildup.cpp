@@ -64,8 +64,8 @@ std::vector<double> boundary_depths(const WallBuildUp& w, const std::vector<Wall
 std::vector<WallBuildUp> wall_build_ups(const Items& items, const Model& model) {
   // A build-up is over a kilobyte: growing the list by doubling would move each one several times.
   std::vector<WallBuildUp> out;
-  out.reserve(static_cast<std::size_t>(
-      std::count_if(items.begin(), items.end(), [](const Item& i) { return i.kind == gebaeude::Kind::wall; })));
+  out.reserve(static_cast<std::size_t>(std::count_if(
+      items.begin(), items.end(), [](const Item& i) { return i.kind == gebaeude::Kind::wall; })));
   for (const Item& it : items)
     if (auto w = evaluate_wall_build_up(it, model)) out.push_back(std::move(*w));
   return out;

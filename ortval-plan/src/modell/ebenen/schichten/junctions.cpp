@@ -66,8 +66,8 @@ std::vector<WallJunctions> find_wall_junctions(const std::vector<WallBuildUp>& w
   };
   std::vector<Cell> grid;
   finite = finite && !by_x.empty() && std::abs(by_x.front().key) / cell < index_limit &&
-           std::abs(by_x.back().key) / cell < index_limit && std::abs(by_y.front().key) / cell < index_limit &&
-           std::abs(by_y.back().key) / cell < index_limit;
+           std::abs(by_x.back().key) / cell < index_limit &&
+           std::abs(by_y.front().key) / cell < index_limit && std::abs(by_y.back().key) / cell < index_limit;
   if (finite) {
     grid.reserve(by_x.size());
     for (const Event& ev : by_x) grid.push_back({column(ev.p.x), column(ev.p.y), &ev});

@@ -8,10 +8,14 @@ namespace ortval::folgen {
 
 std::string_view scope_name(ScopeKind kind) {
   switch (kind) {
-    case ScopeKind::Wall: return "Einzelne Wand";
-    case ScopeKind::Wing: return "Gebäudeteil";
-    case ScopeKind::Level: return "Geschoss";
-    case ScopeKind::Project: return "Projekt";
+    case ScopeKind::Wall:
+      return "Einzelne Wand";
+    case ScopeKind::Wing:
+      return "Gebäudeteil";
+    case ScopeKind::Level:
+      return "Geschoss";
+    case ScopeKind::Project:
+      return "Projekt";
   }
   return "Projekt";
 }
@@ -46,7 +50,8 @@ grundlage::Result<std::vector<WallConsequence>> compute_wall_consequences(const 
   for (const auto& [key, signed_state] : model.results) {
     if (!signed_state || present.contains(key)) continue;
     const auto& at = signed_state->data.at;
-    const bool in_scope = scope.kind == ScopeKind::Project || (scope.kind == ScopeKind::Wall && key == scope.token) ||
+    const bool in_scope = scope.kind == ScopeKind::Project ||
+                          (scope.kind == ScopeKind::Wall && key == scope.token) ||
                           (scope.kind == ScopeKind::Wing && at.group && at.group->first == scope.token) ||
                           (scope.kind == ScopeKind::Level && at.storey == scope.token);
     if (in_scope) rows.push_back(WallConsequence{key, signed_state, std::nullopt, false, false, {}});

@@ -4,8 +4,8 @@
 #include <vector>
 
 #include "Grundlage/messages/message.hpp"
-#include "ortval-plan/src/modell/ebenen/schichten/folgen/consequences.hpp"
 #include "ortval-plan/src/daten/folgen/folgen.hpp"
+#include "ortval-plan/src/modell/ebenen/schichten/folgen/consequences.hpp"
 
 namespace ortval::folgen {
 

@@ -12,8 +12,10 @@ namespace {
 // Coordinates of a moved window are sums of doubles, so a figure may come out a rounding step apart.
 bool same_figures(const detail::Basis& a, const detail::Basis& b) {
   if (a.id != b.id || a.wall != b.wall || a.ff.has_value() != b.ff.has_value()) return false;
-  const std::array<float, 8> x{a.ff.value_or(0), a.width, a.height, a.sill, a.wall_height, a.thickness, a.length, a.area};
-  const std::array<float, 8> y{b.ff.value_or(0), b.width, b.height, b.sill, b.wall_height, b.thickness, b.length, b.area};
+  const std::array<float, 8> x{
+      a.ff.value_or(0), a.width, a.height, a.sill, a.wall_height, a.thickness, a.length, a.area};
+  const std::array<float, 8> y{
+      b.ff.value_or(0), b.width, b.height, b.sill, b.wall_height, b.thickness, b.length, b.area};
   for (std::size_t i = 0; i < x.size(); ++i)
     if (!(std::abs(x[i] - y[i]) <= 1e-5f)) return false;
   return true;
@@ -23,7 +25,8 @@ bool same_figures(const detail::Basis& a, const detail::Basis& b) {
 
 WindowContext record_window_context(const gebaeude::Items& items, const gebaeude::Model& model,
                                     std::uint32_t window) {
-  WindowContext context{.window = window, .figures = gebaeude::wall_figures(items, window), .detail = std::nullopt};
+  WindowContext context{
+      .window = window, .figures = gebaeude::wall_figures(items, window), .detail = std::nullopt};
   if (context.figures) context.figures->members.clear();
   if (auto spec = model.windows.find(window); spec != model.windows.end()) context.detail = spec->second;
   return context;

@@ -2,8 +2,8 @@
 // A site variant as a rectangular house of one or more storeys, so that variants compare as buildings.
 #include "Grundlage/messages/message.hpp"
 #include "ortval-plan/src/daten/gebaeude/house.hpp"
-#include "ortval-plan/src/modell/gebaeude/modell/model_fwd.hpp"
 #include "ortval-plan/src/daten/gelaende/site.hpp"
+#include "ortval-plan/src/modell/gebaeude/modell/model_fwd.hpp"
 
 namespace ortval::gebaeude {
 

@@ -13,7 +13,9 @@ namespace ortval::bezug {
 
 // A storey or plane label: not empty, no white space at either end, at most `max` code points, no control
 // or bidirectional formatting characters.
-inline bool is_plain_label(std::string_view text, std::size_t max) { return grundlage::text::is_typed_name(text, max); }
+inline bool is_plain_label(std::string_view text, std::size_t max) {
+  return grundlage::text::is_typed_name(text, max);
+}
 
 // First failure: ground and offset, the names (at most 24 code points, typed-name rules), the plane count,
 // unique storey names with EG kept for the ground storey, then each plane.

@@ -20,9 +20,9 @@ double edge_distance(Point3 p, Point3 a, Point3 b) {
 
 }  // namespace
 
-std::vector<std::pair<std::size_t, gebaeude::Item>> walls_of_storeys(const gebaeude::House& house,
-                                                                     const std::vector<gebaeude::Item>& working,
-                                                                     std::size_t first, std::size_t last) {
+std::vector<std::pair<std::size_t, gebaeude::Item>> walls_of_storeys(
+    const gebaeude::House& house, const std::vector<gebaeude::Item>& working, std::size_t first,
+    std::size_t last) {
   std::vector<std::pair<std::size_t, gebaeude::Item>> out;
   out.reserve(4);
   for (std::size_t n = first; n <= last && n < house.levels.size(); ++n) {
@@ -56,23 +56,35 @@ bool point_clear_of_mesh(const std::vector<Triangle3>& triangles, Point3 p, doub
         distance = norm(p - (a + e1 * s + e2 * t));
       }
     }
-    if (!inside) distance = std::min({edge_distance(p, a, b), edge_distance(p, b, c), edge_distance(p, c, a)});
+    if (!inside)
+      distance = std::min({edge_distance(p, a, b), edge_distance(p, b, c), edge_distance(p, c, a)});
     if (distance <= d) return false;
   }
   return true;
 }
 
-bool out_of_range_value(float x) { return !std::isfinite(x) || std::abs(x) > 2e7f; }
+bool out_of_range_value(float x) {
+  return !std::isfinite(x) || std::abs(x) > 2e7f;
+}
 
 std::string strand_label(std::size_t medium, std::uint32_t number) {
-  static constexpr const char* media[] = {"Elektro",    "Zuluft",     "Abluft",     "Überströmung", "Heizung VL",
-                                          "Heizung RL", "Kühlung VL", "Kühlung RL", "Trinkwasser",  "Abwasser"};
+  static constexpr const char* media[] = {"Elektro",
+                                          "Zuluft",
+                                          "Abluft",
+                                          "Überströmung",
+                                          "Heizung VL",
+                                          "Heizung RL",
+                                          "Kühlung VL",
+                                          "Kühlung RL",
+                                          "Trinkwasser",
+                                          "Abwasser"};
   std::string digits = std::to_string(number);
   if (digits.size() < 2) digits.insert(0, 1, '0');
   return std::string(medium < std::size(media) ? media[medium] : "") + " " + digits;
 }
 
-std::string storey_plate_count_label(const gebaeude::House& house, const std::map<std::string, profil::Body>& bodies,
+std::string storey_plate_count_label(const gebaeude::House& house,
+                                     const std::map<std::string, profil::Body>& bodies,
                                      const std::map<std::string, profil::Link>& links) {
   std::set<std::string> tools;
   for (const auto& [name, link] : links) tools.insert(link.tool);

@@ -21,9 +21,9 @@
 namespace ortval::bezug {
 
 // Storeys first … last in order, their walls in list order; the active storey gives the working list.
-std::vector<std::pair<std::size_t, gebaeude::Item>> walls_of_storeys(const gebaeude::House& house,
-                                                                     const std::vector<gebaeude::Item>& working,
-                                                                     std::size_t first, std::size_t last);
+std::vector<std::pair<std::size_t, gebaeude::Item>> walls_of_storeys(
+    const gebaeude::House& house, const std::vector<gebaeude::Item>& working, std::size_t first,
+    std::size_t last);
 
 // m²: the cut rectangles, on the pitched surface for a roof.
 double body_cut_area(const baukoerper::Body& body);
@@ -39,7 +39,8 @@ bool out_of_range_value(float x);
 std::string strand_label(std::size_t medium, std::uint32_t number);
 
 // "{} Geschosse   ·   {} Platten": storeys, and storeys + roof + slab bodies that are no link's tool.
-std::string storey_plate_count_label(const gebaeude::House& house, const std::map<std::string, profil::Body>& bodies,
+std::string storey_plate_count_label(const gebaeude::House& house,
+                                     const std::map<std::string, profil::Body>& bodies,
                                      const std::map<std::string, profil::Link>& links);
 
 // The second run's area (run length × width) minus the first's.
@@ -63,7 +64,7 @@ struct HostedElement {
   std::uint8_t kind{};
 };
 struct StripInterval {
-  double from{}, to{};   // view units along the section line, from its start
+  double from{}, to{};     // view units along the section line, from its start
   double bottom{}, top{};  // metres relative to the reference height
   std::uint8_t kind{};
   bool selected{};
@@ -97,8 +98,8 @@ std::array<geometriekern::Point3, N> lift_shape(const PlanShape<N>& s, double h)
   return out;
 }
 // z = n × step + base.
-inline std::array<geometriekern::Point3, 4> lift_quad_by_count(const PlanShape<4>& q, std::size_t n, double step,
-                                                               double base) {
+inline std::array<geometriekern::Point3, 4> lift_quad_by_count(const PlanShape<4>& q, std::size_t n,
+                                                               double step, double base) {
   return lift_shape(q, double(n) * step + base);
 }
 inline std::array<Float3, 3> relative_triangle(const PlanShape<3>& t, gebaeude::Pt o) {
@@ -122,14 +123,17 @@ struct PlanBox {
   gebaeude::Pt centre() const { return {(lo.x + hi.x) / 2, (lo.y + hi.y) / 2}; }
 };
 // (p − centre of the source box) × f + centre of the target box.
-inline std::array<Float2, 3> fit_triangle(const PlanShape<3>& t, const PlanBox& from, const PlanBox& to, double f) {
+inline std::array<Float2, 3> fit_triangle(const PlanShape<3>& t, const PlanBox& from, const PlanBox& to,
+                                          double f) {
   const gebaeude::Pt a = from.centre(), b = to.centre();
   std::array<Float2, 3> out;
-  for (std::size_t i = 0; i < 3; ++i) out[i] = {float((t[i].x - a.x) * f + b.x), float((t[i].y - a.y) * f + b.y)};
+  for (std::size_t i = 0; i < 3; ++i)
+    out[i] = {float((t[i].x - a.x) * f + b.x), float((t[i].y - a.y) * f + b.y)};
   return out;
 }
 // The matrix (a, b; c, d) applied to p − o.
-inline PlanShape<4> rotate_quad(const PlanShape<4>& q, gebaeude::Pt o, double a, double b, double c, double d) {
+inline PlanShape<4> rotate_quad(const PlanShape<4>& q, gebaeude::Pt o, double a, double b, double c,
+                                double d) {
   PlanShape<4> out;
   for (std::size_t i = 0; i < 4; ++i) {
     const double x = q[i].x - o.x, y = q[i].y - o.y;

@@ -1,13 +1,14 @@
 #include "ortval-plan/src/modell/gebaeude/bezug/placement.hpp"
 
 #include "Geometriekern/src/verschneiden/prisma.hpp"
+#include "ortval-plan/src/daten/identitaet/identity.hpp"
 #include "ortval-plan/src/daten/projekt/book.hpp"
 #include "ortval-plan/src/modell/gebaeude/bezug/elevation.hpp"
-#include "ortval-plan/src/daten/identitaet/identity.hpp"
 
 namespace ortval::bezug {
 
-grundlage::Result<SketchStorey> resolve_sketch_storey(const projekt::Book& model, const profil::Drawing& sketch) {
+grundlage::Result<SketchStorey> resolve_sketch_storey(const projekt::Book& model,
+                                                      const profil::Drawing& sketch) {
   const std::size_t storeys = model.house ? model.house->levels.size() : 1;
   auto n = identitaet::storey_index_for_token(sketch.floor, model.identities, storeys);
   if (!n) return grundlage::fail("Das Geschoss des Querschnitts fehlt.");
@@ -16,12 +17,15 @@ grundlage::Result<SketchStorey> resolve_sketch_storey(const projekt::Book& model
 
 grundlage::Result<BodyPlacement> resolve_body_placement(const projekt::Book& model, const std::string& name) {
   auto body = model.solids.find(name);
-  if (body == model.solids.end()) return grundlage::fail("Der gewählte Profilkörper fehlt. Bitte die Verknüpfung zuerst lösen.");
+  if (body == model.solids.end())
+    return grundlage::fail("Der gewählte Profilkörper fehlt. Bitte die Verknüpfung zuerst lösen.");
   auto sketch = model.sketches.find(body->second.sketch);
   if (sketch == model.sketches.end()) return grundlage::fail("Das Quellprofil fehlt.");
   auto storey = resolve_sketch_storey(model, sketch->second);
   if (!storey) return std::unexpected(storey.error());
-  return BodyPlacement{storey->storey, body->second.form.motion, storey->elevation + body->second.form.base,
+  return BodyPlacement{storey->storey,
+                       body->second.form.motion,
+                       storey->elevation + body->second.form.base,
                        sketch->second.shape};
 }
 
@@ -59,7 +63,8 @@ bool body_placement_changed(const projekt::Book& a, const projekt::Book& b, cons
   return pa->storey != pb->storey || !(pa->base == pb->base);
 }
 
-bool any_body_placement_changed(const projekt::Book& a, const projekt::Book& b, const std::vector<std::string>& names,
+bool any_body_placement_changed(const projekt::Book& a, const projekt::Book& b,
+                                const std::vector<std::string>& names,
                                 const std::optional<std::string>& further) {
   for (const auto& n : names)
     if (body_placement_changed(a, b, n)) return true;

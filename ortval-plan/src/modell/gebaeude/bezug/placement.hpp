@@ -10,9 +10,9 @@
 
 #include "Geometriekern/src/verschneiden/solid.hpp"
 #include "Grundlage/messages/message.hpp"
-#include "ortval-plan/src/daten/projekt/book_fwd.hpp"
 #include "ortval-plan/src/daten/profil/koerper.hpp"
 #include "ortval-plan/src/daten/profil/skizze.hpp"
+#include "ortval-plan/src/daten/projekt/book_fwd.hpp"
 
 namespace ortval::bezug {
 
@@ -28,7 +28,8 @@ struct SketchStorey {
   double elevation{};  // 0 without a house
 };
 
-grundlage::Result<SketchStorey> resolve_sketch_storey(const projekt::Book& model, const profil::Drawing& sketch);
+grundlage::Result<SketchStorey> resolve_sketch_storey(const projekt::Book& model,
+                                                      const profil::Drawing& sketch);
 grundlage::Result<BodyPlacement> resolve_body_placement(const projekt::Book& model, const std::string& name);
 
 // A placement refusal (its message) or the solid builder's own failure, passed on unchanged.
@@ -56,7 +57,8 @@ PlacementResult<std::vector<PlacedSolid>> build_placed_solids(const projekt::Boo
 
 // Resolved in exactly one model, or resolved in both with another storey or base (NaN always differs).
 bool body_placement_changed(const projekt::Book& a, const projekt::Book& b, const std::string& name);
-bool any_body_placement_changed(const projekt::Book& a, const projekt::Book& b, const std::vector<std::string>& names,
+bool any_body_placement_changed(const projekt::Book& a, const projekt::Book& b,
+                                const std::vector<std::string>& names,
                                 const std::optional<std::string>& further);
 
 }  // namespace ortval::bezug

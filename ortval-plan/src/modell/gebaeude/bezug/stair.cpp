@@ -3,9 +3,9 @@
 #include <algorithm>
 #include <cmath>
 
-#include "ortval-plan/src/modell/platte/plate.hpp"
-#include "ortval-plan/src/modell/gebaeude/bezug/elevation.hpp"
 #include "ortval-plan/src/daten/gebaeude/names.hpp"
+#include "ortval-plan/src/modell/gebaeude/bezug/elevation.hpp"
+#include "ortval-plan/src/modell/platte/plate.hpp"
 
 namespace ortval::bezug {
 namespace {
@@ -102,8 +102,8 @@ std::vector<RoomDeduction> room_cutout_deductions(std::vector<raeume::DetectedRo
   std::vector<RoomDeduction> out;
   out.reserve(rooms.size());
   for (auto& r : rooms) {
-    double e = cutout ? raeume::clipped_polygon_area(r.outline, cutout->min_x, cutout->min_y, cutout->max_x,
-                                                     cutout->max_y)
+    double e = cutout ? raeume::clipped_polygon_area(
+                            r.outline, cutout->min_x, cutout->min_y, cutout->max_x, cutout->max_y)
                       : 0.0;
     // A room area that is not a number leaves the clipped area as it is.
     double d = std::min(e, r.area);
@@ -176,7 +176,8 @@ grundlage::Result<void> check_house_stairs(const gebaeude::House& house, const s
   return {};
 }
 
-std::vector<Stair> set_storey_stair(const gebaeude::House& house, std::size_t s, const std::optional<Stair>& stair) {
+std::vector<Stair> set_storey_stair(const gebaeude::House& house, std::size_t s,
+                                    const std::optional<Stair>& stair) {
   std::vector<Stair> out;
   for (const Stair& st : house.stairs)
     if (st.lower != s) out.push_back(st);

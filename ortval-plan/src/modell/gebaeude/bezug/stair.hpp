@@ -59,7 +59,8 @@ grundlage::Result<void> check_house_stairs(const gebaeude::House& house,
 
 // The stairs with the stair of storey s replaced (or removed when none is given), sorted stably by
 // their lower storey.
-std::vector<Stair> set_storey_stair(const gebaeude::House& house, std::size_t s, const std::optional<Stair>& stair);
+std::vector<Stair> set_storey_stair(const gebaeude::House& house, std::size_t s,
+                                    const std::optional<Stair>& stair);
 
 // Appends the entry to the house's stair log, dropping the oldest beyond 100 entries.
 void append_stair_log(gebaeude::House& house, stufen::Log entry);

@@ -17,15 +17,15 @@ std::vector<StoreyBodyPieces> body_pieces_by_storey(const std::vector<baukoerper
   for (std::size_t i = 0; i < bodies.size(); ++i) {
     const baukoerper::Body& body = bodies[i];
     if (body.kind == baukoerper::BodyKind::roof && !roofs) continue;
-    const double height = double(body_storey_ordinal(body, model)) * spacing + body_top_elevation(body, model);
+    const double height =
+        double(body_storey_ordinal(body, model)) * spacing + body_top_elevation(body, model);
     out.push_back({i, height, baukoerper::body_triangles(body, height)});
   }
   return out;
 }
 
-std::vector<baukoerper::BodySectionPiece> body_sections_along_line(const std::vector<baukoerper::Body>& bodies,
-                                                                   const Model& model,
-                                                                   std::pair<Pt, Pt> line) {
+std::vector<baukoerper::BodySectionPiece> body_sections_along_line(
+    const std::vector<baukoerper::Body>& bodies, const Model& model, std::pair<Pt, Pt> line) {
   std::vector<baukoerper::BodySectionPiece> out;
   for (const baukoerper::Body& body : bodies) {
     auto pieces = baukoerper::body_section(body, body_top_elevation(body, model), line.first, line.second);

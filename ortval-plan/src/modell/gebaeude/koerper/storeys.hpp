@@ -25,8 +25,7 @@ std::vector<StoreyBodyPieces> body_pieces_by_storey(const std::vector<baukoerper
                                                     const Model& model, bool roofs, double spacing);
 
 // Each body's section along the line at its top elevation, in list order, all in one list.
-std::vector<baukoerper::BodySectionPiece> body_sections_along_line(const std::vector<baukoerper::Body>& bodies,
-                                                                   const Model& model,
-                                                                   std::pair<Pt, Pt> line);
+std::vector<baukoerper::BodySectionPiece> body_sections_along_line(
+    const std::vector<baukoerper::Body>& bodies, const Model& model, std::pair<Pt, Pt> line);
 
 }  // namespace ortval::gebaeude

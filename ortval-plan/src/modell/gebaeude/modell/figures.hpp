@@ -9,8 +9,8 @@
 
 #include "ortval-plan/src/daten/detail/basis.hpp"
 #include "ortval-plan/src/daten/gebaeude/house.hpp"
-#include "ortval-plan/src/modell/gebaeude/modell/model_fwd.hpp"
 #include "ortval-plan/src/daten/typen/type_book.hpp"
+#include "ortval-plan/src/modell/gebaeude/modell/model_fwd.hpp"
 
 namespace ortval::gebaeude {
 

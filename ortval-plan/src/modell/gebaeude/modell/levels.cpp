@@ -3,9 +3,9 @@
 #include <algorithm>
 #include <cstdio>
 
+#include "ortval-plan/src/daten/gebaeude/names.hpp"
 #include "ortval-plan/src/daten/projekt/book.hpp"
 #include "ortval-plan/src/modell/gebaeude/bezug/elevation.hpp"
-#include "ortval-plan/src/daten/gebaeude/names.hpp"
 #include "ortval-plan/src/modell/gebaeude/modell/model.hpp"
 
 namespace ortval::gebaeude {
@@ -48,8 +48,8 @@ std::optional<float> item_level_mm(const Model& model, const Items& working, std
   return static_cast<float>(bezug::storey_elevation(h, n) * 1000);
 }
 
-std::map<std::string, std::string> reference_labels(const Items& working, const Model& model, bool include_item,
-                                                    std::uint32_t id) {
+std::map<std::string, std::string> reference_labels(const Items& working, const Model& model,
+                                                    bool include_item, std::uint32_t id) {
   std::map<std::string, std::string> out;
   const auto item_label = [&](const Item& it, std::size_t n) {
     return std::string(kind_word(it.kind)) + " #" + std::to_string(it.id) + " · " + storey_label(model, n);
@@ -73,8 +73,8 @@ std::map<std::string, std::string> reference_labels(const Items& working, const 
                            item_label(*it, model.house ? std::size_t(model.house->active) : 0));
   }
   const auto& assigned = model.structure.assignments;
-  const bool any_element = std::any_of(assigned.begin(), assigned.end(),
-                                       [](const auto& a) { return a.first.starts_with("element/"); });
+  const bool any_element = std::any_of(
+      assigned.begin(), assigned.end(), [](const auto& a) { return a.first.starts_with("element/"); });
   if (any_element)
     for (std::size_t n = 0; n < storey_count(model); ++n)
       if (const Items* items = model_storey_items(model, working, n))
@@ -93,9 +93,9 @@ std::string storey_label(const Model& model, std::size_t n) {
 std::vector<PickEntry<std::size_t>> storey_pick_list(const House& house) {
   std::vector<PickEntry<std::size_t>> out;
   for (std::size_t n = house.levels.size(); n-- > 0;)
-    out.push_back(
-        {datum_storey_name(house.datum, n) + "    " + bezug::format_level_m(bezug::storey_elevation(house, n)),
-         n});
+    out.push_back({datum_storey_name(house.datum, n) + "    " +
+                       bezug::format_level_m(bezug::storey_elevation(house, n)),
+                   n});
   return out;
 }
 

@@ -52,8 +52,8 @@ bool choose_body_reference(baukoerper::Body& body, const Model& model, std::opti
 // Reference text → German label: storeys ("EG · ±0,000 m"), linked rooms of the room book, building bodies
 // ("body/<id>"), with `include_item` the item `id` of the working list, and every drawing item that the
 // project structure assigns ("Wand #7 · EG").
-std::map<std::string, std::string> reference_labels(const Items& working, const Model& model, bool include_item,
-                                                    std::uint32_t id);
+std::map<std::string, std::string> reference_labels(const Items& working, const Model& model,
+                                                    bool include_item, std::uint32_t id);
 
 // The display name of storey n ("EG", "{}. OG" without a house).
 std::string storey_label(const Model& model, std::size_t n);

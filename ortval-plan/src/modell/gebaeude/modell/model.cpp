@@ -128,7 +128,8 @@ bool models_equal(const Model& a, const Model& b) {
   // Section by section in the Book's declared order; the house compares its storey lists by sharing first.
   constexpr auto& sections = json::record<Model>.list;
   bool same = [&]<std::size_t... I>(std::index_sequence<I...>) {
-    return (same_section(a.*(json::detail::get<I>(sections).member), b.*(json::detail::get<I>(sections).member)) &&
+    return (same_section(a.*(json::detail::get<I>(sections).member),
+                         b.*(json::detail::get<I>(sections).member)) &&
             ...);
   }
   (std::make_index_sequence<json::record<Model>.size>{});

@@ -15,7 +15,9 @@ namespace ortval::gebaeude {
 
 namespace {
 
-bool is_fixture(const Item& it) { return it.kind == Kind::light || it.kind == Kind::air; }
+bool is_fixture(const Item& it) {
+  return it.kind == Kind::light || it.kind == Kind::air;
+}
 
 double nearest_end(Pt p, const Item& it) {
   return std::min(std::hypot(it.a.x - p.x, it.a.y - p.y), std::hypot(it.b.x - p.x, it.b.y - p.y));
@@ -25,7 +27,8 @@ double nearest_end(Pt p, const Item& it) {
 
 double active_clear_height(const Model& model) {
   if (!model.house || model.house->levels.empty()) return 3.0;
-  return model.house->levels[std::min<std::size_t>(model.house->active, model.house->levels.size() - 1)].clear;
+  return model.house->levels[std::min<std::size_t>(model.house->active, model.house->levels.size() - 1)]
+      .clear;
 }
 
 Pt segment_normal(Pt a, Pt b) {
@@ -33,7 +36,9 @@ Pt segment_normal(Pt a, Pt b) {
   return {(b.y - a.y) / len, -(b.x - a.x) / len};
 }
 
-double item_length(const Item& item) { return std::hypot(item.b.x - item.a.x, item.b.y - item.a.y); }
+double item_length(const Item& item) {
+  return std::hypot(item.b.x - item.a.x, item.b.y - item.a.y);
+}
 
 double sloped_length(Pt a, Pt b, double za, double zb) {
   return std::sqrt(std::pow(std::hypot(b.x - a.x, b.y - a.y), 2) + (zb - za) * (zb - za));
@@ -51,8 +56,8 @@ void collect_fixture(std::set<FixtureKey>& out, const Item& item) {
   if (is_fixture(item)) out.insert({item.id, item.kind});
 }
 
-void collect_fixtures(std::set<FixtureKey>& out, const Items& leading, const Model& model, const Items& working,
-                      std::size_t first, std::size_t last, const Items& trailing) {
+void collect_fixtures(std::set<FixtureKey>& out, const Items& leading, const Model& model,
+                      const Items& working, std::size_t first, std::size_t last, const Items& trailing) {
   for (const Item& it : leading) collect_fixture(out, it);
   for (std::size_t n = first; n < last; ++n)
     if (const Items* items = model_storey_items(model, working, n))
@@ -93,7 +98,8 @@ std::vector<phasen::Floor> build_phase_floors(const Model& model, const Items& w
 std::string storey_name(const Model& model, std::size_t n, int language, bool long_form) {
   if (model.house)
     if (auto it = model.house->datum.names.find(n); it != model.house->datum.names.end()) return it->second;
-  return default_storey_name(n, model.house ? std::size_t(model.house->datum.ground) : 0, language, long_form);
+  return default_storey_name(
+      n, model.house ? std::size_t(model.house->datum.ground) : 0, language, long_form);
 }
 
 bool closer_to_point(Pt p, const Item& a, const Item& b) {

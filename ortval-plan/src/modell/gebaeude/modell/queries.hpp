@@ -29,8 +29,8 @@ std::size_t count_fixtures(std::size_t start, const Model& model, const Items& w
                            std::size_t last);
 using FixtureKey = std::pair<std::uint32_t, Kind>;
 void collect_fixture(std::set<FixtureKey>& out, const Item& item);
-void collect_fixtures(std::set<FixtureKey>& out, const Items& leading, const Model& model, const Items& working,
-                      std::size_t first, std::size_t last, const Items& trailing);
+void collect_fixtures(std::set<FixtureKey>& out, const Items& leading, const Model& model,
+                      const Items& working, std::size_t first, std::size_t last, const Items& trailing);
 
 // Storey n's list (the working list for the active storey); n must be a storey of the model.
 const Items& storey_items_at(const Model& model, const Items& working, std::size_t n);

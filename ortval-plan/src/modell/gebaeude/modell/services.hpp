@@ -2,8 +2,8 @@
 // The services nodes that sample models give their luminaires and air outlets.
 #include <vector>
 
-#include "ortval-plan/src/modell/gebaeude/modell/model_fwd.hpp"
 #include "ortval-plan/src/daten/technik/systems.hpp"
+#include "ortval-plan/src/modell/gebaeude/modell/model_fwd.hpp"
 
 namespace ortval::gebaeude {
 

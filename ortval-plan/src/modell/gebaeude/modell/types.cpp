@@ -8,10 +8,10 @@
 #include <set>
 
 #include "Grundlage/text/utf8.hpp"
+#include "ortval-plan/src/daten/gebaeude/names.hpp"
 #include "ortval-plan/src/modell/detail/check/check.hpp"
 #include "ortval-plan/src/modell/gebaeude/modell/figures.hpp"
 #include "ortval-plan/src/modell/gebaeude/modell/house_rules.hpp"
-#include "ortval-plan/src/daten/gebaeude/names.hpp"
 #include "ortval-plan/src/modell/gebaeude/modell/model.hpp"
 #include "ortval-plan/src/modell/kern/items.hpp"
 
@@ -286,7 +286,8 @@ std::size_t select_type_elements(std::set<std::uint32_t>& selection, const Items
   std::size_t added = 0;
   for (const Item& it : working) {
     const auto link = model.types.links.find(it.id);
-    if (link != model.types.links.end() && link->second.source == type) added += selection.insert(it.id).second;
+    if (link != model.types.links.end() && link->second.source == type)
+      added += selection.insert(it.id).second;
   }
   return added;
 }

@@ -12,7 +12,8 @@ namespace {
 
 constexpr double eps = 1e-8;
 
-// Insertion sort for the usual handful of offsets, a stable merge sort above; both keep equal values in order.
+// Insertion sort for the usual handful of offsets, a stable merge sort above; both keep equal values in
+// order.
 void sort_offsets(std::vector<double>& v) {
   if (v.size() <= 20) {
     for (std::size_t i = 1; i < v.size(); ++i)
@@ -39,8 +40,13 @@ std::optional<double> band_holds(double g0, double k, double lo, double hi) {
 
 RouteBodyTest::RouteBodyTest(const RouteSegment& segment, double half_width, double half_height,
                              const baukoerper::Body& body, double top_elevation)
-    : segment_(segment), half_width_(half_width), half_height_(half_height), body_(&body), top_(top_elevation),
-      z_lo_(top_elevation - baukoerper::vertical_thickness(body)), lo_{INFINITY, INFINITY},
+    : segment_(segment),
+      half_width_(half_width),
+      half_height_(half_height),
+      body_(&body),
+      top_(top_elevation),
+      z_lo_(top_elevation - baukoerper::vertical_thickness(body)),
+      lo_{INFINITY, INFINITY},
       hi_{-INFINITY, -INFINITY} {
   for (Pt p : body.ring) {
     lo_ = {std::min(lo_.x, p.x), std::min(lo_.y, p.y)};

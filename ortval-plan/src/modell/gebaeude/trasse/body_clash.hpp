@@ -22,8 +22,8 @@ struct RouteSegment {
 // Refers to the body, which must outlive it (it is asked right away, for each body of the model in turn).
 class RouteBodyTest {
  public:
-  RouteBodyTest(const RouteSegment& segment, double half_width, double half_height, const baukoerper::Body& body,
-                double top_elevation);
+  RouteBodyTest(const RouteSegment& segment, double half_width, double half_height,
+                const baukoerper::Body& body, double top_elevation);
   // True when the tube widened by `clearance` (metres) passes through the body; touching is no clash.
   bool operator()(double clearance) const { return hit(clearance).has_value(); }
   // The same test, with the segment parameter of the middle of the first clashing stretch.

@@ -20,14 +20,23 @@ namespace belege = aufmass::belege;
 using belege::Value;
 using grundlage::fail;
 
-constexpr const char* inconsistent = "Bauteilbezug, Messquelle oder Verlauf der Eigenschaften ist nicht schlüssig.";
+constexpr const char* inconsistent =
+    "Bauteilbezug, Messquelle oder Verlauf der Eigenschaften ist nicht schlüssig.";
 
-std::int64_t um_from_m(double m) { return belege::saturating_whole(m * 1e6); }
-std::int64_t um_from_mm(double mm) { return belege::saturating_whole(mm * 1e3); }
+std::int64_t um_from_m(double m) {
+  return belege::saturating_whole(m * 1e6);
+}
+std::int64_t um_from_mm(double mm) {
+  return belege::saturating_whole(mm * 1e3);
+}
 
-double length_of(const Item& it) { return std::hypot(it.b.x - it.a.x, it.b.y - it.a.y); }
+double length_of(const Item& it) {
+  return std::hypot(it.b.x - it.a.x, it.b.y - it.a.y);
+}
 
-Value size(std::int64_t um) { return belege::size_value(um); }
+Value size(std::int64_t um) {
+  return belege::size_value(um);
+}
 
 double elevation_of(const Model& model, std::size_t n) {
   return model.house && n < model.house->levels.size() ? bezug::storey_elevation(*model.house, n) : 0.0;
@@ -61,7 +70,8 @@ std::optional<PropertyContext> property_context(const Item& item, const Items& l
   PropertyContext c{item, &list, aufmass::item_token(model.identities, item.id), elevation, {}, {}, {}};
   if (item.kind == Kind::wall)
     for (const Item& it : list)
-      if (it.host == item.id && it.id != item.id) c.hosted_keys[it.id] = aufmass::item_token(model.identities, it.id);
+      if (it.host == item.id && it.id != item.id)
+        c.hosted_keys[it.id] = aufmass::item_token(model.identities, it.id);
   detail::Basis basis;
   basis.id = item.id;
   basis.wall = item.kind == Kind::wall ? item.id : item.host;
@@ -121,10 +131,13 @@ std::optional<PropertyValue> property_value(const PropertyContext& c, Property c
           if (it.host == c.item.id && it.id != c.item.id) hosted.push_back(&it);
         std::sort(hosted.begin(), hosted.end(), [](const Item* a, const Item* b) { return a->id < b->id; });
         for (const Item* it : hosted)
-          area.cuts.push_back({{it->id, c.hosted_keys.contains(it->id) ? c.hosted_keys.at(it->id) : "item/" + std::to_string(it->id), it->kind},
-                               um_from_m(length_of(*it)),
-                               um_from_m(it->height),
-                               aufmass::element_position(*it, c.elevation)});
+          area.cuts.push_back(
+              {{it->id,
+                c.hosted_keys.contains(it->id) ? c.hosted_keys.at(it->id) : "item/" + std::to_string(it->id),
+                it->kind},
+               um_from_m(length_of(*it)),
+               um_from_m(it->height),
+               aufmass::element_position(*it, c.elevation)});
       }
       out.value = Value(std::in_place_index<3>, std::move(area));
       break;
@@ -176,9 +189,12 @@ std::string clip_note(std::string_view text, std::size_t max, std::string_view f
   return out.empty() ? std::string(fallback) : out;
 }
 
-std::set<std::uint32_t> involved_pair(std::uint32_t a, std::uint32_t b) { return {a, b}; }
+std::set<std::uint32_t> involved_pair(std::uint32_t a, std::uint32_t b) {
+  return {a, b};
+}
 
-grundlage::Result<void> append_property_changes(belege::Journal& journal, const std::vector<PropertyChange>& changes) {
+grundlage::Result<void> append_property_changes(belege::Journal& journal,
+                                                const std::vector<PropertyChange>& changes) {
   const std::size_t kept = journal.size();
   std::map<std::pair<std::string, Property>, std::uint32_t> latest;
   for (const belege::Entry& e : journal) latest[{e.basis.subject.key, e.basis.field}] = e.seq;
@@ -190,12 +206,22 @@ grundlage::Result<void> append_property_changes(belege::Journal& journal, const 
     const belege::Subject subject{c.id, c.key, c.kind};
     std::optional<std::uint32_t> prior;
     if (auto it = latest.find({c.key, c.after.code}); it != latest.end()) prior = it->second;
-    belege::Basis basis{subject, c.after.code, c.after.position, c.after.value,
+    belege::Basis basis{subject,
+                        c.after.code,
+                        c.after.position,
+                        c.after.value,
                         c.after.code == Property::length ? c.after.observation : std::nullopt};
-    belege::Suggestion s{c.origin,  c.before.value, c.suggested,      c.revision,
-                         c.request, c.reason,       c.check,          c.involved_given,
+    belege::Suggestion s{c.origin,
+                         c.before.value,
+                         c.suggested,
+                         c.revision,
+                         c.request,
+                         c.reason,
+                         c.check,
+                         c.involved_given,
                          !c.as_proposed};
-    auto seq = belege::append_evidence_entry(journal, std::move(basis), belege::Evidence(std::move(s)), c.title(), prior);
+    auto seq = belege::append_evidence_entry(
+        journal, std::move(basis), belege::Evidence(std::move(s)), c.title(), prior);
     if (!seq) {
       journal.resize(kept);
       return std::unexpected(seq.error());
@@ -211,11 +237,14 @@ grundlage::Result<void> record_detail_adoption(const Items& items, const Model& 
   if (!job.proposal || !job.automatic) return {};
   if (proposal_model.history.empty()) return fail("Der Ausgangsentwurf des Detailauftrags fehlt.");
   const detail::Note& revision = proposal_model.history.back();
-  if (!revision.ai || revision.id != job.basis.id || !revision.suggested || !(*revision.suggested == *job.proposal))
+  if (!revision.ai || revision.id != job.basis.id || !revision.suggested ||
+      !(*revision.suggested == *job.proposal))
     return fail("Der Ausgangsentwurf des Detailauftrags fehlt.");
-  auto component = std::find_if(items.begin(), items.end(), [&](const Item& it) { return it.id == revision.id; });
+  auto component =
+      std::find_if(items.begin(), items.end(), [&](const Item& it) { return it.id == revision.id; });
   if (component == items.end()) return fail(inconsistent);
-  const belege::Subject origin{component->id, aufmass::item_token(model.identities, component->id), component->kind};
+  const belege::Subject origin{
+      component->id, aufmass::item_token(model.identities, component->id), component->kind};
   std::set<std::uint32_t> involved = given ? *given : involved_pair(revision.id, revision.wall);
   const std::string request = clip_note(revision.request, 1600, "Automatische Detaillierung");
   const std::string reason = clip_note(revision.reason, 1200, "Keine Begründung angegeben.");
@@ -249,8 +278,18 @@ grundlage::Result<void> record_detail_adoption(const Items& items, const Model& 
         if (!was || !now) return fail(inconsistent);
         if (*was == *now) continue;
         const bool as_proposed = grundlage::json::equal(now->value, *proposed);
-        changes.push_back({ctx_before->key, old_item.id, old_item.kind, origin, std::move(*was), std::move(*now),
-                           std::move(*proposed), revision.index, request, reason, check, as_proposed,
+        changes.push_back({ctx_before->key,
+                           old_item.id,
+                           old_item.kind,
+                           origin,
+                           std::move(*was),
+                           std::move(*now),
+                           std::move(*proposed),
+                           revision.index,
+                           request,
+                           reason,
+                           check,
+                           as_proposed,
                            given.has_value()});
       }
     }

@@ -43,7 +43,7 @@ struct PropertyContext {
   std::string key;
   double elevation{};
   detail::Spec detail;
-  std::map<std::uint32_t, std::string> hosted_keys;  // of a wall's doors and windows
+  std::map<std::uint32_t, std::string> hosted_keys;       // of a wall's doors and windows
   std::optional<aufmass::SurveyObservation> observation;  // the latest field-book measure of its length
 };
 // None for a kind other than wall or window.
@@ -53,7 +53,7 @@ std::optional<PropertyContext> property_context(const Item& item, const Items& l
 struct PropertyValue {
   Property code{};
   aufmass::belege::Value value;
-  aufmass::Position position{};  // end points and sill level, micrometres
+  aufmass::Position position{};                           // end points and sill level, micrometres
   std::optional<aufmass::SurveyObservation> observation;  // for the length only
   friend bool operator==(const PropertyValue&, const PropertyValue&) = default;
 };

@@ -19,7 +19,8 @@ DetailOrder new_detail_order(const Model& model, detail::Basis basis) {
   // The extract names the wall and its members as the model does and keeps their stored records.
   auto keep = [&](std::uint32_t id) {
     const std::string slot = "item/" + std::to_string(id);
-    if (auto t = model.identities.find(slot); t != model.identities.end()) order.extract.identities.insert(*t);
+    if (auto t = model.identities.find(slot); t != model.identities.end())
+      order.extract.identities.insert(*t);
     if (auto o = model.windows.find(id); o != model.windows.end()) order.extract.windows.insert(*o);
   };
   keep(basis.wall);

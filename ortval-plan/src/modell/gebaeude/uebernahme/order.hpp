@@ -25,12 +25,12 @@ struct DetailOrder {
   // An otherwise empty model with the identity entries of the wall and its members and their stored
   // detail records.
   Model extract;
-  detail::Basis basis;                // ff set to 0
-  std::array<std::string, 4> texts;   // empty when made; the first becomes the order text
-  std::optional<StoreyContext> floor;  // none without a house
-  std::optional<detail::Spec> detail;  // the wall's stored record, when the model has one
-  detail::Spec values;                 // the looked-up detail values
-  detail::Spec start;                  // the same, kept unchanged for comparison
+  detail::Basis basis;                  // ff set to 0
+  std::array<std::string, 4> texts;     // empty when made; the first becomes the order text
+  std::optional<StoreyContext> floor;   // none without a house
+  std::optional<detail::Spec> detail;   // the wall's stored record, when the model has one
+  detail::Spec values;                  // the looked-up detail values
+  detail::Spec start;                   // the same, kept unchanged for comparison
   std::optional<detail::Spec> further;  // the window's own stored values, for a window junction
   std::optional<SlabEdgeVariant> variant;
   std::array<std::uint32_t, 2> counters{};

@@ -3,8 +3,8 @@
 #include <algorithm>
 #include <charconv>
 #include <cmath>
-#include <filesystem>
 #include <cstdio>
+#include <filesystem>
 #include <system_error>
 
 #include "Grundlage/json/json.hpp"
@@ -19,17 +19,23 @@ using grundlage::fail;
 
 std::string_view kind_word(ea::Kind k) {
   switch (k) {
-    case ea::Kind::cut: return "Abtrag";
-    case ea::Kind::fill: return "Auftrag";
-    case ea::Kind::same: return "Unverändert";
+    case ea::Kind::cut:
+      return "Abtrag";
+    case ea::Kind::fill:
+      return "Auftrag";
+    case ea::Kind::same:
+      return "Unverändert";
   }
   return "Unverändert";
 }
 std::string_view kind_colour(ea::Kind k) {
   switch (k) {
-    case ea::Kind::cut: return "#EFB58D";
-    case ea::Kind::fill: return "#73CDD0";
-    case ea::Kind::same: return "#CDDBCE";
+    case ea::Kind::cut:
+      return "#EFB58D";
+    case ea::Kind::fill:
+      return "#73CDD0";
+    case ea::Kind::same:
+      return "#CDDBCE";
   }
   return "#CDDBCE";
 }
@@ -135,11 +141,13 @@ grundlage::Result<std::string> svg_of(const Terrain& existing, const Work& work,
     const std::string f = "F" + std::to_string(number);
     out += "<polygon id=\"" + f + "\" data-kind=\"" + std::string(word) + "\" data-area=\"" + raw12(p.area) +
            "\" data-volume=\"" + raw12(p.volume) + "\" points=\"" + pts + "\" fill=\"" + std::string(colour) +
-           "\" stroke=\"" + std::string(colour) + "\" stroke-width=\"0.35\"><title>" + f + " · " + std::string(word) +
-           " · " + format_square_metres(p.area) + " · " + format_cubic_metres(p.volume) + "</title></polygon>\n";
+           "\" stroke=\"" + std::string(colour) + "\" stroke-width=\"0.35\"><title>" + f + " · " +
+           std::string(word) + " · " + format_square_metres(p.area) + " · " + format_cubic_metres(p.volume) +
+           "</title></polygon>\n";
   }
   for (const auto& l : lines)
-    out += "<path class=\"contour\" d=\"M" + d.point(l.start.x, l.start.y) + " L" + d.point(l.end.x, l.end.y) +
+    out += "<path class=\"contour\" d=\"M" + d.point(l.start.x, l.start.y) + " L" +
+           d.point(l.end.x, l.end.y) +
            "\" stroke=\"#395B65\" stroke-opacity=\".62\" stroke-width=\"0.9\" fill=\"none\"><title>" +
            format_metres(l.level) + "</title></path>\n";
   out += "<polygon points=\"" + plot_before +
@@ -150,13 +158,16 @@ grundlage::Result<std::string> svg_of(const Terrain& existing, const Work& work,
          "   ·   Grau ohne Vergleich" +
          (work.lines ? "   ·   Höhenlinien im Bestand alle " + format_value_text(work.interval) + " m" : "") +
          "</text>\n";
-  out += " <rect x=\"40\" y=\"738\" width=\"16\" height=\"16\" fill=\"#EFB58D\"/><text x=\"67\" y=\"752\" "
-         "font-size=\"18\">Abtrag " +
-         format_cubic_metres(t.cut) + "</text>\n";
-  out += " <rect x=\"385\" y=\"738\" width=\"16\" height=\"16\" fill=\"#73CDD0\"/><text x=\"412\" y=\"752\" "
-         "font-size=\"18\">Auftrag " +
-         format_cubic_metres(t.fill) + "</text>\n";
-  out += " <text x=\"1080\" y=\"752\" font-size=\"18\" text-anchor=\"end\">" + format_balance_text(t) + "</text>\n";
+  out +=
+      " <rect x=\"40\" y=\"738\" width=\"16\" height=\"16\" fill=\"#EFB58D\"/><text x=\"67\" y=\"752\" "
+      "font-size=\"18\">Abtrag " +
+      format_cubic_metres(t.cut) + "</text>\n";
+  out +=
+      " <rect x=\"385\" y=\"738\" width=\"16\" height=\"16\" fill=\"#73CDD0\"/><text x=\"412\" y=\"752\" "
+      "font-size=\"18\">Auftrag " +
+      format_cubic_metres(t.fill) + "</text>\n";
+  out += " <text x=\"1080\" y=\"752\" font-size=\"18\" text-anchor=\"end\">" + format_balance_text(t) +
+         "</text>\n";
   out += " <text x=\"40\" y=\"784\" font-size=\"14\" fill=\"#4B6376\">Ohne Vergleich   ·   Bestand " +
          format_square_metres(t.outside_before) + "   ·   Planung " + format_square_metres(t.outside_after) +
          "   ·   Rein geometrische Mengen, ohne Verdichtung oder Lockerung</text></g>";
@@ -165,7 +176,8 @@ grundlage::Result<std::string> svg_of(const Terrain& existing, const Work& work,
 }
 
 std::string csv_of(const EarthworksResult& r) {
-  std::string out = "Feld;Bestand;Planung;Art;Flaeche_m2;Menge_m3;Punkt;X_m;Y_m;Z_Bestand_m;Z_Planung_m;Delta_m\r\n";
+  std::string out =
+      "Feld;Bestand;Planung;Art;Flaeche_m2;Menge_m3;Punkt;X_m;Y_m;Z_Bestand_m;Z_Planung_m;Delta_m\r\n";
   std::size_t number = 0;
   for (const ea::Piece& p : r.earthwork.pieces) {
     ++number;
@@ -173,11 +185,13 @@ std::string csv_of(const EarthworksResult& r) {
       const auto& v = p.rim[k];
       out += std::to_string(number) + ";" + std::to_string(std::uint64_t(p.origin) + 1) + ";" +
              std::to_string(std::uint64_t(p.target) + 1) + ";" + std::string(kind_word(p.kind)) + ";";
-      if (k == 0) out += format_decimal_comma(p.area, 12) + ";" + format_decimal_comma(p.volume, 12);
-      else out += ";";
-      out += ";" + std::to_string(k + 1) + ";" + format_decimal_comma(v.x, 12) + ";" + format_decimal_comma(v.y, 12) +
-             ";" + format_decimal_comma(v.before, 12) + ";" + format_decimal_comma(v.after, 12) + ";" +
-             format_decimal_comma(v.after - v.before, 12) + "\r\n";
+      if (k == 0)
+        out += format_decimal_comma(p.area, 12) + ";" + format_decimal_comma(p.volume, 12);
+      else
+        out += ";";
+      out += ";" + std::to_string(k + 1) + ";" + format_decimal_comma(v.x, 12) + ";" +
+             format_decimal_comma(v.y, 12) + ";" + format_decimal_comma(v.before, 12) + ";" +
+             format_decimal_comma(v.after, 12) + ";" + format_decimal_comma(v.after - v.before, 12) + "\r\n";
     }
   }
   return out;
@@ -244,7 +258,8 @@ grundlage::Result<void> write_earthworks_test_files(const std::string& folder, c
   if (!result) return std::unexpected(result.error());
   const std::filesystem::path dir(folder);
   if (auto ok = write_new_file((dir / "Bestand.csv").string(), write_terrain_csv(*site.land)); !ok) return ok;
-  if (auto ok = write_new_file((dir / "Planung.csv").string(), write_terrain_csv(result->design)); !ok) return ok;
+  if (auto ok = write_new_file((dir / "Planung.csv").string(), write_terrain_csv(result->design)); !ok)
+    return ok;
   for (std::string_view ext : {"svg", "csv", "json"}) {
     const std::string name = "Erdarbeiten." + std::string(ext);
     auto text = write_earthworks_svg(name, *site.land, *site.work, *result);

@@ -21,17 +21,23 @@ std::string number(std::optional<std::uint32_t> index) {
 
 std::string earthwork_error_text(const ea::EarthworkError& e) {
   switch (e.code) {
-    case ea::EarthworkErrorCode::NoTriangles: return "Das Gelände enthält keine Dreiecke.";
-    case ea::EarthworkErrorCode::InvalidCoordinates: return "Die Koordinaten oder Höhen sind ungültig.";
-    case ea::EarthworkErrorCode::Sliver: return "Geländedreieck " + number(e.first) + " ist zu schmal.";
+    case ea::EarthworkErrorCode::NoTriangles:
+      return "Das Gelände enthält keine Dreiecke.";
+    case ea::EarthworkErrorCode::InvalidCoordinates:
+      return "Die Koordinaten oder Höhen sind ungültig.";
+    case ea::EarthworkErrorCode::Sliver:
+      return "Geländedreieck " + number(e.first) + " ist zu schmal.";
     case ea::EarthworkErrorCode::Overlap:
       return "Dreiecke " + number(e.first) + " und " + number(e.second) + " überdecken sich.";
     case ea::EarthworkErrorCode::EdgeConflict:
-      return "Dreiecke " + number(e.first) + " und " + number(e.second) + " widersprechen sich an ihrer Kante.";
+      return "Dreiecke " + number(e.first) + " und " + number(e.second) +
+             " widersprechen sich an ihrer Kante.";
     case ea::EarthworkErrorCode::NoCommonArea:
       return "Die Gelände haben keine sicher vergleichbare Fläche. Lage und Einheit prüfen.";
-    case ea::EarthworkErrorCode::BadInterval: return "Einen gültigen Abstand für die Höhenlinien angeben.";
-    case ea::EarthworkErrorCode::TooMany: return "Zu viele Schnitte. Höhenabstand vergrößern oder Gelände eingrenzen.";
+    case ea::EarthworkErrorCode::BadInterval:
+      return "Einen gültigen Abstand für die Höhenlinien angeben.";
+    case ea::EarthworkErrorCode::TooMany:
+      return "Zu viele Schnitte. Höhenabstand vergrößern oder Gelände eingrenzen.";
   }
   return "Die Koordinaten oder Höhen sind ungültig.";
 }
@@ -43,7 +49,8 @@ grundlage::Result<TriangulatedSurface> triangulate_site_terrain(const Terrain& t
   input.reserve(triangles->size());
   for (const Triangle& t : *triangles) {
     const auto c = triangle_corners(terrain, t);
-    input.push_back({{{{c[0][0], c[0][1], c[0][2]}, {c[1][0], c[1][1], c[1][2]}, {c[2][0], c[2][1], c[2][2]}}}});
+    input.push_back(
+        {{{{c[0][0], c[0][1], c[0][2]}, {c[1][0], c[1][1], c[1][2]}, {c[2][0], c[2][1], c[2][2]}}}});
   }
   auto surface = ea::build_surface(input);
   if (!surface) return fail(earthwork_error_text(surface.error()));
@@ -114,10 +121,11 @@ PointHeights heights_at_point(const EarthworksResult& r, double x, double y) {
 }
 
 grundlage::Result<std::vector<ea::Isoline>> compute_contour_lines(const EarthworksResult& r, bool design,
-                                                                 double interval) {
+                                                                  double interval) {
   if (!(interval >= 0.005 && interval <= 250)) return fail("Abstand zwischen 5 mm und 250 m wählen.");
   const TriangulatedSurface& s = design ? r.after : r.before;
-  if ((s.max_z - s.min_z) / interval > 2048) return fail("Mehr als 2.048 Höhenstufen. Größeren Abstand wählen.");
+  if ((s.max_z - s.min_z) / interval > 2048)
+    return fail("Mehr als 2.048 Höhenstufen. Größeren Abstand wählen.");
   auto lines = ea::compute_isolines(s, interval, 0);
   if (!lines) return fail(earthwork_error_text(lines.error()));
   if (lines->size() > 15000) return fail("Mehr als 15.000 Abschnitte. Größeren Abstand wählen.");
@@ -168,7 +176,8 @@ grundlage::Result<void> validate_site(const Site& site) {
   std::set<std::string, std::less<>> names;
   for (const Variant& v : site.variants) {
     if (auto ok = validate_variant(v); !ok) return ok;
-    if (!names.emplace(grundlage::text::trim_white_space(v.name)).second) return fail("Varianten eindeutig benennen.");
+    if (!names.emplace(grundlage::text::trim_white_space(v.name)).second)
+      return fail("Varianten eindeutig benennen.");
   }
   return {};
 }

@@ -57,7 +57,8 @@ inline std::string open_value_text() {
 // A stored earthworks record recomputed against the existing terrain and compared with what it stores;
 // the recomputed result, since a stored record is never used on trust.
 grundlage::Result<EarthworksResult> check_earthwork_record(const Work& work, const Terrain& existing);
-inline grundlage::Result<EarthworksResult> evaluate_site_earthworks(const Work& work, const Terrain& existing) {
+inline grundlage::Result<EarthworksResult> evaluate_site_earthworks(const Work& work,
+                                                                    const Terrain& existing) {
   return check_earthwork_record(work, existing);
 }
 

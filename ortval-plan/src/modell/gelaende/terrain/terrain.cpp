@@ -109,7 +109,8 @@ class Builder {
   std::vector<std::size_t> points_on(std::size_t a, std::size_t b) const {
     std::vector<std::pair<double, std::size_t>> on;
     for (std::size_t i = 0; i < t_.points.size(); ++i)
-      if (on_segment(at(i), at(a), at(b))) on.emplace_back(std::hypot(at(i).x - at(a).x, at(i).y - at(a).y), i);
+      if (on_segment(at(i), at(a), at(b)))
+        on.emplace_back(std::hypot(at(i).x - at(a).x, at(i).y - at(a).y), i);
     std::stable_sort(on.begin(), on.end(), [](const auto& l, const auto& r) {
       return std::strong_order(l.first, r.first) < 0;
     });
@@ -324,8 +325,8 @@ grundlage::Result<std::vector<Triangle>> terrain_triangles(const Terrain& t) {
       if (c <= a) continue;
       const double twice = cross(minus(g.at(b), g.at(a)), minus(g.at(c), g.at(a)));
       if (!(twice > 1e-8) || prev(c, b) != a || prev(a, c) != b) continue;
-      if (!point_in_polygon((g.at(a).x + g.at(b).x + g.at(c).x) / 3, (g.at(a).y + g.at(b).y + g.at(c).y) / 3,
-                            plot))
+      if (!point_in_polygon(
+              (g.at(a).x + g.at(b).x + g.at(c).x) / 3, (g.at(a).y + g.at(b).y + g.at(c).y) / 3, plot))
         continue;
       out.push_back({a, b, c});
       covered += twice / 2;
@@ -337,7 +338,8 @@ grundlage::Result<std::vector<Triangle>> terrain_triangles(const Terrain& t) {
   return out;
 }
 
-std::vector<ShadedTriangle> shade_terrain_triangles(const Terrain& t, const std::vector<Triangle>& triangles) {
+std::vector<ShadedTriangle> shade_terrain_triangles(const Terrain& t,
+                                                    const std::vector<Triangle>& triangles) {
   std::vector<ShadedTriangle> out;
   out.reserve(triangles.size());
   for (const Triangle& tri : triangles) {

@@ -2,8 +2,8 @@
 // The triangulated terrain of a site: the one gate every terrain passes (`terrain_triangles`), the small
 // plan queries on a terrain and its plot boundary, and the terrain text with its file helpers.
 #include <array>
-#include <cstdint>
 #include <cstddef>
+#include <cstdint>
 #include <optional>
 #include <string>
 #include <string_view>

@@ -1,14 +1,14 @@
 // The terrain text and the source and export file helpers of the terrain and earthworks windows.
+#include <fcntl.h>
+#include <unistd.h>
 #include <algorithm>
 #include <cerrno>
 #include <charconv>
-#include <cstdio>
-#include <stdexcept>
 #include <cmath>
+#include <cstdio>
 #include <cstring>
 #include <map>
-#include <fcntl.h>
-#include <unistd.h>
+#include <stdexcept>
 
 #include "Grundlage/text/decimal.hpp"
 #include "Grundlage/text/utf8.hpp"

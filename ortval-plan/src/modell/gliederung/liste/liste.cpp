@@ -1,9 +1,9 @@
 #include "ortval-plan/src/modell/gliederung/liste/liste.hpp"
 
 #include "Grundlage/csv/csv.hpp"
+#include "ortval-plan/src/daten/gliederung/rules.hpp"
 #include "ortval-plan/src/daten/projekt/book.hpp"
 #include "ortval-plan/src/modell/gebaeude/modell/levels.hpp"
-#include "ortval-plan/src/daten/gliederung/rules.hpp"
 #include "ortval-plan/src/modell/gebaeude/modell/model.hpp"
 
 namespace ortval::gliederung {

@@ -51,15 +51,19 @@ void draw_axis_cross(ImDrawList* painter, const ImVec2& min, const ImVec2&, doub
     const char* letter;
     ImU32 colour;
   };
-  const Axis axes[] = {{cy, sy * sp, "X", active_colour}, {-sy, cy * sp, "Y", accent}, {0, -cp, "Z", z_colour}};
+  const Axis axes[] = {
+      {cy, sy * sp, "X", active_colour}, {-sy, cy * sp, "Y", accent}, {0, -cp, "Z", z_colour}};
   for (const Axis& a : axes) {
     const ImVec2 end(c.x + float(28 * a.x), c.y + float(28 * a.y));
     painter->AddLine(c, end, a.colour, 1.3f);
     const double len = std::hypot(a.x, a.y);
     const double ux = len > 0 ? a.x / len : a.x, uy = len > 0 ? a.y / len : a.y;
     const ImVec2 ts = semi()->CalcTextSizeA(11.5f, 1e9f, 0, a.letter);
-    painter->AddText(semi(), 11.5f,
-                     ImVec2(end.x + float(9 * ux) - ts.x / 2, end.y + float(9 * uy) - ts.y / 2), a.colour, a.letter);
+    painter->AddText(semi(),
+                     11.5f,
+                     ImVec2(end.x + float(9 * ux) - ts.x / 2, end.y + float(9 * uy) - ts.y / 2),
+                     a.colour,
+                     a.letter);
   }
   painter->AddCircleFilled(c, 2, ink);
 }
@@ -83,8 +87,10 @@ void draw_scale_bar(ImDrawList* painter, const ImVec2& min, const ImVec2& max, d
   const float length = float(d * pixels_per_metre);
   const ImVec2 b(min.x + 16, max.y - 15);
   // 0.906 opacity in premultiplied linear white: every channel 231 of 255.
-  painter->AddRectFilled(ImVec2(b.x - 8, b.y - 26), ImVec2(b.x + std::max(length + 7, 72.f), b.y + 7),
-                         IM_COL32(231, 231, 231, 231), 3);
+  painter->AddRectFilled(ImVec2(b.x - 8, b.y - 26),
+                         ImVec2(b.x + std::max(length + 7, 72.f), b.y + 7),
+                         IM_COL32(231, 231, 231, 231),
+                         3);
   painter->AddLine(b, ImVec2(b.x + length, b.y), ink, 1.35f);
   painter->AddLine(b, ImVec2(b.x, b.y - 5), ink, 1.35f);
   painter->AddLine(ImVec2(b.x + length, b.y), ImVec2(b.x + length, b.y - 5), ink, 1.35f);
@@ -98,8 +104,13 @@ void draw_centred_hint(ImDrawList* painter, const ImVec2& min, const ImVec2& max
   ImFont* font = semi();
   const float wrap = std::max(max.x - min.x - 110, 40.f);
   const ImVec2 size = font->CalcTextSizeA(14, 1e9f, wrap, text.c_str());
-  painter->AddText(font, 14, ImVec2((min.x + max.x - size.x) / 2, (min.y + max.y - size.y) / 2), ink, text.c_str(),
-                   nullptr, wrap);
+  painter->AddText(font,
+                   14,
+                   ImVec2((min.x + max.x - size.x) / 2, (min.y + max.y - size.y) / 2),
+                   ink,
+                   text.c_str(),
+                   nullptr,
+                   wrap);
 }
 
 }  // namespace ortval::greifen

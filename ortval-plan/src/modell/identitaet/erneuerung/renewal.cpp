@@ -24,8 +24,8 @@ void update_identity_tokens(const std::vector<gebaeude::Item>& old_items, const 
     new_model.identities = old_model.identities;
     return;
   }
-  new_model.identities =
-      renew_identity_map(old_model.identities, list_model_element_keys(before), list_model_element_keys(after));
+  new_model.identities = renew_identity_map(
+      old_model.identities, list_model_element_keys(before), list_model_element_keys(after));
 }
 
 grundlage::Result<void> check_item_identities(const std::vector<gebaeude::Item>& items,

@@ -26,11 +26,14 @@ constexpr std::uint32_t kTread = 0x7CB2DF, kLanding = 0x5185C3, kHandrail = 0x5E
 constexpr std::uint32_t kTurnStair = 0xE0B476, kRailing = 0x365364;
 
 baukoerper::Rgb rgb(std::uint32_t colour) {
-  return {static_cast<std::uint8_t>(colour >> 16), static_cast<std::uint8_t>(colour >> 8),
+  return {static_cast<std::uint8_t>(colour >> 16),
+          static_cast<std::uint8_t>(colour >> 8),
           static_cast<std::uint8_t>(colour)};
 }
 
-double degrees(double d) { return d * std::numbers::pi / 180.0; }
+double degrees(double d) {
+  return d * std::numbers::pi / 180.0;
+}
 
 std::vector<Vec2> ifc_ring(const std::vector<Pt>& ring) {
   std::vector<Vec2> out;
@@ -39,7 +42,9 @@ std::vector<Vec2> ifc_ring(const std::vector<Pt>& ring) {
   return out;
 }
 
-std::string ifc_integer(std::size_t n) { return "IFCINTEGER(" + std::to_string(n) + ")"; }
+std::string ifc_integer(std::size_t n) {
+  return "IFCINTEGER(" + std::to_string(n) + ")";
+}
 
 // The storey a body stands on: its level token among the storeys, else storey 0.
 std::size_t body_storey(const gebaeude::Model& model, const Body& body) {
@@ -83,13 +88,14 @@ Id write_triangulated_body(IfcWriter& w, const std::vector<BodyTriangle>& triang
   Id point_list = append_entity(w, "IFCCARTESIANPOINTLIST3D((" + list + "))");
   Id face_set = append_entity(w, "IFCTRIANGULATEDFACESET(" + ref(point_list) + ",$,$,(" + faces + "),$)");
   write_colour_style(w, face_set, colour);
-  Id representation =
-      append_entity(w, "IFCSHAPEREPRESENTATION(" + ref(w.body_context) + ",'Body','Tessellation',(" + ref(face_set) + "))");
+  Id representation = append_entity(
+      w, "IFCSHAPEREPRESENTATION(" + ref(w.body_context) + ",'Body','Tessellation',(" + ref(face_set) + "))");
   return append_entity(w, "IFCPRODUCTDEFINITIONSHAPE($,$,(" + ref(representation) + "))");
 }
 
-void push_box_triangles(std::vector<BodyTriangle>& out, double base, double x0, double y0, double x1, double y1,
-                        double start, double end, bool slope_along_x, double thickness, std::uint32_t colour) {
+void push_box_triangles(std::vector<BodyTriangle>& out, double base, double x0, double y0, double x1,
+                        double y1, double start, double end, bool slope_along_x, double thickness,
+                        std::uint32_t colour) {
   const double zs = start + base, ze = end + base;
   const Pt c[4] = {{x0, y0}, {x1, y0}, {x1, y1}, {x0, y1}};
   const double top[4] = {zs, slope_along_x ? ze : zs, ze, slope_along_x ? zs : ze};
@@ -115,8 +121,17 @@ std::vector<BodyTriangle> stair_body_triangles(const baukoerper::TurnBody& stair
   std::vector<BodyTriangle> out;
   if (mode == 0) {
     for (const baukoerper::Tread& t : stair.treads)
-      push_box_triangles(out, base, t.lo.x, t.lo.y, t.hi.x, t.hi.y, t.z, t.z, true,
-                         t.landing ? 0.16 : stair.rise + 0.035, t.landing ? kLanding : kTread);
+      push_box_triangles(out,
+                         base,
+                         t.lo.x,
+                         t.lo.y,
+                         t.hi.x,
+                         t.hi.y,
+                         t.z,
+                         t.z,
+                         true,
+                         t.landing ? 0.16 : stair.rise + 0.035,
+                         t.landing ? kLanding : kTread);
     return out;
   }
   constexpr double half = 0.021;
@@ -125,13 +140,30 @@ std::vector<BodyTriangle> stair_body_triangles(const baukoerper::TurnBody& stair
     const double ymin = std::min(r.start.y, r.end.y), ymax = std::max(r.start.y, r.end.y);
     const bool post = r.start.x == r.end.x && r.start.y == r.end.y;
     if (post) {
-      push_box_triangles(out, base, xmin - half, ymin - half, xmax + half, ymax + half, r.end_z, r.end_z, false,
-                         r.end_z - r.start_z, kPost);
+      push_box_triangles(out,
+                         base,
+                         xmin - half,
+                         ymin - half,
+                         xmax + half,
+                         ymax + half,
+                         r.end_z,
+                         r.end_z,
+                         false,
+                         r.end_z - r.start_z,
+                         kPost);
       continue;
     }
     const bool from_corner = r.start.x == xmin && r.start.y == ymin;
-    push_box_triangles(out, base, xmin - half, ymin - half, xmax + half, ymax + half,
-                       from_corner ? r.start_z : r.end_z, from_corner ? r.end_z : r.start_z, xmax > xmin, 0.045,
+    push_box_triangles(out,
+                       base,
+                       xmin - half,
+                       ymin - half,
+                       xmax + half,
+                       ymax + half,
+                       from_corner ? r.start_z : r.end_z,
+                       from_corner ? r.end_z : r.start_z,
+                       xmax > xmin,
+                       0.045,
                        kHandrail);
   }
   return out;
@@ -158,34 +190,41 @@ void write_building_body(IfcWriter& w, const Body& body, Id storey_placement, do
     Id outline = write_polyline(w, ifc_ring(body.ring), true);
     std::vector<Id> voids;
     for (const baukoerper::Cut& c : body.cuts)
-      voids.push_back(write_polyline(w, ifc_ring({{c.lo.x, c.lo.y}, {c.hi.x, c.lo.y}, {c.hi.x, c.hi.y}, {c.lo.x, c.hi.y}}),
-                                     false));
+      voids.push_back(write_polyline(
+          w, ifc_ring({{c.lo.x, c.lo.y}, {c.hi.x, c.lo.y}, {c.hi.x, c.hi.y}, {c.lo.x, c.hi.y}}), false));
     Id profile = voids.empty()
                      ? append_entity(w, "IFCARBITRARYCLOSEDPROFILEDEF(.AREA.,$," + ref(outline) + ")")
-                     : append_entity(w, "IFCARBITRARYPROFILEDEFWITHVOIDS(.AREA.,$," + ref(outline) + ",(" +
-                                            step_id_list(voids) + "))");
+                     : append_entity(w,
+                                     "IFCARBITRARYPROFILEDEFWITHVOIDS(.AREA.,$," + ref(outline) + ",(" +
+                                         step_id_list(voids) + "))");
     if (body.kind == BodyKind::basement) {
       // The body check refuses a basement whose inner outline cannot be formed; without one, no walls.
       if (auto inner = baukoerper::basement_inner_outline(body)) {
         Id inner_line = write_polyline(w, ifc_ring(*inner), false);
-        Id wall_profile = append_entity(w, "IFCARBITRARYPROFILEDEFWITHVOIDS(.AREA.,$," + ref(outline) + ",(" +
-                                               ref(inner_line) + "))");
-        Id solid = write_extruded_solid(w, wall_profile, write_axis_placement(w, 0, 0, 0, std::nullopt), body.clear,
-                                        kBodyGrey);
+        Id wall_profile = append_entity(
+            w, "IFCARBITRARYPROFILEDEFWITHVOIDS(.AREA.,$," + ref(outline) + ",(" + ref(inner_line) + "))");
+        Id solid = write_extruded_solid(
+            w, wall_profile, write_axis_placement(w, 0, 0, 0, std::nullopt), body.clear, kBodyGrey);
         Id wall_shape = write_product_shape(w, {solid});
         Id wall_placement = write_local_placement(w, storey_placement, 0, 0, base, std::nullopt);
         const std::string wall_key = key + "/walls";
-        Id wall = write_rooted_entity(w, "WALL", wall_key, body.label,
+        Id wall = write_rooted_entity(w,
+                                      "WALL",
+                                      wall_key,
+                                      body.label,
                                       "$," + ref(wall_placement) + "," + ref(wall_shape) + ",$,.NOTDEFINED.");
         const double wall_volume = (ring_area - std::abs(platte::polygon_signed_area(*inner))) * body.clear;
-        write_ifc_id_property_set(w, wall, wall_key, body.id + "-W",
+        write_ifc_id_property_set(w,
+                                  wall,
+                                  wall_key,
+                                  body.id + "-W",
                                   {{"Volume", step_measure("VOLUME", wall_volume)},
                                    {"Height", step_measure("LENGTH", body.clear)}});
         contained.push_back(wall);
       }
     }
-    Id solid =
-        write_extruded_solid(w, profile, write_axis_placement(w, 0, 0, 0, std::nullopt), body.depth, kBodyGrey);
+    Id solid = write_extruded_solid(
+        w, profile, write_axis_placement(w, 0, 0, 0, std::nullopt), body.depth, kBodyGrey);
     shape = write_product_shape(w, {solid});
     placement = write_local_placement(w, storey_placement, 0, 0, base - body.depth, std::nullopt);
     ifc_class = "SLAB";
@@ -202,14 +241,18 @@ void write_building_body(IfcWriter& w, const Body& body, Id storey_placement, do
     const double r = smin + (smax - smin) * body.ridge;
     properties.push_back({"PitchDegrees", "IFCREAL(" + step_real(body.pitch) + ")"});
     properties.push_back(
-        {"RidgeHeight", step_measure("LENGTH", std::tan(degrees(body.pitch)) * std::max(smax - r, r - smin))});
+        {"RidgeHeight",
+         step_measure("LENGTH", std::tan(degrees(body.pitch)) * std::max(smax - r, r - smin))});
     placement = write_local_placement(w, storey_placement, 0, 0, base, std::nullopt);
     ifc_class = "ROOF";
     type = "GABLE_ROOF";
   }
-  Id product = write_rooted_entity(w, ifc_class, key, body.label,
-                                   "$," + ref(placement) + "," + ref(shape) + "," + step_label(body.id) + ",." +
-                                       type + ".");
+  Id product = write_rooted_entity(
+      w,
+      ifc_class,
+      key,
+      body.label,
+      "$," + ref(placement) + "," + ref(shape) + "," + step_label(body.id) + ",." + type + ".");
   write_ifc_id_property_set(w, product, key, body.id, properties);
   contained.push_back(product);
 }
@@ -221,8 +264,8 @@ void write_ifc_building_bodies(IfcWriter& w, const gebaeude::Model& model, std::
     if (body.kind == BodyKind::basement) continue;
     const std::size_t storey = body_storey(model, body);
     if (storey != n) continue;
-    write_building_body(w, body, storey_placement, body.z + storey_elevation_or_zero(model, storey) - here,
-                        contained);
+    write_building_body(
+        w, body, storey_placement, body.z + storey_elevation_or_zero(model, storey) - here, contained);
   }
 }
 
@@ -246,32 +289,44 @@ void write_ifc_turn_stairs(IfcWriter& w, const gebaeude::Model& model, std::size
     Id shape = write_triangulated_body(w, boxes, kTurnStair);
     const bool u_form = t.form == baukoerper::TurnForm::U;
     const std::string key = "turn/" + t.id;
-    Id stair = write_rooted_entity(w, "STAIR", key, u_form ? "U-Treppe" : "L-Treppe",
+    Id stair = write_rooted_entity(w,
+                                   "STAIR",
+                                   key,
+                                   u_form ? "U-Treppe" : "L-Treppe",
                                    "$," + ref(placement) + "," + ref(shape) + "," + step_label(t.id) + ",." +
                                        (u_form ? "HALF_TURN_STAIR" : "QUARTER_TURN_STAIR") + ".");
     const baukoerper::Cut& o = layout->opening;
-    write_ifc_id_property_set(
-        w, stair, key, t.id,
-        {{"Risers", ifc_integer(t.count)},
-         {"Width", step_measure("LENGTH", t.width)},
-         {"RiserHeight", step_measure("LENGTH", layout->rise)},
-         {"TreadLength", step_measure("LENGTH", t.going)},
-         {"LandingDepth", step_measure("LENGTH", t.landing)},
-         {"OpeningArea", step_measure("AREA", (o.hi.x - o.lo.x) * (o.hi.y - o.lo.y))},
-         {"HostPlate", step_identifier_value(t.host)},
-         {"MinimumClearanceTarget", step_measure("LENGTH", t.head)}});
+    write_ifc_id_property_set(w,
+                              stair,
+                              key,
+                              t.id,
+                              {{"Risers", ifc_integer(t.count)},
+                               {"Width", step_measure("LENGTH", t.width)},
+                               {"RiserHeight", step_measure("LENGTH", layout->rise)},
+                               {"TreadLength", step_measure("LENGTH", t.going)},
+                               {"LandingDepth", step_measure("LENGTH", t.landing)},
+                               {"OpeningArea", step_measure("AREA", (o.hi.x - o.lo.x) * (o.hi.y - o.lo.y))},
+                               {"HostPlate", step_identifier_value(t.host)},
+                               {"MinimumClearanceTarget", step_measure("LENGTH", t.head)}});
     contained.push_back(stair);
     if (!t.guard.enabled) continue;
     Id rail_shape = write_triangulated_body(w, stair_body_triangles(*layout, 1, -layout->bottom), kRailing);
     const std::string rail_key = "rail/" + t.guard.id;
-    Id railing = write_rooted_entity(w, "RAILING", rail_key, "Geländer",
-                                     "$," + ref(placement) + "," + ref(rail_shape) + "," + step_label(t.guard.id) +
-                                         ",.BALUSTRADE.");
+    Id railing = write_rooted_entity(
+        w,
+        "RAILING",
+        rail_key,
+        "Geländer",
+        "$," + ref(placement) + "," + ref(rail_shape) + "," + step_label(t.guard.id) + ",.BALUSTRADE.");
     double length = 0;
     for (const baukoerper::Rail& r : layout->rails)
-      length += std::sqrt((r.end.x - r.start.x) * (r.end.x - r.start.x) + (r.end.y - r.start.y) * (r.end.y - r.start.y) +
+      length += std::sqrt((r.end.x - r.start.x) * (r.end.x - r.start.x) +
+                          (r.end.y - r.start.y) * (r.end.y - r.start.y) +
                           (r.end_z - r.start_z) * (r.end_z - r.start_z));
-    write_ifc_id_property_set(w, railing, rail_key, t.guard.id,
+    write_ifc_id_property_set(w,
+                              railing,
+                              rail_key,
+                              t.guard.id,
                               {{"Height", step_measure("LENGTH", t.guard.height)},
                                {"Stair", step_identifier_value(t.id)},
                                {"LengthIncludingPosts", step_measure("LENGTH", length)}});

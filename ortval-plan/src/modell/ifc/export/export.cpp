@@ -3,12 +3,14 @@
 #include <chrono>
 
 #include "ortval-plan/src/daten/ausgabe/output.hpp"
-#include "ortval-plan/src/modell/baukoerper/mehrlauf/checks.hpp"
 #include "ortval-plan/src/daten/buero/buero.hpp"
-#include "ortval-plan/src/modell/detail/check/check.hpp"
 #include "ortval-plan/src/daten/gebaeude/names.hpp"
 #include "ortval-plan/src/daten/identitaet/identity.hpp"
 #include "ortval-plan/src/daten/ifc/guid.hpp"
+#include "ortval-plan/src/daten/raeume/rooms.hpp"
+#include "ortval-plan/src/daten/vermessung/fit.hpp"
+#include "ortval-plan/src/modell/baukoerper/mehrlauf/checks.hpp"
+#include "ortval-plan/src/modell/detail/check/check.hpp"
 #include "ortval-plan/src/modell/gebaeude/bezug/stair.hpp"
 #include "ortval-plan/src/modell/gebaeude/modell/house_rules.hpp"
 #include "ortval-plan/src/modell/gebaeude/modell/model.hpp"
@@ -17,8 +19,6 @@
 #include "ortval-plan/src/modell/kern/items.hpp"
 #include "ortval-plan/src/modell/netze/fachmodell/entities.hpp"
 #include "ortval-plan/src/modell/platte/plate.hpp"
-#include "ortval-plan/src/daten/raeume/rooms.hpp"
-#include "ortval-plan/src/daten/vermessung/fit.hpp"
 
 namespace ortval::ifc {
 namespace {
@@ -56,7 +56,8 @@ grundlage::Result<void> check_stair_openings(const gebaeude::Items& items, const
       if (!room.inner) continue;
       if (!(raeume::clipped_polygon_area(room.outline, b.min_x, b.min_y, b.max_x, b.max_y) > 1e-7)) continue;
       if (!platte::check_slab_cutout(room.outline, b.min_x, b.min_y, b.max_x, b.max_y))
-        return fail("Die Treppenöffnung berührt eine Raumkante im " + gebaeude::datum_storey_name(house.datum, upper) +
+        return fail("Die Treppenöffnung berührt eine Raumkante im " +
+                    gebaeude::datum_storey_name(house.datum, upper) +
                     ". Der IFC-Export kann diesen Raum noch nicht korrekt ausschneiden.");
     }
   }
@@ -73,13 +74,15 @@ std::optional<std::string> find_wall_type_deviation(const typen::TypeBook& types
     if (def == types.definitions.end() || !def->second.assembly) continue;
     auto spec = walls.find(wall_id);
     if (spec == walls.end() || !spec_carries(spec->second, *def->second.assembly))
-      return "Wand W-" + two_digits(wall_id) + " weicht ohne lokale Ausnahme vom Aufbau „" + def->second.name + "“ ab.";
+      return "Wand W-" + two_digits(wall_id) + " weicht ohne lokale Ausnahme vom Aufbau „" +
+             def->second.name + "“ ab.";
   }
   return std::nullopt;
 }
 
 std::string ifc_global_id(const gebaeude::Model& model, std::uint32_t item_id, std::string_view class_word) {
-  const std::string token = identitaet::lookup_identity_key(model.identities, "item/" + std::to_string(item_id));
+  const std::string token =
+      identitaet::lookup_identity_key(model.identities, "item/" + std::to_string(item_id));
   return derive_ifc_global_id(model.meta.uid, class_word, token);
 }
 
@@ -97,17 +100,19 @@ std::string step_time_stamp(std::int64_t unix_seconds) {
   std::int64_t d = doy - (153 * mp + 2) / 5 + 1;
   std::int64_t m = mp < 10 ? mp + 3 : mp - 9;
   if (m <= 2) ++y;
-  return pad(y, 4) + "-" + pad(m, 2) + "-" + pad(d, 2) + "T" + pad(rest / 3600, 2) + ":" + pad(rest / 60 % 60, 2) +
-         ":" + pad(rest % 60, 2);
+  return pad(y, 4) + "-" + pad(m, 2) + "-" + pad(d, 2) + "T" + pad(rest / 3600, 2) + ":" +
+         pad(rest / 60 % 60, 2) + ":" + pad(rest % 60, 2);
 }
 
 grundlage::Result<std::string> export_ifc4_step(const gebaeude::Items& items, const gebaeude::Model& model,
                                                 const ausgabe::Meta& meta, std::int64_t now) {
   if (auto ok = buero::validate_project_meta(meta); !ok) return std::unexpected(ok.error());
-  if (auto ok = gebaeude::check_type_book(model.types, items, model.house); !ok) return std::unexpected(ok.error());
+  if (auto ok = gebaeude::check_type_book(model.types, items, model.house); !ok)
+    return std::unexpected(ok.error());
   if (auto deviation = find_wall_type_deviation(model.types, model.walls)) return fail(*deviation);
   if (auto ok = baukoerper::check_volumes(model.volumes); !ok) return std::unexpected(ok.error());
-  if (auto ok = baukoerper::resolve_building_bodies(model.volumes, model); !ok) return std::unexpected(ok.error());
+  if (auto ok = baukoerper::resolve_building_bodies(model.volumes, model); !ok)
+    return std::unexpected(ok.error());
   for (const auto* section : {&model.walls, &model.windows})
     for (const auto& [id, spec] : *section)
       if (auto ok = detail::check_detail_dimensions(spec); !ok) return std::unexpected(ok.error());
@@ -142,21 +147,20 @@ grundlage::Result<std::string> export_ifc4_step(const gebaeude::Items& items, co
     if (body.kind != baukoerper::BodyKind::basement) continue;
     Id placement = write_local_placement(w, frame.placement, 0, 0, body.z, std::nullopt);
     const std::string key = "basement/" + body.id;
-    Id storey = write_rooted_entity(w, "BUILDINGSTOREY", key, body.label,
-                                    "$," + ref(placement) + ",$,$,.ELEMENT.," + step_real(body.z));
+    Id storey = write_rooted_entity(
+        w, "BUILDINGSTOREY", key, body.label, "$," + ref(placement) + ",$,$,.ELEMENT.," + step_real(body.z));
     std::vector<Id> contained;
     write_building_body(w, body, placement, 0, contained);
-    write_rooted_entity(w, "RELCONTAINEDINSPATIALSTRUCTURE", key, "",
-                        "(" + step_id_list(contained) + ")," + ref(storey));
+    write_rooted_entity(
+        w, "RELCONTAINEDINSPATIALSTRUCTURE", key, "", "(" + step_id_list(contained) + ")," + ref(storey));
     storeys.push_back(storey);
   }
   std::size_t count = gebaeude::storey_count(model);
   for (std::size_t n = 0; n < count; ++n) {
     const gebaeude::Items* list = gebaeude::storey_items_for_export(model.house, items, items, n);
     static const gebaeude::Items empty;
-    storeys.push_back(
-        write_ifc_storeys_and_elements(w, list ? *list : empty, model, meta, frame.placement, n, *network,
-                                       *profile_bodies));
+    storeys.push_back(write_ifc_storeys_and_elements(
+        w, list ? *list : empty, model, meta, frame.placement, n, *network, *profile_bodies));
   }
   write_wall_types(w);
   write_services_systems(w);
@@ -166,8 +170,8 @@ grundlage::Result<std::string> export_ifc4_step(const gebaeude::Items& items, co
   std::string out;
   out.reserve(w.text.size() + 512);
   out += "ISO-10303-21;\nHEADER;\nFILE_DESCRIPTION(('ORTVAL CAD Vela IFC4'),'2;1');\n";
-  out += "FILE_NAME(" + step_string(ausgabe::plan_base_name(meta) + ".ifc") + ",'" + step_time_stamp(now) + "',(" +
-         step_string(meta.author) + "),('ORTVAL'),'ORTVAL CAD Vela','ORTVAL CAD Vela','');\n";
+  out += "FILE_NAME(" + step_string(ausgabe::plan_base_name(meta) + ".ifc") + ",'" + step_time_stamp(now) +
+         "',(" + step_string(meta.author) + "),('ORTVAL'),'ORTVAL CAD Vela','ORTVAL CAD Vela','');\n";
   out += "FILE_SCHEMA(('IFC4'));\nENDSEC;\nDATA;\n";
   out += w.text;
   out += "ENDSEC;\nEND-ISO-10303-21;\n";
@@ -176,7 +180,8 @@ grundlage::Result<std::string> export_ifc4_step(const gebaeude::Items& items, co
 
 grundlage::Result<std::string> export_ifc4_step(const gebaeude::Items& items, const gebaeude::Model& model,
                                                 const ausgabe::Meta& meta) {
-  auto now = std::chrono::duration_cast<std::chrono::seconds>(std::chrono::system_clock::now().time_since_epoch());
+  auto now =
+      std::chrono::duration_cast<std::chrono::seconds>(std::chrono::system_clock::now().time_since_epoch());
   return export_ifc4_step(items, model, meta, now.count());
 }
 

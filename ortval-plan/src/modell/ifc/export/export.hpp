@@ -10,15 +10,15 @@
 
 #include "Grundlage/messages/message.hpp"
 #include "ortval-plan/src/daten/ausgabe/meta.hpp"
-#include "ortval-plan/src/modell/baukoerper/geometrie/geometry.hpp"
-#include "ortval-plan/src/modell/baukoerper/mehrlauf/turn_body.hpp"
 #include "ortval-plan/src/daten/gebaeude/house.hpp"
-#include "ortval-plan/src/modell/gebaeude/modell/model_fwd.hpp"
 #include "ortval-plan/src/daten/ifc/writer.hpp"
 #include "ortval-plan/src/daten/netze/entity.hpp"
 #include "ortval-plan/src/daten/profil/koerper.hpp"
 #include "ortval-plan/src/daten/profil/skizze.hpp"
 #include "ortval-plan/src/daten/vermessung/system.hpp"
+#include "ortval-plan/src/modell/baukoerper/geometrie/geometry.hpp"
+#include "ortval-plan/src/modell/baukoerper/mehrlauf/turn_body.hpp"
+#include "ortval-plan/src/modell/gebaeude/modell/model_fwd.hpp"
 
 namespace ortval::ifc {
 
@@ -39,27 +39,28 @@ BuildingFrame write_ifc_context_and_site(IfcWriter& writer, const ausgabe::Meta&
 
 // One wall with its openings, windows and doors; the wall and the fills join `contained`.
 Id write_ifc_walls_and_openings(IfcWriter& writer, Id storey_placement, std::size_t lang,
-                                const gebaeude::Item& wall, const std::vector<const gebaeude::Item*>& openings,
+                                const gebaeude::Item& wall,
+                                const std::vector<const gebaeude::Item*>& openings,
                                 const gebaeude::Model& model, std::vector<Id>& contained);
 
 // Storey n's floor slab and floor build-up, or with `roof` the roof and its slab.
 // The first straight stair of the house that starts on storey n, with its flight; nothing without one or
 // when it starts on the top storey.
-void write_ifc_straight_stair(IfcWriter& writer, std::size_t lang, const gebaeude::House& house, std::size_t n,
-                              Id storey_placement, std::vector<Id>& contained);
-void write_ifc_slabs_and_roofs(IfcWriter& writer, std::size_t lang, const gebaeude::House& house, std::size_t n,
-                               Id storey_placement, bool roof, std::vector<Id>& contained);
+void write_ifc_straight_stair(IfcWriter& writer, std::size_t lang, const gebaeude::House& house,
+                              std::size_t n, Id storey_placement, std::vector<Id>& contained);
+void write_ifc_slabs_and_roofs(IfcWriter& writer, std::size_t lang, const gebaeude::House& house,
+                               std::size_t n, Id storey_placement, bool roof, std::vector<Id>& contained);
 
 // The rooms of storey n with a net outline as spaces with their room-book data and wall boundaries, all
 // aggregated under the storey. `walls` maps wall item ids to the wall entities of this storey.
-void write_ifc_spaces(IfcWriter& writer, std::size_t lang, const gebaeude::Items& items, const gebaeude::Model& model,
-                      std::size_t n, Id storey, Id storey_placement, double clear, double elevation,
-                      const std::map<std::uint32_t, Id>& walls);
+void write_ifc_spaces(IfcWriter& writer, std::size_t lang, const gebaeude::Items& items,
+                      const gebaeude::Model& model, std::size_t n, Id storey, Id storey_placement,
+                      double clear, double elevation, const std::map<std::uint32_t, Id>& walls);
 
 // A profile body (or the net result of a Boolean link) ready for the storey writer: a closed mesh relative
 // to its storey's floor in plan orientation, and its exchange properties.
 struct ProfileBodyExport {
-  std::string name;    // the body's key in `solids`
+  std::string name;  // the body's key in `solids`
   profil::Body body;
   std::string sketch;  // key of its cross-section
   std::size_t storey{};
@@ -75,7 +76,8 @@ struct ResolvedProfileBody {
   const profil::Drawing* sketch{};
   std::size_t storey{};
 };
-grundlage::Result<ResolvedProfileBody> resolve_profile_body(const gebaeude::Model& model, const std::string& name);
+grundlage::Result<ResolvedProfileBody> resolve_profile_body(const gebaeude::Model& model,
+                                                            const std::string& name);
 
 // Every plain profile body (neither tool nor target of a link), in key order, then the net results of every
 // link, in key order; the first failing check, resolution, meshing or open hull ends the export.
@@ -87,8 +89,9 @@ void write_ifc_profile_bodies(IfcWriter& writer, const std::vector<ProfileBodyEx
 
 // Storey n with its placement, property set, elements and containment. Returns the storey entity. Drawn
 // lights and air outlets that a network point stands for are written once, as that point.
-Id write_ifc_storeys_and_elements(IfcWriter& writer, const gebaeude::Items& items, const gebaeude::Model& model,
-                                  const ausgabe::Meta& meta, Id building_placement, std::size_t n,
+Id write_ifc_storeys_and_elements(IfcWriter& writer, const gebaeude::Items& items,
+                                  const gebaeude::Model& model, const ausgabe::Meta& meta,
+                                  Id building_placement, std::size_t n,
                                   const std::vector<netze::NetworkEntity>& network = {},
                                   const std::vector<ProfileBodyExport>& profile_bodies = {});
 
@@ -114,7 +117,8 @@ void push_box_triangles(std::vector<baukoerper::BodyTriangle>& triangles, double
                         std::uint32_t colour);
 
 // A landing stair's treads and landing (mode 0) or its rails and posts (mode 1), heights raised by `base`.
-std::vector<baukoerper::BodyTriangle> stair_body_triangles(const baukoerper::TurnBody& stair, int mode, double base);
+std::vector<baukoerper::BodyTriangle> stair_body_triangles(const baukoerper::TurnBody& stair, int mode,
+                                                           double base);
 
 // One slab, basement (its walls first, then its base slab) or roof body, `base` metres above the storey
 // placement; every product written joins `contained`.
@@ -126,8 +130,8 @@ void write_ifc_building_bodies(IfcWriter& writer, const gebaeude::Model& model, 
                                Id storey_placement, std::vector<Id>& contained);
 
 // The landing stairs of storey n with their railings; a stair whose layout fails is left out.
-void write_ifc_turn_stairs(IfcWriter& writer, const gebaeude::Model& model, std::size_t n, Id storey_placement,
-                           std::vector<Id>& contained);
+void write_ifc_turn_stairs(IfcWriter& writer, const gebaeude::Model& model, std::size_t n,
+                           Id storey_placement, std::vector<Id>& contained);
 
 // The first typed wall whose build-up differs from its type without a local exception.
 std::optional<std::string> find_wall_type_deviation(const typen::TypeBook& types,

@@ -2,11 +2,11 @@
 #include <set>
 
 #include "Geometriekern/src/koerper/mesh.hpp"
+#include "ortval-plan/src/daten/profilbau/modell.hpp"
+#include "ortval-plan/src/daten/profilbau/texte.hpp"
 #include "ortval-plan/src/daten/projekt/book.hpp"
 #include "ortval-plan/src/modell/gebaeude/bezug/elevation.hpp"
 #include "ortval-plan/src/modell/ifc/export/export.hpp"
-#include "ortval-plan/src/daten/profilbau/modell.hpp"
-#include "ortval-plan/src/daten/profilbau/texte.hpp"
 #include "ortval-plan/src/modell/profilbau/schnitt/verknuepfung.hpp"
 #include "ortval-plan/src/modell/raeume/skizzen/sketch_check.hpp"
 
@@ -20,16 +20,20 @@ constexpr std::size_t kPieces = 120'000;
 
 const char* operation_text(profil::Operation op) {
   switch (op) {
-    case profil::Operation::difference: return "DIFFERENCE";
-    case profil::Operation::union_: return "UNION";
-    case profil::Operation::intersection: return "INTERSECTION";
+    case profil::Operation::difference:
+      return "DIFFERENCE";
+    case profil::Operation::union_:
+      return "UNION";
+    case profil::Operation::intersection:
+      return "INTERSECTION";
   }
   return "DIFFERENCE";
 }
 
 }  // namespace
 
-grundlage::Result<ResolvedProfileBody> resolve_profile_body(const gebaeude::Model& model, const std::string& name) {
+grundlage::Result<ResolvedProfileBody> resolve_profile_body(const gebaeude::Model& model,
+                                                            const std::string& name) {
   const auto body = model.solids.find(name);
   if (body == model.solids.end()) return fail("Der Profilkörper fehlt.");
   const auto sketch = model.sketches.find(body->second.sketch);
@@ -42,8 +46,10 @@ grundlage::Result<ResolvedProfileBody> resolve_profile_body(const gebaeude::Mode
 grundlage::Result<std::vector<ProfileBodyExport>> prepare_profile_bodies(const gebaeude::Model& model) {
   std::vector<ProfileBodyExport> out;
   if (model.solids.empty() && model.cuts.empty()) return out;
-  if (auto ok = raeume::check_profile_sketches(model.sketches, model); !ok) return std::unexpected(ok.error());
-  if (auto ok = profilbau::check_profile_bodies(model.solids, model.sketches); !ok) return std::unexpected(ok.error());
+  if (auto ok = raeume::check_profile_sketches(model.sketches, model); !ok)
+    return std::unexpected(ok.error());
+  if (auto ok = profilbau::check_profile_bodies(model.solids, model.sketches); !ok)
+    return std::unexpected(ok.error());
   if (auto ok = profilbau::check_link_face_budget(model); !ok) return std::unexpected(ok.error());
 
   std::set<std::string> linked;
@@ -76,11 +82,12 @@ grundlage::Result<std::vector<ProfileBodyExport>> prepare_profile_bodies(const g
     e.triangles.reserve(mesh->triangles.size());
     for (const auto& t : mesh->triangles) e.triangles.push_back({t.a, t.b, t.c});
     const auto& q = solid->checked.quantities;
-    e.properties = {{"GrossVolume", step_measure("VOLUME", q.gross)},
-                    {"NetVolume", step_measure("VOLUME", q.volume)},
-                    {"MeshVolume", step_measure("VOLUME", geometriekern::koerper::compute_mesh_volume(*mesh))},
-                    {"MaxChordDeviation", step_measure("LENGTH", kChord)},
-                    {"Construction", step_identifier_value("PROFILE")}};
+    e.properties = {
+        {"GrossVolume", step_measure("VOLUME", q.gross)},
+        {"NetVolume", step_measure("VOLUME", q.volume)},
+        {"MeshVolume", step_measure("VOLUME", geometriekern::koerper::compute_mesh_volume(*mesh))},
+        {"MaxChordDeviation", step_measure("LENGTH", kChord)},
+        {"Construction", step_identifier_value("PROFILE")}};
     out.push_back(std::move(e));
   }
 
@@ -132,20 +139,25 @@ void write_ifc_profile_bodies(IfcWriter& w, const std::vector<ProfileBodyExport>
     for (const auto& t : e.triangles) {
       if (!faces.empty()) faces += ',';
       // Second and third swapped: negating y mirrors the mesh, and the faces must still point outwards.
-      faces += "(" + std::to_string(t[0] + 1) + "," + std::to_string(t[2] + 1) + "," + std::to_string(t[1] + 1) + ")";
+      faces += "(" + std::to_string(t[0] + 1) + "," + std::to_string(t[2] + 1) + "," +
+               std::to_string(t[1] + 1) + ")";
     }
     Id point_list = append_entity(w, "IFCCARTESIANPOINTLIST3D((" + points + "))");
     Id face_set = append_entity(w, "IFCTRIANGULATEDFACESET(" + ref(point_list) + ",$,.T.,(" + faces + "),$)");
     write_colour_style(w, face_set, kProfileBody);
     Id representation = append_entity(
-        w, "IFCSHAPEREPRESENTATION(" + ref(w.body_context) + ",'Body','Tessellation',(" + ref(face_set) + "))");
+        w,
+        "IFCSHAPEREPRESENTATION(" + ref(w.body_context) + ",'Body','Tessellation',(" + ref(face_set) + "))");
     Id shape = append_entity(w, "IFCPRODUCTDEFINITIONSHAPE($,$,(" + ref(representation) + "))");
     Id placement = write_local_placement(w, storey_placement, 0, 0, 0, std::nullopt);
     const bool floor = e.body.purpose == profil::Purpose::floor;
     const std::string key = "profile-body/" + e.name;
-    Id product = write_rooted_entity(w, floor ? "SLAB" : "BUILDINGELEMENTPROXY", key, e.body.name,
-                                     "$," + ref(placement) + "," + ref(shape) + "," + step_label(e.name) + ",." +
-                                         (floor ? "FLOOR" : "NOTDEFINED") + ".");
+    Id product = write_rooted_entity(w,
+                                     floor ? "SLAB" : "BUILDINGELEMENTPROXY",
+                                     key,
+                                     e.body.name,
+                                     "$," + ref(placement) + "," + ref(shape) + "," + step_label(e.name) +
+                                         ",." + (floor ? "FLOOR" : "NOTDEFINED") + ".");
     Properties properties = e.properties;
     properties.push_back({"ProfileID", step_identifier_value(e.sketch)});
     write_ifc_id_property_set(w, product, key, e.name, properties);

@@ -21,9 +21,9 @@ const raeume::Record* linked_record(const gebaeude::Model& model, const std::str
 
 }  // namespace
 
-void write_ifc_spaces(IfcWriter& w, std::size_t lang, const gebaeude::Items& items, const gebaeude::Model& model,
-                      std::size_t n, Id storey, Id storey_placement, double clear, double elevation,
-                      const std::map<std::uint32_t, Id>& walls) {
+void write_ifc_spaces(IfcWriter& w, std::size_t lang, const gebaeude::Items& items,
+                      const gebaeude::Model& model, std::size_t n, Id storey, Id storey_placement,
+                      double clear, double elevation, const std::map<std::uint32_t, Id>& walls) {
   const gebaeude::House* house = model.house ? &*model.house : nullptr;
   auto rooms = raeume::storey_rooms(items, house, n);
   auto keys = raeume::room_keys(model, n, rooms);
@@ -41,7 +41,8 @@ void write_ifc_spaces(IfcWriter& w, std::size_t lang, const gebaeude::Items& ite
 
     // The arriving stair's opening is cut only where it lies inside the room clear of its edges.
     std::optional<Rect> void_rect;
-    if (opening && platte::check_slab_cutout(room.outline, opening->min_x, opening->min_y, opening->max_x, opening->max_y))
+    if (opening && platte::check_slab_cutout(
+                       room.outline, opening->min_x, opening->min_y, opening->max_x, opening->max_y))
       void_rect = Rect{opening->min_x, opening->min_y, opening->max_x, opening->max_y};
     std::vector<Vec2> outline;
     outline.reserve(room.outline.size());
@@ -51,9 +52,12 @@ void write_ifc_spaces(IfcWriter& w, std::size_t lang, const gebaeude::Items& ite
     Id solid = write_extruded_solid(w, profile, position, clear, space_colour);
     Id shape = write_product_shape(w, {solid});
     Id placement = write_local_placement(w, storey_placement, 0, 0, 0, std::nullopt);
-    Id space = write_rooted_entity(w, "SPACE", key, name,
-                                   "$," + ref(placement) + "," + ref(shape) + "," + long_name +
-                                       ",.ELEMENT.,.NOTDEFINED.,$");
+    Id space = write_rooted_entity(
+        w,
+        "SPACE",
+        key,
+        name,
+        "$," + ref(placement) + "," + ref(shape) + "," + long_name + ",.ELEMENT.,.NOTDEFINED.,$");
     Properties properties{{"NetFloorArea", step_measure("AREA", room.area)},
                           {"Height", step_measure("LENGTH", clear)},
                           {"Volume", step_measure("VOLUME", room.area * clear)}};
@@ -62,7 +66,8 @@ void write_ifc_spaces(IfcWriter& w, std::size_t lang, const gebaeude::Items& ite
       properties.push_back({"RoomNumber", step_identifier_value(info.number)});
       if (!info.name.empty()) properties.push_back({"RoomName", "IFCTEXT(" + step_string(info.name) + ")"});
       if (!info.usage.empty()) properties.push_back({"Usage", "IFCTEXT(" + step_string(info.usage) + ")"});
-      if (!info.finish.empty()) properties.push_back({"FloorFinish", "IFCTEXT(" + step_string(info.finish) + ")"});
+      if (!info.finish.empty())
+        properties.push_back({"FloorFinish", "IFCTEXT(" + step_string(info.finish) + ")"});
       if (info.target > 0) properties.push_back({"TargetArea", step_measure("AREA", info.target)});
       properties.push_back({"HeightOffset", step_measure("LENGTH", info.offset)});
       properties.push_back({"ReferenceElevation", step_measure("LENGTH", elevation + info.offset)});
@@ -71,8 +76,10 @@ void write_ifc_spaces(IfcWriter& w, std::size_t lang, const gebaeude::Items& ite
     for (std::uint32_t wall_id : room.walls) {
       auto wall = walls.find(wall_id);
       if (wall == walls.end()) continue;
-      write_rooted_entity(w, "RELSPACEBOUNDARY",
-                          key + "/wall/" + identitaet::identity_token_u32(model.identities, "item", wall_id), "",
+      write_rooted_entity(w,
+                          "RELSPACEBOUNDARY",
+                          key + "/wall/" + identitaet::identity_token_u32(model.identities, "item", wall_id),
+                          "",
                           ref(space) + "," + ref(wall->second) + ",$,.PHYSICAL.,.NOTDEFINED.");
     }
     spaces.push_back(space);

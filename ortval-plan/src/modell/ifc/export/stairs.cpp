@@ -16,8 +16,8 @@ constexpr std::uint32_t tread_colour = 0xDBAF7D, riser_colour = 0xBD9161, string
 
 void write_ifc_straight_stair(IfcWriter& w, std::size_t lang, const gebaeude::House& house, std::size_t n,
                               Id storey_placement, std::vector<Id>& contained) {
-  auto found = std::find_if(house.stairs.begin(), house.stairs.end(),
-                            [&](const stufen::Stair& s) { return s.lower == n; });
+  auto found = std::find_if(
+      house.stairs.begin(), house.stairs.end(), [&](const stufen::Stair& s) { return s.lower == n; });
   // A stair on the top storey has no storey to rise to; the house check refuses it before an export.
   if (found == house.stairs.end() || n + 1 >= house.levels.size() || found->rises == 0) return;
   const stufen::Stair& s = *found;
@@ -31,14 +31,21 @@ void write_ifc_straight_stair(IfcWriter& w, std::size_t lang, const gebaeude::Ho
 
   Id placement = write_local_placement(w, storey_placement, s.start.x, -s.start.y, 0, u);
   std::string key = "stair/" + num;
-  Id stair = write_rooted_entity(w, "STAIR", key, stair_names[lang],
+  Id stair = write_rooted_entity(w,
+                                 "STAIR",
+                                 key,
+                                 stair_names[lang],
                                  "$," + ref(placement) + ",$,'STAIR-" + num + "',.STRAIGHT_RUN_STAIR.");
   bezug::Box opening = bezug::stair_opening_rect(s);
   write_ifc_id_property_set(
-      w, stair, key, "STAIR-" + num,
+      w,
+      stair,
+      key,
+      "STAIR-" + num,
       {{"Width", step_measure("LENGTH", s.width)},
        {"Rise", step_measure("LENGTH", R)},
-       {"OpeningArea", step_measure("AREA", (opening.max_x - opening.min_x) * (opening.max_y - opening.min_y))},
+       {"OpeningArea",
+        step_measure("AREA", (opening.max_x - opening.min_x) * (opening.max_y - opening.min_y))},
        {"ClearHeight", step_measure("LENGTH", house.levels[n].clear - r * static_cast<double>(s.covered))}});
   contained.push_back(stair);
 
@@ -62,17 +69,25 @@ void write_ifc_straight_stair(IfcWriter& w, std::size_t lang, const gebaeude::Ho
   Id along = append_entity(w, "IFCDIRECTION((1.,0.,0.))");
   for (double y : {s.width / 2, 0.045 - s.width / 2}) {
     Id point = append_entity(w, "IFCCARTESIANPOINT((0.," + step_real(y) + ",0.))");
-    Id position = append_entity(w, "IFCAXIS2PLACEMENT3D(" + ref(point) + "," + ref(down) + "," + ref(along) + ")");
+    Id position =
+        append_entity(w, "IFCAXIS2PLACEMENT3D(" + ref(point) + "," + ref(down) + "," + ref(along) + ")");
     solids.push_back(write_extruded_solid(w, profile, position, 0.045, stringer_colour));
   }
   Id shape = write_product_shape(w, solids);
   std::string flight_key = "flight/" + num;
-  Id flight = write_rooted_entity(w, "STAIRFLIGHT", flight_key, flight_names[lang],
+  Id flight = write_rooted_entity(w,
+                                  "STAIRFLIGHT",
+                                  flight_key,
+                                  flight_names[lang],
                                   "$," + ref(flight_placement) + "," + ref(shape) + ",'FLIGHT-" + num + "'," +
-                                      std::to_string(rises) + "," + std::to_string(rises - 1) + "," + step_real(r) +
-                                      "," + step_real(g) + ",.STRAIGHT.");
-  write_ifc_id_property_set(w, flight, flight_key, "FLIGHT-" + num,
-                            {{"Width", step_measure("LENGTH", s.width)}, {"Length", step_measure("LENGTH", L)}});
+                                      std::to_string(rises) + "," + std::to_string(rises - 1) + "," +
+                                      step_real(r) + "," + step_real(g) + ",.STRAIGHT.");
+  write_ifc_id_property_set(
+      w,
+      flight,
+      flight_key,
+      "FLIGHT-" + num,
+      {{"Width", step_measure("LENGTH", s.width)}, {"Length", step_measure("LENGTH", L)}});
   write_aggregation(w, key, stair, {flight});
 }
 

@@ -20,8 +20,10 @@ using gebaeude::Kind;
 constexpr const char* slab_names[] = {"Tragplatte", "Solaio", "Slab", "Dalle"};
 constexpr const char* floor_names[] = {"Bodenaufbau", "Pavimento", "Floor build-up", "Complexe de sol"};
 constexpr const char* roof_names[] = {"Dach", "Tetto", "Roof", "Toiture"};
-constexpr const char* roof_slab_names[] = {"Dachplatte", "Soletta di copertura", "Roof slab", "Dalle de toiture"};
-constexpr const char* light_names[] = {"Leuchte", "Apparecchio di illuminazione", "Light fixture", "Luminaire"};
+constexpr const char* roof_slab_names[] = {
+    "Dachplatte", "Soletta di copertura", "Roof slab", "Dalle de toiture"};
+constexpr const char* light_names[] = {
+    "Leuchte", "Apparecchio di illuminazione", "Light fixture", "Luminaire"};
 constexpr const char* air_names[] = {"Luftauslass", "Diffusore", "Air terminal", "Diffuseur"};
 constexpr std::uint32_t slab_colour = 0xC3CACE, floor_colour = 0xE5D6BE;
 
@@ -47,13 +49,17 @@ void write_fixture(IfcWriter& w, const Item& item, std::size_t lang, Id storey_p
   double size = light ? 0.2 : 0.3;
   double mount = std::max(clear - 0.08, 0.06);
   Id placement = write_local_placement(w, storey_placement, item.a.x, -item.a.y, mount, std::nullopt);
-  Id solid = write_box_solid(w, {-size / 2, -size / 2, -0.015}, {size, size, 0.03}, light ? 0xFFE6A4 : 0x82BDC8);
+  Id solid =
+      write_box_solid(w, {-size / 2, -size / 2, -0.015}, {size, size, 0.03}, light ? 0xFFE6A4 : 0x82BDC8);
   Id shape = write_product_shape(w, {solid});
   std::string key = "item/" + std::to_string(item.id);
   std::string name = std::string((light ? light_names : air_names)[lang]) + " " + two_digits(item.id);
-  Id fixture = write_rooted_entity(w, light ? "LIGHTFIXTURE" : "AIRTERMINAL", key, name,
-                                   "$," + ref(placement) + "," + ref(shape) + ",'" + std::to_string(item.id) +
-                                       "',.NOTDEFINED.");
+  Id fixture = write_rooted_entity(
+      w,
+      light ? "LIGHTFIXTURE" : "AIRTERMINAL",
+      key,
+      name,
+      "$," + ref(placement) + "," + ref(shape) + ",'" + std::to_string(item.id) + "',.NOTDEFINED.");
   write_ifc_id_property_set(w, fixture, key, std::to_string(item.id), {{"Symbolic", "IFCBOOLEAN(.T.)"}});
   contained.push_back(fixture);
 }
@@ -68,15 +74,18 @@ void write_ifc_slabs_and_roofs(IfcWriter& w, std::size_t lang, const gebaeude::H
     Id profile = write_profile_def(w, outline_of(plate), std::nullopt);
     double gross = std::fabs(platte::polygon_signed_area(plate.outline));
     Id roof_placement = write_local_placement(w, storey_placement, 0, 0, house.levels[n].clear, std::nullopt);
-    Id roof_id = write_rooted_entity(w, "ROOF", "roof", roof_names[lang],
-                                     "$," + ref(roof_placement) + ",$,'ROOF',.FLAT_ROOF.");
+    Id roof_id = write_rooted_entity(
+        w, "ROOF", "roof", roof_names[lang], "$," + ref(roof_placement) + ",$,'ROOF',.FLAT_ROOF.");
     write_ifc_id_property_set(w, roof_id, "roof", "ROOF", {});
     contained.push_back(roof_id);
     Id slab_placement = write_local_placement(w, roof_placement, 0, 0, 0, std::nullopt);
     Id position = write_axis_placement(w, 0, 0, 0, std::nullopt);
     Id solid = write_extruded_solid(w, profile, position, plate.slab, slab_colour);
     Id shape = write_product_shape(w, {solid});
-    Id slab = write_rooted_entity(w, "SLAB", "roof-slab", roof_slab_names[lang],
+    Id slab = write_rooted_entity(w,
+                                  "SLAB",
+                                  "roof-slab",
+                                  roof_slab_names[lang],
                                   "$," + ref(slab_placement) + "," + ref(shape) + ",'ROOF-SLAB',.ROOF.");
     write_ifc_id_property_set(w, slab, "roof-slab", "ROOF-SLAB", slab_properties(plate.slab, gross, 0));
     write_aggregation(w, "roof", roof_id, {slab});
@@ -95,12 +104,16 @@ void write_ifc_slabs_and_roofs(IfcWriter& w, std::size_t lang, const gebaeude::H
   Id profile = write_profile_def(w, outline_of(plate), void_rect);
   double gross = std::fabs(platte::polygon_signed_area(plate.outline));
   double opening = void_rect ? (void_rect->x1 - void_rect->x0) * (void_rect->y1 - void_rect->y0) : 0.0;
-  Id slab_placement = write_local_placement(w, storey_placement, 0, 0, -(plate.slab + plate.finish), std::nullopt);
+  Id slab_placement =
+      write_local_placement(w, storey_placement, 0, 0, -(plate.slab + plate.finish), std::nullopt);
   Id position = write_axis_placement(w, 0, 0, 0, std::nullopt);
   Id solid = write_extruded_solid(w, profile, position, plate.slab, slab_colour);
   Id shape = write_product_shape(w, {solid});
   std::string key = "slab/" + std::to_string(n), tag = "SLAB-" + std::to_string(n);
-  Id slab = write_rooted_entity(w, "SLAB", key, slab_names[lang],
+  Id slab = write_rooted_entity(w,
+                                "SLAB",
+                                key,
+                                slab_names[lang],
                                 "$," + ref(slab_placement) + "," + ref(shape) + ",'" + tag + "'," +
                                     (n == 0 ? ".BASESLAB." : ".FLOOR."));
   write_ifc_id_property_set(w, slab, key, tag, slab_properties(plate.slab, gross, opening));
@@ -111,15 +124,22 @@ void write_ifc_slabs_and_roofs(IfcWriter& w, std::size_t lang, const gebaeude::H
   Id floor_solid = write_extruded_solid(w, profile, floor_position, plate.finish, floor_colour);
   Id floor_shape = write_product_shape(w, {floor_solid});
   std::string floor_key = "floor/" + std::to_string(n), floor_tag = "FLOOR-" + std::to_string(n);
-  Id covering = write_rooted_entity(w, "COVERING", floor_key, floor_names[lang],
-                                    "$," + ref(floor_placement) + "," + ref(floor_shape) + ",'" + floor_tag +
-                                        "',.FLOORING.");
-  write_ifc_id_property_set(w, covering, floor_key, floor_tag,
-                            {{"Thickness", step_measure("LENGTH", plate.finish)},
-                             {"Finish", step_measure("LENGTH", plate.top)},
-                             {"Screed", step_measure("LENGTH", plate.screed)},
-                             {"ImpactInsulation", step_measure("LENGTH", plate.finish - plate.top - plate.screed)},
-                             {"NetArea", step_measure("AREA", gross - opening)}});
+  Id covering = write_rooted_entity(
+      w,
+      "COVERING",
+      floor_key,
+      floor_names[lang],
+      "$," + ref(floor_placement) + "," + ref(floor_shape) + ",'" + floor_tag + "',.FLOORING.");
+  write_ifc_id_property_set(
+      w,
+      covering,
+      floor_key,
+      floor_tag,
+      {{"Thickness", step_measure("LENGTH", plate.finish)},
+       {"Finish", step_measure("LENGTH", plate.top)},
+       {"Screed", step_measure("LENGTH", plate.screed)},
+       {"ImpactInsulation", step_measure("LENGTH", plate.finish - plate.top - plate.screed)},
+       {"NetArea", step_measure("AREA", gross - opening)}});
   contained.push_back(covering);
 }
 
@@ -146,11 +166,14 @@ Id write_ifc_storeys_and_elements(IfcWriter& w, const gebaeude::Items& items, co
 
   Id placement = write_local_placement(w, building_placement, 0, 0, elevation, std::nullopt);
   std::string key = "storey/" + std::to_string(n);
-  Id storey = write_rooted_entity(w, "BUILDINGSTOREY", key, name,
-                                  "$," + ref(placement) + ",$,$,.ELEMENT.," + step_real(elevation));
-  write_ifc_id_property_set(w, storey, key, "LEVEL-" + std::to_string(n),
-                            {{"Elevation", step_measure("LENGTH", elevation)},
-                             {"ClearHeight", step_measure("LENGTH", clear)}});
+  Id storey = write_rooted_entity(
+      w, "BUILDINGSTOREY", key, name, "$," + ref(placement) + ",$,$,.ELEMENT.," + step_real(elevation));
+  write_ifc_id_property_set(
+      w,
+      storey,
+      key,
+      "LEVEL-" + std::to_string(n),
+      {{"Elevation", step_measure("LENGTH", elevation)}, {"ClearHeight", step_measure("LENGTH", clear)}});
 
   std::map<std::uint32_t, std::vector<const Item*>> by_host;
   for (const Item& it : items)
@@ -166,15 +189,16 @@ Id write_ifc_storeys_and_elements(IfcWriter& w, const gebaeude::Items& items, co
   for (const Item& it : items) {
     if (it.kind == Kind::wall) {
       auto hosted = by_host.find(it.id);
-      walls[it.id] = write_ifc_walls_and_openings(w, placement, lang, it,
-                                                  hosted != by_host.end() ? hosted->second : none, model, contained);
+      walls[it.id] = write_ifc_walls_and_openings(
+          w, placement, lang, it, hosted != by_host.end() ? hosted->second : none, model, contained);
     } else if ((it.kind == Kind::light || it.kind == Kind::air) && !represented.contains(it.id)) {
       write_fixture(w, it, lang, placement, clear, contained);
     }
   }
   if (house) {
     write_ifc_slabs_and_roofs(w, lang, *house, n, placement, false, contained);
-    if (n + 1 == house->levels.size()) write_ifc_slabs_and_roofs(w, lang, *house, n, placement, true, contained);
+    if (n + 1 == house->levels.size())
+      write_ifc_slabs_and_roofs(w, lang, *house, n, placement, true, contained);
     write_ifc_straight_stair(w, lang, *house, n, placement, contained);
   }
   write_ifc_profile_bodies(w, profile_bodies, n, placement, contained);
@@ -183,18 +207,22 @@ Id write_ifc_storeys_and_elements(IfcWriter& w, const gebaeude::Items& items, co
   write_ifc_network_elements(w, network, placement, n, contained);
   write_ifc_spaces(w, lang, items, model, n, storey, placement, clear, elevation, walls);
   if (!contained.empty())
-    write_rooted_entity(w, "RELCONTAINEDINSPATIALSTRUCTURE", key, "",
-                        "(" + step_id_list(contained) + ")," + ref(storey));
+    write_rooted_entity(
+        w, "RELCONTAINEDINSPATIALSTRUCTURE", key, "", "(" + step_id_list(contained) + ")," + ref(storey));
   return storey;
 }
 
 std::string storey_name_xml(const gebaeude::Model& model, std::size_t n) {
   std::string out;
   for (char c : gebaeude::storey_label(model, n)) {
-    if (c == '&') out += "&amp;";
-    else if (c == '<') out += "&lt;";
-    else if (c == '>') out += "&gt;";
-    else out += c;
+    if (c == '&')
+      out += "&amp;";
+    else if (c == '<')
+      out += "&lt;";
+    else if (c == '>')
+      out += "&gt;";
+    else
+      out += c;
   }
   return out;
 }

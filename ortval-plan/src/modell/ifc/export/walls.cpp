@@ -24,14 +24,18 @@ std::string named(const char* const* table, std::size_t lang, std::uint32_t id) 
   return std::string(table[lang]) + " " + two_digits(id);
 }
 
-float layer_sum(const detail::Spec& s) { return s.outside + s.insulation + s.core + s.inside; }
+float layer_sum(const detail::Spec& s) {
+  return s.outside + s.insulation + s.core + s.inside;
+}
 
 // The wall's consistent build-up for a window frame, or none.
-std::optional<detail::Spec> consistent_buildup(const Item& wall, const gebaeude::Model& model, double length) {
+std::optional<detail::Spec> consistent_buildup(const Item& wall, const gebaeude::Model& model,
+                                               double length) {
   if (!(length > 1e-7 && wall.thick > 1e-7 && wall.height > 1e-7)) return std::nullopt;
   auto it = model.walls.find(wall.id);
-  detail::Spec spec = it != model.walls.end() ? it->second
-                                              : detail::template_spec_for_thickness(static_cast<float>(wall.thick * 1000));
+  detail::Spec spec = it != model.walls.end()
+                          ? it->second
+                          : detail::template_spec_for_thickness(static_cast<float>(wall.thick * 1000));
   if (std::fabs(static_cast<double>(layer_sum(spec)) - wall.thick * 1000) >= 0.05) return std::nullopt;
   if (!detail::check_detail_dimensions(spec)) return std::nullopt;
   return spec;
@@ -61,14 +65,20 @@ Id write_ifc_walls_and_openings(IfcWriter& w, Id storey_placement, std::size_t l
     Id p0 = append_entity(w, "IFCCARTESIANPOINT((0.,0.))");
     Id p1 = append_entity(w, "IFCCARTESIANPOINT((" + step_real(length) + ",0.))");
     Id line = append_entity(w, "IFCPOLYLINE((" + ref(p0) + "," + ref(p1) + "))");
-    Id axis = append_entity(w, "IFCSHAPEREPRESENTATION(" + ref(w.axis_context) + ",'Axis','Curve2D',(" + ref(line) + "))");
-    Id body = append_entity(w, "IFCSHAPEREPRESENTATION(" + ref(w.body_context) + ",'Body','SweptSolid',(" + ref(solid) + "))");
+    Id axis = append_entity(
+        w, "IFCSHAPEREPRESENTATION(" + ref(w.axis_context) + ",'Axis','Curve2D',(" + ref(line) + "))");
+    Id body = append_entity(
+        w, "IFCSHAPEREPRESENTATION(" + ref(w.body_context) + ",'Body','SweptSolid',(" + ref(solid) + "))");
     shape = append_entity(w, "IFCPRODUCTDEFINITIONSHAPE($,$,(" + ref(axis) + "," + ref(body) + "))");
   } else {
     shape = write_product_shape(w, {solid});
   }
-  Id wall_id = write_rooted_entity(w, "WALL", key, named(wall_names, lang, wall.id),
-                                   "$," + ref(placement) + "," + ref(shape) + ",'" + id_text + "',.NOTDEFINED.");
+  Id wall_id =
+      write_rooted_entity(w,
+                          "WALL",
+                          key,
+                          named(wall_names, lang, wall.id),
+                          "$," + ref(placement) + "," + ref(shape) + ",'" + id_text + "',.NOTDEFINED.");
   contained.push_back(wall_id);
 
   double net_area = length * h;
@@ -85,15 +95,18 @@ Id write_ifc_walls_and_openings(IfcWriter& w, Id storey_placement, std::size_t l
     Id op_solid = write_box_solid(w, {-width / 2, -t / 2 - 0.005, 0}, {width, t + 0.01, ho}, 0);
     Id op_shape = write_product_shape(w, {op_solid});
     std::string cut_key = "cut/" + std::to_string(o.id);
-    Id opening = write_rooted_entity(w, "OPENINGELEMENT", cut_key, named(opening_names, lang, o.id),
-                                     "$," + ref(op_placement) + "," + ref(op_shape) + ",'O-" + std::to_string(o.id) +
-                                         "',.OPENING.");
+    Id opening = write_rooted_entity(
+        w,
+        "OPENINGELEMENT",
+        cut_key,
+        named(opening_names, lang, o.id),
+        "$," + ref(op_placement) + "," + ref(op_shape) + ",'O-" + std::to_string(o.id) + "',.OPENING.");
     write_rooted_entity(w, "RELVOIDSELEMENT", cut_key, "", ref(wall_id) + "," + ref(opening));
-    write_ifc_id_property_set(w, opening, cut_key, "O-" + std::to_string(o.id),
-                              {{"Host", step_identifier_value(id_text)}});
+    write_ifc_id_property_set(
+        w, opening, cut_key, "O-" + std::to_string(o.id), {{"Host", step_identifier_value(id_text)}});
 
     auto win_it = model.windows.find(o.id);
-    const detail::Spec& values = win_it != model.windows.end() ? win_it->second
+    const detail::Spec& values = win_it != model.windows.end()  ? win_it->second
                                  : spec_it != model.walls.end() ? spec_it->second
                                                                 : fallback;
     bool fit = false;
@@ -123,7 +136,8 @@ Id write_ifc_walls_and_openings(IfcWriter& w, Id storey_placement, std::size_t l
     solids.push_back(write_box_solid(w, {wf / 2 - f, -depth / 2, 0}, {f, depth, hf}, frame));
     solids.push_back(write_box_solid(w, {-wf / 2 + f, -depth / 2, hf - f}, {wf - 2 * f, depth, f}, frame));
     if (window) {
-      solids.push_back(write_box_solid(w, {-wf / 2 + f, -depth / 2, 0}, {wf - 2 * f, depth, f}, window_frame));
+      solids.push_back(
+          write_box_solid(w, {-wf / 2 + f, -depth / 2, 0}, {wf - 2 * f, depth, f}, window_frame));
       double panes_d = std::ceil(wf / 1.3);
       int n = std::isfinite(panes_d) ? static_cast<int>(std::clamp(panes_d, 1.0, 20.0)) : 1;
       double fa = 0.86 * f;
@@ -133,7 +147,8 @@ Id write_ifc_walls_and_openings(IfcWriter& w, Id storey_placement, std::size_t l
       for (int m = 0; m < n; ++m) {
         double xm = -wf / 2 + f + m * (fb + fa);
         solids.push_back(write_box_solid(w, {xm, -gt / 2, f}, {fb, gt, hc}, pane_colour));
-        if (m + 1 < n) solids.push_back(write_box_solid(w, {xm + fb, -depth / 2, f}, {fa, depth, hc}, window_frame));
+        if (m + 1 < n)
+          solids.push_back(write_box_solid(w, {xm + fb, -depth / 2, f}, {fa, depth, hc}, window_frame));
       }
     } else {
       double l = std::min(depth, 0.048);
@@ -141,11 +156,11 @@ Id write_ifc_walls_and_openings(IfcWriter& w, Id storey_placement, std::size_t l
     }
     Id fill_shape = write_product_shape(w, solids);
     std::string fill_key = "item/" + std::to_string(o.id);
-    std::string rest = "$," + ref(fill_placement) + "," + ref(fill_shape) + ",'" + std::to_string(o.id) + "'," +
-                       step_real(ho) + "," + step_real(width) + "," +
+    std::string rest = "$," + ref(fill_placement) + "," + ref(fill_shape) + ",'" + std::to_string(o.id) +
+                       "'," + step_real(ho) + "," + step_real(width) + "," +
                        (window ? ".WINDOW.,.NOTDEFINED.,$" : ".DOOR.,.NOTDEFINED.,$");
-    Id fill = write_rooted_entity(w, window ? "WINDOW" : "DOOR", fill_key,
-                                  named(window ? window_names : door_names, lang, o.id), rest);
+    Id fill = write_rooted_entity(
+        w, window ? "WINDOW" : "DOOR", fill_key, named(window ? window_names : door_names, lang, o.id), rest);
     write_rooted_entity(w, "RELFILLSELEMENT", fill_key, "", ref(opening) + "," + ref(fill));
     Properties props = {{"Host", step_identifier_value(id_text)},
                         {"SillHeight", step_measure("LENGTH", sill)},
@@ -182,7 +197,8 @@ Id write_ifc_walls_and_openings(IfcWriter& w, Id storey_placement, std::size_t l
   const typen::Definition* definition = nullptr;
   if (auto l = model.types.links.find(wall.id); l != model.types.links.end()) {
     link = &l->second;
-    if (auto d = model.types.definitions.find(link->source); d != model.types.definitions.end()) definition = &d->second;
+    if (auto d = model.types.definitions.find(link->source); d != model.types.definitions.end())
+      definition = &d->second;
   }
   if (link && definition && definition->assembly) {
     props.push_back({"ConstructionType", step_identifier_value("W-T" + two_digits(link->source))});
@@ -195,7 +211,8 @@ Id write_ifc_walls_and_openings(IfcWriter& w, Id storey_placement, std::size_t l
     bool envelope = s.system && (*s.system == detail::CoreSystem::steel_frame ||
                                  *s.system == detail::CoreSystem::timber_composite);
     props.push_back({"CoreMaterial", step_identifier_value(core_category(s))});
-    props.push_back({"QuantityBasis", step_identifier_value(envelope ? "ASSEMBLY_ENVELOPE" : "LAYER_VOLUME")});
+    props.push_back(
+        {"QuantityBasis", step_identifier_value(envelope ? "ASSEMBLY_ENVELOPE" : "LAYER_VOLUME")});
     props.push_back({"DefaultFrameRecess", step_measure("LENGTH", s.recess / 1000.0)});
     props.push_back({"DefaultInstallationGap", step_measure("LENGTH", s.gap / 1000.0)});
     props.push_back({"DefaultOverlap", step_measure("LENGTH", s.overlap / 1000.0)});

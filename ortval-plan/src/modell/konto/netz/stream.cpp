@@ -10,7 +10,9 @@ namespace json = grundlage::json;
 using grundlage::fail;
 using Outcome = std::optional<grundlage::Result<std::string>>;
 
-Outcome failed(std::string_view text) { return grundlage::Result<std::string>(fail(std::string(text))); }
+Outcome failed(std::string_view text) {
+  return grundlage::Result<std::string>(fail(std::string(text)));
+}
 
 const json::Value* member(const json::Value* object, std::string_view name) {
   const auto* obj = object ? object->get<json::Object>() : nullptr;
@@ -23,7 +25,9 @@ const std::string* text_member(const json::Value* object, std::string_view name)
   return v ? v->get<std::string>() : nullptr;
 }
 
-bool white(char c) { return c == ' ' || c == '\t' || c == '\r' || c == '\n' || c == '\f' || c == '\v'; }
+bool white(char c) {
+  return c == ' ' || c == '\t' || c == '\r' || c == '\n' || c == '\f' || c == '\v';
+}
 std::string_view trim(std::string_view s) {
   while (!s.empty() && white(s.front())) s.remove_prefix(1);
   while (!s.empty() && white(s.back())) s.remove_suffix(1);
@@ -94,7 +98,8 @@ Outcome ResponseStream::dispatch() {
     const std::string* delta = text_member(&*event, "delta");
     if (!delta) return failed("Textteil fehlt.");
     streamed_ += *delta;
-    if (streamed_.size() > max_answer_text) return failed("Zeichenauftrag zu umfangreich. Bitte in Schritte teilen.");
+    if (streamed_.size() > max_answer_text)
+      return failed("Zeichenauftrag zu umfangreich. Bitte in Schritte teilen.");
     return std::nullopt;
   }
   if (*type == "response.refusal.delta") return failed("Der Auftrag wurde abgelehnt.");
@@ -133,9 +138,12 @@ Outcome ResponseStream::completed(const json::Value& event) {
     }
   }
   std::string answer;
-  if (confirmed.empty()) answer = streamed_;
-  else if (streamed_.empty() || streamed_ == confirmed) answer = confirmed;
-  else return failed("Die bestätigte Antwort stimmt nicht mit dem Verlauf überein.");
+  if (confirmed.empty())
+    answer = streamed_;
+  else if (streamed_.empty() || streamed_ == confirmed)
+    answer = confirmed;
+  else
+    return failed("Die bestätigte Antwort stimmt nicht mit dem Verlauf überein.");
   if (trim(answer).empty() || answer.size() > max_answer_text) return failed(unconfirmed_text);
   if (auto c = check_cancel(cancel_); !c) return grundlage::Result<std::string>(std::unexpected(c.error()));
   return grundlage::Result<std::string>(std::move(answer));
@@ -152,23 +160,30 @@ json::Value request_with_parts(std::string_view model, std::string_view instruct
                                   {"stream", true}});
 }
 
-json::Value text_part(std::string_view order) { return json::Value(json::Object{{"text", order}, {"type", "input_text"}}); }
+json::Value text_part(std::string_view order) {
+  return json::Value(json::Object{{"text", order}, {"type", "input_text"}});
+}
 
 }  // namespace
 
-json::Value build_response_request(std::string_view model, std::string_view instructions, std::string_view order) {
+json::Value build_response_request(std::string_view model, std::string_view instructions,
+                                   std::string_view order) {
   return request_with_parts(model, instructions, json::Array{text_part(order)});
 }
 
-grundlage::Result<std::string> stream_account_response(const std::string& access_token, const json::Value& body,
+grundlage::Result<std::string> stream_account_response(const std::string& access_token,
+                                                       const json::Value& body,
                                                        const grundlage::CancelFlag& cancel) {
   if (auto c = check_cancel(cancel); !c) return std::unexpected(c.error());
   ResponseStream reader(cancel);
   std::string text = json::write(body);
   std::string auth = "Authorization: Bearer " + access_token;
-  auto answer = new_account_agent(320).post_streamed(
-      account_endpoints().api_base + "/responses", "application/json; charset=utf-8", text,
-      {auth, "Accept: text/event-stream"}, [&](std::string_view bytes) { return !reader.feed(bytes); });
+  auto answer =
+      new_account_agent(320).post_streamed(account_endpoints().api_base + "/responses",
+                                           "application/json; charset=utf-8",
+                                           text,
+                                           {auth, "Accept: text/event-stream"},
+                                           [&](std::string_view bytes) { return !reader.feed(bytes); });
   wipe(auth);
   if (!answer) return fail(std::string(unreachable_text));
   if (auto m = account_status_message(answer->status)) return fail(*m);
@@ -194,7 +209,9 @@ grundlage::Result<std::string> send_image_request(const std::string& access_toke
                                  {"image_url", "data:image/png;base64," + base64_encode(png)},
                                  {"type", "input_image"}});
   return stream_account_response(
-      access_token, request_with_parts(model, instructions, json::Array{text_part(order), std::move(image)}), cancel);
+      access_token,
+      request_with_parts(model, instructions, json::Array{text_part(order), std::move(image)}),
+      cancel);
 }
 
 std::string base64_encode(std::string_view bytes) {

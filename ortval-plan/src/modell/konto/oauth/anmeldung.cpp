@@ -9,7 +9,8 @@ namespace {
 
 using grundlage::fail;
 
-constexpr const char* plan_scope = "openid profile email offline_access resource.invoke chatgpt.tokens.use.direct";
+constexpr const char* plan_scope =
+    "openid profile email offline_access resource.invoke chatgpt.tokens.use.direct";
 
 }  // namespace
 
@@ -30,7 +31,8 @@ grundlage::Result<SignInSecrets> new_sign_in_secrets() {
   s.nonce = base64url_encode(*nonce);
   s.verifier = base64url_encode(*verifier);
   const auto digest = grundlage::hashing::sha256(s.verifier);
-  s.challenge = base64url_encode(std::string_view(reinterpret_cast<const char*>(digest.data()), digest.size()));
+  s.challenge =
+      base64url_encode(std::string_view(reinterpret_cast<const char*>(digest.data()), digest.size()));
   wipe(*state);
   wipe(*nonce);
   wipe(*verifier);
@@ -52,7 +54,8 @@ std::string authorize_address(const AuthorizeRequest& request, std::string_view 
   if (!request.client_id) {
     pairs.push_back({"agent_name_hint", "ORTVAL.plan"});
   } else {
-    if (request.login_hint && !request.login_hint->empty()) pairs.push_back({"login_hint", *request.login_hint});
+    if (request.login_hint && !request.login_hint->empty())
+      pairs.push_back({"login_hint", *request.login_hint});
     if (request.id_token_hint && !request.id_token_hint->empty())
       pairs.push_back({"id_token_hint", *request.id_token_hint});
   }
@@ -112,7 +115,8 @@ grundlage::Result<SignInResult> sign_in_with_account(const std::string& host_id,
   auto identity = verify_id_token_signature(*id_token, grant->client_id, secrets->nonce, *keys);
   wipe(*id_token);
   if (!identity) return std::unexpected(identity.error());
-  return SignInResult{grant->client_id, std::move(*answer), std::move(identity->subject), std::move(identity->email)};
+  return SignInResult{
+      grant->client_id, std::move(*answer), std::move(identity->subject), std::move(identity->email)};
 }
 
 }  // namespace ortval::konto

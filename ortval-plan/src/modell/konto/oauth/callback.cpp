@@ -21,9 +21,13 @@ constexpr std::string_view ok_body =
     "Rückmeldung erhalten. Kehre zu ORTVAL.plan zurück. Dort wird dein Zugang geprüft.";
 constexpr std::string_view bad_body = "Diese Rückmeldung wurde verworfen. Bitte in ORTVAL.plan prüfen.";
 
-grundlage::Message invalid() { return {std::string(invalid_sign_in_text)}; }
+grundlage::Message invalid() {
+  return {std::string(invalid_sign_in_text)};
+}
 
-bool ascii_space(char c) { return c == ' ' || c == '\t' || c == '\r' || c == '\n' || c == '\f' || c == '\v'; }
+bool ascii_space(char c) {
+  return c == ' ' || c == '\t' || c == '\r' || c == '\n' || c == '\f' || c == '\v';
+}
 
 std::string_view trim(std::string_view s) {
   while (!s.empty() && ascii_space(s.front())) s.remove_prefix(1);
@@ -44,8 +48,7 @@ std::string form_decode(std::string_view s) {
   for (std::size_t i = 0; i < s.size(); ++i) {
     if (s[i] == '+') {
       out.push_back(' ');
-    } else if (s[i] == '%' && i + 2 < s.size() && hex_value(s[i + 1]) >= 0 &&
-               hex_value(s[i + 2]) >= 0) {
+    } else if (s[i] == '%' && i + 2 < s.size() && hex_value(s[i + 1]) >= 0 && hex_value(s[i + 2]) >= 0) {
       out.push_back(static_cast<char>(hex_value(s[i + 1]) * 16 + hex_value(s[i + 2])));
       i += 2;
     } else {
@@ -118,10 +121,11 @@ Head read_head(std::string_view bytes, bool at_end, std::string_view host, std::
 
 void answer(plattform::netz::Socket& s, bool ok) {
   const std::string_view body = ok ? ok_body : bad_body;
-  std::string text = std::string("HTTP/1.1 ") + (ok ? "200 OK" : "400 Bad Request") +
-                     "\r\nContent-Type: text/plain; charset=utf-8\r\nContent-Length: " + std::to_string(body.size()) +
-                     "\r\nCache-Control: no-store\r\nReferrer-Policy: no-referrer\r\n"
-                     "Content-Security-Policy: default-src 'none'; frame-ancestors 'none'\r\nConnection: close\r\n\r\n";
+  std::string text =
+      std::string("HTTP/1.1 ") + (ok ? "200 OK" : "400 Bad Request") +
+      "\r\nContent-Type: text/plain; charset=utf-8\r\nContent-Length: " + std::to_string(body.size()) +
+      "\r\nCache-Control: no-store\r\nReferrer-Policy: no-referrer\r\n"
+      "Content-Security-Policy: default-src 'none'; frame-ancestors 'none'\r\nConnection: close\r\n\r\n";
   text += body;
   (void)s.write_all(text);
 }
@@ -142,17 +146,19 @@ bool is_plain_text(std::string_view text) {
 
 bool is_client_id_text(std::string_view text) {
   for (char c : text)
-    if (!((c >= 'a' && c <= 'z') || (c >= 'A' && c <= 'Z') || (c >= '0' && c <= '9') || c == '-' || c == '.' ||
-          c == '_'))
+    if (!((c >= 'a' && c <= 'z') || (c >= 'A' && c <= 'Z') || (c >= '0' && c <= '9') || c == '-' ||
+          c == '.' || c == '_'))
       return false;
   return true;
 }
 
-grundlage::Result<CallbackGrant> parse_callback_target(std::string_view target, const CallbackExpectation& expected) {
+grundlage::Result<CallbackGrant> parse_callback_target(std::string_view target,
+                                                       const CallbackExpectation& expected) {
   constexpr std::string_view path = "/auth/callback?";
   if (target.size() <= 14 || !target.starts_with(path)) return std::unexpected(invalid());
   const std::string_view query = target.substr(path.size());
-  if (query.find('#') != std::string_view::npos || query.size() > max_query_bytes) return std::unexpected(invalid());
+  if (query.find('#') != std::string_view::npos || query.size() > max_query_bytes)
+    return std::unexpected(invalid());
   std::map<std::string, std::string, std::less<>> pairs;
   for (std::size_t i = 0; i <= query.size();) {
     std::size_t amp = query.find('&', i);
@@ -174,11 +180,14 @@ grundlage::Result<CallbackGrant> parse_callback_target(std::string_view target, 
   if (!state || *state != expected.state) return std::unexpected(invalid());
   if (find("error")) return fail(std::string(refused_text));
   std::string client;
-  if (const std::string* c = find("client_id")) client = *c;
-  else if (expected.client_id) client = *expected.client_id;
-  else return std::unexpected(invalid());
-  if (client.empty() || client.size() > 512 || client == "dynamic_agent_client" || !is_client_id_text(client) ||
-      (expected.client_id && client != *expected.client_id))
+  if (const std::string* c = find("client_id"))
+    client = *c;
+  else if (expected.client_id)
+    client = *expected.client_id;
+  else
+    return std::unexpected(invalid());
+  if (client.empty() || client.size() > 512 || client == "dynamic_agent_client" ||
+      !is_client_id_text(client) || (expected.client_id && client != *expected.client_id))
     return std::unexpected(invalid());
   const std::string* code = find("code");
   if (!code || !is_plain_text(*code)) return std::unexpected(invalid());
@@ -187,7 +196,8 @@ grundlage::Result<CallbackGrant> parse_callback_target(std::string_view target, 
 
 grundlage::Result<CallbackGrant> serve_auth_callback(plattform::netz::Listener& listener,
                                                      const CallbackExpectation& expected,
-                                                     const grundlage::CancelFlag& cancel, const MonotonicNow& now) {
+                                                     const grundlage::CancelFlag& cancel,
+                                                     const MonotonicNow& now) {
   const auto start = now();
   constexpr std::string_view scheme = "http://";
   constexpr std::string_view tail = "/auth/callback";

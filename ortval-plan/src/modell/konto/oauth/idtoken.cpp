@@ -13,7 +13,9 @@ namespace {
 namespace json = grundlage::json;
 using grundlage::fail;
 
-grundlage::Message invalid() { return {std::string(invalid_sign_in_text)}; }
+grundlage::Message invalid() {
+  return {std::string(invalid_sign_in_text)};
+}
 
 const json::Value* member(const json::Value& object, std::string_view name) {
   const auto* obj = object.get<json::Object>();
@@ -54,12 +56,14 @@ struct ParamFree {
 };
 
 // RSASSA-PKCS1-v1_5 with SHA-256 under the key (n, e); the modulus 2048 … 8192 bits long.
-bool rs256_valid(std::string_view n_bytes, std::string_view e_bytes, std::string_view data, std::string_view sig) {
-  std::unique_ptr<BIGNUM, BnFree> n(BN_bin2bn(reinterpret_cast<const unsigned char*>(n_bytes.data()),
-                                              static_cast<int>(n_bytes.size()), nullptr));
-  std::unique_ptr<BIGNUM, BnFree> e(BN_bin2bn(reinterpret_cast<const unsigned char*>(e_bytes.data()),
-                                              static_cast<int>(e_bytes.size()), nullptr));
-  if (!n || !e || BN_num_bits(n.get()) < 2048 || BN_num_bits(n.get()) > 8192 || BN_is_zero(e.get())) return false;
+bool rs256_valid(std::string_view n_bytes, std::string_view e_bytes, std::string_view data,
+                 std::string_view sig) {
+  std::unique_ptr<BIGNUM, BnFree> n(BN_bin2bn(
+      reinterpret_cast<const unsigned char*>(n_bytes.data()), static_cast<int>(n_bytes.size()), nullptr));
+  std::unique_ptr<BIGNUM, BnFree> e(BN_bin2bn(
+      reinterpret_cast<const unsigned char*>(e_bytes.data()), static_cast<int>(e_bytes.size()), nullptr));
+  if (!n || !e || BN_num_bits(n.get()) < 2048 || BN_num_bits(n.get()) > 8192 || BN_is_zero(e.get()))
+    return false;
   std::unique_ptr<OSSL_PARAM_BLD, BldFree> bld(OSSL_PARAM_BLD_new());
   if (!bld || !OSSL_PARAM_BLD_push_BN(bld.get(), OSSL_PKEY_PARAM_RSA_N, n.get()) ||
       !OSSL_PARAM_BLD_push_BN(bld.get(), OSSL_PKEY_PARAM_RSA_E, e.get()))
@@ -73,8 +77,11 @@ bool rs256_valid(std::string_view n_bytes, std::string_view e_bytes, std::string
   std::unique_ptr<EVP_PKEY, PkeyFree> key(raw);
   std::unique_ptr<EVP_MD_CTX, MdFree> md(EVP_MD_CTX_new());
   if (!md || EVP_DigestVerifyInit(md.get(), nullptr, EVP_sha256(), nullptr, key.get()) <= 0) return false;
-  return EVP_DigestVerify(md.get(), reinterpret_cast<const unsigned char*>(sig.data()), sig.size(),
-                          reinterpret_cast<const unsigned char*>(data.data()), data.size()) == 1;
+  return EVP_DigestVerify(md.get(),
+                          reinterpret_cast<const unsigned char*>(sig.data()),
+                          sig.size(),
+                          reinterpret_cast<const unsigned char*>(data.data()),
+                          data.size()) == 1;
 }
 
 }  // namespace
@@ -92,15 +99,17 @@ const json::Value* find_signing_key(const json::Array& keys, std::string_view ki
     if (!key.get<json::Object>()) continue;
     const json::Value* use = member(key, "use");
     const json::Value* alg = member(key, "alg");
-    if (is_text(member(key, "kid"), kid) && is_text(member(key, "kty"), "RSA") && (!use || is_text(use, "sig")) &&
-        (!alg || is_text(alg, "RS256")))
+    if (is_text(member(key, "kid"), kid) && is_text(member(key, "kty"), "RSA") &&
+        (!use || is_text(use, "sig")) && (!alg || is_text(alg, "RS256")))
       return &key;
   }
   return nullptr;
 }
 
-grundlage::Result<VerifiedIdentity> verify_id_token_signature(std::string_view token, const std::string& client_id,
-                                                              const std::string& nonce, const json::Value& key_set) {
+grundlage::Result<VerifiedIdentity> verify_id_token_signature(std::string_view token,
+                                                              const std::string& client_id,
+                                                              const std::string& nonce,
+                                                              const json::Value& key_set) {
   const std::size_t first = token.find('.');
   const std::size_t last = token.rfind('.');
   if (first == std::string_view::npos || first == last) return std::unexpected(invalid());
@@ -136,7 +145,8 @@ grundlage::Result<VerifiedIdentity> verify_id_token_signature(std::string_view t
   return check_id_token_claims(*claims, client_id, nonce, unix_now());
 }
 
-grundlage::Result<VerifiedIdentity> check_id_token_claims(const json::Value& claims, const std::string& client_id,
+grundlage::Result<VerifiedIdentity> check_id_token_claims(const json::Value& claims,
+                                                          const std::string& client_id,
                                                           const std::string& nonce, std::uint64_t now) {
   if (!claims.get<json::Object>()) return std::unexpected(invalid());
   const json::Value* aud = member(claims, "aud");
@@ -145,7 +155,8 @@ grundlage::Result<VerifiedIdentity> check_id_token_claims(const json::Value& cla
   if (const auto* list = aud->get<json::Array>()) {
     bool found = false;
     for (const json::Value& a : *list) found = found || is_text(&a, client_id);
-    if (list->empty() || !found || (list->size() > 1 && !is_text(azp, client_id))) return std::unexpected(invalid());
+    if (list->empty() || !found || (list->size() > 1 && !is_text(azp, client_id)))
+      return std::unexpected(invalid());
   } else if (!is_text(aud, client_id)) {
     return std::unexpected(invalid());
   }

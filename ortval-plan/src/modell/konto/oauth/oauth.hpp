@@ -32,15 +32,15 @@ inline constexpr std::string_view refused_text = "Anmeldung abgelehnt oder ChatG
 
 bool is_plain_text(std::string_view text);
 bool is_client_id_text(std::string_view text);
-grundlage::Result<CallbackGrant> parse_callback_target(std::string_view target, const CallbackExpectation& expected);
+grundlage::Result<CallbackGrant> parse_callback_target(std::string_view target,
+                                                       const CallbackExpectation& expected);
 
 using MonotonicNow = std::function<std::chrono::steady_clock::time_point()>;
 // Serves the listener until a valid callback, a refusal, the time limit, the cancel flag or an accept
 // error; stray requests are answered 400 and the wait goes on.
-grundlage::Result<CallbackGrant> serve_auth_callback(plattform::netz::Listener& listener,
-                                                     const CallbackExpectation& expected,
-                                                     const grundlage::CancelFlag& cancel,
-                                                     const MonotonicNow& now = std::chrono::steady_clock::now);
+grundlage::Result<CallbackGrant> serve_auth_callback(
+    plattform::netz::Listener& listener, const CallbackExpectation& expected,
+    const grundlage::CancelFlag& cancel, const MonotonicNow& now = std::chrono::steady_clock::now);
 
 struct VerifiedIdentity {
   std::string subject;
@@ -49,14 +49,16 @@ struct VerifiedIdentity {
 };
 
 grundlage::Result<grundlage::json::Value> fetch_signing_keys();
-grundlage::Result<VerifiedIdentity> verify_id_token_signature(std::string_view token, const std::string& client_id,
+grundlage::Result<VerifiedIdentity> verify_id_token_signature(std::string_view token,
+                                                              const std::string& client_id,
                                                               const std::string& nonce,
                                                               const grundlage::json::Value& key_set);
 const grundlage::json::Value* find_signing_key(const grundlage::json::Array& keys, std::string_view kid);
 grundlage::Result<VerifiedIdentity> check_id_token_claims(const grundlage::json::Value& claims,
-                                                          const std::string& client_id, const std::string& nonce,
-                                                          std::uint64_t now);
-std::optional<std::string> keep_verified_email(std::optional<std::string> email, const grundlage::json::Value& claims);
+                                                          const std::string& client_id,
+                                                          const std::string& nonce, std::uint64_t now);
+std::optional<std::string> keep_verified_email(std::optional<std::string> email,
+                                               const grundlage::json::Value& claims);
 
 // The values of one sign-in, held in memory only.
 struct SignInSecrets {

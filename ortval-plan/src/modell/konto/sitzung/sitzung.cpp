@@ -126,7 +126,8 @@ const json::Value* member(const json::Value& object, std::string_view name) {
 }  // namespace
 
 AccountEndpoints account_endpoints() {
-  return {env_or("ORTVAL_KONTO_ANMELDUNG", default_sign_in), env_or("ORTVAL_KONTO_API", default_api),
+  return {env_or("ORTVAL_KONTO_ANMELDUNG", default_sign_in),
+          env_or("ORTVAL_KONTO_API", default_api),
           env_or("ORTVAL_KONTO_CA", "")};
 }
 
@@ -175,19 +176,24 @@ HttpAnswer& HttpAnswer::operator=(HttpAnswer&& o) noexcept {
   }
   return *this;
 }
-HttpAnswer::~HttpAnswer() { wipe(body); }
+HttpAnswer::~HttpAnswer() {
+  wipe(body);
+}
 
-std::optional<HttpAnswer> AccountAgent::get(const std::string& url, const std::vector<std::string>& headers) const {
+std::optional<HttpAnswer> AccountAgent::get(const std::string& url,
+                                            const std::vector<std::string>& headers) const {
   return exchange(url, nullptr, {}, headers);
 }
 
 std::optional<HttpAnswer> AccountAgent::post(const std::string& url, std::string_view content_type,
-                                             std::string_view body, const std::vector<std::string>& headers) const {
+                                             std::string_view body,
+                                             const std::vector<std::string>& headers) const {
   return exchange(url, &body, content_type, headers);
 }
 
 std::optional<HttpAnswer> AccountAgent::post_streamed(const std::string& url, std::string_view content_type,
-                                                      std::string_view body, const std::vector<std::string>& headers,
+                                                      std::string_view body,
+                                                      const std::vector<std::string>& headers,
                                                       const OnBytes& on_bytes) const {
   return exchange(url, &body, content_type, headers, &on_bytes);
 }
@@ -233,17 +239,25 @@ std::optional<HttpAnswer> AccountAgent::exchange(const std::string& url, const s
   return answer;
 }
 
-AccountAgent new_account_agent(long seconds) { return AccountAgent(seconds); }
+AccountAgent new_account_agent(long seconds) {
+  return AccountAgent(seconds);
+}
 
 std::optional<std::string> account_status_message(long status) {
   switch (status) {
-    case 200: return std::nullopt;
+    case 200:
+      return std::nullopt;
     case 400:
-    case 404: return "Anfrage abgelehnt. Bitte Modellliste aktualisieren oder erneut anmelden.";
-    case 401: return "Sitzung abgelaufen. Melde dich erneut bei ChatGPT an.";
-    case 403: return "Für dieses Konto fehlt eine Freigabe. Prüfe Modell, Arbeitsbereich und Plannutzung.";
-    case 429: return "Nutzungslimit erreicht. In ChatGPT die Nutzung prüfen oder lokal weiterarbeiten.";
-    default: return "OpenAI meldet HTTP " + std::to_string(status) + ". Der Auftrag wurde nicht übernommen.";
+    case 404:
+      return "Anfrage abgelehnt. Bitte Modellliste aktualisieren oder erneut anmelden.";
+    case 401:
+      return "Sitzung abgelaufen. Melde dich erneut bei ChatGPT an.";
+    case 403:
+      return "Für dieses Konto fehlt eine Freigabe. Prüfe Modell, Arbeitsbereich und Plannutzung.";
+    case 429:
+      return "Nutzungslimit erreicht. In ChatGPT die Nutzung prüfen oder lokal weiterarbeiten.";
+    default:
+      return "OpenAI meldet HTTP " + std::to_string(status) + ". Der Auftrag wurde nicht übernommen.";
   }
 }
 
@@ -262,10 +276,12 @@ grundlage::Result<json::Value> read_account_answer(HttpAnswer& answer) {
 
 grundlage::Result<json::Value> post_token_request(const std::vector<FormPair>& pairs) {
   std::string body = form_body(pairs);
-  auto answer = new_account_agent(35).post(account_endpoints().token(), "application/x-www-form-urlencoded", body);
+  auto answer =
+      new_account_agent(35).post(account_endpoints().token(), "application/x-www-form-urlencoded", body);
   wipe(body);
   if (!answer) return fail(std::string(unreachable_text));
-  if (answer->status == 400) return fail("ChatGPT-Anmeldung abgelaufen oder abgelehnt. Bitte erneut anmelden.");
+  if (answer->status == 400)
+    return fail("ChatGPT-Anmeldung abgelaufen oder abgelehnt. Bitte erneut anmelden.");
   return read_account_answer(*answer);
 }
 
@@ -319,7 +335,9 @@ grundlage::Result<Tokens> build_account_tokens(const json::Value& answer, const 
 
 bool scope_allows_plan_use(std::string_view scope) {
   std::size_t i = 0;
-  const auto space = [](char c) { return c == ' ' || c == '\t' || c == '\n' || c == '\r' || c == '\f' || c == '\v'; };
+  const auto space = [](char c) {
+    return c == ' ' || c == '\t' || c == '\n' || c == '\r' || c == '\f' || c == '\v';
+  };
   while (i < scope.size()) {
     while (i < scope.size() && space(scope[i])) ++i;
     std::size_t j = i;
@@ -330,10 +348,12 @@ bool scope_allows_plan_use(std::string_view scope) {
   return false;
 }
 
-grundlage::Result<void> revoke_account_session(const std::string& refresh_token, const std::string& client_id) {
+grundlage::Result<void> revoke_account_session(const std::string& refresh_token,
+                                               const std::string& client_id) {
   auto endpoint = fetch_auth_discovery("revocation_endpoint");
   if (!endpoint) return std::unexpected(endpoint.error());
-  std::string body = form_body({{"token", refresh_token}, {"token_type_hint", "refresh_token"}, {"client_id", client_id}});
+  std::string body =
+      form_body({{"token", refresh_token}, {"token_type_hint", "refresh_token"}, {"client_id", client_id}});
   for (int attempt = 0; attempt < 2; ++attempt) {
     if (attempt) std::this_thread::sleep_for(std::chrono::milliseconds(650));
     auto answer = new_account_agent(12).post(*endpoint, "application/x-www-form-urlencoded", body);
@@ -402,7 +422,8 @@ grundlage::Result<std::string> fetch_auth_discovery(std::string_view member_name
   return read_discovery_member(*document, member_name, endpoints);
 }
 
-grundlage::Result<std::string> read_discovery_member(const json::Value& document, std::string_view member_name,
+grundlage::Result<std::string> read_discovery_member(const json::Value& document,
+                                                     std::string_view member_name,
                                                      const AccountEndpoints& endpoints) {
   const json::Value* value = member(document, member_name);
   const std::string* address = value ? value->get<std::string>() : nullptr;
@@ -414,12 +435,15 @@ grundlage::Result<std::string> read_discovery_member(const json::Value& document
   return *address;
 }
 
-bool check_endpoint_address(std::string_view address) { return check_endpoint_address(address, account_endpoints()); }
+bool check_endpoint_address(std::string_view address) {
+  return check_endpoint_address(address, account_endpoints());
+}
 
 bool check_endpoint_address(std::string_view address, const AccountEndpoints& endpoints) {
   auto parse = [](std::string_view text) -> std::unique_ptr<CURLU, UrlDeleter> {
     std::unique_ptr<CURLU, UrlDeleter> url(curl_url());
-    if (!url || curl_url_set(url.get(), CURLUPART_URL, std::string(text).c_str(), 0) != CURLUE_OK) return nullptr;
+    if (!url || curl_url_set(url.get(), CURLUPART_URL, std::string(text).c_str(), 0) != CURLUE_OK)
+      return nullptr;
     return url;
   };
   auto url = parse(address);
@@ -480,7 +504,8 @@ std::string base64url_encode(std::string_view bytes) {
   std::size_t i = 0;
   for (; i + 3 <= bytes.size(); i += 3) {
     const std::uint32_t v = (static_cast<unsigned char>(bytes[i]) << 16) |
-                            (static_cast<unsigned char>(bytes[i + 1]) << 8) | static_cast<unsigned char>(bytes[i + 2]);
+                            (static_cast<unsigned char>(bytes[i + 1]) << 8) |
+                            static_cast<unsigned char>(bytes[i + 2]);
     for (int s = 18; s >= 0; s -= 6) out.push_back(alphabet[(v >> s) & 63]);
   }
   const std::size_t rest = bytes.size() - i;
@@ -489,7 +514,8 @@ std::string base64url_encode(std::string_view bytes) {
     out.push_back(alphabet[(v >> 18) & 63]);
     out.push_back(alphabet[(v >> 12) & 63]);
   } else if (rest == 2) {
-    const std::uint32_t v = (static_cast<unsigned char>(bytes[i]) << 16) | (static_cast<unsigned char>(bytes[i + 1]) << 8);
+    const std::uint32_t v =
+        (static_cast<unsigned char>(bytes[i]) << 16) | (static_cast<unsigned char>(bytes[i + 1]) << 8);
     out.push_back(alphabet[(v >> 18) & 63]);
     out.push_back(alphabet[(v >> 12) & 63]);
     out.push_back(alphabet[(v >> 6) & 63]);

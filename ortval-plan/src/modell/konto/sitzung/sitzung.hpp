@@ -18,7 +18,8 @@ namespace ortval::konto {
 
 inline constexpr std::string_view unreachable_text =
     "OpenAI ist gerade nicht erreichbar. Internetverbindung und Uhrzeit prüfen. Der Entwurf bleibt erhalten.";
-inline constexpr std::string_view invalid_sign_in_text = "Die Anmeldebestätigung ist ungültig. Bitte neu anmelden.";
+inline constexpr std::string_view invalid_sign_in_text =
+    "Die Anmeldebestätigung ist ungültig. Bitte neu anmelden.";
 inline constexpr std::string_view cancelled_text = "Vorgang abgebrochen.";
 inline constexpr std::size_t max_account_answer = 2000000;
 
@@ -88,7 +89,8 @@ grundlage::Result<grundlage::json::Value> post_token_request(const std::vector<F
 grundlage::Result<Tokens> build_account_tokens(const grundlage::json::Value& answer, const Tokens* previous,
                                                std::uint64_t now);
 bool scope_allows_plan_use(std::string_view scope);
-grundlage::Result<void> revoke_account_session(const std::string& refresh_token, const std::string& client_id);
+grundlage::Result<void> revoke_account_session(const std::string& refresh_token,
+                                               const std::string& client_id);
 
 struct AccountModel {
   std::string slug, display_name;
@@ -103,12 +105,14 @@ grundlage::Result<void> check_cancel(const grundlage::CancelFlag& flag);
 
 grundlage::Result<std::string> fetch_auth_discovery(std::string_view member);
 // The member's address from a fetched discovery document.
-grundlage::Result<std::string> read_discovery_member(const grundlage::json::Value& document, std::string_view member,
+grundlage::Result<std::string> read_discovery_member(const grundlage::json::Value& document,
+                                                     std::string_view member,
                                                      const AccountEndpoints& endpoints);
 bool check_endpoint_address(std::string_view address);
 bool check_endpoint_address(std::string_view address, const AccountEndpoints& endpoints);
 
-grundlage::Result<std::string> required_text_field(const grundlage::json::Value& object, std::string_view name);
+grundlage::Result<std::string> required_text_field(const grundlage::json::Value& object,
+                                                   std::string_view name);
 grundlage::Result<std::string> new_urn_uuid();
 
 // Random bytes of the system's generator; nothing when it fails.

@@ -7,7 +7,8 @@
 
 namespace ortval::kontrolle {
 std::string element_guid(const projekt::Book& model, std::uint32_t number, std::string_view ifc_class) {
-  return ifc::stable_global_id(model.meta.uid, ifc_class, identitaet::identity_token_u32(model.identities, "item", number));
+  return ifc::stable_global_id(
+      model.meta.uid, ifc_class, identitaet::identity_token_u32(model.identities, "item", number));
 }
 
 void add_door_check_topic(referenzen::References& references, std::string_view element) {

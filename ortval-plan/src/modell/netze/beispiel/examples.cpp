@@ -9,7 +9,8 @@
 
 namespace ortval::netze {
 
-std::size_t import_drawn_terminals(Network& network, const gebaeude::Items& working, const gebaeude::Model& model) {
+std::size_t import_drawn_terminals(Network& network, const gebaeude::Items& working,
+                                   const gebaeude::Model& model) {
   std::size_t added = 0;
   for (std::size_t n = 0; n < gebaeude::storey_count(model); ++n) {
     const gebaeude::Items* items = gebaeude::model_storey_items(model, working, n);
@@ -48,7 +49,8 @@ std::size_t import_drawn_terminals(Network& network, const gebaeude::Items& work
   return added;
 }
 
-grundlage::Result<Network> build_example_network(const gebaeude::Items& working, const gebaeude::Model& model) {
+grundlage::Result<Network> build_example_network(const gebaeude::Items& working,
+                                                 const gebaeude::Model& model) {
   Network n;
   import_drawn_terminals(n, working, model);
   struct Strand {
@@ -105,8 +107,8 @@ grundlage::Result<Network> build_example_network(const gebaeude::Items& working,
         if (s.medium == Medium::extract) extras.push_back({PointRole::terminal, 13.45, 3.8, 2.28, 25, false});
       }
       for (const Extra& e : extras) {
-        const std::uint32_t id =
-            push_network_node(n, s.medium, s.group, e.role, storey, model, e.x, e.shifted ? e.y + dy : e.y, e.z);
+        const std::uint32_t id = push_network_node(
+            n, s.medium, s.group, e.role, storey, model, e.x, e.shifted ? e.y + dy : e.y, e.z);
         n.points.at(id).load = e.load;
         if (s.medium == Medium::extract) n.points.at(id).target = e.load;
         if (auto ok = connect(riser, id); !ok) return std::unexpected(ok.error());
@@ -140,8 +142,8 @@ void load_dialog_example_network(NetworkEditor& editor, const gebaeude::Model& m
                       {PointRole::open, true, 10.8, 4.0, 2.4}};
   std::array<std::uint32_t, 8> id{};
   for (std::size_t i = 0; i < 8; ++i)
-    id[i] = push_network_node(n, Medium::power, 1, rows[i].role, rows[i].up ? upper : 0, model, rows[i].x, rows[i].y,
-                              rows[i].z);
+    id[i] = push_network_node(
+        n, Medium::power, 1, rows[i].role, rows[i].up ? upper : 0, model, rows[i].x, rows[i].y, rows[i].z);
   bool failed = false;
   const std::pair<int, int> links[] = {{0, 1}, {1, 2}, {1, 3}, {3, 4}, {4, 5}, {5, 6}, {5, 7}};
   for (auto [a, b] : links) failed = !connect_network_points(n, id[a], id[b], model) || failed;
@@ -171,9 +173,10 @@ void load_dialog_example_network(NetworkEditor& editor, const gebaeude::Model& m
   editor.view = 1;
   editor.drawing = false;
   // Only a house whose two lowest storeys share one elevation makes the riser points coincide.
-  editor.status = failed ? "Die Steigzone der Übung liegt auf gleicher Höhe. Geschosshöhen prüfen."
-                         : "Übung · Zwei Abzweige, eine Steigzone und ein offenes Ende. Das Schema zeigt den Weg bis "
-                           "zum Anschluss.";
+  editor.status =
+      failed ? "Die Steigzone der Übung liegt auf gleicher Höhe. Geschosshöhen prüfen."
+             : "Übung · Zwei Abzweige, eine Steigzone und ein offenes Ende. Das Schema zeigt den Weg bis "
+               "zum Anschluss.";
 }
 
 Network build_synthetic_branch_network(const gebaeude::Model& model) {

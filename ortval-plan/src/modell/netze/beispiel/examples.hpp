@@ -8,8 +8,8 @@
 #include <string>
 
 #include "Grundlage/messages/message.hpp"
-#include "ortval-plan/src/modell/gebaeude/modell/model_fwd.hpp"
 #include "ortval-plan/src/daten/netze/network.hpp"
+#include "ortval-plan/src/modell/gebaeude/modell/model_fwd.hpp"
 
 namespace ortval::netze {
 
@@ -32,9 +32,11 @@ struct NetworkEditor {
 inline constexpr std::size_t network_undo_depth = 32;
 
 // Every drawn light and air outlet of every storey not yet bound becomes a bound point; returns how many.
-std::size_t import_drawn_terminals(Network& network, const gebaeude::Items& working, const gebaeude::Model& model);
+std::size_t import_drawn_terminals(Network& network, const gebaeude::Items& working,
+                                   const gebaeude::Model& model);
 
-grundlage::Result<Network> build_example_network(const gebaeude::Items& working, const gebaeude::Model& model);
+grundlage::Result<Network> build_example_network(const gebaeude::Items& working,
+                                                 const gebaeude::Model& model);
 void load_dialog_example_network(NetworkEditor& editor, const gebaeude::Model& model);
 Network build_synthetic_branch_network(const gebaeude::Model& model);
 

@@ -11,11 +11,11 @@
 #include "Grundlage/svg/document.hpp"
 #include "Grundlage/text/utf8.hpp"
 
-#include "ortval-plan/src/daten/projekt/book.hpp"
-#include "ortval-plan/src/modell/gebaeude/modell/levels.hpp"
 #include "ortval-plan/src/daten/identitaet/identity.hpp"
 #include "ortval-plan/src/daten/ifc/guid.hpp"
 #include "ortval-plan/src/daten/netze/kinds.hpp"
+#include "ortval-plan/src/daten/projekt/book.hpp"
+#include "ortval-plan/src/modell/gebaeude/modell/levels.hpp"
 #include "ortval-plan/src/modell/gebaeude/modell/model.hpp"
 #include "ortval-plan/src/modell/netze/modell/editing.hpp"
 #include "ortval-plan/src/modell/netze/modell/order.hpp"
@@ -114,7 +114,8 @@ std::string storey_plan(std::size_t i, const gebaeude::Items& items, const Netwo
     }
   for (const auto& [id, node] : network.points)
     if (node.ix == i) grow(node.p);
-  if (!std::isfinite(min_x) || !std::isfinite(max_x) || !std::isfinite(min_y) || !std::isfinite(max_y)) return {};
+  if (!std::isfinite(min_x) || !std::isfinite(max_x) || !std::isfinite(min_y) || !std::isfinite(max_y))
+    return {};
   const double w = static_cast<double>(max_x) - min_x, h = static_cast<double>(max_y) - min_y;
   const double f = 1000 / std::max(w + 1, (h + 1) * 1.6);
   const double cx = (static_cast<double>(min_x) + max_x) / 2, cy = (static_cast<double>(min_y) + max_y) / 2;
@@ -139,11 +140,12 @@ std::string storey_plan(std::size_t i, const gebaeude::Items& items, const Netwo
     if (!on_a && !on_b) continue;
     const std::string stroke = "#" + hex_colour(medium_colour(a.s));
     if (on_a && on_b) {
-      svg += "<line x1=\"" + sx(a.p.x) + "\" y1=\"" + sy(a.p.y) + "\" x2=\"" + sx(b.p.x) + "\" y2=\"" + sy(b.p.y) +
-             "\" stroke=\"" + stroke + "\" stroke-width=\"4\"/>";
+      svg += "<line x1=\"" + sx(a.p.x) + "\" y1=\"" + sy(a.p.y) + "\" x2=\"" + sx(b.p.x) + "\" y2=\"" +
+             sy(b.p.y) + "\" stroke=\"" + stroke + "\" stroke-width=\"4\"/>";
       const double mx = ((a.p.x - cx) * f + 550 + (b.p.x - cx) * f + 550) / 2;
       const double my = ((a.p.y - cy) * f + 376 + (b.p.y - cy) * f + 376) / 2;
-      svg += "<text x=\"" + plain(mx + 5) + "\" y=\"" + plain(my - 5) + "\">S-" + std::to_string(id) + "</text>";
+      svg +=
+          "<text x=\"" + plain(mx + 5) + "\" y=\"" + plain(my - 5) + "\">S-" + std::to_string(id) + "</text>";
     } else {
       const Node& here = on_a ? a : b;
       const Node& other = on_a ? b : a;
@@ -291,12 +293,15 @@ grundlage::Result<std::vector<NamedFile>> export_services_model(const Network& n
   const NetworkCheck check = validate_network(network, working, model);
   out = write_network_lists(network, check, model);
 
-  std::string bill = "\xEF\xBB\xBF" "Strang;Bauteil;IFC_Klasse;GlobalId;Einheit;Menge;Status\r\n";
+  std::string bill =
+      "\xEF\xBB\xBF"
+      "Strang;Bauteil;IFC_Klasse;GlobalId;Einheit;Menge;Status\r\n";
   for (const NetworkEntity& e : *entities) {
     const std::string token = identitaet::lookup_identity_key(model.identities, e.key);
     const double quantity = e.segment ? std::sqrt(e.dx * e.dx + e.dy * e.dy + e.dz * e.dz) : 1.0;
-    bill += e.strand + ";" + e.tag + ";IFC" + e.ifc_class + ";" + ifc::derive_ifc_global_id(project, e.ifc_class, token) +
-            ";" + (e.segment ? "m" : "Stk.") + ";" + format_network_csv_number(quantity) + ";" + e.status + "\r\n";
+    bill += e.strand + ";" + e.tag + ";IFC" + e.ifc_class + ";" +
+            ifc::derive_ifc_global_id(project, e.ifc_class, token) + ";" + (e.segment ? "m" : "Stk.") + ";" +
+            format_network_csv_number(quantity) + ";" + e.status + "\r\n";
   }
   out.emplace_back("Leistungsverzeichnis.csv", std::move(bill));
 

@@ -10,7 +10,8 @@ grundlage::Result<Network> apply_route_variant(const RouteSearchState& state, co
                                                const gebaeude::Items& working, const gebaeude::Model& model) {
   if (route_inputs_changed(state, network, working, model))
     return grundlage::fail("Modell oder Vorgaben geändert. Wege neu berechnen.");
-  if (!state.snapshot || state.selected >= state.variants.size()) return grundlage::fail("Zuerst einen Weg wählen.");
+  if (!state.snapshot || state.selected >= state.variants.size())
+    return grundlage::fail("Zuerst einen Weg wählen.");
   const RouteSpec& spec = state.spec;
   auto ends = resolve_route_ends(spec, network, model);
   if (!ends) return std::unexpected(ends.error());

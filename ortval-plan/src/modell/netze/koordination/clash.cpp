@@ -6,13 +6,13 @@
 #include <cstdio>
 #include <limits>
 
+#include "ortval-plan/src/daten/identitaet/identity.hpp"
+#include "ortval-plan/src/daten/netze/kinds.hpp"
 #include "ortval-plan/src/daten/projekt/book.hpp"
 #include "ortval-plan/src/modell/baukoerper/mehrlauf/turn_body.hpp"
 #include "ortval-plan/src/modell/gebaeude/bezug/elevation.hpp"
 #include "ortval-plan/src/modell/gebaeude/bezug/stair.hpp"
 #include "ortval-plan/src/modell/gebaeude/modell/levels.hpp"
-#include "ortval-plan/src/daten/identitaet/identity.hpp"
-#include "ortval-plan/src/daten/netze/kinds.hpp"
 #include "ortval-plan/src/modell/gebaeude/modell/model.hpp"
 #include "ortval-plan/src/modell/netze/modell/check.hpp"
 #include "ortval-plan/src/modell/netze/modell/editing.hpp"
@@ -73,7 +73,9 @@ struct Box2 {
   double x0, y0, x1, y1;
 };
 Box2 plan_box(gebaeude::Pt a, gebaeude::Pt b, double widen) {
-  return {std::min(a.x, b.x) - widen, std::min(a.y, b.y) - widen, std::max(a.x, b.x) + widen,
+  return {std::min(a.x, b.x) - widen,
+          std::min(a.y, b.y) - widen,
+          std::max(a.x, b.x) + widen,
           std::max(a.y, b.y) + widen};
 }
 bool overlaps(const Box2& p, const Box2& q) {
@@ -91,7 +93,8 @@ std::string two_digit_id(std::uint32_t id) {
 
 }  // namespace
 
-ClashHit segment_box_clash(const RouteSegment& s, double hw, double hh, const ElementBox& box, double clearance) {
+ClashHit segment_box_clash(const RouteSegment& s, double hw, double hh, const ElementBox& box,
+                           double clearance) {
   const double bx = box.b.x - box.a.x, by = box.b.y - box.a.y;
   const double D = std::hypot(bx, by);
   const double o = D < eps ? 1.0 : bx / D, m = D < eps ? 0.0 : by / D;
@@ -109,8 +112,8 @@ ClashHit segment_box_clash(const RouteSegment& s, double hw, double hh, const El
 
   const double M = o * (s.a.y - box.a.y) - m * (s.a.x - box.a.x);
   const double N = o * dy - m * dx;
-  const double K = (vertical ? std::fabs(o) * hh + std::fabs(m) * hw : std::fabs(o * E + m * F) * hw) + clearance +
-                   box.thickness / 2;
+  const double K = (vertical ? std::fabs(o) * hh + std::fabs(m) * hw : std::fabs(o * E + m * F) * hw) +
+                   clearance + box.thickness / 2;
   if (!clip(M, N, -K, K, t0, t1)) return std::nullopt;
 
   const double hv = vertical ? 0.0 : hh;
@@ -119,7 +122,8 @@ ClashHit segment_box_clash(const RouteSegment& s, double hw, double hh, const El
 
   const double cx = box.a.x + o * D / 2, cy = box.a.y + m * D / 2;
   auto separated = [&](double nx, double ny, double extra) {
-    const double reach = std::fabs(nx * -m + ny * o) * box.thickness / 2 + std::fabs(nx * o + ny * m) * D / 2 + extra;
+    const double reach =
+        std::fabs(nx * -m + ny * o) * box.thickness / 2 + std::fabs(nx * o + ny * m) * D / 2 + extra;
     const double p0 = (s.a.x + dx * t0 - cx) * nx + (s.a.y + dy * t0 - cy) * ny;
     const double p1 = (s.a.x + dx * t1 - cx) * nx + (s.a.y + dy * t1 - cy) * ny;
     return (p0 > reach - eps && p1 > reach - eps) || (p0 < -reach + eps && p1 < -reach + eps);
@@ -200,7 +204,8 @@ ClashHit route_segment_hits_plate(const RouteSegment& s, double a, double b, con
   if (plate.outline.size() < 3) return std::nullopt;
   const double L = plan_length(s);
   const bool vertical = L < eps;
-  const double top = level + (vertical ? 0 : b), bottom = level - (plate.slab + plate.finish) - (vertical ? 0 : b);
+  const double top = level + (vertical ? 0 : b),
+               bottom = level - (plate.slab + plate.finish) - (vertical ? 0 : b);
   double t0 = 0, t1 = 1;
   if (std::fabs(s.z_b - s.z_a) < eps) {
     if (!(bottom + eps < s.z_a && s.z_a < top - eps)) return std::nullopt;
@@ -212,7 +217,8 @@ ClashHit route_segment_hits_plate(const RouteSegment& s, double a, double b, con
     if (t1 - t0 <= eps) return std::nullopt;
   }
   auto in_free = [&](double x, double y) {
-    return free && x >= free->x_min - eps && x <= free->x_max + eps && y >= free->y_min - eps && y <= free->y_max + eps;
+    return free && x >= free->x_min - eps && x <= free->x_max + eps && y >= free->y_min - eps &&
+           y <= free->y_max + eps;
   };
   if (vertical) {
     const double fx0 = s.a.x - a, fx1 = s.a.x + a, fy0 = s.a.y - b, fy1 = s.a.y + b;
@@ -271,8 +277,8 @@ ClashHit route_segment_hits_plate(const RouteSegment& s, double a, double b, con
 struct ClashScene::Impl {
   struct Wall {
     const gebaeude::Item* item;
-    Box2 box;        // the plan box the test is skipped outside of
-    double lo, hi;   // the height band outside which no clearance can reach it
+    Box2 box;       // the plan box the test is skipped outside of
+    double lo, hi;  // the height band outside which no clearance can reach it
   };
   struct Storey {
     double elevation{};
@@ -344,7 +350,8 @@ void ClashScene::Impl::Storey::build_grid() {
     const int cx0 = cell_x(b.x0), cx1 = cell_x(b.x1), cy0 = cell_y(b.y0), cy1 = cell_y(b.y1);
     for (int cx = cx0; cx <= cx1; ++cx)
       for (int cy = cy0; cy <= cy1; ++cy)
-        cells[static_cast<std::size_t>(cx) * static_cast<std::size_t>(g) + static_cast<std::size_t>(cy)].push_back(i);
+        cells[static_cast<std::size_t>(cx) * static_cast<std::size_t>(g) + static_cast<std::size_t>(cy)]
+            .push_back(i);
   }
 }
 
@@ -383,7 +390,8 @@ ClashScene::ClashScene(const RouteSpec& spec, const Network& network, const geba
     if (!st.items) st.items = &none;
     for (const gebaeude::Item& wall : *st.items)
       if (indexed && wall.kind == gebaeude::Kind::wall)
-        st.walls.push_back({&wall, plan_box(wall.a, wall.b, 2 * sc.r + std::max(sc.hw, sc.hh) + wall.thick),
+        st.walls.push_back({&wall,
+                            plan_box(wall.a, wall.b, 2 * sc.r + std::max(sc.hw, sc.hh) + wall.thick),
                             st.elevation + std::min(wall.height, 0.0) - reach_z,
                             st.elevation + std::max(wall.height, 0.0) + reach_z});
     st.walls_lo = st.walls_hi = st.elevation;
@@ -399,7 +407,8 @@ ClashScene::ClashScene(const RouteSpec& spec, const Network& network, const geba
     if (indexed && !(st.walls_hi < z_lo || st.walls_lo > z_hi)) st.build_grid();
     if (!sc.house) continue;
     const gebaeude::Floor& floor = sc.house->levels[n];
-    if (auto b = bezug::stair_opening_rect(*sc.house, n)) st.well = FreeRect{b->min_x, b->min_y, b->max_x, b->max_y};
+    if (auto b = bezug::stair_opening_rect(*sc.house, n))
+      st.well = FreeRect{b->min_x, b->min_y, b->max_x, b->max_y};
     const double slab = std::fabs(floor.plate.slab + floor.plate.finish);
     st.slab_lo = st.elevation - slab - reach_z;
     st.slab_hi = st.elevation + slab + reach_z;
@@ -419,8 +428,14 @@ ClashScene::ClashScene(const RouteSpec& spec, const Network& network, const geba
     auto pb = network.points.find(link.b);
     if (pa == network.points.end() || pb == network.points.end()) continue;  // cannot be placed
     const double lw = link.size[0] * 0.0005, lh = link.size[1] * 0.0005;
-    sc.links.push_back({id, &pa->second, &pb->second, node_absolute_height(pa->second, model),
-                        node_absolute_height(pb->second, model), lw, lh, link.size[1] * 0.001,
+    sc.links.push_back({id,
+                        &pa->second,
+                        &pb->second,
+                        node_absolute_height(pa->second, model),
+                        node_absolute_height(pb->second, model),
+                        lw,
+                        lh,
+                        link.size[1] * 0.001,
                         plan_box(pa->second.p, pb->second.p, lw + sc.hw + sc.r)});
   }
 }
@@ -451,8 +466,14 @@ bool ClashScene::Impl::run(const RouteSegment& seg, std::vector<Clash>* out, Cla
     if (!t) return false;
     found = true;
     if (!out) return true;
-    out->push_back({key(), label(), seg.a.x + *t * (seg.b.x - seg.a.x), seg.a.y + *t * (seg.b.y - seg.a.y),
-                    seg.z_a + *t * (seg.z_b - seg.z_a), value, conflict, crossing});
+    out->push_back({key(),
+                    label(),
+                    seg.a.x + *t * (seg.b.x - seg.a.x),
+                    seg.a.y + *t * (seg.b.y - seg.a.y),
+                    seg.z_a + *t * (seg.z_b - seg.z_a),
+                    value,
+                    conflict,
+                    crossing});
     return false;
   };
   const Box2 seg_box = plan_box(seg.a, seg.b, 0);
@@ -466,7 +487,8 @@ bool ClashScene::Impl::run(const RouteSegment& seg, std::vector<Clash>* out, Cla
     const Storey& st = storeys[hint->storey];
     const Wall& w = st.walls[hint->wall];
     if (!outside_band(seg, w.lo, w.hi) && overlaps(w.box, seg_box) &&
-        segment_box_clash(seg, hw, hh, {w.item->a, w.item->b, w.item->thick, st.elevation, w.item->height}, r))
+        segment_box_clash(
+            seg, hw, hh, {w.item->a, w.item->b, w.item->thick, st.elevation, w.item->height}, r))
       return true;
   }
 
@@ -482,7 +504,8 @@ bool ClashScene::Impl::run(const RouteSegment& seg, std::vector<Clash>* out, Cla
       std::string label = "W-" + two_digit_id(wall.id) + " · " + st.name;
       bool opening = false;
       for (const gebaeude::Item& o : *st.items) {
-        if ((o.kind != gebaeude::Kind::door && o.kind != gebaeude::Kind::window) || o.host != wall.id) continue;
+        if ((o.kind != gebaeude::Kind::door && o.kind != gebaeude::Kind::window) || o.host != wall.id)
+          continue;
         if (segment_box_clash(seg, hw, hh, {o.a, o.b, wall.thick, elevation + o.sill, o.height}, r)) {
           label += std::string(" · ") + (o.kind == gebaeude::Kind::door ? "Tür" : "Fenster") + " " +
                    std::to_string(o.id);
@@ -491,7 +514,8 @@ bool ClashScene::Impl::run(const RouteSegment& seg, std::vector<Clash>* out, Cla
         }
       }
       const double wl = std::hypot(wall.b.x - wall.a.x, wall.b.y - wall.a.y);
-      const double wx = wl < eps ? 1.0 : (wall.b.x - wall.a.x) / wl, wy = wl < eps ? 0.0 : (wall.b.y - wall.a.y) / wl;
+      const double wx = wl < eps ? 1.0 : (wall.b.x - wall.a.x) / wl,
+                   wy = wl < eps ? 0.0 : (wall.b.y - wall.a.y) / wl;
       const double ex = sl < eps ? 1.0 : sx / sl, ey = sl < eps ? 0.0 : sy / sl;
       const bool crossing = !opening && std::fabs(wx * ey - wy * ex) > 0.99999 && sl > eps &&
                             std::fabs(seg.z_a - seg.z_b) < eps;
@@ -531,7 +555,8 @@ bool ClashScene::Impl::run(const RouteSegment& seg, std::vector<Clash>* out, Cla
     } else {
       for (const gebaeude::Item& wall : *st.items)
         if (wall.kind == gebaeude::Kind::wall &&
-            overlaps(plan_box(wall.a, wall.b, 2 * r + std::max(hw, hh) + wall.thick), seg_box) && test_wall(wall))
+            overlaps(plan_box(wall.a, wall.b, 2 * r + std::max(hw, hh) + wall.thick), seg_box) &&
+            test_wall(wall))
           return true;
     }
     if (!house) continue;
@@ -576,7 +601,8 @@ bool ClashScene::Impl::run(const RouteSegment& seg, std::vector<Clash>* out, Cla
           const double xmin = std::min(x0, x1), xmax = std::max(x0, x1), ymin = std::min(y0, y1),
                        ymax = std::max(y0, y1);
           const double ymid = (ymin + ymax) / 2;
-          const ElementBox tread{{xmin, ymid}, {xmax, ymid}, ymax - ymin, elevation + fi * rise - 0.1, rise + 0.1};
+          const ElementBox tread{
+              {xmin, ymid}, {xmax, ymid}, ymax - ymin, elevation + fi * rise - 0.1, rise + 0.1};
           if (auto t = segment_box_clash(seg, hw, hh, tread, c)) return t;
         }
         return std::nullopt;
@@ -612,8 +638,11 @@ bool ClashScene::Impl::run(const RouteSegment& seg, std::vector<Clash>* out, Cla
             [&](double c) -> ClashHit {
               for (const baukoerper::Tread& tread : stair.treads) {
                 const double ymid = (tread.lo.y + tread.hi.y) / 2;
-                const ElementBox block{{tread.lo.x, ymid}, {tread.hi.x, ymid}, tread.hi.y - tread.lo.y,
-                                       tread.z - (rise + 0.1), rise + 0.1};
+                const ElementBox block{{tread.lo.x, ymid},
+                                       {tread.hi.x, ymid},
+                                       tread.hi.y - tread.lo.y,
+                                       tread.z - (rise + 0.1),
+                                       rise + 0.1};
                 if (auto t = segment_box_clash(seg, hw, hh, block, c)) return t;
               }
               return std::nullopt;
@@ -627,8 +656,10 @@ bool ClashScene::Impl::run(const RouteSegment& seg, std::vector<Clash>* out, Cla
     if (record_clash_case(
             [&](double c) -> ClashHit {
               for (const baukoerper::Rail& rail : stair.rails)
-                if (auto t = segment_pair_clash(seg, {rail.start, rail.end, rail.start_z, rail.end_z},
-                                                hw + 0.0225 + c, hh + 0.0225 + c))
+                if (auto t = segment_pair_clash(seg,
+                                                {rail.start, rail.end, rail.start_z, rail.end_z},
+                                                hw + 0.0225 + c,
+                                                hh + 0.0225 + c))
                   return t;
               return std::nullopt;
             },
@@ -668,8 +699,9 @@ bool ClashScene::Impl::run(const RouteSegment& seg, std::vector<Clash>* out, Cla
   return found;
 }
 
-std::vector<Clash> detect_network_clashes(const RouteSegment& seg, const RouteSpec& spec, const Network& network,
-                                          const gebaeude::Items& working, const gebaeude::Model& model) {
+std::vector<Clash> detect_network_clashes(const RouteSegment& seg, const RouteSpec& spec,
+                                          const Network& network, const gebaeude::Items& working,
+                                          const gebaeude::Model& model) {
   return ClashScene(spec, network, working, model, false).detect(seg);
 }
 

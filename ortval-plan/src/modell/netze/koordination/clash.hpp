@@ -8,10 +8,10 @@
 #include <string>
 #include <vector>
 
-#include "ortval-plan/src/modell/gebaeude/trasse/body_clash.hpp"
 #include "ortval-plan/src/daten/gebaeude/house.hpp"
-#include "ortval-plan/src/modell/gebaeude/modell/model_fwd.hpp"
 #include "ortval-plan/src/daten/netze/network.hpp"
+#include "ortval-plan/src/modell/gebaeude/modell/model_fwd.hpp"
+#include "ortval-plan/src/modell/gebaeude/trasse/body_clash.hpp"
 
 namespace ortval::netze {
 
@@ -55,7 +55,8 @@ struct Clash {
 // Hit and the segment parameter of the middle of the overlap.
 using ClashHit = std::optional<double>;
 
-ClashHit segment_box_clash(const RouteSegment& s, double hw, double hh, const ElementBox& box, double clearance);
+ClashHit segment_box_clash(const RouteSegment& s, double hw, double hh, const ElementBox& box,
+                           double clearance);
 ClashHit segment_pair_clash(const RouteSegment& s1, const RouteSegment& s2, double reach_plan,
                             double reach_height);
 
@@ -71,7 +72,8 @@ ClashHit route_segment_hits_plate(const RouteSegment& s, double a, double b, con
 // (collisions) and once with the clearance (near cases): d widens the half width and half height. They
 // refer to their arguments, which must outlive them.
 inline auto plate_clash_probe(const RouteSegment& s, double half_width, double half_height,
-                              const gebaeude::Plate& plate, double level, const std::optional<FreeRect>& free) {
+                              const gebaeude::Plate& plate, double level,
+                              const std::optional<FreeRect>& free) {
   return [&s, half_width, half_height, &plate, level, &free](double d) {
     return route_segment_hits_plate(s, half_width + d, half_height + d, plate, level, free);
   };
@@ -84,8 +86,8 @@ inline auto roof_clash_probe(const RouteSegment& s, double half_width, double ha
 }
 
 // The clash test of many pieces against one plan, with what every piece reads prepared once: the walls of
-// each storey with their boxes and height bands, storey names and elevations, slab bands, stair wells, landing
-// stairs and the links' ends. Refers to the network, items and model, which must outlive it.
+// each storey with their boxes and height bands, storey names and elevations, slab bands, stair wells,
+// landing stairs and the links' ends. Refers to the network, items and model, which must outlive it.
 class ClashScene {
  public:
   // `indexed` prepares the walls' boxes and height bands, worth it for more than a few pieces; the walls of

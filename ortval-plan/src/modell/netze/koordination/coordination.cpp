@@ -5,10 +5,10 @@
 #include <cstdio>
 
 #include "ortval-plan/src/daten/netze/kinds.hpp"
+#include "ortval-plan/src/daten/technik/groups.hpp"
 #include "ortval-plan/src/modell/gebaeude/modell/model.hpp"
 #include "ortval-plan/src/modell/netze/modell/editing.hpp"
 #include "ortval-plan/src/modell/netze/modell/order.hpp"
-#include "ortval-plan/src/daten/technik/groups.hpp"
 
 namespace ortval::netze {
 namespace {
@@ -106,8 +106,8 @@ void fit_release_zone(RouteSpec& spec, const Network& network, const gebaeude::I
   auto e = network.points.find(spec.end);
   if (s == network.points.end() || e == network.points.end()) return;
   const gebaeude::Pt a = s->second.p, b = e->second.p;
-  ReleaseZone z{std::min(a.x, b.x) - 0.8, std::min(a.y, b.y) - 0.8, std::max(a.x, b.x) + 0.8,
-                std::max(a.y, b.y) + 0.8};
+  ReleaseZone z{
+      std::min(a.x, b.x) - 0.8, std::min(a.y, b.y) - 0.8, std::max(a.x, b.x) + 0.8, std::max(a.y, b.y) + 0.8};
   // std::fmin/fmax pass over a NaN end of a hand-edited wall.
   if (const gebaeude::Items* items = gebaeude::model_storey_items(model, working, s->second.ix))
     for (const gebaeude::Item& it : *items) {
@@ -201,8 +201,9 @@ std::string route_variant_title(const RouteVariant& variant, const RouteEvaluati
 }
 
 std::string route_variant_line(const RouteEvaluation& ev, const RouteEnds& ends) {
-  return std::to_string(ev.bends) + " Bögen   ·   +" + technik::format_fixed_comma(route_detour(ev, ends), 2) +
-         " m   ·   " + clash_summary_text(ev.clashes);
+  return std::to_string(ev.bends) + " Bögen   ·   +" +
+         technik::format_fixed_comma(route_detour(ev, ends), 2) + " m   ·   " +
+         clash_summary_text(ev.clashes);
 }
 
 std::string route_card_line(const RouteEvaluation& ev, const RouteEnds& ends) {
@@ -224,7 +225,9 @@ void discard_route_variant(RouteSearchState& state) {
   state.message = "Variante verworfen. Netz unverändert.";
 }
 
-double snap_route_grid(double metres) { return std::round(metres / 0.05) * 0.05; }
+double snap_route_grid(double metres) {
+  return std::round(metres / 0.05) * 0.05;
+}
 
 void add_route_waypoint(RouteSearchState& state, double x, double y) {
   if (state.selected >= state.variants.size()) return;
@@ -245,7 +248,8 @@ void drag_route_waypoint(RouteSearchState& state, double x, double y) {
   v.manual = true;
 }
 
-std::optional<std::size_t> pick_route_waypoint(const RouteVariant& variant, double x, double y, double reach) {
+std::optional<std::size_t> pick_route_waypoint(const RouteVariant& variant, double x, double y,
+                                               double reach) {
   std::optional<std::size_t> best;
   double best_d = reach;
   for (std::size_t i = 0; i < variant.points.size(); ++i) {
@@ -314,7 +318,8 @@ void carry_out_coordination_request(CoordinationState& c, RouteSearchState& rout
                                     const gebaeude::Model& model) {
   using Kind = CoordinationRequest::Kind;
   switch (request.kind) {
-    case Kind::none: return;
+    case Kind::none:
+      return;
     case Kind::compute: {
       if (coordination_plan_changed(c, working, model) && !base_unchanged(c, model)) {
         c.message = "Netz im Projekt geändert. Entwurf schließen und neu öffnen.";
@@ -335,7 +340,8 @@ void carry_out_coordination_request(CoordinationState& c, RouteSearchState& rout
       // The link that now leaves the start: the next set-up of the search opens on it.
       c.last_link.reset();
       for (const auto& [id, link] : taken->links)
-        if (!working_network.links.contains(id) && (link.a == route.spec.start || link.b == route.spec.start)) {
+        if (!working_network.links.contains(id) &&
+            (link.a == route.spec.start || link.b == route.spec.start)) {
           c.last_link = id;
           break;
         }

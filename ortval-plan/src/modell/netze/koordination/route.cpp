@@ -66,7 +66,10 @@ grundlage::Result<RouteEnds> resolve_route_ends(const RouteSpec& spec, const Net
     return grundlage::fail("Start und Ziel müssen im selben Strang liegen.");
   if (!node_storey_key(s->second, model) || !node_storey_key(e->second, model))
     return grundlage::fail("Geschossbezug der Punkte prüfen.");
-  RouteEnds ends{s->second.p, e->second.p, node_absolute_height(s->second, model), node_absolute_height(e->second, model)};
+  RouteEnds ends{s->second.p,
+                 e->second.p,
+                 node_absolute_height(s->second, model),
+                 node_absolute_height(e->second, model)};
   const double d = std::hypot(std::hypot(ends.b.x - ends.a.x, ends.b.y - ends.a.y), ends.z_b - ends.z_a);
   if (!(d >= 0.001)) return grundlage::fail("Start und Ziel liegen übereinander.");
   return ends;
@@ -75,20 +78,22 @@ grundlage::Result<RouteEnds> resolve_route_ends(const RouteSpec& spec, const Net
 namespace {
 
 // The polyline from start to end through the inner points, and its plan length.
-std::vector<gebaeude::Pt> route_polyline(const std::vector<gebaeude::Pt>& inner, const RouteEnds& ends, double& L) {
+std::vector<gebaeude::Pt> route_polyline(const std::vector<gebaeude::Pt>& inner, const RouteEnds& ends,
+                                         double& L) {
   std::vector<gebaeude::Pt> poly{ends.a};
   poly.insert(poly.end(), inner.begin(), inner.end());
   poly.push_back(ends.b);
   L = 0;
-  for (std::size_t j = 0; j + 1 < poly.size(); ++j) L += std::hypot(poly[j + 1].x - poly[j].x, poly[j + 1].y - poly[j].y);
+  for (std::size_t j = 0; j + 1 < poly.size(); ++j)
+    L += std::hypot(poly[j + 1].x - poly[j].x, poly[j + 1].y - poly[j].y);
   return poly;
 }
 
 bool in_zone(const std::vector<gebaeude::Pt>& poly, const RouteSpec& spec) {
   const double e = reach(spec);
   for (const gebaeude::Pt& p : poly)
-    if (!(spec.zone.x_min + e - eps <= p.x && p.x <= spec.zone.x_max - e + eps && spec.zone.y_min + e - eps <= p.y &&
-          p.y <= spec.zone.y_max - e + eps))
+    if (!(spec.zone.x_min + e - eps <= p.x && p.x <= spec.zone.x_max - e + eps &&
+          spec.zone.y_min + e - eps <= p.y && p.y <= spec.zone.y_max - e + eps))
       return false;
   return true;
 }
@@ -135,11 +140,13 @@ RouteShape route_shape(const std::vector<gebaeude::Pt>& poly, double L, bool has
     S += plan;
     const double z_end = L < eps ? ends.z_b : ends.z_a + (S / L) * (ends.z_b - ends.z_a);
     const RouteSegment piece{p, q, z, z_end};
-    if (std::hypot(plan, z_end - z) < 0.001 || (has_inner && plan < 0.001)) out.message = "Zwei Wegpunkte fallen zusammen.";
+    if (std::hypot(plan, z_end - z) < 0.001 || (has_inner && plan < 0.001))
+      out.message = "Zwei Wegpunkte fallen zusammen.";
     if (j >= 1) {
       const RouteSegment& prev = out.pieces.back();
       const double pl = std::hypot(prev.b.x - prev.a.x, prev.b.y - prev.a.y);
-      const double px = pl < eps ? 1.0 : (prev.b.x - prev.a.x) / pl, py = pl < eps ? 0.0 : (prev.b.y - prev.a.y) / pl;
+      const double px = pl < eps ? 1.0 : (prev.b.x - prev.a.x) / pl,
+                   py = pl < eps ? 0.0 : (prev.b.y - prev.a.y) / pl;
       const double cx = plan < eps ? 1.0 : (q.x - p.x) / plan, cy = plan < eps ? 0.0 : (q.y - p.y) / plan;
       const double dot = px * cx + py * cy;
       if (dot < -0.99999999)
@@ -174,7 +181,8 @@ RouteEvaluation evaluate_with_scene(const std::vector<gebaeude::Pt>& inner, cons
   ev.waypoints = std::move(shape.waypoints);
   for (const RouteSegment& piece : shape.pieces)
     for (Clash& c : scene.detect(piece)) {
-      auto same = std::find_if(ev.clashes.begin(), ev.clashes.end(), [&](const Clash& x) { return x.key == c.key; });
+      auto same =
+          std::find_if(ev.clashes.begin(), ev.clashes.end(), [&](const Clash& x) { return x.key == c.key; });
       if (same == ev.clashes.end())
         ev.clashes.push_back(std::move(c));
       else if (c.conflict && !same->conflict)
@@ -186,7 +194,8 @@ RouteEvaluation evaluate_with_scene(const std::vector<gebaeude::Pt>& inner, cons
 // The length of a search candidate that evaluate_route_conflicts would find free with one bend per inner
 // point; none otherwise. Checks the cheap rules first and stops at the first clash.
 std::optional<double> free_candidate_length(const std::vector<gebaeude::Pt>& inner, const RouteEnds& ends,
-                                            const RouteSpec& spec, const ClashScene& scene, ClashScene::Hint& hint) {
+                                            const RouteSpec& spec, const ClashScene& scene,
+                                            ClashScene::Hint& hint) {
   double L = 0;
   const std::vector<gebaeude::Pt> poly = route_polyline(inner, ends, L);
   if (!in_zone(poly, spec)) return std::nullopt;
@@ -209,7 +218,8 @@ RouteEvaluation evaluate_route_conflicts(const std::vector<gebaeude::Pt>& inner,
 
 void sync_route_spec_link(RouteSpec& spec, const Network& network) {
   for (const auto& [id, link] : network.links) {
-    if (!((link.a == spec.start && link.b == spec.end) || (link.a == spec.end && link.b == spec.start))) continue;
+    if (!((link.a == spec.start && link.b == spec.end) || (link.a == spec.end && link.b == spec.start)))
+      continue;
     spec.replaces_link = true;
     spec.link = id;
     spec.width_mm = link.size[0];
@@ -268,8 +278,9 @@ RouteAxes route_candidate_axes(const RouteSpec& spec, const RouteEnds& ends, con
     std::vector<double> kept;
     for (double x : in)
       if (kept.empty() || x - kept.back() >= 0.01) kept.push_back(x);
-    std::stable_sort(kept.begin(), kept.end(),
-                     [&](double a, double b) { return std::fabs(a - centre) < std::fabs(b - centre); });
+    std::stable_sort(kept.begin(), kept.end(), [&](double a, double b) {
+      return std::fabs(a - centre) < std::fabs(b - centre);
+    });
     if (kept.size() > 56) kept.resize(56);
     in = std::move(kept);
   };
@@ -279,8 +290,8 @@ RouteAxes route_candidate_axes(const RouteSpec& spec, const RouteEnds& ends, con
 }
 
 std::optional<std::string> compute_route_variants(RouteSearchState& state, const Network& network,
-                                                  const gebaeude::Items& working, const gebaeude::Model& model,
-                                                  bool manual) {
+                                                  const gebaeude::Items& working,
+                                                  const gebaeude::Model& model, bool manual) {
   sync_route_spec_link(state.spec, network);
   auto ends = resolve_route_ends(state.spec, network, model);
   if (!ends) return ends.error().text;
@@ -293,8 +304,9 @@ std::optional<std::string> compute_route_variants(RouteSearchState& state, const
   };
   if (manual) {
     if (state.snapshot && !route_inputs_changed(state, network, working, model)) {
-      auto it = std::find_if(state.variants.begin(), state.variants.end(),
-                             [](const RouteVariant& v) { return v.name == "Manuell"; });
+      auto it = std::find_if(state.variants.begin(), state.variants.end(), [](const RouteVariant& v) {
+        return v.name == "Manuell";
+      });
       if (it == state.variants.end()) {
         state.variants.push_back({"Manuell", {}, true});
         it = state.variants.end() - 1;
@@ -397,7 +409,8 @@ std::optional<std::string> compute_route_variants(RouteSearchState& state, const
 }
 
 std::optional<std::string> recompute_route_variants(RouteSearchState& state, const Network& network,
-                                                    const gebaeude::Items& working, const gebaeude::Model& model) {
+                                                    const gebaeude::Items& working,
+                                                    const gebaeude::Model& model) {
   if (!state.snapshot) return std::nullopt;
   std::vector<RouteVariant> manual;
   for (const RouteVariant& v : state.variants)
@@ -407,8 +420,9 @@ std::optional<std::string> recompute_route_variants(RouteSearchState& state, con
     selected_name = state.variants[state.selected].name;
   if (auto failed = compute_route_variants(state, network, working, model, false)) return failed;
   for (RouteVariant& v : manual) {
-    auto same = std::find_if(state.variants.begin(), state.variants.end(),
-                             [&](const RouteVariant& x) { return x.name == v.name; });
+    auto same = std::find_if(state.variants.begin(), state.variants.end(), [&](const RouteVariant& x) {
+      return x.name == v.name;
+    });
     std::size_t at;
     if (same != state.variants.end()) {
       at = static_cast<std::size_t>(same - state.variants.begin());
@@ -422,8 +436,8 @@ std::optional<std::string> recompute_route_variants(RouteSearchState& state, con
   return std::nullopt;
 }
 
-bool route_inputs_changed(const RouteSearchState& state, const Network& network, const gebaeude::Items& working,
-                          const gebaeude::Model& model) {
+bool route_inputs_changed(const RouteSearchState& state, const Network& network,
+                          const gebaeude::Items& working, const gebaeude::Model& model) {
   if (!state.snapshot) return false;
   const RouteSnapshot& s = *state.snapshot;
   return !gebaeude::same_items(s.items, working) || !gebaeude::models_equal(s.model, model) ||

@@ -75,12 +75,13 @@ RouteAxes route_candidate_axes(const RouteSpec& spec, const RouteEnds& ends, con
                                const gebaeude::Items& working, const gebaeude::Model& model);
 
 std::optional<std::string> compute_route_variants(RouteSearchState& state, const Network& network,
-                                                  const gebaeude::Items& working, const gebaeude::Model& model,
-                                                  bool manual);
+                                                  const gebaeude::Items& working,
+                                                  const gebaeude::Model& model, bool manual);
 // Keeps the manual variants and a manual selection.
 std::optional<std::string> recompute_route_variants(RouteSearchState& state, const Network& network,
-                                                    const gebaeude::Items& working, const gebaeude::Model& model);
-bool route_inputs_changed(const RouteSearchState& state, const Network& network, const gebaeude::Items& working,
-                          const gebaeude::Model& model);
+                                                    const gebaeude::Items& working,
+                                                    const gebaeude::Model& model);
+bool route_inputs_changed(const RouteSearchState& state, const Network& network,
+                          const gebaeude::Items& working, const gebaeude::Model& model);
 
 }  // namespace ortval::netze

@@ -87,7 +87,8 @@ std::string storey_label_xml(const gebaeude::Model& model, std::uint64_t storey)
   return escape_network_xml_text(storey_text(model, storey));
 }
 
-std::vector<std::string> list_finding_texts(const std::map<std::uint32_t, std::vector<std::string>>& findings) {
+std::vector<std::string> list_finding_texts(
+    const std::map<std::uint32_t, std::vector<std::string>>& findings) {
   std::vector<std::string> lines;
   lines.reserve(findings.size());
   for (const auto& [id, texts] : findings) {
@@ -100,8 +101,8 @@ std::vector<std::string> list_finding_texts(const std::map<std::uint32_t, std::v
 }
 
 std::size_t network_finding_count(const NetworkCheck& check) {
-  return static_cast<std::size_t>(
-      std::count_if(check.findings.begin(), check.findings.end(), [](const auto& f) { return !f.second.empty(); }));
+  return static_cast<std::size_t>(std::count_if(
+      check.findings.begin(), check.findings.end(), [](const auto& f) { return !f.second.empty(); }));
 }
 
 std::string outlet_room_label(const gebaeude::Model& model, const NetworkCheck& check, const Node& node) {
@@ -168,14 +169,24 @@ std::vector<NamedFile> write_network_lists(const Network& network, const Network
   for (const auto& [key, r] : compute_room_air_balance(network, check, model)) {
     const std::string balance =
         r.open_flows != 0 ? "offen" : number(r.supply - r.extract + r.transfer_plus - r.transfer_minus);
-    row(air, {quote_network_csv_cell(key), number(r.supply), number(r.extract), number(r.transfer_plus),
-              number(r.transfer_minus), balance, number(r.open_flows), number(r.target_supply),
-              number(r.target_extract), number(r.open_targets), "m³/h"});
+    row(air,
+        {quote_network_csv_cell(key),
+         number(r.supply),
+         number(r.extract),
+         number(r.transfer_plus),
+         number(r.transfer_minus),
+         balance,
+         number(r.open_flows),
+         number(r.target_supply),
+         number(r.target_extract),
+         number(r.open_targets),
+         "m³/h"});
   }
 
   std::string points(bom);
-  points += "Strang;Nr.;Bezeichnung;Typ;Ebene;Raum;X_m;Y_m;Montage_m;Projektkote_m;Wert;Einheit;Ziel;Faktor;"
-            "Strangsumme;Projektiert;Unbekannt;Vorgänger;Status;Quelle";
+  points +=
+      "Strang;Nr.;Bezeichnung;Typ;Ebene;Raum;X_m;Y_m;Montage_m;Projektkote_m;Wert;Einheit;Ziel;Faktor;"
+      "Strangsumme;Projektiert;Unbekannt;Vorgänger;Status;Quelle";
   points += crlf;
   for (const auto& [id, depth] : order) {
     const Node& n = network.points.at(id);
@@ -183,11 +194,22 @@ std::vector<NamedFile> write_network_lists(const Network& network, const Network
     auto parent = check.parents.find(id);
     const bool has_sum = s != check.sums.end();
     row(points,
-        {strand_key(n.s, n.group), std::to_string(id), quote_network_csv_cell(n.name), std::string(role_label(n.role)),
-         quote_network_csv_cell(storey_text(model, n.ix)), quote_network_csv_cell(room_label(check, id)),
-         number(n.p.x), number(n.p.y), number(n.z), node_storey_key(n, model) ? number(absolute(n)) : "",
-         optional_number(n.load), std::string(medium_unit(n.s)), optional_number(n.target), number(n.factor),
-         has_sum ? number(s->second.sum) : "", has_sum ? number(s->second.projected) : "",
+        {strand_key(n.s, n.group),
+         std::to_string(id),
+         quote_network_csv_cell(n.name),
+         std::string(role_label(n.role)),
+         quote_network_csv_cell(storey_text(model, n.ix)),
+         quote_network_csv_cell(room_label(check, id)),
+         number(n.p.x),
+         number(n.p.y),
+         number(n.z),
+         node_storey_key(n, model) ? number(absolute(n)) : "",
+         optional_number(n.load),
+         std::string(medium_unit(n.s)),
+         optional_number(n.target),
+         number(n.factor),
+         has_sum ? number(s->second.sum) : "",
+         has_sum ? number(s->second.projected) : "",
          has_sum ? std::to_string(s->second.missing) : "",
          parent != check.parents.end() ? std::to_string(parent->second) : "",
          quote_network_csv_cell(element_status_text(check, id)),
@@ -195,8 +217,9 @@ std::vector<NamedFile> write_network_lists(const Network& network, const Network
   }
 
   std::string links(bom);
-  links += "Strang;Strecke;Von;Nach;Breite_mm;Höhe_mm;Länge_3D_m;Höhe_von_m;Höhe_nach_m;Gefälle_Prozent;Last;"
-           "Einheit;Unbekannt;Status";
+  links +=
+      "Strang;Strecke;Von;Nach;Breite_mm;Höhe_mm;Länge_3D_m;Höhe_von_m;Höhe_nach_m;Gefälle_Prozent;Last;"
+      "Einheit;Unbekannt;Status";
   links += crlf;
   for (const auto& [id, l] : network.links) {
     const Node& a = network.points.at(l.a);
@@ -212,10 +235,21 @@ std::vector<NamedFile> write_network_lists(const Network& network, const Network
     }
     auto s = check.sums.find(flow_end);
     const bool has_sum = s != check.sums.end();
-    row(links, {strand_key(a.s, a.group), std::to_string(id), std::to_string(l.a), std::to_string(l.b),
-                number(l.size[0]), number(l.size[1]), length, ha, hb, slope, has_sum ? number(s->second.sum) : "",
-                std::string(medium_unit(a.s)), has_sum ? std::to_string(s->second.missing) : "",
-                quote_network_csv_cell(element_status_text(check, id))});
+    row(links,
+        {strand_key(a.s, a.group),
+         std::to_string(id),
+         std::to_string(l.a),
+         std::to_string(l.b),
+         number(l.size[0]),
+         number(l.size[1]),
+         length,
+         ha,
+         hb,
+         slope,
+         has_sum ? number(s->second.sum) : "",
+         std::string(medium_unit(a.s)),
+         has_sum ? std::to_string(s->second.missing) : "",
+         quote_network_csv_cell(element_status_text(check, id))});
   }
 
   const std::size_t rows = order.size();
@@ -223,8 +257,10 @@ std::vector<NamedFile> write_network_lists(const Network& network, const Network
   svg += "<g font-family=\"sans-serif\" font-size=\"14\" fill=\"#112033\">";
   svg += "<text x=\"34\" y=\"34\" font-weight=\"bold\">ORTVAL  /  Netzschema   ·   Entwurf   ·   " +
          std::to_string(findings) + " ungeklärte Positionen</text>";
-  svg += "<text x=\"34\" y=\"60\">Anschlüsse ab Zentrale    /    Zähler und Schutzorgane sind nicht dimensioniert"
-         "</text>";
+  svg +=
+      "<text x=\"34\" y=\"60\">Anschlüsse ab Zentrale    /    Zähler und Schutzorgane sind nicht "
+      "dimensioniert"
+      "</text>";
   std::map<std::uint32_t, std::pair<long long, long long>> placed;
   for (std::size_t r = 0; r < rows; ++r) {
     const auto [id, depth] = order[r];
@@ -233,16 +269,18 @@ std::vector<NamedFile> write_network_lists(const Network& network, const Network
     const long long y = static_cast<long long>(r) * 36 + 98;
     if (auto parent = check.parents.find(id); parent != check.parents.end())
       if (auto p = placed.find(parent->second); p != placed.end())
-        svg += "<path d=\"M " + std::to_string(p->second.first) + " " + std::to_string(p->second.second) + " V " +
-               std::to_string(y) + " H " + std::to_string(x) + "\" stroke=\"#8195a3\" fill=\"none\"/>";
+        svg += "<path d=\"M " + std::to_string(p->second.first) + " " + std::to_string(p->second.second) +
+               " V " + std::to_string(y) + " H " + std::to_string(x) +
+               "\" stroke=\"#8195a3\" fill=\"none\"/>";
     placed.emplace(id, std::make_pair(x, y));
     const bool flagged = check.findings.contains(id) && !check.findings.at(id).empty();
     const char* colour = flagged ? "#ae3622" : "#007489";
-    svg += "<circle cx=\"" + std::to_string(x) + "\" cy=\"" + std::to_string(y) + "\" r=\"5\" fill=\"" + colour +
-           "\"/>";
+    svg += "<circle cx=\"" + std::to_string(x) + "\" cy=\"" + std::to_string(y) + "\" r=\"5\" fill=\"" +
+           colour + "\"/>";
     svg += "<text x=\"" + std::to_string(x + 13) + "\" y=\"" + std::to_string(y + 4) + "\">" +
-           strand_key(n.s, n.group) + " · " + std::to_string(id) + " · " + escape_network_xml_text(n.name) + " · " +
-           storey_label_xml(model, n.ix) + " · " + escape_network_xml_text(room_label(check, id)) + "</text>";
+           strand_key(n.s, n.group) + " · " + std::to_string(id) + " · " + escape_network_xml_text(n.name) +
+           " · " + storey_label_xml(model, n.ix) + " · " + escape_network_xml_text(room_label(check, id)) +
+           "</text>";
     std::string value = "offen";
     if (flagged) {
       value = "Prüfen";
@@ -255,11 +293,12 @@ std::vector<NamedFile> write_network_lists(const Network& network, const Network
   svg += "</g>";
   svg = grundlage::svg::document("width=\"1250\" height=\"" + std::to_string(rows * 36 + 100) + "\"", svg);
 
-  std::string status = "Entwurf mit " + std::to_string(findings) +
-                       " Prüfpositionen. Die Werte der Verbraucher sind Eingaben. Projektiert = Summe der mit ihrem "
-                       "jeweiligen Faktor multiplizierten Anschlusswerte. Fehlende Werte bleiben offen. Netzwege "
-                       "verlaufen als direkte 3D-Strecken zwischen eingezeichneten Knoten. Querschnitte sind "
-                       "Entwurfsangaben. Keine technische Auslegung oder Freigabe.";
+  std::string status =
+      "Entwurf mit " + std::to_string(findings) +
+      " Prüfpositionen. Die Werte der Verbraucher sind Eingaben. Projektiert = Summe der mit ihrem "
+      "jeweiligen Faktor multiplizierten Anschlusswerte. Fehlende Werte bleiben offen. Netzwege "
+      "verlaufen als direkte 3D-Strecken zwischen eingezeichneten Knoten. Querschnitte sind "
+      "Entwurfsangaben. Keine technische Auslegung oder Freigabe.";
   status += '\n';
   const std::vector<std::string> lines = list_finding_texts(check.findings);
   for (std::size_t k = 0; k < lines.size(); ++k) status += (k == 0 ? "" : "\n") + lines[k];

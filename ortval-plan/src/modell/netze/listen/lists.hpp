@@ -18,8 +18,8 @@ namespace ortval::netze {
 // One room's ventilation in m³/h: the outlets' values, the transfer air in and out, the outlets without a
 // value, the project targets and the outlets without one.
 struct RoomAir {
-  double supply{}, extract{}, transfer_plus{}, transfer_minus{}, open_flows{}, target_supply{}, target_extract{},
-      open_targets{};
+  double supply{}, extract{}, transfer_plus{}, transfer_minus{}, open_flows{}, target_supply{},
+      target_extract{}, open_targets{};
   friend bool operator==(const RoomAir&, const RoomAir&) = default;
 };
 // The schema list speaks of a room's balance.
@@ -45,7 +45,8 @@ std::string format_network_csv_number(double value);
 std::string quote_network_csv_cell(std::string_view text);
 
 // "7 · Offenes Ende. Geschoss fehlt.": one line per element in ascending number, its texts joined by a blank.
-std::vector<std::string> list_finding_texts(const std::map<std::uint32_t, std::vector<std::string>>& findings);
+std::vector<std::string> list_finding_texts(
+    const std::map<std::uint32_t, std::vector<std::string>>& findings);
 
 // "&", "<" and ">" as entities; quotes stay as they are (the drawings put these texts in element content).
 std::string escape_network_xml_text(std::string_view text);

@@ -4,8 +4,8 @@
 #include <string>
 #include <vector>
 
-#include "ortval-plan/src/modell/gebaeude/modell/model_fwd.hpp"
 #include "ortval-plan/src/daten/technik/systems.hpp"
+#include "ortval-plan/src/modell/gebaeude/modell/model_fwd.hpp"
 
 namespace ortval::netze {
 

@@ -4,8 +4,8 @@
 #include <cmath>
 #include <optional>
 
-#include "ortval-plan/src/modell/gebaeude/bezug/elevation.hpp"
 #include "ortval-plan/src/daten/identitaet/identity.hpp"
+#include "ortval-plan/src/modell/gebaeude/bezug/elevation.hpp"
 
 #include "ortval-plan/src/daten/netze/kinds.hpp"
 #include "ortval-plan/src/modell/gebaeude/modell/model.hpp"
@@ -21,10 +21,12 @@ struct StoreyRoom {
   std::string label;
 };
 
-std::vector<StoreyRoom> storey_rooms(std::size_t ix, const gebaeude::Items& items, const gebaeude::Model& model) {
+std::vector<StoreyRoom> storey_rooms(std::size_t ix, const gebaeude::Items& items,
+                                     const gebaeude::Model& model) {
   std::vector<StoreyRoom> out;
   const gebaeude::House* house = model.house ? &*model.house : nullptr;
-  for (raeume::RoomEntry& e : raeume::storey_room_entries(raeume::storey_rooms(items, house, ix), model, ix)) {
+  for (raeume::RoomEntry& e :
+       raeume::storey_room_entries(raeume::storey_rooms(items, house, ix), model, ix)) {
     std::string label = e.info.number;
     if (!e.info.name.empty()) label += " · " + e.info.name;
     out.push_back({std::move(e.room.outline), std::move(label)});
@@ -96,7 +98,8 @@ NetworkCheck validate_network(const Network& network, const gebaeude::Items& wor
     auto cached = room_cache.find(ix);
     if (cached == room_cache.end()) {
       const gebaeude::Items* items = gebaeude::model_storey_items(model, working, ix);
-      cached = room_cache.emplace(ix, items ? storey_rooms(ix, *items, model) : std::vector<StoreyRoom>{}).first;
+      cached =
+          room_cache.emplace(ix, items ? storey_rooms(ix, *items, model) : std::vector<StoreyRoom>{}).first;
     }
     for (const StoreyRoom& r : cached->second)
       if (point_in_outline(node.p.x, node.p.y, r.outline)) {
@@ -229,12 +232,14 @@ NetworkCheck validate_network(const Network& network, const gebaeude::Items& wor
       c.children.emplace_hint(c.children.end(), id, std::move(below));
     }
   }
-  std::stable_sort(found.begin(), found.end(), [](const auto& x, const auto& y) { return x.first < y.first; });
+  std::stable_sort(
+      found.begin(), found.end(), [](const auto& x, const auto& y) { return x.first < y.first; });
   for (const auto& [id, text] : found) note_finding(c.findings, id, text);
   return c;
 }
 
-void note_finding(std::map<std::uint32_t, std::vector<std::string>>& findings, std::uint32_t id, std::string text) {
+void note_finding(std::map<std::uint32_t, std::vector<std::string>>& findings, std::uint32_t id,
+                  std::string text) {
   // Findings arrive in ascending number, so the last list is usually the one to extend.
   auto at = findings.empty() || std::prev(findings.end())->first != id ? findings.try_emplace(id).first
                                                                        : std::prev(findings.end());

@@ -7,8 +7,8 @@
 #include <string>
 #include <vector>
 
-#include "ortval-plan/src/modell/gebaeude/modell/model_fwd.hpp"
 #include "ortval-plan/src/daten/netze/network.hpp"
+#include "ortval-plan/src/modell/gebaeude/modell/model_fwd.hpp"
 
 namespace ortval::netze {
 
@@ -31,7 +31,8 @@ struct NetworkCheck {
 };
 
 // Appends the text to the element's findings, opening its list when the number is new.
-void note_finding(std::map<std::uint32_t, std::vector<std::string>>& findings, std::uint32_t id, std::string text);
+void note_finding(std::map<std::uint32_t, std::vector<std::string>>& findings, std::uint32_t id,
+                  std::string text);
 
 NetworkCheck validate_network(const Network& network, const gebaeude::Items& working,
                               const gebaeude::Model& model);

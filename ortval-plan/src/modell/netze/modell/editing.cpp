@@ -3,10 +3,10 @@
 #include <cmath>
 #include <cstdio>
 
-#include "ortval-plan/src/daten/projekt/book.hpp"
-#include "ortval-plan/src/modell/gebaeude/bezug/elevation.hpp"
 #include "ortval-plan/src/daten/identitaet/identity.hpp"
 #include "ortval-plan/src/daten/netze/kinds.hpp"
+#include "ortval-plan/src/daten/projekt/book.hpp"
+#include "ortval-plan/src/modell/gebaeude/bezug/elevation.hpp"
 #include "ortval-plan/src/modell/gebaeude/modell/model.hpp"
 
 namespace ortval::netze {
@@ -47,7 +47,8 @@ grundlage::Result<void> check_link_ends(const Network& network, std::uint32_t fi
   if (!(std::hypot(d, h) >= 0.001)) return grundlage::fail("Die Anschlüsse liegen übereinander.");
   for (const auto& [k, l] : network.links)
     if ((l.a == first && l.b == second) || (l.a == second && l.b == first))
-      return grundlage::fail("Doppelte Verbindung " + std::to_string(first) + " und " + std::to_string(second) + ".");
+      return grundlage::fail("Doppelte Verbindung " + std::to_string(first) + " und " +
+                             std::to_string(second) + ".");
   return {};
 }
 

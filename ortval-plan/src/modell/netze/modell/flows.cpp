@@ -1,6 +1,5 @@
 #include "ortval-plan/src/modell/netze/modell/flows.hpp"
 
-
 #include "ortval-plan/src/daten/netze/kinds.hpp"
 #include "ortval-plan/src/daten/projekt/book.hpp"
 #include "ortval-plan/src/modell/netze/modell/check.hpp"
@@ -34,16 +33,16 @@ std::map<std::string, StrandFlow> compute_strand_flows(const gebaeude::Items& wo
       e->second = "Strecke " + std::to_string(id) + " · Volumenstrom fehlt.";
       continue;
     }
-    std::get<std::vector<SegmentFlow>>(e->second)
-        .push_back({.segment = id,
-                    .from = from,
-                    .to = to,
-                    .size = link.size,
-                    .length = network_segment_length(network, link, model),
-                    .sum = s->second.sum,
-                    .projected = s->second.projected,
-                    .unit = std::string(medium_unit(to_node.s)),
-                    .air = is_air_medium(to_node.s)});
+    std::get<std::vector<SegmentFlow>>(e->second).push_back(
+        {.segment = id,
+         .from = from,
+         .to = to,
+         .size = link.size,
+         .length = network_segment_length(network, link, model),
+         .sum = s->second.sum,
+         .projected = s->second.projected,
+         .unit = std::string(medium_unit(to_node.s)),
+         .air = is_air_medium(to_node.s)});
   }
   return out;
 }

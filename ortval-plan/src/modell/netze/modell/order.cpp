@@ -10,7 +10,7 @@ Network copy_network(const Network& network) {
 }
 
 std::vector<std::pair<std::uint32_t, std::uint64_t>> network_tree_order(const NetworkCheck& check,
-                                                                       const Network& network) {
+                                                                        const Network& network) {
   std::vector<std::uint32_t> starts = check.sources;
   for (const auto& [id, node] : network.points) starts.push_back(id);
   std::set<std::uint32_t> visited;

@@ -22,7 +22,9 @@ std::string kind_label(const PhaseRow& row) {
   return row.wall_work ? "Wandarbeit" : std::string(gebaeude::kind_word(row.item.kind));
 }
 
-const char* colour_of(std::uint8_t phase) { return phase_colours[std::min<std::size_t>(phase, 2)]; }
+const char* colour_of(std::uint8_t phase) {
+  return phase_colours[std::min<std::size_t>(phase, 2)];
+}
 
 // The shortest plain digits that read back to the same 32-bit value.
 std::string plain(float v) {
@@ -31,15 +33,21 @@ std::string plain(float v) {
   return ec == std::errc{} ? std::string(buf, end) : std::string("0");
 }
 
-bool is_point(gebaeude::Kind k) { return k == gebaeude::Kind::light || k == gebaeude::Kind::air; }
+bool is_point(gebaeude::Kind k) {
+  return k == gebaeude::Kind::light || k == gebaeude::Kind::air;
+}
 
 // Six decimals with a decimal comma: 1.5 → "1,500000".
-std::string six(double v) { return grundlage::text::decimal_comma(v, 6); }
+std::string six(double v) {
+  return grundlage::text::decimal_comma(v, 6);
+}
 
 std::string phase_csv(const PhaseComparison& c, const gebaeude::Model& model) {
   std::string out = "\xEF\xBB\xBF";
-  out += "Phase;Ebene;Objektschlüssel;Nr.;Art;Vorgang;Wand;Stück;Wandvolumen_m3;X1_m;Y1_m;X2_m;Y2_m;Breite_m;Höhe_m;"
-         "Brüstung_m\r\n";
+  out +=
+      "Phase;Ebene;Objektschlüssel;Nr.;Art;Vorgang;Wand;Stück;Wandvolumen_m3;X1_m;Y1_m;X2_m;Y2_m;Breite_m;"
+      "Höhe_m;"
+      "Brüstung_m\r\n";
   for (const PhaseRow& r : c.rows) {
     const gebaeude::Item& it = r.item;
     const double width = std::hypot(it.b.x - it.a.x, it.b.y - it.a.y);
@@ -70,7 +78,8 @@ std::string phase_csv(const PhaseComparison& c, const gebaeude::Model& model) {
   return out;
 }
 
-std::string phase_svg(const PhaseComparison& c, const gebaeude::Model& model, std::size_t storey, std::uint8_t phase) {
+std::string phase_svg(const PhaseComparison& c, const gebaeude::Model& model, std::size_t storey,
+                      std::uint8_t phase) {
   std::string out =
       "<rect width=\"100%\" height=\"100%\" fill=\"white\"/>"
       "<g font-family=\"sans-serif\" fill=\"#112033\">"
@@ -84,8 +93,8 @@ std::string phase_svg(const PhaseComparison& c, const gebaeude::Model& model, st
     const std::string title = phase_row_title(r);
     const std::string colour = colour_of(r.phase);
     if (e.x1 == e.x2 && e.y1 == e.y2) {
-      out += "<circle cx=\"" + plain(e.x1) + "\" cy=\"" + plain(e.y1) + "\" r=\"6\" fill=\"" + colour + "\"><title>" +
-             grundlage::text::escape_xml_text(title) + "</title></circle>";
+      out += "<circle cx=\"" + plain(e.x1) + "\" cy=\"" + plain(e.y1) + "\" r=\"6\" fill=\"" + colour +
+             "\"><title>" + grundlage::text::escape_xml_text(title) + "</title></circle>";
       continue;
     }
     const std::string ends = "x1=\"" + plain(e.x1) + "\" y1=\"" + plain(e.y1) + "\" x2=\"" + plain(e.x2) +
@@ -93,7 +102,8 @@ std::string phase_svg(const PhaseComparison& c, const gebaeude::Model& model, st
     const bool opening = r.item.kind == gebaeude::Kind::door || r.item.kind == gebaeude::Kind::window;
     if (opening && !r.wall_work) out += "\n<line " + ends + " stroke=\"white\" stroke-width=\"12\"/>";
     out += "\n<line " + ends + " stroke=\"" + colour + "\" stroke-width=\"" + plain(e.width) + "\"" +
-           (r.wall_work ? " stroke-dasharray=\"6 4\"" : "") + "><title>" + grundlage::text::escape_xml_text(title) + "</title></line>";
+           (r.wall_work ? " stroke-dasharray=\"6 4\"" : "") + "><title>" +
+           grundlage::text::escape_xml_text(title) + "</title></line>";
   }
   return grundlage::svg::document("width=\"1120\" height=\"800\" viewBox=\"0 0 1120 800\"", out);
 }
@@ -105,8 +115,8 @@ std::string storey_label_for_list(const gebaeude::Model& model, std::size_t stor
   return storey == 0 ? "EG" : std::to_string(storey) + ". OG";
 }
 
-std::vector<PlanEntry> layout_phase_plan(const std::vector<PhaseRow>& rows, std::size_t storey, std::uint8_t phase,
-                                         const DrawingFrame& frame) {
+std::vector<PlanEntry> layout_phase_plan(const std::vector<PhaseRow>& rows, std::size_t storey,
+                                         std::uint8_t phase, const DrawingFrame& frame) {
   constexpr float inf = std::numeric_limits<float>::infinity();
   float min_x = inf, min_y = inf, max_x = -inf, max_y = -inf;
   for (const PhaseRow& r : rows) {
@@ -144,24 +154,27 @@ std::vector<PlanEntry> layout_phase_plan(const std::vector<PhaseRow>& rows, std:
     const PhaseRow& r = rows[e.row];
     return std::tuple(r.item.kind != gebaeude::Kind::wall, r.wall_work, r.phase);
   };
-  std::stable_sort(out.begin(), out.end(), [&](const PlanEntry& a, const PlanEntry& b) { return rank(a) < rank(b); });
+  std::stable_sort(
+      out.begin(), out.end(), [&](const PlanEntry& a, const PlanEntry& b) { return rank(a) < rank(b); });
   return out;
 }
 
 std::vector<OutputFile> write_phase_outputs(const PhaseComparison& comparison, const gebaeude::Model& model) {
   std::vector<OutputFile> files;
   files.push_back({"Phasen.csv", phase_csv(comparison, model)});
-  files.push_back({"Hinweise.txt",
-                   "Bestand = eingefrorene Ausgangsmengen. Ziel = Bestand minus Rückbau plus Neubau. Wandvolumen auf "
-                   "der Wandachse, ohne Eckkorrektur. Rechteckige Öffnungen werden abgezogen. Durchbruch und "
-                   "Schließung weisen nur die jeweilige Differenz in unveränderten Wänden aus. Die farbige Linie "
-                   "zeigt die ganze Öffnung. Geänderte Wände gelten als vollständiger Ersatz. Enthalten sind Wände, "
-                   "Öffnungen, Leuchten und Luftauslässe. SVG ist eine Übersicht ohne Druckmaßstab."});
+  files.push_back(
+      {"Hinweise.txt",
+       "Bestand = eingefrorene Ausgangsmengen. Ziel = Bestand minus Rückbau plus Neubau. Wandvolumen auf "
+       "der Wandachse, ohne Eckkorrektur. Rechteckige Öffnungen werden abgezogen. Durchbruch und "
+       "Schließung weisen nur die jeweilige Differenz in unveränderten Wänden aus. Die farbige Linie "
+       "zeigt die ganze Öffnung. Geänderte Wände gelten als vollständiger Ersatz. Enthalten sind Wände, "
+       "Öffnungen, Leuchten und Luftauslässe. SVG ist eine Übersicht ohne Druckmaßstab."});
   for (std::size_t storey = 0; storey < comparison.storeys; ++storey)
     for (std::uint8_t phase = 0; phase < 3; ++phase) {
       char name[32];
       std::snprintf(name, sizeof name, "%02zu-", storey);
-      files.push_back({name + std::string(phase_name(phase)) + ".svg", phase_svg(comparison, model, storey, phase)});
+      files.push_back(
+          {name + std::string(phase_name(phase)) + ".svg", phase_svg(comparison, model, storey, phase)});
     }
   return files;
 }

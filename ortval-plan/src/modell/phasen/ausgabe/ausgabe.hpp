@@ -6,8 +6,8 @@
 #include <string>
 #include <vector>
 
-#include "ortval-plan/src/modell/gebaeude/modell/model_fwd.hpp"
 #include "ortval-plan/src/daten/phasen/compare.hpp"
+#include "ortval-plan/src/modell/gebaeude/modell/model_fwd.hpp"
 
 namespace ortval::phasen {
 
@@ -36,10 +36,11 @@ struct PlanEntry {
 // The shapes of one storey and phase, walls first, in drawing order. One scale serves the three phases of a
 // storey: the box over all its rows with a metre of margin fitted into the frame. Rückbau and Neubau also
 // show the existing objects that stay.
-std::vector<PlanEntry> layout_phase_plan(const std::vector<PhaseRow>& rows, std::size_t storey, std::uint8_t phase,
-                                         const DrawingFrame& frame = {});
+std::vector<PlanEntry> layout_phase_plan(const std::vector<PhaseRow>& rows, std::size_t storey,
+                                         std::uint8_t phase, const DrawingFrame& frame = {});
 
-// "Phasen.csv", "Hinweise.txt", then for each storey "<ss>-Bestand.svg", "<ss>-Rückbau.svg", "<ss>-Neubau.svg".
+// "Phasen.csv", "Hinweise.txt", then for each storey "<ss>-Bestand.svg", "<ss>-Rückbau.svg",
+// "<ss>-Neubau.svg".
 std::vector<OutputFile> write_phase_outputs(const PhaseComparison& comparison, const gebaeude::Model& model);
 
 }  // namespace ortval::phasen

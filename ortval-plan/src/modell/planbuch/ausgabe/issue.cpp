@@ -3,15 +3,16 @@
 #include <cstdio>
 
 #include "ortval-plan/src/daten/buero/buero.hpp"
+#include "ortval-plan/src/daten/projekt/file.hpp"
 #include "ortval-plan/src/modell/gebaeude/modell/model.hpp"
 #include "ortval-plan/src/modell/planbuch/druck/druck.hpp"
 #include "ortval-plan/src/modell/planbuch/layout/layout.hpp"
-#include "ortval-plan/src/daten/projekt/file.hpp"
 
 namespace ortval::planbuch {
 
-grundlage::Result<IssuePackage> export_revision_package(const gebaeude::Items& working, const gebaeude::Model& model,
-                                                        const Sheets& sheets, const ProjectReopen& reopen) {
+grundlage::Result<IssuePackage> export_revision_package(const gebaeude::Items& working,
+                                                        const gebaeude::Model& model, const Sheets& sheets,
+                                                        const ProjectReopen& reopen) {
   if (auto ok = check_plan_book(sheets); !ok) return std::unexpected(ok.error());
   const ausgabe::Meta& meta = model.meta;
   if (auto ok = buero::validate_project_meta(meta); !ok) return std::unexpected(ok.error());
@@ -29,15 +30,18 @@ grundlage::Result<IssuePackage> export_revision_package(const gebaeude::Items& w
   for (std::size_t i = 0; i < sheets.pages.size(); ++i) {
     auto layout = layout_plan_book_sheets(working, model, sheets, i);
     if (!layout) return std::unexpected(layout.error());
-    if (!layout->messages.empty()) return grundlage::fail(sheets.pages[i].nr + " · " + layout->messages.front());
+    if (!layout->messages.empty())
+      return grundlage::fail(sheets.pages[i].nr + " · " + layout->messages.front());
     layouts.push_back(std::move(*layout));
   }
   SheetComparison comparison = compare_sheet_states(sheets, layouts, model, n);
   for (std::size_t i = 0; i < out.sheets.pages.size(); ++i) out.sheets.pages[i].index = comparison.indexes[i];
   out.changes = std::move(comparison.lines);
   if (sheets.last)
-    for (std::string& line : list_object_changes(sheets.last->parts, parts, model)) out.changes.push_back(std::move(line));
-  if (comparison.changed.empty()) return grundlage::fail("Kein Blatt hat sich seit der letzten Ausgabe geändert.");
+    for (std::string& line : list_object_changes(sheets.last->parts, parts, model))
+      out.changes.push_back(std::move(line));
+  if (comparison.changed.empty())
+    return grundlage::fail("Kein Blatt hat sich seit der letzten Ausgabe geändert.");
   out.changes.push_back("Wolken kennzeichnen geänderte Ansichten. Entwurf ohne Ausführungsfreigabe.");
 
   // The PDF and the project copy carry the advanced indexes, but still the previous issue as reference,
@@ -51,7 +55,8 @@ grundlage::Result<IssuePackage> export_revision_package(const gebaeude::Items& w
   if (copy->size() > max_project_copy_bytes)
     return grundlage::fail("Der Projektstand überschreitet die Ladegrenze von 64 MiB.");
   if (reopen) {
-    if (auto reopened = reopen(*copy); !reopened) return grundlage::fail(reopen_failed_message(reopened.error().text));
+    if (auto reopened = reopen(*copy); !reopened)
+      return grundlage::fail(reopen_failed_message(reopened.error().text));
   } else if (auto reopened = projekt::read_project_file(*copy); !reopened) {
     return grundlage::fail(reopen_failed_message(reopened.error().text));
   }
@@ -60,15 +65,16 @@ grundlage::Result<IssuePackage> export_revision_package(const gebaeude::Items& w
   for (std::size_t i = 0; i < out.changes.size(); ++i) text += (i ? "\n" : "") + out.changes[i];
   text += "\n";
 
-  auto manifest = make_manifest(meta.uid, n, meta.date, meta.author, comparison.changed,
-                                {*pdf, *copy, text, inter_licence_text});
+  auto manifest = make_manifest(
+      meta.uid, n, meta.date, meta.author, comparison.changed, {*pdf, *copy, text, inter_licence_text});
   if (!manifest) return std::unexpected(manifest.error());
 
   out.sheets.log.push_back(Entry{n, meta.date, manifest->fingerprint, comparison.changed});
   out.sheets.last = Record{std::move(parts), std::move(comparison.pages)};
   if (auto ok = check_plan_book(out.sheets); !ok) return std::unexpected(ok.error());
 
-  out.files = {PackageFile{"Planbuch.pdf", std::move(*pdf)}, PackageFile{"Projekt.ortval.json", std::move(*copy)},
+  out.files = {PackageFile{"Planbuch.pdf", std::move(*pdf)},
+               PackageFile{"Projekt.ortval.json", std::move(*copy)},
                PackageFile{"Aenderungen.txt", std::move(text)},
                PackageFile{"Inter-Lizenz.txt", std::string(inter_licence_text)},
                PackageFile{"Manifest.json", std::move(manifest->text)}};

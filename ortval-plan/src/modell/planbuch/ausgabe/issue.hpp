@@ -10,9 +10,9 @@
 #include <vector>
 
 #include "Grundlage/messages/message.hpp"
-#include "ortval-plan/src/modell/gebaeude/modell/model_fwd.hpp"
 #include "ortval-plan/src/daten/planbuch/blaetter.hpp"
 #include "ortval-plan/src/daten/planbuch/manifest.hpp"
+#include "ortval-plan/src/modell/gebaeude/modell/model_fwd.hpp"
 #include "ortval-plan/src/modell/planbuch/druck/pdf.hpp"
 
 namespace ortval::planbuch {
@@ -21,7 +21,8 @@ namespace ortval::planbuch {
 extern const std::string_view inter_licence_text;
 
 // Every drawing item of every storey (the working list for the active one) by its identity token.
-std::map<std::string, Part> collect_object_states(const gebaeude::Items& working, const gebaeude::Model& model);
+std::map<std::string, Part> collect_object_states(const gebaeude::Items& working,
+                                                  const gebaeude::Model& model);
 
 // Over the views' state hashes, the sheet's name and format, the output data and the plan book's languages.
 std::string sheet_state_hash(const std::vector<std::string>& view_states, const Sheet& sheet,
@@ -40,14 +41,16 @@ SheetComparison compare_sheet_states(const Sheets& sheets, const std::vector<She
                                      const gebaeude::Model& model, std::uint64_t issue);
 
 std::vector<std::string> list_object_changes(const std::map<std::string, Part>& before,
-                                             const std::map<std::string, Part>& after, const gebaeude::Model& model);
+                                             const std::map<std::string, Part>& after,
+                                             const gebaeude::Model& model);
 
 struct IssuePackage {
   Sheets sheets;  // with the advanced indexes, the new log entry and the new last-issue record
   std::string title;
   std::vector<std::string> changes;
-  std::vector<PackageFile> files;  // Planbuch.pdf, Projekt.ortval.json, Aenderungen.txt, Inter-Lizenz.txt, Manifest.json
-  std::string state_fingerprint;   // of the inputs, to tell at release whether the project moved on
+  std::vector<PackageFile>
+      files;  // Planbuch.pdf, Projekt.ortval.json, Aenderungen.txt, Inter-Lizenz.txt, Manifest.json
+  std::string state_fingerprint;  // of the inputs, to tell at release whether the project moved on
 };
 
 // Opens the written project copy as the program would; its failure text names the cause.
@@ -55,7 +58,8 @@ using ProjectReopen = std::function<grundlage::Result<void>(std::string_view cop
 
 // Reads only; the issue takes effect when its package is released. Without `reopen` the copy is read back
 // as a project file; the editor passes the full model load with its checks.
-grundlage::Result<IssuePackage> export_revision_package(const gebaeude::Items& working, const gebaeude::Model& model,
-                                                        const Sheets& sheets, const ProjectReopen& reopen = {});
+grundlage::Result<IssuePackage> export_revision_package(const gebaeude::Items& working,
+                                                        const gebaeude::Model& model, const Sheets& sheets,
+                                                        const ProjectReopen& reopen = {});
 
 }  // namespace ortval::planbuch

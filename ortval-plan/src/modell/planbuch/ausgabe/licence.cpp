@@ -3,7 +3,8 @@
 namespace ortval::planbuch {
 
 // Written unchanged as the issue's font licence file.
-const std::string_view inter_licence_text = R"(Copyright (c) 2016-2022 The Inter Project Authors (https://github.com/rsms/inter)
+const std::string_view inter_licence_text =
+    R"(Copyright (c) 2016-2022 The Inter Project Authors (https://github.com/rsms/inter)
 
 This Font Software is licensed under the SIL Open Font License, Version 1.1.
 This license is copied below, and is also available with a FAQ at:

@@ -5,9 +5,9 @@
 
 #include "Grundlage/hashing/sha256.hpp"
 #include "Grundlage/json/json.hpp"
+#include "ortval-plan/src/daten/identitaet/identity.hpp"
 #include "ortval-plan/src/daten/projekt/book.hpp"
 #include "ortval-plan/src/modell/gebaeude/modell/levels.hpp"
-#include "ortval-plan/src/daten/identitaet/identity.hpp"
 #include "ortval-plan/src/modell/gebaeude/modell/model.hpp"
 #include "ortval-plan/src/modell/planbuch/ausgabe/issue.hpp"
 
@@ -33,7 +33,8 @@ std::string json_text(const T& value) {
 
 }  // namespace
 
-std::map<std::string, Part> collect_object_states(const gebaeude::Items& working, const gebaeude::Model& model) {
+std::map<std::string, Part> collect_object_states(const gebaeude::Items& working,
+                                                  const gebaeude::Model& model) {
   std::map<std::string, Part> out;
   const std::size_t count = gebaeude::storey_count(model);
   for (std::size_t s = 0; s < count; ++s) {
@@ -48,11 +49,14 @@ std::map<std::string, Part> collect_object_states(const gebaeude::Items& working
       const auto written = grundlage::json::write(item);
       const auto wall_text = json_or_null(wall == model.walls.end() ? nullptr : &wall->second);
       const auto window_text = json_or_null(window == model.windows.end() ? nullptr : &window->second);
-      const std::string text =
-          written && wall_text && window_text ? "[" + *written + "," + *wall_text + "," + *window_text + "]" : "";
+      const std::string text = written && wall_text && window_text
+                                   ? "[" + *written + "," + *wall_text + "," + *window_text + "]"
+                                   : "";
       out.insert_or_assign(identitaet::identity_token_u32(model.identities, "item", item.id),
-                           Part{code, grundlage::hashing::sha256_hex(text),
-                                {(item.a.x + item.b.x) * 0.5, (item.a.y + item.b.y) * 0.5}, s});
+                           Part{code,
+                                grundlage::hashing::sha256_hex(text),
+                                {(item.a.x + item.b.x) * 0.5, (item.a.y + item.b.y) * 0.5},
+                                s});
     }
   }
   return out;
@@ -61,11 +65,11 @@ std::map<std::string, Part> collect_object_states(const gebaeude::Items& working
 std::string sheet_state_hash(const std::vector<std::string>& view_states, const Sheet& sheet,
                              const gebaeude::Model& model, const Sheets& sheets) {
   const ausgabe::Meta& m = model.meta;
-  const std::string text = "[" + json_text(view_states) + "," + json_text(sheet.name) + "," +
-                           std::to_string(sheet.format) + "," + json_text(m.project) + "," + json_text(m.author) + "," +
-                           json_text(m.date) + "," + json_text(m.code) + "," + std::to_string(m.lang.value) + "," +
-                           json_text(sheets.terms) + "," + json_text(sheets.secondary) + "," + json_text(sheets.numbers) +
-                           "," + json_text(sheets.dates) + "]";
+  const std::string text =
+      "[" + json_text(view_states) + "," + json_text(sheet.name) + "," + std::to_string(sheet.format) + "," +
+      json_text(m.project) + "," + json_text(m.author) + "," + json_text(m.date) + "," + json_text(m.code) +
+      "," + std::to_string(m.lang.value) + "," + json_text(sheets.terms) + "," + json_text(sheets.secondary) +
+      "," + json_text(sheets.numbers) + "," + json_text(sheets.dates) + "]";
   return grundlage::hashing::sha256_hex(text);
 }
 
@@ -97,12 +101,15 @@ SheetComparison compare_sheet_states(const Sheets& sheets, const std::vector<She
     const std::string hash = sheet_state_hash(views, sheet, model, sheets);
     const SheetState* previous = nullptr;
     if (sheets.last)
-      if (const auto it = sheets.last->pages.find(sheet.nr); it != sheets.last->pages.end()) previous = &it->second;
+      if (const auto it = sheets.last->pages.find(sheet.nr); it != sheets.last->pages.end())
+        previous = &it->second;
     std::string index = sheet.index;
-    if (previous && hash != previous->hash && index == previous->index) index = advance_sheet_index(index, issue);
+    if (previous && hash != previous->hash && index == previous->index)
+      index = advance_sheet_index(index, issue);
     if (!previous || hash != previous->hash || index != previous->index) {
       out.changed.push_back(sheet.nr);
-      out.lines.push_back(sheet.nr + " · " + sheet.name + " · " + (previous ? previous->index : "neu") + " → " + index);
+      out.lines.push_back(sheet.nr + " · " + sheet.name + " · " + (previous ? previous->index : "neu") +
+                          " → " + index);
     }
     out.indexes.push_back(index);
     out.pages.insert_or_assign(sheet.nr, SheetState{hash, index, std::move(views)});
@@ -117,7 +124,8 @@ SheetComparison compare_sheet_states(const Sheets& sheets, const std::vector<She
 }
 
 std::vector<std::string> list_object_changes(const std::map<std::string, Part>& before,
-                                             const std::map<std::string, Part>& after, const gebaeude::Model& model) {
+                                             const std::map<std::string, Part>& after,
+                                             const gebaeude::Model& model) {
   std::vector<std::string> lines;
   for (const auto& [key, now] : after) {
     const auto it = before.find(key);
@@ -130,8 +138,13 @@ std::vector<std::string> list_object_changes(const std::map<std::string, Part>& 
     const std::string storey = gebaeude::storey_label(model, now.floor);
     if (std::abs(now.center[1] - old.center[1]) + std::abs(now.center[0] - old.center[0]) > 1e-6) {
       char moved[1400];  // room for four full-length doubles
-      std::snprintf(moved, sizeof moved, " · Mitte (%.3f / %.3f) → (%.3f / %.3f) m", old.center[0], old.center[1],
-                    now.center[0], now.center[1]);
+      std::snprintf(moved,
+                    sizeof moved,
+                    " · Mitte (%.3f / %.3f) → (%.3f / %.3f) m",
+                    old.center[0],
+                    old.center[1],
+                    now.center[0],
+                    now.center[1]);
       lines.push_back(now.code + " · " + storey + moved);
     } else {
       lines.push_back(now.code + " · " + storey + " · Maße oder Parameter geändert");

@@ -24,7 +24,8 @@ grundlage::Result<EncodedText> encode_pdf_text(PdfFont& font, std::string_view t
       char code[16];
       std::snprintf(code, sizeof code, "%04X", static_cast<unsigned>(c));
       return grundlage::fail(font.name + " enthält das Zeichen „" + shown + "“ (U+" + code +
-                             ") nicht. Beschriftung „" + grundlage::text::replace_malformed_utf8(text) + "“ prüfen.");
+                             ") nicht. Beschriftung „" + grundlage::text::replace_malformed_utf8(text) +
+                             "“ prüfen.");
     }
     const double advance = font.face.advance(*glyph);
     const double scaled = std::round(advance * 1000.0 / font.face.units_per_em());
@@ -40,7 +41,8 @@ grundlage::Result<EncodedText> encode_pdf_text(PdfFont& font, std::string_view t
   return out;
 }
 
-std::string plan_book_state_digest(const gebaeude::Doc& drawing, const projekt::Book& book, const Sheets& sheets) {
+std::string plan_book_state_digest(const gebaeude::Doc& drawing, const projekt::Book& book,
+                                   const Sheets& sheets) {
   auto d = grundlage::json::write(drawing);
   std::string b;
   auto written = projekt::write_project_book(book, b);

@@ -10,8 +10,8 @@
 #include "Grundlage/messages/message.hpp"
 #include "ortval-plan/src/daten/gebaeude/item.hpp"
 #include "ortval-plan/src/daten/planbuch/blaetter.hpp"
-#include "ortval-plan/src/modell/planbuch/druck/truetype.hpp"
 #include "ortval-plan/src/daten/projekt/book_fwd.hpp"
+#include "ortval-plan/src/modell/planbuch/druck/truetype.hpp"
 
 namespace ortval::planbuch {
 
@@ -33,7 +33,8 @@ grundlage::Result<EncodedText> encode_pdf_text(PdfFont& font, std::string_view t
 
 // SHA-256 of "[" drawing "," document "," plan book "]" in compact JSON; of the empty text when a writer
 // fails.
-std::string plan_book_state_digest(const gebaeude::Doc& drawing, const projekt::Book& book, const Sheets& sheets);
+std::string plan_book_state_digest(const gebaeude::Doc& drawing, const projekt::Book& book,
+                                   const Sheets& sheets);
 
 std::string reopen_failed_message(std::string_view cause);
 

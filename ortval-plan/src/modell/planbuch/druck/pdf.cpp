@@ -23,7 +23,9 @@ namespace {
 constexpr double s = 72.0 / 25.4;
 constexpr std::size_t stream_cap = 50331648;
 
-void fixed(std::string& out, double v, int decimals) { papier::append_fixed(out, v, decimals); }
+void fixed(std::string& out, double v, int decimals) {
+  papier::append_fixed(out, v, decimals);
+}
 
 void colour(std::string& out, std::uint32_t c, const char* op) {
   for (const int shift : {16, 8, 0}) {
@@ -40,7 +42,9 @@ long font_units(double v, std::uint16_t upm) {
   return static_cast<long>(std::clamp(r, -2147483648.0, 2147483647.0));
 }
 
-bool same_source(const Source& a, const Source& b) { return a == b; }
+bool same_source(const Source& a, const Source& b) {
+  return a == b;
+}
 
 std::string hex4(unsigned v) {
   char buffer[8];
@@ -51,7 +55,8 @@ std::string hex4(unsigned v) {
 std::string to_unicode(const PdfFont& font) {
   std::string out =
       "/CIDInit /ProcSet findresource begin\n12 dict begin\nbegincmap\n/CIDSystemInfo << /Registry (Adobe) "
-      "/Ordering (UCS) /Supplement 0 >> def\n/CMapName /InterUnicode def\n/CMapType 2 def\n1 begincodespacerange\n"
+      "/Ordering (UCS) /Supplement 0 >> def\n/CMapName /InterUnicode def\n/CMapType 2 def\n1 "
+      "begincodespacerange\n"
       "<0000> <FFFF>\nendcodespacerange\n";
   auto it = font.used_glyphs.begin();
   while (it != font.used_glyphs.end()) {
@@ -79,8 +84,11 @@ std::string to_unicode(const PdfFont& font) {
 grundlage::Result<std::string> pdf_stream_object(std::string_view data, bool with_length1) {
   uLongf size = compressBound(static_cast<uLong>(data.size()));
   std::string packed(size, '\0');
-  const int rc = compress2(reinterpret_cast<Bytef*>(packed.data()), &size,
-                           reinterpret_cast<const Bytef*>(data.data()), static_cast<uLong>(data.size()), 1);
+  const int rc = compress2(reinterpret_cast<Bytef*>(packed.data()),
+                           &size,
+                           reinterpret_cast<const Bytef*>(data.data()),
+                           static_cast<uLong>(data.size()),
+                           1);
   if (rc != Z_OK) return grundlage::fail(std::string("Komprimierung fehlgeschlagen: ") + zError(rc));
   packed.resize(size);
   std::string out = "<< /Length " + std::to_string(size) + " /Filter /FlateDecode";
@@ -100,12 +108,14 @@ bool fits_plain_text(std::string_view text, std::size_t max_chars) {
   return true;
 }
 
-grundlage::Result<std::string> write_plan_book_pdf_pages(const Sheets& sheets, const std::vector<SheetLayout>& layouts) {
+grundlage::Result<std::string> write_plan_book_pdf_pages(const Sheets& sheets,
+                                                         const std::vector<SheetLayout>& layouts) {
   if (auto ok = check_plan_book(sheets); !ok) return std::unexpected(ok.error());
   if (sheets.pages.empty()) return grundlage::fail("Keine druckbaren Blätter.");
   if (layouts.size() != sheets.pages.size()) return grundlage::fail("Keine druckbaren Blätter.");
   for (std::size_t i = 0; i < layouts.size(); ++i)
-    if (!layouts[i].messages.empty()) return grundlage::fail(sheets.pages[i].nr + " · " + layouts[i].messages.front());
+    if (!layouts[i].messages.empty())
+      return grundlage::fail(sheets.pages[i].nr + " · " + layouts[i].messages.front());
 
   static constexpr const char* names[2] = {"Inter-Regular", "Inter-SemiBold"};
   const std::string_view files[2] = {inter_regular_ttf, inter_semibold_ttf};
@@ -158,7 +168,9 @@ grundlage::Result<std::string> write_plan_book_pdf_pages(const Sheets& sheets, c
         out += "BT /F" + std::to_string(k + 1) + " ";
         fixed(out, z, 5);
         out += " Tf ";
-        for (const double v : {static_cast<double>(cs), -static_cast<double>(sn), static_cast<double>(sn),
+        for (const double v : {static_cast<double>(cs),
+                               -static_cast<double>(sn),
+                               static_cast<double>(sn),
                                static_cast<double>(cs)}) {
           fixed(out, v, 7);
           out += ' ';
@@ -185,8 +197,8 @@ grundlage::Result<std::string> write_plan_book_pdf_pages(const Sheets& sheets, c
     }
   };
   {
-    const std::size_t threads = std::min<std::size_t>({std::max(1u, std::thread::hardware_concurrency()), 8,
-                                                       pages.size()});
+    const std::size_t threads =
+        std::min<std::size_t>({std::max(1u, std::thread::hardware_concurrency()), 8, pages.size()});
     std::vector<std::jthread> pool;
     for (std::size_t t = 1; t < threads; ++t) pool.emplace_back(worker);
     worker();
@@ -201,28 +213,32 @@ grundlage::Result<std::string> write_plan_book_pdf_pages(const Sheets& sheets, c
 
   std::vector<std::string> bodies;
   std::string kids;
-  for (std::size_t i = 0; i < layouts.size(); ++i) kids += (i ? " " : "") + std::to_string(13 + 2 * i) + " 0 R";
+  for (std::size_t i = 0; i < layouts.size(); ++i)
+    kids += (i ? " " : "") + std::to_string(13 + 2 * i) + " 0 R";
   bodies.push_back("<< /Type /Catalog /Pages 2 0 R >>");
   bodies.push_back("<< /Type /Pages /Count " + std::to_string(layouts.size()) + " /Kids [" + kids + "] >>");
   for (int k = 0; k < 2; ++k) {
     const PdfFont& f = fonts[k];
     const std::size_t b = k == 0 ? 2 : 7;
     const std::string name = names[k];
-    bodies.push_back("<< /Type /Font /Subtype /Type0 /BaseFont /" + name + " /Encoding /Identity-H /DescendantFonts [" +
-                     std::to_string(b + 2) + " 0 R] /ToUnicode " + std::to_string(b + 5) + " 0 R >>");
+    bodies.push_back("<< /Type /Font /Subtype /Type0 /BaseFont /" + name +
+                     " /Encoding /Identity-H /DescendantFonts [" + std::to_string(b + 2) +
+                     " 0 R] /ToUnicode " + std::to_string(b + 5) + " 0 R >>");
     std::string widths;
     for (const auto& [glyph, entry] : f.used_glyphs)
       widths += std::to_string(glyph) + " [" + std::to_string(entry.first) + "] ";
-    bodies.push_back("<< /Type /Font /Subtype /CIDFontType2 /BaseFont /" + name +
-                     " /CIDSystemInfo << /Registry (Adobe) /Ordering (Identity) /Supplement 0 >> /FontDescriptor " +
-                     std::to_string(b + 3) + " 0 R /CIDToGIDMap /Identity /DW 1000 /W [" + widths + "] >>");
+    bodies.push_back(
+        "<< /Type /Font /Subtype /CIDFontType2 /BaseFont /" + name +
+        " /CIDSystemInfo << /Registry (Adobe) /Ordering (Identity) /Supplement 0 >> /FontDescriptor " +
+        std::to_string(b + 3) + " 0 R /CIDToGIDMap /Identity /DW 1000 /W [" + widths + "] >>");
     const auto& m = f.face.metrics();
     const std::uint16_t upm = f.face.units_per_em();
     const auto u = [&](double v) { return std::to_string(font_units(v, upm)); };
-    bodies.push_back("<< /Type /FontDescriptor /FontName /" + name + " /Flags 32 /FontBBox [" + u(m.x_min) + " " +
-                     u(m.y_min) + " " + u(m.x_max) + " " + u(m.y_max) + "] /ItalicAngle 0 /Ascent " + u(m.ascender) +
-                     " /Descent " + u(m.descender) + " /CapHeight " + u(m.cap_height.value_or(m.ascender)) +
-                     " /StemV 90 /FontFile2 " + std::to_string(b + 4) + " 0 R >>");
+    bodies.push_back("<< /Type /FontDescriptor /FontName /" + name + " /Flags 32 /FontBBox [" + u(m.x_min) +
+                     " " + u(m.y_min) + " " + u(m.x_max) + " " + u(m.y_max) + "] /ItalicAngle 0 /Ascent " +
+                     u(m.ascender) + " /Descent " + u(m.descender) + " /CapHeight " +
+                     u(m.cap_height.value_or(m.ascender)) + " /StemV 90 /FontFile2 " + std::to_string(b + 4) +
+                     " 0 R >>");
     auto file = pdf_stream_object(f.face.bytes(), true);
     if (!file) return std::unexpected(file.error());
     bodies.push_back(std::move(*file));
@@ -238,18 +254,21 @@ grundlage::Result<std::string> write_plan_book_pdf_pages(const Sheets& sheets, c
         bool found = false;
         for (std::size_t k = 0; k < sheets.pages.size() && !found; ++k)
           for (std::size_t l = 0; l < sheets.pages[k].views.size() && !found; ++l) {
-            if (!same_source(sheets.pages[k].views[l].source, marker.source) || l >= layouts[k].views.size()) continue;
+            if (!same_source(sheets.pages[k].views[l].source, marker.source) || l >= layouts[k].views.size())
+              continue;
             found = true;
             const papier::SheetBox& fr = layouts[k].views[l].frame;
             const double hk = layouts[k].height_mm, hi = layout.height_mm;
             annots += "<< /Type /Annot /Subtype /Link /Rect [";
-            for (const double v : {marker.x - 4.0, hi - marker.y - 4.0, marker.x + 4.0, hi - marker.y + 4.0}) {
+            for (const double v :
+                 {marker.x - 4.0, hi - marker.y - 4.0, marker.x + 4.0, hi - marker.y + 4.0}) {
               fixed(annots, v * s, 4);
               annots += ' ';
             }
             annots.pop_back();
             annots += "] /Border [0 0 0] /Dest [" + std::to_string(13 + 2 * k) + " 0 R /FitR ";
-            for (const double v : {static_cast<double>(fr.x0), hk - fr.y1, static_cast<double>(fr.x1), hk - fr.y0}) {
+            for (const double v :
+                 {static_cast<double>(fr.x0), hk - fr.y1, static_cast<double>(fr.x1), hk - fr.y0}) {
               fixed(annots, v * s, 4);
               annots += ' ';
             }

@@ -6,8 +6,8 @@
 #include <vector>
 
 #include "Grundlage/messages/message.hpp"
-#include "ortval-plan/src/modell/papier/sheet.hpp"
 #include "ortval-plan/src/daten/planbuch/blaetter.hpp"
+#include "ortval-plan/src/modell/papier/sheet.hpp"
 
 namespace ortval::planbuch {
 
@@ -45,6 +45,7 @@ grundlage::Result<std::string> pdf_stream_object(std::string_view data, bool wit
 bool fits_plain_text(std::string_view text, std::size_t max_chars);
 
 // The document of the plan book's sheets from their layouts (layouts[i] belongs to sheets.pages[i]).
-grundlage::Result<std::string> write_plan_book_pdf_pages(const Sheets& sheets, const std::vector<SheetLayout>& layouts);
+grundlage::Result<std::string> write_plan_book_pdf_pages(const Sheets& sheets,
+                                                         const std::vector<SheetLayout>& layouts);
 
 }  // namespace ortval::planbuch

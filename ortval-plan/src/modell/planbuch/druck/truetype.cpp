@@ -9,7 +9,8 @@ struct Reader {
   const std::string& b;
   bool has(std::uint64_t at, std::uint64_t n) const { return at + n <= b.size(); }
   std::uint16_t u16(std::uint64_t at) const {
-    return static_cast<std::uint16_t>((static_cast<unsigned char>(b[at]) << 8) | static_cast<unsigned char>(b[at + 1]));
+    return static_cast<std::uint16_t>((static_cast<unsigned char>(b[at]) << 8) |
+                                      static_cast<unsigned char>(b[at + 1]));
   }
   std::uint32_t u32(std::uint64_t at) const { return (std::uint32_t{u16(at)} << 16) | u16(at + 2); }
   std::int16_t i16(std::uint64_t at) const { return static_cast<std::int16_t>(u16(at)); }
@@ -37,7 +38,8 @@ grundlage::Result<FontFace> FontFace::parse(std::string bytes) {
     if (tag == "cmap") cmap = offset;
     if (tag == "OS/2") os2 = offset, os2_size = length;
   }
-  if (!head || !hhea || !hmtx || !cmap || !r.has(head, 54) || !r.has(hhea, 36) || !r.has(cmap, 4)) return bad();
+  if (!head || !hhea || !hmtx || !cmap || !r.has(head, 54) || !r.has(hhea, 36) || !r.has(cmap, 4))
+    return bad();
   f.units_per_em_ = r.u16(head + 18);
   f.metrics_.x_min = r.i16(head + 36);
   f.metrics_.y_min = r.i16(head + 38);
@@ -79,8 +81,8 @@ std::optional<std::uint16_t> FontFace::lookup(const Subtable& t, char32_t c) con
   if (t.format == 4) {
     if (c > 0xFFFF || !r.has(at, 14)) return std::nullopt;
     const std::uint16_t segments = r.u16(at + 6) / 2;
-    const std::uint64_t ends = at + 14, starts = ends + 2ull * segments + 2, deltas = starts + 2ull * segments,
-                        ranges = deltas + 2ull * segments;
+    const std::uint64_t ends = at + 14, starts = ends + 2ull * segments + 2,
+                        deltas = starts + 2ull * segments, ranges = deltas + 2ull * segments;
     if (!r.has(ranges, 2ull * segments)) return std::nullopt;
     for (std::uint16_t s = 0; s < segments; ++s) {
       if (c > r.u16(ends + 2ull * s)) continue;

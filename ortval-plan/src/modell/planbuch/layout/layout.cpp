@@ -41,7 +41,9 @@ void label(DrawingList& list, float x, float y, std::string text, float size, st
   papier::push_text(list, x, y, std::move(text), size, colour, bold, anchor);
 }
 
-bool in_box(const SheetBox& b, float x, float y) { return b.x0 <= x && x <= b.x1 && b.y0 <= y && y <= b.y1; }
+bool in_box(const SheetBox& b, float x, float y) {
+  return b.x0 <= x && x <= b.x1 && b.y0 <= y && y <= b.y1;
+}
 
 bool in_drawing_area(const SheetBox& f, const Paper& p) {
   const auto in_x = [&](float x) { return 10 <= x && x <= p.width - 10; };
@@ -53,7 +55,8 @@ bool in_drawing_area(const SheetBox& f, const Paper& p) {
 double annotation_advance(std::optional<PdfFont>& font, bool& font_tried, const std::string& text) {
   if (!font_tried) {
     font_tried = true;
-    if (auto face = FontFace::parse(std::string(inter_semibold_ttf))) font = PdfFont{std::move(*face), "Inter-SemiBold", {}};
+    if (auto face = FontFace::parse(std::string(inter_semibold_ttf)))
+      font = PdfFont{std::move(*face), "Inter-SemiBold", {}};
   }
   if (font)
     if (auto encoded = encode_pdf_text(*font, text)) return encoded->width;
@@ -66,8 +69,8 @@ std::string two_digits(std::size_t v) {
   return buffer;
 }
 
-void draw_title_block(DrawingList& shapes, const Sheet& sheet, const Sheets& sheets, const ausgabe::Meta& meta,
-                      const Paper& p, std::size_t lang, std::size_t dates) {
+void draw_title_block(DrawingList& shapes, const Sheet& sheet, const Sheets& sheets,
+                      const ausgabe::Meta& meta, const Paper& p, std::size_t lang, std::size_t dates) {
   const float w = p.width, h = p.height, t = h - 38;
   const Words& word = words[std::min<std::size_t>(lang, 3)];
   papier::push_rectangle(shapes, 8, 8, w - 8, h - 8, ink, 0.24f);
@@ -85,7 +88,14 @@ void draw_title_block(DrawingList& shapes, const Sheet& sheet, const Sheets& she
     if (i % 2 == 0) blatt::push_filled_rectangle(shapes, x0, t + 13, x1, t + 15.2f, ink);
     papier::push_rectangle(shapes, x0, t + 13, x1, t + 15.2f, ink, 0.15f);
   }
-  label(shapes, 15, t + 7, "1:" + std::to_string(u) + "   ·   " + std::to_string(bar) + " mm", 2.8f, ink, true, -1);
+  label(shapes,
+        15,
+        t + 7,
+        "1:" + std::to_string(u) + "   ·   " + std::to_string(bar) + " mm",
+        2.8f,
+        ink,
+        true,
+        -1);
   label(shapes, 15, t + 22, word.print, 2.45f, secondary_ink, false, -1);
   for (const float x : {78.0f, w - 179, w - 75}) blatt::push_segment(shapes, x, t, x, h - 8, 0.18f, rule);
 
@@ -94,23 +104,36 @@ void draw_title_block(DrawingList& shapes, const Sheet& sheet, const Sheets& she
   papier::push_fitted_text(shapes, 84, t + 23, meta.author, 2.7f, w - 270, false);
 
   const std::string size_text = "A" + std::to_string(3 - sheet.format) + "   ·   " +
-                                std::to_string(static_cast<int>(w)) + " × " + std::to_string(static_cast<int>(h)) + " mm";
+                                std::to_string(static_cast<int>(w)) + " × " +
+                                std::to_string(static_cast<int>(h)) + " mm";
   label(shapes, w - 173, t + 7, size_text, 3.0f, ink, true, -1);
   label(shapes, w - 173, t + 15, localize_date(meta.date, dates), 2.8f, secondary_ink, false, -1);
-  label(shapes, w - 173, t + 23, std::string(word.code) + "   /   " + word.index + " " + sheet.index, 2.8f,
-        secondary_ink, false, -1);
+  label(shapes,
+        w - 173,
+        t + 23,
+        std::string(word.code) + "   /   " + word.index + " " + sheet.index,
+        2.8f,
+        secondary_ink,
+        false,
+        -1);
 
   blatt::push_filled_rectangle(shapes, w - 75, t, w - 8, h - 8, number_field);
   papier::push_fitted_text(shapes, w - 69, t + 11, sheet.nr, 6.0f, 55, true);
-  label(shapes, w - 69, t + 22,
-        std::string(word.book) + "   ·   " + std::to_string(sheets.pages.size()) + " " + word.sheets, 2.7f, accent,
-        false, -1);
+  label(shapes,
+        w - 69,
+        t + 22,
+        std::string(word.book) + "   ·   " + std::to_string(sheets.pages.size()) + " " + word.sheets,
+        2.7f,
+        accent,
+        false,
+        -1);
 }
 
 }  // namespace
 
-grundlage::Result<SheetLayout> layout_plan_book_sheets(const gebaeude::Items& working, const gebaeude::Model& model,
-                                                       const Sheets& sheets, std::size_t sheet_index) {
+grundlage::Result<SheetLayout> layout_plan_book_sheets(const gebaeude::Items& working,
+                                                       const gebaeude::Model& model, const Sheets& sheets,
+                                                       std::size_t sheet_index) {
   if (sheet_index >= sheets.pages.size()) return grundlage::fail("Blatt fehlt.");
   const Sheet& sheet = sheets.pages[sheet_index];
   if (sheet.format >= 3) return grundlage::fail("Format fehlt.");
@@ -140,13 +163,15 @@ grundlage::Result<SheetLayout> layout_plan_book_sheets(const gebaeude::Items& wo
     const std::string content_hash = view_content_hash(drawn.drawing);
 
     const papier::Bounds b = papier::drawing_bounds(drawn.drawing);
-    if (!std::isfinite(b.min_x) || !std::isfinite(b.min_y) || !std::isfinite(b.max_x) || !std::isfinite(b.max_y))
+    if (!std::isfinite(b.min_x) || !std::isfinite(b.min_y) || !std::isfinite(b.max_x) ||
+        !std::isfinite(b.max_y))
       return grundlage::fail(name + " · Keine gültige Ansicht.");
     const float w = b.max_x - b.min_x, h = b.max_y - b.min_y;
     const SheetBox frame{view.x, view.y, view.x + std::max(w + 6, 66.0f), view.y + h + 15};
     const SheetBox box{view.x + 3, view.y + 11, view.x + 3 + w, view.y + 11 + h};
 
-    if (!in_drawing_area(frame, paper)) out.messages.push_back(sheet.nr + " · " + name + " ragt über die Zeichenfläche.");
+    if (!in_drawing_area(frame, paper))
+      out.messages.push_back(sheet.nr + " · " + name + " ragt über die Zeichenfläche.");
     for (std::size_t p = 0; p < out.views.size(); ++p) {
       const SheetBox& o = out.views[p].frame;
       if (frame.y1 >= o.y0 && frame.x1 >= o.x0 && o.x1 >= frame.x0 && o.y1 >= frame.y0) {
@@ -161,11 +186,13 @@ grundlage::Result<SheetLayout> layout_plan_book_sheets(const gebaeude::Items& wo
       m.x += dx;
       m.y += dy;
     }
-    out.shapes.insert(out.shapes.end(), std::make_move_iterator(drawn.drawing.begin()),
+    out.shapes.insert(out.shapes.end(),
+                      std::make_move_iterator(drawn.drawing.begin()),
                       std::make_move_iterator(drawn.drawing.end()));
     for (const ViewMarker& m : drawn.markers) {
       const bool linked = std::any_of(sheets.pages.begin(), sheets.pages.end(), [&](const Sheet& s) {
-        return std::any_of(s.views.begin(), s.views.end(), [&](const View& o) { return o.source == m.source; });
+        return std::any_of(
+            s.views.begin(), s.views.end(), [&](const View& o) { return o.source == m.source; });
       });
       if (linked) papier::push_circle(out.shapes, {m.x, m.y}, 3.8f, accent, 0.32f);
     }
@@ -177,7 +204,8 @@ grundlage::Result<SheetLayout> layout_plan_book_sheets(const gebaeude::Items& wo
       title += "   /   " + localized_view_label(view.source, second, model);
     }
     label(out.shapes, frame.x0 + 2, frame.y0 + 4, two_digits(v + 1), 2.9f, accent, true, -1);
-    papier::push_fitted_text(out.shapes, frame.x0 + 11, frame.y0 + 4, title, 3.0f, frame.x1 - frame.x0 - 34, true);
+    papier::push_fitted_text(
+        out.shapes, frame.x0 + 11, frame.y0 + 4, title, 3.0f, frame.x1 - frame.x0 - 34, true);
     label(out.shapes, frame.x1 - 2, frame.y0 + 4, "1:" + std::to_string(view.scale), 2.8f, accent, true, 1);
     blatt::push_segment(out.shapes, frame.x0 + 2, frame.y0 + 8, frame.x1 - 2, frame.y0 + 8, 0.17f, rule);
 
@@ -199,7 +227,8 @@ grundlage::Result<SheetLayout> layout_plan_book_sheets(const gebaeude::Items& wo
 
     const std::string state_hash = view_state_hash(content_hash, view);
     push_revision_cloud(out.shapes, frame, paper.width, paper.height, sheet.nr, v, state_hash, sheets);
-    out.views.push_back(PlacedView{frame, std::move(drawn.markers), content_hash, state_hash, view.source, box});
+    out.views.push_back(
+        PlacedView{frame, std::move(drawn.markers), content_hash, state_hash, view.source, box});
     labels.push_back(name);
   }
 
@@ -207,8 +236,8 @@ grundlage::Result<SheetLayout> layout_plan_book_sheets(const gebaeude::Items& wo
   return out;
 }
 
-grundlage::Result<std::string> write_plan_book_pdf(const gebaeude::Items& working, const gebaeude::Model& model,
-                                                   const Sheets& sheets) {
+grundlage::Result<std::string> write_plan_book_pdf(const gebaeude::Items& working,
+                                                   const gebaeude::Model& model, const Sheets& sheets) {
   if (auto ok = check_plan_book(sheets); !ok) return std::unexpected(ok.error());
   if (sheets.pages.empty()) return grundlage::fail("Keine druckbaren Blätter.");
   std::vector<SheetLayout> layouts;
@@ -216,7 +245,8 @@ grundlage::Result<std::string> write_plan_book_pdf(const gebaeude::Items& workin
   for (std::size_t i = 0; i < sheets.pages.size(); ++i) {
     auto layout = layout_plan_book_sheets(working, model, sheets, i);
     if (!layout) return std::unexpected(layout.error());
-    if (!layout->messages.empty()) return grundlage::fail(sheets.pages[i].nr + " · " + layout->messages.front());
+    if (!layout->messages.empty())
+      return grundlage::fail(sheets.pages[i].nr + " · " + layout->messages.front());
     layouts.push_back(std::move(*layout));
   }
   return write_plan_book_pdf_pages(sheets, layouts);

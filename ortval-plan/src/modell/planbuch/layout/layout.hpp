@@ -10,10 +10,10 @@
 #include "Grundlage/messages/message.hpp"
 #include "ortval-plan/src/daten/ausgabe/meta.hpp"
 #include "ortval-plan/src/daten/detail/basis.hpp"
+#include "ortval-plan/src/daten/planbuch/blaetter.hpp"
 #include "ortval-plan/src/modell/detail/ui/picture.hpp"
 #include "ortval-plan/src/modell/gebaeude/modell/model_fwd.hpp"
 #include "ortval-plan/src/modell/papier/sheet.hpp"
-#include "ortval-plan/src/daten/planbuch/blaetter.hpp"
 #include "ortval-plan/src/modell/planbuch/druck/pdf.hpp"
 
 namespace ortval::planbuch {
@@ -30,8 +30,9 @@ struct SheetPicture {
   papier::DrawingList shapes;
   float factor{};
 };
-grundlage::Result<SheetPicture> picture_to_sheet_shapes(const detail_ui::DetailPicture& picture, std::uint32_t scale,
-                                                        std::size_t terms, std::size_t numbers);
+grundlage::Result<SheetPicture> picture_to_sheet_shapes(const detail_ui::DetailPicture& picture,
+                                                        std::uint32_t scale, std::size_t terms,
+                                                        std::size_t numbers);
 
 // Sill, reveal and lintel belong to windows; base to the first storey, slab edge to the later ones.
 bool junction_applies(std::uint64_t junction, const detail::Basis& basis, const gebaeude::Model& model);
@@ -48,11 +49,12 @@ ViewDrawing draw_sheet_view(const View& view, const gebaeude::Items& working, co
                             const ausgabe::Meta& settings, std::size_t numbers);
 
 // Sheet `sheet_index` of the plan book; working: the active storey's list as the editor holds it.
-grundlage::Result<SheetLayout> layout_plan_book_sheets(const gebaeude::Items& working, const gebaeude::Model& model,
-                                                       const Sheets& sheets, std::size_t sheet_index);
+grundlage::Result<SheetLayout> layout_plan_book_sheets(const gebaeude::Items& working,
+                                                       const gebaeude::Model& model, const Sheets& sheets,
+                                                       std::size_t sheet_index);
 
 // The plan book as one PDF 1.7 document, one page per sheet; a sheet with messages is refused.
-grundlage::Result<std::string> write_plan_book_pdf(const gebaeude::Items& working, const gebaeude::Model& model,
-                                                   const Sheets& sheets);
+grundlage::Result<std::string> write_plan_book_pdf(const gebaeude::Items& working,
+                                                   const gebaeude::Model& model, const Sheets& sheets);
 
 }  // namespace ortval::planbuch

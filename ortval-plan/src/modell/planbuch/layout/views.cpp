@@ -3,6 +3,7 @@
 
 #include "Grundlage/numbers/total_order.hpp"
 #include "Grundlage/text/utf8.hpp"
+#include "ortval-plan/src/daten/identitaet/identity.hpp"
 #include "ortval-plan/src/modell/blatt/blatt.hpp"
 #include "ortval-plan/src/modell/detail/ablage/ablage.hpp"
 #include "ortval-plan/src/modell/detail/check/check.hpp"
@@ -10,11 +11,10 @@
 #include "ortval-plan/src/modell/gebaeude/modell/figures.hpp"
 #include "ortval-plan/src/modell/gebaeude/modell/model.hpp"
 #include "ortval-plan/src/modell/gebaeude/modell/storey_swap.hpp"
-#include "ortval-plan/src/daten/identitaet/identity.hpp"
-#include "ortval-plan/src/modell/schnitt/linie/line_cut.hpp"
 #include "ortval-plan/src/modell/planblatt/plan.hpp"
 #include "ortval-plan/src/modell/planbuch/layout/layout.hpp"
 #include "ortval-plan/src/modell/planbuch/sprache/sprache.hpp"
+#include "ortval-plan/src/modell/schnitt/linie/line_cut.hpp"
 #include "ortval-plan/src/modell/schnittbild/bauteilschnitt.hpp"
 
 namespace ortval::planbuch {
@@ -24,14 +24,15 @@ using papier::DrawingList;
 using papier::SheetPoint;
 
 constexpr std::uint32_t ink = 0x172B3B, secondary_ink = 0x526775, accent = 0x00788C, warning = 0xB43D31;
-constexpr std::uint32_t slab_fill = 0xE5E8E7, roof_fill = 0xB4C7CF, wall_fill = 0xF5F2EA, window_fill = 0xDBECEF,
-                        door_fill = 0xDCC4A5;
+constexpr std::uint32_t slab_fill = 0xE5E8E7, roof_fill = 0xB4C7CF, wall_fill = 0xF5F2EA,
+                        window_fill = 0xDBECEF, door_fill = 0xDCC4A5;
 constexpr float min_line = 0.06f;
 
 void fill_rect(DrawingList& list, float x0, float y0, float x1, float y1, std::uint32_t colour) {
   blatt::push_filled_rectangle(list, x0, y0, x1, y1, colour);
 }
-void stroke_rect(DrawingList& list, float x0, float y0, float x1, float y1, std::uint32_t colour, float width) {
+void stroke_rect(DrawingList& list, float x0, float y0, float x1, float y1, std::uint32_t colour,
+                 float width) {
   papier::push_rectangle(list, x0, y0, x1, y1, colour, width);
 }
 
@@ -43,7 +44,9 @@ bool is_plan_number(std::string_view text) {
   if (text.front() < '0' || text.front() > '9') return false;
   while (text.ends_with("m²")) text.remove_suffix(std::string_view("m²").size());
   while (text.ends_with("m")) text.remove_suffix(1);
-  return std::all_of(text.begin(), text.end(), [](char c) { return (c >= '0' && c <= '9') || c == ' ' || c == ',' || c == '.'; });
+  return std::all_of(text.begin(), text.end(), [](char c) {
+    return (c >= '0' && c <= '9') || c == ' ' || c == ',' || c == '.';
+  });
 }
 
 ViewDrawing placeholder(std::string failure) {
@@ -60,7 +63,8 @@ grundlage::Result<DrawingList> draw_detail(const DetailAt& at, const gebaeude::I
   std::size_t storey = 0;
   if (model.house) {
     storey = gebaeude::storey_of(*model.house, at.id);
-    if (storey != model.house->active && storey < model.house->levels.size() && model.house->levels[storey].plan)
+    if (storey != model.house->active && storey < model.house->levels.size() &&
+        model.house->levels[storey].plan)
       items = &model.house->levels[storey].plan->items;
   }
   auto basis = gebaeude::wall_figures(*items, at.id);
@@ -68,20 +72,24 @@ grundlage::Result<DrawingList> draw_detail(const DetailAt& at, const gebaeude::I
   if (model.house && !model.house->levels.empty())
     basis->ff = static_cast<float>(bezug::storey_elevation(*model.house, storey) * 1000.0);
   if (at.kind > 4) return grundlage::fail("Unbekannter Anschluss.");
-  if (!junction_applies(at.kind, *basis, model)) return grundlage::fail("Anschluss passt nicht zu Bauteil oder Geschoss.");
+  if (!junction_applies(at.kind, *basis, model))
+    return grundlage::fail("Anschluss passt nicht zu Bauteil oder Geschoss.");
   const detail::Spec spec = detail::lookup_detail_record(model, *basis);
   if (auto fit = detail::layout_detail_geometry(spec, *basis); !fit) return std::unexpected(fit.error());
-  const double layers = double(spec.core) + double(spec.insulation) + double(spec.inside) + double(spec.outside);
-  if (!(std::abs(layers - double(basis->thickness)) <= 0.05)) return grundlage::fail("Detailstärke weicht vom Modell ab.");
-  const detail_ui::DetailPicture picture = blatt::draw_detail(static_cast<std::uint8_t>(at.kind), spec, *basis);
+  const double layers =
+      double(spec.core) + double(spec.insulation) + double(spec.inside) + double(spec.outside);
+  if (!(std::abs(layers - double(basis->thickness)) <= 0.05))
+    return grundlage::fail("Detailstärke weicht vom Modell ab.");
+  const detail_ui::DetailPicture picture =
+      blatt::draw_detail(static_cast<std::uint8_t>(at.kind), spec, *basis);
   auto shapes = picture_to_sheet_shapes(picture, settings.scale, settings.lang, numbers);
   if (!shapes) return std::unexpected(shapes.error());
   return std::move(shapes->shapes);
 }
 
 grundlage::Result<SheetPicture> draw_section(std::uint64_t storey, const gebaeude::Items& working,
-                                              const gebaeude::Model& model, const ausgabe::Meta& settings,
-                                              std::size_t numbers, std::vector<ViewMarker>& markers) {
+                                             const gebaeude::Model& model, const ausgabe::Meta& settings,
+                                             std::size_t numbers, std::vector<ViewMarker>& markers) {
   const auto bad = [](double v) { return !std::isfinite(v) || std::abs(v) > 300005.0; };
   const auto& line = model.section;
   if (!line || bad(line->a.x) || bad(line->a.y) || bad(line->b.x) || bad(line->b.y) ||
@@ -99,23 +107,28 @@ grundlage::Result<SheetPicture> draw_section(std::uint64_t storey, const gebaeud
   if (!shapes) return shapes;
   for (const schnittbild::MarkerSpot& m : section.markers) {
     const auto junction = static_cast<std::uint64_t>(m.kind);
-    if (junction <= 4) markers.push_back(ViewMarker{m.x * shapes->factor, m.y * shapes->factor, Source::detail_of(m.id, junction)});
+    if (junction <= 4)
+      markers.push_back(
+          ViewMarker{m.x * shapes->factor, m.y * shapes->factor, Source::detail_of(m.id, junction)});
   }
   return shapes;
 }
 
 }  // namespace
 
-grundlage::Result<SheetPicture> picture_to_sheet_shapes(const detail_ui::DetailPicture& picture, std::uint32_t scale,
-                                                        std::size_t terms, std::size_t numbers) {
-  if (!(picture.scale > 0) || !std::isfinite(picture.scale)) return grundlage::fail("Die verknüpfte Ansicht ist leer.");
+grundlage::Result<SheetPicture> picture_to_sheet_shapes(const detail_ui::DetailPicture& picture,
+                                                        std::uint32_t scale, std::size_t terms,
+                                                        std::size_t numbers) {
+  if (!(picture.scale > 0) || !std::isfinite(picture.scale))
+    return grundlage::fail("Die verknüpfte Ansicht ist leer.");
   const float f = 1.0f / (picture.scale * static_cast<float>(scale));
   SheetPicture out{{}, f};
   const auto scaled = [f](detail_ui::CanvasPt p) { return SheetPoint{p.x * f, p.y * f}; };
   for (const detail_ui::PictureItem& item : picture.items) {
     if (const auto* l = std::get_if<detail_ui::Line>(&item)) {
       if (l->colour != detail_ui::no_colour && l->width > 0)
-        papier::push_path(out.shapes, {scaled(l->a), scaled(l->b)}, l->colour, std::max(l->width * f, min_line));
+        papier::push_path(
+            out.shapes, {scaled(l->a), scaled(l->b)}, l->colour, std::max(l->width * f, min_line));
     } else if (const auto* p = std::get_if<detail_ui::Polygon>(&item)) {
       if (p->points.size() < 2) continue;
       std::vector<SheetPoint> points;
@@ -126,9 +139,11 @@ grundlage::Result<SheetPicture> picture_to_sheet_shapes(const detail_ui::DetailP
         papier::push_path(out.shapes, std::move(points), p->stroke, std::max(p->width * f, min_line));
       }
     } else if (const auto* c = std::get_if<detail_ui::Circle>(&item)) {
-      if (c->fill != detail_ui::no_colour) papier::push_circle(out.shapes, scaled(c->centre), c->radius * f, c->fill, 0.0f);
+      if (c->fill != detail_ui::no_colour)
+        papier::push_circle(out.shapes, scaled(c->centre), c->radius * f, c->fill, 0.0f);
       if (c->stroke != detail_ui::no_colour && c->width > 0)
-        papier::push_circle(out.shapes, scaled(c->centre), c->radius * f, c->stroke, std::max(c->width * f, min_line));
+        papier::push_circle(
+            out.shapes, scaled(c->centre), c->radius * f, c->stroke, std::max(c->width * f, min_line));
     } else {
       const auto& t = std::get<detail_ui::Text>(item);
       if (t.colour == detail_ui::no_colour) continue;
@@ -137,8 +152,8 @@ grundlage::Result<SheetPicture> picture_to_sheet_shapes(const detail_ui::DetailP
       const double after = double(grundlage::text::code_points(text)) + 1;
       const float size = t.size * f * static_cast<float>(std::min(1.0, std::max(0.78, before / after)));
       const float w = papier::text_width_mm(text, size, t.semibold);
-      out.shapes.push_back(papier::SheetText{std::move(text), t.x * f - float(t.align) * w / 2.0f, t.y * f, size,
-                                             t.colour, 0.0f, t.semibold});
+      out.shapes.push_back(papier::SheetText{
+          std::move(text), t.x * f - float(t.align) * w / 2.0f, t.y * f, size, t.colour, 0.0f, t.semibold});
     }
   }
   return out;
@@ -149,15 +164,20 @@ bool junction_applies(std::uint64_t junction, const detail::Basis& basis, const 
   return std::find(kinds.begin(), kinds.end(), junction) != kinds.end();
 }
 
-grundlage::Result<DrawingList> draw_elevation_view(std::uint8_t d, std::uint32_t scale, const gebaeude::Items& working,
+grundlage::Result<DrawingList> draw_elevation_view(std::uint8_t d, std::uint32_t scale,
+                                                   const gebaeude::Items& working,
                                                    const gebaeude::Model& model) {
   const float k = 1000.0f / static_cast<float>(scale);
   const auto u = [d](gebaeude::Pt p) {
     switch (d) {
-      case 0: return p.x;
-      case 1: return p.y;
-      case 2: return -p.x;
-      default: return -p.y;
+      case 0:
+        return p.x;
+      case 1:
+        return p.y;
+      case 2:
+        return -p.x;
+      default:
+        return -p.y;
     }
   };
   double r = 0;
@@ -174,9 +194,8 @@ grundlage::Result<DrawingList> draw_elevation_view(std::uint8_t d, std::uint32_t
   if (count == 0) return grundlage::fail("Keine projizierbare Fassade.");
   DrawingList out;
   for (std::size_t i = 0; i < count; ++i) {
-    const gebaeude::Items& items = !house || i == house->active || !house->levels[i].plan
-                                       ? working
-                                       : house->levels[i].plan->items;
+    const gebaeude::Items& items =
+        !house || i == house->active || !house->levels[i].plan ? working : house->levels[i].plan->items;
     const float z = house ? static_cast<float>(bezug::storey_elevation(*house, i)) : 0.0f;
     std::vector<const gebaeude::Item*> walls;
     for (const gebaeude::Item& it : items)
@@ -236,14 +255,17 @@ ViewDrawing draw_sheet_view(const View& view, const gebaeude::Items& working, co
   const auto& ids = model.identities;
   std::string token;
   switch (view.source.index()) {
-    case Source::plan: token = identitaet::identity_token_u64(ids, "storey", std::get<Source::plan>(view.source)); break;
+    case Source::plan:
+      token = identitaet::identity_token_u64(ids, "storey", std::get<Source::plan>(view.source));
+      break;
     case Source::section:
       token = identitaet::identity_token_u64(ids, "storey", std::get<Source::section>(view.source));
       break;
     case Source::detail:
       token = identitaet::identity_token_u32(ids, "item", std::get<Source::detail>(view.source).id);
       break;
-    default: break;
+    default:
+      break;
   }
   if (view.token != token) return placeholder("Die ursprüngliche Bauteilzuordnung fehlt.");
 
@@ -254,15 +276,20 @@ ViewDrawing draw_sheet_view(const View& view, const gebaeude::Items& working, co
       drawn = planblatt::draw_plan_view(working, model, settings, std::get<Source::plan>(view.source));
       break;
     case Source::section: {
-      auto section = draw_section(std::get<Source::section>(view.source), working, model, settings, numbers, markers);
-      if (section) drawn = std::move(section->shapes);
-      else drawn = std::unexpected(section.error());
+      auto section =
+          draw_section(std::get<Source::section>(view.source), working, model, settings, numbers, markers);
+      if (section)
+        drawn = std::move(section->shapes);
+      else
+        drawn = std::unexpected(section.error());
       break;
     }
     case Source::elevation:
       drawn = draw_elevation_view(std::get<Source::elevation>(view.source), view.scale, working, model);
       break;
-    default: drawn = draw_detail(std::get<Source::detail>(view.source), working, model, settings, numbers); break;
+    default:
+      drawn = draw_detail(std::get<Source::detail>(view.source), working, model, settings, numbers);
+      break;
   }
   if (!drawn) return placeholder(drawn.error().text);
 

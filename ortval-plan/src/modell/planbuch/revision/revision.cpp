@@ -13,7 +13,9 @@ namespace {
 void u32(std::string& out, std::uint32_t v) {
   for (int i = 0; i < 4; ++i) out += static_cast<char>((v >> (8 * i)) & 0xFF);
 }
-void f32(std::string& out, float v) { u32(out, std::bit_cast<std::uint32_t>(v)); }
+void f32(std::string& out, float v) {
+  u32(out, std::bit_cast<std::uint32_t>(v));
+}
 
 }  // namespace
 
@@ -50,14 +52,16 @@ std::string view_state_hash(const std::string& content_hash, const View& view) {
 }
 
 bool push_revision_cloud(papier::DrawingList& list, const papier::SheetBox& f, float width, float height,
-                         const std::string& nr, std::size_t v, const std::string& state_hash, const Sheets& book) {
+                         const std::string& nr, std::size_t v, const std::string& state_hash,
+                         const Sheets& book) {
   const bool inside = 10 <= f.x0 && f.x1 <= width - 10 && 10 <= f.x1 && f.x0 <= width - 10 && 23 <= f.y0 &&
                       f.y1 <= height - 40 && 23 <= f.y1 && f.y0 <= height - 40;
   if (!inside || !book.last) return false;
   if (const auto page = book.last->pages.find(nr);
       page != book.last->pages.end() && v < page->second.views.size() && page->second.views[v] == state_hash)
     return false;
-  const papier::SheetPoint corners[5] = {{f.x0, f.y0}, {f.x1, f.y0}, {f.x1, f.y1}, {f.x0, f.y1}, {f.x0, f.y0}};
+  const papier::SheetPoint corners[5] = {
+      {f.x0, f.y0}, {f.x1, f.y0}, {f.x1, f.y1}, {f.x0, f.y1}, {f.x0, f.y0}};
   std::vector<papier::SheetPoint> points;
   for (int e = 0; e < 4; ++e) {
     const papier::SheetPoint p = corners[e], q = corners[e + 1];
@@ -66,7 +70,8 @@ bool push_revision_cloud(papier::DrawingList& list, const papier::SheetBox& f, f
     const float mx = l > 0 ? dy / l : 0, my = l > 0 ? -dx / l : 0;
     for (int j = 0; j < n; ++j)
       for (int s = 0; s < 8; ++s) {
-        const float t = static_cast<float>(s) / 8.0f, along = (static_cast<float>(j) + t) / static_cast<float>(n);
+        const float t = static_cast<float>(s) / 8.0f,
+                    along = (static_cast<float>(j) + t) / static_cast<float>(n);
         const float bump = 1.15f * static_cast<float>(std::sin(M_PI * t));
         points.push_back({p.x + dx * along + mx * bump, p.y + dy * along + my * bump});
       }

@@ -4,8 +4,8 @@
 #include <cstddef>
 #include <string>
 
-#include "ortval-plan/src/modell/papier/sheet.hpp"
 #include "ortval-plan/src/daten/planbuch/blaetter.hpp"
+#include "ortval-plan/src/modell/papier/sheet.hpp"
 
 namespace ortval::planbuch {
 
@@ -21,6 +21,7 @@ std::string view_state_hash(const std::string& content_hash, const View& view);
 // plan book has been issued and view v of sheet `nr` was issued with another state (or not at all).
 // Returns whether a cloud was drawn.
 bool push_revision_cloud(papier::DrawingList& list, const papier::SheetBox& frame, float width, float height,
-                         const std::string& nr, std::size_t v, const std::string& state_hash, const Sheets& book);
+                         const std::string& nr, std::size_t v, const std::string& state_hash,
+                         const Sheets& book);
 
 }  // namespace ortval::planbuch

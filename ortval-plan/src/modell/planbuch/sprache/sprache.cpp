@@ -97,9 +97,13 @@ constexpr std::array<std::array<const char*, 4>, 84> glossary{{
     {". OG", "° P", " FL", "e étage"},
 }};
 
-bool digit(char c) { return c >= '0' && c <= '9'; }
+bool digit(char c) {
+  return c >= '0' && c <= '9';
+}
 
-std::size_t pick(std::size_t lang) { return std::min<std::size_t>(lang, 3); }
+std::size_t pick(std::size_t lang) {
+  return std::min<std::size_t>(lang, 3);
+}
 
 }  // namespace
 
@@ -121,18 +125,21 @@ std::string localize_date(std::string_view text, std::size_t dates) {
   if (std::count(text.begin(), text.end(), '-') != 2 || (dates != 0 && dates != 1 && dates != 3))
     return std::string(text);
   const std::size_t a = text.find('-'), b = text.find('-', a + 1);
-  const std::string_view first = text.substr(0, a), second = text.substr(a + 1, b - a - 1), third = text.substr(b + 1);
+  const std::string_view first = text.substr(0, a), second = text.substr(a + 1, b - a - 1),
+                         third = text.substr(b + 1);
   const char* mark = dates == 0 ? "." : "/";
   return std::string(third) + mark + std::string(second) + mark + std::string(first);
 }
 
-std::string localized_view_label(const Source& source, const ausgabe::Meta& meta, const gebaeude::Model& model) {
+std::string localized_view_label(const Source& source, const ausgabe::Meta& meta,
+                                 const gebaeude::Model& model) {
   const std::size_t l = pick(meta.lang);
   const int lang = static_cast<int>(l);
   switch (source.index()) {
     case Source::plan: {
       static constexpr const char* word[] = {"Grundriss", "Pianta", "Floor plan", "Plan"};
-      return std::string(word[l]) + "  ·  " + gebaeude::storey_name(model, std::get<Source::plan>(source), lang, true);
+      return std::string(word[l]) + "  ·  " +
+             gebaeude::storey_name(model, std::get<Source::plan>(source), lang, true);
     }
     case Source::section: {
       static constexpr const char* word[] = {"Schnitt", "Sezione", "Section", "Coupe"};
@@ -149,11 +156,12 @@ std::string localized_view_label(const Source& source, const ausgabe::Meta& meta
       return std::string(word[l]) + "  ·  " + (side <= 3 ? sides[side][l] : "–");
     }
     default: {
-      static constexpr const char* kinds[5][4] = {{"Sohlbank", "Davanzale", "Sill", "Appui"},
-                                                  {"Laibung", "Spalletta", "Jamb", "Tableau"},
-                                                  {"Sturz", "Architrave", "Head", "Linteau"},
-                                                  {"Sockel", "Zoccolo", "Base", "Soubassement"},
-                                                  {"Deckenrand", "Bordo solaio", "Slab edge", "Rive de dalle"}};
+      static constexpr const char* kinds[5][4] = {
+          {"Sohlbank", "Davanzale", "Sill", "Appui"},
+          {"Laibung", "Spalletta", "Jamb", "Tableau"},
+          {"Sturz", "Architrave", "Head", "Linteau"},
+          {"Sockel", "Zoccolo", "Base", "Soubassement"},
+          {"Deckenrand", "Bordo solaio", "Slab edge", "Rive de dalle"}};
       const DetailAt& d = std::get<Source::detail>(source);
       char head[64], tail[64];
       std::snprintf(head, sizeof head, "D%02llu  ", static_cast<unsigned long long>(d.kind + 1));

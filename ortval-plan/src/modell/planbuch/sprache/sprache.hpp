@@ -6,8 +6,8 @@
 #include <string_view>
 
 #include "ortval-plan/src/daten/ausgabe/meta.hpp"
-#include "ortval-plan/src/modell/gebaeude/modell/model_fwd.hpp"
 #include "ortval-plan/src/daten/planbuch/blaetter.hpp"
+#include "ortval-plan/src/modell/gebaeude/modell/model_fwd.hpp"
 
 namespace ortval::planbuch {
 
@@ -20,6 +20,7 @@ std::string localize_date(std::string_view text, std::size_t dates);
 
 // "Grundriss  ·  EG", "Schnitt A–A  ·  …", "Ansicht  ·  Süd", "D01  Sohlbank  ·  F-03" in the project
 // language.
-std::string localized_view_label(const Source& source, const ausgabe::Meta& meta, const gebaeude::Model& model);
+std::string localized_view_label(const Source& source, const ausgabe::Meta& meta,
+                                 const gebaeude::Model& model);
 
 }  // namespace ortval::planbuch

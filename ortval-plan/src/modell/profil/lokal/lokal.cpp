@@ -1,10 +1,10 @@
 #include "ortval-plan/src/modell/profil/lokal/lokal.hpp"
 
 #include "Grundlage/json/json.hpp"
-#include "ortval-plan/src/modell/lokal/chat.hpp"
-#include "ortval-plan/src/modell/lokal/massrolle.hpp"
 #include "ortval-plan/src/daten/profil/auftrag/befehl.hpp"
 #include "ortval-plan/src/daten/profil/auftrag/ursprung.hpp"
+#include "ortval-plan/src/modell/lokal/chat.hpp"
+#include "ortval-plan/src/modell/lokal/massrolle.hpp"
 
 namespace ortval::profil::lokal_auftrag {
 namespace {
@@ -14,10 +14,13 @@ using grundlage::fail;
 
 constexpr std::string_view kSystem =
     "Ordne die gegebenen Millimetermaße einem achsparallelen Rechteck und optional einem runden Schacht zu. "
-    "Breite entlang X und Tiefe entlang Y. Anfang und Mittelpunkt sind absolute Koordinaten. Alle angegebenen "
-    "Zahlen mit Vorzeichen unverändert übernehmen. Ohne Schacht sind durchmesser, mitte_x und mitte_y null als "
+    "Breite entlang X und Tiefe entlang Y. Anfang und Mittelpunkt sind absolute Koordinaten. Alle "
+    "angegebenen "
+    "Zahlen mit Vorzeichen unverändert übernehmen. Ohne Schacht sind durchmesser, mitte_x und mitte_y null "
+    "als "
     "Zahl 0. Bei unklaren oder weiteren Anforderungen alle Felder 0. Antworte nur im JSON-Schema.";
-constexpr std::string_view kKeys[] = {"breite", "tiefe", "start_x", "start_y", "durchmesser", "mitte_x", "mitte_y"};
+constexpr std::string_view kKeys[] = {
+    "breite", "tiefe", "start_x", "start_y", "durchmesser", "mitte_x", "mitte_y"};
 constexpr std::size_t kMaxContent = 4096;
 
 }  // namespace
@@ -58,7 +61,8 @@ grundlage::Result<void> order_cancelled(const grundlage::CancelFlag& cancel) {
   return {};
 }
 
-ProfileOrderResult ask_model_for_rectangle_profile(lokal::SharedLocalModelService service, const std::string& text,
+ProfileOrderResult ask_model_for_rectangle_profile(lokal::SharedLocalModelService service,
+                                                   const std::string& text,
                                                    const grundlage::CancelFlag& cancel) {
   if (auto numbers = extract_rectangle_numbers(text); !numbers) return std::unexpected(numbers.error());
   // A service started here is released with `service` when the order fails.
@@ -81,7 +85,8 @@ ProfileOrderResult ask_model_for_rectangle_profile(lokal::SharedLocalModelServic
 }
 
 void run_order_worker(grundlage::OneShot<ProfileOrderResult>::Sender result, std::function<void()> repaint,
-                      lokal::SharedLocalModelService service, std::string text, grundlage::CancelFlag cancel) {
+                      lokal::SharedLocalModelService service, std::string text,
+                      grundlage::CancelFlag cancel) {
   result.send(ask_model_for_rectangle_profile(std::move(service), text, cancel));
   if (repaint) repaint();
 }

@@ -10,15 +10,16 @@
 #include "Grundlage/jobs/cancel_flag.hpp"
 #include "Grundlage/jobs/channel.hpp"
 #include "Grundlage/json/value.hpp"
-#include "ortval-plan/src/modell/lokal/dienst.hpp"
 #include "ortval-plan/src/daten/profil/skizze.hpp"
+#include "ortval-plan/src/modell/lokal/dienst.hpp"
 
 namespace ortval::profil::lokal_auftrag {
 
 inline constexpr auto kProfileOrderDeadline = std::chrono::seconds(360);
 
 // The chat request, or the reason the order's numbers cannot be read.
-grundlage::Result<grundlage::json::Value> build_profile_order_request(std::string_view text, std::string_view model);
+grundlage::Result<grundlage::json::Value> build_profile_order_request(std::string_view text,
+                                                                      std::string_view model);
 // The service's answer read as a recipe and checked against the order.
 grundlage::Result<skizze::Origin> check_order_reply(std::string_view text, std::string_view model,
                                                     const grundlage::json::Value& answer);
@@ -31,7 +32,8 @@ struct ProfileOrderOutcome {
 using ProfileOrderResult = grundlage::Result<ProfileOrderOutcome>;
 
 // Blocks: starts the service when none is given, then asks it under one deadline.
-ProfileOrderResult ask_model_for_rectangle_profile(lokal::SharedLocalModelService service, const std::string& text,
+ProfileOrderResult ask_model_for_rectangle_profile(lokal::SharedLocalModelService service,
+                                                   const std::string& text,
                                                    const grundlage::CancelFlag& cancel);
 
 // The worker's body: runs the order, sends its outcome and asks for a repaint.

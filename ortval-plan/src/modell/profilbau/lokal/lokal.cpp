@@ -2,9 +2,9 @@
 
 #include "Grundlage/json/json.hpp"
 #include "ortval-plan/src/daten/agent/antworten.hpp"
+#include "ortval-plan/src/daten/profilbau/auftrag/auftrag.hpp"
 #include "ortval-plan/src/modell/lokal/chat.hpp"
 #include "ortval-plan/src/modell/lokal/massrolle.hpp"
-#include "ortval-plan/src/daten/profilbau/auftrag/auftrag.hpp"
 
 namespace ortval::profilbau {
 namespace {

@@ -8,8 +8,8 @@
 #include "Grundlage/jobs/cancel_flag.hpp"
 #include "Grundlage/jobs/channel.hpp"
 #include "Grundlage/json/value.hpp"
-#include "ortval-plan/src/modell/lokal/dienst.hpp"
 #include "ortval-plan/src/daten/profil/koerper.hpp"
+#include "ortval-plan/src/modell/lokal/dienst.hpp"
 
 namespace ortval::profilbau {
 

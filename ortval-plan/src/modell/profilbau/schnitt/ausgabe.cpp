@@ -17,8 +17,8 @@ namespace ortval::profilbau {
 namespace {
 
 namespace json = grundlage::json;
-using grundlage::fail;
 using geometriekern::verschneiden::SolidSection;
+using grundlage::fail;
 
 std::string fixed(double v, int decimals) {
   char buf[128];
@@ -35,15 +35,20 @@ std::string shortest(double v) {
 std::string group_name(const geometriekern::Source& s) {
   std::string out = s.tool ? "B" : "A";
   switch (s.surface.kind) {
-    case geometriekern::SurfaceKind::Bottom: return out + "_UK";
-    case geometriekern::SurfaceKind::Top: return out + "_OK";
-    case geometriekern::SurfaceKind::Edge: break;
+    case geometriekern::SurfaceKind::Bottom:
+      return out + "_UK";
+    case geometriekern::SurfaceKind::Top:
+      return out + "_OK";
+    case geometriekern::SurfaceKind::Edge:
+      break;
   }
-  return out + "_R" + std::to_string(s.surface.ring) + "_K" + std::to_string(std::uint64_t(s.surface.edge) + 1);
+  return out + "_R" + std::to_string(s.surface.ring) + "_K" +
+         std::to_string(std::uint64_t(s.surface.edge) + 1);
 }
 
 profil::TargetReport report_of(const TargetResult& t) {
-  return {t.target, t.name, t.storey, t.storey_index, t.volume_before, t.volume_after, t.common_volume, t.solid};
+  return {
+      t.target, t.name, t.storey, t.storey_index, t.volume_before, t.volume_after, t.common_volume, t.solid};
 }
 
 json::Value section_json(const SolidSection& s) {
@@ -83,15 +88,27 @@ std::string write_link_quantities_csv(const LinkResult& result) {
   std::string out(grundlage::csv::kUtf8Bom);
   grundlage::csv::RowWriter writer{9, out};
   writer.formula_guard = 0b1;  // only the body key is text
-  grundlage::csv::write_csv_row(writer, {"Körper", "Geschossindex", "Volumen_vorher_m³", "Gemeinsam_m³",
-                                         "Volumen_nachher_m³", "Differenz_m³", "Oberfläche_m²", "Hüllanzahl",
-                                         "Kanten"});
+  grundlage::csv::write_csv_row(writer,
+                                {"Körper",
+                                 "Geschossindex",
+                                 "Volumen_vorher_m³",
+                                 "Gemeinsam_m³",
+                                 "Volumen_nachher_m³",
+                                 "Differenz_m³",
+                                 "Oberfläche_m²",
+                                 "Hüllanzahl",
+                                 "Kanten"});
   for (const TargetResult& t : result.targets)
-    grundlage::csv::write_csv_row(
-        writer, {"K-" + t.target, std::to_string(t.storey_index), decimal_comma(t.volume_before, 6),
-                 decimal_comma(t.common_volume, 6), decimal_comma(t.volume_after, 6),
-                 decimal_comma(t.volume_after - t.volume_before, 6), decimal_comma(t.solid.area, 6),
-                 std::to_string(t.solid.shells), std::to_string(t.solid.edges.size())});
+    grundlage::csv::write_csv_row(writer,
+                                  {"K-" + t.target,
+                                   std::to_string(t.storey_index),
+                                   decimal_comma(t.volume_before, 6),
+                                   decimal_comma(t.common_volume, 6),
+                                   decimal_comma(t.volume_after, 6),
+                                   decimal_comma(t.volume_after - t.volume_before, 6),
+                                   decimal_comma(t.solid.area, 6),
+                                   std::to_string(t.solid.shells),
+                                   std::to_string(t.solid.edges.size())});
   return out;
 }
 
@@ -110,7 +127,8 @@ grundlage::Result<std::string> write_link_section_svg(const TargetResult& t, dou
   std::string d;
   for (const auto& loop : section->loops) {
     for (std::size_t k = 0; k < loop.points.size(); ++k)
-      d += std::string(k ? "L " : "M ") + fixed(loop.points[k].x, 12) + " " + fixed(loop.points[k].y, 12) + " ";
+      d += std::string(k ? "L " : "M ") + fixed(loop.points[k].x, 12) + " " + fixed(loop.points[k].y, 12) +
+           " ";
     d += "Z ";
   }
   const std::string root = "width=\"1000\" height=\"" + fixed((h + 2 * m) * 1000 / (w + 2 * m), 3) +
@@ -141,7 +159,8 @@ grundlage::Result<std::string> export_link_result(const profil::Link& link, cons
                                                   std::size_t target, double z, std::string_view extension) {
   if (target >= result.targets.size()) return fail("Ein Ziel für den Schnitt wählen.");
   for (const TargetResult& t : result.targets) {
-    if (t.solid.faces.empty()) return fail(t.name + " · Es bleibt kein Material. Bitte Lage oder Verfahren ändern.");
+    if (t.solid.faces.empty())
+      return fail(t.name + " · Es bleibt kein Material. Bitte Lage oder Verfahren ändern.");
     if (link.operation == profil::Operation::difference && t.common_volume <= 1e-12)
       return fail(t.name + " · Das Werkzeug schneidet kein Volumen. Lage und Höhe prüfen.");
   }
@@ -155,7 +174,8 @@ grundlage::Result<std::string> export_link_result(const profil::Link& link, cons
       {"einheit", "m"},
       {"ergebnis", write_link_json(result)},
       {"programm", "0.9.9"},
-      {"schnitt", json::Object{{"kontur", section_json(*section)}, {"z_m", z}, {"ziel", result.targets[target].target}}},
+      {"schnitt",
+       json::Object{{"kontur", section_json(*section)}, {"z_m", z}, {"ziel", result.targets[target].target}}},
       {"version", std::uint64_t{1}},
       {"vorgang", json::to_value(link)}};
   return json::write_pretty(doc);

@@ -9,9 +9,9 @@
 #include <cstdint>
 #include <cstdio>
 
+#include "ortval-plan/src/daten/identitaet/identity.hpp"
 #include "ortval-plan/src/daten/projekt/book.hpp"
 #include "ortval-plan/src/modell/gebaeude/bezug/elevation.hpp"
-#include "ortval-plan/src/daten/identitaet/identity.hpp"
 
 namespace ortval::profilbau {
 namespace {
@@ -30,8 +30,11 @@ std::string new_object_key(const gebaeude::Model& model) {
     const auto since = std::chrono::system_clock::now().time_since_epoch();
     const auto ns = std::chrono::duration_cast<std::chrono::nanoseconds>(since).count();
     char key[80];
-    std::snprintf(key, sizeof key, "K-%llx-%llx-%llx",
-                  static_cast<unsigned long long>(ns > 0 ? ns : 0), static_cast<unsigned long long>(::getpid()),
+    std::snprintf(key,
+                  sizeof key,
+                  "K-%llx-%llx-%llx",
+                  static_cast<unsigned long long>(ns > 0 ? ns : 0),
+                  static_cast<unsigned long long>(::getpid()),
                   static_cast<unsigned long long>(key_counter.fetch_add(1)));
     if (!model.sketches.contains(key) && !model.solids.contains(key) && !model.cuts.contains(key)) return key;
   }

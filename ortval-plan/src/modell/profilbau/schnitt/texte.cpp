@@ -21,9 +21,12 @@ TextRow row(Kind k, Tone t, std::string label, std::string value = {}) {
 
 std::string operation_name(profil::Operation op) {
   switch (op) {
-    case profil::Operation::difference: return "Abziehen";
-    case profil::Operation::union_: return "Vereinigen";
-    case profil::Operation::intersection: return "Schnittmenge";
+    case profil::Operation::difference:
+      return "Abziehen";
+    case profil::Operation::union_:
+      return "Vereinigen";
+    case profil::Operation::intersection:
+      return "Schnittmenge";
   }
   return {};
 }
@@ -31,9 +34,12 @@ std::string operation_name(profil::Operation op) {
 std::string format_edge_source(const geometriekern::Source& s) {
   std::string out = s.tool ? "Werkzeug · " : "Ziel · ";
   switch (s.surface.kind) {
-    case geometriekern::SurfaceKind::Bottom: return out + "Unterseite";
-    case geometriekern::SurfaceKind::Top: return out + "Oberseite";
-    case geometriekern::SurfaceKind::Edge: break;
+    case geometriekern::SurfaceKind::Bottom:
+      return out + "Unterseite";
+    case geometriekern::SurfaceKind::Top:
+      return out + "Oberseite";
+    case geometriekern::SurfaceKind::Edge:
+      break;
   }
   if (s.surface.ring > 0) out += "Loch " + std::to_string(s.surface.ring) + " · ";
   return out + "Rand " + std::to_string(std::uint64_t(s.surface.edge) + 1);
@@ -70,7 +76,8 @@ std::vector<TextRow> link_order_rows(const profil::Order& order) {
   std::vector<TextRow> rows{row(Kind::heading, Tone::plain, order.model ? *order.model : "Maßauftrag"),
                             row(Kind::note, Tone::muted, order.task),
                             row(Kind::emphasis, Tone::amber, format_order_summary(order))};
-  for (const std::string& line : format_order_axis_lines(order)) rows.push_back(row(Kind::note, Tone::muted, line));
+  for (const std::string& line : format_order_axis_lines(order))
+    rows.push_back(row(Kind::note, Tone::muted, line));
   return rows;
 }
 
@@ -97,7 +104,8 @@ std::vector<TextRow> link_result_rows(const LinkResult& result, const std::optio
     const TargetResult& t = result.targets[k];
     rows.push_back(row(Kind::space, Tone::plain, "4"));
     rows.push_back(row(Kind::heading, Tone::plain, t.storey + " · " + t.name));
-    rows.push_back(row(Kind::note, Tone::muted,
+    rows.push_back(row(Kind::note,
+                       Tone::muted,
                        format_cubic_metres(before[k]) + " → " + format_cubic_metres(t.volume_after) +
                            " · Änderung " + format_cubic_metres(t.volume_after - before[k])));
     // Solids compare exactly, field by field; a NaN anywhere makes two differ.
@@ -108,12 +116,13 @@ std::vector<TextRow> link_result_rows(const LinkResult& result, const std::optio
     rows.push_back(row(Kind::value, Tone::plain, "Oberfläche", format_square_metres(t.solid.area)));
     if (t.solid.shells != 1)
       rows.push_back(row(Kind::value, Tone::red, "Getrennte Hüllen", std::to_string(t.solid.shells)));
-    rows.push_back(row(Kind::note, Tone::muted,
-                       t.target + " · " + std::to_string(t.solid.faces.size()) + " Flächenstücke"));
+    rows.push_back(row(
+        Kind::note, Tone::muted, t.target + " · " + std::to_string(t.solid.faces.size()) + " Flächenstücke"));
   }
   rows.push_back(row(Kind::space, Tone::plain, "6"));
   rows.push_back(row(Kind::heading, Tone::plain, "Werkzeug · " + result.tool_name));
-  rows.push_back(row(Kind::note, Tone::plain,
+  rows.push_back(row(Kind::note,
+                     Tone::plain,
                      format_cubic_metres(result.tool_volume) + " · keine zusätzliche Materialposition"));
   rows.push_back(row(Kind::note, Tone::muted, result.tool));
   if (result.tracked) {
@@ -121,8 +130,10 @@ std::vector<TextRow> link_result_rows(const LinkResult& result, const std::optio
     rows.push_back(row(Kind::space, Tone::plain, "6"));
     rows.push_back(row(Kind::heading, Tone::plain, "Gemerkte Kante"));
     rows.push_back(row(Kind::note, Tone::plain, format_edge_key(e.key)));
-    rows.push_back(row(Kind::value, Tone::amber, "Länge", format_metres(geometriekern::norm(e.end - e.start))));
-    rows.push_back(row(Kind::note, Tone::plain, "A · " + format_point_text({e.start.x, e.start.y, e.start.z})));
+    rows.push_back(
+        row(Kind::value, Tone::amber, "Länge", format_metres(geometriekern::norm(e.end - e.start))));
+    rows.push_back(
+        row(Kind::note, Tone::plain, "A · " + format_point_text({e.start.x, e.start.y, e.start.z})));
     rows.push_back(row(Kind::note, Tone::plain, "B · " + format_point_text({e.end.x, e.end.y, e.end.z})));
   }
   return rows;

@@ -8,12 +8,12 @@
 #include "Geometriekern/src/profil/bearbeiten.hpp"
 #include "Geometriekern/src/verschneiden/verschneiden.hpp"
 #include "Grundlage/text/utf8.hpp"
+#include "ortval-plan/src/daten/profilbau/modell.hpp"
+#include "ortval-plan/src/daten/profilbau/texte.hpp"
 #include "ortval-plan/src/daten/projekt/book.hpp"
 #include "ortval-plan/src/modell/agent/verknuepfung/links.hpp"
 #include "ortval-plan/src/modell/gebaeude/bezug/elevation.hpp"
 #include "ortval-plan/src/modell/gebaeude/modell/levels.hpp"
-#include "ortval-plan/src/daten/profilbau/modell.hpp"
-#include "ortval-plan/src/daten/profilbau/texte.hpp"
 #include "ortval-plan/src/modell/gebaeude/modell/model.hpp"
 #include "ortval-plan/src/modell/profilbau/schnitt/versatz.hpp"
 
@@ -96,8 +96,7 @@ grundlage::Result<double> body_volume(const PlacedForm& form) {
 }
 
 grundlage::Result<profil::Reference> derive_link_reference(const gebaeude::Model& model,
-                                                           const std::string& target,
-                                                           const std::string& tool,
+                                                           const std::string& target, const std::string& tool,
                                                            const geometriekern::EdgeKey& key) {
   auto t = place_body_form(model, target);
   if (!t) return std::unexpected(t.error());
@@ -202,9 +201,15 @@ grundlage::Result<LinkResult> evaluate_body_link(const profil::Link& link, const
     r.volume_after = solid->volume;
     double common = 0;
     switch (link.operation) {
-      case profil::Operation::difference: common = r.volume_before - r.volume_after; break;
-      case profil::Operation::union_: common = out.tool_volume + r.volume_before - r.volume_after; break;
-      case profil::Operation::intersection: common = r.volume_after; break;
+      case profil::Operation::difference:
+        common = r.volume_before - r.volume_after;
+        break;
+      case profil::Operation::union_:
+        common = out.tool_volume + r.volume_before - r.volume_after;
+        break;
+      case profil::Operation::intersection:
+        common = r.volume_after;
+        break;
     }
     const double upper =
         std::isnan(out.tool_volume) ? r.volume_before : std::min(r.volume_before, out.tool_volume);
@@ -231,7 +236,8 @@ grundlage::Result<LinkResult> evaluate_link_checked(const profil::Link& link, co
   auto result = evaluate_body_link(link, model);
   if (!result) return result;
   for (const TargetResult& t : result->targets) {
-    if (t.solid.faces.empty()) return fail(t.name + " · Es bleibt kein Material. Bitte Lage oder Verfahren ändern.");
+    if (t.solid.faces.empty())
+      return fail(t.name + " · Es bleibt kein Material. Bitte Lage oder Verfahren ändern.");
     if (link.operation == profil::Operation::difference && t.volume_before - t.volume_after <= 1e-12)
       return fail(t.name + " · Das Werkzeug schneidet kein Volumen. Lage und Höhe prüfen.");
   }
@@ -249,9 +255,10 @@ std::vector<LinkResultPiece> collect_link_result_pieces(const std::map<std::stri
       if (one_target && i != target) continue;
       const TargetResult& t = result->targets[i];
       for (const geometriekern::Facet& f : t.solid.faces)
-        pieces.push_back({{t.solid.points[f.nodes[0]], t.solid.points[f.nodes[1]], t.solid.points[f.nodes[2]]},
-                          (i + 1) * factor,
-                          t.storey_index});
+        pieces.push_back(
+            {{t.solid.points[f.nodes[0]], t.solid.points[f.nodes[1]], t.solid.points[f.nodes[2]]},
+             (i + 1) * factor,
+             t.storey_index});
     }
   }
   return pieces;

@@ -14,10 +14,10 @@
 #include "Geometriekern/src/verschneiden/solid.hpp"
 #include "Grundlage/messages/message.hpp"
 #include "ortval-plan/src/daten/profil/koerper.hpp"
-#include "ortval-plan/src/daten/projekt/book_fwd.hpp"
 #include "ortval-plan/src/daten/profil/skizze.hpp"
-#include "ortval-plan/src/modell/gebaeude/modell/model_fwd.hpp"
 #include "ortval-plan/src/daten/profil/verknuepfung.hpp"
+#include "ortval-plan/src/daten/projekt/book_fwd.hpp"
+#include "ortval-plan/src/modell/gebaeude/modell/model_fwd.hpp"
 
 namespace ortval::profilbau {
 
@@ -72,8 +72,7 @@ geometriekern::Profile translate_profile(const geometriekern::Profile& profile, 
 grundlage::Result<double> body_volume(const PlacedForm& form);
 
 grundlage::Result<profil::Reference> derive_link_reference(const gebaeude::Model& model,
-                                                           const std::string& target,
-                                                           const std::string& tool,
+                                                           const std::string& target, const std::string& tool,
                                                            const geometriekern::EdgeKey& key);
 // The stored order re-run without a model; it must give itself again, bit for bit.
 grundlage::Result<void> check_link_order(const profil::Order& order);

@@ -1,18 +1,18 @@
 #include "ortval-plan/src/modell/profilbau/schnitt/versatz.hpp"
 
+#include <unicode/uchar.h>
 #include <algorithm>
 #include <cmath>
-#include <unicode/uchar.h>
 #include <vector>
 
 #include "Grundlage/json/json.hpp"
 #include "Grundlage/text/plain_text.hpp"
 #include "Grundlage/text/utf8.hpp"
 #include "ortval-plan/src/daten/agent/antworten.hpp"
-#include "ortval-plan/src/modell/lokal/chat.hpp"
-#include "ortval-plan/src/modell/lokal/massrolle.hpp"
 #include "ortval-plan/src/daten/profil/skizze/entwurf.hpp"
 #include "ortval-plan/src/daten/profilbau/auftrag/auftrag.hpp"
+#include "ortval-plan/src/modell/lokal/chat.hpp"
+#include "ortval-plan/src/modell/lokal/massrolle.hpp"
 
 namespace ortval::profilbau {
 namespace {
@@ -25,13 +25,27 @@ constexpr const char* kUnclear =
 constexpr const char* kMismatch =
     "Maß doppelt zugeordnet oder die Richtung stimmt nicht. Bitte X, Y und Z prüfen.";
 
-constexpr std::string_view kDifference[] = {"abziehen",     "aussparen", "differenz", "subtrahieren",
-                                            "sottrai",      "sottrarre", "sottrazione"};
+constexpr std::string_view kDifference[] = {
+    "abziehen", "aussparen", "differenz", "subtrahieren", "sottrai", "sottrarre", "sottrazione"};
 constexpr std::string_view kUnion[] = {"vereinige", "vereinigen", "vereinigung", "unire", "unisci"};
 constexpr std::string_view kIntersection[] = {"schnittmenge", "interseca", "intersezione"};
-constexpr std::string_view kUnclearWords[] = {
-    "oder",  "kein",  "ohne",     "nicht", "außer",  "circa",   "ungefähr", "non",    "senza",
-    "löschen", "entfernen", "rimuovi", "cancella", "abbruch", "senden", "versenden", "invia"};
+constexpr std::string_view kUnclearWords[] = {"oder",
+                                              "kein",
+                                              "ohne",
+                                              "nicht",
+                                              "außer",
+                                              "circa",
+                                              "ungefähr",
+                                              "non",
+                                              "senza",
+                                              "löschen",
+                                              "entfernen",
+                                              "rimuovi",
+                                              "cancella",
+                                              "abbruch",
+                                              "senden",
+                                              "versenden",
+                                              "invia"};
 
 constexpr std::string_view kAxisWords[3][4] = {
     {"waagrecht", "waagerecht", "horizontal", "orizzontale"},
@@ -187,15 +201,14 @@ grundlage::Result<json::Value> ask_model_for_link_offsets(std::string_view text,
     list += "Nummer " + std::to_string(k + 1) + " = " +
             profil::skizze::format_trimmed_decimal((*measures)[k].value, 6) + " mm";
   }
-  const json::Object choice{{"type", "integer"},
-                            {"enum", json::Array{std::uint64_t{0}, std::uint64_t{1}, std::uint64_t{2},
-                                                 std::uint64_t{3}}}};
+  const json::Object choice{
+      {"type", "integer"},
+      {"enum", json::Array{std::uint64_t{0}, std::uint64_t{1}, std::uint64_t{2}, std::uint64_t{3}}}};
   json::Object schema{{"type", "object"},
                       {"properties", json::Object{{"x", choice}, {"y", choice}, {"z", choice}}},
                       {"additionalProperties", false},
                       {"required", json::Array{"x", "y", "z"}}};
-  const std::string user =
-      std::string(text) + "\n\n" + list + "\n\nWelche Nummer gehört zu welcher Achse?";
+  const std::string user = std::string(text) + "\n\n" + list + "\n\nWelche Nummer gehört zu welcher Achse?";
   return lokal::measure_role_request(model, 250, "Versatz", std::move(schema), kLinkOffsetSystem, user);
 }
 

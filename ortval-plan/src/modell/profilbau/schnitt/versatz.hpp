@@ -12,8 +12,8 @@
 #include "Grundlage/jobs/channel.hpp"
 #include "Grundlage/json/value.hpp"
 #include "Grundlage/messages/message.hpp"
-#include "ortval-plan/src/modell/lokal/dienst.hpp"
 #include "ortval-plan/src/daten/profil/verknuepfung.hpp"
+#include "ortval-plan/src/modell/lokal/dienst.hpp"
 
 namespace ortval::profilbau {
 

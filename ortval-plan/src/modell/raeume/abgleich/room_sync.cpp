@@ -9,10 +9,10 @@
 
 #include "Grundlage/text/decimal.hpp"
 #include "Grundlage/text/plain_text.hpp"
-#include "ortval-plan/src/daten/projekt/book.hpp"
-#include "ortval-plan/src/modell/gebaeude/modell/levels.hpp"
 #include "ortval-plan/src/daten/identitaet/identity.hpp"
+#include "ortval-plan/src/daten/projekt/book.hpp"
 #include "ortval-plan/src/daten/raeume/info_check.hpp"
+#include "ortval-plan/src/modell/gebaeude/modell/levels.hpp"
 #include "ortval-plan/src/modell/gebaeude/modell/model.hpp"
 
 namespace ortval::raeume {
@@ -172,9 +172,10 @@ std::optional<bezug::Box> storey_stair_opening(const gebaeude::House& house, std
 namespace {
 
 bool same_walls(const Items& l, const Items& r) {
-  return std::equal(l.begin(), l.end(), r.begin(), r.end(), [](const gebaeude::Item& a, const gebaeude::Item& b) {
-    return a.id == b.id && a.a == b.a && a.b == b.b && a.thick == b.thick;
-  });
+  return std::equal(
+      l.begin(), l.end(), r.begin(), r.end(), [](const gebaeude::Item& a, const gebaeude::Item& b) {
+        return a.id == b.id && a.a == b.a && a.b == b.b && a.thick == b.thick;
+      });
 }
 
 // The detections of the last wall lists on this thread. A commit finds the list from before its change
@@ -222,7 +223,7 @@ std::vector<DetectedRoom> storey_rooms(const Items& items, const gebaeude::House
 }
 
 const std::vector<DetectedRoom>& storey_rooms_remembered(const Items& items, const gebaeude::House* house,
-                                                            std::uint64_t n) {
+                                                         std::uint64_t n) {
   struct Remembered {
     bool filled = false;
     Items items;

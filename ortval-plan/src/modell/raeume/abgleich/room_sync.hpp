@@ -10,9 +10,9 @@
 #include "ortval-plan/src/daten/gebaeude/house.hpp"
 #include "ortval-plan/src/daten/projekt/book_fwd.hpp"
 #include "ortval-plan/src/daten/raeume/room_book.hpp"
+#include "ortval-plan/src/daten/raeume/rooms.hpp"
 #include "ortval-plan/src/modell/gebaeude/bezug/stair.hpp"
 #include "ortval-plan/src/modell/gebaeude/modell/model_fwd.hpp"
-#include "ortval-plan/src/daten/raeume/rooms.hpp"
 
 namespace ortval::raeume {
 
@@ -37,7 +37,7 @@ std::vector<DetectedRoom> storey_rooms(const Items& items, const gebaeude::House
 // when the items or the stair opening differ from the previous call on this thread. The reference stays
 // valid until the next call on this thread.
 const std::vector<DetectedRoom>& storey_rooms_remembered(const Items& items, const gebaeude::House* house,
-                                                            std::uint64_t n);
+                                                         std::uint64_t n);
 
 // Two decimals with a decimal comma and " m²".
 std::string format_area(double value);

@@ -5,9 +5,9 @@
 
 #include "Grundlage/text/plain_text.hpp"
 #include "Grundlage/text/utf8.hpp"
+#include "ortval-plan/src/daten/raeume/info_check.hpp"
 #include "ortval-plan/src/modell/gebaeude/modell/model.hpp"
 #include "ortval-plan/src/modell/raeume/abgleich/room_sync.hpp"
-#include "ortval-plan/src/daten/raeume/info_check.hpp"
 
 namespace ortval::raeume {
 namespace {

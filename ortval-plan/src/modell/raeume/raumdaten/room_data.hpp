@@ -8,8 +8,8 @@
 
 #include "Grundlage/messages/message.hpp"
 #include "ortval-plan/src/daten/projekt/book.hpp"
-#include "ortval-plan/src/modell/gebaeude/modell/model_fwd.hpp"
 #include "ortval-plan/src/daten/raeume/rooms.hpp"
+#include "ortval-plan/src/modell/gebaeude/modell/model_fwd.hpp"
 
 namespace ortval::raeume {
 
@@ -58,7 +58,8 @@ struct RoomDataState {
 bool has_unsaved_input(const RoomDataState& state);
 
 // Refused with a status message while there is unsaved input and the selection would change.
-void select_room_entry(RoomDataState& state, SelectionKind kind, std::size_t index, const gebaeude::Model& model);
+void select_room_entry(RoomDataState& state, SelectionKind kind, std::size_t index,
+                       const gebaeude::Model& model);
 
 // Opens the window on the given selection, else the first record in review, the first entry of the active
 // storey or the first entry.

@@ -1,9 +1,9 @@
 #include "ortval-plan/src/modell/raeume/skizzen/sketch_check.hpp"
 
-#include "ortval-plan/src/daten/projekt/book.hpp"
-#include "ortval-plan/src/modell/agent/verknuepfung/links.hpp"
 #include "ortval-plan/src/daten/profil/auftrag/ursprung.hpp"
 #include "ortval-plan/src/daten/profil/skizze/pruefung.hpp"
+#include "ortval-plan/src/daten/projekt/book.hpp"
+#include "ortval-plan/src/modell/agent/verknuepfung/links.hpp"
 #include "ortval-plan/src/modell/gebaeude/modell/model.hpp"
 
 namespace ortval::raeume {

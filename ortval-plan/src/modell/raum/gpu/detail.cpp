@@ -22,8 +22,12 @@ namespace {
 
 using Edge = std::array<float, 3>;
 
-Edge minus(const Edge& p, const Edge& q) { return {p[0] - q[0], p[1] - q[1], p[2] - q[2]}; }
-float length(const Edge& e) { return std::sqrt(e[0] * e[0] + e[1] * e[1] + e[2] * e[2]); }
+Edge minus(const Edge& p, const Edge& q) {
+  return {p[0] - q[0], p[1] - q[1], p[2] - q[2]};
+}
+float length(const Edge& e) {
+  return std::sqrt(e[0] * e[0] + e[1] * e[1] + e[2] * e[2]);
+}
 
 // The pixel size of a part box: its narrowest projected width plus its slack.
 float part_box_pixels(const PartBox& box, const float sx[3], const float sy[3], float s) {
@@ -72,7 +76,9 @@ LevelTable build_level_table(const PackedScene& packed) {
     }
     const std::size_t parts = h.parts > h.end0 ? h.parts - h.end0 : 0;
     const std::size_t n = parts * axes.size();
-    if (too_many || n > budget || std::size_t(h.first_vertex) + 8 * std::size_t(h.parts) > set.vertices.size()) continue;
+    if (too_many || n > budget ||
+        std::size_t(h.first_vertex) + 8 * std::size_t(h.parts) > set.vertices.size())
+      continue;
     budget -= n;
     entry.parts.reserve(n);
     for (const auto& [ax, ay] : axes) {
@@ -91,8 +97,10 @@ LevelTable build_level_table(const PackedScene& packed) {
         const Edge ac{box.a[0] + box.c[0], box.a[1] + box.c[1], box.a[2] + box.c[2]};
         const Edge bc{box.b[0] + box.c[0], box.b[1] + box.c[1], box.b[2] + box.c[2]};
         const Edge abc{ab[0] + box.c[0], ab[1] + box.c[1], ab[2] + box.c[2]};
-        const float deviation = std::max({length(minus(minus(q[2], q[0]), ab)), length(minus(minus(q[5], q[0]), ac)),
-                                          length(minus(minus(q[6], q[0]), abc)), length(minus(minus(q[7], q[0]), bc))});
+        const float deviation = std::max({length(minus(minus(q[2], q[0]), ab)),
+                                          length(minus(minus(q[5], q[0]), ac)),
+                                          length(minus(minus(q[6], q[0]), abc)),
+                                          length(minus(minus(q[7], q[0]), bc))});
         box.slack = 2 * deviation + 0.0005f;
         entry.parts.push_back(box);
       }
@@ -102,8 +110,8 @@ LevelTable build_level_table(const PackedScene& packed) {
   return table;
 }
 
-DetailLevels choose_detail_levels(LevelTable& table, const View& v, float width, float height, std::size_t slot,
-                                  bool full_detail) {
+DetailLevels choose_detail_levels(LevelTable& table, const View& v, float width, float height,
+                                  std::size_t slot, bool full_detail) {
   const float sx[3] = {v.right[0] * width / 2, v.right[1] * width / 2, v.right[2] * width / 2};
   const float sy[3] = {v.up[0] * height / 2, v.up[1] * height / 2, v.up[2] * height / 2};
   const float lx = std::sqrt(sx[0] * sx[0] + sx[1] * sx[1] + sx[2] * sx[2]);

@@ -51,8 +51,8 @@ inline constexpr std::size_t part_box_budget = 8192;
 LevelTable build_level_table(const PackedScene& packed);
 
 // Levels for a view of width × height pixels; slot 0 or 1.
-DetailLevels choose_detail_levels(LevelTable& table, const View& view, float width, float height, std::size_t slot,
-                                  bool full_detail);
+DetailLevels choose_detail_levels(LevelTable& table, const View& view, float width, float height,
+                                  std::size_t slot, bool full_detail);
 
 // The box-level rule: sizes a, b, c in pixels of the three detail classes against the previous level.
 std::uint64_t box_level(float a, float b, float c, std::uint64_t previous);

@@ -7,28 +7,35 @@
 #include "Plattform/fenster/window.hpp"
 
 #include <algorithm>
-#include <cstring>
 #include <cmath>
+#include <cstring>
 #include <map>
 #include <mutex>
 #include <vector>
 
 namespace ortval::raum::gpu {
 
-std::optional<PanePixels> enter_pane_viewport(const std::array<float, 4>& rect, const std::array<float, 4>& clip) {
+std::optional<PanePixels> enter_pane_viewport(const std::array<float, 4>& rect,
+                                              const std::array<float, 4>& clip) {
   const ImDrawData* dd = ImGui::GetDrawData();
   const ImVec2 scale = dd->FramebufferScale, origin = dd->DisplayPos;
   const float fb_height = dd->DisplaySize.y * scale.y;
   auto px = [&](float v, float o, float s) { return (v - o) * s; };
   const float x0 = px(rect[0], origin.x, scale.x), x1 = px(rect[2], origin.x, scale.x);
   const float y0 = px(rect[1], origin.y, scale.y), y1 = px(rect[3], origin.y, scale.y);
-  const float cx0 = std::max(x0, px(clip[0], origin.x, scale.x)), cy0 = std::max(y0, px(clip[1], origin.y, scale.y)),
-              cx1 = std::min(x1, px(clip[2], origin.x, scale.x)), cy1 = std::min(y1, px(clip[3], origin.y, scale.y));
+  const float cx0 = std::max(x0, px(clip[0], origin.x, scale.x)),
+              cy0 = std::max(y0, px(clip[1], origin.y, scale.y)),
+              cx1 = std::min(x1, px(clip[2], origin.x, scale.x)),
+              cy1 = std::min(y1, px(clip[3], origin.y, scale.y));
   if (!(cx1 > cx0 && cy1 > cy0 && x1 > x0 && y1 > y0)) return std::nullopt;
-  glViewport(GLint(std::lround(x0)), GLint(std::lround(fb_height - y1)), GLsizei(std::lround(x1 - x0)),
+  glViewport(GLint(std::lround(x0)),
+             GLint(std::lround(fb_height - y1)),
+             GLsizei(std::lround(x1 - x0)),
              GLsizei(std::lround(y1 - y0)));
   glEnable(GL_SCISSOR_TEST);
-  glScissor(GLint(std::lround(cx0)), GLint(std::lround(fb_height - cy1)), GLsizei(std::lround(cx1 - cx0)),
+  glScissor(GLint(std::lround(cx0)),
+            GLint(std::lround(fb_height - cy1)),
+            GLsizei(std::lround(cx1 - cx0)),
             GLsizei(std::lround(cy1 - cy0)));
   // The window keeps no depth between frames for this rectangle: what an earlier frame left would hide.
   glDepthMask(GL_TRUE);
@@ -46,8 +53,9 @@ std::map<ImGuiContext*, SharedGpuState>& shared_states() {
   return states;
 }
 
-// Device-wide objects, made on the first paint with the context current; a new window makes its own, and the names of the old one, gone with its context, are forgotten.
-// A read-back on its way: the id pixel copied into a pixel buffer, a fence behind it.
+// Device-wide objects, made on the first paint with the context current; a new window makes its own, and the
+// names of the old one, gone with its context, are forgotten. A read-back on its way: the id pixel copied
+// into a pixel buffer, a fence behind it.
 struct ReadBack {
   plattform::gpu::Buffer buffer;  // "ORTVAL · Treffer"
   GLsync fence{};
@@ -179,11 +187,16 @@ void serve_pick(Resources& res, SceneGpuBuffers& buffers, const SceneCallback& c
   glFrontFace(GL_CW);
   glCullFace(GL_BACK);
   // The picture's own levels, full detail included, so the pass answers for what the pointer shows.
-  const DetailLevels levels = choose_detail_levels(*buffers.level_table, cb.view, request->width, request->height, 1,
-                                                   cb.stats->full_detail.load() != 0);
-  const DrawCounts counts = draw_scene_layers(*res.made, buffers, 2, view, Mode::id, levels.boxes, levels.symbols, &levels.families);
-  ReadBack r{plattform::gpu::make_buffer(GL_PIXEL_PACK_BUFFER, nullptr, 4, GL_STREAM_READ, "ORTVAL · Treffer"), {},
-             std::move(request->reply), std::chrono::steady_clock::now(), counts.visible};
+  const DetailLevels levels = choose_detail_levels(
+      *buffers.level_table, cb.view, request->width, request->height, 1, cb.stats->full_detail.load() != 0);
+  const DrawCounts counts = draw_scene_layers(
+      *res.made, buffers, 2, view, Mode::id, levels.boxes, levels.symbols, &levels.families);
+  ReadBack r{
+      plattform::gpu::make_buffer(GL_PIXEL_PACK_BUFFER, nullptr, 4, GL_STREAM_READ, "ORTVAL · Treffer"),
+      {},
+      std::move(request->reply),
+      std::chrono::steady_clock::now(),
+      counts.visible};
   glReadBuffer(GL_COLOR_ATTACHMENT0);
   glPixelStorei(GL_PACK_ALIGNMENT, 4);
   glReadPixels(0, 0, 1, 1, GL_RED_INTEGER, GL_UNSIGNED_INT, nullptr);
@@ -296,14 +309,27 @@ SceneGpuBuffers* prepare_scene_gpu(Resources& res, const SceneCallback& cb) {
 void write_frame_record(GpuFrameStats& s, const SceneGpuBuffers& buffers, const DetailLevels& levels,
                         const DrawCounts& counts, bool full) {
   const double zoom = double(levels.zoom) * 1000;
-  const std::uint64_t z = !(zoom > 0) ? 0 : zoom >= 1.8446744073709552e19 ? ~std::uint64_t(0) : std::uint64_t(std::llround(zoom));
+  const std::uint64_t z = !(zoom > 0)                     ? 0
+                          : zoom >= 1.8446744073709552e19 ? ~std::uint64_t(0)
+                                                          : std::uint64_t(std::llround(zoom));
   bool has_levels = buffers.levels.size() > 1;
   for (const FamilyHeader& h : buffers.family_headers) has_levels = has_levels || h.end0 != h.parts;
   std::lock_guard lock(s.record_mutex);
   std::uint64_t total = buffers.box_count;
   for (const FamilyHeader& h : buffers.family_headers) total += std::uint64_t(h.parts) * h.instances;
-  s.frame_record = {z, total, counts.chosen, counts.visible, buffers.pane_count, levels.boxes,
-                    levels.symbols, 0, 0, 0, 0, full ? 1u : 0u, has_levels ? 1u : 0u};
+  s.frame_record = {z,
+                    total,
+                    counts.chosen,
+                    counts.visible,
+                    buffers.pane_count,
+                    levels.boxes,
+                    levels.symbols,
+                    0,
+                    0,
+                    0,
+                    0,
+                    full ? 1u : 0u,
+                    has_levels ? 1u : 0u};
   for (std::size_t l = 0; l < 4; ++l) s.frame_record[7 + l] = counts.family_instances[l];
 }
 
@@ -311,7 +337,8 @@ void write_frame_record(GpuFrameStats& s, const SceneGpuBuffers& buffers, const 
 void paint_scene_gpu(const Resources& res, const SceneGpuBuffers& buffers, const SceneCallback& cb,
                      const ImDrawCmd* cmd) {
   const std::size_t slot = std::min<std::uint64_t>(cb.slot, 2);
-  const auto pane = enter_pane_viewport(cb.rect, {cmd->ClipRect.x, cmd->ClipRect.y, cmd->ClipRect.z, cmd->ClipRect.w});
+  const auto pane =
+      enter_pane_viewport(cb.rect, {cmd->ClipRect.x, cmd->ClipRect.y, cmd->ClipRect.z, cmd->ClipRect.w});
   if (!pane) return;
   glEnable(GL_DEPTH_TEST);
   glDepthFunc(GL_LEQUAL);
@@ -320,12 +347,17 @@ void paint_scene_gpu(const Resources& res, const SceneGpuBuffers& buffers, const
   // The box entry's face terms come from each triangle's last corner (GL's default, stated here).
   glProvokingVertex(GL_LAST_VERTEX_CONVENTION);
   const bool full = cb.stats && cb.stats->full_detail.load() != 0;
-  const DetailLevels levels = choose_detail_levels(*buffers.level_table, cb.view, pane->width, pane->height, slot, full);
-  const DrawCounts counts =
-      cb.item_by_item
-          ? draw_scene_item_by_item(*res.made, buffers, slot, cb.view)
-          : draw_scene_layers(*res.made, buffers, slot, cb.view, Mode::colour, levels.boxes, levels.symbols,
-                              &levels.families);
+  const DetailLevels levels =
+      choose_detail_levels(*buffers.level_table, cb.view, pane->width, pane->height, slot, full);
+  const DrawCounts counts = cb.item_by_item ? draw_scene_item_by_item(*res.made, buffers, slot, cb.view)
+                                            : draw_scene_layers(*res.made,
+                                                                buffers,
+                                                                slot,
+                                                                cb.view,
+                                                                Mode::colour,
+                                                                levels.boxes,
+                                                                levels.symbols,
+                                                                &levels.families);
   glFrontFace(GL_CCW);
   glDisable(GL_DEPTH_TEST);
   glDisable(GL_CULL_FACE);
@@ -341,7 +373,8 @@ void paint_scene_gpu(const Resources& res, const SceneGpuBuffers& buffers, const
   if (slot != 1) return;
   write_frame_record(*s, buffers, levels, counts, full);
   std::lock_guard lock(s->marked_mutex);
-  if (s->marked && s->marked->state == MarkedTiming::State::waiting && s->marked->awaited == cb.view.keys[0]) {
+  if (s->marked && s->marked->state == MarkedTiming::State::waiting &&
+      s->marked->awaited == cb.view.keys[0]) {
     s->marked->state = MarkedTiming::State::seen;
     s->marked->seen_at = std::chrono::steady_clock::now();
   }
@@ -367,13 +400,19 @@ void record_scene_bytes(GpuFrameStats& stats, const PackedScene& p) {
   if (p.families) {
     families = p.families->families.size();
     instances = p.families->instances.size();
-    for (const OpeningFamily& f : p.families->families) covered += std::uint64_t(f.header.parts) * f.header.instances;
+    for (const OpeningFamily& f : p.families->families)
+      covered += std::uint64_t(f.header.parts) * f.header.instances;
     family_bytes = p.families->vertices.size() * sizeof(FamilyVertex) + instances * sizeof(FamilyInstance);
   }
   stats.scene_bytes = plain + family_bytes;
   std::lock_guard lock(stats.figures_mutex);
-  stats.scene_figures = {plain + covered * sizeof(BoxInstance), plain + family_bytes, families, instances, covered,
-                         covered * sizeof(BoxInstance), family_bytes};
+  stats.scene_figures = {plain + covered * sizeof(BoxInstance),
+                         plain + family_bytes,
+                         families,
+                         instances,
+                         covered,
+                         covered * sizeof(BoxInstance),
+                         family_bytes};
 }
 
 void start_frame_times(GpuFrameStats& stats) {
@@ -459,8 +498,8 @@ View make_scene_view(const OrthoView& c, std::uint64_t width, std::uint64_t heig
   return v;
 }
 
-std::optional<grundlage::OneShot<PickResult>> request_pick(GpuFrameStats& stats, std::uint64_t generation, float u,
-                                                           float v, float width, float height) {
+std::optional<grundlage::OneShot<PickResult>> request_pick(GpuFrameStats& stats, std::uint64_t generation,
+                                                           float u, float v, float width, float height) {
   if (!(u >= 0 && u <= 1 && v >= 0 && v <= 1) || !(width >= 1 && height >= 1) || !std::isfinite(width) ||
       !std::isfinite(height))
     return std::nullopt;
@@ -498,6 +537,8 @@ View id_pass_view(const View& view, float u, float v) {
   return out;
 }
 
-std::optional<std::string> scene_gpu_failure() { return resources().failure; }
+std::optional<std::string> scene_gpu_failure() {
+  return resources().failure;
+}
 
 }  // namespace ortval::raum::gpu

@@ -1,14 +1,14 @@
 #pragma once
-// The 3D scene painted inside the GUI's own frame: a draw-list callback that uploads the scene once, writes the
-// camera and draws the layers into the pane's rectangle with the window's depth buffer, then hands the render
-// state back to the GUI renderer.
+// The 3D scene painted inside the GUI's own frame: a draw-list callback that uploads the scene once, writes
+// the camera and draws the layers into the pane's rectangle with the window's depth buffer, then hands the
+// render state back to the GUI renderer.
 #include <array>
 #include <atomic>
 #include <chrono>
 #include <cstdint>
 #include <memory>
-#include <optional>
 #include <mutex>
+#include <optional>
 #include <string>
 #include <vector>
 
@@ -28,7 +28,8 @@ namespace ortval::raum::gpu {
 struct PanePixels {
   float width{}, height{};
 };
-std::optional<PanePixels> enter_pane_viewport(const std::array<float, 4>& rect, const std::array<float, 4>& clip);
+std::optional<PanePixels> enter_pane_viewport(const std::array<float, 4>& rect,
+                                              const std::array<float, 4>& clip);
 
 // The answer of one id pass: the object id in the pixel under the pointer (0: background, slab or free
 // surface), the time the pass was handed to the GPU, when the answer was read, and the boxes it drew.
@@ -39,7 +40,8 @@ struct PickResult {
   std::uint64_t drawn{};
 };
 
-// A pick waiting for the next paint of the interactive view; u, v fractions of the viewport from the top left.
+// A pick waiting for the next paint of the interactive view; u, v fractions of the viewport from the top
+// left.
 struct PickRequest {
   grundlage::OneShot<PickResult>::Sender reply;
   std::uint64_t generation{};
@@ -115,14 +117,14 @@ void new_scene_paint_callback(ImDrawList* list, SceneCallback callback);
 
 // The uniform of a fitted camera for a target of W × H pixels (0 counts as 1): right, up and depth rows from
 // the camera axes, the origin's pixel position and the zoom.
-View make_scene_view(const OrthoView& camera, std::uint64_t width, std::uint64_t height, float radius, bool srgb,
-                     const std::array<float, 4>& lo, const std::array<float, 4>& hi,
+View make_scene_view(const OrthoView& camera, std::uint64_t width, std::uint64_t height, float radius,
+                     bool srgb, const std::array<float, 4>& lo, const std::array<float, 4>& hi,
                      const std::array<std::uint32_t, 4>& keys);
 
 // Asks the next paint of generation `generation` for the id under (u, v); none for a point outside 0 … 1 or
 // a viewport below one pixel. A request not yet served is replaced, and its requester sees a closed channel.
-std::optional<grundlage::OneShot<PickResult>> request_pick(GpuFrameStats& stats, std::uint64_t generation, float u,
-                                                           float v, float width, float height);
+std::optional<grundlage::OneShot<PickResult>> request_pick(GpuFrameStats& stats, std::uint64_t generation,
+                                                           float u, float v, float width, float height);
 // Drops the pending request unanswered.
 void withdraw_pick(GpuFrameStats& stats);
 // Answers the id read-backs whose GPU work has finished, without waiting; on the thread that holds the

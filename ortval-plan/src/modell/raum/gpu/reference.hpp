@@ -12,9 +12,9 @@
 namespace ortval::raum::gpu {
 
 struct ReferenceCache {
-  std::vector<std::uint32_t> box_ids;         // per box instance
-  std::vector<std::uint32_t> family_numbers;  // per family instance
-  std::mutex mutex;                           // guards the three below
+  std::vector<std::uint32_t> box_ids;                                // per box instance
+  std::vector<std::uint32_t> family_numbers;                         // per family instance
+  std::mutex mutex;                                                  // guards the three below
   std::vector<std::pair<std::uint32_t, std::uint32_t>> box_runs;     // half-open position ranges
   std::vector<std::pair<std::uint32_t, std::uint32_t>> family_hits;  // (family index, instance position)
   std::uint32_t cached_id{};

@@ -78,7 +78,8 @@ void float_attribute(GLuint location, GLint size, GLsizei stride, std::size_t of
 }
 void colour_attribute(GLuint location, GLsizei stride, std::size_t offset, bool instanced) {
   glEnableVertexAttribArray(location);
-  glVertexAttribPointer(location, 4, GL_UNSIGNED_BYTE, GL_TRUE, stride, reinterpret_cast<const void*>(offset));
+  glVertexAttribPointer(
+      location, 4, GL_UNSIGNED_BYTE, GL_TRUE, stride, reinterpret_cast<const void*>(offset));
   glVertexAttribDivisor(location, instanced ? 1 : 0);
 }
 void id_attribute(GLuint location, GLsizei stride, std::size_t offset, bool instanced) {
@@ -121,7 +122,9 @@ gl::Buffer data_buffer(const std::vector<T>& list, std::string_view text) {
   return gl::make_buffer(GL_ARRAY_BUFFER, list.data(), list.size() * sizeof(T), GL_DYNAMIC_DRAW, text);
 }
 
-bool section_on(const View& v) { return v.lo[3] > 0.5f; }
+bool section_on(const View& v) {
+  return v.lo[3] > 0.5f;
+}
 
 // The software adapter runs its whole vertex pipeline once per instance, so panes are not drawn instanced:
 // each pane's record is repeated for its four corners and all panes go in one indexed draw, two triangles a
@@ -146,11 +149,15 @@ std::vector<std::uint8_t> pane_vertex_bytes(const std::vector<std::uint8_t>& rec
   out.reserve(records.size() * pane_corners);
   for (std::size_t at = 0; at + sizeof(PaneInstance) <= records.size(); at += sizeof(PaneInstance))
     for (std::size_t c = 0; c < pane_corners; ++c)
-      out.insert(out.end(), records.begin() + std::ptrdiff_t(at), records.begin() + std::ptrdiff_t(at + sizeof(PaneInstance)));
+      out.insert(out.end(),
+                 records.begin() + std::ptrdiff_t(at),
+                 records.begin() + std::ptrdiff_t(at + sizeof(PaneInstance)));
   return out;
 }
 
-float dot4(const std::array<float, 4>& r, float x, float y, float z) { return r[0] * x + r[1] * y + r[2] * z + r[3]; }
+float dot4(const std::array<float, 4>& r, float x, float y, float z) {
+  return r[0] * x + r[1] * y + r[2] * z + r[3];
+}
 
 // The first `count` items in runs of the clusters the view does not cull, one call each; all of them when
 // there are no clusters. Empty runs are the caller's to skip.
@@ -223,8 +230,8 @@ void draw_reference_overlay(const SceneGpuResources& r, const SceneGpuBuffers& b
     for (const auto& [first, end] : cache.box_runs) {
       if (first >= chosen_boxes) continue;
       box_attributes(first);
-      glDrawElementsInstanced(GL_TRIANGLES, 30, GL_UNSIGNED_SHORT, nullptr,
-                              GLsizei(std::min(end, chosen_boxes) - first));
+      glDrawElementsInstanced(
+          GL_TRIANGLES, 30, GL_UNSIGNED_SHORT, nullptr, GLsizei(std::min(end, chosen_boxes) - first));
     }
     box_attributes(0);
   }
@@ -233,8 +240,8 @@ void draw_reference_overlay(const SceneGpuResources& r, const SceneGpuBuffers& b
     glBindVertexArray(b.family_array.id());
     for (const auto& [f, position] : cache.family_hits) {
       const FamilyHeader& h = b.family_headers[f];
-      const std::uint64_t level =
-          std::min<std::uint64_t>(family_levels && f < family_levels->size() ? (*family_levels)[f] : box_level, 3);
+      const std::uint64_t level = std::min<std::uint64_t>(
+          family_levels && f < family_levels->size() ? (*family_levels)[f] : box_level, 3);
       const std::uint32_t parts = family_parts(h, level);
       if (parts == 0) continue;
       family_attributes(b, h, position - h.first_instance);
@@ -305,8 +312,8 @@ grundlage::Result<SceneGpuResources> create_scene_resources(bool srgb_target) {
   SceneGpuResources r;
   r.srgb_target = srgb_target;
   const auto indices = profile_indices();
-  r.index = gl::make_buffer(GL_ELEMENT_ARRAY_BUFFER, indices.data(), indices.size() * 2, GL_STATIC_DRAW,
-                            "ORTVAL · Profil");
+  r.index = gl::make_buffer(
+      GL_ELEMENT_ARRAY_BUFFER, indices.data(), indices.size() * 2, GL_STATIC_DRAW, "ORTVAL · Profil");
   glBindBuffer(GL_ELEMENT_ARRAY_BUFFER, 0);
   auto colour = create_scene_pipelines(Mode::colour, srgb_target);
   if (!colour) return std::unexpected(colour.error());
@@ -355,7 +362,8 @@ std::optional<SideFace> side_face(const std::array<float, 3>* c, int k) {
   const auto& b = c[j];
   const auto& at = c[k + 4];
   const auto& bt = c[j + 4];
-  if (a[0] != at[0] || a[1] != at[1] || b[0] != bt[0] || b[1] != bt[1] || a[2] != b[2] || at[2] != bt[2]) return {};
+  if (a[0] != at[0] || a[1] != at[1] || b[0] != bt[0] || b[1] != bt[1] || a[2] != b[2] || at[2] != bt[2])
+    return {};
   SideFace f{a[0], a[1], b[0], b[1], a[2], at[2], 0, 0, 0};
   const double dx = f.bx - f.ax, dy = f.by - f.ay;
   f.length = std::hypot(dx, dy);
@@ -392,7 +400,9 @@ std::vector<std::uint8_t> touching_side_faces(const std::vector<std::array<float
   // Every face in the 2 m cells of points along its edge at most 1 m apart: any point of the edge is then in
   // the cell of such a point or a neighbouring one.
   constexpr double cell = 2.0;
-  auto key = [](std::int64_t i, std::int64_t j) { return std::uint64_t(i) * 0x9E3779B97F4A7C15ull ^ std::uint64_t(j); };
+  auto key = [](std::int64_t i, std::int64_t j) {
+    return std::uint64_t(i) * 0x9E3779B97F4A7C15ull ^ std::uint64_t(j);
+  };
   std::unordered_map<std::uint64_t, std::vector<std::uint32_t>> grid;
   for (std::size_t box = 0; box < boxes; ++box)
     for (int k = 0; k < 4; ++k) {
@@ -452,7 +462,9 @@ static_assert(sizeof(MergedVertex) == 28);
 // order, which holds for a face with two corners fallen together too.
 void provoke_face_terms(MergedVertex* piece) {
   auto at = [&](int k) { return piece[k].xyz; };
-  auto terms = [](const std::array<float, 3>& p, const std::array<float, 3>& q, const std::array<float, 3>& r,
+  auto terms = [](const std::array<float, 3>& p,
+                  const std::array<float, 3>& q,
+                  const std::array<float, 3>& r,
                   const std::array<float, 3>& t) {
     const double ux = double(q[0]) - p[0], uy = double(q[1]) - p[1], uz = double(q[2]) - p[2];
     const double vx = double(t[0]) - r[0], vy = double(t[1]) - r[1], vz = double(t[2]) - r[2];
@@ -471,19 +483,24 @@ void provoke_face_terms(MergedVertex* piece) {
   piece[4].face = terms(at(4), at(6), at(5), at(7));
 }
 
-float median_of(float a, float b, float c) { return std::max(std::min(a, b), std::min(std::max(a, b), c)); }
+float median_of(float a, float b, float c) {
+  return std::max(std::min(a, b), std::min(std::max(a, b), c));
+}
 
 // The corners of every box as the body entry makes them from its instance, then those of the family parts of
 // the first class that reach 15 cm, placed as the family entry places them, one opening's parts after
 // another. Every family cluster adds a cluster, its end counting boxes.
 std::vector<MergedVertex> merged_body_vertices(const std::vector<BoxInstance>& boxes,
-                                               std::vector<ClusterBounds>& clusters, const FamilySet* families) {
+                                               std::vector<ClusterBounds>& clusters,
+                                               const FamilySet* families) {
   std::vector<MergedVertex> vertices;
   vertices.reserve(boxes.size() * 8);
   auto corner_uvw = [](int ix) {
     const int i = ix & 3;
-    return std::array<std::uint8_t, 4>{std::uint8_t((i == 1 || i == 2) ? 255 : 0), std::uint8_t(i > 1 ? 255 : 0),
-                                       std::uint8_t(ix >= 4 ? 255 : 0), 0};
+    return std::array<std::uint8_t, 4>{std::uint8_t((i == 1 || i == 2) ? 255 : 0),
+                                       std::uint8_t(i > 1 ? 255 : 0),
+                                       std::uint8_t(ix >= 4 ? 255 : 0),
+                                       0};
   };
   for (const BoxInstance& box : boxes) {
     for (int ix = 0; ix < 8; ++ix) {
@@ -491,7 +508,8 @@ std::vector<MergedVertex> merged_body_vertices(const std::vector<BoxInstance>& b
       const bool far_end = i == 1 || i == 2;
       const float x = i == 0 ? box.a[0] : i == 1 ? box.a[2] : i == 2 ? box.b[0] : box.b[2];
       const float y = i == 0 ? box.a[1] : i == 1 ? box.a[3] : i == 2 ? box.b[1] : box.b[3];
-      const float z = ix < 4 ? (far_end ? box.levels[1] : box.levels[0]) : (far_end ? box.levels[3] : box.levels[2]);
+      const float z =
+          ix < 4 ? (far_end ? box.levels[1] : box.levels[0]) : (far_end ? box.levels[3] : box.levels[2]);
       vertices.push_back({{x, y, z}, corner_uvw(ix), box.rgb, box.name, {}});
     }
     provoke_face_terms(&vertices[vertices.size() - 8]);
@@ -538,7 +556,9 @@ std::vector<MergedVertex> merged_body_vertices(const std::vector<BoxInstance>& b
   return vertices;
 }
 
-bool matte_piece(const MergedVertex* piece) { return piece[0].rgb[3] < 128; }
+bool matte_piece(const MergedVertex* piece) {
+  return piece[0].rgb[3] < 128;
+}
 
 // The near end edge of a piece's flat top (corners 4 and 7) or its far end edge (corners 5 and 6), with the
 // height, kind and cluster the top must share with the one it continues.
@@ -581,7 +601,9 @@ std::vector<std::uint32_t> merged_tops(const std::vector<std::array<float, 3>>& 
     cluster_of[piece] = std::uint32_t(c);
     ends[piece] = std::uint32_t(piece);
   }
-  auto at = [&](std::size_t piece, int k) -> const std::array<float, 3>& { return corners[8 * piece + std::size_t(k)]; };
+  auto at = [&](std::size_t piece, int k) -> const std::array<float, 3>& {
+    return corners[8 * piece + std::size_t(k)];
+  };
   auto mergeable = [&](std::size_t piece) {
     const float z = at(piece, 4)[2];
     return kinds[piece] != 0 && at(piece, 5)[2] == z && at(piece, 6)[2] == z && at(piece, 7)[2] == z;
@@ -610,7 +632,8 @@ std::vector<std::uint32_t> merged_tops(const std::vector<std::array<float, 3>>& 
       bool in_line = run.size() < 64;
       for (std::size_t k = 1; k <= run.size() && in_line; ++k) {
         const std::size_t joint = k < run.size() ? run[k] : n;
-        in_line = on_segment(at(head, 4), at(joint, 4), at(n, 5)) && on_segment(at(head, 7), at(joint, 7), at(n, 6));
+        in_line = on_segment(at(head, 4), at(joint, 4), at(n, 5)) &&
+                  on_segment(at(head, 7), at(joint, 7), at(n, 6));
       }
       if (!in_line) {
         continued[n] = 0;  // the piece opens a run of its own
@@ -626,20 +649,21 @@ std::vector<std::uint32_t> merged_tops(const std::vector<std::array<float, 3>>& 
 
 namespace {
 
-// The coarse level is drawn at under 2.7 pixels per metre: a side face under 2 cm high at both ends (the front
-// of a sill board) is a band under 0.06 pixels wide in every view, which covers a pixel's centre only now and
-// then, so it is left out like the blocks under 15 cm.
+// The coarse level is drawn at under 2.7 pixels per metre: a side face under 2 cm high at both ends (the
+// front of a sill board) is a band under 0.06 pixels wide in every view, which covers a pixel's centre only
+// now and then, so it is left out like the blocks under 15 cm.
 constexpr float thin_face_height = 0.02f;
 bool thin_side(const MergedVertex* piece, int k) {
   const int j = (k + 1) & 3;
-  return std::max(piece[k + 4].xyz[2] - piece[k].xyz[2], piece[j + 4].xyz[2] - piece[j].xyz[2]) < thin_face_height;
+  return std::max(piece[k + 4].xyz[2] - piece[k].xyz[2], piece[j + 4].xyz[2] - piece[j].xyz[2]) <
+         thin_face_height;
 }
 
 // The box pattern per piece without the side faces that touch another piece or are thin (`thin_side`), the
-// tops of a run of pieces merged (`merged_tops`): first the list of the matte pieces, then that of the trimmed
-// ones (tint alpha from 128 on, as the shader reads it). `matte` and `trim` get each piece's first index in
-// its list and the end; a piece of the other kind adds nothing there. `reach` gets per piece one past the
-// highest vertex that its indices or those of any piece before it use.
+// tops of a run of pieces merged (`merged_tops`): first the list of the matte pieces, then that of the
+// trimmed ones (tint alpha from 128 on, as the shader reads it). `matte` and `trim` get each piece's first
+// index in its list and the end; a piece of the other kind adds nothing there. `reach` gets per piece one
+// past the highest vertex that its indices or those of any piece before it use.
 std::vector<std::uint32_t> merged_body_indices(const std::vector<MergedVertex>& vertices,
                                                const std::vector<ClusterBounds>& clusters,
                                                std::vector<std::uint32_t>& matte,
@@ -728,8 +752,8 @@ SceneGpuBuffers create_scene_buffers(const SceneGpuResources& resources, PackedS
     float_attribute(1, 4, 36, 16, false);
     id_attribute(2, 36, 32, false);
     const auto indices = pane_indices(packed.panes.size());
-    b.glass_indices = gl::make_buffer(GL_ELEMENT_ARRAY_BUFFER, indices.data(), indices.size() * 4, GL_STATIC_DRAW,
-                                      "ORTVAL · Glas");
+    b.glass_indices = gl::make_buffer(
+        GL_ELEMENT_ARRAY_BUFFER, indices.data(), indices.size() * 4, GL_STATIC_DRAW, "ORTVAL · Glas");
   }
   if (!packed.symbols.empty()) {
     b.symbol_array = gl::make_vertex_array("ORTVAL · Linien und Technik");
@@ -754,7 +778,8 @@ SceneGpuBuffers create_scene_buffers(const SceneGpuResources& resources, PackedS
     glBindBuffer(GL_ELEMENT_ARRAY_BUFFER, resources.index.id());
   }
   if (!packed.coarse_boxes.empty() && packed.coarse_boxes.size() <= coarse_limit) {
-    const auto vertices = merged_body_vertices(packed.coarse_boxes, packed.coarse_clusters, packed.families.get());
+    const auto vertices =
+        merged_body_vertices(packed.coarse_boxes, packed.coarse_clusters, packed.families.get());
     const auto indices = merged_body_indices(
         vertices, packed.coarse_clusters, b.coarse_matte_starts, b.coarse_trim_starts, b.coarse_reach);
     b.coarse_array = gl::make_vertex_array("ORTVAL · Grobe Bauteile");
@@ -764,8 +789,12 @@ SceneGpuBuffers create_scene_buffers(const SceneGpuResources& resources, PackedS
     colour_attribute(2, 28, 16, false);
     id_attribute(3, 28, 20, false);
     glEnableVertexAttribArray(4);
-    glVertexAttribPointer(4, 2, GL_UNSIGNED_SHORT, GL_TRUE, 28, reinterpret_cast<const void*>(std::size_t(24)));
-    b.coarse_indices = gl::make_buffer(GL_ELEMENT_ARRAY_BUFFER, indices.data(), indices.size() * 4, GL_STATIC_DRAW,
+    glVertexAttribPointer(
+        4, 2, GL_UNSIGNED_SHORT, GL_TRUE, 28, reinterpret_cast<const void*>(std::size_t(24)));
+    b.coarse_indices = gl::make_buffer(GL_ELEMENT_ARRAY_BUFFER,
+                                       indices.data(),
+                                       indices.size() * 4,
+                                       GL_STATIC_DRAW,
                                        "ORTVAL · Grobe Bauteile");
     b.coarse_count = std::uint32_t(vertices.size() / 8);
     b.coarse_clusters = std::move(packed.coarse_clusters);
@@ -780,13 +809,21 @@ namespace {
 
 const gl::Buffer* patch_target(const SceneGpuBuffers& b, std::uint8_t target, std::uint64_t& size) {
   switch (target) {
-    case 0: size = std::uint64_t(b.box_count) * sizeof(BoxInstance); return b.box_count ? &b.boxes : nullptr;
-    case 2: size = std::uint64_t(b.pane_count) * sizeof(PaneInstance); return b.pane_count ? &b.glass : nullptr;
-    case 3: size = std::uint64_t(b.symbol_count) * sizeof(SymbolInstance); return b.symbol_count ? &b.symbols : nullptr;
+    case 0:
+      size = std::uint64_t(b.box_count) * sizeof(BoxInstance);
+      return b.box_count ? &b.boxes : nullptr;
+    case 2:
+      size = std::uint64_t(b.pane_count) * sizeof(PaneInstance);
+      return b.pane_count ? &b.glass : nullptr;
+    case 3:
+      size = std::uint64_t(b.symbol_count) * sizeof(SymbolInstance);
+      return b.symbol_count ? &b.symbols : nullptr;
     case 1:
       size = std::uint64_t(b.family_instance_count) * sizeof(FamilyInstance);
       return b.family_instance_count ? &b.family_instances : nullptr;
-    default: size = 0; return nullptr;
+    default:
+      size = 0;
+      return nullptr;
   }
 }
 
@@ -833,7 +870,8 @@ PatchCounts upload_part_patches(SceneHandle& scene, SceneGpuBuffers& buffers) {
     glBindBuffer(GL_ARRAY_BUFFER, target->id());
     if (w.target == 2) {
       const std::vector<std::uint8_t> corners = pane_vertex_bytes(w.bytes);
-      glBufferSubData(GL_ARRAY_BUFFER, GLintptr(w.offset * pane_corners), GLsizeiptr(corners.size()), corners.data());
+      glBufferSubData(
+          GL_ARRAY_BUFFER, GLintptr(w.offset * pane_corners), GLsizeiptr(corners.size()), corners.data());
     } else {
       glBufferSubData(GL_ARRAY_BUFFER, GLintptr(w.offset), GLsizeiptr(w.bytes.size()), w.bytes.data());
     }
@@ -849,15 +887,22 @@ PatchCounts upload_part_patches(SceneHandle& scene, SceneGpuBuffers& buffers) {
 
 void SceneGpuBuffers::abandon() {
   for (auto& c : cameras) c.release();
-  for (auto* b : {&boxes, &triangles, &glass, &glass_indices, &symbols, &family_vertices, &family_instances,
-                  &coarse_vertices, &coarse_indices})
+  for (auto* b : {&boxes,
+                  &triangles,
+                  &glass,
+                  &glass_indices,
+                  &symbols,
+                  &family_vertices,
+                  &family_instances,
+                  &coarse_vertices,
+                  &coarse_indices})
     b->release();
   for (auto* a : {&box_array, &triangle_array, &glass_array, &symbol_array, &family_array, &coarse_array})
     a->release();
 }
 
-DrawCounts draw_scene_layers(const SceneGpuResources& r, const SceneGpuBuffers& b, std::size_t slot, const View& v,
-                             Mode mode, std::uint64_t box_level, std::uint64_t symbol_level,
+DrawCounts draw_scene_layers(const SceneGpuResources& r, const SceneGpuBuffers& b, std::size_t slot,
+                             const View& v, Mode mode, std::uint64_t box_level, std::uint64_t symbol_level,
                              const std::array<std::uint8_t, 256>* family_levels) {
   const auto& set = mode == Mode::colour ? r.colour : r.id;
   DrawCounts counts;
@@ -871,8 +916,9 @@ DrawCounts draw_scene_layers(const SceneGpuResources& r, const SceneGpuBuffers& 
   }
   bool coarse = false;
   std::uint32_t chosen_boxes = 0;
-  const std::size_t levels_used =
-      b.levels.size() < 5 ? std::min<std::size_t>(b.levels.size(), std::size_t(box_level) + 1) : b.levels.size();
+  const std::size_t levels_used = b.levels.size() < 5
+                                      ? std::min<std::size_t>(b.levels.size(), std::size_t(box_level) + 1)
+                                      : b.levels.size();
   if (b.box_count && levels_used > 0) {
     const std::uint32_t count = std::min(b.levels[levels_used - 1].end, b.box_count);
     chosen_boxes = count;
@@ -885,7 +931,8 @@ DrawCounts draw_scene_layers(const SceneGpuResources& r, const SceneGpuBuffers& 
     counts.chosen += count;
     bool moved = false;
     // The plain body entry only: a cut or a treated part needs the instance's prism, so takes the fine boxes.
-    // The id pass too while a part is ignored: the merged mesh leaves out faces that only its neighbours hide.
+    // The id pass too while a part is ignored: the merged mesh leaves out faces that only its neighbours
+    // hide.
     coarse = box_level == 0 && levels_used == 1 && b.coarse_count && !b.coarse_stale &&
              &p == &set[std::size_t(Layer::body)] && v.keys[1] == 0;
     if (coarse) {
@@ -929,12 +976,13 @@ DrawCounts draw_scene_layers(const SceneGpuResources& r, const SceneGpuBuffers& 
   if (!b.family_headers.empty()) {
     const bool treated = mode == Mode::colour && v.keys[1] != 0;
     // The plain surface entry knows no box: a cut or a treated part takes the clipped entry.
-    use(mode == Mode::colour && (treated || section_on(v)) ? r.clipped_family : set[std::size_t(Layer::family)]);
+    use(mode == Mode::colour && (treated || section_on(v)) ? r.clipped_family
+                                                           : set[std::size_t(Layer::family)]);
     glBindVertexArray(b.family_array.id());
     for (std::size_t f = 0; f < b.family_headers.size(); ++f) {
       const FamilyHeader& h = b.family_headers[f];
-      const std::uint64_t level =
-          std::min<std::uint64_t>(family_levels && f < family_levels->size() ? (*family_levels)[f] : box_level, 3);
+      const std::uint64_t level = std::min<std::uint64_t>(
+          family_levels && f < family_levels->size() ? (*family_levels)[f] : box_level, 3);
       const std::uint32_t parts = family_parts(h, level);
       // Every instance counts at its family's level, drawn or culled.
       counts.family_instances[level] += h.instances;

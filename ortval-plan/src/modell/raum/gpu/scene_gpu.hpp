@@ -44,7 +44,7 @@ struct SceneGpuResources {
   // The coarse wall pieces: colour, colour without edge lines for the matte ones, and id.
   Pipeline merged_body, merged_matte_body, merged_body_id;
   Pipeline uncut_triangle, uncut_window;  // slabs and free triangles, panes, while no section box is on
-  bool srgb_target{};       // the colour programs encode sRGB
+  bool srgb_target{};                     // the colour programs encode sRGB
 };
 
 // Every program of the module for a target that stores sRGB-encoded values or not; a driver that refuses one
@@ -76,8 +76,8 @@ struct LevelTable;
 struct ReferenceCache;
 
 struct SceneGpuBuffers : SceneGpuSlot {
-  std::shared_ptr<LevelTable> level_table;  // the hysteresis of the detail levels
-  std::shared_ptr<ReferenceCache> references;  // what the see-through overlay draws
+  std::shared_ptr<LevelTable> level_table;        // the hysteresis of the detail levels
+  std::shared_ptr<ReferenceCache> references;     // what the see-through overlay draws
   std::array<plattform::gpu::Buffer, 3> cameras;  // "ORTVAL · Kamera", slots 0 … 2
   plattform::gpu::Buffer boxes, triangles, glass, symbols;
   plattform::gpu::Buffer glass_indices;  // six per pane over its four corner records
@@ -138,8 +138,9 @@ bool cluster_culled(const ClusterBounds& cluster, const std::vector<std::array<f
 // caller's.
 // box_level 0 … 3 draws the first box detail levels up to it; symbol_level 0, 1, 2 draws up to s1, s2, all;
 // family_levels, when given, holds each family's own level in place of box_level.
-DrawCounts draw_scene_layers(const SceneGpuResources& resources, const SceneGpuBuffers& buffers, std::size_t slot,
-                             const View& view, Mode mode, std::uint64_t box_level = 3, std::uint64_t symbol_level = 2,
+DrawCounts draw_scene_layers(const SceneGpuResources& resources, const SceneGpuBuffers& buffers,
+                             std::size_t slot, const View& view, Mode mode, std::uint64_t box_level = 3,
+                             std::uint64_t symbol_level = 2,
                              const std::array<std::uint8_t, 256>* family_levels = nullptr);
 
 // The same layers with every component box drawn by a call of its own and no culling or detail levels: the

@@ -23,12 +23,15 @@ using Clock = std::chrono::steady_clock;
 
 namespace {
 
-double ms_since(Clock::time_point t) { return std::chrono::duration<double, std::milli>(Clock::now() - t).count(); }
+double ms_since(Clock::time_point t) {
+  return std::chrono::duration<double, std::milli>(Clock::now() - t).count();
+}
 
 // Four bytes per pixel in memory order, as the picture leaves the renderer with its opaque alpha.
 std::vector<std::uint8_t> rgba_of(const RgbImage& image) {
   std::vector<std::uint8_t> out(image.rgb.size() / 3 * 4, 255);
-  for (std::size_t i = 0, n = image.rgb.size() / 3; i < n; ++i) std::copy_n(image.rgb.begin() + std::ptrdiff_t(3 * i), 3, out.begin() + std::ptrdiff_t(4 * i));
+  for (std::size_t i = 0, n = image.rgb.size() / 3; i < n; ++i)
+    std::copy_n(image.rgb.begin() + std::ptrdiff_t(3 * i), 3, out.begin() + std::ptrdiff_t(4 * i));
   return out;
 }
 
@@ -47,7 +50,9 @@ SceneSource reference_scene(const gebaeude::Items& items, const gebaeude::Model&
 }
 
 constexpr int detail_frames = 11;
-float detail_yaw(int j) { return -0.65f + float(j) * 0.055f; }
+float detail_yaw(int j) {
+  return -0.65f + float(j) * 0.055f;
+}
 
 void write_picture(const std::filesystem::path& file, const RgbImage& image) {
   // The check's result does not depend on its pictures.
@@ -110,7 +115,8 @@ grundlage::Result<void> run_reference_image_check(const std::filesystem::path& f
     std::vector<double> times;
     for (int k = 1; k <= 60; ++k) {
       t = Clock::now();
-      const RgbImage frame = render_navigation_view(navigation, -0.65f + float(k) * 0.027f, 0.69f, w, h, 1, 0, 0);
+      const RgbImage frame =
+          render_navigation_view(navigation, -0.65f + float(k) * 0.027f, 0.69f, w, h, 1, 0, 0);
       times.push_back(ms_since(t));
     }
     json::Object entry;
@@ -132,7 +138,8 @@ grundlage::Result<void> run_reference_image_check(const std::filesystem::path& f
     old_crcs.push_back(crc_text(pb));
     std::uint64_t differing = 0;
     for (std::size_t i = 0, n = std::min(pa.size(), pb.size()) / 4; i < n; ++i)
-      differing += !std::equal(pa.begin() + std::ptrdiff_t(4 * i), pa.begin() + std::ptrdiff_t(4 * i + 4),
+      differing += !std::equal(pa.begin() + std::ptrdiff_t(4 * i),
+                               pa.begin() + std::ptrdiff_t(4 * i + 4),
                                pb.begin() + std::ptrdiff_t(4 * i));
     corrected.push_back(differing);
     if (j == 0)

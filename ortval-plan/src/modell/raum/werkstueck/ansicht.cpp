@@ -21,7 +21,9 @@ void sized_text(const std::string& text, float points, ImU32 colour) {
   ImGui::SetWindowFontScale(1);
 }
 
-bool shows_body(const WorkpieceView& v) { return v.profile && v.preview; }
+bool shows_body(const WorkpieceView& v) {
+  return v.profile && v.preview;
+}
 
 void show_workpiece_mode_row(WorkpieceView& v, float width) {
   static constexpr const char* modes[] = {"3D", "Querschnitt", "Schnitt"};
@@ -98,8 +100,8 @@ void pointer_input(WorkpieceView& v, ImVec2 a, ImVec2 b, bool hovered, bool acti
   if (active && ImGui::IsMouseDragging(ImGuiMouseButton_Left))
     drag_workpiece_camera(v, io.MouseDelta.x, io.MouseDelta.y, io.KeyShift);
   if (hovered && io.MousePos.x >= a.x && io.MousePos.x <= b.x && io.MousePos.y >= a.y && io.MousePos.y <= b.y)
-    zoom_workpiece_camera(v.camera, 50 * io.MouseWheel, io.MousePos.x - (a.x + b.x) / 2,
-                          io.MousePos.y - (a.y + b.y) / 2);
+    zoom_workpiece_camera(
+        v.camera, 50 * io.MouseWheel, io.MousePos.x - (a.x + b.x) / 2, io.MousePos.y - (a.y + b.y) / 2);
 }
 
 }  // namespace
@@ -156,16 +158,18 @@ std::optional<geometriekern::Bounds> section_face_bounds(std::span<const geometr
   for (const auto& face : faces) {
     auto props = geometriekern::profil::compute_profile_properties(face);
     if (!props) continue;
-    b = {std::min(b.min_x, props->bounds.min_x), std::min(b.min_y, props->bounds.min_y),
-         std::max(b.max_x, props->bounds.max_x), std::max(b.max_y, props->bounds.max_y)};
+    b = {std::min(b.min_x, props->bounds.min_x),
+         std::min(b.min_y, props->bounds.min_y),
+         std::max(b.max_x, props->bounds.max_x),
+         std::max(b.max_y, props->bounds.max_y)};
     counted.push_back(face);
   }
   if (counted.empty()) return std::nullopt;
   return b;
 }
 
-bool show_profile_workpiece(WorkpieceView& v, float width, float height, const std::optional<std::string>& status,
-                            const ProfileFacesPainter& faces) {
+bool show_profile_workpiece(WorkpieceView& v, float width, float height,
+                            const std::optional<std::string>& status, const ProfileFacesPainter& faces) {
   width = std::max(width, 1.0f);
   const float top = ImGui::GetCursorPosY();
   const std::uint8_t mode_before = v.mode;
@@ -173,7 +177,8 @@ bool show_profile_workpiece(WorkpieceView& v, float width, float height, const s
   if (v.mode != mode_before) v.camera = {};
   if (height >= 220 && shows_body(v)) show_workpiece_info_row(v, width);
   bool repaint = false;
-  if (shows_body(v) && (v.mode == 2 || (v.mode == 0 && v.section_switch))) repaint = show_section_height_row(v, width);
+  if (shows_body(v) && (v.mode == 2 || (v.mode == 0 && v.section_switch)))
+    repaint = show_section_height_row(v, width);
 
   const float area_w = std::max(width - 2, 1.0f);
   const float area_h = std::max(height - (ImGui::GetCursorPosY() - top), 46.0f);
@@ -220,10 +225,12 @@ bool show_profile_workpiece(WorkpieceView& v, float width, float height, const s
       scale = faces(dl, a, b, *bounds, counted, std::nullopt, pan, v.camera.zoom, true);
   } else {
     const float iw = std::max(ib.x - ia.x, 1.0f), ih = std::max(ib.y - ia.y, 1.0f);
-    const PreviewCamera camera{v.camera.yaw, v.camera.pitch, v.camera.zoom, v.camera.pan_x / iw, v.camera.pan_y / ih};
+    const PreviewCamera camera{
+        v.camera.yaw, v.camera.pitch, v.camera.zoom, v.camera.pan_x / iw, v.camera.pan_y / ih};
     dl->PushClipRect(ia, ib, true);
     static const std::vector<std::vector<geometriekern::Point3>> none;
-    scale = paint_body_preview(*v.preview, dl, {ia.x, ia.y, ib.x, ib.y}, camera, v.section_switch ? v.outlines : none);
+    scale = paint_body_preview(
+        *v.preview, dl, {ia.x, ia.y, ib.x, ib.y}, camera, v.section_switch ? v.outlines : none);
     dl->PopClipRect();
     if (area_h > 156) draw_axis_cross(dl, a, b, v.camera.yaw, v.camera.pitch);
   }

@@ -51,9 +51,9 @@ struct WorkpieceView {
 
 // The page's painter of profile faces in the area (a, b) over the bounds, with an optional rotation axis
 // (its x), pan in pixels, zoom and the section look; the scale in pixels per metre.
-using ProfileFacesPainter = std::function<double(ImDrawList*, ImVec2 a, ImVec2 b, const geometriekern::Bounds&,
-                                                 std::span<const geometriekern::Profile>, std::optional<double> axis,
-                                                 ImVec2 pan, float zoom, bool section)>;
+using ProfileFacesPainter = std::function<double(
+    ImDrawList*, ImVec2 a, ImVec2 b, const geometriekern::Bounds&, std::span<const geometriekern::Profile>,
+    std::optional<double> axis, ImVec2 pan, float zoom, bool section)>;
 
 // The wheel's zoom about the pointer's offset (cx, cy) from the area's centre: the point under it stays.
 void zoom_workpiece_camera(WorkpieceCamera& camera, float scroll, float cx, float cy);
@@ -79,7 +79,7 @@ bool show_section_height_row(WorkpieceView& view, float width);
 
 // Draws the view `width` wide and at least `height` tall. `status` is the page's check result: none for
 // success, else its message. True when the section height changed (the page repaints).
-bool show_profile_workpiece(WorkpieceView& view, float width, float height, const std::optional<std::string>& status,
-                            const ProfileFacesPainter& faces);
+bool show_profile_workpiece(WorkpieceView& view, float width, float height,
+                            const std::optional<std::string>& status, const ProfileFacesPainter& faces);
 
 }  // namespace ortval::raum::werkstueck

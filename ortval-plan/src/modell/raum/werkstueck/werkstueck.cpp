@@ -32,15 +32,21 @@ struct Normal {
   double x{}, y{}, z{};
 };
 
-double dot(const Normal& a, const Normal& b) { return a.x * b.x + a.y * b.y + a.z * b.z; }
+double dot(const Normal& a, const Normal& b) {
+  return a.x * b.x + a.y * b.y + a.z * b.z;
+}
 
 // 0 and 1 the caps, 2 the outside's sides, 3 and up the holes' (and added bodies') sides.
 std::uint64_t face_tag(const geometriekern::koerper::MeshPart& part) {
   switch (part.kind) {
-    case MeshPartKind::Start: return 0;
-    case MeshPartKind::End: return 1;
-    case MeshPartKind::Outside: return 2;
-    case MeshPartKind::Hole: return 3;
+    case MeshPartKind::Start:
+      return 0;
+    case MeshPartKind::End:
+      return 1;
+    case MeshPartKind::Outside:
+      return 2;
+    case MeshPartKind::Hole:
+      return 3;
   }
   return 3;
 }
@@ -52,10 +58,13 @@ struct EdgeOwner {
 
 Vec3 project_point(const OrthoView& v, double x, double y, double z) {
   return {float((v.right.x * x + v.right.y * y + v.right.z * z) * v.scale + v.cx),
-          float((v.down.x * x + v.down.y * y + v.down.z * z) * v.scale + v.cy), 0.0f};
+          float((v.down.x * x + v.down.y * y + v.down.z * z) * v.scale + v.cy),
+          0.0f};
 }
 
-bool has_renderer() { return ImGui::GetCurrentContext() && ImGui::GetIO().BackendRendererName != nullptr; }
+bool has_renderer() {
+  return ImGui::GetCurrentContext() && ImGui::GetIO().BackendRendererName != nullptr;
+}
 
 }  // namespace
 
@@ -73,7 +82,8 @@ std::optional<BodyPreview> build_body_preview(const geometriekern::koerper::Mesh
   for (int k = 0; k < 3; ++k) out.centre[k] = lo[k] <= hi[k] ? (lo[k] + hi[k]) / 2 : 0.0;
   std::vector<Vec3> v(mesh.vertices.size());
   for (std::size_t i = 0; i < v.size(); ++i)
-    v[i] = {float(mesh.vertices[i].x - out.centre[0]), float(mesh.vertices[i].y - out.centre[1]),
+    v[i] = {float(mesh.vertices[i].x - out.centre[0]),
+            float(mesh.vertices[i].y - out.centre[1]),
             float(mesh.vertices[i].z - out.centre[2])};
 
   std::map<std::pair<std::uint32_t, std::uint32_t>, EdgeOwner> edges;
@@ -81,7 +91,8 @@ std::optional<BodyPreview> build_body_preview(const geometriekern::koerper::Mesh
   triangles.reserve(mesh.triangles.size());
   for (const auto& t : mesh.triangles) {
     const Vec3 a = v[t.a], b = v[t.b], c = v[t.c];
-    const double ux = b.x - a.x, uy = b.y - a.y, uz = b.z - a.z, wx = c.x - a.x, wy = c.y - a.y, wz = c.z - a.z;
+    const double ux = b.x - a.x, uy = b.y - a.y, uz = b.z - a.z, wx = c.x - a.x, wy = c.y - a.y,
+                 wz = c.z - a.z;
     Normal n{uy * wz - uz * wy, uz * wx - ux * wz, ux * wy - uy * wx};
     const double len = std::max(std::sqrt(dot(n, n)), 1e-14);
     n = {n.x / len, n.y / len, n.z / len};
@@ -126,8 +137,8 @@ std::optional<BodyPreview> build_scene_preview(SceneSource scene, const std::opt
 
 OrthoView body_preview_view(const BodyPreview& preview, const PreviewCamera& camera, std::uint64_t width,
                             std::uint64_t height) {
-  OrthoView view = fit_view_bounds(preview.gpu_scene ? preview.preview_part : preview.cpu_scene, camera.yaw,
-                                   camera.pitch, width, height);
+  OrthoView view = fit_view_bounds(
+      preview.gpu_scene ? preview.preview_part : preview.cpu_scene, camera.yaw, camera.pitch, width, height);
   if (camera.zoom != 1 || camera.pan_x != 0 || camera.pan_y != 0) {
     const float w = float(width), h = float(height);
     view.cx = (view.cx - w / 2) * camera.zoom + w / 2 + camera.pan_x * w;
@@ -143,8 +154,8 @@ gpu::SceneCallback make_body_scene_callback(std::shared_ptr<SceneHandle> scene,
                                             const std::array<float, 4>& rect) {
   gpu::SceneCallback cb;
   const float radius = std::max(scene->radius, 1.0f);
-  cb.view = gpu::make_scene_view(view, width, height, radius, scene->gpu.srgb_target, {0, 0, 0, 0}, {0, 0, 0, 0},
-                                 {0, 0, 0, 3});
+  cb.view = gpu::make_scene_view(
+      view, width, height, radius, scene->gpu.srgb_target, {0, 0, 0, 0}, {0, 0, 0, 0}, {0, 0, 0, 3});
   cb.scene = std::move(scene);
   cb.stats = std::move(stats);
   cb.slot = 0;
@@ -160,13 +171,17 @@ float paint_body_preview(BodyPreview& p, ImDrawList* list, const std::array<floa
   const std::uint64_t W = size(rect[2] - rect[0]), H = size(rect[3] - rect[1]);
   const OrthoView view = body_preview_view(p, camera, W, H);
   if (p.gpu_scene) {
-    if (list) gpu::new_scene_paint_callback(list, make_body_scene_callback(p.gpu_scene, p.stats, view, W, H, rect));
+    if (list)
+      gpu::new_scene_paint_callback(list, make_body_scene_callback(p.gpu_scene, p.stats, view, W, H, rect));
   } else {
     if (!p.cached || p.cached->width != W || p.cached->height != H || !(p.cached->camera == camera)) {
-      BodyPreview::Cached c{W, H, camera,
-                            render_cpu_preview(p.cpu_scene, camera.yaw, camera.pitch, W, H, camera.zoom,
-                                               camera.pan_x, camera.pan_y),
-                            std::nullopt};
+      BodyPreview::Cached c{
+          W,
+          H,
+          camera,
+          render_cpu_preview(
+              p.cpu_scene, camera.yaw, camera.pitch, W, H, camera.zoom, camera.pan_x, camera.pan_y),
+          std::nullopt};
       ++p.cpu_renders;
       if (has_renderer() && c.image.width > 0 && c.image.height > 0) {
         std::vector<std::uint8_t> rgba(std::size_t(c.image.width * c.image.height * 4), 255);
@@ -177,8 +192,12 @@ float paint_body_preview(BodyPreview& p, ImDrawList* list, const std::array<floa
       p.cached = std::move(c);
     }
     if (list && p.cached->texture)
-      list->AddImage(ImTextureID(p.cached->texture->id), ImVec2(rect[0], rect[1]), ImVec2(rect[2], rect[3]),
-                     ImVec2(0, 0), ImVec2(1, 1), IM_COL32_WHITE);
+      list->AddImage(ImTextureID(p.cached->texture->id),
+                     ImVec2(rect[0], rect[1]),
+                     ImVec2(rect[2], rect[3]),
+                     ImVec2(0, 0),
+                     ImVec2(1, 1),
+                     IM_COL32_WHITE);
   }
   if (list)
     for (const auto& line : outlines) {
@@ -222,8 +241,9 @@ void draw_scale_bar(ImDrawList* dl, ImVec2 a, ImVec2 b, double pixels_per_metre)
   dl->AddLine(ImVec2(x, y), ImVec2(x + length, y), kInkU, 1.5f);
   dl->AddLine(ImVec2(x, y - 4), ImVec2(x, y + 4), kInkU, 1.2f);
   dl->AddLine(ImVec2(x + length, y - 4), ImVec2(x + length, y + 4), kInkU, 1.2f);
-  const std::string label = metres < 1 ? ortval::profil::skizze::format_trimmed_decimal(metres * 1000, 3) + " mm"
-                                       : ortval::profil::skizze::format_trimmed_decimal(metres, 3) + " m";
+  const std::string label = metres < 1
+                                ? ortval::profil::skizze::format_trimmed_decimal(metres * 1000, 3) + " mm"
+                                : ortval::profil::skizze::format_trimmed_decimal(metres, 3) + " m";
   dl->AddText(semi_font(), 11.5f, ImVec2(x, y + 5), kInkU, label.c_str());
 }
 

@@ -19,8 +19,8 @@ struct Kept {
   std::uint32_t id;
 };
 
-void cut_wall(std::vector<CutWall>& out, const gebaeude::Item& wall, const std::vector<const gebaeude::Item*>& openings,
-              Pt p, Pt d, double len) {
+void cut_wall(std::vector<CutWall>& out, const gebaeude::Item& wall,
+              const std::vector<const gebaeude::Item*>& openings, Pt p, Pt d, double len) {
   const Pt a = wall.a, b = wall.b;
   const double l = std::hypot(b.x - a.x, b.y - a.y), t = wall.thick;
   if (!(l > eps) || !std::isfinite(l) || !std::isfinite(t) || !(t > 0)) return;
@@ -49,7 +49,8 @@ void cut_wall(std::vector<CutWall>& out, const gebaeude::Item& wall, const std::
   const bool side = std::abs(k) < delta ? c > 0 : k < 0;
   std::vector<Kept> kept;
   for (const gebaeude::Item* o : openings) {
-    const double sa = (o->a.x - a.x) * u.x + (o->a.y - a.y) * u.y, sb = (o->b.x - a.x) * u.x + (o->b.y - a.y) * u.y;
+    const double sa = (o->a.x - a.x) * u.x + (o->a.y - a.y) * u.y,
+                 sb = (o->b.x - a.x) * u.x + (o->b.y - a.y) * u.y;
     const double smin = std::min(sa, sb), smax = std::max(sa, sb);
     if (std::abs(c) >= delta) {
       const double e1 = (smin - s0) / c, e2 = (smax - s0) / c;
@@ -105,7 +106,8 @@ void cut_room(std::vector<CutRoom>& out, const raeume::DetectedRoom& room, std::
     const double a = kept[i], b = kept[i + 1];
     if (!(b - a > eps)) continue;
     const double m = (a + b) / 2;
-    if (std::any_of(on_line.begin(), on_line.end(), [&](const auto& r) { return r.first <= m && m <= r.second; }))
+    if (std::any_of(
+            on_line.begin(), on_line.end(), [&](const auto& r) { return r.first <= m && m <= r.second; }))
       continue;
     const auto above = std::count_if(crossings.begin(), crossings.end(), [&](double c) { return c > m; });
     if (above % 2 == 0) continue;
@@ -128,7 +130,8 @@ SectionCut compute_section_cut(const std::vector<gebaeude::Item>& items, Pt p, P
   const Pt d{(q.x - p.x) / len, (q.y - p.y) / len};
   std::unordered_map<std::uint32_t, std::vector<const gebaeude::Item*>> hosted;
   for (const gebaeude::Item& item : items)
-    if (item.kind == gebaeude::Kind::door || item.kind == gebaeude::Kind::window) hosted[item.host].push_back(&item);
+    if (item.kind == gebaeude::Kind::door || item.kind == gebaeude::Kind::window)
+      hosted[item.host].push_back(&item);
   static const std::vector<const gebaeude::Item*> none;
   for (const gebaeude::Item& item : items) {
     if (item.kind != gebaeude::Kind::wall) continue;

@@ -4,10 +4,10 @@
 #include <map>
 #include <utility>
 
-#include "ortval-plan/src/modell/detail/aufbau/wall_build_up.hpp"
-#include "ortval-plan/src/modell/detail/check/check.hpp"
 #include "ortval-plan/src/daten/gebaeude/id_set.hpp"
 #include "ortval-plan/src/daten/gebaeude/names.hpp"
+#include "ortval-plan/src/modell/detail/aufbau/wall_build_up.hpp"
+#include "ortval-plan/src/modell/detail/check/check.hpp"
 #include "ortval-plan/src/modell/gebaeude/modell/figures.hpp"
 #include "ortval-plan/src/modell/gebaeude/modell/house_rules.hpp"
 #include "ortval-plan/src/modell/gebaeude/modell/model.hpp"
@@ -124,7 +124,8 @@ TypeDraft start_type_draft(const Items& working, const Model& model, Kind kind,
 
 namespace {
 
-grundlage::Result<TypeApplication> apply_rows(const TypeDraft& draft, const Items& working, const Model& model) {
+grundlage::Result<TypeApplication> apply_rows(const TypeDraft& draft, const Items& working,
+                                              const Model& model) {
   if (!gebaeude::same_items(draft.start_items, working) || !gebaeude::models_equal(draft.start_model, model))
     return fail("Der Plan hat sich geändert. Typen erneut öffnen.");
   TypeApplication out{working, gebaeude::clone_model(model), {}, {}};
@@ -314,7 +315,8 @@ grundlage::Result<TypeApplication> apply_type_draft(const TypeDraft& draft, cons
                                                     const Model& model) {
   auto out = apply_rows(draft, working, model);
   if (!out) return out;
-  if (auto ok = record_order_provenance(draft, working, model, out->model); !ok) return std::unexpected(ok.error());
+  if (auto ok = record_order_provenance(draft, working, model, out->model); !ok)
+    return std::unexpected(ok.error());
   return out;
 }
 

@@ -10,10 +10,10 @@
 
 #include "Grundlage/messages/message.hpp"
 #include "ortval-plan/src/daten/projekt/book.hpp"
+#include "ortval-plan/src/daten/typen/type_book.hpp"
 #include "ortval-plan/src/modell/detail/ablage/draft.hpp"
 #include "ortval-plan/src/modell/gebaeude/modell/model_fwd.hpp"
 #include "ortval-plan/src/modell/gebaeude/modell/types.hpp"
-#include "ortval-plan/src/daten/typen/type_book.hpp"
 
 namespace ortval::typen::entwurf {
 
@@ -56,9 +56,9 @@ struct TypeDraft {
   bool dissolve{};
   int tab{};  // narrow panel: 0 "Typ & Maße", 1 "Bauteile zuordnen"
   std::optional<std::string> message;
-  std::optional<std::uint32_t> focus;  // the component the panel was opened for
+  std::optional<std::uint32_t> focus;           // the component the panel was opened for
   std::optional<std::uint32_t> select_request;  // a list row asks to select its type's elements in the plan
-  std::optional<TypeSummary> summary;  // the panel's cached preview, valid for `summary_key`
+  std::optional<TypeSummary> summary;           // the panel's cached preview, valid for `summary_key`
   std::string summary_key;
   // The plan and the model the draft started from; applying refuses once either changed.
   gebaeude::Items start_items;

@@ -20,10 +20,14 @@ std::string two_digits(std::uint32_t id) {
   std::snprintf(buf, sizeof buf, "%02u", id);
   return buf;
 }
-std::string wall_label(std::uint32_t id) { return "W-" + two_digits(id); }
+std::string wall_label(std::uint32_t id) {
+  return "W-" + two_digits(id);
+}
 
 // The storey of the order's wall: its slab context names it; storey 0 without a building.
-std::uint64_t order_storey(const detail::DetailDraft& order) { return order.plate ? order.plate->storey : 0; }
+std::uint64_t order_storey(const detail::DetailDraft& order) {
+  return order.plate ? order.plate->storey : 0;
+}
 
 const DraftRow* source_row(const TypeDraft& draft, const detail::DetailDraft& order) {
   for (const DraftRow& r : draft.rows)
@@ -41,18 +45,24 @@ grundlage::Result<TypeDraft> type_draft_from_detail(const detail::DetailDraft& o
   const bool follows = link != model.types.links.end();
   if (follows && (link->second.local & local_first))
     return fail(
-        "Die Wand hat eine eigene Dicke oder einen eigenen Aufbau. Für eine gemeinsame Änderung zuerst eine Wand "
+        "Die Wand hat eine eigene Dicke oder einen eigenen Aufbau. Für eine gemeinsame Änderung zuerst eine "
+        "Wand "
         "ohne diese Ausnahme wählen.");
   const detail::Assembly a = detail::assembly_from_spec(order.current);
   detail::Spec check = order.base;
   detail::apply_assembly_to_spec(a, check);
   if (!(check == order.current) || check == order.base)
     return fail(
-        "Für den gemeinsamen Typ nur Wandlagen, Baustoff oder Fensterlage ändern. Boden und Sockel separat prüfen.");
-  if (auto adopted = detail::resolve_detail(order, items, model); !adopted) return std::unexpected(adopted.error());
+        "Für den gemeinsamen Typ nur Wandlagen, Baustoff oder Fensterlage ändern. Boden und Sockel separat "
+        "prüfen.");
+  if (auto adopted = detail::resolve_detail(order, items, model); !adopted)
+    return std::unexpected(adopted.error());
 
-  TypeDraft draft = start_type_draft(items, model, gebaeude::Kind::wall,
-                                     follows ? std::optional(link->second.source) : std::nullopt, b.wall);
+  TypeDraft draft = start_type_draft(items,
+                                     model,
+                                     gebaeude::Kind::wall,
+                                     follows ? std::optional(link->second.source) : std::nullopt,
+                                     b.wall);
   if (!draft.definition.assembly) {
     const detail::Assembly before = detail::assembly_from_spec(order.base);
     for (DraftRow& r : draft.rows) {
@@ -61,7 +71,8 @@ grundlage::Result<TypeDraft> type_draft_from_detail(const detail::DetailDraft& o
         continue;
       }
       auto own = model.walls.find(r.item.id);
-      if (own != model.walls.end() && !(detail::assembly_from_spec(own->second) == before)) r.local |= local_first;
+      if (own != model.walls.end() && !(detail::assembly_from_spec(own->second) == before))
+        r.local |= local_first;
     }
   }
   draft.definition.mm[0] = a.outside + a.insulation + a.core + a.inside;
@@ -70,8 +81,8 @@ grundlage::Result<TypeDraft> type_draft_from_detail(const detail::DetailDraft& o
   return draft;
 }
 
-grundlage::Result<void> record_order_provenance(const TypeDraft& draft, const Items& items, const Model& model,
-                                                Model& result) {
+grundlage::Result<void> record_order_provenance(const TypeDraft& draft, const Items& items,
+                                                const Model& model, Model& result) {
   if (!draft.order) return {};
   const Definition& def = draft.definition;
   if (!def.assembly || draft.dissolve || def.kind != gebaeude::Kind::wall)
@@ -94,21 +105,22 @@ grundlage::Result<void> record_order_provenance(const TypeDraft& draft, const It
   std::vector<std::string> labels;
   for (const DraftRow& r : draft.rows)
     if (r.marked && !(r.local & local_first)) labels.push_back(wall_label(r.item.id));
-  note.origin.insert(note.origin.begin(), "Typ W-T" + two_digits(draft.number) + " · " + draft.name +
-                                              " · Ausgangswand " + wall_label(w));
+  note.origin.insert(
+      note.origin.begin(),
+      "Typ W-T" + two_digits(draft.number) + " · " + draft.name + " · Ausgangswand " + wall_label(w));
   for (std::size_t i = 0; i < labels.size(); i += labels_per_line) {
     std::string line;
     for (std::size_t k = i; k < std::min(labels.size(), i + labels_per_line); ++k)
       line += (k > i ? ", " : "") + labels[k];
     note.origin.push_back(std::move(line));
   }
-  note.changes.insert(note.changes.begin(), "Gemeinsamer Aufbau · " + draft.name + " · " +
-                                                std::to_string(labels.size()) +
-                                                (labels.size() == 1 ? " Wand" : " Wände"));
+  note.changes.insert(note.changes.begin(),
+                      "Gemeinsamer Aufbau · " + draft.name + " · " + std::to_string(labels.size()) +
+                          (labels.size() == 1 ? " Wand" : " Wände"));
   if (result.history.size() >= detail::max_history_notes)
     result.history.erase(result.history.begin(),
                          result.history.begin() + static_cast<std::ptrdiff_t>(result.history.size() -
-                                                                               detail::max_history_notes + 1));
+                                                                              detail::max_history_notes + 1));
   result.history.push_back(std::move(note));
   return {};
 }

@@ -9,7 +9,8 @@ namespace ortval::typen::entwurf {
 
 // A type draft for the wall's type (or a new one) whose build-up is the draft's, with the order attached;
 // or the first refusal. Proves first that the detail itself could be adopted.
-grundlage::Result<TypeDraft> type_draft_from_detail(const detail::DetailDraft& order, const gebaeude::Items& items,
+grundlage::Result<TypeDraft> type_draft_from_detail(const detail::DetailDraft& order,
+                                                    const gebaeude::Items& items,
                                                     const gebaeude::Model& model);
 
 // For a draft with an open order: checks the order against the draft once more and appends its history

@@ -14,7 +14,9 @@ using gebaeude::Items;
 using gebaeude::Kind;
 using grundlage::fail;
 
-std::string label(std::uint32_t id) { return std::to_string(id); }
+std::string label(std::uint32_t id) {
+  return std::to_string(id);
+}
 
 }  // namespace
 
@@ -51,7 +53,8 @@ grundlage::Result<std::vector<ChangedWall>> change_records(const std::vector<Dra
     const Items* list = gebaeude::model_storey_items(applied, working, std::size_t(r.storey));
     const Item* it = nullptr;
     if (list)
-      if (auto found = std::find_if(list->begin(), list->end(), [&](const Item& i) { return i.id == r.item.id; });
+      if (auto found =
+              std::find_if(list->begin(), list->end(), [&](const Item& i) { return i.id == r.item.id; });
           found != list->end())
         it = &*found;
     if (!it) return fail("Bauteil " + label(r.item.id) + " fehlt.");
@@ -60,13 +63,14 @@ grundlage::Result<std::vector<ChangedWall>> change_records(const std::vector<Dra
     if (spec == applied.walls.end()) return fail("Aufbau der Wand " + label(wall) + " fehlt.");
     const bool is_wall = it->kind == Kind::wall;
     const double length = std::hypot(it->b.x - it->a.x, it->b.y - it->a.y);
-    out.push_back({r.storey,
-                   it->id,
-                   r.local,
-                   std::string(aufbau::core_label(detail::core_system(spec->second))),
-                   r.values,
-                   {is_wall ? it->thick * 1000 : length * 1000, it->height * 1000, is_wall ? 0.0 : it->sill * 1000},
-                   {it->a, it->b}});
+    out.push_back(
+        {r.storey,
+         it->id,
+         r.local,
+         std::string(aufbau::core_label(detail::core_system(spec->second))),
+         r.values,
+         {is_wall ? it->thick * 1000 : length * 1000, it->height * 1000, is_wall ? 0.0 : it->sill * 1000},
+         {it->a, it->b}});
   }
   return out;
 }

@@ -17,8 +17,8 @@ inline constexpr std::uint32_t probe_source_wall = 122;
 // Type 1 (edited when it is a wall type, else new) with the probe build-up: 15 + 195 + 185 + 15 mm, wood
 // fibre, window position 150/14/38, the core by `variant` 0 to 4 (masonry, reinforced concrete, CLT, steel
 // frame, timber-concrete composite); the other values from wall 122's detail, which the project must hold.
-grundlage::Result<TypeDraft> make_probe_wall_type_draft(const gebaeude::Items& items, const gebaeude::Model& model,
-                                                        int variant);
+grundlage::Result<TypeDraft> make_probe_wall_type_draft(const gebaeude::Items& items,
+                                                        const gebaeude::Model& model, int variant);
 
 struct ChangedWall {
   std::uint64_t ebene{};

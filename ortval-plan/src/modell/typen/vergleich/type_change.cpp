@@ -6,11 +6,11 @@
 #include <limits>
 #include <map>
 
+#include "ortval-plan/src/daten/detail/fields.hpp"
+#include "ortval-plan/src/daten/gebaeude/names.hpp"
 #include "ortval-plan/src/daten/projekt/book.hpp"
 #include "ortval-plan/src/modell/detail/ablage/ablage.hpp"
 #include "ortval-plan/src/modell/detail/check/check.hpp"
-#include "ortval-plan/src/daten/detail/fields.hpp"
-#include "ortval-plan/src/daten/gebaeude/names.hpp"
 #include "ortval-plan/src/modell/typen/vergleich/reveal.hpp"
 
 namespace ortval::typen::vergleich {
@@ -27,7 +27,9 @@ bool overlaps(const Box& a, const Box& b) {
 }
 
 Box grown_box(const Item& it, double by) {
-  return {std::fmin(it.a.x, it.b.x) - by, std::fmin(it.a.y, it.b.y) - by, std::fmax(it.a.x, it.b.x) + by,
+  return {std::fmin(it.a.x, it.b.x) - by,
+          std::fmin(it.a.y, it.b.y) - by,
+          std::fmax(it.a.x, it.b.x) + by,
           std::fmax(it.a.y, it.b.y) + by};
 }
 
@@ -93,16 +95,17 @@ WallBoxTree build_wall_box_tree(std::vector<WallBoxEntry> entries) {
   return tree;
 }
 
-std::optional<std::uint32_t> find_reveal_conflict(const WallBoxTree& tree, const Box& query, const Item& opening,
-                                                  double depth, bool check_all,
+std::optional<std::uint32_t> find_reveal_conflict(const WallBoxTree& tree, const Box& query,
+                                                  const Item& opening, double depth, bool check_all,
                                                   const gebaeude::IdSet& changed) {
   if (tree.nodes.empty()) return std::nullopt;
   return walk(tree, 0, query, opening, depth, check_all, changed);
 }
 
 std::string element_label(const projekt::Book& model, std::size_t storey, const Item& item) {
-  return element_error(gebaeude::datum_storey_name(model.house ? model.house->datum : gebaeude::Datum{}, storey),
-                       gebaeude::component_label(item));
+  return element_error(
+      gebaeude::datum_storey_name(model.house ? model.house->datum : gebaeude::Datum{}, storey),
+      gebaeude::component_label(item));
 }
 
 std::string element_error(std::string_view label, std::string_view message) {
@@ -153,11 +156,12 @@ std::optional<std::string> check_type_change(const std::vector<Item>& items, con
     if (host == walls.end()) return std::string("Bezugswand fehlt.");
     const Item& wall = *host->second;
     const bool check_all = changed.ids.contains(wall.id) || changed.ids.contains(it.id);
-    if (auto hit = find_reveal_conflict(tree, grown_box(it, wall.thick / 2), it, wall.thick, check_all, changed)) {
+    if (auto hit =
+            find_reveal_conflict(tree, grown_box(it, wall.thick / 2), it, wall.thick, check_all, changed)) {
       Item hit_wall;
       hit_wall.id = *hit;
-      return element_label(model, storey, it) + " · Laibung schneidet Wand " + gebaeude::component_label(hit_wall) +
-             ".";
+      return element_label(model, storey, it) + " · Laibung schneidet Wand " +
+             gebaeude::component_label(hit_wall) + ".";
     }
     if (it.kind != Kind::window) continue;
     auto own = model.windows.find(it.id);

@@ -42,8 +42,8 @@ WallBoxTree build_wall_box_tree(std::vector<WallBoxEntry> entries);
 // The first wall, depth first, whose box meets `query` and which the opening's reveal cuts. The host is
 // skipped; without `check_all` only walls in `changed` are tested.
 std::optional<std::uint32_t> find_reveal_conflict(const WallBoxTree& tree, const Box& query,
-                                                  const gebaeude::Item& opening, double depth,
-                                                  bool check_all, const gebaeude::IdSet& changed);
+                                                  const gebaeude::Item& opening, double depth, bool check_all,
+                                                  const gebaeude::IdSet& changed);
 
 // "EG · W-07", "1. OG · F-03".
 std::string element_label(const projekt::Book& model, std::size_t storey, const gebaeude::Item& item);

@@ -20,7 +20,9 @@ using Items = std::vector<Item>;
 constexpr const char* window_wrong = "Fensterposition oder Maße falsch";
 constexpr const char* move_wrong = "Bewegung falsch";
 
-bool within(double value, double target, double tolerance) { return std::abs(value - target) < tolerance; }
+bool within(double value, double target, double tolerance) {
+  return std::abs(value - target) < tolerance;
+}
 
 grundlage::Result<Items> apply_ops(const Items& items, const std::vector<agent::Op>& ops) {
   return kern::apply_item_ops(items, agent::edit_ops(ops));
@@ -45,7 +47,8 @@ grundlage::Result<Items> probe_plan() {
 }
 
 grundlage::Result<std::vector<agent::Op>> request_probe_proposal(const lokal::LocalModelService& service,
-                                                                 const Items& items, std::string_view order_text) {
+                                                                 const Items& items,
+                                                                 std::string_view order_text) {
   const lokal::LocalModelEndpoint endpoint = lokal::local_model_name(service);
   return agent::request_change_proposal(endpoint.port, endpoint.model, order_text, items, 1u);
 }

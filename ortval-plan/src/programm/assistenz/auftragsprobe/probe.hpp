@@ -16,10 +16,12 @@
 namespace ortval::probe {
 
 inline constexpr std::string_view window_order =
-    "Setze in die gewählte Wand mittig ein 2 Meter breites Fenster. Brüstung 0,90 m, Höhe 1,50 m. Sonst nichts "
+    "Setze in die gewählte Wand mittig ein 2 Meter breites Fenster. Brüstung 0,90 m, Höhe 1,50 m. Sonst "
+    "nichts "
     "ändern.";
 inline constexpr std::string_view move_order =
-    "Verschiebe die gewählte Wand um 40 Zentimeter nach rechts. Ihre Öffnungen folgen automatisch. Nur move für "
+    "Verschiebe die gewählte Wand um 40 Zentimeter nach rechts. Ihre Öffnungen folgen automatisch. Nur move "
+    "für "
     "die Wand.";
 
 // The probe plan: wall 1 from (0, 2) to (8, 2), 0.24 m thick and 3 m high.

@@ -6,9 +6,9 @@
 #include <vector>
 
 #include "Grundlage/json/json.hpp"
+#include "ortval-plan/src/dienste/dateien/atomic.hpp"
 #include "ortval-plan/src/modell/assistenz/baustoff/anfrage.hpp"
 #include "ortval-plan/src/modell/beispiel/example_plan.hpp"
-#include "ortval-plan/src/dienste/dateien/atomic.hpp"
 #include "ortval-plan/src/modell/detail/ablage/draft.hpp"
 #include "ortval-plan/src/modell/detail/uebernahme/adopt.hpp"
 #include "ortval-plan/src/modell/detail/ui/changes.hpp"
@@ -72,13 +72,17 @@ grundlage::Result<json::Value> run_detail_selftest() {
   if (!resolved) return std::unexpected(resolved.error());
   // Numbers, not texts: 60.0 and 6.0 pass.
   if (answered->spec.slope != 6 || answered->spec.projection != 60 || resolved->items != sample)
-    return fail("Maßauftrag nicht eingehalten. " + quoted_list(detail_ui::describe_spec_changes(draft.base, draft.current)));
+    return fail("Maßauftrag nicht eingehalten. " +
+                quoted_list(detail_ui::describe_spec_changes(draft.base, draft.current)));
 
   json::Object result;
-  result.emplace("sekunden", static_cast<std::uint64_t>(std::chrono::duration_cast<std::chrono::seconds>(
-                                                             std::chrono::steady_clock::now() - started)
-                                                             .count()));
-  result.emplace("bericht", resolved->model.history.empty() ? json::Value{} : note_to_value(resolved->model.history.back()));
+  result.emplace("sekunden",
+                 static_cast<std::uint64_t>(std::chrono::duration_cast<std::chrono::seconds>(
+                                                std::chrono::steady_clock::now() - started)
+                                                .count()));
+  result.emplace(
+      "bericht",
+      resolved->model.history.empty() ? json::Value{} : note_to_value(resolved->model.history.back()));
   return json::Value(std::move(result));
 }
 
@@ -90,7 +94,8 @@ int run_detail_selftest_entry(const std::filesystem::path& base) {
   else
     file.emplace("Err", result.error().text);
   const std::string text = json::write_pretty(json::Value(std::move(file)));
-  if (auto written = dateien::write_file_atomically((base / "Test" / "Detail-KI.json").string(), text); !written) {
+  if (auto written = dateien::write_file_atomically((base / "Test" / "Detail-KI.json").string(), text);
+      !written) {
     std::cerr << "Detail-KI.json: " << written.error().text << '\n';
     return 1;
   }

@@ -8,15 +8,15 @@
 #include <system_error>
 
 #include "Grundlage/jobs/cancel_flag.hpp"
-#include "ortval-plan/src/zustand/app/project.hpp"
 #include "ortval-plan/src/dienste/aufnahme/depot/depot.hpp"
-#include "ortval-plan/src/fenster/aufnahme/dialog/adoption.hpp"
-#include "ortval-plan/src/fenster/aufnahme/dialog/freigabe/release.hpp"
 #include "ortval-plan/src/dienste/aufnahme/transfer/transfer.hpp"
 #include "ortval-plan/src/dienste/dateien/lokal.hpp"
-#include "ortval-plan/src/zustand/dateien/projekt/projektdatei.hpp"
 #include "ortval-plan/src/dienste/wohnhaus/sample_house.hpp"
+#include "ortval-plan/src/fenster/aufnahme/dialog/adoption.hpp"
+#include "ortval-plan/src/fenster/aufnahme/dialog/freigabe/release.hpp"
+#include "ortval-plan/src/zustand/app/project.hpp"
 #include "ortval-plan/src/zustand/app/zustand/state.hpp"
+#include "ortval-plan/src/zustand/dateien/projekt/projektdatei.hpp"
 
 namespace ortval::aufnahme {
 namespace {
@@ -96,13 +96,15 @@ grundlage::Result<std::size_t> import_probe_capture(app::EditorState& editor, co
   return adopt_capture_transfer(editor, std::move(*transfer));
 }
 
-grundlage::Result<Media> attach_reference_capture(const std::filesystem::path& base, const std::string& plan_path) {
+grundlage::Result<Media> attach_reference_capture(const std::filesystem::path& base,
+                                                  const std::string& plan_path) {
   auto opened = open_probe_capture(reference_capture_path(base, "Chromium-Probe.oaufnahme").string());
   if (!opened) return std::unexpected(opened.error());
   auto transfer = decrypt_capture_originals(std::move(*opened), plan_path, grundlage::new_cancel_flag());
   if (!transfer) return std::unexpected(transfer.error());
   Media projects{std::make_shared<const Study>(std::move(transfer->study))};
-  if (auto moved = commit_depot_batch(std::move(transfer->batch)); !moved) return std::unexpected(moved.error());
+  if (auto moved = commit_depot_batch(std::move(transfer->batch)); !moved)
+    return std::unexpected(moved.error());
   auto report = verify_depot_originals(plan_path, projects, grundlage::new_cancel_flag());
   if (!report) return std::unexpected(report.error());
   if (!check_results_all_intact(*report)) return grundlage::fail("Belegprüfung ist fehlgeschlagen.");

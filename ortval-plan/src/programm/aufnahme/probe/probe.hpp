@@ -8,11 +8,11 @@
 #include <string_view>
 
 #include "Grundlage/messages/message.hpp"
-#include "ortval-plan/src/zustand/app/zustand/state_fwd.hpp"
-#include "ortval-plan/src/fenster/aufmass/dialog/measure.hpp"
-#include "ortval-plan/src/fenster/aufnahme/dialog/capture_dialog.hpp"
 #include "ortval-plan/src/dienste/aufnahme/transfer/capture_file.hpp"
 #include "ortval-plan/src/dienste/aufnahme/transfer/jobs.hpp"
+#include "ortval-plan/src/fenster/aufmass/dialog/measure.hpp"
+#include "ortval-plan/src/fenster/aufnahme/dialog/capture_dialog.hpp"
+#include "ortval-plan/src/zustand/app/zustand/state_fwd.hpp"
 
 namespace ortval::aufnahme {
 
@@ -30,8 +30,10 @@ grundlage::Result<OpenedCapture> open_probe_capture(const std::string& path);
 grundlage::Result<std::size_t> import_probe_capture(app::EditorState& editor, const std::string& path);
 
 // "Chromium-Probe.oaufnahme" below `base` decrypted into the depot beside `plan_path` and checked there: the
-// capture list holding that one project ("Belegprüfung ist fehlgeschlagen." when an original fails the check).
-grundlage::Result<Media> attach_reference_capture(const std::filesystem::path& base, const std::string& plan_path);
+// capture list holding that one project ("Belegprüfung ist fehlgeschlagen." when an original fails the
+// check).
+grundlage::Result<Media> attach_reference_capture(const std::filesystem::path& base,
+                                                  const std::string& plan_path);
 
 // The depot check on this thread, stored in `dialog` as its check report; then the release gate.
 grundlage::Result<void> check_evidence_now(app::EditorState& editor, CaptureDialogState& dialog);

@@ -4,23 +4,23 @@
 #include <system_error>
 
 #include "Grundlage/jobs/cancel_flag.hpp"
-#include "ortval-plan/src/zustand/app/project.hpp"
 #include "ortval-plan/src/daten/aufmass/kontrollstand/analysis.hpp"
-#include "ortval-plan/src/fenster/aufmass/kontrollstand/dialog/control.hpp"
 #include "ortval-plan/src/dienste/aufnahme/depot/depot.hpp"
-#include "ortval-plan/src/fenster/aufnahme/dialog/field_book.hpp"
-#include "ortval-plan/src/fenster/aufnahme/dialog/freigabe/release.hpp"
-#include "ortval-plan/src/programm/aufnahme/probe/probe.hpp"
 #include "ortval-plan/src/dienste/dateien/atomic.hpp"
 #include "ortval-plan/src/dienste/dateien/lokal.hpp"
+#include "ortval-plan/src/dienste/modellkern/speicher/projekt/project_store.hpp"
+#include "ortval-plan/src/dienste/wohnhaus/sample_house.hpp"
+#include "ortval-plan/src/fenster/aufmass/kontrollstand/dialog/control.hpp"
+#include "ortval-plan/src/fenster/aufnahme/dialog/field_book.hpp"
+#include "ortval-plan/src/fenster/aufnahme/dialog/freigabe/release.hpp"
+#include "ortval-plan/src/fenster/studio/vorschlag.hpp"
+#include "ortval-plan/src/modell/gebaeude/modell/model.hpp"
+#include "ortval-plan/src/programm/aufnahme/probe/probe.hpp"
+#include "ortval-plan/src/zustand/app/project.hpp"
+#include "ortval-plan/src/zustand/app/zustand/state.hpp"
 #include "ortval-plan/src/zustand/dateien/projekt/projektdatei.hpp"
 #include "ortval-plan/src/zustand/journal/apply.hpp"
-#include "ortval-plan/src/dienste/modellkern/speicher/projekt/project_store.hpp"
-#include "ortval-plan/src/fenster/studio/vorschlag.hpp"
-#include "ortval-plan/src/dienste/wohnhaus/sample_house.hpp"
 #include "ortval-plan/src/zustand/journal/number_pair.hpp"
-#include "ortval-plan/src/zustand/app/zustand/state.hpp"
-#include "ortval-plan/src/modell/gebaeude/modell/model.hpp"
 
 namespace ortval::aufnahme {
 namespace {
@@ -125,17 +125,20 @@ Result<void> steps(Run& r) {
                        "Ein Import hat Modell oder Feldbuch ohne Bestätigung verändert.");
       !ok)
     return ok;
-  if (auto ok = ensure(!check_release_evidence(r.dialog, editor), "Belege ohne Prüfung freigegeben."); !ok) return ok;
+  if (auto ok = ensure(!check_release_evidence(r.dialog, editor), "Belege ohne Prüfung freigegeben."); !ok)
+    return ok;
   journal::undo_redo_command(editor, false);
   if (auto ok = ensure(editor.model.media.empty(), "Rücknahme des Imports fehlgeschlagen."); !ok) return ok;
   journal::undo_redo_command(editor, true);
-  if (auto ok = ensure(editor.model.media.size() == 1, "Wiederholen des Imports fehlgeschlagen."); !ok) return ok;
+  if (auto ok = ensure(editor.model.media.size() == 1, "Wiederholen des Imports fehlgeschlagen."); !ok)
+    return ok;
   auto again = import_probe_capture(editor, large.string());
   if (!again || editor.model.media.size() != 1) return fail("Doppelte Medienrevision.");
   if (const Study* scan = project_at(editor, 0); scan && !scan->data.captures.empty()) {
     const Capture& c = scan->data.captures.front();
     r.result["scan_bytes"] = json::Value(c.bytes);
-    if (auto hash = scan->hashes.find(c.id); hash != scan->hashes.end()) r.result["scan_sha256"] = json::Value(hash->second);
+    if (auto hash = scan->hashes.find(c.id); hash != scan->hashes.end())
+      r.result["scan_sha256"] = json::Value(hash->second);
   }
 
   // 9-11
@@ -149,11 +152,12 @@ Result<void> steps(Run& r) {
   const auto digest = imported->hashes.find(picture_capture.id);
   if (digest == imported->hashes.end()) return fail("Aufnahme fehlt.");
   const std::string picture_digest = digest->second;
-  auto picture = build_original_preview(plan.string(), picture_capture, picture_digest, grundlage::new_cancel_flag(),
-                                        r.decode);
+  auto picture = build_original_preview(
+      plan.string(), picture_capture, picture_digest, grundlage::new_cancel_flag(), r.decode);
   if (!picture) return std::unexpected(picture.error());
   r.result["bild_px"] = journal::json_number_pair(picture->width, picture->height);
-  if (auto ok = ensure(picture->width == 640 && picture->height == 480, "Bildabmessungen stimmen nicht."); !ok)
+  if (auto ok = ensure(picture->width == 640 && picture->height == 480, "Bildabmessungen stimmen nicht.");
+      !ok)
     return ok;
 
   // 12-15
@@ -168,12 +172,15 @@ Result<void> steps(Run& r) {
       !ok)
     return ok;
   const aufmass::Survey book_measured = editor.model.survey;
-  if (auto ok = ensure(!add_measure_to_field_book(r.dialog, editor, 2, probe_item), "Doppelte Zuordnung."); !ok)
+  if (auto ok = ensure(!add_measure_to_field_book(r.dialog, editor, 2, probe_item), "Doppelte Zuordnung.");
+      !ok)
     return ok;
   journal::undo_redo_command(editor, false);
-  if (auto ok = ensure(editor.model.survey == book_before, "Rücknahme des Maßes fehlgeschlagen."); !ok) return ok;
+  if (auto ok = ensure(editor.model.survey == book_before, "Rücknahme des Maßes fehlgeschlagen."); !ok)
+    return ok;
   journal::undo_redo_command(editor, true);
-  if (auto ok = ensure(editor.model.survey == book_measured, "Erneute Zuordnung fehlgeschlagen."); !ok) return ok;
+  if (auto ok = ensure(editor.model.survey == book_measured, "Erneute Zuordnung fehlgeschlagen."); !ok)
+    return ok;
 
   // 16
   if (auto ok = save(editor, plan); !ok) return ok;
@@ -222,19 +229,23 @@ Result<void> steps(Run& r) {
   std::string tampered = *kept;
   tampered[9] = char(tampered[9] ^ 1);
   if (auto ok = write_run_file(*original, tampered); !ok) return ok;
-  if (auto ok = ensure(!check_evidence_now(editor, r.dialog), "Manipulation blieb unbemerkt."); !ok) return ok;
+  if (auto ok = ensure(!check_evidence_now(editor, r.dialog), "Manipulation blieb unbemerkt."); !ok)
+    return ok;
   std::error_code ec;
   fs::remove(*original, ec);
   if (ec) return depot_error(ec);
-  if (auto ok = ensure(!check_evidence_now(editor, r.dialog), "Fehlende Datei blieb unbemerkt."); !ok) return ok;
+  if (auto ok = ensure(!check_evidence_now(editor, r.dialog), "Fehlende Datei blieb unbemerkt."); !ok)
+    return ok;
 
   // 22-23
   auto without = modellkern::speicher::load_project_file(copy.string());
   if (!without) return std::unexpected(without.error());
-  if (auto ok = ensure(gebaeude::models_equal(without->model, editor.model), "OPLAN ohne Beleg unlesbar."); !ok)
+  if (auto ok = ensure(gebaeude::models_equal(without->model, editor.model), "OPLAN ohne Beleg unlesbar.");
+      !ok)
     return ok;
   const auto edit = probe_edit(editor);
-  if (auto ok = ensure(edit && studio::apply_item_edit(editor, &*edit, 1), "Zeichnen bei fehlendem Original gesperrt.");
+  if (auto ok = ensure(edit && studio::apply_item_edit(editor, &*edit, 1),
+                       "Zeichnen bei fehlendem Original gesperrt.");
       !ok)
     return ok;
   if (auto ok = save(editor, copy); !ok) return ok;
@@ -251,8 +262,8 @@ Result<void> steps(Run& r) {
   if (auto ok = ensure(*restored == *kept, "Dateiwiederherstellung weicht ab."); !ok) return ok;
 
   // 25-26
-  const std::string csv =
-      aufmass::write_control_csv(editor.model.survey.observations, aufmass::kontrollstand::analyse_control(editor));
+  const std::string csv = aufmass::write_control_csv(editor.model.survey.observations,
+                                                     aufmass::kontrollstand::analyse_control(editor));
   if (auto ok = write_run_file(r.folder / "Feldbuch.csv", csv); !ok) return ok;
   const auto plan_bytes = fs::file_size(plan, ec);
   if (ec) return depot_error(ec);
@@ -267,8 +278,17 @@ Result<json::Object> run_capture_test(const fs::path& run, const fs::path& base,
   Run r{run, base, decode, {}, {}, {}};
   if (auto ok = steps(r); !ok) return std::unexpected(ok.error());
   json::Array checks;
-  for (const char* name : {"einfuegen", "doppelimport", "ruecknahme", "wiederholen", "skalierung_getrennt",
-                           "detail_124", "bild_aus_depot", "kopie", "manipulation", "fehlend", "weiterzeichnen",
+  for (const char* name : {"einfuegen",
+                           "doppelimport",
+                           "ruecknahme",
+                           "wiederholen",
+                           "skalierung_getrennt",
+                           "detail_124",
+                           "bild_aus_depot",
+                           "kopie",
+                           "manipulation",
+                           "fehlend",
+                           "weiterzeichnen",
                            "wiederherstellen"})
     checks.emplace_back(std::string(name));
   r.result["pruefungen"] = json::Value(std::move(checks));

@@ -1,39 +1,39 @@
 #include "ortval-plan/src/programm/bildserie/probe/probe.hpp"
 
 #include <algorithm>
-#include <cmath>
-#include <limits>
 #include <chrono>
+#include <cmath>
 #include <cstdio>
+#include <limits>
 #include <system_error>
 
+#include "Duzurazoruz/src/raumlage/camera.hpp"
+#include "Duzurazoruz/src/raumlage/sicht/sicht.hpp"
+#include "Duzurazoruz/src/raumlage_ausgleich/ausgleich.hpp"
 #include "Grundlage/json/json.hpp"
 #include "Grundlage/messages/system_error.hpp"
-#include "ortval-plan/src/zustand/app/project.hpp"
-#include "ortval-plan/src/daten/aufmass/kontrollstand/analysis.hpp"
 #include "ortval-plan/src/daten/aufmass/bildmass/image_measures.hpp"
-#include "ortval-plan/src/fenster/aufmass/kontrollstand/dialog/control.hpp"
-#include "ortval-plan/src/dienste/aufnahme/depot/depot.hpp"
-#include "ortval-plan/src/daten/bildserie/oberflaeche/tiefe.hpp"
-#include "ortval-plan/src/daten/bildserie/spur/gespeichert.hpp"
-#include "ortval-plan/src/daten/bildserie/testmasse.hpp"
-#include "ortval-plan/src/daten/bildserie/raum/stufen.hpp"
-#include "Duzurazoruz/src/raumlage/sicht/sicht.hpp"
+#include "ortval-plan/src/daten/aufmass/kontrollstand/analysis.hpp"
 #include "ortval-plan/src/daten/bildserie/bericht/bericht.hpp"
-#include "ortval-plan/src/dienste/bildserie/depot/ablage.hpp"
 #include "ortval-plan/src/daten/bildserie/dialog/raumtiefe/schritte.hpp"
+#include "ortval-plan/src/daten/bildserie/oberflaeche/tiefe.hpp"
+#include "ortval-plan/src/daten/bildserie/raum/stufen.hpp"
+#include "ortval-plan/src/daten/bildserie/spur/gespeichert.hpp"
 #include "ortval-plan/src/daten/bildserie/spur/spur.hpp"
-#include "Duzurazoruz/src/raumlage/camera.hpp"
-#include "Duzurazoruz/src/raumlage_ausgleich/ausgleich.hpp"
-#include "ortval-plan/src/zustand/bildserie/uebernahme/uebernahme.hpp"
+#include "ortval-plan/src/daten/bildserie/testmasse.hpp"
+#include "ortval-plan/src/dienste/aufnahme/depot/depot.hpp"
+#include "ortval-plan/src/dienste/bildserie/depot/ablage.hpp"
 #include "ortval-plan/src/dienste/dateien/atomic.hpp"
-#include "ortval-plan/src/zustand/dateien/projekt/projektdatei.hpp"
-#include "ortval-plan/src/modell/gebaeude/modell/model.hpp"
-#include "ortval-plan/src/zustand/journal/apply.hpp"
-#include "ortval-plan/src/programm/laserscan/modell/selbsttest/selbsttest.hpp"
 #include "ortval-plan/src/dienste/modellkern/speicher/projekt/project_store.hpp"
 #include "ortval-plan/src/dienste/wohnhaus/sample_house.hpp"
+#include "ortval-plan/src/fenster/aufmass/kontrollstand/dialog/control.hpp"
+#include "ortval-plan/src/modell/gebaeude/modell/model.hpp"
+#include "ortval-plan/src/programm/laserscan/modell/selbsttest/selbsttest.hpp"
+#include "ortval-plan/src/zustand/app/project.hpp"
 #include "ortval-plan/src/zustand/app/zustand/state.hpp"
+#include "ortval-plan/src/zustand/bildserie/uebernahme/uebernahme.hpp"
+#include "ortval-plan/src/zustand/dateien/projekt/projektdatei.hpp"
+#include "ortval-plan/src/zustand/journal/apply.hpp"
 
 namespace ortval::bildserie {
 namespace {
@@ -56,7 +56,8 @@ grundlage::Result<void> write_run_file(const fs::path& path, std::string_view by
 
 grundlage::Result<void> make_folder(const fs::path& path) {
   std::error_code ec;
-  if (!fs::create_directory(path, ec) || ec) return fail(depot_text(ec ? ec : std::make_error_code(std::errc::file_exists)));
+  if (!fs::create_directory(path, ec) || ec)
+    return fail(depot_text(ec ? ec : std::make_error_code(std::errc::file_exists)));
   return {};
 }
 
@@ -68,12 +69,18 @@ std::string index_list_text(const std::vector<std::uint64_t>& v) {
 
 std::string reason_word(Rejection r) {
   switch (r) {
-    case Rejection::manual: return "Manual";
-    case Rejection::blur: return "Blur";
-    case Rejection::contrast: return "Contrast";
-    case Rejection::few: return "Few";
-    case Rejection::same: return "Same";
-    case Rejection::overlap: return "Overlap";
+    case Rejection::manual:
+      return "Manual";
+    case Rejection::blur:
+      return "Blur";
+    case Rejection::contrast:
+      return "Contrast";
+    case Rejection::few:
+      return "Few";
+    case Rejection::same:
+      return "Same";
+    case Rejection::overlap:
+      return "Overlap";
   }
   return "";
 }
@@ -88,7 +95,9 @@ struct ProjectCopy {
   gebaeude::Items items;
   gebaeude::Model model;
 };
-ProjectCopy project_copy(const app::EditorState& s) { return {s.items, gebaeude::clone_model(s.model)}; }
+ProjectCopy project_copy(const app::EditorState& s) {
+  return {s.items, gebaeude::clone_model(s.model)};
+}
 
 struct Reopened {
   std::string fingerprint;  // of the adopted selection
@@ -110,10 +119,12 @@ grundlage::Result<Reopened> adopt_save_reopen(SeriesTestFrame& frame, const Load
   if (auto ok = check_series_selection(s); !ok) return std::unexpected(ok.error());
   auto fingerprint = selection_fingerprint(s);
   if (!fingerprint) return std::unexpected(fingerprint.error());
-  auto stored = store_local_selection(frame.project, editor.model.media, loaded.originals, "Bildfolge", frame.cancel);
+  auto stored =
+      store_local_selection(frame.project, editor.model.media, loaded.originals, "Bildfolge", frame.cancel);
   if (!stored) return std::unexpected(stored.error());
   const PreparedImport import{frame.project, std::move(*stored)};
-  if (auto ok = adopt_series(editor, before.model.images, Selection(s), import); !ok) return std::unexpected(ok.error());
+  if (auto ok = adopt_series(editor, before.model.images, Selection(s), import); !ok)
+    return std::unexpected(ok.error());
   const ProjectCopy after = project_copy(editor);
   if (adopted)
     if (auto ok = adopted(editor); !ok) return std::unexpected(ok.error());
@@ -127,10 +138,12 @@ grundlage::Result<Reopened> adopt_save_reopen(SeriesTestFrame& frame, const Load
   editor.last_project_path = frame.project;
   auto reopened = modellkern::speicher::load_project_file(frame.project);
   if (!reopened) return std::unexpected(reopened.error());
-  if (!gebaeude::same_items(reopened->items, editor.items) || !gebaeude::models_equal(reopened->model, editor.model))
+  if (!gebaeude::same_items(reopened->items, editor.items) ||
+      !gebaeude::models_equal(reopened->model, editor.model))
     return fail(differs);
   if (reopened->model.images.empty() || !reopened->model.images.back()) return fail("Bildserie fehlt.");
-  return Reopened{*fingerprint, reopened->revision.number, reopened->model.images.back(), reopened->model.media};
+  return Reopened{
+      *fingerprint, reopened->revision.number, reopened->model.images.back(), reopened->model.media};
 }
 
 // As above, then the last series restored from the depot, which must give back the selection with its one
@@ -139,19 +152,21 @@ grundlage::Result<Reopened> adopt_and_reopen(SeriesTestFrame& frame, const Loade
                                              const ProjectCopy& before, std::uint64_t pairs) {
   auto reopened = adopt_save_reopen(frame, loaded, before);
   if (!reopened) return reopened;
-  auto restored = verify_stored_series(aufnahme::depot_folder_for_plan(frame.project), reopened->media,
-                                       *reopened->last, frame.cancel);
+  auto restored = verify_stored_series(
+      aufnahme::depot_folder_for_plan(frame.project), reopened->media, *reopened->last, frame.cancel);
   if (!restored) return std::unexpected(restored.error());
   auto again = selection_fingerprint(*restored);
   if (!again) return std::unexpected(again.error());
-  if (*again != reopened->fingerprint || 1 + pair_sum(*restored) != pairs) return fail("Abgewählter Punkt ging verloren.");
+  if (*again != reopened->fingerprint || 1 + pair_sum(*restored) != pairs)
+    return fail("Abgewählter Punkt ging verloren.");
   return reopened;
 }
 
 // Steps of the selection run for one source; the check record.
 // The source's folder of the run with its series files, after the checks both runs share; the frames the
 // selection left out.
-grundlage::Result<std::vector<std::uint64_t>> write_source_folder(SeriesTestFrame& frame, const std::string& source,
+grundlage::Result<std::vector<std::uint64_t>> write_source_folder(SeriesTestFrame& frame,
+                                                                  const std::string& source,
                                                                   const LoadedSeries& loaded) {
   const fs::path folder = frame.run / source;
   if (auto ok = make_folder(folder); !ok) return std::unexpected(ok.error());
@@ -170,7 +185,8 @@ grundlage::Result<json::Value> run_selection_source(SeriesTestFrame& frame, cons
   const auto started = std::chrono::steady_clock::now();
   auto loaded = load_series_test_source(frame.root, source, frame.cancel);
   if (!loaded) return std::unexpected(loaded.error());
-  const double ms = std::chrono::duration<double, std::milli>(std::chrono::steady_clock::now() - started).count();
+  const double ms =
+      std::chrono::duration<double, std::milli>(std::chrono::steady_clock::now() - started).count();
   Selection& s = loaded->selection;
   auto excluded = write_source_folder(frame, source, *loaded);
   if (!excluded) return std::unexpected(excluded.error());
@@ -203,7 +219,8 @@ double elapsed_ms(std::chrono::steady_clock::time_point since) {
   return std::chrono::duration<double, std::milli>(std::chrono::steady_clock::now() - since).count();
 }
 
-grundlage::Result<Reconstruction> solve_series(const LoadedSeries& series, const grundlage::CancelFlag& cancel) {
+grundlage::Result<Reconstruction> solve_series(const LoadedSeries& series,
+                                               const grundlage::CancelFlag& cancel) {
   return compute_camera_path(series, cancel);
 }
 
@@ -280,7 +297,8 @@ bool counted_through(const grundlage::CancelFlag& cancel) {
 }
 
 bool has_ply(const std::vector<ReportFile>& files) {
-  return std::any_of(files.begin(), files.end(), [](const ReportFile& f) { return f.name.ends_with(".ply"); });
+  return std::any_of(
+      files.begin(), files.end(), [](const ReportFile& f) { return f.name.ends_with(".ply"); });
 }
 
 // Steps of the depth-map run for one source at `position` in the run; the check record.
@@ -304,14 +322,16 @@ grundlage::Result<json::Value> run_depth_map_source(SeriesTestFrame& frame, cons
   auto first = compute_series_depth(*loaded, kPivot, kStep, false, nullptr, frame.cancel);
   if (!first) return std::unexpected(first.error());
   const double depth_ms = elapsed_ms(started);
-  if (!counted_through(frame.cancel) || first->recipe.points < 1000) return fail("Tiefensuche unvollständig.");
+  if (!counted_through(frame.cancel) || first->recipe.points < 1000)
+    return fail("Tiefensuche unvollständig.");
   auto stored = apply_depth_outcome(*loaded, *first);
   if (!stored) return std::unexpected(stored.error());
   if (!*stored) return fail("Tiefensuche unvollständig.");
 
   const grundlage::CancelFlag stopped = grundlage::new_cancel_flag();
   stopped->cancel();
-  const bool cancelled_result = compute_series_depth(*loaded, kPivot, kStep, true, &*first, stopped).has_value();
+  const bool cancelled_result =
+      compute_series_depth(*loaded, kPivot, kStep, true, &*first, stopped).has_value();
   auto again = apply_depth_outcome(*loaded, *first);
   if (!again) return std::unexpected(again.error());
   if (cancelled_result || *again) return fail("Abbruch hat die Karte verändert.");
@@ -322,8 +342,8 @@ grundlage::Result<json::Value> run_depth_map_source(SeriesTestFrame& frame, cons
   const double check_ms = elapsed_ms(started);
   auto replaced = apply_depth_outcome(*loaded, *checked);
   if (!replaced) return std::unexpected(replaced.error());
-  if (checked->map != first->map || !*replaced || checked->recipe.interior < 100 || !checked->recipe.verified ||
-      *checked->recipe.verified < 1000)
+  if (checked->map != first->map || !*replaced || checked->recipe.interior < 100 ||
+      !checked->recipe.verified || *checked->recipe.verified < 1000)
     return fail("Die Gegenprobe ist unvollständig.");
   if (!counted_through(frame.cancel)) return fail("Fortschritt fehlt.");
 
@@ -332,7 +352,8 @@ grundlage::Result<json::Value> run_depth_map_source(SeriesTestFrame& frame, cons
   if (has_ply(*unscaled)) return fail("Metrische PLY ohne Passmaß.");
   auto readings = load_sample_readings(*s.depth, source);
   if (!readings) return std::unexpected(readings.error());
-  auto scale = set_image_measures(*s.depth, duzurazoruz::raumlage::evaluate_visibility(s.depth->model), std::move(*readings));
+  auto scale = set_image_measures(
+      *s.depth, duzurazoruz::raumlage::evaluate_visibility(s.depth->model), std::move(*readings));
   if (!scale) return std::unexpected(scale.error());
   if (!scale->scale || scale->controls != 60) return fail("Maßbelege fehlen.");
 
@@ -367,21 +388,23 @@ grundlage::Result<json::Value> run_depth_map_source(SeriesTestFrame& frame, cons
   auto reopened = adopt_save_reopen(frame, *loaded, project_copy(*frame.editor));
   if (!reopened) return std::unexpected(reopened.error());
   if (reopened->revision != position + 2) return fail("Gespeicherte Aufnahme weicht ab.");
-  auto restored = open_stored_series(aufnahme::depot_folder_for_plan(frame.project), reopened->media, *reopened->last,
-                                     frame.cancel);
+  auto restored = open_stored_series(
+      aufnahme::depot_folder_for_plan(frame.project), reopened->media, *reopened->last, frame.cancel);
   if (!restored) return std::unexpected(restored.error());
-  if (!restored->selection.depth || !restored->selection.depth->surface) return fail("Nachrechnung weicht ab.");
+  if (!restored->selection.depth || !restored->selection.depth->surface)
+    return fail("Nachrechnung weicht ab.");
   const Recipe kept = *restored->selection.depth->surface;
-  auto recomputed =
-      compute_series_depth(*restored, kept.pivot, kept.step, kept.verified.has_value(), nullptr, frame.cancel);
+  auto recomputed = compute_series_depth(
+      *restored, kept.pivot, kept.step, kept.verified.has_value(), nullptr, frame.cancel);
   if (!recomputed) return std::unexpected(recomputed.error());
   auto unchanged = apply_depth_outcome(*restored, *recomputed);
   if (!unchanged) return std::unexpected(unchanged.error());
   auto report_again = write_depth_report(*restored, &*recomputed);
   if (!report_again) return std::unexpected(report_again.error());
   const auto same_files = [](const std::vector<ReportFile>& a, const std::vector<ReportFile>& b) {
-    return std::equal(a.begin(), a.end(), b.begin(), b.end(),
-                      [](const ReportFile& x, const ReportFile& y) { return x.name == y.name && x.bytes == y.bytes; });
+    return std::equal(a.begin(), a.end(), b.begin(), b.end(), [](const ReportFile& x, const ReportFile& y) {
+      return x.name == y.name && x.bytes == y.bytes;
+    });
   };
   if (recomputed->recipe != kept || *unchanged || !same_files(*report, *report_again))
     return fail("Nachrechnung weicht ab.");
@@ -405,7 +428,8 @@ bool same_model(const duzurazoruz::raumlage::Solution& a, const duzurazoruz::rau
 }
 
 // The scale check of `reconstruction` with other readings, on a copy: the series stays as it is.
-grundlage::Result<ScaleCheck> trial_scale(const Reconstruction& reconstruction, const std::vector<Visibility>& visibility,
+grundlage::Result<ScaleCheck> trial_scale(const Reconstruction& reconstruction,
+                                          const std::vector<Visibility>& visibility,
                                           std::vector<Reading> readings) {
   Reconstruction copy = reconstruction;
   return set_image_measures(copy, visibility, std::move(readings));
@@ -432,7 +456,8 @@ grundlage::Result<void> check_track_refinement(LoadedSeries& series, const grund
 
 // The probes of the sample readings against the adjusted series: a control reading moves only its own
 // difference, and repeated distances, repeated labels, warned points and unscaled lengths are refused.
-grundlage::Result<std::pair<ScaleCheck, ScaleCheck>> probe_readings(const std::string& source, Reconstruction& r,
+grundlage::Result<std::pair<ScaleCheck, ScaleCheck>> probe_readings(const std::string& source,
+                                                                    Reconstruction& r,
                                                                     const std::vector<Visibility>& visibility,
                                                                     const std::vector<Reading>& readings) {
   if (readings.size() < 8) return fail("Maßbelege fehlen.");
@@ -445,9 +470,9 @@ grundlage::Result<std::pair<ScaleCheck, ScaleCheck>> probe_readings(const std::s
   if (!trial) return std::unexpected(trial.error());
   const auto& e1 = first->rows.size() > 4 ? first->rows[4].error : std::nullopt;
   const auto& e2 = trial->rows.size() > 4 ? trial->rows[4].error : std::nullopt;
-  if (first->scale.has_value() != trial->scale.has_value() || (first->scale && *first->scale != *trial->scale) ||
-      !same_model(r.model, adjusted) || first->controls != 60 || first->references != 4 || !e1 || !e2 ||
-      !(std::abs(*e2 - *e1 + 125) <= 1e-7))
+  if (first->scale.has_value() != trial->scale.has_value() ||
+      (first->scale && *first->scale != *trial->scale) || !same_model(r.model, adjusted) ||
+      first->controls != 60 || first->references != 4 || !e1 || !e2 || !(std::abs(*e2 - *e1 + 125) <= 1e-7))
     return fail("Kontrollmaß beeinflusst den Rechenstand.");
 
   std::vector<Reading> repeated = readings;
@@ -470,9 +495,9 @@ grundlage::Result<std::pair<ScaleCheck, ScaleCheck>> probe_readings(const std::s
   }
   auto unscaled = trial_scale(r, visibility, std::vector<Reading>(readings.begin() + 4, readings.end()));
   if (!unscaled) return std::unexpected(unscaled.error());
-  if (unscaled->scale || std::any_of(unscaled->rows.begin(), unscaled->rows.end(), [](const ScaleCheckRow& row) {
-        return row.mm.has_value();
-      }))
+  if (unscaled->scale || std::any_of(unscaled->rows.begin(),
+                                     unscaled->rows.end(),
+                                     [](const ScaleCheckRow& row) { return row.mm.has_value(); }))
     return fail("Unskalierte Strecke hat eine Längeneinheit.");
   return std::pair{std::move(*first), std::move(*trial)};
 }
@@ -502,7 +527,8 @@ grundlage::Result<json::Value> run_adjustment_source(SeriesTestFrame& frame, con
   if (tracks) {
     auto bytes = json::write(before.model);
     if (!bytes) return std::unexpected(bytes.error());
-    if (auto ok = write_run_file(folder / "Vor-Ausgleich.json", *bytes); !ok) return std::unexpected(ok.error());
+    if (auto ok = write_run_file(folder / "Vor-Ausgleich.json", *bytes); !ok)
+      return std::unexpected(ok.error());
   }
   started = std::chrono::steady_clock::now();
   if (auto ok = adjust_series(*loaded, false, frame.cancel); !ok) return std::unexpected(ok.error());
@@ -520,14 +546,16 @@ grundlage::Result<json::Value> run_adjustment_source(SeriesTestFrame& frame, con
   auto readings = load_sample_readings(*s.depth, source);
   if (!readings) return std::unexpected(readings.error());
   const std::vector<Visibility> visibility = rl::evaluate_visibility(s.depth->model);
-  auto start_check = solve_image_scale(s.depth->source, before.model, rl::evaluate_visibility(before.model), *readings);
+  auto start_check =
+      solve_image_scale(s.depth->source, before.model, rl::evaluate_visibility(before.model), *readings);
   if (!start_check) return std::unexpected(start_check.error());
   auto probed = probe_readings(source, *s.depth, visibility, *readings);
   if (!probed) return std::unexpected(probed.error());
   const auto& [adjusted_check, trial] = *probed;
   const Adjustment& a = *s.depth->adjustment;
   const double rms_before = rl::sight_rms(before.model), rms_after = rl::sight_rms(s.depth->model);
-  if (a.rms.size() < 2 || !(rms_after < rms_before)) return fail("Keine Verbesserung der gemeinsamen Geometrie.");
+  if (a.rms.size() < 2 || !(rms_after < rms_before))
+    return fail("Keine Verbesserung der gemeinsamen Geometrie.");
   json::Value record(json::Object{
       {"dauer_ms", adjust_ms},
       {"drift", a.unconstrained_shift},
@@ -560,12 +588,12 @@ grundlage::Result<json::Value> run_adjustment_source(SeriesTestFrame& frame, con
     adopted_book = adopted.model.survey.observations;
     return aufmass::check_image_measures(adopted_series, adopted_book);
   };
-  auto reopened = adopt_save_reopen(frame, *loaded, project_copy(*frame.editor), "Gespeicherter Stand weicht ab.",
-                                    field_book_agrees);
+  auto reopened = adopt_save_reopen(
+      frame, *loaded, project_copy(*frame.editor), "Gespeicherter Stand weicht ab.", field_book_agrees);
   if (!reopened) return std::unexpected(reopened.error());
   if (reopened->revision != position + 2) return fail("Gespeicherter Stand weicht ab.");
-  auto restored = verify_stored_series(aufnahme::depot_folder_for_plan(frame.project), reopened->media,
-                                       *reopened->last, frame.cancel);
+  auto restored = verify_stored_series(
+      aufnahme::depot_folder_for_plan(frame.project), reopened->media, *reopened->last, frame.cancel);
   if (!restored) return std::unexpected(restored.error());
   if (!(*restored == s)) return fail("Rekonstruktion weicht beim Öffnen ab.");
 
@@ -585,7 +613,8 @@ duzurazoruz::raumlage::Lens synthetic_test_lens() {
 }
 
 grundlage::Result<void> check_room_model(const duzurazoruz::raumlage::Solution& model) {
-  if (model.poses.size() != 6 || model.points.size() < 150 || !(duzurazoruz::raumlage::sight_rms(model) <= 0.6 + 1e-9) ||
+  if (model.poses.size() != 6 || model.points.size() < 150 ||
+      !(duzurazoruz::raumlage::sight_rms(model) <= 0.6 + 1e-9) ||
       duzurazoruz::raumlage::count_multi_view_tracks(model) < 80)
     return fail("Kamerabahn oder Punktwolke unvollständig.");
   return {};
@@ -595,8 +624,9 @@ namespace {
 
 // The shared frame of both runs: the plan, one record per test video, the closing files.
 template <class RunSource>
-grundlage::Result<fs::path> run_over_test_sources(const fs::path& root, const char* plan, RunSource run_source,
-                                                  bool check_depot = true, const FrameFiles& files = {}) {
+grundlage::Result<fs::path> run_over_test_sources(const fs::path& root, const char* plan,
+                                                  RunSource run_source, bool check_depot = true,
+                                                  const FrameFiles& files = {}) {
   auto frame = open_series_test_frame(root, plan);
   if (!frame) return std::unexpected(frame.error());
   std::vector<json::Value> records;
@@ -613,9 +643,10 @@ grundlage::Result<fs::path> run_over_test_sources(const fs::path& root, const ch
 }  // namespace
 
 grundlage::Result<void> run_room_depth_test(const fs::path& root) {
-  auto run = run_over_test_sources(root, "Kamerabahn.oplan", [](auto& frame, const std::string& source, std::size_t) {
-    return run_room_depth_source(frame, source);
-  });
+  auto run = run_over_test_sources(
+      root, "Kamerabahn.oplan", [](auto& frame, const std::string& source, std::size_t) {
+        return run_room_depth_source(frame, source);
+      });
   if (!run) return std::unexpected(run.error());
   return {};
 }
@@ -629,18 +660,21 @@ grundlage::Result<void> run_adjustment_test(const fs::path& root, bool tracks) {
                                                      aufmass::kontrollstand::analyse_control(editor)));
   };
   auto run = run_over_test_sources(
-      root, "Ausgleich.oplan",
+      root,
+      "Ausgleich.oplan",
       [tracks](auto& frame, const std::string& source, std::size_t position) {
         return run_adjustment_source(frame, source, position, tracks);
       },
-      true, field_book);
+      true,
+      field_book);
   if (!run) return std::unexpected(run.error());
   return {};
 }
 
 grundlage::Result<void> run_depth_map_test(const fs::path& root) {
   auto run = run_over_test_sources(
-      root, "Tiefen.oplan",
+      root,
+      "Tiefen.oplan",
       [](auto& frame, const std::string& source, std::size_t position) {
         return run_depth_map_source(frame, source, position);
       },
@@ -682,11 +716,15 @@ grundlage::Result<fs::path> free_series_run_folder(const fs::path& root) {
   return fail("Kein freier Prüfordner.");
 }
 
-grundlage::Result<SeriesTestFrame> open_series_test_frame(const fs::path& root, const std::string& project_name) {
+grundlage::Result<SeriesTestFrame> open_series_test_frame(const fs::path& root,
+                                                          const std::string& project_name) {
   auto run = free_series_run_folder(root);
   if (!run) return std::unexpected(run.error());
   if (auto ok = make_folder(*run); !ok) return std::unexpected(ok.error());
-  SeriesTestFrame frame{root, *run, (*run / project_name).string(), std::make_unique<app::EditorState>(),
+  SeriesTestFrame frame{root,
+                        *run,
+                        (*run / project_name).string(),
+                        std::make_unique<app::EditorState>(),
                         grundlage::new_cancel_flag()};
   auto house = wohnhaus::build_sample_house();
   if (!house) return std::unexpected(house.error());
@@ -706,10 +744,12 @@ grundlage::Result<void> finish_series_test_frame(SeriesTestFrame& frame, std::ve
   }
   if (files)
     if (auto ok = files(frame); !ok) return ok;
-  return write_run_file(frame.run / "Pruefung.json", json::write_pretty(json::Value(json::Array(std::move(records)))));
+  return write_run_file(frame.run / "Pruefung.json",
+                        json::write_pretty(json::Value(json::Array(std::move(records)))));
 }
 
-grundlage::Result<LoadedSeries> load_series_test_source(const fs::path& selection_root, const std::string& source,
+grundlage::Result<LoadedSeries> load_series_test_source(const fs::path& selection_root,
+                                                        const std::string& source,
                                                         const grundlage::CancelFlag& cancel) {
   if (source == "fotos") return load_example_series(cancel);
   auto media = video::media_source_from_path((selection_root / "Eingang" / ("Rundgang." + source)).string());
@@ -729,7 +769,8 @@ std::string reason_list_text(const Selection& s) {
 grundlage::Result<void> check_selection_spread(const std::string& source, const Selection& s) {
   const std::vector<std::uint64_t> used = kept_frame_indices(s);
   bool blur = false, same = false;
-  for (const Observation& o : s.frames) blur |= o.reason == Rejection::blur, same |= o.reason == Rejection::same;
+  for (const Observation& o : s.frames)
+    blur |= o.reason == Rejection::blur, same |= o.reason == Rejection::same;
   bool strong = s.links.size() == 5;
   for (const Link& l : s.links) strong = strong && active_pairs(l) >= 40;
   if (used.size() != 6 || !strong || !blur || !same)
@@ -746,9 +787,10 @@ grundlage::Result<void> write_series_files(const fs::path& folder, const LoadedS
 }
 
 grundlage::Result<void> run_photo_series_test(const fs::path& root) {
-  auto run = run_over_test_sources(root, "Aufnahme.oplan", [](auto& frame, const std::string& source, std::size_t) {
-    return run_selection_source(frame, source);
-  });
+  auto run =
+      run_over_test_sources(root, "Aufnahme.oplan", [](auto& frame, const std::string& source, std::size_t) {
+        return run_selection_source(frame, source);
+      });
   if (!run) return std::unexpected(run.error());
   return {};
 }

@@ -13,9 +13,9 @@
 #include "Grundlage/jobs/cancel_flag.hpp"
 #include "Grundlage/json/value.hpp"
 #include "Grundlage/messages/message.hpp"
-#include "ortval-plan/src/zustand/app/zustand/state_fwd.hpp"
 #include "ortval-plan/src/daten/bildserie/laden.hpp"
 #include "ortval-plan/src/daten/bildserie/selection.hpp"
+#include "ortval-plan/src/zustand/app/zustand/state_fwd.hpp"
 
 namespace ortval::bildserie {
 
@@ -36,7 +36,8 @@ grundlage::Result<SeriesTestFrame> open_series_test_frame(const std::filesystem:
 // Files a run writes after the depot check, before "Pruefung.json".
 using FrameFiles = std::function<grundlage::Result<void>(SeriesTestFrame&)>;
 // The depot check beside the project file, the run's own files, then "Pruefung.json" in the run folder.
-grundlage::Result<void> finish_series_test_frame(SeriesTestFrame& frame, std::vector<grundlage::json::Value> records,
+grundlage::Result<void> finish_series_test_frame(SeriesTestFrame& frame,
+                                                 std::vector<grundlage::json::Value> records,
                                                  bool check_depot, const FrameFiles& files = {});
 
 // The sources of the runs in their order; "fotos" is the example series, the others are

@@ -8,23 +8,23 @@
 #include "Grundlage/json/json.hpp"
 #include "Grundlage/messages/try.hpp"
 #include "ortval-plan/src/daten/agent/operationen.hpp"
-#include "ortval-plan/src/modell/agent/kontext/kontext.hpp"
-#include "ortval-plan/src/modell/blatt/blatt.hpp"
-#include "ortval-plan/src/modell/gebaeude/modell/figures.hpp"
-#include "ortval-plan/src/zustand/app/project.hpp"
-#include "ortval-plan/src/zustand/dateien/projekt/projektdatei.hpp"
-#include "ortval-plan/src/modell/ebenen/schichten/folgen/costs.hpp"
-#include "ortval-plan/src/zustand/folgen/ansicht/bericht.hpp"
-#include "ortval-plan/src/modell/folgen/berechnung/fenster.hpp"
 #include "ortval-plan/src/daten/gliederung/rules.hpp"
 #include "ortval-plan/src/daten/identitaet/identity.hpp"
-#include "ortval-plan/src/zustand/journal/apply.hpp"
 #include "ortval-plan/src/dienste/modellkern/speicher/projekt/project_store.hpp"
+#include "ortval-plan/src/dienste/wohnhaus/sample_house.hpp"
 #include "ortval-plan/src/fenster/studio/paket/package.hpp"
 #include "ortval-plan/src/fenster/studio/vorschlag.hpp"
+#include "ortval-plan/src/modell/agent/kontext/kontext.hpp"
+#include "ortval-plan/src/modell/blatt/blatt.hpp"
+#include "ortval-plan/src/modell/ebenen/schichten/folgen/costs.hpp"
+#include "ortval-plan/src/modell/folgen/berechnung/fenster.hpp"
+#include "ortval-plan/src/modell/gebaeude/modell/figures.hpp"
 #include "ortval-plan/src/modell/umformen/folge/folge.hpp"
-#include "ortval-plan/src/dienste/wohnhaus/sample_house.hpp"
+#include "ortval-plan/src/zustand/app/project.hpp"
 #include "ortval-plan/src/zustand/app/zustand/state.hpp"
+#include "ortval-plan/src/zustand/dateien/projekt/projektdatei.hpp"
+#include "ortval-plan/src/zustand/folgen/ansicht/bericht.hpp"
+#include "ortval-plan/src/zustand/journal/apply.hpp"
 
 namespace ortval::folgen {
 namespace {
@@ -55,14 +55,16 @@ bool none_calculated(const ConsequencesView& v) {
 }
 
 std::string view_fingerprint(const ConsequencesView& v) {
-  return grundlage::hashing::sha256_hex(grundlage::json::write(grundlage::json::to_value(consequence_report_record(v))));
+  return grundlage::hashing::sha256_hex(
+      grundlage::json::write(grundlage::json::to_value(consequence_report_record(v))));
 }
 
 Result<void> commit_items(app::EditorState& s, gebaeude::Items items) {
   return app::commit_model_change(s, std::move(items), s.model, false);
 }
 
-Result<void> confirm_all(app::EditorState& s, const ConsequencesView& v, const std::optional<std::string>& key = {}) {
+Result<void> confirm_all(app::EditorState& s, const ConsequencesView& v,
+                         const std::optional<std::string>& key = {}) {
   auto n = confirm_wall_states(s, v, key);
   if (!n) return std::unexpected(n.error());
   return {};
@@ -76,7 +78,8 @@ Result<void> add_neighbour_plot(gebaeude::Model& model, const std::vector<std::u
   auto house = wohnhaus::add_structure_node(model.structure, *plot, "Gartenhaus");
   if (!house) return std::unexpected(house.error());
   for (std::uint32_t id : ids)
-    TRY(gliederung::assign_to_structure_node(model.structure, identitaet::item_element_ref(model.identities, id), *house));
+    TRY(gliederung::assign_to_structure_node(
+        model.structure, identitaet::item_element_ref(model.identities, id), *house));
   return {};
 }
 
@@ -101,8 +104,9 @@ Result<void> build_consequences_test_project(app::EditorState& state, bool garde
     state.selection.item = window_id;
   auto view = fresh_view(state);
   if (!view) return std::unexpected(view.error());
-  const auto row = std::find_if(view->rows.begin(), view->rows.end(),
-                                [](const auto& r) { return consequence_state(r).shape.wall.id == wall_id; });
+  const auto row = std::find_if(view->rows.begin(), view->rows.end(), [](const auto& r) {
+    return consequence_state(r).shape.wall.id == wall_id;
+  });
   if (row == view->rows.end()) return fail("Wand 122 fehlt.");
   gebaeude::Model priced = state.model;
   for (const auto& p : consequence_state(*row).prices)
@@ -127,7 +131,8 @@ std::optional<State> confirmed_state_for(const analyse::folgen::Results& results
 }
 
 std::size_t count_open_consequences(const ConsequencesView& view) {
-  return std::size_t(std::count_if(view.rows.begin(), view.rows.end(), [](const auto& r) { return consequence_differs(r); }));
+  return std::size_t(std::count_if(
+      view.rows.begin(), view.rows.end(), [](const auto& r) { return consequence_differs(r); }));
 }
 
 Result<void> propose_window_move(app::EditorState& state, bool accept) {
@@ -135,7 +140,8 @@ Result<void> propose_window_move(app::EditorState& state, bool accept) {
   if (!reply) return std::unexpected(reply.error());
   const auto* ops = std::get_if<std::vector<agent::Op>>(&*reply);
   if (!ops) return fail("Vorschlag abgewiesen.");
-  auto items = umformen::update_dependent_geometry(state.items, agent::edit_ops(*ops), state.keep_wall_joints);
+  auto items =
+      umformen::update_dependent_geometry(state.items, agent::edit_ops(*ops), state.keep_wall_joints);
   if (!items) return std::unexpected(items.error());
   app::PlanProposal proposal;
   proposal.order_text = move_order;
@@ -200,7 +206,8 @@ Result<void> run_consequences_test(const fs::path& test_folder) {
   }
   if (!run) return fail("Kein freier Prüfordner.");
   std::error_code ec;
-  if (!fs::create_directory(*run, ec) || ec) return fail(ec ? grundlage::folder_error_text(ec) : "Kein freier Prüfordner.");
+  if (!fs::create_directory(*run, ec) || ec)
+    return fail(ec ? grundlage::folder_error_text(ec) : "Kein freier Prüfordner.");
 
   auto s = std::make_unique<app::EditorState>();
   TRY(build_consequences_test_project(*s, true));
@@ -235,7 +242,8 @@ Result<void> run_consequences_test(const fs::path& test_folder) {
   TRY(move_window_by_tool(*s));
   auto b = fresh_view(*s);
   if (!b) return std::unexpected(b.error());
-  TRY(check(view_fingerprint(*a) == view_fingerprint(*b) && !window_context_changed(window_context, s->items, s->model),
+  TRY(check(view_fingerprint(*a) == view_fingerprint(*b) &&
+                !window_context_changed(window_context, s->items, s->model),
             "Gleichwertigkeit oder Detailbezug prüfen."));
   TRY(write_step_report(*run, "Verschoben", *b));
   TRY(save_and_reopen_check(*s, plan, 2));

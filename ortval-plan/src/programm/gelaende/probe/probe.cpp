@@ -7,16 +7,16 @@
 
 #include "Grundlage/json/json.hpp"
 #include "Grundlage/messages/try.hpp"
-#include "ortval-plan/src/zustand/app/project.hpp"
-#include "ortval-plan/src/zustand/dateien/projekt/projektdatei.hpp"
+#include "ortval-plan/src/dienste/modellkern/speicher/projekt/project_store.hpp"
+#include "ortval-plan/src/dienste/wohnhaus/sample_house.hpp"
+#include "ortval-plan/src/fenster/studio/dateibefehle.hpp"
+#include "ortval-plan/src/modell/gebaeude/modell/model.hpp"
 #include "ortval-plan/src/modell/gelaende/erdarbeit/dateien.hpp"
+#include "ortval-plan/src/zustand/app/project.hpp"
+#include "ortval-plan/src/zustand/app/zustand/state.hpp"
+#include "ortval-plan/src/zustand/dateien/projekt/projektdatei.hpp"
 #include "ortval-plan/src/zustand/gelaende/erdarbeit/fenster/fenster.hpp"
 #include "ortval-plan/src/zustand/journal/apply.hpp"
-#include "ortval-plan/src/dienste/modellkern/speicher/projekt/project_store.hpp"
-#include "ortval-plan/src/fenster/studio/dateibefehle.hpp"
-#include "ortval-plan/src/dienste/wohnhaus/sample_house.hpp"
-#include "ortval-plan/src/zustand/app/zustand/state.hpp"
-#include "ortval-plan/src/modell/gebaeude/modell/model.hpp"
 
 namespace ortval::gelaende {
 namespace {
@@ -70,7 +70,8 @@ Result<fs::path> create_earthworks_run_folder(const fs::path& test_root) {
     const fs::path candidate = test_root / name;
     std::error_code ec;
     if (fs::exists(candidate, ec)) continue;
-    if (!fs::create_directory(candidate, ec) || ec) return fail(ec ? grundlage::folder_error_text(ec) : "Kein Messordner frei.");
+    if (!fs::create_directory(candidate, ec) || ec)
+      return fail(ec ? grundlage::folder_error_text(ec) : "Kein Messordner frei.");
     return candidate;
   }
   return fail("Kein Messordner frei.");
@@ -107,7 +108,8 @@ Result<void> run_earthworks_test(const fs::path& test_root) {
 
   // Undo, redo, reopen.
   journal::undo_redo_command(*s, false);
-  TRY(check_condition(same_model(*s, s0) && gebaeude::same_items(s->items, i0), "Standort nach Rücknahme verändert."));
+  TRY(check_condition(same_model(*s, s0) && gebaeude::same_items(s->items, i0),
+                      "Standort nach Rücknahme verändert."));
   journal::undo_redo_command(*s, true);
   TRY(check_condition(same_model(*s, s1) && gebaeude::same_items(s->items, i0),
                       "Standort nach Wiederholung verändert."));
@@ -202,7 +204,8 @@ Result<void> run_earthworks_test(const fs::path& test_root) {
   record.emplace("teilflaeche", partial_message);
   record.emplace("version", "0.9.9");
   record.emplace("vorschlag", write_trace_json(proposal));
-  TRY(replace_file(run / "Pruefung.json", grundlage::json::write_pretty(grundlage::json::Value(std::move(record)))));
+  TRY(replace_file(run / "Pruefung.json",
+                   grundlage::json::write_pretty(grundlage::json::Value(std::move(record)))));
   return replace_file(test_root / "Letzter.txt", run.filename().string());
 }
 

@@ -8,20 +8,20 @@
 #include <system_error>
 
 #include "Grundlage/json/codec.hpp"
-#include "ortval-plan/src/zustand/app/project.hpp"
-#include "ortval-plan/src/modell/bueropark/office_park.hpp"
 #include "ortval-plan/src/dienste/dateien/atomic.hpp"
-#include "ortval-plan/src/zustand/journal/apply.hpp"
-#include "ortval-plan/src/zustand/journal/delta/check.hpp"
-#include "ortval-plan/src/zustand/journal/dialog/panel.hpp"
-#include "ortval-plan/src/modell/kern/items.hpp"
 #include "ortval-plan/src/dienste/modellkern/abbild/image.hpp"
 #include "ortval-plan/src/dienste/modellkern/speicher/projekt/project_store.hpp"
 #include "ortval-plan/src/dienste/modellkern/transaktion/transaction.hpp"
-#include "ortval-plan/src/zustand/dateien/projekt/projektdatei.hpp"
 #include "ortval-plan/src/dienste/wohnhaus/sample_house.hpp"
-#include "ortval-plan/src/zustand/app/zustand/state.hpp"
+#include "ortval-plan/src/modell/bueropark/office_park.hpp"
 #include "ortval-plan/src/modell/gebaeude/modell/model.hpp"
+#include "ortval-plan/src/modell/kern/items.hpp"
+#include "ortval-plan/src/zustand/app/project.hpp"
+#include "ortval-plan/src/zustand/app/zustand/state.hpp"
+#include "ortval-plan/src/zustand/dateien/projekt/projektdatei.hpp"
+#include "ortval-plan/src/zustand/journal/apply.hpp"
+#include "ortval-plan/src/zustand/journal/delta/check.hpp"
+#include "ortval-plan/src/zustand/journal/dialog/panel.hpp"
 
 namespace ortval::journal {
 namespace {
@@ -53,7 +53,9 @@ json::Value storey_change_value(const StoreyChange& c) {
   };
 }
 
-json::Value states_value(const JournalStep& step) { return json::Array{step.states[0], step.states[1]}; }
+json::Value states_value(const JournalStep& step) {
+  return json::Array{step.states[0], step.states[1]};
+}
 
 bool same_state(const app::EditorState& s, const app::Items& items, const app::Model& model) {
   return gebaeude::same_items(s.items, items) && gebaeude::models_equal(s.model, model);
@@ -72,8 +74,8 @@ std::string run_folder_name(unsigned n) {
   return buf;
 }
 
-#define TRY(expr)                                     \
-  do {                                                \
+#define TRY(expr)                                                     \
+  do {                                                                \
     if (auto ok_ = (expr); !ok_) return std::unexpected(ok_.error()); \
   } while (false)
 
@@ -89,8 +91,10 @@ grundlage::Result<void> require_condition(bool condition, std::string message) {
   return {};
 }
 
-grundlage::Result<void> save_and_verify_plan(app::EditorState& s, const std::string& path, std::uint64_t revision) {
-  if (auto saved = dateien::save_project_copy(s, path, "oplan"); !saved) return std::unexpected(saved.error());
+grundlage::Result<void> save_and_verify_plan(app::EditorState& s, const std::string& path,
+                                             std::uint64_t revision) {
+  if (auto saved = dateien::save_project_copy(s, path, "oplan"); !saved)
+    return std::unexpected(saved.error());
   auto loaded = modellkern::speicher::load_project_file(path);
   if (!loaded) return std::unexpected(loaded.error());
   if (loaded->revision.number != revision || !gebaeude::same_items(loaded->items, s.items) ||
@@ -105,7 +109,8 @@ grundlage::Result<void> move_test_openings(app::EditorState& s, double offset) {
   if (!document) return std::unexpected(document.error());
   tx::ChangeList list = tx::open_change_list(*document);
   const auto move = [&](std::uint32_t id, double by) -> grundlage::Result<void> {
-    if (!std::isfinite(by) || std::abs(by) < 1e-8) return tx::fail_transaction(list, "Gib einen gültigen Versatz in Metern an.");
+    if (!std::isfinite(by) || std::abs(by) < 1e-8)
+      return tx::fail_transaction(list, "Gib einen gültigen Versatz in Metern an.");
     auto ref = tx::make_object_ref(*document, id);
     if (!ref) return tx::fail_transaction(list, ref.error().text);
     return tx::add_offset_change(list, *ref, by);
@@ -121,7 +126,9 @@ json::Value step_object(const JournalStep& step) {
   json::Array changes, extras;
   for (const StoreyChange& c : step.storey_changes) changes.push_back(storey_change_value(c));
   for (const std::string& name : step_categories(step)) extras.push_back(name);
-  return json::Object{{"aenderungen", std::move(changes)}, {"revisionen", states_value(step)}, {"zusaetze", std::move(extras)}};
+  return json::Object{{"aenderungen", std::move(changes)},
+                      {"revisionen", states_value(step)},
+                      {"zusaetze", std::move(extras)}};
 }
 
 grundlage::Result<json::Value> run_office_park_journal(bool large) {
@@ -137,7 +144,9 @@ grundlage::Result<json::Value> run_office_park_journal(bool large) {
         total += model.house->levels[n].plan->items.size();
   TRY(require_condition(total == (large ? 500000u : 107904u), "Unvollständiges Großmodell."));
 
-  auto window = std::find_if(initial.rbegin(), initial.rend(), [](const app::Item& it) { return it.kind == gebaeude::Kind::window; });
+  auto window = std::find_if(initial.rbegin(), initial.rend(), [](const app::Item& it) {
+    return it.kind == gebaeude::Kind::window;
+  });
   TRY(require_condition(window != initial.rend(), "Referenzfenster fehlt."));
   const std::uint32_t window_id = window->id;
   app::Items moved = initial;
@@ -160,14 +169,16 @@ grundlage::Result<json::Value> run_office_park_journal(bool large) {
     insert_ms.push_back(milliseconds_since(start));
     TRY(require_condition(!s.history.undo.empty(), "Journal leer."));
     const JournalStep& step = s.history.undo.back();
-    const bool one = step.storey_changes.size() == 1 &&
-                     step.storey_changes[0].changes[0].size() + step.storey_changes[0].changes[1].size() == 2 &&
-                     step_categories(step).empty();
+    const bool one =
+        step.storey_changes.size() == 1 &&
+        step.storey_changes[0].changes[0].size() + step.storey_changes[0].changes[1].size() == 2 &&
+        step_categories(step).empty();
     TRY(require_condition(one, "Mehr als eine Öffnung geändert."));
     steps.push_back(json::Array{states_value(step), storey_change_value(step.storey_changes[0])});
   }
   const std::size_t kept = std::min<std::size_t>(iterations, 100);
-  TRY(require_condition(s.history.undo.size() == kept && s.history.redo.empty(), "Falsche Anzahl an Schritten."));
+  TRY(require_condition(s.history.undo.size() == kept && s.history.redo.empty(),
+                        "Falsche Anzahl an Schritten."));
   std::uint64_t values = 0;
   for (const JournalStep& step : s.history.undo)
     for (const StoreyChange& c : step.storey_changes) values += c.changes[0].size() + c.changes[1].size();
@@ -233,16 +244,18 @@ grundlage::Result<void> run_journal_test(const std::filesystem::path& test_folde
   auto refused = expect_refusal(move_test_openings(s, 30));
   if (!refused) return fail("Ungültige Verschiebung angenommen.");
   refusals.push_back(*refused);
-  TRY(require_condition(same_state(s, initial_items, initial_model) && s.stamp.state == 0 && s.history.undo.empty(),
-                        "Fehler hinterließ eine Teiländerung."));
+  TRY(require_condition(
+      same_state(s, initial_items, initial_model) && s.stamp.state == 0 && s.history.undo.empty(),
+      "Fehler hinterließ eine Teiländerung."));
   TRY(move_test_openings(s, 0.175));
   TRY(require_condition(!s.history.undo.empty(), "Schritt fehlt."));
   {
     const JournalStep& step = s.history.undo.back();
-    const bool scope = step.storey_changes.size() == 2 &&
-                       std::all_of(step.storey_changes.begin(), step.storey_changes.end(), [](const StoreyChange& c) {
-                         return c.changes[0].size() == 1 && c.changes[1].size() == 1;
-                       });
+    const bool scope =
+        step.storey_changes.size() == 2 &&
+        std::all_of(step.storey_changes.begin(), step.storey_changes.end(), [](const StoreyChange& c) {
+          return c.changes[0].size() == 1 && c.changes[1].size() == 1;
+        });
     TRY(require_condition(scope, "Falscher Umfang der Änderung."));
   }
   const json::Value first_step = step_object(s.history.undo.back());
@@ -271,18 +284,20 @@ grundlage::Result<void> run_journal_test(const std::filesystem::path& test_folde
     if (s.model.house)
       for (std::size_t n = 0; n < s.model.house->levels.size() && !holder; ++n) {
         const app::Items* storey = gebaeude::model_storey_items(s.model, s.items, n);
-        if (storey && std::any_of(storey->begin(), storey->end(), [](const app::Item& it) { return it.id == 125; }))
+        if (storey &&
+            std::any_of(storey->begin(), storey->end(), [](const app::Item& it) { return it.id == 125; }))
           holder = storey;
       }
-    const bool untouched = s.history.undo.size() == 1 && s.history.redo.empty() && s.stamp.state == 1 && holder &&
-                           gebaeude::same_items(*holder, changed_items);
+    const bool untouched = s.history.undo.size() == 1 && s.history.redo.empty() && s.stamp.state == 1 &&
+                           holder && gebaeude::same_items(*holder, changed_items);
     TRY(require_condition(untouched, "Rücknahme trotz Konflikt."));
   }
-  *std::find_if(s.items.begin(), s.items.end(), [](const app::Item& it) { return it.id == 57; }) = kept_window;
+  *std::find_if(s.items.begin(), s.items.end(), [](const app::Item& it) { return it.id == 57; }) =
+      kept_window;
 
   undo_redo_command(s, false);
-  TRY(require_condition(same_state(s, initial_items, initial_model) && s.stamp.state == 0 && s.history.undo.empty() &&
-                            s.history.redo.size() == 1,
+  TRY(require_condition(same_state(s, initial_items, initial_model) && s.stamp.state == 0 &&
+                            s.history.undo.empty() && s.history.redo.size() == 1,
                         "Rücknahme über Geschosse unvollständig."));
   TRY(save_and_verify_plan(s, plan, 3));
   undo_redo_command(s, true);
@@ -306,10 +321,14 @@ grundlage::Result<void> run_journal_test(const std::filesystem::path& test_folde
   }
   const json::Value steps = json::Object{
       {"buero", std::move(office)},
-      {"wohnhaus", json::Object{{"anderer_entwurf", other_step}, {"auftrag", first_step}, {"zurueckgewiesen", std::move(refusals)}}},
+      {"wohnhaus",
+       json::Object{{"anderer_entwurf", other_step},
+                    {"auftrag", first_step},
+                    {"zurueckgewiesen", std::move(refusals)}}},
   };
   TRY(dateien::write_file_atomically((*folder / "Schritte.json").string(), json::write_pretty(steps)));
-  TRY(dateien::write_file_atomically((test_folder / "Letzter-Test.txt").string(), folder->filename().string()));
+  TRY(dateien::write_file_atomically((test_folder / "Letzter-Test.txt").string(),
+                                     folder->filename().string()));
   return {};
 }
 

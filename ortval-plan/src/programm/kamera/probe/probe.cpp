@@ -1,5 +1,5 @@
-#include "ortval-plan/src/dienste/dateien/atomic.hpp"
 #include "ortval-plan/src/programm/kamera/probe/probe.hpp"
+#include "ortval-plan/src/dienste/dateien/atomic.hpp"
 
 #include <cmath>
 #include <cstdio>
@@ -7,16 +7,16 @@
 #include "Duzurazoruz/src/optik/projection.hpp"
 #include "Grundlage/json/json.hpp"
 #include "Grundlage/messages/try.hpp"
-#include "ortval-plan/src/zustand/app/project.hpp"
-#include "ortval-plan/src/zustand/dateien/projekt/projektdatei.hpp"
-#include "ortval-plan/src/modell/gebaeude/modell/model.hpp"
-#include "ortval-plan/src/zustand/journal/apply.hpp"
-#include "ortval-plan/src/fenster/kamera/dialog/state.hpp"
-#include "ortval-plan/src/zustand/kamera/profildienst/profildienst.hpp"
 #include "ortval-plan/src/dienste/modellkern/speicher/projekt/project_store.hpp"
-#include "ortval-plan/src/programm/vermessung/probe/probe.hpp"
 #include "ortval-plan/src/dienste/wohnhaus/sample_house.hpp"
+#include "ortval-plan/src/fenster/kamera/dialog/state.hpp"
+#include "ortval-plan/src/modell/gebaeude/modell/model.hpp"
+#include "ortval-plan/src/programm/vermessung/probe/probe.hpp"
+#include "ortval-plan/src/zustand/app/project.hpp"
 #include "ortval-plan/src/zustand/app/zustand/state.hpp"
+#include "ortval-plan/src/zustand/dateien/projekt/projektdatei.hpp"
+#include "ortval-plan/src/zustand/journal/apply.hpp"
+#include "ortval-plan/src/zustand/kamera/profildienst/profildienst.hpp"
 
 namespace ortval::kamera {
 namespace {
@@ -71,7 +71,8 @@ Result<void> run_camera_test(const fs::path& base) {
   if (!folder) return std::unexpected(folder.error());
   auto photos = read_field_photos(base / "Messfeld");
   if (!photos) return std::unexpected(photos.error());
-  auto profile = calibrate_camera(kLabel, 25.0, ProfileOrigin::example, *photos, grundlage::new_cancel_flag());
+  auto profile =
+      calibrate_camera(kLabel, 25.0, ProfileOrigin::example, *photos, grundlage::new_cancel_flag());
   if (!profile) return std::unexpected(profile.error());
   auto check = check_calibration(profile->lens, profile->samples);
   if (!check) return std::unexpected(check.error());
@@ -84,15 +85,18 @@ Result<void> run_camera_test(const fs::path& base) {
   const gebaeude::Items before_items = editor.items;
 
   TRY(apply_camera_profile(editor, before_model.cameras, *profile));
-  if (!gebaeude::same_items(editor.items, before_items)) return fail("Die Kalibrierung hat die Zeichnung verändert.");
+  if (!gebaeude::same_items(editor.items, before_items))
+    return fail("Die Kalibrierung hat die Zeichnung verändert.");
   const std::string plan = (*folder / "Kalibrierung.oplan").string();
   TRY(dateien::save_project_copy(editor, plan, "oplan"));
   auto reloaded = modellkern::speicher::load_project_file(plan);
   if (!reloaded) return std::unexpected(reloaded.error());
-  if (!gebaeude::models_equal(reloaded->model, editor.model) || !gebaeude::same_items(reloaded->items, editor.items))
+  if (!gebaeude::models_equal(reloaded->model, editor.model) ||
+      !gebaeude::same_items(reloaded->items, editor.items))
     return fail("Rückvergleich fehlgeschlagen.");
   journal::undo_redo_command(editor, false);
-  if (!gebaeude::models_equal(editor.model, before_model)) return fail("Rücknahme des Kameraprofils fehlgeschlagen.");
+  if (!gebaeude::models_equal(editor.model, before_model))
+    return fail("Rücknahme des Kameraprofils fehlgeschlagen.");
   journal::undo_redo_command(editor, true);
   if (!gebaeude::models_equal(editor.model, reloaded->model))
     return fail("Wiederherstellung des Kameraprofils fehlgeschlagen.");
@@ -113,7 +117,8 @@ Result<void> run_camera_test(const fs::path& base) {
       {"rms_px", check->rms_px},
       {"version", "0.9.9"},
   };
-  return dateien::write_file_atomically((*folder / "Pruefung.json").string(), json::write_pretty(json::Value(report)));
+  return dateien::write_file_atomically((*folder / "Pruefung.json").string(),
+                                        json::write_pretty(json::Value(report)));
 }
 
 }  // namespace ortval::kamera

@@ -5,15 +5,15 @@
 #include <system_error>
 
 #include "Grundlage/messages/try.hpp"
-#include "ortval-plan/src/zustand/app/project.hpp"
 #include "ortval-plan/src/dienste/dateien/atomic.hpp"
-#include "ortval-plan/src/zustand/dateien/projekt/projektdatei.hpp"
-#include "ortval-plan/src/zustand/journal/apply.hpp"
-#include "ortval-plan/src/modell/projekt/kopf/project_header.hpp"
 #include "ortval-plan/src/dienste/modellkern/abbild/image.hpp"
 #include "ortval-plan/src/dienste/modellkern/abbild/project_model.hpp"
+#include "ortval-plan/src/modell/projekt/kopf/project_header.hpp"
 #include "ortval-plan/src/programm/modellkern/versuch/werkzeug.hpp"
+#include "ortval-plan/src/zustand/app/project.hpp"
 #include "ortval-plan/src/zustand/app/zustand/state.hpp"
+#include "ortval-plan/src/zustand/dateien/projekt/projektdatei.hpp"
+#include "ortval-plan/src/zustand/journal/apply.hpp"
 
 namespace ortval::modellkern::versuch {
 
@@ -29,9 +29,13 @@ namespace {
 
 using grundlage::fail;
 
-bool same_model(const Model& a, const Model& b) { return json::equal(a, b); }
+bool same_model(const Model& a, const Model& b) {
+  return json::equal(a, b);
+}
 
-double distance(Pt p, Pt q) { return std::hypot(p.x - q.x, p.y - q.y); }
+double distance(Pt p, Pt q) {
+  return std::hypot(p.x - q.x, p.y - q.y);
+}
 
 std::uint64_t total_items(const Items& working, const Model& model) {
   std::uint64_t total = working.size();
@@ -108,7 +112,8 @@ grundlage::Result<json::Value> slanted_profile_case() {
   changed.width = 1.5;
   changed.sill = 1;
   TRY(tx::add_transaction_change(list, *window_ref, tx::OpeningChange{changed}));
-  if (auto done = tx::run_model_transaction(*document, std::move(list)); !done) return std::unexpected(done.error());
+  if (auto done = tx::run_model_transaction(*document, std::move(list)); !done)
+    return std::unexpected(done.error());
 
   auto after = tx::wall_with_openings(*document, *wall_ref);
   if (!after) return std::unexpected(after.error());
@@ -117,9 +122,9 @@ grundlage::Result<json::Value> slanted_profile_case() {
   if (!moved) return std::unexpected(moved.error());
   auto item = tx::object_ref_item(*document, *window_ref);
   if (!item) return std::unexpected(item.error());
-  const bool exact = std::abs(std::max(v0, 0.0) - 6.75) < 1e-8 && std::abs(std::max(v1, 0.0) - 8.325) < 1e-8 &&
-                     std::abs(moved->center - 5) < 1e-8 && distance(item->a, {3.55, 4.4}) < 1e-8 &&
-                     distance(item->b, {4.45, 5.6}) < 1e-8;
+  const bool exact = std::abs(std::max(v0, 0.0) - 6.75) < 1e-8 &&
+                     std::abs(std::max(v1, 0.0) - 8.325) < 1e-8 && std::abs(moved->center - 5) < 1e-8 &&
+                     distance(item->a, {3.55, 4.4}) < 1e-8 && distance(item->b, {4.45, 5.6}) < 1e-8;
   TRY(check_or_fail(exact, "Die parametrische Änderung des schrägen Profils ist ungenau."));
 
   tx::ChangeList shorten = tx::open_change_list(*document);
@@ -137,8 +142,9 @@ grundlage::Result<json::Value> slanted_profile_case() {
                       {"kuerzung_abgewiesen", true}};
 }
 
-grundlage::Result<void> measure_office_park_file(const fs::path& campus, const fs::path& folder, std::string_view name,
-                                                 std::uint64_t expected, json::Object& c) {
+grundlage::Result<void> measure_office_park_file(const fs::path& campus, const fs::path& folder,
+                                                 std::string_view name, std::uint64_t expected,
+                                                 json::Object& c) {
   const fs::path source = campus / ("Bueropark-" + std::string(name) + ".json");
   auto target_path = free_target(folder, name);
   if (!target_path) return std::unexpected(target_path.error());
@@ -218,7 +224,8 @@ grundlage::Result<void> measure_office_park_file(const fs::path& campus, const f
                            {"z_m", wall->base},
                            {"brutto_m3", gross_volume(*wall)},
                            {"netto_m3", net_volume(*wall)}};
-  c["platte"] = json::Object{{"z_m", slab.z}, {"netto_m2", slab_net_area(slab)}, {"volumen_m3", slab_volume(slab)}};
+  c["platte"] =
+      json::Object{{"z_m", slab.z}, {"netto_m2", slab_net_area(slab)}, {"volumen_m3", slab_volume(slab)}};
 
   tx::ChangeList forward = tx::open_change_list(*document);
   tx::ChangeList backward = tx::open_change_list(*document);
@@ -237,8 +244,9 @@ grundlage::Result<void> measure_office_park_file(const fs::path& campus, const f
   if (!wall_after) return std::unexpected(wall_after.error());
   const bool exact = distance(moved->a, {window0.a.x + delta.x, window0.a.y + delta.y}) < 1e-8 &&
                      distance(moved->b, {window0.b.x + delta.x, window0.b.y + delta.y}) < 1e-8 &&
-                     std::abs(w1->center - w0->center - 0.125) < 1e-8 && same_object_ref(w1->host, w0->host) &&
-                     std::abs(w1->width - w0->width) < 1e-8 && w1->sill == w0->sill && w1->height == w0->height &&
+                     std::abs(w1->center - w0->center - 0.125) < 1e-8 &&
+                     same_object_ref(w1->host, w0->host) && std::abs(w1->width - w0->width) < 1e-8 &&
+                     w1->sill == w0->sill && w1->height == w0->height &&
                      std::abs(net_volume(*wall_after) - net_volume(*wall)) < 1e-8;
   TRY(check_or_fail(exact, "Die Verschiebung stimmt nicht mit dem Soll überein."));
   c["fenster"] = json::Object{{"referenz", write_object_ref_json(*window_ref)},
@@ -262,9 +270,11 @@ grundlage::Result<void> measure_office_park_file(const fs::path& campus, const f
   c["editor_uebernahme_ms"] = elapsed_ms(start);
   auto after_take = element_key_fingerprint(e.items, e.model);
   if (!after_take) return std::unexpected(after_take.error());
-  const bool unsaved = e.changed_mark || !app::same_drawing(e.model, e.items, e.baseline_model, e.saved_items);
-  TRY(check_or_fail(unsaved && only_item_changed(items0, e.items, true, window0.id) && *after_take == *fingerprint,
-                    "Die Übernahme hat andere Bauteile verändert."));
+  const bool unsaved =
+      e.changed_mark || !app::same_drawing(e.model, e.items, e.baseline_model, e.saved_items);
+  TRY(check_or_fail(
+      unsaved && only_item_changed(items0, e.items, true, window0.id) && *after_take == *fingerprint,
+      "Die Übernahme hat andere Bauteile verändert."));
 
   start = Clock::now();
   auto s2 = speicher::save_without_loaded_store(target, e.items, e.model, s1->revision);
@@ -322,8 +332,8 @@ grundlage::Result<void> measure_office_park_file(const fs::path& campus, const f
   c["abschliessend_laden_ms"] = elapsed_ms(start);
   auto last_keys = element_key_fingerprint(last->items, last->model);
   if (!last_keys) return std::unexpected(last_keys.error());
-  TRY(check_or_fail(last->items == items0 && same_model(last->model, model0) && last->revision == s3->revision &&
-                        *last_keys == *fingerprint,
+  TRY(check_or_fail(last->items == items0 && same_model(last->model, model0) &&
+                        last->revision == s3->revision && *last_keys == *fingerprint,
                     "Beim Wiederöffnen ist eine Abweichung aufgetreten."));
 
   auto back = dateien::encode_project_file(last->items, last->model);
@@ -370,18 +380,22 @@ std::string kernel_probe_markdown(const json::Object& report) {
         if (auto w = s->find("written"); w != s->end()) written = json::write(w->second);
     const auto ok = o.find("ok");
     const bool passed = ok != o.end() && ok->second == json::Value(true);
-    md += "| [" + (model ? *model : std::string("null")) + "](" + (file ? *file : std::string("Messwerte.json")) +
-          ") | " + case_value_text(o, "objekte") + " | " + case_value_text(o, "json_bytes") + " | " +
-          case_value_text(o, "oplan_bytes") + " | " + case_value_text(o, "migration_ms") + " | " +
-          case_value_text(o, "oeffnen_im_editor_ms") + " | " + case_value_text(o, "modelltransaktion_ms") + " | " +
-          case_value_text(o, "inkrementell_ms") + " | " + written + " | " +
-          case_value_text(o, "abschliessend_laden_ms") + " | " + (passed ? "Bestanden" : "Fehler") + " |\n";
+    md += "| [" + (model ? *model : std::string("null")) + "](" +
+          (file ? *file : std::string("Messwerte.json")) + ") | " + case_value_text(o, "objekte") + " | " +
+          case_value_text(o, "json_bytes") + " | " + case_value_text(o, "oplan_bytes") + " | " +
+          case_value_text(o, "migration_ms") + " | " + case_value_text(o, "oeffnen_im_editor_ms") + " | " +
+          case_value_text(o, "modelltransaktion_ms") + " | " + case_value_text(o, "inkrementell_ms") + " | " +
+          written + " | " + case_value_text(o, "abschliessend_laden_ms") + " | " +
+          (passed ? "Bestanden" : "Fehler") + " |\n";
   }
   md +=
-      "\nGeprüft werden alle Geschosse, Projektinformationen, Kennungen und die Rückkehr zum Format 1. Das letzte "
+      "\nGeprüft werden alle Geschosse, Projektinformationen, Kennungen und die Rückkehr zum Format 1. Das "
+      "letzte "
       "waagerechte Fenster der aktiven Ebene wird um 125 mm entlang seiner Wand versetzt. Der Plan prüft die "
-      "Änderung und nimmt sie anschließend zurück. Veraltete Transaktionen und Schreibzugriffe müssen scheitern. "
-      "Die dritte Dateirevision muss das ursprüngliche Modell enthalten. Erneutes Speichern ohne Änderung darf "
+      "Änderung und nimmt sie anschließend zurück. Veraltete Transaktionen und Schreibzugriffe müssen "
+      "scheitern. "
+      "Die dritte Dateirevision muss das ursprüngliche Modell enthalten. Erneutes Speichern ohne Änderung "
+      "darf "
       "keine Objektzeile schreiben.\n\n[Prüfwerte, Revisionen und etwaige Fehler](Messwerte.json)\n";
   return md;
 }

@@ -28,7 +28,8 @@ grundlage::Result<grundlage::json::Value> slanted_profile_case();
 // its project file in `folder`. The keys written before a failure stay in `case_object`.
 grundlage::Result<void> measure_office_park_file(const std::filesystem::path& campus,
                                                  const std::filesystem::path& folder, std::string_view name,
-                                                 std::uint64_t expected, grundlage::json::Object& case_object);
+                                                 std::uint64_t expected,
+                                                 grundlage::json::Object& case_object);
 
 // The report as "Messwerte.json" (keys sorted, two-space indent) and "Messwerte.md".
 grundlage::Result<void> write_kernel_probe_report(const std::filesystem::path& folder,

@@ -5,12 +5,12 @@
 
 #include "Grundlage/json/codec.hpp"
 #include "Grundlage/messages/try.hpp"
-#include "ortval-plan/src/programm/aufnahme/probe/probe.hpp"
 #include "ortval-plan/src/dienste/modellkern/abbild/image.hpp"
 #include "ortval-plan/src/dienste/modellkern/speicher/projekt/project_store.hpp"
 #include "ortval-plan/src/dienste/modellkern/transaktion/transaction.hpp"
-#include "ortval-plan/src/programm/modellkern/versuch/werkzeug.hpp"
 #include "ortval-plan/src/fenster/studio/paket/package.hpp"
+#include "ortval-plan/src/programm/aufnahme/probe/probe.hpp"
+#include "ortval-plan/src/programm/modellkern/versuch/werkzeug.hpp"
 
 namespace ortval::modellkern::versuch {
 
@@ -35,8 +35,8 @@ StoreTrial store_trial(const fs::path& tests, bool komplex) {
 }
 
 std::string store_trial_note(const StoreTrial& t) {
-  return "Synthetischer Büropark mit " + std::to_string(t.expected) + " Objekten. " + std::to_string(t.saves) +
-         " einzelne Änderungen am selben Fenster.";
+  return "Synthetischer Büropark mit " + std::to_string(t.expected) + " Objekten. " +
+         std::to_string(t.saves) + " einzelne Änderungen am selben Fenster.";
 }
 
 grundlage::Result<void> run_store_test(const fs::path& tests, const StoreTrial& t) {
@@ -44,8 +44,8 @@ grundlage::Result<void> run_store_test(const fs::path& tests, const StoreTrial& 
   std::error_code made;
   fs::create_directories(tests / "KER-09", made);
   if (made) return fail(io_error_text(made));
-  auto folder = studio::paket::publish_file_package((tests / "KER-09").string(), t.label + "-0.9.9",
-                                                    {{"Hinweis.txt", store_trial_note(t)}});
+  auto folder = studio::paket::publish_file_package(
+      (tests / "KER-09").string(), t.label + "-0.9.9", {{"Hinweis.txt", store_trial_note(t)}});
   if (!folder) return std::unexpected(folder.error());
   const std::string target = (fs::path(*folder) / "Bueropark.oplan").string();
 
@@ -100,7 +100,8 @@ grundlage::Result<void> run_store_test(const fs::path& tests, const StoreTrial& 
   if (!w0) return std::unexpected(w0.error());
   tx::ChangeList list = tx::open_change_list(*document);
   TRY(tx::add_transaction_change(list, *window_ref, tx::OffsetChange{0.125}));
-  if (auto done = tx::run_model_transaction(*document, std::move(list)); !done) return std::unexpected(done.error());
+  if (auto done = tx::run_model_transaction(*document, std::move(list)); !done)
+    return std::unexpected(done.error());
   auto w1 = tx::opening_placement(*document, *window_ref);
   if (!w1) return std::unexpected(w1.error());
   auto [items1, model1] = tx::take_document_model(std::move(*document));
@@ -152,8 +153,9 @@ grundlage::Result<void> run_store_test(const fs::path& tests, const StoreTrial& 
     if (!again) return std::unexpected(again.error());
     same_source = sha256_hex(*again) == *fingerprint;
   }
-  TRY(check_or_fail(last->items == items0 && json::equal(last->model, model0) && last->revision == current && same_source,
-                    "Der Schlussstand entspricht nicht dem Original."));
+  TRY(check_or_fail(
+      last->items == items0 && json::equal(last->model, model0) && last->revision == current && same_source,
+      "Der Schlussstand entspricht nicht dem Original."));
 
   const json::Object result{{"version", "0.9.9"},
                             {"quelle", optional_text_json(fingerprint)},

@@ -6,8 +6,8 @@
 
 #include "Grundlage/hashing/sha256.hpp"
 #include "Grundlage/json/codec.hpp"
-#include "ortval-plan/src/modell/platte/plate.hpp"
 #include "ortval-plan/src/daten/projekt/file.hpp"
+#include "ortval-plan/src/modell/platte/plate.hpp"
 
 namespace ortval::modellkern::versuch {
 
@@ -27,7 +27,9 @@ grundlage::Result<void> check_or_fail(bool condition, std::string_view message) 
   return grundlage::fail(std::string(message));
 }
 
-std::string io_error_text(const std::error_code& error) { return error.message(); }
+std::string io_error_text(const std::error_code& error) {
+  return error.message();
+}
 
 grundlage::Result<std::string> read_source_file(const std::string& path) {
   std::error_code ec;
@@ -40,24 +42,27 @@ grundlage::Result<std::string> read_source_file(const std::string& path) {
   std::ifstream in(path, std::ios::binary);
   std::string bytes(static_cast<std::size_t>(size), '\0');
   if (!in || !in.read(bytes.data(), std::streamsize(size)) || in.gcount() != std::streamsize(size)) {
-    const std::error_code why = errno ? std::error_code(errno, std::generic_category())
-                                      : std::make_error_code(std::errc::io_error);
+    const std::error_code why =
+        errno ? std::error_code(errno, std::generic_category()) : std::make_error_code(std::errc::io_error);
     return grundlage::fail(fs::path(path).string() + " · " + io_error_text(why));
   }
   return bytes;
 }
 
-std::string sha256_hex(std::string_view bytes) { return grundlage::hashing::sha256_hex(bytes); }
+std::string sha256_hex(std::string_view bytes) {
+  return grundlage::hashing::sha256_hex(bytes);
+}
 
-grundlage::Result<std::pair<std::uint64_t, std::string>> element_key_fingerprint(const gebaeude::Items& working,
-                                                                                 const gebaeude::Model& model) {
+grundlage::Result<std::pair<std::uint64_t, std::string>> element_key_fingerprint(
+    const gebaeude::Items& working, const gebaeude::Model& model) {
   const std::vector<identitaet::Entry> entries = projekt::identity_entries(model, working);
   // Members in the order slot, kind, token: written by hand, since an object sorts its keys.
   std::string text = "[";
   for (std::size_t i = 0; i < entries.size(); ++i) {
     if (i) text += ',';
-    text += "{\"slot\":" + json::write(json::Value(entries[i].slot)) + ",\"kind\":" +
-            json::write(json::Value(entries[i].kind)) + ",\"token\":" + json::write(json::Value(entries[i].token)) + "}";
+    text += "{\"slot\":" + json::write(json::Value(entries[i].slot)) +
+            ",\"kind\":" + json::write(json::Value(entries[i].kind)) +
+            ",\"token\":" + json::write(json::Value(entries[i].token)) + "}";
   }
   text += ']';
   return std::pair<std::uint64_t, std::string>{entries.size(), sha256_hex(text)};
@@ -72,10 +77,11 @@ std::string case_value_text(const json::Object& object, std::string_view key) {
 }
 
 json::Value write_save_summary_json(const speicher::SaveSummary& s) {
-  return json::Object{{"revision", json::Object{{"number", s.revision.number}, {"digest", s.revision.digest}}},
-                      {"objects", s.objects},
-                      {"written", s.written},
-                      {"removed", s.removed}};
+  return json::Object{
+      {"revision", json::Object{{"number", s.revision.number}, {"digest", s.revision.digest}}},
+      {"objects", s.objects},
+      {"written", s.written},
+      {"removed", s.removed}};
 }
 
 json::Value write_object_ref_json(const identitaet::ObjectRef& ref) {
@@ -92,9 +98,13 @@ json::Value optional_text_json(const std::optional<std::string>& text) {
   return text ? json::Value(*text) : json::Value(nullptr);
 }
 
-json::Value opening_value(const gebaeude::Opening& opening) { return json::to_value(opening); }
+json::Value opening_value(const gebaeude::Opening& opening) {
+  return json::to_value(opening);
+}
 
-double gross_volume(const transaktion::WallFrame& w) { return w.length * w.height * w.thickness; }
+double gross_volume(const transaktion::WallFrame& w) {
+  return w.length * w.height * w.thickness;
+}
 
 double opening_area(const transaktion::WallFrame& w) {
   double area = 0;
@@ -112,16 +122,19 @@ double slab_net_area(const SlabQuantities& slab) {
   return area;
 }
 
-double slab_volume(const SlabQuantities& slab) { return slab_net_area(slab) * slab.thickness; }
+double slab_volume(const SlabQuantities& slab) {
+  return slab_net_area(slab) * slab.thickness;
+}
 
-bool only_item_changed(const gebaeude::Items& before, const gebaeude::Items& after, bool allow, std::uint32_t id) {
+bool only_item_changed(const gebaeude::Items& before, const gebaeude::Items& after, bool allow,
+                       std::uint32_t id) {
   if (before.size() != after.size()) return false;
   for (std::size_t i = 0; i < before.size(); ++i) {
     const gebaeude::Item &x = before[i], &y = after[i];
     if (x.id != y.id) return false;
-    const bool same = x.a.x == y.a.x && x.a.y == y.a.y && x.b.x == y.b.x && x.b.y == y.b.y && x.thick == y.thick &&
-                      x.height == y.height && x.sill == y.sill && x.host == y.host && x.kind == y.kind &&
-                      x.back_swing == y.back_swing;
+    const bool same = x.a.x == y.a.x && x.a.y == y.a.y && x.b.x == y.b.x && x.b.y == y.b.y &&
+                      x.thick == y.thick && x.height == y.height && x.sill == y.sill && x.host == y.host &&
+                      x.kind == y.kind && x.back_swing == y.back_swing;
     if (same) continue;
     if (!allow || x.id != id || x.kind != y.kind || x.host != y.host) return false;
   }

@@ -12,9 +12,9 @@
 
 #include "Grundlage/json/value.hpp"
 #include "Grundlage/messages/message.hpp"
-#include "ortval-plan/src/modell/gebaeude/modell/model_fwd.hpp"
 #include "ortval-plan/src/dienste/modellkern/speicher/projekt/project_store.hpp"
 #include "ortval-plan/src/dienste/modellkern/transaktion/transaction.hpp"
+#include "ortval-plan/src/modell/gebaeude/modell/model_fwd.hpp"
 
 namespace ortval::modellkern::versuch {
 
@@ -35,8 +35,8 @@ std::string sha256_hex(std::string_view bytes);
 std::string io_error_text(const std::error_code& error);
 
 // The number of element keys and the SHA-256 of their compact JSON array of {slot, kind, token}.
-grundlage::Result<std::pair<std::uint64_t, std::string>> element_key_fingerprint(const gebaeude::Items& working,
-                                                                                 const gebaeude::Model& model);
+grundlage::Result<std::pair<std::uint64_t, std::string>> element_key_fingerprint(
+    const gebaeude::Items& working, const gebaeude::Model& model);
 
 // A table cell: the member as compact JSON with every "." a ","; "null" when missing.
 std::string case_value_text(const json::Object& object, std::string_view key);
@@ -62,7 +62,8 @@ double slab_net_area(const SlabQuantities& slab);
 double slab_volume(const SlabQuantities& slab);
 
 // The lists equal pairwise by position; with `allow`, the item `id` may differ except in kind and host.
-bool only_item_changed(const gebaeude::Items& before, const gebaeude::Items& after, bool allow, std::uint32_t id);
+bool only_item_changed(const gebaeude::Items& before, const gebaeude::Items& after, bool allow,
+                       std::uint32_t id);
 bool same_object_ref(const identitaet::ObjectRef& a, const identitaet::ObjectRef& b);
 
 // The last horizontal window of the list (|a.y − b.y| < 1e-8); its position.

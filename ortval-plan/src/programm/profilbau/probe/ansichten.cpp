@@ -4,25 +4,27 @@
 #include <variant>
 
 #include "Geometriekern/src/profil/profil.hpp"
-#include "ortval-plan/src/zustand/app/project.hpp"
 #include "ortval-plan/src/daten/profil/auftrag/befehl.hpp"
 #include "ortval-plan/src/daten/profil/skizze/entwurf.hpp"
-#include "ortval-plan/src/zustand/profil/bearbeitung/aenderung.hpp"
-#include "ortval-plan/src/zustand/profil/bearbeitung/auftrag.hpp"
-#include "ortval-plan/src/zustand/profil/praezision/praezision.hpp"
+#include "ortval-plan/src/dienste/wohnhaus/sample_house.hpp"
+#include "ortval-plan/src/fenster/studio/fenster/fenster.hpp"
 #include "ortval-plan/src/programm/profilbau/probe/ausformprobe.hpp"
 #include "ortval-plan/src/programm/profilbau/probe/probe.hpp"
 #include "ortval-plan/src/programm/profilbau/probe/uebung.hpp"
-#include "ortval-plan/src/fenster/studio/fenster/fenster.hpp"
-#include "ortval-plan/src/dienste/wohnhaus/sample_house.hpp"
+#include "ortval-plan/src/zustand/app/project.hpp"
 #include "ortval-plan/src/zustand/app/zustand/state.hpp"
+#include "ortval-plan/src/zustand/profil/bearbeitung/aenderung.hpp"
+#include "ortval-plan/src/zustand/profil/bearbeitung/auftrag.hpp"
+#include "ortval-plan/src/zustand/profil/praezision/praezision.hpp"
 
 namespace ortval::profil::probe {
 namespace {
 
 using geometriekern::Point;
 
-Point moved(Point p) { return {0.68 * p.x + 1.35, 0.68 * p.y + 1.52}; }
+Point moved(Point p) {
+  return {0.68 * p.x + 1.35, 0.68 * p.y + 1.52};
+}
 
 void move_path(geometriekern::Path& path) {
   path.start = moved(path.start);
@@ -47,7 +49,8 @@ void move_path(geometriekern::Path& path) {
 std::optional<std::string> act(bearbeitung::ProfileEditor& e, app::EditorState& s, int station) {
   using bearbeitung::refresh_derived;
   switch (station) {
-    case 71: return std::nullopt;
+    case 71:
+      return std::nullopt;
     case 72:
       e.draft.selection = skizze::EdgeSelection{0, 2};
       e.draft.pending_points.clear();
@@ -95,11 +98,13 @@ std::optional<std::string> act(bearbeitung::ProfileEditor& e, app::EditorState& 
       app::show_status_notice(s, "Altbaunische im Grundriss. Profile öffnet die Kanten und Maße.", 0);
       return std::nullopt;
     }
-    default: return "Unbekannte Ansicht.";
+    default:
+      return "Unbekannte Ansicht.";
   }
 }
 
-std::optional<std::string> act_point_measure(bearbeitung::ProfileEditor& e, const app::EditorState& s, int station) {
+std::optional<std::string> act_point_measure(bearbeitung::ProfileEditor& e, const app::EditorState& s,
+                                             int station) {
   switch (station) {
     case 91: {
       e.view_center = {2.15, 4.35};
@@ -131,7 +136,8 @@ std::optional<std::string> act_point_measure(bearbeitung::ProfileEditor& e, cons
       e.snap_cycle = {};
       if (auto ok = bearbeitung::prepare_profile_change(e, s, false); !ok) return ok.error().text;
       return std::nullopt;
-    default: return "Unbekannte Ansicht.";
+    default:
+      return "Unbekannte Ansicht.";
   }
 }
 

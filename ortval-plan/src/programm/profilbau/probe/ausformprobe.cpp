@@ -2,19 +2,19 @@
 
 #include "Grundlage/json/json.hpp"
 #include "Grundlage/messages/try.hpp"
+#include "ortval-plan/src/daten/profilbau/ausgabe/ausgabe.hpp"
+#include "ortval-plan/src/dienste/modellkern/speicher/projekt/project_store.hpp"
+#include "ortval-plan/src/dienste/wohnhaus/sample_house.hpp"
+#include "ortval-plan/src/modell/gebaeude/modell/model.hpp"
+#include "ortval-plan/src/programm/profilbau/probe/lauf.hpp"
+#include "ortval-plan/src/programm/profilbau/probe/probe.hpp"
 #include "ortval-plan/src/zustand/app/project.hpp"
+#include "ortval-plan/src/zustand/app/zustand/state.hpp"
 #include "ortval-plan/src/zustand/dateien/projekt/projektdatei.hpp"
 #include "ortval-plan/src/zustand/journal/apply.hpp"
-#include "ortval-plan/src/dienste/modellkern/speicher/projekt/project_store.hpp"
 #include "ortval-plan/src/zustand/profil/bearbeitung/aenderung.hpp"
 #include "ortval-plan/src/zustand/profil/bearbeitung/ausformung.hpp"
 #include "ortval-plan/src/zustand/profil/bearbeitung/kurven.hpp"
-#include "ortval-plan/src/daten/profilbau/ausgabe/ausgabe.hpp"
-#include "ortval-plan/src/programm/profilbau/probe/lauf.hpp"
-#include "ortval-plan/src/programm/profilbau/probe/probe.hpp"
-#include "ortval-plan/src/dienste/wohnhaus/sample_house.hpp"
-#include "ortval-plan/src/zustand/app/zustand/state.hpp"
-#include "ortval-plan/src/modell/gebaeude/modell/model.hpp"
 
 namespace ortval::profil::probe {
 namespace {
@@ -24,7 +24,8 @@ using bearbeitung::ProfileEditor;
 using grundlage::fail;
 using profilbau::lauf::require;
 
-grundlage::Result<ProfileEditor> open_on_edge(const app::EditorState& s, const std::string& key, std::uint32_t edge) {
+grundlage::Result<ProfileEditor> open_on_edge(const app::EditorState& s, const std::string& key,
+                                              std::uint32_t edge) {
   auto e = bearbeitung::open_profile_editor(s, key);
   if (!e) return std::unexpected(e.error());
   e->draft.selection = skizze::EdgeSelection{0, edge};
@@ -45,10 +46,11 @@ json::Array following_bodies(const gebaeude::Model& model, const std::string& ke
 }  // namespace
 
 grundlage::Result<ProfileEditor> round_corner_by_way(const app::EditorState& s, const std::string& key,
-                                                    const std::string& way) {
-  auto opened = way == "direkt" ? open_on_edge(s, key, 0)
-                                : read_edge_order(s, key, 0, way == "de" ? "Ecke runden Radius 350 mm"
-                                                                         : "Raccorda raggio 42 cm");
+                                                     const std::string& way) {
+  auto opened =
+      way == "direkt"
+          ? open_on_edge(s, key, 0)
+          : read_edge_order(s, key, 0, way == "de" ? "Ecke runden Radius 350 mm" : "Raccorda raggio 42 cm");
   if (!opened) return opened;
   ProfileEditor& e = *opened;
   if (way == "direkt") {
@@ -56,11 +58,13 @@ grundlage::Result<ProfileEditor> round_corner_by_way(const app::EditorState& s, 
     e.draft.tool = skizze::SketchTool::Select;
   } else {
     if (way == "de") {
-      if (auto first = bearbeitung::prepare_shaping_operation(e); !first) return std::unexpected(first.error());
+      if (auto first = bearbeitung::prepare_shaping_operation(e); !first)
+        return std::unexpected(first.error());
       e.edge_edit.distance_text = "420";
     }
   }
-  if (auto prepared = bearbeitung::prepare_shaping_operation(e); !prepared) return std::unexpected(prepared.error());
+  if (auto prepared = bearbeitung::prepare_shaping_operation(e); !prepared)
+    return std::unexpected(prepared.error());
   TRY(require(!bearbeitung::prepare_profile_change(e, s, false), "Unfertiger Entwurf übernommen."));
   TRY(bearbeitung::accept_shaping_preview(e));
   TRY(bearbeitung::prepare_profile_change(e, s, false));
@@ -68,7 +72,7 @@ grundlage::Result<ProfileEditor> round_corner_by_way(const app::EditorState& s, 
 }
 
 grundlage::Result<ProfileEditor> read_edge_order(const app::EditorState& s, const std::string& key,
-                                                std::uint32_t edge, const std::string& order) {
+                                                 std::uint32_t edge, const std::string& order) {
   auto opened = open_on_edge(s, key, edge);
   if (!opened) return opened;
   opened->order_text = order;
@@ -88,7 +92,8 @@ grundlage::Result<ProfileEditor> split_edge_by_order(const app::EditorState& s, 
 grundlage::Result<void> save_and_reload_terrace(app::EditorState& s, const std::filesystem::path& folder,
                                                 std::uint64_t revision) {
   const std::string path = (folder / "Terrasse.oplan").string();
-  if (auto saved = dateien::save_project_copy(s, path, "oplan"); !saved) return std::unexpected(saved.error());
+  if (auto saved = dateien::save_project_copy(s, path, "oplan"); !saved)
+    return std::unexpected(saved.error());
   auto loaded = modellkern::speicher::load_project_file(path);
   if (!loaded) return std::unexpected(loaded.error());
   return require(loaded->revision.number == revision && gebaeude::same_items(loaded->items, s.items) &&
@@ -121,7 +126,8 @@ grundlage::Result<json::Object> run_profile_shaping_check(const std::filesystem:
     auto other = round_corner_by_way(s, key, way);
     if (!other) return std::unexpected(other.error());
     TRY(require(other->pending_change.has_value(), "Prüfung fehlt."));
-    TRY(require(other->pending_change->after == rounding.after, "Die Eingabewege ergeben verschiedene Konturen."));
+    TRY(require(other->pending_change->after == rounding.after,
+                "Die Eingabewege ergeben verschiedene Konturen."));
   }
   const json::Array rounding_follows = following_bodies(s.model, key);
   TRY(bearbeitung::apply_profile_change(rounding, s));
@@ -148,12 +154,14 @@ grundlage::Result<json::Object> run_profile_shaping_check(const std::filesystem:
   if (terrace == s.model.sketches.end()) return fail("Teilung fehlt.");
   for (const auto [format, name] : {std::pair{bearbeitung::CurveFormat::svg, "Kontur.svg"},
                                     std::pair{bearbeitung::CurveFormat::dxf, "Kontur.dxf"}})
-    TRY(profilbau::write_export_file((folder / name).string(), bearbeitung::write_drawing_as_plan(terrace->second, format)));
+    TRY(profilbau::write_export_file((folder / name).string(),
+                                     bearbeitung::write_drawing_as_plan(terrace->second, format)));
   const profil::Drawing contour = terrace->second;
 
   const gebaeude::Model s2 = gebaeude::clone_model(s.model);
   journal::undo_redo_command(s, false);
-  TRY(require(gebaeude::models_equal(s.model, s1), "Die Teilung wurde nicht gemeinsam mit dem Körper zurückgenommen."));
+  TRY(require(gebaeude::models_equal(s.model, s1),
+              "Die Teilung wurde nicht gemeinsam mit dem Körper zurückgenommen."));
   journal::undo_redo_command(s, false);
   TRY(require(gebaeude::models_equal(s.model, s0), "Die ursprüngliche Ecke fehlt."));
   journal::undo_redo_command(s, true);

@@ -6,25 +6,25 @@
 #include "Geometriekern/src/profil/profil.hpp"
 #include "Grundlage/json/json.hpp"
 #include "Grundlage/messages/try.hpp"
-#include "ortval-plan/src/zustand/app/project.hpp"
-#include "ortval-plan/src/modell/bueropark/office_park.hpp"
-#include "ortval-plan/src/dienste/dateien/atomic.hpp"
-#include "ortval-plan/src/zustand/dateien/projekt/projektdatei.hpp"
-#include "ortval-plan/src/zustand/journal/apply.hpp"
 #include "ortval-plan/src/daten/profil/auftrag/befehl.hpp"
 #include "ortval-plan/src/daten/profil/skizze/werkzeug.hpp"
+#include "ortval-plan/src/daten/profilbau/ausgabe/ausgabe.hpp"
+#include "ortval-plan/src/dienste/dateien/atomic.hpp"
+#include "ortval-plan/src/dienste/wohnhaus/sample_house.hpp"
+#include "ortval-plan/src/fenster/studio/dateibefehle.hpp"
+#include "ortval-plan/src/fenster/studio/fenster/fenster.hpp"
+#include "ortval-plan/src/modell/bueropark/office_park.hpp"
+#include "ortval-plan/src/programm/profilbau/probe/lauf.hpp"
+#include "ortval-plan/src/programm/profilbau/probe/uebung.hpp"
+#include "ortval-plan/src/zustand/app/project.hpp"
+#include "ortval-plan/src/zustand/app/zustand/state.hpp"
+#include "ortval-plan/src/zustand/dateien/projekt/projektdatei.hpp"
+#include "ortval-plan/src/zustand/journal/apply.hpp"
 #include "ortval-plan/src/zustand/profil/bearbeitung/aenderung.hpp"
 #include "ortval-plan/src/zustand/profil/bearbeitung/auftrag.hpp"
 #include "ortval-plan/src/zustand/profil/bearbeitung/kurven.hpp"
 #include "ortval-plan/src/zustand/profil/praezision/praezision.hpp"
-#include "ortval-plan/src/daten/profilbau/ausgabe/ausgabe.hpp"
 #include "ortval-plan/src/zustand/profilbau/dialog/zustand.hpp"
-#include "ortval-plan/src/programm/profilbau/probe/lauf.hpp"
-#include "ortval-plan/src/programm/profilbau/probe/uebung.hpp"
-#include "ortval-plan/src/fenster/studio/dateibefehle.hpp"
-#include "ortval-plan/src/fenster/studio/fenster/fenster.hpp"
-#include "ortval-plan/src/dienste/wohnhaus/sample_house.hpp"
-#include "ortval-plan/src/zustand/app/zustand/state.hpp"
 
 namespace ortval::profil::probe {
 namespace {
@@ -36,14 +36,16 @@ using geometriekern::Point;
 using grundlage::fail;
 using profilbau::lauf::require;
 
-json::Value xy(Point p) { return json::Object{{"x", p.x}, {"y", p.y}}; }
+json::Value xy(Point p) {
+  return json::Object{{"x", p.x}, {"y", p.y}};
+}
 
 std::string point_debug(Point p) {
   return "Point { x: " + std::to_string(p.x) + ", y: " + std::to_string(p.y) + " }";
 }
 
-fang::SnapResult search(const skizze::ProfileDraft& draft, const fang::SnapIndex* index, Point probe, double scale,
-                        const fang::ReferenceAxes& axes) {
+fang::SnapResult search(const skizze::ProfileDraft& draft, const fang::SnapIndex* index, Point probe,
+                        double scale, const fang::ReferenceAxes& axes) {
   fang::SnapQuery q;
   q.axes = axes;
   q.cursor = probe;
@@ -55,15 +57,17 @@ fang::SnapResult search(const skizze::ProfileDraft& draft, const fang::SnapIndex
 
 }  // namespace
 
-grundlage::Result<geometriekern::Form> start_body_order_from_profile(app::EditorState& s, const std::string& key) {
+grundlage::Result<geometriekern::Form> start_body_order_from_profile(app::EditorState& s,
+                                                                     const std::string& key) {
   return profilbau::start_body_order_from_profile(s, key, [&s](profilbau::ProfileBodyEditor page) {
-    studio_fenster::held_windows(s).profile_body = std::make_unique<profilbau::ProfileBodyEditor>(std::move(page));
+    studio_fenster::held_windows(s).profile_body =
+        std::make_unique<profilbau::ProfileBodyEditor>(std::move(page));
   });
 }
 
-grundlage::Result<json::Object> measure_snap_case(const skizze::ProfileDraft& draft, const fang::SnapIndex* index,
-                                                  double x, double y, const fang::ReferenceAxes& axes,
-                                                  SnapKind kind) {
+grundlage::Result<json::Object> measure_snap_case(const skizze::ProfileDraft& draft,
+                                                  const fang::SnapIndex* index, double x, double y,
+                                                  const fang::ReferenceAxes& axes, SnapKind kind) {
   const Point wanted{x, y};
   const fang::SnapResult r = search(draft, index, {x + 0.0007, y - 0.0004}, 150, axes);
   for (const fang::SnapCandidate& c : r.candidates)
@@ -75,7 +79,8 @@ grundlage::Result<json::Object> measure_snap_case(const skizze::ProfileDraft& dr
                           {"quelle", xy(c.point)}};
   std::string list;
   for (const fang::SnapCandidate& c : r.candidates)
-    list += (list.empty() ? "[" : ", ") + std::string(fang::snap_kind_label(c.kind)) + " " + point_debug(c.point);
+    list +=
+        (list.empty() ? "[" : ", ") + std::string(fang::snap_kind_label(c.kind)) + " " + point_debug(c.point);
   list += list.empty() ? "[]" : "]";
   return fail(std::string(fang::snap_kind_label(kind)) + " an " + point_debug(wanted) + " fehlt. " + list);
 }
@@ -118,10 +123,12 @@ grundlage::Result<json::Object> measure_snap_on_office_park(bool large) {
   std::uint64_t objects = items.size();
   if (park->model.house)
     for (const auto& level : park->model.house->levels) objects += level.plan ? level.plan->items.size() : 0;
-  const std::string token = bearbeitung::storey_token(park->model, bearbeitung::active_storey_index(park->model));
+  const std::string token =
+      bearbeitung::storey_token(park->model, bearbeitung::active_storey_index(park->model));
   const auto built = std::chrono::steady_clock::now();
   const fang::SnapIndex index = fang::build_snap_index(items, park->model.sketches, token, std::nullopt);
-  const double build_ms = std::chrono::duration<double, std::milli>(std::chrono::steady_clock::now() - built).count();
+  const double build_ms =
+      std::chrono::duration<double, std::milli>(std::chrono::steady_clock::now() - built).count();
   const skizze::ProfileDraft empty;
   std::vector<double> us;
   us.reserve(1024);
@@ -132,24 +139,33 @@ grundlage::Result<json::Object> measure_snap_on_office_park(bool large) {
     const gebaeude::Item& target = items[(71 + 7919 * i) % items.size()];
     const Point wanted{target.a.x, target.a.y};
     const auto start = std::chrono::steady_clock::now();
-    const fang::SnapResult r = search(empty, &index, {wanted.x + 0.00002, wanted.y - 0.00005}, scales[i % 4], {});
+    const fang::SnapResult r =
+        search(empty, &index, {wanted.x + 0.00002, wanted.y - 0.00005}, scales[i % 4], {});
     us.push_back(std::chrono::duration<double, std::micro>(std::chrono::steady_clock::now() - start).count());
     if (r.candidates.empty()) return fail("Falscher Fangpunkt im Büropark.");
     const fang::SnapCandidate& first = r.candidates.front();
-    if (!(std::hypot(first.point.x - wanted.x, first.point.y - wanted.y) < 1e-7) || first.kind == SnapKind::Grid)
+    if (!(std::hypot(first.point.x - wanted.x, first.point.y - wanted.y) < 1e-7) ||
+        first.kind == SnapKind::Grid)
       return fail("Falscher Fangpunkt im Büropark.");
     most = std::max<std::uint64_t>(most, r.examined);
     cut += r.incomplete ? 1 : 0;
     if (i < 12)
-      samples.emplace_back(json::Array{std::uint64_t(target.id), xy(wanted), xy(first.point),
-                                       fang::snap_candidate_label(first), std::uint64_t(r.examined)});
+      samples.emplace_back(json::Array{std::uint64_t(target.id),
+                                       xy(wanted),
+                                       xy(first.point),
+                                       fang::snap_candidate_label(first),
+                                       std::uint64_t(r.examined)});
   }
   std::sort(us.begin(), us.end());
   json::Array times(us.begin(), us.end());
-  return json::Object{{"anzahl", std::uint64_t(1024)},     {"aufbau_ms", build_ms},
-                      {"begrenzt", cut},                    {"besucht_max", most},
-                      {"geschoss", std::uint64_t(items.size())}, {"objekte", objects},
-                      {"punkte", std::move(samples)},       {"us", std::move(times)}};
+  return json::Object{{"anzahl", std::uint64_t(1024)},
+                      {"aufbau_ms", build_ms},
+                      {"begrenzt", cut},
+                      {"besucht_max", most},
+                      {"geschoss", std::uint64_t(items.size())},
+                      {"objekte", objects},
+                      {"punkte", std::move(samples)},
+                      {"us", std::move(times)}};
 }
 
 grundlage::Result<void> run_profile_practice_check(const std::filesystem::path& test_folder) {
@@ -188,7 +204,8 @@ grundlage::Result<void> run_profile_practice_check(const std::filesystem::path& 
   const std::string key = change.key;
   TRY(bearbeitung::apply_profile_change(change, s));
   TRY(require(!bearbeitung::apply_profile_change(change, s), "Änderung nicht entwertet."));
-  if (auto saved = dateien::save_project_copy(s, file, "oplan"); !saved) return std::unexpected(saved.error());
+  if (auto saved = dateien::save_project_copy(s, file, "oplan"); !saved)
+    return std::unexpected(saved.error());
 
   auto proposed = start_body_order_from_profile(s, key);
   if (!proposed) return std::unexpected(proposed.error());
@@ -197,20 +214,24 @@ grundlage::Result<void> run_profile_practice_check(const std::filesystem::path& 
 
   auto height = bearbeitung::open_profile_editor(s, key);
   if (!height) return std::unexpected(height.error());
-  TRY(require(praezision::open_measure_row(*height, true) && height->measure_row.has_value(), "Maßleiste fehlt."));
+  TRY(require(praezision::open_measure_row(*height, true) && height->measure_row.has_value(),
+              "Maßleiste fehlt."));
   height->measure_row->height_text = "1,237 m";
   TRY(praezision::apply_measure_row(*height));
   TRY(bearbeitung::prepare_profile_change(*height, s, false));
   TRY(require(height->pending_change.has_value(), "Bezugshöhe nicht übernommen."));
   TRY(bearbeitung::apply_profile_change(*height->pending_change, s));
-  if (auto saved = dateien::save_project_copy(s, file, "oplan"); !saved) return std::unexpected(saved.error());
+  if (auto saved = dateien::save_project_copy(s, file, "oplan"); !saved)
+    return std::unexpected(saved.error());
   const auto raised = s.model.sketches.find(key);
   TRY(require(raised != s.model.sketches.end() && raised->second.z == 1.237, "Bezugshöhe nicht übernommen."));
   journal::undo_redo_command(s, false);
-  if (auto saved = dateien::save_project_copy(s, file, "oplan"); !saved) return std::unexpected(saved.error());
+  if (auto saved = dateien::save_project_copy(s, file, "oplan"); !saved)
+    return std::unexpected(saved.error());
 
   app::EditorState reopened;
-  const auto entry = studio::carry_out_open_request(reopened, {app::OpenSource::Kind::project_file, file}, false);
+  const auto entry =
+      studio::carry_out_open_request(reopened, {app::OpenSource::Kind::project_file, file}, false);
   const auto kept = reopened.model.sketches.find(key);
   TRY(require(entry && kept != reopened.model.sketches.end() && kept->second == *command,
               "Projekteinstieg oder Rücknahme fehlerhaft."));
@@ -225,8 +246,10 @@ grundlage::Result<void> run_profile_practice_check(const std::filesystem::path& 
   auto cases = measure_snap_cases();
   if (!cases) return std::unexpected(cases.error());
   if (s.items.empty()) return fail("Falscher Fangpunkt im Büropark.");
-  const fang::SnapIndex model_index = fang::build_snap_index(s.items, s.model.sketches, manual->floor, std::nullopt);
-  auto sixth = measure_snap_case({}, &model_index, s.items.front().a.x, s.items.front().a.y, {}, SnapKind::End);
+  const fang::SnapIndex model_index =
+      fang::build_snap_index(s.items, s.model.sketches, manual->floor, std::nullopt);
+  auto sixth =
+      measure_snap_case({}, &model_index, s.items.front().a.x, s.items.front().a.y, {}, SnapKind::End);
   if (!sixth) return std::unexpected(sixth.error());
   cases->emplace_back(std::move(*sixth));
 
@@ -243,8 +266,10 @@ grundlage::Result<void> run_profile_practice_check(const std::filesystem::path& 
                       {"massauftrag", json::to_value(*command)},
                       {"modelle", std::move(models)},
                       {"vorgabe", json::to_value(*proposed)}};
-  TRY(profilbau::write_export_file((*run / "Messung.json").string(), json::write_pretty(json::Value(std::move(record)))));
-  return dateien::write_file_atomically((test_folder / "Letzter-Lage.txt").string(), run->filename().string());
+  TRY(profilbau::write_export_file((*run / "Messung.json").string(),
+                                   json::write_pretty(json::Value(std::move(record)))));
+  return dateien::write_file_atomically((test_folder / "Letzter-Lage.txt").string(),
+                                        run->filename().string());
 }
 
 }  // namespace ortval::profil::probe

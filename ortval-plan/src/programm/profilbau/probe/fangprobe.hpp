@@ -8,8 +8,8 @@
 
 #include "Grundlage/json/value.hpp"
 #include "Grundlage/messages/message.hpp"
-#include "ortval-plan/src/zustand/app/zustand/state_fwd.hpp"
 #include "ortval-plan/src/daten/profil/fang/fang.hpp"
+#include "ortval-plan/src/zustand/app/zustand/state_fwd.hpp"
 
 namespace ortval::profil::probe {
 
@@ -17,13 +17,15 @@ namespace ortval::profil::probe {
 grundlage::Result<void> run_profile_practice_check(const std::filesystem::path& test_folder);
 
 // The values panel's body button as the window shell runs it: the page goes into the shell's held windows.
-grundlage::Result<geometriekern::Form> start_body_order_from_profile(app::EditorState& state, const std::string& key);
+grundlage::Result<geometriekern::Form> start_body_order_from_profile(app::EditorState& state,
+                                                                     const std::string& key);
 
 // The snap search at (x + 0.0007, y − 0.0004), 150 px/m: the first candidate of `kind` closer than 1e-8 m
 // to (x, y) as a case record, else "{kind} an {point} fehlt. {candidates}".
 grundlage::Result<grundlage::json::Object> measure_snap_case(const skizze::ProfileDraft& draft,
                                                              const fang::SnapIndex* index, double x, double y,
-                                                             const fang::ReferenceAxes& axes, fang::SnapKind kind);
+                                                             const fang::ReferenceAxes& axes,
+                                                             fang::SnapKind kind);
 // The five cases on the example profile "Nische".
 grundlage::Result<grundlage::json::Array> measure_snap_cases();
 // 1024 probes on the first storey of the office park (80 × 12 × 8, or 89 × 16 × 25 when `large`).

@@ -1,7 +1,7 @@
 #include "ortval-plan/src/programm/profilbau/probe/lauf.hpp"
 #include "Grundlage/messages/system_error.hpp"
-#include "ortval-plan/src/zustand/app/zustand/state.hpp"
 #include "ortval-plan/src/modell/gebaeude/modell/model.hpp"
+#include "ortval-plan/src/zustand/app/zustand/state.hpp"
 
 #include <cstdio>
 
@@ -12,7 +12,9 @@ grundlage::Result<void> require(bool condition, const char* sentence) {
   return {};
 }
 
-Snapshot snapshot(const app::EditorState& s) { return {s.items, gebaeude::clone_model(s.model)}; }
+Snapshot snapshot(const app::EditorState& s) {
+  return {s.items, gebaeude::clone_model(s.model)};
+}
 
 bool equals(const gebaeude::Items& items, const gebaeude::Model& model, const Snapshot& c) {
   return gebaeude::same_items(items, c.items) && gebaeude::models_equal(model, c.model);

@@ -8,24 +8,24 @@
 #include "Geometriekern/src/profil/profil.hpp"
 #include "Grundlage/json/json.hpp"
 #include "Grundlage/messages/try.hpp"
-#include "ortval-plan/src/zustand/app/project.hpp"
-#include "ortval-plan/src/dienste/dateien/atomic.hpp"
-#include "ortval-plan/src/zustand/dateien/projekt/projektdatei.hpp"
-#include "ortval-plan/src/modell/gebaeude/bezug/elevation.hpp"
-#include "ortval-plan/src/modell/gebaeude/modell/model.hpp"
-#include "ortval-plan/src/zustand/journal/apply.hpp"
-#include "ortval-plan/src/dienste/modellkern/speicher/projekt/project_store.hpp"
 #include "ortval-plan/src/daten/profil/skizze/entwurf.hpp"
-#include "ortval-plan/src/zustand/profil/bearbeitung/aenderung.hpp"
 #include "ortval-plan/src/daten/profilbau/ausgabe/ausgabe.hpp"
 #include "ortval-plan/src/daten/profilbau/texte.hpp"
-#include "ortval-plan/src/zustand/profilbau/dialog/zustand.hpp"
-#include "ortval-plan/src/modell/profilbau/schnitt/verknuepfung.hpp"
-#include "ortval-plan/src/modell/raum/profile_bodies.hpp"
+#include "ortval-plan/src/dienste/dateien/atomic.hpp"
+#include "ortval-plan/src/dienste/modellkern/speicher/projekt/project_store.hpp"
+#include "ortval-plan/src/dienste/wohnhaus/sample_house.hpp"
 #include "ortval-plan/src/fenster/studio/dateibefehle.hpp"
 #include "ortval-plan/src/fenster/studio/fenster/fenster.hpp"
-#include "ortval-plan/src/dienste/wohnhaus/sample_house.hpp"
+#include "ortval-plan/src/modell/gebaeude/bezug/elevation.hpp"
+#include "ortval-plan/src/modell/gebaeude/modell/model.hpp"
+#include "ortval-plan/src/modell/profilbau/schnitt/verknuepfung.hpp"
+#include "ortval-plan/src/modell/raum/profile_bodies.hpp"
+#include "ortval-plan/src/zustand/app/project.hpp"
 #include "ortval-plan/src/zustand/app/zustand/state.hpp"
+#include "ortval-plan/src/zustand/dateien/projekt/projektdatei.hpp"
+#include "ortval-plan/src/zustand/journal/apply.hpp"
+#include "ortval-plan/src/zustand/profil/bearbeitung/aenderung.hpp"
+#include "ortval-plan/src/zustand/profilbau/dialog/zustand.hpp"
 
 namespace ortval::profilbau {
 namespace {
@@ -36,26 +36,30 @@ using grundlage::fail;
 constexpr const char* kModelOrder =
     "Für den schrägen Auszug brauche ich eine Höhe von 320 mm. Die Unterkante soll bei \u221280 mm liegen. "
     "Verschiebe das obere Profil in X um 120 mm und in Y um 35 mm.";
-constexpr const char* kFixedOrders[] = {
-    "Extrusion Höhe 320 mm, Unterkante \u221280 mm, X 120 mm, Y 35 mm",
-    "Drehung Winkel 240°, Innenradius 1250 mm, Achse X 5400 mm, Achse Y 4200 mm, Start 25°, Unterkante 450 mm",
-    "Profilführung Versatz 120 mm, Unterkante 630 mm"};
+constexpr const char* kFixedOrders[] = {"Extrusion Höhe 320 mm, Unterkante \u221280 mm, X 120 mm, Y 35 mm",
+                                        "Drehung Winkel 240°, Innenradius 1250 mm, Achse X 5400 mm, Achse Y "
+                                        "4200 mm, Start 25°, Unterkante 450 mm",
+                                        "Profilführung Versatz 120 mm, Unterkante 630 mm"};
 
 using lauf::kVersion;
 using lauf::require;
 using lauf::Snapshot;
 using lauf::snapshot;
 
-bool equals(const app::EditorState& s, const Snapshot& c) { return lauf::equals(s.items, s.model, c); }
+bool equals(const app::EditorState& s, const Snapshot& c) {
+  return lauf::equals(s.items, s.model, c);
+}
 
-grundlage::Result<void> save_and_reopen_check(app::EditorState& s, const std::string& path, std::uint64_t revision) {
+grundlage::Result<void> save_and_reopen_check(app::EditorState& s, const std::string& path,
+                                              std::uint64_t revision) {
   auto same = dateien::copy_reopens_as_saved(s, path, revision);
   if (!same) return std::unexpected(same.error());
   return require(*same, "Erneut geöffnetes Projekt weicht ab.");
 }
 
 // Review of the page; the prepared change taken out of it.
-grundlage::Result<ProfileBodyChange> review(ProfileBodyEditor& e, const app::EditorState& s, const char* missing) {
+grundlage::Result<ProfileBodyChange> review(ProfileBodyEditor& e, const app::EditorState& s,
+                                            const char* missing) {
   if (auto ok = preview_body_change(e, s, false); !ok) return std::unexpected(ok.error());
   if (!e.change) return fail(missing);
   ProfileBodyChange c = std::move(*e.change);
@@ -70,7 +74,7 @@ std::string expect_refusal(const grundlage::Result<profil::bearbeitung::ProfileC
 }  // namespace
 
 grundlage::Result<std::string> add_example_body(app::EditorState& s, std::size_t n, const char* missing,
-                                                 std::optional<std::pair<Measure, const char*>> edit) {
+                                                std::optional<std::pair<Measure, const char*>> edit) {
   auto e = open_body_dialog(s, std::nullopt);
   if (!e) return std::unexpected(e.error());
   apply_body_example(*e, s, n);
@@ -81,9 +85,9 @@ grundlage::Result<std::string> add_example_body(app::EditorState& s, std::size_t
   return change->key;
 }
 
-grundlage::Result<BodyOutputRecord> write_body_outputs(const std::filesystem::path& folder, const gebaeude::Model& model,
-                                                   const std::string& key, const std::string& label,
-                                                   double height_share) {
+grundlage::Result<BodyOutputRecord> write_body_outputs(const std::filesystem::path& folder,
+                                                       const gebaeude::Model& model, const std::string& key,
+                                                       const std::string& label, double height_share) {
   const auto found = model.solids.find(key);
   if (found == model.solids.end()) return fail("Körper fehlt.");
   const profil::Body& body = found->second;
@@ -135,8 +139,8 @@ grundlage::Result<TerraceBody> add_example_terrace_body(app::EditorState& s) {
   return TerraceBody{*body, found->second.sketch};
 }
 
-grundlage::Result<profil::bearbeitung::ProfileChange> replace_terrace_profile_with_circle(const app::EditorState& s,
-                                                                                         const std::string& key) {
+grundlage::Result<profil::bearbeitung::ProfileChange> replace_terrace_profile_with_circle(
+    const app::EditorState& s, const std::string& key) {
   const auto found = s.model.sketches.find(key);
   if (found == s.model.sketches.end()) return fail("Das Terrassenprofil fehlt.");
   auto circle = geometriekern::profil::make_circle_path(2.8, 10.5, 0.825);
@@ -277,7 +281,8 @@ grundlage::Result<void> run_profile_body_check(const std::filesystem::path& test
   const Snapshot before_profile = snapshot(s);
   auto removal = check_profile_body_change(s, terrace, std::nullopt, {});
   if (!removal) return std::unexpected(removal.error());
-  const std::string in_use = expect_refusal(profil::bearbeitung::check_profile_change(s, shared, std::nullopt));
+  const std::string in_use =
+      expect_refusal(profil::bearbeitung::check_profile_change(s, shared, std::nullopt));
   TRY(require(!in_use.empty(), "Profil noch in Verwendung"));
   const auto guide_drawing = s.model.sketches.find(guide);
   TRY(require(guide_drawing != s.model.sketches.end() && !guide_drawing->second.shape.outside.edges.empty(),
@@ -289,10 +294,12 @@ grundlage::Result<void> run_profile_body_check(const std::filesystem::path& test
 
   auto circle = replace_terrace_profile_with_circle(s, shared);
   if (!circle) return std::unexpected(circle.error());
-  TRY(require(circle->consequences.size() == 2 && equals(s, before_profile), "Folgen am gemeinsamen Profil fehlen."));
+  TRY(require(circle->consequences.size() == 2 && equals(s, before_profile),
+              "Folgen am gemeinsamen Profil fehlen."));
   TRY(profil::bearbeitung::apply_profile_change(*circle, s));
   TRY(require(!apply_profile_body_change(*removal, s), "Veraltete Freigabe am neuen Profil."));
-  TRY(require(s.model.solids == before_profile.model.solids, "Die Profiländerung hat Bauteilkennungen verändert."));
+  TRY(require(s.model.solids == before_profile.model.solids,
+              "Die Profiländerung hat Bauteilkennungen verändert."));
   for (const auto& [key, label] : {std::pair{terrace, "Korrektur"}, std::pair{cover_key, "Abdeckung"}}) {
     out = write_body_outputs(*run, s.model, key, label, 0.5);
     if (!out) return std::unexpected(out.error());
@@ -301,12 +308,14 @@ grundlage::Result<void> run_profile_body_check(const std::filesystem::path& test
   TRY(save_and_reopen_check(s, path, 6));
   const Snapshot corrected_state = snapshot(s);
   journal::undo_redo_command(s, false);
-  TRY(require(gebaeude::models_equal(s.model, before_profile.model), "Abhängige Geometrie nicht wiederhergestellt."));
+  TRY(require(gebaeude::models_equal(s.model, before_profile.model),
+              "Abhängige Geometrie nicht wiederhergestellt."));
   journal::undo_redo_command(s, true);
   TRY(require(gebaeude::models_equal(s.model, corrected_state.model), "Korrektur nicht wiederholbar."));
 
   app::EditorState fresh;
-  const auto opened = studio::carry_out_open_request(fresh, {app::OpenSource::Kind::project_file, path}, false);
+  const auto opened =
+      studio::carry_out_open_request(fresh, {app::OpenSource::Kind::project_file, path}, false);
   TRY(require(opened && gebaeude::models_equal(fresh.model, corrected_state.model) &&
                   gebaeude::same_items(fresh.items, start.items) && fresh.current_file &&
                   std::filesystem::path(fresh.current_file->path) == std::filesystem::path(path),
@@ -318,21 +327,23 @@ grundlage::Result<void> run_profile_body_check(const std::filesystem::path& test
       {"folgen", json::to_value(circle->consequences)},
       {"hand_gleich", true},
       {"modelle", std::move(outputs)},
-      {"projekt", json::Object{{"bodies", static_cast<std::uint64_t>(counts->bodies)},
-                               {"faces", static_cast<std::uint64_t>(counts->faces)},
-                               {"profiles", static_cast<std::uint64_t>(counts->profiles)}}},
+      {"projekt",
+       json::Object{{"bodies", static_cast<std::uint64_t>(counts->bodies)},
+                    {"faces", static_cast<std::uint64_t>(counts->faces)},
+                    {"profiles", static_cast<std::uint64_t>(counts->profiles)}}},
       {"sperren", json::Array{in_use, kink}},
       {"version", kVersion},
       {"vorschlag", json::to_value(proposal)},
       {"zeit_s", seconds},
   };
-  TRY(write_export_file((*run / "Pruefung.json").string(), json::write_pretty(json::Value(std::move(record)))));
+  TRY(write_export_file((*run / "Pruefung.json").string(),
+                        json::write_pretty(json::Value(std::move(record)))));
   return dateien::write_file_atomically((test_folder / ("Letzter-" + variant + ".txt")).string(),
                                         run->filename().string());
 }
 
-std::optional<std::string> show_profile_change_consequences(app::EditorState& s, const std::string& key,
-                                                            const profil::bearbeitung::ProfileChange& change) {
+std::optional<std::string> show_profile_change_consequences(
+    app::EditorState& s, const std::string& key, const profil::bearbeitung::ProfileChange& change) {
   if (!change.after) return "Das geänderte Profil fehlt.";
   auto editor = profil::bearbeitung::open_profile_editor(s, key);
   if (!editor) return editor.error().text;

@@ -27,7 +27,7 @@ grundlage::Result<void> run_profile_body_check(const std::filesystem::path& test
 // The example n of the body page reviewed and applied as one step; its key, or `missing` when the review
 // prepares nothing. `edit` changes one measure text first.
 grundlage::Result<std::string> add_example_body(app::EditorState& state, std::size_t n, const char* missing,
-                                                 std::optional<std::pair<Measure, const char*>> edit = {});
+                                                std::optional<std::pair<Measure, const char*>> edit = {});
 
 // The figures of one written body, as "Pruefung.json" lists them.
 struct BodyOutputRecord {

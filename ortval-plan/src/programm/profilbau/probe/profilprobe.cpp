@@ -9,23 +9,23 @@
 #include "Geometriekern/src/profil/profil.hpp"
 #include "Grundlage/json/json.hpp"
 #include "Grundlage/messages/try.hpp"
-#include "ortval-plan/src/zustand/app/project.hpp"
-#include "ortval-plan/src/dienste/dateien/atomic.hpp"
-#include "ortval-plan/src/zustand/dateien/projekt/projektdatei.hpp"
-#include "ortval-plan/src/zustand/journal/apply.hpp"
-#include "ortval-plan/src/dienste/modellkern/speicher/projekt/project_store.hpp"
 #include "ortval-plan/src/daten/profil/auftrag/befehl.hpp"
 #include "ortval-plan/src/daten/profil/skizze/entwurf.hpp"
 #include "ortval-plan/src/daten/profil/skizze/werkzeug.hpp"
+#include "ortval-plan/src/daten/profilbau/ausgabe/ausgabe.hpp"
+#include "ortval-plan/src/dienste/dateien/atomic.hpp"
+#include "ortval-plan/src/dienste/modellkern/speicher/projekt/project_store.hpp"
+#include "ortval-plan/src/dienste/wohnhaus/sample_house.hpp"
+#include "ortval-plan/src/fenster/studio/dateibefehle.hpp"
+#include "ortval-plan/src/modell/gebaeude/modell/model.hpp"
+#include "ortval-plan/src/modell/profil/lokal/lokal.hpp"
+#include "ortval-plan/src/zustand/app/project.hpp"
+#include "ortval-plan/src/zustand/app/zustand/state.hpp"
+#include "ortval-plan/src/zustand/dateien/projekt/projektdatei.hpp"
+#include "ortval-plan/src/zustand/journal/apply.hpp"
 #include "ortval-plan/src/zustand/profil/bearbeitung/aenderung.hpp"
 #include "ortval-plan/src/zustand/profil/bearbeitung/auftrag.hpp"
 #include "ortval-plan/src/zustand/profil/bearbeitung/kurven.hpp"
-#include "ortval-plan/src/modell/profil/lokal/lokal.hpp"
-#include "ortval-plan/src/daten/profilbau/ausgabe/ausgabe.hpp"
-#include "ortval-plan/src/fenster/studio/dateibefehle.hpp"
-#include "ortval-plan/src/dienste/wohnhaus/sample_house.hpp"
-#include "ortval-plan/src/zustand/app/zustand/state.hpp"
-#include "ortval-plan/src/modell/gebaeude/modell/model.hpp"
 
 namespace ortval::profil::probe {
 namespace {
@@ -48,15 +48,30 @@ json::Value place(const std::optional<geometriekern::EdgeRef>& at) {
 }
 
 json::Value refusal(const geometriekern::ProfileError& e) {
-  static constexpr const char* kinds[] = {"coordinate", "empty",      "open",       "too_short", "arc",
-                                          "cusp",       "crossing",   "touch",      "unresolved", "degenerate",
-                                          "outside",    "nested",     "budget"};
+  static constexpr const char* kinds[] = {"coordinate",
+                                          "empty",
+                                          "open",
+                                          "too_short",
+                                          "arc",
+                                          "cusp",
+                                          "crossing",
+                                          "touch",
+                                          "unresolved",
+                                          "degenerate",
+                                          "outside",
+                                          "nested",
+                                          "budget"};
   const auto code = std::size_t(e.code);
-  return json::Object{{"at", place(e.at)}, {"other", place(e.also)}, {"why", code < 13 ? kinds[code] : "unknown"}};
+  return json::Object{
+      {"at", place(e.at)}, {"other", place(e.also)}, {"why", code < 13 ? kinds[code] : "unknown"}};
 }
 
-json::Value point(geometriekern::Point p) { return json::Array{p.x, p.y}; }
-json::Value bounds(const geometriekern::Bounds& b) { return json::Array{b.min_x, b.min_y, b.max_x, b.max_y}; }
+json::Value point(geometriekern::Point p) {
+  return json::Array{p.x, p.y};
+}
+json::Value bounds(const geometriekern::Bounds& b) {
+  return json::Array{b.min_x, b.min_y, b.max_x, b.max_y};
+}
 
 json::Value properties(const geometriekern::profil::Properties& p) {
   json::Array rings;
@@ -65,8 +80,12 @@ json::Value properties(const geometriekern::profil::Properties& p) {
                                     {"center", point(r.center)},
                                     {"length", r.length},
                                     {"signed_area", r.signed_area}});
-  return json::Object{{"area", p.area},       {"bounds", bounds(p.bounds)}, {"center", point(p.center)},
-                      {"deductions", p.deductions}, {"gross", p.gross},     {"length", p.length},
+  return json::Object{{"area", p.area},
+                      {"bounds", bounds(p.bounds)},
+                      {"center", point(p.center)},
+                      {"deductions", p.deductions},
+                      {"gross", p.gross},
+                      {"length", p.length},
                       {"rings", std::move(rings)}};
 }
 
@@ -85,8 +104,10 @@ grundlage::Result<ProfileChange> review(ProfileEditor& e, const app::EditorState
   return c;
 }
 
-grundlage::Result<modellkern::speicher::LoadedProject> save_and_load(app::EditorState& s, const std::string& path) {
-  if (auto saved = dateien::save_project_copy(s, path, "oplan"); !saved) return std::unexpected(saved.error());
+grundlage::Result<modellkern::speicher::LoadedProject> save_and_load(app::EditorState& s,
+                                                                     const std::string& path) {
+  if (auto saved = dateien::save_project_copy(s, path, "oplan"); !saved)
+    return std::unexpected(saved.error());
   return modellkern::speicher::load_project_file(path);
 }
 
@@ -127,13 +148,15 @@ grundlage::Result<void> run_profile_check(const fs::path& test_folder, bool mode
   if (!touching.holes.empty()) touching.holes.front() = *circle;
   json::Array refused;
   std::vector<geometriekern::ProfileErrorCode> codes;
-  for (const geometriekern::Profile& p : {open_outside, geometriekern::Profile{*crossing_path, {}}, touching}) {
+  for (const geometriekern::Profile& p :
+       {open_outside, geometriekern::Profile{*crossing_path, {}}, touching}) {
     auto checked = geometriekern::profil::compute_profile_properties(p);
     TRY(require(!checked, "Fehlerart stimmt nicht."));
     codes.push_back(checked.error().code);
     refused.push_back(refusal(checked.error()));
   }
-  TRY(require(codes[0] == geometriekern::ProfileErrorCode::Open && codes[1] == geometriekern::ProfileErrorCode::Crossing,
+  TRY(require(codes[0] == geometriekern::ProfileErrorCode::Open &&
+                  codes[1] == geometriekern::ProfileErrorCode::Crossing,
               "Fehlerart stimmt nicht."));
 
   auto first = review(editor, s);
@@ -145,7 +168,8 @@ grundlage::Result<void> run_profile_check(const fs::path& test_folder, bool mode
   const std::string key = first->key;
   TRY(bearbeitung::apply_profile_change(*first, s));
   const auto stored = s.model.sketches.find(key);
-  TRY(require(stored != s.model.sketches.end() && stored->second == first_drawing, "Andere Eingabe als in der Freigabe."));
+  TRY(require(stored != s.model.sketches.end() && stored->second == first_drawing,
+              "Andere Eingabe als in der Freigabe."));
   TRY(require(!bearbeitung::apply_profile_change(*first, s), "Freigabe zweimal angewandt."));
 
   auto loaded = save_and_load(s, niche_file);
@@ -161,10 +185,12 @@ grundlage::Result<void> run_profile_check(const fs::path& test_folder, bool mode
 
   // The file opened again through the editor's own entry, bound to its revision.
   app::EditorState reopened;
-  const auto entry = studio::carry_out_open_request(reopened, {app::OpenSource::Kind::project_file, niche_file}, false);
-  TRY(require(entry && reopened.current_file && fs::path(reopened.current_file->path) == fs::path(niche_file) &&
-                  reopened.current_file->revision.number == 1 && equals(reopened.items, reopened.model, saved),
-              "Der Dateieinstieg hat die Revision nicht gebunden."));
+  const auto entry =
+      studio::carry_out_open_request(reopened, {app::OpenSource::Kind::project_file, niche_file}, false);
+  TRY(require(
+      entry && reopened.current_file && fs::path(reopened.current_file->path) == fs::path(niche_file) &&
+          reopened.current_file->revision.number == 1 && equals(reopened.items, reopened.model, saved),
+      "Der Dateieinstieg hat die Revision nicht gebunden."));
   s = std::move(reopened);
 
   auto arc_editor = bearbeitung::open_profile_editor(s, key);
@@ -180,7 +206,8 @@ grundlage::Result<void> run_profile_check(const fs::path& test_folder, bool mode
   TRY(require(arc->key == key && new_values->area > value->area, "Kreisbogen nicht geändert."));
   const Drawing changed_drawing = *arc->after;
   TRY(bearbeitung::apply_profile_change(*arc, s));
-  if (auto saved2 = dateien::save_project_copy(s, niche_file, "oplan"); !saved2) return std::unexpected(saved2.error());
+  if (auto saved2 = dateien::save_project_copy(s, niche_file, "oplan"); !saved2)
+    return std::unexpected(saved2.error());
   journal::undo_redo_command(s, false);
   auto third = save_and_load(s, niche_file);
   if (!third) return std::unexpected(third.error());
@@ -212,8 +239,8 @@ grundlage::Result<void> run_profile_check(const fs::path& test_folder, bool mode
   const auto clock = std::chrono::steady_clock::now();
   grundlage::Result<skizze::Origin> order = fail("Kein Angebot.");
   if (model_variant) {
-    auto answer = lokal_auftrag::ask_model_for_rectangle_profile(nullptr, std::string(bearbeitung::kFreeExample),
-                                                                 grundlage::new_cancel_flag());
+    auto answer = lokal_auftrag::ask_model_for_rectangle_profile(
+        nullptr, std::string(bearbeitung::kFreeExample), grundlage::new_cancel_flag());
     if (!answer) return std::unexpected(answer.error());
     order = std::move(answer->origin);
   } else {
@@ -238,7 +265,8 @@ grundlage::Result<void> run_profile_check(const fs::path& test_folder, bool mode
   offer_editor->proposal = *order;
   TRY(bearbeitung::adopt_offer(*offer_editor));
   TRY(require(offer_editor->draft.outside && *offer_editor->draft.outside == reference->outside &&
-                  offer_editor->draft.holes == reference->holes && gebaeude::models_equal(s.model, after_third.model),
+                  offer_editor->draft.holes == reference->holes &&
+                  gebaeude::models_equal(s.model, after_third.model),
               "Vorschau verändert Plan."));
   TRY(skizze::move_sketch_handle(offer_editor->draft, 0, 0, skizze::HandleKind::End, 6.1, 0.0));
   bearbeitung::refresh_derived(*offer_editor);
@@ -262,7 +290,9 @@ grundlage::Result<void> run_profile_check(const fs::path& test_folder, bool mode
       {"ausgang", json::to_value(first_drawing)},
       {"darstellung", std::move(shown)},
       {"geaendert", json::to_value(changed_drawing)},
-      {"kandidaten", json::Object{{"holes", json::to_value(candidate->holes)}, {"outside", json::to_value(candidate->outside)}}},
+      {"kandidaten",
+       json::Object{{"holes", json::to_value(candidate->holes)},
+                    {"outside", json::to_value(candidate->outside)}}},
       {"korrigiert", corrected->after ? json::to_value(*corrected->after) : json::Value(nullptr)},
       {"neue_werte", properties(*new_values)},
       {"schluessel", key},

@@ -14,8 +14,8 @@ namespace {
 using bearbeitung::MeasureForm;
 using geometriekern::Point;
 
-bool fill_measure_row(bearbeitung::ProfileEditor& e, int mode, const std::string& first, const std::string& second,
-                      const std::string& height) {
+bool fill_measure_row(bearbeitung::ProfileEditor& e, int mode, const std::string& first,
+                      const std::string& second, const std::string& height) {
   if (!praezision::open_measure_row(e, false) || !e.measure_row) return false;
   e.measure_row->form = MeasureForm(mode);
   e.measure_row->first_text = first;
@@ -24,13 +24,17 @@ bool fill_measure_row(bearbeitung::ProfileEditor& e, int mode, const std::string
   return true;
 }
 
-grundlage::Result<void> put_axis(bearbeitung::ProfileEditor& e, const geometriekern::ProfileResult<geometriekern::konstruktion::ConstructionLine>& line) {
+grundlage::Result<void> put_axis(
+    bearbeitung::ProfileEditor& e,
+    const geometriekern::ProfileResult<geometriekern::konstruktion::ConstructionLine>& line) {
   if (!line) return grundlage::fail(skizze::describe_profile_error(line.error()));
   e.reference_axes = {true, line->origin, line->direction};
   return {};
 }
 
-double distance(Point a, Point b) { return std::hypot(a.x - b.x, a.y - b.y); }
+double distance(Point a, Point b) {
+  return std::hypot(a.x - b.x, a.y - b.y);
+}
 
 }  // namespace
 
@@ -49,8 +53,9 @@ grundlage::Result<void> draw_extension_by_measure_rows(bearbeitung::ProfileEdito
   // The axis along the first edge, through its end.
   if (!e.draft.outside || e.draft.outside->edges.empty()) return grundlage::fail("Erst die Kontur zeichnen.");
   const Point start = e.draft.outside->start, end = geometriekern::edge_end(e.draft.outside->edges.back());
-  TRY(put_axis(e, geometriekern::konstruktion::make_line_from_point_direction(end.x, end.y, end.x - start.x,
-                                                                               end.y - start.y)));
+  TRY(put_axis(e,
+               geometriekern::konstruktion::make_line_from_point_direction(
+                   end.x, end.y, end.x - start.x, end.y - start.y)));
   if (!finish) {
     if (!fill_measure_row(e, 1, "0", "280 cm", "")) return grundlage::fail("Maßleiste fehlt.");
     return {};
@@ -58,10 +63,12 @@ grundlage::Result<void> draw_extension_by_measure_rows(bearbeitung::ProfileEdito
   TRY(type_measure_row(e, 1, "0", "280 cm", ""));
   // The axis moved to the new end, keeping its direction.
   const Point now = geometriekern::edge_end(e.draft.outside->edges.back());
-  TRY(put_axis(e, geometriekern::konstruktion::make_line_along_segment(
-                      {e.reference_axes.origin, e.reference_axes.direction}, now.x, now.y)));
+  TRY(put_axis(e,
+               geometriekern::konstruktion::make_line_along_segment(
+                   {e.reference_axes.origin, e.reference_axes.direction}, now.x, now.y)));
   TRY(type_measure_row(e, 1, "\u22124250 mm", "0", ""));
-  if (!bearbeitung::close_contour_action(e)) return grundlage::fail(e.status_text.empty() ? "Erst die Kontur zeichnen." : e.status_text);
+  if (!bearbeitung::close_contour_action(e))
+    return grundlage::fail(e.status_text.empty() ? "Erst die Kontur zeichnen." : e.status_text);
   return {};
 }
 

@@ -1,8 +1,8 @@
 #include "ortval-plan/src/programm/typen/probe/probe.hpp"
 
-#include <algorithm>
 #include <fcntl.h>
 #include <unistd.h>
+#include <algorithm>
 
 #include <cerrno>
 #include <chrono>
@@ -12,22 +12,22 @@
 
 #include "Grundlage/json/json.hpp"
 #include "Grundlage/messages/try.hpp"
-#include "ortval-plan/src/zustand/app/project.hpp"
+#include "ortval-plan/src/dienste/modellkern/abbild/project_model.hpp"
+#include "ortval-plan/src/dienste/wohnhaus/sample_house.hpp"
+#include "ortval-plan/src/fenster/studio/auswahl/auswahl.hpp"
+#include "ortval-plan/src/fenster/typen/fenster/panel.hpp"
 #include "ortval-plan/src/modell/assistenz/baustoff/anfrage.hpp"
-#include "ortval-plan/src/zustand/dateien/projekt/projektdatei.hpp"
 #include "ortval-plan/src/modell/detail/aufbau/wall_build_up.hpp"
 #include "ortval-plan/src/modell/detail/check/check.hpp"
 #include "ortval-plan/src/modell/detail/uebernahme/adopt.hpp"
 #include "ortval-plan/src/modell/gebaeude/modell/figures.hpp"
-#include "ortval-plan/src/zustand/journal/apply.hpp"
-#include "ortval-plan/src/dienste/modellkern/abbild/project_model.hpp"
-#include "ortval-plan/src/fenster/studio/auswahl/auswahl.hpp"
-#include "ortval-plan/src/modell/typen/entwurf/order.hpp"
-#include "ortval-plan/src/fenster/typen/fenster/panel.hpp"
-#include "ortval-plan/src/programm/umformen/probe/probe.hpp"
-#include "ortval-plan/src/dienste/wohnhaus/sample_house.hpp"
-#include "ortval-plan/src/zustand/app/zustand/state.hpp"
 #include "ortval-plan/src/modell/gebaeude/modell/model.hpp"
+#include "ortval-plan/src/modell/typen/entwurf/order.hpp"
+#include "ortval-plan/src/programm/umformen/probe/probe.hpp"
+#include "ortval-plan/src/zustand/app/project.hpp"
+#include "ortval-plan/src/zustand/app/zustand/state.hpp"
+#include "ortval-plan/src/zustand/dateien/projekt/projektdatei.hpp"
+#include "ortval-plan/src/zustand/journal/apply.hpp"
 
 namespace ortval::typen::probe {
 
@@ -214,9 +214,9 @@ grundlage::Result<void> run_wall_type_order_test(const std::filesystem::path& fo
 
   TRY(lokal::start_local_model_if_needed(s.local_model));
   lokal::LocalModelEndpoint endpoint = lokal::local_model_name(*s.local_model);
-  auto model_name =
-      lokal::endpoint_model(endpoint, std::chrono::steady_clock::now() + std::chrono::seconds(300),
-                            "Kein lokales Modell verfügbar.");
+  auto model_name = lokal::endpoint_model(endpoint,
+                                          std::chrono::steady_clock::now() + std::chrono::seconds(300),
+                                          "Kein lokales Modell verfügbar.");
   if (!model_name) return std::unexpected(model_name.error());
   endpoint.model = *model_name;
   auto proposal = request_buildup_proposal(endpoint, c.draft);
@@ -233,7 +233,8 @@ grundlage::Result<void> run_wall_type_order_test(const std::filesystem::path& fo
 
   if (!(proposal->current == hand.current) || !proposal->ai || !proposal->suggested ||
       !(*proposal->suggested == proposal->current))
-    return fail("Der Vorschlag weicht vom Auftrag ab. " + quoted_list(detail::list_detail_consequences(*proposal)));
+    return fail("Der Vorschlag weicht vom Auftrag ab. " +
+                quoted_list(detail::list_detail_consequences(*proposal)));
 
   const umformen::Capture before = umformen::capture(s);
 
@@ -247,12 +248,13 @@ grundlage::Result<void> run_wall_type_order_test(const std::filesystem::path& fo
   auto through_editor = entwurf::apply_type_draft(**s.type_draft, s.items, s.model);
   if (!through_editor) return std::unexpected(through_editor.error());
   TRY(require(umformen::same_list(through_editor->items, direct->items) &&
-                  same_without_history(through_editor->model, direct->model) && direct->total.changed_buildups == 5,
+                  same_without_history(through_editor->model, direct->model) &&
+                  direct->total.changed_buildups == 5,
               "Ausführung weicht von der manuellen Änderung ab."));
 
   fenster::close_type_draft(s);
-  TRY(require(umformen::unchanged_against(s, before) && !(s.type_draft && *s.type_draft) && s.detail_focus.open &&
-                  s.detail_focus.id == order_wall && c.prepared.contains(order_wall),
+  TRY(require(umformen::unchanged_against(s, before) && !(s.type_draft && *s.type_draft) &&
+                  s.detail_focus.open && s.detail_focus.id == order_wall && c.prepared.contains(order_wall),
               "Entwurf nach Abbruch verändert."));
 
   TRY(fenster::start_wall_type_order(s, c.prepared, order_wall));
@@ -274,12 +276,12 @@ grundlage::Result<void> run_wall_type_order_test(const std::filesystem::path& fo
   const detail::Note& note = s.model.history.back();
   const detail::Spec* wall_122 = stored(s.model.walls, order_wall);
   const detail::Spec* wall_73 = stored(s.model.walls, other_type_wall);
-  TRY(require(note.edited && note.ai && note.after == corrected_after && note.suggested == proposal->current &&
-                  same_record(s.model.windows, before.model.windows, own_detail_window) &&
-                  same_record(s.model.walls, before.model.walls, own_detail_wall) && wall_122 &&
-                  wall_122->insulation == 205 && wall_73 && wall_73->core == 175 &&
-                  !c.prepared.contains(order_wall),
-              "Eigene Korrektur oder lokaler Anschluss ging verloren."));
+  TRY(require(
+      note.edited && note.ai && note.after == corrected_after && note.suggested == proposal->current &&
+          same_record(s.model.windows, before.model.windows, own_detail_window) &&
+          same_record(s.model.walls, before.model.walls, own_detail_wall) && wall_122 &&
+          wall_122->insulation == 205 && wall_73 && wall_73->core == 175 && !c.prepared.contains(order_wall),
+      "Eigene Korrektur oder lokaler Anschluss ging verloren."));
   auto entwurf_value = note_value(note);
   if (!entwurf_value) return std::unexpected(entwurf_value.error());
 
@@ -296,20 +298,22 @@ grundlage::Result<void> run_wall_type_order_test(const std::filesystem::path& fo
   TRY(require(umformen::same_list(loaded->items, s.items) && gebaeude::models_equal(loaded->model, s.model),
               "Gespeicherte Änderung unvollständig."));
 
-  json::Object trial{{"abbrechen", true},
-                     {"aufbauten", static_cast<std::uint64_t>(direct->total.changed_buildups)},
-                     {"ausnahmen", json::Object{{"fenster", std::uint64_t{own_detail_window}},
-                                                {"wand", std::uint64_t{own_detail_wall}}}},
-                     {"direkt_gleich", true},
-                     {"entwurf", std::move(*entwurf_value)},
-                     {"erneut_gelesen", true},
-                     {"geschosse", static_cast<std::uint64_t>(direct->storeys.size())},
-                     {"ruecknahme", true},
-                     {"typ", std::uint64_t{type_number}},
-                     {"volumen_m3", volume},
-                     {"wiederholung", true}};
+  json::Object trial{
+      {"abbrechen", true},
+      {"aufbauten", static_cast<std::uint64_t>(direct->total.changed_buildups)},
+      {"ausnahmen",
+       json::Object{{"fenster", std::uint64_t{own_detail_window}}, {"wand", std::uint64_t{own_detail_wall}}}},
+      {"direkt_gleich", true},
+      {"entwurf", std::move(*entwurf_value)},
+      {"erneut_gelesen", true},
+      {"geschosse", static_cast<std::uint64_t>(direct->storeys.size())},
+      {"ruecknahme", true},
+      {"typ", std::uint64_t{type_number}},
+      {"volumen_m3", volume},
+      {"wiederholung", true}};
   const double seconds = std::chrono::duration<double>(std::chrono::steady_clock::now() - started).count();
-  const json::Value report = json::Object{{"modell", *model_name}, {"sekunden", seconds}, {"versuch", std::move(trial)}};
+  const json::Value report =
+      json::Object{{"modell", *model_name}, {"sekunden", seconds}, {"versuch", std::move(trial)}};
   std::string text = json::write_pretty(report);
   while (!text.empty() && text.back() == '\n') text.pop_back();
   return write_report(folder, text);

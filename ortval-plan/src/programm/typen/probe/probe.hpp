@@ -7,11 +7,11 @@
 #include <memory>
 
 #include "Grundlage/messages/message.hpp"
-#include "ortval-plan/src/zustand/app/zustand/state_fwd.hpp"
+#include "ortval-plan/src/fenster/typen/fenster/order.hpp"
 #include "ortval-plan/src/modell/detail/ablage/draft.hpp"
 #include "ortval-plan/src/modell/lokal/dienst.hpp"
-#include "ortval-plan/src/fenster/typen/fenster/order.hpp"
 #include "ortval-plan/src/modell/typen/entwurf/draft.hpp"
+#include "ortval-plan/src/zustand/app/zustand/state_fwd.hpp"
 
 namespace ortval::typen::probe {
 

@@ -6,27 +6,27 @@
 
 #include "Grundlage/json/json.hpp"
 #include "Grundlage/messages/try.hpp"
-#include "ortval-plan/src/zustand/app/project.hpp"
 #include "ortval-plan/src/dienste/dateien/atomic.hpp"
-#include "ortval-plan/src/zustand/dateien/projekt/projektdatei.hpp"
-#include "ortval-plan/src/modell/detail/serie/output.hpp"
-#include "ortval-plan/src/modell/detail/serie/series_svg.hpp"
-#include "ortval-plan/src/modell/detail/ui/picture.hpp"
-#include "ortval-plan/src/modell/schnitt/linie/line_cut.hpp"
-#include "ortval-plan/src/modell/schnittbild/bauteilschnitt.hpp"
 #include "ortval-plan/src/dienste/export/package.hpp"
-#include "ortval-plan/src/modell/ifc/export/export.hpp"
-#include "ortval-plan/src/zustand/journal/apply.hpp"
 #include "ortval-plan/src/dienste/mengen/layers.hpp"
 #include "ortval-plan/src/dienste/modellkern/abbild/image.hpp"
 #include "ortval-plan/src/dienste/modellkern/speicher/projekt/project_store.hpp"
+#include "ortval-plan/src/dienste/wohnhaus/sample_house.hpp"
+#include "ortval-plan/src/modell/detail/serie/output.hpp"
+#include "ortval-plan/src/modell/detail/serie/series_svg.hpp"
+#include "ortval-plan/src/modell/detail/ui/picture.hpp"
+#include "ortval-plan/src/modell/gebaeude/modell/model.hpp"
+#include "ortval-plan/src/modell/ifc/export/export.hpp"
+#include "ortval-plan/src/modell/schnitt/linie/line_cut.hpp"
+#include "ortval-plan/src/modell/schnittbild/bauteilschnitt.hpp"
 #include "ortval-plan/src/modell/typen/entwurf/probe.hpp"
 #include "ortval-plan/src/programm/typen/probe/probe.hpp"
 #include "ortval-plan/src/programm/umformen/probe/probe.hpp"
 #include "ortval-plan/src/programm/vermessung/probe/probe.hpp"
-#include "ortval-plan/src/dienste/wohnhaus/sample_house.hpp"
+#include "ortval-plan/src/zustand/app/project.hpp"
 #include "ortval-plan/src/zustand/app/zustand/state.hpp"
-#include "ortval-plan/src/modell/gebaeude/modell/model.hpp"
+#include "ortval-plan/src/zustand/dateien/projekt/projektdatei.hpp"
+#include "ortval-plan/src/zustand/journal/apply.hpp"
 
 namespace ortval::typen::probe {
 namespace {
@@ -72,7 +72,10 @@ std::size_t changed_walls(const std::vector<entwurf::DraftRow>& rows, const entw
 }
 
 Counts counts_of(const std::vector<entwurf::DraftRow>& rows, const entwurf::TypeApplication& a) {
-  return {a.total.assigned, changed_walls(rows, a), a.total.changed_buildups, a.total.own_window_details,
+  return {a.total.assigned,
+          changed_walls(rows, a),
+          a.total.changed_buildups,
+          a.total.own_window_details,
           a.storeys.size()};
 }
 
@@ -82,8 +85,9 @@ grundlage::Result<void> check_save_and_reopen(app::EditorState& s, const fs::pat
   TRY(dateien::save_project_copy(s, path, "oplan"));
   auto loaded = modellkern::speicher::load_project_file(path);
   if (!loaded) return std::unexpected(loaded.error());
-  return require(umformen::same_list(loaded->items, s.items) && gebaeude::models_equal(loaded->model, s.model),
-                 "Modell nach erneutem Öffnen verändert.");
+  return require(
+      umformen::same_list(loaded->items, s.items) && gebaeude::models_equal(loaded->model, s.model),
+      "Modell nach erneutem Öffnen verändert.");
 }
 
 grundlage::Result<void> write_ifc(const fs::path& run, const std::string& name, const gebaeude::Items& items,
@@ -105,7 +109,8 @@ grundlage::Result<void> write_layer_lists(const fs::path& run, const gebaeude::I
     ausgabe::Meta meta = model.meta;
     meta.lang = k;
     const mengen::LayerSchedule schedule = mengen::build_layer_schedule(model, items, meta);
-    TRY(write_run_file(run, std::string("Schichten-") + languages[k] + ".csv",
+    TRY(write_run_file(run,
+                       std::string("Schichten-") + languages[k] + ".csv",
                        ausgabe_export::write_list_csv(schedule.table, meta)));
   }
   return {};
@@ -120,12 +125,15 @@ grundlage::Result<void> write_wall_type_documents(const fs::path& run, const geb
     if (!sheet) return fail("Bauteil fehlt.");
     const detail::Basis& basis = sheet->detail.basis;
     const std::string label = (basis.id == basis.wall ? "Wand " : "Fenster ") + std::to_string(id);
-    TRY(write_run_file(run, "Detail-" + std::to_string(id) + ".svg",
-                       detail_serie::write_detail_series_svg("Wohnhaus · " + label, basis, sheet->detail.spec,
-                                                            "Entwurf · Testprojekt", sheet->kinds)));
+    TRY(write_run_file(
+        run,
+        "Detail-" + std::to_string(id) + ".svg",
+        detail_serie::write_detail_series_svg(
+            "Wohnhaus · " + label, basis, sheet->detail.spec, "Entwurf · Testprojekt", sheet->kinds)));
   }
   const kontrolle::SectionCut cut = kontrolle::compute_section_cut(items, {13.45, 0}, {13.45, 9.0});
-  const schnittbild::SectionPicture section = schnittbild::draw_building_section(items, model, cut, own_detail_wall);
+  const schnittbild::SectionPicture section =
+      schnittbild::draw_building_section(items, model, cut, own_detail_wall);
   // The section picture is 1000 units wide and leaves its lowest texts above 530.
   TRY(write_run_file(run, "Schnitt.svg", detail_ui::write_svg_document(section.items, 1000, 530)));
   return write_layer_lists(run, items, model);
@@ -138,7 +146,8 @@ grundlage::Result<fs::path> make_run_folder(const fs::path& folder) {
   return vermessung::create_free_test_folder(folder);
 }
 
-grundlage::Result<void> write_run_file(const fs::path& folder, const std::string& name, const std::string& text) {
+grundlage::Result<void> write_run_file(const fs::path& folder, const std::string& name,
+                                       const std::string& text) {
   auto ok = dateien::write_file_atomically((folder / name).string(), text);
   if (!ok) return fail(name + " · " + ok.error().text);
   return {};

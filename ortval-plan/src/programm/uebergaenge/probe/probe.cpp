@@ -3,29 +3,29 @@
 #include <algorithm>
 #include <cerrno>
 #include <cmath>
-#include <cstring>
-#include <limits>
 #include <cstdio>
+#include <cstring>
 #include <fstream>
+#include <limits>
 #include <map>
 #include <optional>
 #include <system_error>
 
 #include "Duzurazoruz/src/uebergang/areas.hpp"
 #include "Grundlage/messages/system_error.hpp"
-#include "ortval-plan/src/zustand/app/zustand/state.hpp"
-#include "ortval-plan/src/dienste/aufnahme/depot/depot.hpp"
-#include "ortval-plan/src/programm/bildserie/probe/probe.hpp"
-#include "ortval-plan/src/zustand/dateien/projekt/projektdatei.hpp"
-#include "ortval-plan/src/modell/gebaeude/modell/model.hpp"
-#include "ortval-plan/src/zustand/journal/apply.hpp"
-#include "ortval-plan/src/programm/laserscan/modell/selbsttest/selbsttest.hpp"
-#include "ortval-plan/src/dienste/modellkern/speicher/projekt/project_store.hpp"
 #include "ortval-plan/src/daten/uebergaenge/modell.hpp"
+#include "ortval-plan/src/dienste/aufnahme/depot/depot.hpp"
+#include "ortval-plan/src/dienste/modellkern/speicher/projekt/project_store.hpp"
 #include "ortval-plan/src/dienste/uebergaenge/bericht/quellen.hpp"
 #include "ortval-plan/src/dienste/uebergaenge/liste/liste.hpp"
-#include "ortval-plan/src/zustand/uebergaenge/uebernahme/uebernahme.hpp"
 #include "ortval-plan/src/dienste/wohnhaus/sample_house.hpp"
+#include "ortval-plan/src/modell/gebaeude/modell/model.hpp"
+#include "ortval-plan/src/programm/bildserie/probe/probe.hpp"
+#include "ortval-plan/src/programm/laserscan/modell/selbsttest/selbsttest.hpp"
+#include "ortval-plan/src/zustand/app/zustand/state.hpp"
+#include "ortval-plan/src/zustand/dateien/projekt/projektdatei.hpp"
+#include "ortval-plan/src/zustand/journal/apply.hpp"
+#include "ortval-plan/src/zustand/uebergaenge/uebernahme/uebernahme.hpp"
 
 namespace ortval::uebergaenge {
 
@@ -49,11 +49,14 @@ Result<void> write_file(const fs::path& path, const std::string& bytes) {
   std::ofstream out(path, std::ios::binary | std::ios::trunc);
   if (out) out.write(bytes.data(), static_cast<std::streamsize>(bytes.size()));
   if (out) out.close();
-  if (!out) return std::unexpected(depot_failure(std::error_code(errno ? errno : EIO, std::generic_category())));
+  if (!out)
+    return std::unexpected(depot_failure(std::error_code(errno ? errno : EIO, std::generic_category())));
   return {};
 }
 
-Result<TransitionNetwork> network_of(const Atlas& atlas) { return check_transition_draft(atlas, {}); }
+Result<TransitionNetwork> network_of(const Atlas& atlas) {
+  return check_transition_draft(atlas, {});
+}
 
 // Bit for bit: the same coordinates, not merely equal values.
 bool same_bits(const Atlas& a, const Atlas& b) {
@@ -146,7 +149,8 @@ Result<fs::path> transition_run_folder(const fs::path& test_folder) {
     const fs::path candidate = test_folder / name;
     std::error_code ec;
     if (fs::symlink_status(candidate, ec).type() != fs::file_type::not_found) continue;
-    if (!fs::create_directory(candidate, ec)) return std::unexpected(depot_failure(ec ? ec : std::make_error_code(std::errc::file_exists)));
+    if (!fs::create_directory(candidate, ec))
+      return std::unexpected(depot_failure(ec ? ec : std::make_error_code(std::errc::file_exists)));
     return candidate;
   }
   return fail("Kein freier Prüfordner.");
@@ -189,20 +193,24 @@ Result<void> run_bound_source_probe(const std::string& plan, const fs::path& out
     const std::string code = "P" + std::to_string(i + 1);
     const TieRole role = i < 4 ? TieRole::anchor : TieRole::check;
     const auto& p = points.at(chosen[i]);
-    if (chosen[i] == 0 || chosen[i] > std::numeric_limits<std::uint32_t>::max()) return fail("Zu wenige Punkte.");
+    if (chosen[i] == 0 || chosen[i] > std::numeric_limits<std::uint32_t>::max())
+      return fail("Zu wenige Punkte.");
     const Tie bound{code, role, static_cast<std::uint32_t>(chosen[i]), p};
     if (auto ok = set_transition_mark(atlas, *area, false, 0, bound); !ok) return ok;
-    if (auto ok = set_transition_mark(atlas, 0, false, 0, Tie{code, role, std::nullopt, known_transition(p)}); !ok)
+    if (auto ok = set_transition_mark(atlas, 0, false, 0, Tie{code, role, std::nullopt, known_transition(p)});
+        !ok)
       return ok;
   }
   auto with = check_transition_draft(atlas, *sources);
   if (!with) return std::unexpected(with.error());
   auto without = network_of(atlas);
   if (!without) return std::unexpected(without.error());
-  if (!network_is_complete(*with) || without->open != std::vector<std::uint64_t>{1}) return fail("Belegbindung fehlt.");
+  if (!network_is_complete(*with) || without->open != std::vector<std::uint64_t>{1})
+    return fail("Belegbindung fehlt.");
   auto files = write_transition_report(atlas, model, capture, cancel);
   if (!files) return std::unexpected(files.error());
-  const bool sample = std::any_of(files->begin(), files->end(), [](const ReportFile& f) { return f.name == "Arbeitsstand.ply"; });
+  const bool sample = std::any_of(
+      files->begin(), files->end(), [](const ReportFile& f) { return f.name == "Arbeitsstand.ply"; });
   if (!sample) return fail("Gemeinsame Punktwolke fehlt.");
   if (auto ok = write_report_files(out, *files); !ok) return ok;
   atlas.nodes[1].ties[0].point[2] += 0.003;
@@ -220,7 +228,8 @@ Result<void> run_transition_test(const fs::path& test_folder) {
   laserscan::modell::open_sample_house_for_test(editor, std::move(*house));
   const std::string store = (*folder / "Rundgang.oplan").string();
   auto save = [&]() -> Result<void> {
-    if (auto saved = dateien::save_project_copy(editor, store, "oplan"); !saved) return std::unexpected(saved.error());
+    if (auto saved = dateien::save_project_copy(editor, store, "oplan"); !saved)
+      return std::unexpected(saved.error());
     return {};
   };
   if (auto ok = save(); !ok) return ok;
@@ -293,8 +302,8 @@ Result<void> run_transition_test(const fs::path& test_folder) {
   auto depth_plan = bildserie::last_depth_map_plan(test_folder);
   if (!depth_plan) return std::unexpected(depth_plan.error());
   if (auto ok = run_bound_source_probe(depth_plan->string(), *folder / "Bild", false, cancel); !ok) return ok;
-  if (auto ok = run_bound_source_probe(last_scan_test_plan(test_folder.parent_path() / "AUF-09").string(),
-                                       *folder / "Scan", true, cancel);
+  if (auto ok = run_bound_source_probe(
+          last_scan_test_plan(test_folder.parent_path() / "AUF-09").string(), *folder / "Scan", true, cancel);
       !ok)
     return ok;
   return write_file(test_folder / "Letzter-Rundgang.txt", folder->filename().string());

@@ -16,7 +16,8 @@ namespace ortval::uebergaenge {
 grundlage::Result<std::filesystem::path> transition_run_folder(const std::filesystem::path& test_folder);
 
 // A new folder (its parent must exist, the name must be free) with one file per entry.
-grundlage::Result<void> write_report_files(const std::filesystem::path& folder, const std::vector<ReportFile>& files);
+grundlage::Result<void> write_report_files(const std::filesystem::path& folder,
+                                           const std::vector<ReportFile>& files);
 
 // The first point source of the stored plan bound into the area "Gebundene Probe" through six marks.
 grundlage::Result<void> run_bound_source_probe(const std::string& plan, const std::filesystem::path& out,
@@ -24,8 +25,8 @@ grundlage::Result<void> run_bound_source_probe(const std::string& plan, const st
 
 // The plan the scan check run of this program wrote last: of "0.9.9" and "0.9.9-01" … "-999" below
 // `scan_folder` ("Test/AUF-09"), the "Aufmass.oplan" written latest; without one the plan kept from version
-// 0.9.7, "0.9.7-01/Aufmass.oplan". That run keeps no record of its last folder, and a fixed older folder would
-// never hold what this program's run wrote.
+// 0.9.7, "0.9.7-01/Aufmass.oplan". That run keeps no record of its last folder, and a fixed older folder
+// would never hold what this program's run wrote.
 std::filesystem::path last_scan_test_plan(const std::filesystem::path& scan_folder);
 
 // The whole run in `test_folder` ("Test/AUF-10" of the base folder); the first failure as its message.

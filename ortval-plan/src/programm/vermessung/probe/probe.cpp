@@ -1,22 +1,22 @@
-#include "ortval-plan/src/dienste/dateien/atomic.hpp"
-#include "Grundlage/messages/system_error.hpp"
 #include "ortval-plan/src/programm/vermessung/probe/probe.hpp"
+#include "Grundlage/messages/system_error.hpp"
+#include "ortval-plan/src/dienste/dateien/atomic.hpp"
 
 #include <cstdio>
 
 #include "Grundlage/json/json.hpp"
 #include "Grundlage/messages/try.hpp"
-#include "ortval-plan/src/zustand/app/project.hpp"
-#include "ortval-plan/src/zustand/dateien/projekt/projektdatei.hpp"
-#include "ortval-plan/src/modell/gebaeude/modell/model.hpp"
-#include "ortval-plan/src/modell/ifc/export/export.hpp"
-#include "ortval-plan/src/zustand/journal/apply.hpp"
-#include "ortval-plan/src/dienste/modellkern/speicher/projekt/project_store.hpp"
 #include "ortval-plan/src/daten/vermessung/bericht.hpp"
 #include "ortval-plan/src/daten/vermessung/fit.hpp"
-#include "ortval-plan/src/fenster/vermessung/dialog/state.hpp"
+#include "ortval-plan/src/dienste/modellkern/speicher/projekt/project_store.hpp"
 #include "ortval-plan/src/dienste/wohnhaus/sample_house.hpp"
+#include "ortval-plan/src/fenster/vermessung/dialog/state.hpp"
+#include "ortval-plan/src/modell/gebaeude/modell/model.hpp"
+#include "ortval-plan/src/modell/ifc/export/export.hpp"
+#include "ortval-plan/src/zustand/app/project.hpp"
 #include "ortval-plan/src/zustand/app/zustand/state.hpp"
+#include "ortval-plan/src/zustand/dateien/projekt/projektdatei.hpp"
+#include "ortval-plan/src/zustand/journal/apply.hpp"
 
 namespace ortval::vermessung {
 namespace {
@@ -43,7 +43,8 @@ Result<fs::path> create_free_test_folder(const fs::path& base) {
     std::error_code ec;
     (void)fs::symlink_status(candidate, ec);
     if (!ec) continue;
-    if (!fs::create_directory(candidate, ec) || ec) return fail(ec ? grundlage::folder_error_text(ec) : "Prüfordner belegt.");
+    if (!fs::create_directory(candidate, ec) || ec)
+      return fail(ec ? grundlage::folder_error_text(ec) : "Prüfordner belegt.");
     return candidate;
   }
   return fail("Prüfordner belegt.");
@@ -102,7 +103,8 @@ Result<void> run_reference_test(const fs::path& base) {
   files.push_back({"Wohnhaus.ifc", std::move(*with_reference)});
   files.push_back({"Wohnhaus-lokal.ifc", std::move(*without_reference)});
   files.push_back({"Koordinaten.json", json::write_pretty(reference_transform_table())});
-  for (const ReportFile& file : files) TRY(dateien::write_file_atomically((*folder / file.name).string(), file.text));
+  for (const ReportFile& file : files)
+    TRY(dateien::write_file_atomically((*folder / file.name).string(), file.text));
 
   journal::undo_redo_command(editor, false);
   if (!gebaeude::models_equal(editor.model, before_model))

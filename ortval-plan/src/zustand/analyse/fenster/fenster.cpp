@@ -1,7 +1,7 @@
 #include "ortval-plan/src/zustand/analyse/fenster/fenster.hpp"
 
-#include "ortval-plan/src/dienste/analyse/bauphysik/modell_datei.hpp"
 #include "ortval-plan/src/daten/analyse/eingaben/inputs.hpp"
+#include "ortval-plan/src/dienste/analyse/bauphysik/modell_datei.hpp"
 #include "ortval-plan/src/modell/analyse/huelle/huelle.hpp"
 #include "ortval-plan/src/modell/analyse/lauf/lauf.hpp"
 #include "ortval-plan/src/modell/gebaeude/modell/model.hpp"
@@ -55,9 +55,11 @@ StatusLine analysis_status_line(const AnalysisWindow& w) {
     return {"Ergebnis veraltet. Modell oder Eingaben wurden geändert. Bitte neu berechnen.", {174, 54, 34}};
   for (const Group& g : w.draft.groups)
     if (g.source.size() > 10 && g.source.starts_with("Synthetisch"))
-      return {"Synthetische Eingaben aktiv. Vor einer Projektentscheidung Quellen und Randbedingungen ersetzen.",
-              {80, 101, 123}};
-  return {"Entwurf ohne Nachweis. Eingaben gelten für alle Zonen. Fehlende Werte bleiben offen.", {80, 101, 123}};
+      return {
+          "Synthetische Eingaben aktiv. Vor einer Projektentscheidung Quellen und Randbedingungen ersetzen.",
+          {80, 101, 123}};
+  return {"Entwurf ohne Nachweis. Eingaben gelten für alle Zonen. Fehlende Werte bleiben offen.",
+          {80, 101, 123}};
 }
 
 void insert_example_inputs(AnalysisWindow& w) {

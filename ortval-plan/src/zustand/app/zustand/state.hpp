@@ -22,7 +22,17 @@
 #include "Grundlage/jobs/cancel_flag.hpp"
 #include "Grundlage/jobs/channel.hpp"
 #include "Grundlage/messages/message.hpp"
+#include "ortval-plan/src/daten/einstieg/katalog.hpp"
+#include "ortval-plan/src/daten/projekt/book.hpp"
+#include "ortval-plan/src/dienste/dateien/arbeitsstand/arbeitsstand.hpp"
+#include "ortval-plan/src/dienste/modellkern/speicher/datei/store.hpp"
+#include "ortval-plan/src/modell/ebenen/inputs.hpp"
+#include "ortval-plan/src/modell/gebaeude/modell/model_fwd.hpp"
+#include "ortval-plan/src/modell/kern/items.hpp"
+#include "ortval-plan/src/modell/kern/snap.hpp"
 #include "ortval-plan/src/modell/lokal/dienst.hpp"
+#include "ortval-plan/src/modell/raeume/raumdaten/room_data.hpp"
+#include "ortval-plan/src/modell/treppe/design.hpp"
 #include "ortval-plan/src/zustand/app/zustand/assistant_order.hpp"
 #include "ortval-plan/src/zustand/app/zustand/detail_order_state.hpp"
 #include "ortval-plan/src/zustand/app/zustand/dictation.hpp"
@@ -32,17 +42,7 @@
 #include "ortval-plan/src/zustand/app/zustand/rect.hpp"
 #include "ortval-plan/src/zustand/app/zustand/state_fwd.hpp"
 #include "ortval-plan/src/zustand/app/zustand/view3d.hpp"
-#include "ortval-plan/src/dienste/dateien/arbeitsstand/arbeitsstand.hpp"
-#include "ortval-plan/src/daten/einstieg/katalog.hpp"
-#include "ortval-plan/src/modell/ebenen/inputs.hpp"
-#include "ortval-plan/src/daten/projekt/book.hpp"
-#include "ortval-plan/src/modell/gebaeude/modell/model_fwd.hpp"
-#include "ortval-plan/src/modell/treppe/design.hpp"
 #include "ortval-plan/src/zustand/journal/delta/step.hpp"
-#include "ortval-plan/src/modell/kern/items.hpp"
-#include "ortval-plan/src/modell/kern/snap.hpp"
-#include "ortval-plan/src/modell/raeume/raumdaten/room_data.hpp"
-#include "ortval-plan/src/dienste/modellkern/speicher/datei/store.hpp"
 
 namespace ortval::bindungen {
 struct BindingsWindow;
@@ -237,7 +237,7 @@ struct EditorState {
   bool show_wall_layers = true;
   std::optional<FloorPlanOrder> assistant_order;
   lokal::SharedLocalModelService local_model;  // shared with order workers; the last holder ends the server
-  bool storeys_edit_open = false;  // an edit in progress in the storeys panel
+  bool storeys_edit_open = false;              // an edit in progress in the storeys panel
   std::optional<ebenen::StoreyInputs> pending_storey_inputs;
   ElementEdit element_edit;
   std::optional<Rect> view_tab_region;  // below the "Ansicht" tab's header row, in screen points
@@ -305,12 +305,13 @@ struct EditorState {
   bool plan_picture_cached = false;
   ViewFlags views;
   View3d view3d;
-  NotCopied<std::shared_ptr<raum::fenster::SceneWindow>> scene_window;  // the 3D view state, made with the editor
+  NotCopied<std::shared_ptr<raum::fenster::SceneWindow>>
+      scene_window;  // the 3D view state, made with the editor
   NotCopied<std::shared_ptr<umformen::TransformWindowState>> transform_window;  // while "Umformen" is open
-  NotCopied<std::shared_ptr<greifen::OpeningEdit>> opening_edit;  // while the opening dialog is open
-  NotCopied<std::shared_ptr<verbinden::WallJoinState>> wall_join;  // while trim and join is open
+  NotCopied<std::shared_ptr<greifen::OpeningEdit>> opening_edit;     // while the opening dialog is open
+  NotCopied<std::shared_ptr<verbinden::WallJoinState>> wall_join;    // while trim and join is open
   NotCopied<std::shared_ptr<typen::entwurf::TypeDraft>> type_draft;  // while "Bauteiltypen" is open
-  NotCopied<std::shared_ptr<raeume::kosten::CostView>> cost_view;     // while "Mengen und Kosten" is open
+  NotCopied<std::shared_ptr<raeume::kosten::CostView>> cost_view;    // while "Mengen und Kosten" is open
   Jobs jobs;
   Dialogs dialogs;
 

@@ -1,16 +1,17 @@
 #include "ortval-plan/src/zustand/bildserie/uebernahme/uebernahme.hpp"
 
-#include "ortval-plan/src/zustand/app/project.hpp"
 #include "ortval-plan/src/daten/aufmass/bildmass/image_measures.hpp"
-#include "ortval-plan/src/dienste/aufnahme/depot/depot.hpp"
 #include "ortval-plan/src/daten/bildserie/spur/spur.hpp"
+#include "ortval-plan/src/dienste/aufnahme/depot/depot.hpp"
+#include "ortval-plan/src/zustand/app/project.hpp"
 #include "ortval-plan/src/zustand/app/zustand/state.hpp"
 
 namespace ortval::bildserie {
 namespace {
 
 template <typename T>
-bool same_shared_list(const std::vector<std::shared_ptr<const T>>& a, const std::vector<std::shared_ptr<const T>>& b) {
+bool same_shared_list(const std::vector<std::shared_ptr<const T>>& a,
+                      const std::vector<std::shared_ptr<const T>>& b) {
   if (a.size() != b.size()) return false;
   for (std::size_t i = 0; i < a.size(); ++i)
     if (a[i] != b[i] && !(a[i] && b[i] && *a[i] == *b[i])) return false;
@@ -19,7 +20,8 @@ bool same_shared_list(const std::vector<std::shared_ptr<const T>>& a, const std:
 
 }  // namespace
 
-grundlage::Result<void> check_project_state_unchanged(const app::EditorState& state, const PreparedImport& import) {
+grundlage::Result<void> check_project_state_unchanged(const app::EditorState& state,
+                                                      const PreparedImport& import) {
   const bool same_file = state.last_project_path == import.plan_path && state.last_project_path &&
                          aufnahme::depot_folder_for_plan(*state.last_project_path) == import.stored.depot;
   if (!same_file || !same_shared_list(state.model.media, import.stored.before) || state.assistant_order ||

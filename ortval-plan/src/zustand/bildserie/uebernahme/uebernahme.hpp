@@ -6,9 +6,9 @@
 #include <string>
 
 #include "Grundlage/messages/message.hpp"
-#include "ortval-plan/src/zustand/app/zustand/state_fwd.hpp"
 #include "ortval-plan/src/daten/bildserie/selection.hpp"
 #include "ortval-plan/src/dienste/bildserie/depot/ablage.hpp"
+#include "ortval-plan/src/zustand/app/zustand/state_fwd.hpp"
 
 namespace ortval::bildserie {
 
@@ -20,7 +20,8 @@ struct PreparedImport {
 
 // The editor still has the project file and capture states the import was prepared for, and no assistant
 // order or proposal is open.
-grundlage::Result<void> check_project_state_unchanged(const app::EditorState& state, const PreparedImport& import);
+grundlage::Result<void> check_project_state_unchanged(const app::EditorState& state,
+                                                      const PreparedImport& import);
 
 // `snapshot` is the project's series list as the caller saw it; it must still be the project's.
 grundlage::Result<void> adopt_series(app::EditorState& state, const Images& snapshot, const Selection& series,

@@ -6,20 +6,20 @@
 #include "Grundlage/json/json.hpp"
 #include "Grundlage/messages/system_error.hpp"
 #include "Grundlage/text/utf8.hpp"
-#include "ortval-plan/src/zustand/app/example_house.hpp"
-#include "ortval-plan/src/zustand/app/project.hpp"
-#include "ortval-plan/src/dienste/export/drawing.hpp"
-#include "ortval-plan/src/zustand/app/work_state.hpp"
+#include "ortval-plan/src/daten/projekt/file.hpp"
 #include "ortval-plan/src/dienste/aufnahme/depot/depot.hpp"
 #include "ortval-plan/src/dienste/dateien/atomic.hpp"
-#include "ortval-plan/src/modell/projekt/kopf/project_header.hpp"
+#include "ortval-plan/src/dienste/export/drawing.hpp"
 #include "ortval-plan/src/dienste/modellkern/abbild/project_model.hpp"
 #include "ortval-plan/src/dienste/modellkern/speicher/projekt/project_store.hpp"
-#include "ortval-plan/src/daten/projekt/file.hpp"
-#include "ortval-plan/src/modell/bueropark/office_park.hpp"
 #include "ortval-plan/src/dienste/wohnhaus/sample_house.hpp"
-#include "ortval-plan/src/zustand/app/zustand/state.hpp"
+#include "ortval-plan/src/modell/bueropark/office_park.hpp"
 #include "ortval-plan/src/modell/gebaeude/modell/model.hpp"
+#include "ortval-plan/src/modell/projekt/kopf/project_header.hpp"
+#include "ortval-plan/src/zustand/app/example_house.hpp"
+#include "ortval-plan/src/zustand/app/project.hpp"
+#include "ortval-plan/src/zustand/app/work_state.hpp"
+#include "ortval-plan/src/zustand/app/zustand/state.hpp"
 
 namespace ortval::dateien {
 namespace {
@@ -98,7 +98,8 @@ struct Loaded {
   std::optional<std::string> import_bytes;
 };
 
-Result<Loaded> load_source(const app::OpenSource& r, std::optional<modellkern::speicher::LoadedProject> preloaded) {
+Result<Loaded> load_source(const app::OpenSource& r,
+                           std::optional<modellkern::speicher::LoadedProject> preloaded) {
   Loaded out;
   switch (r.kind) {
     case Kind::blank:
@@ -177,14 +178,17 @@ bool has_unsaved_work(const app::EditorState& s) {
   return s.restored_work_state || app::has_unsaved_changes(s) || detail_orders_open(s);
 }
 
-void install_detail_work_hooks(DetailWorkHooks hooks) { detail_work_hooks = hooks; }
+void install_detail_work_hooks(DetailWorkHooks hooks) {
+  detail_work_hooks = hooks;
+}
 
 Result<void> write_work_state(app::EditorState& s) {
   if (!s.work_state_store) return fail("Kein lokaler Sicherungsordner.");
   detail::auftraege::Snapshot tasks;
   if (detail_work_hooks.collect) tasks = detail_work_hooks.collect(s);
   tasks.project = s.model.meta.uid;
-  if (!s.restored_work_state && !app::has_unsaved_changes(s) && !detail_orders_open(s) && tasks.jobs.empty()) {
+  if (!s.restored_work_state && !app::has_unsaved_changes(s) && !detail_orders_open(s) &&
+      tasks.jobs.empty()) {
     discard_work_state(s);
     return {};
   }
@@ -328,7 +332,7 @@ Result<void> verify_written_file(std::string_view extension, const app::Model& m
 }
 
 Result<void> write_verified_project_copy(const std::string& path, std::string_view bytes,
-                                        const app::EditorState& s) {
+                                         const app::EditorState& s) {
   return write_file_verified(path, bytes, same_project_check(s));
 }
 
@@ -354,8 +358,8 @@ Result<std::string> save_project_copy(app::EditorState& s, const std::string& ta
       if (s.current_file) {
         const std::string folder = aufnahme::depot_folder_for_plan(target);
         if (!fs::exists(fs::symlink_status(folder, ec))) new_depot = folder;
-        if (auto copied = aufnahme::copy_depot_for_plan_copy(s.current_file->path, target, s.model.media,
-                                                             grundlage::new_cancel_flag());
+        if (auto copied = aufnahme::copy_depot_for_plan_copy(
+                s.current_file->path, target, s.model.media, grundlage::new_cancel_flag());
             !copied) {
           if (new_depot) fs::remove_all(*new_depot, ec);
           return std::unexpected(copied.error());

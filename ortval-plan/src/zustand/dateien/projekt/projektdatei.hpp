@@ -8,10 +8,10 @@
 #include <string_view>
 
 #include "Grundlage/messages/message.hpp"
-#include "ortval-plan/src/zustand/app/zustand/state_fwd.hpp"
-#include "ortval-plan/src/zustand/app/zustand/open_source.hpp"
 #include "ortval-plan/src/daten/detail/auftraege.hpp"
 #include "ortval-plan/src/dienste/modellkern/speicher/projekt/project_store.hpp"
+#include "ortval-plan/src/zustand/app/zustand/open_source.hpp"
+#include "ortval-plan/src/zustand/app/zustand/state_fwd.hpp"
 
 namespace ortval::dateien {
 
@@ -48,9 +48,9 @@ void discard_work_state(app::EditorState& state);
 
 // Replaces the open project; `keep` keeps the left project's work state on disk for a later restore.
 // `preloaded`: an `.oplan` file already loaded by the background open, installed instead of read again.
-grundlage::Result<void> open_project_file(app::EditorState& state, const app::OpenSource& request,
-                                          bool keep,
-                                          std::optional<modellkern::speicher::LoadedProject> preloaded = std::nullopt);
+grundlage::Result<void> open_project_file(
+    app::EditorState& state, const app::OpenSource& request, bool keep,
+    std::optional<modellkern::speicher::LoadedProject> preloaded = std::nullopt);
 
 // The read-back checks of a written project copy: the editor's JSON copy against its drawing and model, and
 // any written file, of which only ".json" files are compared.
@@ -60,7 +60,7 @@ grundlage::Result<void> verify_written_file(std::string_view extension, const ap
 
 // The whole-file writer with the check that the copy reads back as the editor's drawing and model.
 grundlage::Result<void> write_verified_project_copy(const std::string& path, std::string_view bytes,
-                                                   const app::EditorState& state);
+                                                    const app::EditorState& state);
 
 // Writes the project in the format word's form ("oplan" or "json") to `target`. The result is a note to
 // show beside the success ("Pfad nicht vorgemerkt. …"), empty when there is none.

@@ -4,21 +4,21 @@
 #include <string>
 #include <vector>
 
-#include "ortval-plan/src/zustand/app/detail_orders.hpp"
-#include "ortval-plan/src/zustand/app/commit.hpp"
-#include "ortval-plan/src/zustand/app/project.hpp"
-#include "ortval-plan/src/dienste/bindungen/auswertung/evaluation.hpp"
-#include "ortval-plan/src/zustand/journal/apply.hpp"
-#include "ortval-plan/src/modell/gebaeude/modell/figures.hpp"
-#include "ortval-plan/src/modell/gebaeude/modell/levels.hpp"
-#include "ortval-plan/src/modell/gebaeude/modell/house_rules.hpp"
 #include "ortval-plan/src/daten/gebaeude/names.hpp"
-#include "ortval-plan/src/zustand/querschnitt/auftraege.hpp"
+#include "ortval-plan/src/dienste/bindungen/auswertung/evaluation.hpp"
 #include "ortval-plan/src/dienste/raeume/aenderung/change_check.hpp"
-#include "ortval-plan/src/modell/treppe/design.hpp"
-#include "ortval-plan/src/zustand/studio/werkzeug/werkzeug.hpp"
-#include "ortval-plan/src/zustand/app/zustand/state.hpp"
+#include "ortval-plan/src/modell/gebaeude/modell/figures.hpp"
+#include "ortval-plan/src/modell/gebaeude/modell/house_rules.hpp"
+#include "ortval-plan/src/modell/gebaeude/modell/levels.hpp"
 #include "ortval-plan/src/modell/gebaeude/modell/model.hpp"
+#include "ortval-plan/src/modell/treppe/design.hpp"
+#include "ortval-plan/src/zustand/app/commit.hpp"
+#include "ortval-plan/src/zustand/app/detail_orders.hpp"
+#include "ortval-plan/src/zustand/app/project.hpp"
+#include "ortval-plan/src/zustand/app/zustand/state.hpp"
+#include "ortval-plan/src/zustand/journal/apply.hpp"
+#include "ortval-plan/src/zustand/querschnitt/auftraege.hpp"
+#include "ortval-plan/src/zustand/studio/werkzeug/werkzeug.hpp"
 
 namespace ortval::ebenen {
 
@@ -37,7 +37,8 @@ void apply_storey_change(app::EditorState& s, StoreyChange change, bool with_det
   if (!s.model.house) return;
   const std::size_t storeys = change.model.house ? change.model.house->levels.size() : 0;
   std::size_t order_storey = s.model.house->active;
-  if (change.adjusted_walls > 0 && storeys > 0) order_storey = std::min<std::size_t>(order_storey + 1, storeys - 1);
+  if (change.adjusted_walls > 0 && storeys > 0)
+    order_storey = std::min<std::size_t>(order_storey + 1, storeys - 1);
   auto ok = app::commit_model_change(s, std::move(change.items), std::move(change.model), false);
   if (!ok) {
     app::show_status_notice(s, ok.error().text, 1);
@@ -49,10 +50,11 @@ void apply_storey_change(app::EditorState& s, StoreyChange change, bool with_det
   if (!with_detail_order)
     return app::show_status_notice(s, "Gebäudestand übernommen. Strg+Z nimmt die Änderung zurück.", 0);
   auto wall = app::request_slab_edge_detail(s, order_storey);
-  if (!wall) return app::show_status_notice(s, "Änderung übernommen. KI-Auftrag offen. " + wall.error().text, 1);
+  if (!wall)
+    return app::show_status_notice(s, "Änderung übernommen. KI-Auftrag offen. " + wall.error().text, 1);
   app::show_status_notice(s,
-                          "Geändert. Die KI bearbeitet den Anschluss an Wand " + std::to_string(*wall) + " im " +
-                              gebaeude::storey_label(s.model, order_storey) + ".",
+                          "Geändert. Die KI bearbeitet den Anschluss an Wand " + std::to_string(*wall) +
+                              " im " + gebaeude::storey_label(s.model, order_storey) + ".",
                           0);
 }
 
@@ -148,7 +150,8 @@ void reset_after_storey_change(app::EditorState& s, const KeptInspection& kept) 
   s.selection = {};
   s.inspected = {};
   if (kept.inspected) {
-    const auto it = std::ranges::find_if(s.items, [&](const gebaeude::Item& i) { return i.id == *kept.inspected; });
+    const auto it =
+        std::ranges::find_if(s.items, [&](const gebaeude::Item& i) { return i.id == *kept.inspected; });
     if (it != s.items.end()) {
       s.inspected = app::Inspector{it->id, *it};
       if (kept.selected) s.selection = {it->id, *it};
@@ -174,10 +177,12 @@ grundlage::Result<void> check_top_storey_removal(const app::EditorState& s) {
   const std::size_t top = h.levels.size() - 1;
   // The removal drops every stair that reaches the top storey, so a design of such a run would be lost.
   if (s.jobs.stair_job_running ||
-      (s.stair_design && (s.stair_design->proposed || (std::size_t(s.stair_design->current.lower) + 1 >= top &&
-                                                        !treppe::stair_design_unchanged(*s.stair_design)))))
+      (s.stair_design &&
+       (s.stair_design->proposed || (std::size_t(s.stair_design->current.lower) + 1 >= top &&
+                                     !treppe::stair_design_unchanged(*s.stair_design)))))
     return fail("Unter Treppe zuerst den Entwurf für den betroffenen Lauf abschließen oder verwerfen.");
-  if (s.jobs.plan_output_running) return fail("Bitte zuerst die laufende Bearbeitung unter Ausgabe abschließen.");
+  if (s.jobs.plan_output_running)
+    return fail("Bitte zuerst die laufende Bearbeitung unter Ausgabe abschließen.");
   const gebaeude::Items* items = gebaeude::storey_items_of(h, s.items, top);
   auto on_top = [&](std::uint32_t id) {
     return items && std::ranges::any_of(*items, [&](const gebaeude::Item& it) { return it.id == id; });
@@ -195,7 +200,8 @@ grundlage::Result<void> check_top_storey_removal(const app::EditorState& s) {
     const auto job = d.jobs.find(*d.under_review);
     const std::string name = job != d.jobs.end() ? querschnitt::detail_order_label(job->second.basis)
                                                  : "Objekt " + std::to_string(*d.under_review);
-    return fail("Der Entwurf für " + name + " verliert seinen Bezug. Unter Detailaufträge zuerst übernehmen oder verwerfen.");
+    return fail("Der Entwurf für " + name +
+                " verliert seinen Bezug. Unter Detailaufträge zuerst übernehmen oder verwerfen.");
   }
   return {};
 }
@@ -230,7 +236,8 @@ grundlage::Result<void> confirm_storey_removal(app::EditorState& s) {
     return refuse(ok.error().text);
   slot.reset();
   reset_after_storey_change(s, {});
-  app::show_status_notice(s, name + " entfernt. Strg+Z stellt das Geschoss mit allen Verknüpfungen wieder her.", 0);
+  app::show_status_notice(
+      s, name + " entfernt. Strg+Z stellt das Geschoss mit allen Verknüpfungen wieder her.", 0);
   return {};
 }
 
@@ -241,7 +248,8 @@ std::optional<std::string> last_removed_storey_label(const app::EditorState& s) 
   auto removal = plan_top_storey_removal(rebuilt->items, rebuilt->model);
   if (!removal) return std::nullopt;
   // The consequences the commit brings up to date: bindings, identities, derived parts and type marks.
-  if (!bindungen::propagate_dimension_bindings(rebuilt->items, rebuilt->model, removal->items, removal->model))
+  if (!bindungen::propagate_dimension_bindings(
+          rebuilt->items, rebuilt->model, removal->items, removal->model))
     return std::nullopt;
   app::update_identity_tokens(rebuilt->items, rebuilt->model, removal->items, removal->model);
   app::refresh_install_records(removal->model, removal->items);

@@ -20,7 +20,9 @@ const Item* find(const Items& items, std::uint32_t id) {
   return it == items.end() ? nullptr : &*it;
 }
 
-bool is_opening(Kind k) { return k == Kind::door || k == Kind::window; }
+bool is_opening(Kind k) {
+  return k == Kind::door || k == Kind::window;
+}
 
 std::vector<const Item*> pointers(const Items& others, const Item& opening) {
   std::vector<const Item*> out;
@@ -31,10 +33,12 @@ std::vector<const Item*> pointers(const Items& others, const Item& opening) {
 
 }  // namespace
 
-grundlage::Result<OpeningContext> collect_opening_context(const app::EditorState& state, std::uint32_t opening_id) {
+grundlage::Result<OpeningContext> collect_opening_context(const app::EditorState& state,
+                                                          std::uint32_t opening_id) {
   const Items& items = state.items;
   const Item* opening = find(items, opening_id);
-  if (!opening || !is_opening(opening->kind)) return grundlage::fail("Im aktiven Geschoss ein Fenster oder eine Tür wählen.");
+  if (!opening || !is_opening(opening->kind))
+    return grundlage::fail("Im aktiven Geschoss ein Fenster oder eine Tür wählen.");
   const Item* wall = find(items, opening->host);
   if (!wall || wall->kind != Kind::wall) return grundlage::fail("Die zugehörige Wand fehlt.");
   OpeningContext c;
@@ -45,7 +49,8 @@ grundlage::Result<OpeningContext> collect_opening_context(const app::EditorState
     if (is_opening(it.kind) && it.host == wall->id && it.id != opening->id) c.other_openings.push_back(it);
   c.opening = *opening;
   c.wall = *wall;
-  auto solids = schichten::wall_layer_solids_of_item(items, state.model, c.wall, pointers(c.other_openings, c.opening));
+  auto solids =
+      schichten::wall_layer_solids_of_item(items, state.model, c.wall, pointers(c.other_openings, c.opening));
   if (!solids) return grundlage::fail("Wandaufbau unklar.");
   if (auto fit = solids->window_fits.find(opening->id); fit != solids->window_fits.end()) {
     c.joint = fit->second.joint;
@@ -75,8 +80,8 @@ grundlage::Result<OpeningContext> collect_opening_context(const app::EditorState
 grundlage::Result<std::vector<WallPreviewRow>> preview_wall_layer_rows(const app::EditorState& state,
                                                                        const OpeningContext& context,
                                                                        const gebaeude::Item& changed) {
-  auto solids = schichten::wall_layer_solids_of_item(state.items, state.model, context.wall,
-                                                     pointers(context.other_openings, changed));
+  auto solids = schichten::wall_layer_solids_of_item(
+      state.items, state.model, context.wall, pointers(context.other_openings, changed));
   if (!solids) return grundlage::fail("Anschlüsse ergeben keine gültige Wand.");
   std::vector<WallPreviewRow> rows;
   for (const schichten::LayerRow& r : schichten::layer_rows(*solids, context.wall.id))

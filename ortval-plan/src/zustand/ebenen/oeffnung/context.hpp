@@ -7,8 +7,8 @@
 #include <vector>
 
 #include "Grundlage/messages/message.hpp"
-#include "ortval-plan/src/zustand/app/zustand/state_fwd.hpp"
 #include "ortval-plan/src/modell/ebenen/inputs.hpp"
+#include "ortval-plan/src/zustand/app/zustand/state_fwd.hpp"
 
 namespace ortval::ebenen {
 
@@ -28,7 +28,8 @@ struct OpeningContext {
   bool reversed = false;  // the opening's start lies farther along the axis than its end
 };
 
-grundlage::Result<OpeningContext> collect_opening_context(const app::EditorState& state, std::uint32_t opening_id);
+grundlage::Result<OpeningContext> collect_opening_context(const app::EditorState& state,
+                                                          std::uint32_t opening_id);
 
 struct WallPreviewRow {
   std::string_view name;

@@ -3,9 +3,9 @@
 #include <algorithm>
 #include <cctype>
 
-#include "ortval-plan/src/zustand/app/project.hpp"
-#include "ortval-plan/src/modell/ebenen/schichten/folgen/costs.hpp"
 #include "ortval-plan/src/daten/identitaet/identity.hpp"
+#include "ortval-plan/src/modell/ebenen/schichten/folgen/costs.hpp"
+#include "ortval-plan/src/zustand/app/project.hpp"
 #include "ortval-plan/src/zustand/app/zustand/state.hpp"
 
 namespace ortval::folgen {
@@ -14,7 +14,8 @@ namespace {
 using grundlage::fail;
 using grundlage::Result;
 
-constexpr const char* changed_basis_text = "Seit der Vorschau hat sich die Grundlage geändert. Bitte neu vergleichen.";
+constexpr const char* changed_basis_text =
+    "Seit der Vorschau hat sich die Grundlage geändert. Bitte neu vergleichen.";
 
 const gebaeude::Item* find_item(const gebaeude::Items& items, std::uint32_t id) {
   for (const auto& it : items)
@@ -83,15 +84,16 @@ Result<ConsequencesView> build_consequences_view(const app::EditorState& state, 
         }
   const WallConsequence& row = v.rows[v.selected];
   const auto& holes = consequence_state(row).shape.holes;
-  if (focus_set && std::any_of(holes.begin(), holes.end(), [&](const auto& h) { return h.item.id == focus_id; }))
+  if (focus_set &&
+      std::any_of(holes.begin(), holes.end(), [&](const auto& h) { return h.item.id == focus_id; }))
     v.focused = {true, focus_id};
   else
     v.focused = first_opening(row);
   return v;
 }
 
-void rebuild_consequences_view(ConsequencesView& view, const app::EditorState& state, const ConsequenceScope& scope,
-                               bool after_confirmation) {
+void rebuild_consequences_view(ConsequencesView& view, const app::EditorState& state,
+                               const ConsequenceScope& scope, bool after_confirmation) {
   const std::uint32_t focus =
       view.focused.set ? view.focused.id : consequence_state(view.rows[view.selected]).shape.wall.id;
   auto built = build_consequences_view(state, scope, true, focus);
@@ -101,7 +103,8 @@ void rebuild_consequences_view(ConsequencesView& view, const app::EditorState& s
     return;
   }
   if (!after_confirmation && !consequence_differs(built->rows[built->selected]) &&
-      std::any_of(built->rows.begin(), built->rows.end(), [](const auto& r) { return consequence_differs(r); })) {
+      std::any_of(
+          built->rows.begin(), built->rows.end(), [](const auto& r) { return consequence_differs(r); })) {
     built->selected = 0;
     built->focused = first_opening(built->rows[0]);
   }
@@ -116,15 +119,16 @@ void open_consequences_dialog(std::optional<ConsequencesView>& open, app::Editor
     return;
   }
   ConsequenceScope scope;
-  std::optional<std::uint32_t> wall = state.selection.item ? wall_of(state.items, *state.selection.item) : std::nullopt;
+  std::optional<std::uint32_t> wall =
+      state.selection.item ? wall_of(state.items, *state.selection.item) : std::nullopt;
   if (wall) {
     scope = {ScopeKind::Wall, schichten::lookup_identity_i32(state.model, *wall)};
   } else {
     const std::uint64_t active = state.model.house ? std::uint64_t(state.model.house->active) : 0;
     scope = {ScopeKind::Level, identitaet::identity_token_u64(state.model.identities, "storey", active)};
   }
-  auto built = build_consequences_view(state, scope, state.selection.item.has_value(),
-                                       state.selection.item.value_or(0));
+  auto built = build_consequences_view(
+      state, scope, state.selection.item.has_value(), state.selection.item.value_or(0));
   if (!built) {
     app::show_status_notice(state, built.error().text, 1);
     return;
@@ -143,7 +147,8 @@ Result<std::size_t> confirm_wall_states(app::EditorState& state, const Consequen
   for (std::size_t i = 0; i < preview.size(); ++i) {
     const WallConsequence& a = *preview[i];
     const WallConsequence& b = *now[i];
-    if (a.key != b.key || !same_signed(a.prior, b.prior) || a.current != b.current) return fail(changed_basis_text);
+    if (a.key != b.key || !same_signed(a.prior, b.prior) || a.current != b.current)
+      return fail(changed_basis_text);
   }
   gebaeude::Model model = state.model;
   analyse::folgen::Results& results = model.results;
@@ -155,7 +160,8 @@ Result<std::size_t> confirm_wall_states(app::EditorState& state, const Consequen
     if (auto ok = analyse::folgen::check_wall_state(*entry->current); !ok) return std::unexpected(ok.error());
     results[entry->key] = analyse::folgen::seal_wall_state(*entry->current);
   }
-  if (auto ok = analyse::folgen::verify_confirmed_wall_states(results); !ok) return std::unexpected(ok.error());
+  if (auto ok = analyse::folgen::verify_confirmed_wall_states(results); !ok)
+    return std::unexpected(ok.error());
   if (auto ok = app::commit_model_change(state, state.items, std::move(model), false); !ok)
     return std::unexpected(ok.error());
   return now.size();
@@ -180,14 +186,15 @@ std::vector<ScopeChoice> scope_choices(const ConsequencesView& view) {
 
 std::string consequence_counts_line(const ConsequencesView& view) {
   const ConsequenceCounts c = count_consequences(view.rows);
-  return std::to_string(c.to_check) + " zu prüfen   ·   " + std::to_string(c.recomputed) + " neu berechnet   ·   " +
-         std::to_string(c.reused) + " wiederverwendet";
+  return std::to_string(c.to_check) + " zu prüfen   ·   " + std::to_string(c.recomputed) +
+         " neu berechnet   ·   " + std::to_string(c.reused) + " wiederverwendet";
 }
 
 std::string confirmation_question(const ConsequencesView& view) {
   std::string subject;
   if (view.confirmation == confirm_scope) {
-    const auto n = std::count_if(view.rows.begin(), view.rows.end(), [](const auto& r) { return consequence_differs(r); });
+    const auto n = std::count_if(
+        view.rows.begin(), view.rows.end(), [](const auto& r) { return consequence_differs(r); });
     subject = std::to_string(n) + " geänderte Wandstände im gewählten Bereich";
   } else {
     const WallConsequence& row = view.rows[view.selected];
@@ -199,8 +206,9 @@ std::string confirmation_question(const ConsequencesView& view) {
 }
 
 bool offers_scope_check(const ConsequencesView& view) {
-  return view.rows.size() > 1 &&
-         std::any_of(view.rows.begin(), view.rows.end(), [](const auto& r) { return consequence_differs(r); });
+  return view.rows.size() > 1 && std::any_of(view.rows.begin(), view.rows.end(), [](const auto& r) {
+           return consequence_differs(r);
+         });
 }
 
 bool offers_wall_check(const ConsequencesView& view) {
@@ -212,7 +220,8 @@ void accept_confirmation(ConsequencesView& view, app::EditorState& state, bool& 
   view.confirmation = confirm_none;
   const WallConsequence& row = view.rows[view.selected];
   const bool removed = !row.current;
-  auto n = confirm_wall_states(state, view, asked == confirm_wall ? std::optional<std::string>(row.key) : std::nullopt);
+  auto n = confirm_wall_states(
+      state, view, asked == confirm_wall ? std::optional<std::string>(row.key) : std::nullopt);
   if (!n) {
     view.message = n.error().text;
     view.error_mark = true;

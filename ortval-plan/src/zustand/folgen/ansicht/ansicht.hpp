@@ -8,8 +8,8 @@
 #include <vector>
 
 #include "Grundlage/messages/message.hpp"
-#include "ortval-plan/src/zustand/app/zustand/state_fwd.hpp"
 #include "ortval-plan/src/modell/folgen/berechnung/berechnung.hpp"
+#include "ortval-plan/src/zustand/app/zustand/state_fwd.hpp"
 
 namespace ortval::folgen {
 
@@ -40,8 +40,8 @@ grundlage::Result<ConsequencesView> build_consequences_view(const app::EditorSta
                                                             const ConsequenceScope& scope, bool focus_set,
                                                             std::uint32_t focus_id);
 // The view replaced in place; on failure the old one stays with the message as an error.
-void rebuild_consequences_view(ConsequencesView& view, const app::EditorState& state, const ConsequenceScope& scope,
-                               bool after_confirmation);
+void rebuild_consequences_view(ConsequencesView& view, const app::EditorState& state,
+                               const ConsequenceScope& scope, bool after_confirmation);
 // The selection's wall (a door or window stands for its host) or the active storey; failures go to the
 // status line and leave `open` as it was.
 void open_consequences_dialog(std::optional<ConsequencesView>& open, app::EditorState& state);

@@ -23,14 +23,16 @@ constexpr ImU32 slate = IM_COL32(0x50, 0x65, 0x7B, 255), teal = IM_COL32(0x00, 0
                 rule = IM_COL32(0xE6, 0xE6, 0xE6, 255), sketch = IM_COL32(0xF3, 0xF7, 0xFA, 255),
                 guide = IM_COL32(0xBB, 0xCB, 0xD4, 255);
 
-ImFont* semi() { return plattform::gui::fonts().semi ? plattform::gui::fonts().semi : ImGui::GetFont(); }
+ImFont* semi() {
+  return plattform::gui::fonts().semi ? plattform::gui::fonts().semi : ImGui::GetFont();
+}
 
 // Text with its left edge at x, centred vertically on y.
 void text_at(float x, float y, float size, ImU32 colour, std::string_view text, bool bold = true) {
   ImFont* font = bold ? semi() : ImGui::GetFont();
   const ImVec2 extent = font->CalcTextSizeA(size, 1e9f, 0, text.data(), text.data() + text.size());
-  ImGui::GetWindowDrawList()->AddText(font, size, ImVec2(x, y - extent.y / 2), colour, text.data(),
-                                      text.data() + text.size());
+  ImGui::GetWindowDrawList()->AddText(
+      font, size, ImVec2(x, y - extent.y / 2), colour, text.data(), text.data() + text.size());
 }
 
 void hint(std::string_view text) {
@@ -41,7 +43,9 @@ void hint(std::string_view text) {
   ImGui::SetWindowFontScale(1);
 }
 
-bool is_opening(const Item& i) { return i.kind == Kind::door || i.kind == Kind::window; }
+bool is_opening(const Item& i) {
+  return i.kind == Kind::door || i.kind == Kind::window;
+}
 
 const ItemEntry* entry(const JournalStep& step, const FieldRow& row, int side) {
   const auto& index = side == 0 ? row.before : row.after;
@@ -51,7 +55,9 @@ const ItemEntry* entry(const JournalStep& step, const FieldRow& row, int side) {
 
 }  // namespace
 
-std::size_t history_row_count(const JournalHistory& h) { return h.undo.size() + h.redo.size(); }
+std::size_t history_row_count(const JournalHistory& h) {
+  return h.undo.size() + h.redo.size();
+}
 
 HistoryRow history_row(const JournalHistory& h, std::size_t i) {
   HistoryRow r;
@@ -153,7 +159,10 @@ void paint_history_rows(JournalPanelState& p, const JournalHistory& h, std::size
     const ImVec2 bottom(top.x + width, top.y + 51);
     if (selected || ImGui::IsItemHovered()) draw->AddRectFilled(top, bottom, selection, 4);
     if (selected) draw->AddRectFilled(top, ImVec2(top.x + 3, bottom.y), teal, 3);
-    text_at(top.x + 12, top.y + 13, 12, selected ? teal : slate,
+    text_at(top.x + 12,
+            top.y + 13,
+            12,
+            selected ? teal : slate,
             std::to_string(r.step->states[1]) + "    ·    " + r.status);
     text_at(top.x + 12, top.y + 34, 14, ink, step_summary(*r.step));
     if (clicked) {
@@ -171,7 +180,8 @@ void show_journal_history(JournalPanelState& p, const JournalHistory& h) {
   if (count == 0) return hint("Seit dem Öffnen wurde noch nichts geändert.");
   ImGuiListClipper clipper;
   clipper.Begin(int(count), 51 + ImGui::GetStyle().ItemSpacing.y);
-  while (clipper.Step()) paint_history_rows(p, h, std::size_t(clipper.DisplayStart), std::size_t(clipper.DisplayEnd));
+  while (clipper.Step())
+    paint_history_rows(p, h, std::size_t(clipper.DisplayStart), std::size_t(clipper.DisplayEnd));
 }
 
 const JournalStep* selected_journal_step(const JournalPanelState& p, const JournalHistory& h) {
@@ -193,8 +203,8 @@ void show_step_fields(JournalPanelState& p, const JournalStep& step, float heigh
     const FieldRow& row = p.rows.front();
     const Item& before = entry(step, row, 0)->part;
     const std::string label = step.storey_changes[row.change].name[0] + "    ·    " +
-                              (before.kind == Kind::door ? "Tür" : "Fenster") + " #" + std::to_string(before.id) +
-                              "    ·    Lage auf der Wandachse";
+                              (before.kind == Kind::door ? "Tür" : "Fenster") + " #" +
+                              std::to_string(before.id) + "    ·    Lage auf der Wandachse";
     ImGui::TextUnformatted(label.c_str());
     draw_opening_shift(before, entry(step, row, 1)->part);
   }
@@ -223,7 +233,8 @@ void show_step_fields(JournalPanelState& p, const JournalStep& step, float heigh
   ImGui::PopID();
 }
 
-void paint_field_rows(const JournalPanelState& p, const JournalStep& step, std::size_t first, std::size_t end) {
+void paint_field_rows(const JournalPanelState& p, const JournalStep& step, std::size_t first,
+                      std::size_t end) {
   ImDrawList* draw = ImGui::GetWindowDrawList();
   for (std::size_t i = first; i < end && i < p.rows.size() + p.preview.size(); ++i) {
     ImGui::PushID(int(i));
@@ -238,7 +249,8 @@ void paint_field_rows(const JournalPanelState& p, const JournalStep& step, std::
       const ItemEntry& shown = after ? *after : *before;
       const StoreyChange& change = step.storey_changes[row.change];
       std::string head = (after ? change.name[1] : change.name[0]) + "   ·   " +
-                         std::string(gebaeude::kind_word(shown.part.kind)) + " #" + std::to_string(shown.part.id);
+                         std::string(gebaeude::kind_word(shown.part.kind)) + " #" +
+                         std::to_string(shown.part.id);
       if (shown.part.host != 0) head += "   ·   Wand #" + std::to_string(shown.part.host);
       text_at(top.x + 4, top.y + 15, 13, ink, head);
       const std::string text = describe_item_change(before ? std::optional(before->part) : std::nullopt,
@@ -289,7 +301,8 @@ void draw_opening_shift(const Item& o, const Item& n) {
   if (shift > 1e-8) {
     const std::string text = "Versatz   " + format_mm(shift) + " mm";
     const ImVec2 extent = semi()->CalcTextSizeA(12, 1e9f, 0, text.c_str());
-    draw->AddText(semi(), 12, ImVec2((x0 + x1) / 2 - extent.x / 2, top.y + 41 - extent.y / 2), ink, text.c_str());
+    draw->AddText(
+        semi(), 12, ImVec2((x0 + x1) / 2 - extent.x / 2, top.y + 41 - extent.y / 2), ink, text.c_str());
   }
 }
 

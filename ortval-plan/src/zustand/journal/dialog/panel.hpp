@@ -63,7 +63,8 @@ void show_journal_history(JournalPanelState& panel, const JournalHistory& histor
 const JournalStep* selected_journal_step(const JournalPanelState& panel, const JournalHistory& history);
 void show_journal_changed_fields(JournalPanelState& panel, const JournalHistory& history, float height);
 void show_step_fields(JournalPanelState& panel, const JournalStep& step, float height);
-void paint_field_rows(const JournalPanelState& panel, const JournalStep& step, std::size_t first, std::size_t end);
+void paint_field_rows(const JournalPanelState& panel, const JournalStep& step, std::size_t first,
+                      std::size_t end);
 void draw_opening_shift(const gebaeude::Item& before, const gebaeude::Item& after);
 
 }  // namespace ortval::journal

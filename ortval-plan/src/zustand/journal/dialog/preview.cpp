@@ -8,10 +8,10 @@
 #include <numbers>
 
 #include "Grundlage/json/json.hpp"
-#include "ortval-plan/src/modell/detail/ui/changes.hpp"
-#include "ortval-plan/src/modell/platte/plate.hpp"
-#include "ortval-plan/src/modell/gebaeude/bezug/elevation.hpp"
 #include "ortval-plan/src/daten/gebaeude/names.hpp"
+#include "ortval-plan/src/modell/detail/ui/changes.hpp"
+#include "ortval-plan/src/modell/gebaeude/bezug/elevation.hpp"
+#include "ortval-plan/src/modell/platte/plate.hpp"
 #include "ortval-plan/src/zustand/journal/delta/sections.hpp"
 
 namespace ortval::journal {

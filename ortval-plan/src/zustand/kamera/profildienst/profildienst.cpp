@@ -8,8 +8,8 @@
 #include "Grundlage/text/plain_text.hpp"
 #include "Grundlage/text/utf8.hpp"
 #include "Plattform/dateisystem/dateisystem.hpp"
-#include "ortval-plan/src/zustand/app/project.hpp"
 #include "ortval-plan/src/daten/kamera/ausgleich/calibration.hpp"
+#include "ortval-plan/src/zustand/app/project.hpp"
 #include "ortval-plan/src/zustand/app/zustand/state.hpp"
 
 namespace ortval::kamera {
@@ -20,9 +20,11 @@ constexpr const char* kTooLarge = "Lokale Bilddatei bis 64 MiB wählen.";
 
 }  // namespace
 
-grundlage::Result<void> apply_camera_profile(app::EditorState& state, const Catalog& seen, const Profile& profile) {
+grundlage::Result<void> apply_camera_profile(app::EditorState& state, const Catalog& seen,
+                                             const Profile& profile) {
   if (!(state.model.cameras == seen) || state.assistant_order || state.open_proposal)
-    return grundlage::fail("Kamerastand geändert oder Planungsauftrag offen. Vor der Übernahme erneut prüfen.");
+    return grundlage::fail(
+        "Kamerastand geändert oder Planungsauftrag offen. Vor der Übernahme erneut prüfen.");
   auto next = upsert_camera_profile(seen, profile);
   if (!next) return std::unexpected(next.error());
   app::Model copy = state.model;

@@ -7,8 +7,8 @@
 
 #include "Grundlage/jobs/cancel_flag.hpp"
 #include "Grundlage/messages/message.hpp"
-#include "ortval-plan/src/zustand/app/zustand/state_fwd.hpp"
 #include "ortval-plan/src/daten/kamera/profile.hpp"
+#include "ortval-plan/src/zustand/app/zustand/state_fwd.hpp"
 
 namespace ortval::kamera {
 
@@ -17,7 +17,8 @@ inline constexpr std::uint64_t kLocalImageLimit = 67'108'864;  // 64 MiB
 // Refused unless the project's catalogue still equals `seen` and no assistant order or proposal is open.
 // The profile replaces the one of the same label (letter case aside) or is appended, and becomes active;
 // the drawing items stay as they are.
-grundlage::Result<void> apply_camera_profile(app::EditorState& state, const Catalog& seen, const Profile& profile);
+grundlage::Result<void> apply_camera_profile(app::EditorState& state, const Catalog& seen,
+                                             const Profile& profile);
 
 // A photo file as read from disk: its file name and its bytes, the file closed again.
 struct LocalImageFile {

@@ -5,9 +5,9 @@
 #include <cstring>
 #include <iterator>
 
-#include "Duzurazoruz/src/wolke/probe/probe.hpp"
 #include "Duzurazoruz/src/optik/beispiel/beispielscans.hpp"
 #include "Duzurazoruz/src/passung/beispiel/beispiel.hpp"
+#include "Duzurazoruz/src/wolke/probe/probe.hpp"
 
 namespace ortval::laserscan {
 namespace {
@@ -39,10 +39,13 @@ grundlage::Result<void> write_example_scan_file(const std::string& path, std::st
   return duzurazoruz::wolke::write_probe_cloud_file(path, unsigned(found - std::begin(formats)), xyz);
 }
 
-std::vector<Mark> example_station_marks() { return duzurazoruz::passung::example_control_marks(); }
+std::vector<Mark> example_station_marks() {
+  return duzurazoruz::passung::example_control_marks();
+}
 
 std::vector<CloudPoint> example_station_points(int station) {
-  // The survey core's probe room: station A clean in the room frame, station B moved, disturbed and cluttered.
+  // The survey core's probe room: station A clean in the room frame, station B moved, disturbed and
+  // cluttered.
   const auto probe = duzurazoruz::wolke::make_room_probe_cloud(station == 1);
   std::vector<CloudPoint> out;
   out.reserve(probe.size());
@@ -56,7 +59,8 @@ std::vector<CloudPoint> example_station_points(int station) {
   return out;
 }
 
-grundlage::Result<void> write_example_ply(std::string& out, const std::vector<CloudPoint>& points, ByteOrder order) {
+grundlage::Result<void> write_example_ply(std::string& out, const std::vector<CloudPoint>& points,
+                                          ByteOrder order) {
   std::string buffer;
   buffer.reserve(8192);
   auto flush = [&] {
@@ -104,7 +108,8 @@ grundlage::Result<ScanWorkspace> build_example_scans(const grundlage::CancelFlag
 
 grundlage::Result<ScanWorkspace> write_binary_ply(const std::string& name, std::vector<CloudPoint> points,
                                                   const grundlage::CancelFlag& flag) {
-  std::string bytes = "ply\nformat binary_little_endian 1.0\nelement vertex " + std::to_string(points.size()) +
+  std::string bytes = "ply\nformat binary_little_endian 1.0\nelement vertex " +
+                      std::to_string(points.size()) +
                       "\nproperty double x\nproperty double y\nproperty double z\nproperty uchar red\n"
                       "property uchar green\nproperty uchar blue\nend_header\n";
   bytes.reserve(bytes.size() + points.size() * 27);

@@ -20,7 +20,8 @@ std::vector<duzurazoruz::wolke::CloudPoint> example_station_points(int station);
 
 enum class ByteOrder { little, big };
 // Appends the binary PLY (z, red, x, green, y, blue per vertex) to `out`.
-grundlage::Result<void> write_example_ply(std::string& out, const std::vector<duzurazoruz::wolke::CloudPoint>& points,
+grundlage::Result<void> write_example_ply(std::string& out,
+                                          const std::vector<duzurazoruz::wolke::CloudPoint>& points,
                                           ByteOrder order);
 
 // The points' coordinates as a probe point file of `format` ("xyz", "ply", "e57", "las"; "laz" is refused)

@@ -90,7 +90,9 @@ grundlage::Result<fs::path> run_scan_finding_test(const fs::path& base) {
     const ScanFinding* finding;
     std::set<std::size_t> excluded;
   };
-  for (const Saved& s : {Saved{"Automatik", &*automatic, {}}, Saved{"Manuell", &*manual, {}}, Saved{"Auswahl", &*automatic, {0}}}) {
+  for (const Saved& s : {Saved{"Automatik", &*automatic, {}},
+                         Saved{"Manuell", &*manual, {}},
+                         Saved{"Auswahl", &*automatic, {0}}}) {
     fs::create_directories(*folder / s.name, ec);
     if (ec) return fail(grundlage::system_error_text(ec));
     auto files = write_scan_finding_files(*s.finding, s.excluded);

@@ -6,11 +6,11 @@
 #include "Grundlage/text/plain_text.hpp"
 #include "Grundlage/text/utf8.hpp"
 #include "ortval-plan/src/daten/gelaende/order.hpp"
+#include "ortval-plan/src/daten/profil/auftrag/befehl.hpp"
+#include "ortval-plan/src/daten/profilbau/auftrag/auftrag.hpp"
 #include "ortval-plan/src/modell/greifen/auftrag.hpp"
 #include "ortval-plan/src/modell/greifen/zeichen.hpp"
 #include "ortval-plan/src/zustand/journal/versatz/sprache/order.hpp"
-#include "ortval-plan/src/daten/profil/auftrag/befehl.hpp"
-#include "ortval-plan/src/daten/profilbau/auftrag/auftrag.hpp"
 #include "ortval-plan/src/zustand/umformen/auftrag.hpp"
 
 namespace ortval::kontrolle {
@@ -25,8 +25,18 @@ bool contains_any(std::string_view text, std::initializer_list<std::string_view>
 }
 
 bool is_opening_word(std::string_view w) {
-  return any_of(w, {"tür", "sturz", "porta", "soglia", "fenster", "schwelle", "finestra", "öffnung", "brüstung",
-                    "bruestung", "parapetto"});
+  return any_of(w,
+                {"tür",
+                 "sturz",
+                 "porta",
+                 "soglia",
+                 "fenster",
+                 "schwelle",
+                 "finestra",
+                 "öffnung",
+                 "brüstung",
+                 "bruestung",
+                 "parapetto"});
 }
 
 std::string trimmed_lower(std::string_view text) {
@@ -77,8 +87,18 @@ bool is_transform_order(std::string_view text) {
   for (const std::string& w : letter_words(text))
     if (umformen::classify_order_verb(w))
       return !contains_any(grundlage::text::full_lower(text),
-                           {"profil", "kamera", "ansicht", "schnittbox", "videocamera", "vista", "sichtfeld",
-                            "grundriss", "bildschirm", "planblatt", "datei", "projekt"});
+                           {"profil",
+                            "kamera",
+                            "ansicht",
+                            "schnittbox",
+                            "videocamera",
+                            "vista",
+                            "sichtfeld",
+                            "grundriss",
+                            "bildschirm",
+                            "planblatt",
+                            "datei",
+                            "projekt"});
   return false;
 }
 
@@ -92,7 +112,8 @@ bool is_profile_body_order(std::string_view text) {
 
 bool is_profile_sketch_order(std::string_view text) {
   const std::string t = trimmed_lower(text);
-  bool head = profil::is_extension_command(text) || t.starts_with("rechteck ") || t.starts_with("rettangolo ");
+  bool head =
+      profil::is_extension_command(text) || t.starts_with("rechteck ") || t.starts_with("rettangolo ");
   return head && contains_any(t, {" ab x ", " da x "});
 }
 

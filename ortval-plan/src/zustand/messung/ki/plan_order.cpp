@@ -19,7 +19,8 @@ grundlage::Result<OrderContextMeasure> measure_order_context(const app::Items& i
                                                              std::string_view order_text) {
   auto context = agent::build_agent_context(items, selected, order_text);
   if (!context) return std::unexpected(context.error());
-  return OrderContextMeasure{context->shown_count, context->text.size(), context->mode != agent::ContextMode::whole};
+  return OrderContextMeasure{
+      context->shown_count, context->text.size(), context->mode != agent::ContextMode::whole};
 }
 
 app::Items order_surroundings(const app::Items& items, std::uint32_t id) {
@@ -35,7 +36,8 @@ app::Items order_surroundings(const app::Items& items, std::uint32_t id) {
 
 grundlage::Result<PlanOrder> build_plan_order(const app::EditorState& s, bool single, std::uint32_t id,
                                               bool surroundings, std::string_view order_text) {
-  const bool held = single && std::any_of(s.items.begin(), s.items.end(), [&](const app::Item& i) { return i.id == id; });
+  const bool held =
+      single && std::any_of(s.items.begin(), s.items.end(), [&](const app::Item& i) { return i.id == id; });
   const app::Items around = held ? order_surroundings(s.items, id) : app::Items{};
   const bool local = surroundings && single;
   const app::Items& candidates = local ? around : s.items;

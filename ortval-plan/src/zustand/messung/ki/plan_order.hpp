@@ -14,8 +14,8 @@
 namespace ortval::kontrolle {
 
 struct OrderContextMeasure {
-  std::size_t count{};  // items placed in the context
-  std::size_t bytes{};  // length of its JSON text
+  std::size_t count{};    // items placed in the context
+  std::size_t bytes{};    // length of its JSON text
   bool narrowed = false;  // not the whole candidate list
 };
 grundlage::Result<OrderContextMeasure> measure_order_context(const app::Items& items,

@@ -1,16 +1,16 @@
 #include "ortval-plan/src/zustand/profil/bearbeitung/aenderung.hpp"
 
 #include "Grundlage/text/utf8.hpp"
-#include "ortval-plan/src/zustand/app/project.hpp"
-#include "ortval-plan/src/modell/baukoerper/geometrie/bodies.hpp"
-#include "ortval-plan/src/modell/gebaeude/modell/model.hpp"
 #include "ortval-plan/src/daten/profil/auftrag/befehl.hpp"
 #include "ortval-plan/src/daten/profil/auftrag/ursprung.hpp"
 #include "ortval-plan/src/daten/profilbau/modell.hpp"
 #include "ortval-plan/src/dienste/raeume/aenderung/change_check.hpp"
 #include "ortval-plan/src/dienste/stapel/verweise.hpp"
-#include "ortval-plan/src/zustand/umformen/start.hpp"
+#include "ortval-plan/src/modell/baukoerper/geometrie/bodies.hpp"
+#include "ortval-plan/src/modell/gebaeude/modell/model.hpp"
+#include "ortval-plan/src/zustand/app/project.hpp"
 #include "ortval-plan/src/zustand/app/zustand/state.hpp"
+#include "ortval-plan/src/zustand/umformen/start.hpp"
 
 namespace ortval::profil::bearbeitung {
 namespace {

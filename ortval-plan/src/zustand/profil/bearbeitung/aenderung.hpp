@@ -5,8 +5,8 @@
 #include <optional>
 #include <string>
 
-#include "ortval-plan/src/zustand/profil/bearbeitung/editor.hpp"
 #include "ortval-plan/src/modell/profilbau/schnitt/verknuepfung.hpp"
+#include "ortval-plan/src/zustand/profil/bearbeitung/editor.hpp"
 
 namespace ortval::profil::bearbeitung {
 

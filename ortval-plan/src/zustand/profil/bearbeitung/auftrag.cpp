@@ -3,9 +3,9 @@
 #include <thread>
 
 #include "Grundlage/text/utf8.hpp"
-#include "ortval-plan/src/zustand/app/auftrag.hpp"
 #include "ortval-plan/src/daten/profil/auftrag/befehl.hpp"
 #include "ortval-plan/src/daten/profil/auftrag/ursprung.hpp"
+#include "ortval-plan/src/zustand/app/auftrag.hpp"
 #include "ortval-plan/src/zustand/app/zustand/state.hpp"
 
 namespace ortval::profil::bearbeitung {
@@ -33,9 +33,11 @@ bool model_order_enabled(const ProfileEditor& e) {
 
 std::string model_order_note(const ProfileEditor& e) {
   if (is_extension_command(e.order_text))
-    return "Den Anbau mit Maßauftrag lesen direkt prüfen. Für die freie Sprache zuerst ein Rechteck mit Schacht "
+    return "Den Anbau mit Maßauftrag lesen direkt prüfen. Für die freie Sprache zuerst ein Rechteck mit "
+           "Schacht "
            "wählen.";
-  return "Nur der Text geht an den lokalen Sprachdienst. Er ordnet Anfang, Abmessungen und Schacht zu. Maße und "
+  return "Nur der Text geht an den lokalen Sprachdienst. Er ordnet Anfang, Abmessungen und Schacht zu. Maße "
+         "und "
          "Flächen prüft der CAD-Kern.";
 }
 
@@ -55,10 +57,13 @@ void start_model_order(ProfileEditor& e, const app::EditorState& state, std::fun
   e.notice_text.clear();
   e.proposal.reset();
   drop_running_order(e);
-  std::thread([sender = order.answer.sender(), repaint = std::move(repaint), service = state.local_model,
-               text = e.order_text, cancel = order.cancel]() mutable {
-    lokal_auftrag::run_order_worker(std::move(sender), std::move(repaint), std::move(service), std::move(text),
-                                    std::move(cancel));
+  std::thread([sender = order.answer.sender(),
+               repaint = std::move(repaint),
+               service = state.local_model,
+               text = e.order_text,
+               cancel = order.cancel]() mutable {
+    lokal_auftrag::run_order_worker(
+        std::move(sender), std::move(repaint), std::move(service), std::move(text), std::move(cancel));
   }).detach();
   e.running_order = std::move(order);
 }

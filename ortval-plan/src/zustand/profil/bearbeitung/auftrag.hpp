@@ -8,9 +8,9 @@
 #include <optional>
 #include <string>
 
+#include "ortval-plan/src/zustand/app/zustand/dictation.hpp"
 #include "ortval-plan/src/zustand/app/zustand/state_fwd.hpp"
 #include "ortval-plan/src/zustand/profil/bearbeitung/editor.hpp"
-#include "ortval-plan/src/zustand/app/zustand/dictation.hpp"
 
 namespace ortval::profil::bearbeitung {
 

@@ -62,7 +62,8 @@ grundlage::Result<PreparedShaping> prepare_shaping_operation(const ProfileEditor
       if (!radius) return std::unexpected(radius.error());
       auto fillet = geometriekern::profil::compute_fillet(piece->start, first->end, second->end, *radius);
       if (!fillet)
-        return fail("Der Radius passt nicht zwischen diese beiden Kanten. Einen kleineren positiven Wert wählen.");
+        return fail(
+            "Der Radius passt nicht zwischen diese beiden Kanten. Einen kleineren positiven Wert wählen.");
       out.operation.kind = skizze::RoundCorner{*radius};
       out.fillet = *fillet;
       return out;
@@ -103,9 +104,7 @@ grundlage::Result<PreparedShaping> prepare_shaping_operation(const ProfileEditor
 
 std::string describe_shaping_preview(const PreparedShaping& prepared) {
   const skizze::ShapingOperation& op = prepared.operation;
-  auto point = [](Point p) {
-    return skizze::format_mm(p.x) + " / " + skizze::format_mm(p.y) + " mm";
-  };
+  auto point = [](Point p) { return skizze::format_mm(p.x) + " / " + skizze::format_mm(p.y) + " mm"; };
   if (std::holds_alternative<skizze::RoundCorner>(op.kind) && prepared.fillet) {
     const auto& f = *prepared.fillet;
     return "R " + skizze::format_mm(f.radius) + " mm · Tangentenabstand " + skizze::format_mm(f.setback) +

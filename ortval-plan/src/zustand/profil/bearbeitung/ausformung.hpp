@@ -30,7 +30,8 @@ std::string split_range_message(const geometriekern::CurvePiece& piece);
 std::string describe_shaping_preview(const PreparedShaping& prepared);
 
 // "Im Entwurf anwenden": the prepared operation applied to the draft as one history step; the shaping
-// section closes and the notice names the result. A refusal is written to the status text, the draft unchanged.
+// section closes and the notice names the result. A refusal is written to the status text, the draft
+// unchanged.
 grundlage::Result<void> accept_shaping_preview(ProfileEditor& editor);
 
 struct EdgeListEntry {

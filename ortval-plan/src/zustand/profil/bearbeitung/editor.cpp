@@ -138,17 +138,19 @@ bool place_point_action(ProfileEditor& e, geometriekern::Point p) {
 }
 
 grundlage::Result<void> open_last_edge(ProfileDraft& d) {
-  skizze::Path* active = !d.outside                          ? nullptr
-                          : d.active_contour == 0              ? &*d.outside
-                          : d.active_contour <= d.holes.size() ? &d.holes[d.active_contour - 1]
-                                                               : nullptr;
+  skizze::Path* active = !d.outside                           ? nullptr
+                         : d.active_contour == 0              ? &*d.outside
+                         : d.active_contour <= d.holes.size() ? &d.holes[d.active_contour - 1]
+                                                              : nullptr;
   if (!active) return fail("Kein Rand ausgewählt.");
   skizze::Path& path = *active;
   if (path.edges.empty() || !(geometriekern::edge_end(path.edges.back()) == path.start))
     return fail("Die Kontur ist bereits offen.");
   path.edges.pop_back();
-  if (path.edges.empty()) d.selection.reset();
-  else d.selection = skizze::EdgeSelection{d.active_contour, std::uint32_t(path.edges.size() - 1)};
+  if (path.edges.empty())
+    d.selection.reset();
+  else
+    d.selection = skizze::EdgeSelection{d.active_contour, std::uint32_t(path.edges.size() - 1)};
   d.tool = SketchTool::Line;
   d.pending_points.clear();
   return {};
@@ -249,10 +251,14 @@ bool read_shaping_order(ProfileEditor& e) {
     ShapingKind kind;
   };
   static constexpr Prefix prefixes[] = {
-      {"ecke runden radius ", ShapingKind::RoundCorner},  {"abrunden mit ", ShapingKind::RoundCorner},
-      {"raccorda raggio ", ShapingKind::RoundCorner},     {"kante teilen bei ", ShapingKind::SplitByLength},
-      {"dividi a ", ShapingKind::SplitByLength},          {"profil drehen um ", ShapingKind::RotateProfile},
-      {"ruota profilo di ", ShapingKind::RotateProfile},  {"profil spiegeln an ", ShapingKind::MirrorProfile},
+      {"ecke runden radius ", ShapingKind::RoundCorner},
+      {"abrunden mit ", ShapingKind::RoundCorner},
+      {"raccorda raggio ", ShapingKind::RoundCorner},
+      {"kante teilen bei ", ShapingKind::SplitByLength},
+      {"dividi a ", ShapingKind::SplitByLength},
+      {"profil drehen um ", ShapingKind::RotateProfile},
+      {"ruota profilo di ", ShapingKind::RotateProfile},
+      {"profil spiegeln an ", ShapingKind::MirrorProfile},
       {"specchia profilo a ", ShapingKind::MirrorProfile},
   };
   const Prefix* found = nullptr;

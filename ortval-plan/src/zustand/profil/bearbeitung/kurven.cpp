@@ -5,9 +5,9 @@
 
 #include "Geometriekern/src/koerper/bahn.hpp"
 #include "Geometriekern/src/profil/eigenschaften.hpp"
-#include "ortval-plan/src/dienste/export/drawing.hpp"
 #include "ortval-plan/src/daten/profil/skizze/entwurf.hpp"
 #include "ortval-plan/src/daten/profilbau/ausgabe/ausgabe.hpp"
+#include "ortval-plan/src/dienste/export/drawing.hpp"
 
 namespace ortval::profil::bearbeitung {
 
@@ -29,18 +29,21 @@ grundlage::Result<std::string> build_profile_export(const Drawing& drawing, Curv
 
 std::optional<grundlage::Result<std::string>> export_profile_curves(const Drawing& drawing,
                                                                     const CurveFileChoice& choose) {
-  std::optional<std::filesystem::path> chosen = choose("Profil als Kurven ausgeben", "SVG oder DXF in Metern", "Profil.svg");
+  std::optional<std::filesystem::path> chosen =
+      choose("Profil als Kurven ausgeben", "SVG oder DXF in Metern", "Profil.svg");
   if (!chosen) return std::nullopt;
   std::filesystem::path path = *chosen;
   if (!path.has_extension()) path += ".svg";
   std::string extension = path.extension().string().substr(1);
-  std::transform(extension.begin(), extension.end(), extension.begin(),
-                 [](unsigned char c) { return char(std::tolower(c)); });
-  if (extension != "svg" && extension != "dxf") return grundlage::fail("Dateiname mit .svg oder .dxf wählen.");
+  std::transform(extension.begin(), extension.end(), extension.begin(), [](unsigned char c) {
+    return char(std::tolower(c));
+  });
+  if (extension != "svg" && extension != "dxf")
+    return grundlage::fail("Dateiname mit .svg oder .dxf wählen.");
   auto text = build_profile_export(drawing, extension == "dxf" ? CurveFormat::dxf : CurveFormat::svg);
   if (!text) return std::unexpected(text.error());
-  if (auto written = profilbau::write_export_file(path.string(), *text,
-                                                  "Datei vorhanden. Für den Export einen neuen Namen wählen.");
+  if (auto written = profilbau::write_export_file(
+          path.string(), *text, "Datei vorhanden. Für den Export einen neuen Namen wählen.");
       !written)
     return std::unexpected(written.error());
   return "Profil in Metern gespeichert · " + path.string();

@@ -3,8 +3,8 @@
 #include <cmath>
 
 #include "Grundlage/text/utf8.hpp"
-#include "ortval-plan/src/modell/gebaeude/modell/model.hpp"
 #include "ortval-plan/src/daten/profil/auftrag/masse.hpp"
+#include "ortval-plan/src/modell/gebaeude/modell/model.hpp"
 #include "ortval-plan/src/zustand/app/zustand/state.hpp"
 
 namespace ortval::profil::praezision {
@@ -21,8 +21,8 @@ constexpr float kCyclePixels = 2.0F;
 
 // Axes through `origin` along `direction`, or the kernel's refusal as the status text.
 bool set_axes(ProfileEditor& e, Point origin, Point direction) {
-  auto line = geometriekern::konstruktion::make_line_from_point_direction(origin.x, origin.y, direction.x,
-                                                                          direction.y);
+  auto line = geometriekern::konstruktion::make_line_from_point_direction(
+      origin.x, origin.y, direction.x, direction.y);
   if (!line) {
     e.status_text = skizze::describe_profile_error(line.error());
     return false;
@@ -47,14 +47,17 @@ void edge_action(ProfileEditor& e) {
   set_axes(e, e.chosen_candidate->point, *e.chosen_candidate->direction);
 }
 
-const fang::SnapIndex* snap_index_of(ProfileEditor& e, const PrecisionView& view, const app::EditorState& project) {
+const fang::SnapIndex* snap_index_of(ProfileEditor& e, const PrecisionView& view,
+                                     const app::EditorState& project) {
   if (!view.model_snapping) return nullptr;
   if (!e.snap_index) {
     const gebaeude::Items* items = gebaeude::model_storey_items(project.model, project.items, e.storey_index);
     const std::string storey = bearbeitung::storey_token(project.model, e.storey_index);
-    e.snap_index = fang::build_snap_index(items ? std::span<const gebaeude::Item>(*items)
-                                                : std::span<const gebaeude::Item>(),
-                                          project.model.sketches, storey, e.profile_key);
+    e.snap_index = fang::build_snap_index(
+        items ? std::span<const gebaeude::Item>(*items) : std::span<const gebaeude::Item>(),
+        project.model.sketches,
+        storey,
+        e.profile_key);
   }
   return &*e.snap_index;
 }
@@ -74,7 +77,8 @@ PointerStep track_precise_pointer(const PointerKeys& keys, ProfileEditor& e, con
                                   const app::EditorState& project, float pointer_x, float pointer_y,
                                   bool clicked) {
   const bool readable = keys_readable(keys, e);
-  const bool tab = readable && keys.tab, f = readable && keys.f, r = readable && keys.r, m = readable && keys.m;
+  const bool tab = readable && keys.tab, f = readable && keys.f, r = readable && keys.r,
+             m = readable && keys.m;
 
   fang::SnapQuery query;
   query.axes = e.reference_axes;
@@ -89,7 +93,8 @@ PointerStep track_precise_pointer(const PointerKeys& keys, ProfileEditor& e, con
   e.last_axis_lock = result.lock;
 
   auto& cycle = e.snap_cycle;
-  if (!(cycle.anchor_valid && std::hypot(pointer_x - cycle.anchor_x, pointer_y - cycle.anchor_y) <= kCyclePixels)) {
+  if (!(cycle.anchor_valid &&
+        std::hypot(pointer_x - cycle.anchor_x, pointer_y - cycle.anchor_y) <= kCyclePixels)) {
     cycle.index = 0;
     cycle.anchor_valid = true;
     cycle.anchor_x = pointer_x;
@@ -188,10 +193,12 @@ bool open_measure_row(ProfileEditor& e, bool height_only) {
   const auto line = fang::current_reference_line(e.draft, e.reference_axes);
   MeasureRow row;
   row.frame = {line.origin, line.direction};
-  row.form = !fang::last_draft_point(e.draft) && !e.reference_axes.active ? MeasureForm::XandY : e.remembered_form;
+  row.form =
+      !fang::last_draft_point(e.draft) && !e.reference_axes.active ? MeasureForm::XandY : e.remembered_form;
   if (e.chosen_candidate) {
     row.anchor = e.chosen_candidate->point;
-    std::tie(row.first_hint, row.second_hint) = bearbeitung::format_point_in_form(row.frame, row.form, *row.anchor);
+    std::tie(row.first_hint, row.second_hint) =
+        bearbeitung::format_point_in_form(row.frame, row.form, *row.anchor);
   }
   row.point_entry = !height_only;
   row.focus_request = true;
@@ -215,8 +222,10 @@ grundlage::Result<void> apply_measure_row(ProfileEditor& e) {
   skizze::ProfileDraft next = bearbeitung::snapshot_draft(e);
   next.z = *height;
   if (row.point_entry) {
-    auto p = parse_point_fields(PointFrame{row.frame.origin, row.frame.direction}, static_cast<PointMode>(row.form),
-                                row.first_text, row.second_text);
+    auto p = parse_point_fields(PointFrame{row.frame.origin, row.frame.direction},
+                                static_cast<PointMode>(row.form),
+                                row.first_text,
+                                row.second_text);
     if (!p) return std::unexpected(p.error());
     if (auto added = skizze::add_sketch_point(next, p->x, p->y); !added) return added;
   } else if (grundlage::text::trim_white_space(row.height_text).empty()) {

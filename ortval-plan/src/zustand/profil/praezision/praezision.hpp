@@ -18,8 +18,8 @@ using geometriekern::Point;
 struct PrecisionView {
   Point centre;  // world point at the middle of the canvas rectangle
   float min_x{}, min_y{}, max_x{}, max_y{};
-  double scale = 60;     // pixels per metre
-  double grid_step{};    // metres
+  double scale = 60;        // pixels per metre
+  double grid_step{};       // metres
   bool snapping_on = true;  // already false while Alt is held
   bool model_snapping{};
 };

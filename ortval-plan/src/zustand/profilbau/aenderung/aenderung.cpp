@@ -1,14 +1,14 @@
 #include "ortval-plan/src/zustand/profilbau/aenderung/aenderung.hpp"
 
-#include "ortval-plan/src/zustand/app/project.hpp"
-#include "ortval-plan/src/modell/baukoerper/geometrie/bodies.hpp"
-#include "ortval-plan/src/zustand/profil/bearbeitung/editor.hpp"
-#include "ortval-plan/src/modell/profilbau/schnitt/verknuepfung.hpp"
 #include "ortval-plan/src/dienste/raeume/aenderung/change_check.hpp"
-#include "ortval-plan/src/modell/raeume/skizzen/sketch_check.hpp"
-#include "ortval-plan/src/zustand/umformen/start.hpp"
-#include "ortval-plan/src/zustand/app/zustand/state.hpp"
+#include "ortval-plan/src/modell/baukoerper/geometrie/bodies.hpp"
 #include "ortval-plan/src/modell/gebaeude/modell/model.hpp"
+#include "ortval-plan/src/modell/profilbau/schnitt/verknuepfung.hpp"
+#include "ortval-plan/src/modell/raeume/skizzen/sketch_check.hpp"
+#include "ortval-plan/src/zustand/app/project.hpp"
+#include "ortval-plan/src/zustand/app/zustand/state.hpp"
+#include "ortval-plan/src/zustand/profil/bearbeitung/editor.hpp"
+#include "ortval-plan/src/zustand/umformen/start.hpp"
 
 namespace ortval::profilbau {
 namespace {

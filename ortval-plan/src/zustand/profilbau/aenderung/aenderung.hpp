@@ -7,9 +7,9 @@
 #include <utility>
 #include <vector>
 
+#include "ortval-plan/src/daten/profilbau/modell.hpp"
 #include "ortval-plan/src/zustand/app/zustand/state_fwd.hpp"
 #include "ortval-plan/src/zustand/journal/delta/step.hpp"
-#include "ortval-plan/src/daten/profilbau/modell.hpp"
 
 namespace ortval::profilbau {
 

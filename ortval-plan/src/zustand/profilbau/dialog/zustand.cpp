@@ -13,17 +13,17 @@
 #include "Geometriekern/src/profil/profil.hpp"
 #include "Grundlage/text/plain_text.hpp"
 #include "Grundlage/text/utf8.hpp"
-#include "ortval-plan/src/zustand/app/auftrag.hpp"
-#include "ortval-plan/src/zustand/app/project.hpp"
-#include "ortval-plan/src/modell/gebaeude/bezug/elevation.hpp"
 #include "ortval-plan/src/daten/profil/skizze/entwurf.hpp"
-#include "ortval-plan/src/zustand/profil/bearbeitung/auftrag.hpp"
-#include "ortval-plan/src/zustand/profil/bearbeitung/editor.hpp"
 #include "ortval-plan/src/daten/profilbau/auftrag/auftrag.hpp"
 #include "ortval-plan/src/daten/profilbau/ausgabe/ausgabe.hpp"
 #include "ortval-plan/src/daten/profilbau/texte.hpp"
+#include "ortval-plan/src/modell/gebaeude/bezug/elevation.hpp"
 #include "ortval-plan/src/modell/profilbau/schnitt/beispiel.hpp"
+#include "ortval-plan/src/zustand/app/auftrag.hpp"
+#include "ortval-plan/src/zustand/app/project.hpp"
 #include "ortval-plan/src/zustand/app/zustand/state.hpp"
+#include "ortval-plan/src/zustand/profil/bearbeitung/auftrag.hpp"
+#include "ortval-plan/src/zustand/profil/bearbeitung/editor.hpp"
 
 namespace ortval::profilbau {
 namespace {
@@ -43,12 +43,17 @@ constexpr std::size_t kViewPieceLimit = 120'000;
 
 constexpr MeasureRow kExtrudeRows[] = {
     {unterkante, "Unterkante"}, {hoehe, "Höhe"}, {mx, "Versatz X"}, {my, "Versatz Y"}};
-constexpr MeasureRow kRevolveRows[] = {{unterkante, "Unterkante"},   {mx, "Achse X"},
-                                       {my, "Achse Y"},              {innenradius, "Innenradius"},
-                                       {startwinkel, "Startwinkel"}, {drehwinkel, "Drehwinkel"}};
+constexpr MeasureRow kRevolveRows[] = {{unterkante, "Unterkante"},
+                                       {mx, "Achse X"},
+                                       {my, "Achse Y"},
+                                       {innenradius, "Innenradius"},
+                                       {startwinkel, "Startwinkel"},
+                                       {drehwinkel, "Drehwinkel"}};
 constexpr MeasureRow kSweepRows[] = {{unterkante, "Unterkante"}, {versatz, "Versatz"}};
 
-std::string trim(std::string_view s) { return std::string(grundlage::text::trim_white_space(s)); }
+std::string trim(std::string_view s) {
+  return std::string(grundlage::text::trim_white_space(s));
+}
 
 void replace_all(std::string& s, std::string_view from, std::string_view to) {
   for (std::size_t at = s.find(from); at != std::string::npos; at = s.find(from, at + to.size()))
@@ -172,7 +177,9 @@ void drop_task(ProfileBodyEditor& e) {
 
 }  // namespace
 
-std::size_t body_kind(const Form& form) { return form.motion.index(); }
+std::size_t body_kind(const Form& form) {
+  return form.motion.index();
+}
 
 std::array<double, 8> display_values(const Form& form) {
   std::array<double, 8> v{};
@@ -200,7 +207,8 @@ std::array<double, 8> display_values(const Form& form) {
 
 std::array<std::string, 8> format_measure_field_texts(const std::array<double, 8>& values) {
   std::array<std::string, 8> texts;
-  for (std::size_t k = 0; k < values.size(); ++k) texts[k] = profil::skizze::format_trimmed_decimal(values[k], 7);
+  for (std::size_t k = 0; k < values.size(); ++k)
+    texts[k] = profil::skizze::format_trimmed_decimal(values[k], 7);
   return texts;
 }
 
@@ -214,7 +222,9 @@ std::span<const MeasureRow> measure_rows(std::size_t kind) {
   return kExtrudeRows;
 }
 
-const char* measure_unit(Measure key) { return key == startwinkel || key == drehwinkel ? "°" : "mm"; }
+const char* measure_unit(Measure key) {
+  return key == startwinkel || key == drehwinkel ? "°" : "mm";
+}
 
 const char* kind_name(std::size_t kind) {
   static constexpr const char* names[] = {"Extrusion", "Drehung", "Profilführung"};
@@ -236,7 +246,7 @@ grundlage::Result<profil::Body> read_body_entry_fields(const BodyInputs& in) {
 }
 
 grundlage::Result<ProfileBodyEditor> open_body_dialog(const app::EditorState& s,
-                                                              const std::optional<std::string>& key) {
+                                                      const std::optional<std::string>& key) {
   ProfileBodyEditor e;
   e.storey = active_storey_index(s.model);
   e.storey_token = storey_token(s.model, e.storey);
@@ -271,7 +281,8 @@ grundlage::Result<Form> start_body_order_from_profile(const app::EditorState& s,
   auto page = open_body_dialog(s, std::nullopt);
   if (!page) return std::unexpected(page.error());
   const auto found = s.model.sketches.find(key);
-  if (found == s.model.sketches.end() || found->second.floor != storey_token(s.model, active_storey_index(s.model)))
+  if (found == s.model.sketches.end() ||
+      found->second.floor != storey_token(s.model, active_storey_index(s.model)))
     return fail("Bitte das Geschoss des Profils öffnen.");
   const geometriekern::Path& outside = found->second.shape.outside;
   if (outside.edges.empty() || !(geometriekern::edge_end(outside.edges.back()) == outside.start))
@@ -361,8 +372,8 @@ void apply_body_example(ProfileBodyEditor& e, const app::EditorState& s, std::si
     body.sketch = add("Randprofil", example_edge_profile());
     geometriekern::Profile guide;
     guide.outside.start = {8, 11};
-    guide.outside.edges = {Line{{12, 11}}, Arc{{12 + std::numbers::sqrt2, 9 + std::numbers::sqrt2}, {14, 9}},
-                           Line{{14, 5}}};
+    guide.outside.edges = {
+        Line{{12, 11}}, Arc{{12 + std::numbers::sqrt2, 9 + std::numbers::sqrt2}, {14, 9}}, Line{{14, 5}}};
     body.guide = add("Gartenkante", std::move(guide));
     body.form = {0.15, Sweep{0}};
   }
@@ -405,10 +416,17 @@ void perform_page_action(ProfileBodyEditor& e, const app::EditorState& s, Pendin
       e = std::move(*fresh);
       return;
     }
-    case K::example: return apply_body_example(e, s, action.example);
-    case K::open_drawing: e.leave = BodyLeave{BodyLeave::Kind::profile_editor, action.key}; return;
-    case K::open_link: e.leave = BodyLeave{BodyLeave::Kind::link_window, std::nullopt}; return;
-    case K::close: e.leave = BodyLeave{}; return;
+    case K::example:
+      return apply_body_example(e, s, action.example);
+    case K::open_drawing:
+      e.leave = BodyLeave{BodyLeave::Kind::profile_editor, action.key};
+      return;
+    case K::open_link:
+      e.leave = BodyLeave{BodyLeave::Kind::link_window, std::nullopt};
+      return;
+    case K::close:
+      e.leave = BodyLeave{};
+      return;
   }
 }
 
@@ -437,7 +455,8 @@ void profile_dialog_escape(ProfileBodyEditor& e) {
   }
 }
 
-grundlage::Result<void> accept_body_order_result(ProfileBodyEditor& e, const profil::koerper::Origin& result) {
+grundlage::Result<void> accept_body_order_result(ProfileBodyEditor& e,
+                                                 const profil::koerper::Origin& result) {
   if (auto ok = verify_body_origin(result); !ok) return ok;
   auto body = read_body_entry_fields(e.inputs);
   if (!body) return std::unexpected(body.error());
@@ -493,13 +512,18 @@ grundlage::Result<void> start_local_body_order(ProfileBodyEditor& e, const app::
   if (auto sketch = find_body_sketch(*body, e.drawings); !sketch) return std::unexpected(sketch.error());
   if (auto request = ask_model_for_body_measures(e.order_text, "local", body_kind(body->form)); !request)
     return std::unexpected(request.error());
-  BodyOrderTask task{{}, grundlage::new_cancel_flag(), body->form, e.order_text, std::chrono::steady_clock::now()};
+  BodyOrderTask task{
+      {}, grundlage::new_cancel_flag(), body->form, e.order_text, std::chrono::steady_clock::now()};
   try {
-    std::thread([sender = task.result.sender(), service = s.local_model, form = body->form, text = e.order_text,
+    std::thread([sender = task.result.sender(),
+                 service = s.local_model,
+                 form = body->form,
+                 text = e.order_text,
                  cancel = task.cancel]() mutable {
       // The full name "Profilkörper · lokaler Auftrag" is longer than the 15 bytes Linux keeps.
       ::pthread_setname_np(::pthread_self(), "Profilkörper");
-      body_order_thread(std::move(form), std::move(service), std::move(text), std::move(cancel), std::move(sender));
+      body_order_thread(
+          std::move(form), std::move(service), std::move(text), std::move(cancel), std::move(sender));
     }).detach();
   } catch (const std::system_error& error) {
     return fail(error.code().message());
@@ -605,7 +629,10 @@ void show_body_outputs_dialog(ProfileBodyEditor& e, const app::EditorState& s, c
     return;
   }
   const double elevation = s.model.house ? bezug::storey_elevation(*s.model.house, e.storey) : 0.0;
-  auto prepared = prepare_profile_body_export(*body, e.drawings, elevation, e.view.section_fraction,
+  auto prepared = prepare_profile_body_export(*body,
+                                              e.drawings,
+                                              elevation,
+                                              e.view.section_fraction,
                                               kChordChoices[std::min<std::size_t>(e.quality, 2)]);
   if (!prepared) {
     e.error = prepared.error().text;
@@ -621,8 +648,8 @@ void show_body_outputs_dialog(ProfileBodyEditor& e, const app::EditorState& s, c
   e.info = std::move(**done);
 }
 
-grundlage::Result<std::optional<std::string>> show_profile_body_export_dialog(const ProfileBodyExport& prepared,
-                                                                             const BodySaveDialog& dialog) {
+grundlage::Result<std::optional<std::string>> show_profile_body_export_dialog(
+    const ProfileBodyExport& prepared, const BodySaveDialog& dialog) {
   std::optional<std::string> path = dialog ? dialog("Profilkoerper.obj") : std::nullopt;
   if (!path) return std::nullopt;
   std::string extension = std::filesystem::path(*path).extension().string();
@@ -631,8 +658,9 @@ grundlage::Result<std::optional<std::string>> show_profile_body_export_dialog(co
     extension = ".obj";
   }
   extension.erase(0, 1);
-  std::transform(extension.begin(), extension.end(), extension.begin(),
-                 [](unsigned char c) { return static_cast<char>(std::tolower(c)); });
+  std::transform(extension.begin(), extension.end(), extension.begin(), [](unsigned char c) {
+    return static_cast<char>(std::tolower(c));
+  });
   auto text = write_profile_body_quantities(prepared, extension);
   if (!text) return std::unexpected(text.error());
   if (auto written = write_export_file(*path, *text); !written) return std::unexpected(written.error());
@@ -659,9 +687,10 @@ grundlage::Result<profil::Body> prepare_body_preview(const ProfileBodyEditor& e)
 
 namespace {
 
-// The view's contents from the cache: profile, values, section and outlines; the preview goes with a new mesh.
-void fill_workpiece_view(raum::werkstueck::WorkpieceView& v, const WorkpieceCache& w, const Sketches& drawings,
-                         bool new_mesh) {
+// The view's contents from the cache: profile, values, section and outlines; the preview goes with a new
+// mesh.
+void fill_workpiece_view(raum::werkstueck::WorkpieceView& v, const WorkpieceCache& w,
+                         const Sketches& drawings, bool new_mesh) {
   if (new_mesh) v.preview.reset();
   v.profile.reset();
   v.axis_distance.reset();
@@ -724,8 +753,8 @@ void update_workpiece(ProfileBodyEditor& e) {
     fill_workpiece_view(e.view, *e.workpiece, e.drawings, true);
     return;
   }
-  const bool same_body = e.workpiece && !e.workpiece->error && e.workpiece->body == *body &&
-                         e.workpiece->quality == e.quality;
+  const bool same_body =
+      e.workpiece && !e.workpiece->error && e.workpiece->body == *body && e.workpiece->quality == e.quality;
   if (same_body && e.workpiece->cut_fraction == e.view.section_fraction) return;
   auto solid = build_body_solid(*body, e.drawings);
   WorkpieceCache w = same_body ? std::move(*e.workpiece) : WorkpieceCache{};
@@ -739,8 +768,8 @@ void update_workpiece(ProfileBodyEditor& e) {
     return;
   }
   if (!same_body) {
-    auto mesh = geometriekern::koerper::mesh_form(solid->checked, kChordChoices[std::min<std::size_t>(e.quality, 2)],
-                                                  kViewPieceLimit);
+    auto mesh = geometriekern::koerper::mesh_form(
+        solid->checked, kChordChoices[std::min<std::size_t>(e.quality, 2)], kViewPieceLimit);
     if (!mesh) {
       w.error = describe_geometry_error(mesh.error());
       e.workpiece = std::move(w);
@@ -769,7 +798,7 @@ BodyStatus body_status_line(const ProfileBodyEditor& e) {
     if (e.workpiece->error) return {*e.workpiece->error, T::error};
     if (!e.info.empty()) return {e.info, T::info};
     return {e.view.mode != 0 ? "Ziehen zum Verschieben · Mausrad zum Zoomen · Doppelklick zum Einpassen"
-                        : "Ziehen zum Drehen · Umschalt zum Verschieben · Mausrad zum Zoomen",
+                             : "Ziehen zum Drehen · Umschalt zum Verschieben · Mausrad zum Zoomen",
             T::hint};
   }
   if (!e.info.empty()) return {e.info, T::info};

@@ -16,11 +16,11 @@
 #include "Geometriekern/src/koerper/mesh.hpp"
 #include "Grundlage/jobs/cancel_flag.hpp"
 #include "Grundlage/jobs/channel.hpp"
-#include "ortval-plan/src/zustand/app/zustand/state_fwd.hpp"
 #include "ortval-plan/src/daten/profilbau/modell.hpp"
-#include "ortval-plan/src/zustand/profilbau/aenderung/aenderung.hpp"
 #include "ortval-plan/src/modell/profilbau/lokal/lokal.hpp"
 #include "ortval-plan/src/modell/raum/werkstueck/ansicht.hpp"
+#include "ortval-plan/src/zustand/app/zustand/state_fwd.hpp"
+#include "ortval-plan/src/zustand/profilbau/aenderung/aenderung.hpp"
 
 namespace ortval::profilbau {
 
@@ -51,7 +51,7 @@ struct MeasureRow {
 };
 // The rows a kind shows, in page order.
 std::span<const MeasureRow> measure_rows(std::size_t kind);
-const char* measure_unit(Measure key);  // "°" for the angles, else "mm"
+const char* measure_unit(Measure key);    // "°" for the angles, else "mm"
 const char* kind_name(std::size_t kind);  // "Extrusion", "Drehung", "Profilführung"
 
 // The body the inputs describe. Untouched rows keep their stored value exactly; the first bad row gives its
@@ -94,8 +94,8 @@ struct WorkpieceCache {
   geometriekern::Quantities quantities;
   double mesh_volume{};
   std::vector<std::vector<geometriekern::Point3>> section;  // one polyline per ring at the cut height
-  std::vector<geometriekern::Profile> section_faces;       // the same faces as profiles
-  std::optional<std::string> section_error;                  // the level cuts nothing
+  std::vector<geometriekern::Profile> section_faces;        // the same faces as profiles
+  std::optional<std::string> section_error;                 // the level cuts nothing
   double cut_z{};
   double cut_area{};
 };
@@ -103,12 +103,12 @@ struct WorkpieceCache {
 struct ProfileBodyEditor {
   BodyInputs inputs;
   BodyInputs baseline;
-  std::optional<ProfileBodyChange> change;           // after "Körper prüfen" or "Entfernen …"
-  std::optional<profil::koerper::Origin> proposal;   // an order's measures, not yet in the inputs
+  std::optional<ProfileBodyChange> change;          // after "Körper prüfen" or "Entfernen …"
+  std::optional<profil::koerper::Origin> proposal;  // an order's measures, not yet in the inputs
   std::optional<BodyOrderTask> task;
   std::optional<PendingSwitch> pending;
   ExampleDrawings example_drawings;  // drawings of a chosen example, created only on adoption
-  Sketches drawings;             // the storey's drawings plus the example's
+  Sketches drawings;                 // the storey's drawings plus the example's
   std::string order_text;
   std::string error;         // red
   std::string info;          // petrol
@@ -137,7 +137,7 @@ using BodyDialogState = ProfileBodyEditor;
 // A page on the stored body `key`, or on a new body of the active storey ("Profilkörper", an extrusion of
 // 0,24 m on the storey's first closed drawing).
 grundlage::Result<ProfileBodyEditor> open_body_dialog(const app::EditorState& state,
-                                                              const std::optional<std::string>& key);
+                                                      const std::optional<std::string>& key);
 // "Körper hieraus erstellen": a page for a new body on the closed profile `key` of the open storey (its key
 // as the cross-section, its reference height as the lower edge), handed to `install` in place of any open
 // page; the form the page proposes. Nothing is installed on a refusal.
@@ -177,7 +177,8 @@ void profile_dialog_escape(ProfileBodyEditor& editor);
 // The typed order read by key words ("Auftrag prüfen").
 grundlage::Result<void> read_typed_body_order(ProfileBodyEditor& editor);
 // An order's measures, checked against the current inputs and meshed before they are shown.
-grundlage::Result<void> accept_body_order_result(ProfileBodyEditor& editor, const profil::koerper::Origin& result);
+grundlage::Result<void> accept_body_order_result(ProfileBodyEditor& editor,
+                                                 const profil::koerper::Origin& result);
 // "In den Entwurf": the order's measures into the inputs.
 grundlage::Result<void> adopt_body_proposal(ProfileBodyEditor& editor);
 // "Lokale KI beauftragen": the order on a worker of its own.
@@ -190,8 +191,10 @@ void take_body_dictation(ProfileBodyEditor& editor, app::EditorState& state);
 // Each frame: the stale mark and the local order's answer. True while the order runs.
 bool poll_body_dialog(ProfileBodyEditor& editor, app::EditorState& state);
 
-// "Körper prüfen" (or, with `removal`, "Entfernen …"): the change prepared for review; the model is read only.
-grundlage::Result<void> preview_body_change(ProfileBodyEditor& editor, const app::EditorState& state, bool removal);
+// "Körper prüfen" (or, with `removal`, "Entfernen …"): the change prepared for review; the model is read
+// only.
+grundlage::Result<void> preview_body_change(ProfileBodyEditor& editor, const app::EditorState& state,
+                                            bool removal);
 // "Körper übernehmen" / "Körper entfernen": the prepared change applied as one step; the window then leaves.
 grundlage::Result<void> accept_body_change(ProfileBodyEditor& editor, app::EditorState& state);
 
@@ -199,19 +202,20 @@ grundlage::Result<void> accept_body_change(ProfileBodyEditor& editor, app::Edito
 using BodySaveDialog = std::function<std::optional<std::string>(std::string_view proposed)>;
 // "Ausgabe …": the body of the inputs into one new file; the extension chooses OBJ, SVG, CSV or JSON.
 // Cancelled: nothing; else "Ausgegeben · <path>" in the info line or the failure in the error line.
-void show_body_outputs_dialog(ProfileBodyEditor& editor, const app::EditorState& state, const BodySaveDialog& dialog);
-// The save dialog of a prepared export: none when cancelled, else "Ausgegeben · <path>" once the file is written
-// new. A path without extension becomes an OBJ file.
-grundlage::Result<std::optional<std::string>> show_profile_body_export_dialog(const ProfileBodyExport& prepared,
-                                                                             const BodySaveDialog& dialog);
+void show_body_outputs_dialog(ProfileBodyEditor& editor, const app::EditorState& state,
+                              const BodySaveDialog& dialog);
+// The save dialog of a prepared export: none when cancelled, else "Ausgegeben · <path>" once the file is
+// written new. A path without extension becomes an OBJ file.
+grundlage::Result<std::optional<std::string>> show_profile_body_export_dialog(
+    const ProfileBodyExport& prepared, const BodySaveDialog& dialog);
 
 // The body the view shows: the side of the prepared change or order chosen by "Bisher"/"Vorschlag", else the
 // inputs' body.
 grundlage::Result<profil::Body> prepare_body_preview(const ProfileBodyEditor& editor);
 // Brings the mesh and section up to date; moving only the cut height recomputes the section alone.
 void update_workpiece(ProfileBodyEditor& editor);
-// The section at `fraction` of the solid's height: its faces, area and level, and one polyline per ring at that
-// level (0,7 mm chords); a level that cuts nothing leaves its message.
+// The section at `fraction` of the solid's height: its faces, area and level, and one polyline per ring at
+// that level (0,7 mm chords); a level that cuts nothing leaves its message.
 void update_workpiece_section(WorkpieceCache& cache, const BodySolid& solid, double fraction);
 
 struct BodyStatus {

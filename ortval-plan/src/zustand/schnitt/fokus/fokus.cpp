@@ -21,9 +21,10 @@ const gebaeude::Item* find_item(const gebaeude::Items& items, std::uint32_t id) 
 }  // namespace
 
 SectionCut compute_building_section(const app::EditorState& state, const schnitt_ui::SectionViewState& view,
-                                 SectionCheckState& section) {
+                                    SectionCheckState& section) {
   const gebaeude::Axis line = schnitt_ui::shown_section_line(state, view);
-  if (section.cache && same_line(section.cache->line, line) && std::ranges::equal(section.cache->items, state.items))
+  if (section.cache && same_line(section.cache->line, line) &&
+      std::ranges::equal(section.cache->items, state.items))
     return section.cache->result;
   section.cache = SectionCache{line, state.items, compute_section_cut(state.items, line.a, line.b)};
   ++section.cuts;
@@ -32,11 +33,13 @@ SectionCut compute_building_section(const app::EditorState& state, const schnitt
 
 void focus_first_section_element(app::EditorState& state, const schnitt_ui::SectionViewState& view,
                                  SectionCheckState& section) {
-  const std::vector<std::uint32_t> ids = querschnitt::distinct_cut_ids(compute_building_section(state, view, section));
+  const std::vector<std::uint32_t> ids =
+      querschnitt::distinct_cut_ids(compute_building_section(state, view, section));
   std::optional<std::uint32_t> chosen;
   if (section.focused && std::ranges::find(ids, section.focus_id) != ids.end()) chosen = section.focus_id;
   for (std::size_t k = 0; !chosen && k < ids.size(); ++k)
-    if (const auto* it = find_item(state.items, ids[k]); it && it->kind == gebaeude::Kind::window) chosen = ids[k];
+    if (const auto* it = find_item(state.items, ids[k]); it && it->kind == gebaeude::Kind::window)
+      chosen = ids[k];
   if (!chosen && !ids.empty()) chosen = ids.front();
 
   state.detail_focus = app::DetailFocus{};

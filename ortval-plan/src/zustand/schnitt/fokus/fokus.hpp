@@ -6,8 +6,8 @@
 #include <cstdint>
 #include <optional>
 
-#include "ortval-plan/src/zustand/app/zustand/state_fwd.hpp"
 #include "ortval-plan/src/modell/schnitt/linie/line_cut.hpp"
+#include "ortval-plan/src/zustand/app/zustand/state_fwd.hpp"
 #include "ortval-plan/src/zustand/schnitt/ui/zustand/zustand.hpp"
 
 namespace ortval::kontrolle {
@@ -30,7 +30,7 @@ struct SectionCheckState {
 // The cut along the section view's pending line, else the project's, else the horizontal middle line of
 // the walls; served from the cache when line and items equal the cached ones exactly.
 SectionCut compute_building_section(const app::EditorState& state, const schnitt_ui::SectionViewState& view,
-                                 SectionCheckState& section);
+                                    SectionCheckState& section);
 
 // Keeps the focused element while it is cut, else focuses the first cut window, else the first cut
 // element, else nothing; the detail panel starts over and the selection becomes a copy of the focused

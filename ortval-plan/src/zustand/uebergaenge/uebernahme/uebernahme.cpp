@@ -3,8 +3,8 @@
 #include <algorithm>
 
 #include "ortval-plan/src/daten/projekt/book.hpp"
-#include "ortval-plan/src/zustand/app/project.hpp"
 #include "ortval-plan/src/daten/uebergaenge/modell.hpp"
+#include "ortval-plan/src/zustand/app/project.hpp"
 #include "ortval-plan/src/zustand/app/zustand/state.hpp"
 
 namespace ortval::uebergaenge {
@@ -13,7 +13,8 @@ namespace {
 
 // Shared, read-only entries compared by what they hold.
 template <typename T>
-bool same_contents(const std::vector<std::shared_ptr<const T>>& a, const std::vector<std::shared_ptr<const T>>& b) {
+bool same_contents(const std::vector<std::shared_ptr<const T>>& a,
+                   const std::vector<std::shared_ptr<const T>>& b) {
   return std::equal(a.begin(), a.end(), b.begin(), b.end(), [](const auto& x, const auto& y) {
     return x == y || (x && y && *x == *y);
   });
@@ -34,7 +35,8 @@ bool capture_state_unchanged(const Atlas& draft, const app::Model& baseline, con
 
 grundlage::Result<void> adopt_transitions(app::EditorState& editor, const app::Model& baseline,
                                           const Atlas& draft) {
-  if (!capture_state_unchanged(draft, baseline, editor.model) || editor.open_proposal || editor.assistant_order)
+  if (!capture_state_unchanged(draft, baseline, editor.model) || editor.open_proposal ||
+      editor.assistant_order)
     return grundlage::fail("Der Aufnahmestand hat sich geändert. Übergänge erneut öffnen.");
   if (auto ok = check_transition_sources(draft); !ok) return ok;
   app::Model changed = editor.model;

@@ -2,8 +2,8 @@
 // Adopting a transitions draft into the project as one undoable change, once the captures it rests on are
 // known to be unchanged since the transitions window opened.
 #include "Grundlage/messages/message.hpp"
-#include "ortval-plan/src/zustand/app/zustand/state_fwd.hpp"
 #include "ortval-plan/src/daten/uebergaenge/atlas.hpp"
+#include "ortval-plan/src/zustand/app/zustand/state_fwd.hpp"
 
 namespace ortval::uebergaenge {
 

@@ -6,15 +6,15 @@
 #include <optional>
 #include <utility>
 
-#include "ortval-plan/src/zustand/app/project.hpp"
 #include "ortval-plan/src/modell/detail/ablage/draft.hpp"
 #include "ortval-plan/src/modell/detail/check/check.hpp"
+#include "ortval-plan/src/modell/detail/gueltigkeit/proposal.hpp"
 #include "ortval-plan/src/modell/detail/uebernahme/adopt.hpp"
 #include "ortval-plan/src/modell/gebaeude/modell/house_rules.hpp"
-#include "ortval-plan/src/modell/gebaeude/modell/storey_swap.hpp"
-#include "ortval-plan/src/modell/detail/gueltigkeit/proposal.hpp"
-#include "ortval-plan/src/zustand/app/zustand/state.hpp"
 #include "ortval-plan/src/modell/gebaeude/modell/model.hpp"
+#include "ortval-plan/src/modell/gebaeude/modell/storey_swap.hpp"
+#include "ortval-plan/src/zustand/app/project.hpp"
+#include "ortval-plan/src/zustand/app/zustand/state.hpp"
 
 namespace ortval::kontrolle {
 namespace {
@@ -23,7 +23,9 @@ using grundlage::fail;
 
 constexpr float layer_tolerance_mm = 0.05f;
 
-bool is_wall_only(const detail::Basis& b) { return b.id == b.wall; }
+bool is_wall_only(const detail::Basis& b) {
+  return b.id == b.wall;
+}
 
 // The storey whose list holds the component, the working list for the active one; else the active storey.
 std::size_t storey_of(const gebaeude::Model& model, const gebaeude::Items& items, std::uint32_t id) {
@@ -38,7 +40,8 @@ std::size_t storey_of(const gebaeude::Model& model, const gebaeude::Items& items
 grundlage::Result<void> check_proposal(const detail::DetailDraft& d, const gebaeude::Items& items,
                                        const gebaeude::Model& model) {
   const std::string label = detail_component_label(d.basis);
-  if (!detail_proposal_is_current(d, items, model)) return fail(label + " hat sich geändert. Vorschlag neu erstellen.");
+  if (!detail_proposal_is_current(d, items, model))
+    return fail(label + " hat sich geändert. Vorschlag neu erstellen.");
   if (anschlussserie::shares_wall_or_slab_change(d))
     return fail(label + " ändert auch Wand oder Platte. Bitte einzeln im Detail prüfen.");
   const detail::Spec& c = d.current;
@@ -64,8 +67,8 @@ std::string detail_component_label(const detail::Basis& b) {
   return std::string(is_wall_only(b) ? "Wand " : "Fenster ") + number;
 }
 
-grundlage::Result<std::vector<detail::DetailDraft>> collect_marked_proposals(const std::set<std::uint32_t>& marked,
-                                                                            const anschlussserie::JunctionSeries& series) {
+grundlage::Result<std::vector<detail::DetailDraft>> collect_marked_proposals(
+    const std::set<std::uint32_t>& marked, const anschlussserie::JunctionSeries& series) {
   return anschlussserie::collect_prepared_drafts(series.prepared, {marked.begin(), marked.end()});
 }
 
@@ -83,7 +86,8 @@ grundlage::Result<void> adopt_marked_details(app::EditorState& s, anschlussserie
   for (const detail::DetailDraft& d : *proposals) {
     if (model.house) gebaeude::swap_storey_items(*model.house, items, storey_of(model, items, d.basis.id));
     // An earlier proposal of the group already changed this component's detail.
-    if (!(detail::lookup_detail_record(model, d.basis) == d.base)) return fail("Die Gruppe enthält widersprüchliche Änderungen.");
+    if (!(detail::lookup_detail_record(model, d.basis) == d.base))
+      return fail("Die Gruppe enthält widersprüchliche Änderungen.");
     auto adopted = detail::resolve_detail(d, items, model);
     if (!adopted) return std::unexpected(adopted.error());
     items = std::move(adopted->items);
@@ -97,8 +101,10 @@ grundlage::Result<void> adopt_marked_details(app::EditorState& s, anschlussserie
 
   for (std::uint32_t window : series.marked) series.prepared.erase(window);
   series.review_open = false;
-  app::show_status_notice(s, std::to_string(proposals->size()) + " Fensterdetails übernommen. Strg+Z nimmt die Gruppe zurück.",
-                          0);
+  app::show_status_notice(
+      s,
+      std::to_string(proposals->size()) + " Fensterdetails übernommen. Strg+Z nimmt die Gruppe zurück.",
+      0);
   return {};
 }
 

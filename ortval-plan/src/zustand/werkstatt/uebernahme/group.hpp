@@ -17,7 +17,8 @@ namespace ortval::kontrolle {
 // sill text below with its 60 mm overhang and 6° slope, a 12 mm joint, 28 mm over-insulation, a 155 mm
 // outer recess, and reveal and lintel left alone.
 inline constexpr const char* default_window_sill_order =
-    "Plane die Fensterbank mit 60 mm Überstand und 6° Neigung. Passe die Montagefuge und die Überdämmung an die "
+    "Plane die Fensterbank mit 60 mm Überstand und 6° Neigung. Passe die Montagefuge und die Überdämmung an "
+    "die "
     "jeweilige Laibung und den Sturz an. Behalte Rahmentiefe und Verglasung bei.";
 anschlussserie::JunctionSeries new_window_sill_order();
 
@@ -25,8 +26,8 @@ anschlussserie::JunctionSeries new_window_sill_order();
 std::string detail_component_label(const detail::Basis& basis);
 
 // The prepared proposals of the marked windows in ascending id order, or the first window not ready.
-grundlage::Result<std::vector<detail::DetailDraft>> collect_marked_proposals(const std::set<std::uint32_t>& marked,
-                                                                            const anschlussserie::JunctionSeries& series);
+grundlage::Result<std::vector<detail::DetailDraft>> collect_marked_proposals(
+    const std::set<std::uint32_t>& marked, const anschlussserie::JunctionSeries& series);
 
 // On success the marked windows' proposals are gone, the review is closed and the notice says how many
 // were adopted; on a message nothing has changed.

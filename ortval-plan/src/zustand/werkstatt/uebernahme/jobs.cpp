@@ -13,7 +13,8 @@ std::uint64_t group_of(const WorkshopJobs& jobs, std::uint32_t window) {
 }
 
 bool is_busy(const WorkshopJobs& jobs, std::uint32_t window) {
-  return jobs.running == window || std::find(jobs.waiting.begin(), jobs.waiting.end(), window) != jobs.waiting.end();
+  return jobs.running == window ||
+         std::find(jobs.waiting.begin(), jobs.waiting.end(), window) != jobs.waiting.end();
 }
 
 const WorkshopJob* job_of(const WorkshopJobs& jobs, std::uint32_t window) {
@@ -23,10 +24,11 @@ const WorkshopJob* job_of(const WorkshopJobs& jobs, std::uint32_t window) {
 
 }  // namespace
 
-std::uint8_t classify_job(const WorkshopJobs& jobs, const gebaeude::Items& items, const gebaeude::Model& model,
-                          std::uint32_t window, const WorkshopJob& job) {
+std::uint8_t classify_job(const WorkshopJobs& jobs, const gebaeude::Items& items,
+                          const gebaeude::Model& model, std::uint32_t window, const WorkshopJob& job) {
   if (!detail_proposal_is_current(job.proposal, items, model)) return 7;
-  if (auto it = jobs.conflicts.find(window); it != jobs.conflicts.end() && !it->second.entries.empty()) return 7;
+  if (auto it = jobs.conflicts.find(window); it != jobs.conflicts.end() && !it->second.entries.empty())
+    return 7;
   const std::string& error = job.proposal.error;
   if (error == job_interrupted_text) return 6;
   if (error == job_cancelled_text) return 5;
@@ -38,12 +40,18 @@ std::string_view job_state_label(const WorkshopJobs& jobs, const gebaeude::Items
                                  const gebaeude::Model& model, std::uint32_t window) {
   if (const WorkshopJob* job = job_of(jobs, window)) {
     switch (classify_job(jobs, items, model, window, *job)) {
-      case 3: return job->proposal.ai ? "Korrigiert" : "Manuell";
-      case 4: return "Fehler";
-      case 5: return "Abgebrochen";
-      case 6: return "Unterbrochen";
-      case 7: return "Konflikt";
-      default: return "Zur Prüfung";
+      case 3:
+        return job->proposal.ai ? "Korrigiert" : "Manuell";
+      case 4:
+        return "Fehler";
+      case 5:
+        return "Abgebrochen";
+      case 6:
+        return "Unterbrochen";
+      case 7:
+        return "Konflikt";
+      default:
+        return "Zur Prüfung";
     }
   }
   if (jobs.running == window) return "Läuft";
@@ -59,7 +67,8 @@ std::vector<WorkshopListEntry> workshop_list_entries(const std::vector<std::uint
   for (std::uint32_t window : windows) {
     WorkshopRow row{window, marked.contains(window), is_busy(jobs, window), job_of(jobs, window), {}};
     if (series_view && !row.marked && !row.job && !row.busy) continue;
-    if (const std::uint64_t group = group_of(jobs, window); group != 0 && series_view && group != last_header) {
+    if (const std::uint64_t group = group_of(jobs, window);
+        group != 0 && series_view && group != last_header) {
       WorkshopGroupHeader header{group, 0, {}};
       for (std::uint32_t other : windows) {
         if (group_of(jobs, other) != group) continue;

@@ -33,18 +33,19 @@ struct WorkshopConflict {
 struct WorkshopJobs {
   std::map<std::uint32_t, WorkshopJob> jobs;  // by window id
   std::map<std::uint32_t, WorkshopConflict> conflicts;
-  std::deque<std::uint32_t> waiting;      // window orders waiting for the local assistant
-  std::optional<std::uint32_t> running;   // the window the busy assistant serves
+  std::deque<std::uint32_t> waiting;     // window orders waiting for the local assistant
+  std::optional<std::uint32_t> running;  // the window the busy assistant serves
   bool paused = false;
 };
 
 inline constexpr std::string_view job_interrupted_text =
     "Beim Beenden unterbrochen. Der Auftrag wurde nicht automatisch gestartet.";
-inline constexpr std::string_view job_cancelled_text = "Auftrag abgebrochen. Zum Fortsetzen bitte neu starten.";
+inline constexpr std::string_view job_cancelled_text =
+    "Auftrag abgebrochen. Zum Fortsetzen bitte neu starten.";
 
 // 2 waiting for review, 3 decided, 4 error, 5 cancelled, 6 interrupted, 7 conflict; the plan fit comes first.
-std::uint8_t classify_job(const WorkshopJobs& jobs, const gebaeude::Items& items, const gebaeude::Model& model,
-                          std::uint32_t window, const WorkshopJob& job);
+std::uint8_t classify_job(const WorkshopJobs& jobs, const gebaeude::Items& items,
+                          const gebaeude::Model& model, std::uint32_t window, const WorkshopJob& job);
 
 // "Zur Prüfung", "Korrigiert", "Manuell", "Fehler", "Abgebrochen", "Unterbrochen", "Konflikt" for a window
 // with a job; "Läuft", "Pausiert" or "Wartet" for one without.
@@ -55,7 +56,7 @@ inline constexpr std::string_view workshop_empty_list_text = "Zeichne zuerst ein
 
 struct WorkshopGroupHeader {
   std::uint64_t group{};
-  std::size_t ready{};                // windows with an error-free job whose proposal still fits the plan
+  std::size_t ready{};                 // windows with an error-free job whose proposal still fits the plan
   std::vector<std::uint32_t> windows;  // the group's windows in list order
 };
 struct WorkshopRow {

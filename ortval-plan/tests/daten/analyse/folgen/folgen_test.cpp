@@ -9,9 +9,9 @@
 
 #include "Grundlage/hashing/sha256.hpp"
 #include "Grundlage/json/json.hpp"
-#include "ortval-plan/src/daten/analyse/folgen/state.hpp"
 #include "Grundlage/tests/support/command_output.hpp"
 #include "Grundlage/tests/support/record_rows.hpp"
+#include "ortval-plan/src/daten/analyse/folgen/state.hpp"
 
 namespace {
 namespace json = grundlage::json;

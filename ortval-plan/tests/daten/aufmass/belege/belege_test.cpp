@@ -163,9 +163,11 @@ TEST(ReceiptDigest, ChainAgreesWithIndependentScript) {
   o.sigma_mm = 2;
   measured.observation = o;
   ASSERT_EQ(
-      append_evidence_entry(j, measured, Distance{Instrument::laser, 4'000'000, 2000}, "Laser \"L1\"", {}).value(),
+      append_evidence_entry(j, measured, Distance{Instrument::laser, 4'000'000, 2000}, "Laser \"L1\"", {})
+          .value(),
       1u);
-  ASSERT_EQ(append_evidence_entry(j, basis(3, Property::length, 4'000'001), Confirm{}, "Plan", 1).value(), 2u);
+  ASSERT_EQ(append_evidence_entry(j, basis(3, Property::length, 4'000'001), Confirm{}, "Plan", 1).value(),
+            2u);
   ASSERT_TRUE(check_evidence_report(j));
 
   std::string path = ::testing::TempDir() + "belege_journal.json";
@@ -361,10 +363,14 @@ TEST(ReceiptJournal, ObservationOfTheBasisChecked) {
     const char* message;
   };
   const Case cases[] = {
-      {"nan_value", [](SurveyObservation& x) { x.measured_mm = std::numeric_limits<double>::quiet_NaN(); },
+      {"nan_value",
+       [](SurveyObservation& x) { x.measured_mm = std::numeric_limits<double>::quiet_NaN(); },
        "Ein positives Maß und seine Unsicherheit in Millimetern angeben."},
-      {"no_location", [](SurveyObservation& x) { x.location.clear(); }, "Raum, Messgruppe und eindeutigen Beleg angeben."},
-      {"initial_zero", [](SurveyObservation& x) { std::get<Element>(x.segment).initial_mm = 0; },
+      {"no_location",
+       [](SurveyObservation& x) { x.location.clear(); },
+       "Raum, Messgruppe und eindeutigen Beleg angeben."},
+      {"initial_zero",
+       [](SurveyObservation& x) { std::get<Element>(x.segment).initial_mm = 0; },
        "Der Bauteilbezug ist ungültig."},
   };
   for (const Case& c : cases) {

@@ -109,8 +109,9 @@ TEST(Sources, NumbersAndAreasAreWrittenWithADecimalComma) {
 
 TEST(Sources, PlanDeviationNeedsMoreThanTheUncertainty) {
   EXPECT_EQ(plan_deviation_note(wall_length(), 3990.0, 10.0), std::nullopt);
-  EXPECT_EQ(plan_deviation_note(wall_length(), 3990.0, 2.0),
-            "Plan +10 mm gegenüber der Messung. Die Abweichung ist größer als die angegebene Messunsicherheit.");
+  EXPECT_EQ(
+      plan_deviation_note(wall_length(), 3990.0, 2.0),
+      "Plan +10 mm gegenüber der Messung. Die Abweichung ist größer als die angegebene Messunsicherheit.");
   Basis area = wall_length();
   area.value = Value(std::in_place_index<3>, Area{1, 1, {}});
   EXPECT_EQ(plan_deviation_note(area, 0.0, 0.001), std::nullopt);
@@ -146,19 +147,44 @@ TEST(Sources, ValueStatesFollowObservationAndNewestEntry) {
       {"nothing", &plain, nullptr, ValueState::open, "", ""},
       {"area", &net, nullptr, ValueState::derived, "Aus dem Modell", ""},
       {"observation", &observed, nullptr, ValueState::measured, "2506 ± 3 mm", ""},
-      {"book_off_plan", &off_plan, nullptr, ValueState::measured, "3990 ± 2 mm",
+      {"book_off_plan",
+       &off_plan,
+       nullptr,
+       ValueState::measured,
+       "3990 ± 2 mm",
        "Feldbuch · Plan +10 mm gegenüber der Messung. Die Abweichung ist größer als die angegebene "
        "Messunsicherheit."},
-      {"moved_points", &moved, nullptr, ValueState::open, "2506 ± 3 mm",
+      {"moved_points",
+       &moved,
+       nullptr,
+       ValueState::open,
+       "2506 ± 3 mm",
        "Die ursprünglichen Messpunkte oder ihre Sichtbarkeit haben sich geändert."},
-      {"stale_confirm", &plain, &confirm_old, ValueState::open, "Vorher 3000 mm",
+      {"stale_confirm",
+       &plain,
+       &confirm_old,
+       ValueState::open,
+       "Vorher 3000 mm",
        "Beleg 1 gehört zum früheren Stand mit 3000 mm. Lage, Planwert oder Quelle erneut prüfen."},
-      {"ranges_apart", &observed, &distance, ValueState::measured, "2500 ± 2 mm",
-       "Die Messbereiche von Feldbuch und Zusatzmessung überlappen sich nicht.\nPlan +6 mm gegenüber der Messung. "
+      {"ranges_apart",
+       &observed,
+       &distance,
+       ValueState::measured,
+       "2500 ± 2 mm",
+       "Die Messbereiche von Feldbuch und Zusatzmessung überlappen sich nicht.\nPlan +6 mm gegenüber der "
+       "Messung. "
        "Die Abweichung ist größer als die angegebene Messunsicherheit."},
-      {"ranges_overlap", &observed_close, &distance_close, ValueState::measured, "2500 ± 2 mm",
+      {"ranges_overlap",
+       &observed_close,
+       &distance_close,
+       ValueState::measured,
+       "2500 ± 2 mm",
        "Plan +6 mm gegenüber der Messung. Die Abweichung ist größer als die angegebene Messunsicherheit."},
-      {"agent_corrected", &plain, &agent, ValueState::suggestion, "4000 mm",
+      {"agent_corrected",
+       &plain,
+       &agent,
+       ValueState::suggestion,
+       "4000 mm",
        "Der Vorschlag wurde vor der Übernahme von Hand korrigiert."},
   };
   for (const Case& c : cases) {
@@ -172,17 +198,19 @@ TEST(Sources, ValueStatesFollowObservationAndNewestEntry) {
 
 TEST(Sources, SourceTextsNameObservationEntryAndEarlierState) {
   const Basis plain = wall_length();
-  EXPECT_EQ(describe_value_sources(evaluate_value_status(plain, nullptr)),
-            "Der Planwert hat noch keinen Beleg. Verdeckte Schichten und unbekannte Baustoffe bleiben Annahmen.");
+  EXPECT_EQ(
+      describe_value_sources(evaluate_value_status(plain, nullptr)),
+      "Der Planwert hat noch keinen Beleg. Verdeckte Schichten und unbekannte Baustoffe bleiben Annahmen.");
 
   Basis observed = wall_length();
   observed.observation = tape_on_wall(4001.5, 1.0);
   observed.observation->verification = "vor Ort";
   const Entry stale = entry_of(wall_length(3'000'000), Confirm{});
-  EXPECT_EQ(describe_value_sources(evaluate_value_status(observed, &stale)),
-            "m1 · Bandmaß · Kontrolle Gebäude\nAufmaß EG\nKüche · EG\nAufgenommenes Maß   4001,5 ± 1 mm\n"
-            "Plan bei der Aufnahme   4000 mm\n\nProtokoll · vor Ort\n\n"
-            "Beleg 1 · Bestätigung · früherer Stand\nProtokoll 7\nPlanwert 3000 mm anhand des Belegs bestätigt.");
+  EXPECT_EQ(
+      describe_value_sources(evaluate_value_status(observed, &stale)),
+      "m1 · Bandmaß · Kontrolle Gebäude\nAufmaß EG\nKüche · EG\nAufgenommenes Maß   4001,5 ± 1 mm\n"
+      "Plan bei der Aufnahme   4000 mm\n\nProtokoll · vor Ort\n\n"
+      "Beleg 1 · Bestätigung · früherer Stand\nProtokoll 7\nPlanwert 3000 mm anhand des Belegs bestätigt.");
 
   Basis points = wall_length();
   points.observation = tape_on_wall(1.0, 1.0);

@@ -149,7 +149,8 @@ TEST(ImageMeasures, SightAndRefusals) {
 }
 
 // A solved series of four points seen by three cameras, with one scaling and one control distance.
-std::shared_ptr<const bildserie::Selection> measured_series(const std::string& source, double control_mm = 2005) {
+std::shared_ptr<const bildserie::Selection> measured_series(const std::string& source,
+                                                            double control_mm = 2005) {
   auto s = std::make_shared<bildserie::Selection>();
   bildserie::Reconstruction r;
   r.source = source;
@@ -163,8 +164,9 @@ std::shared_ptr<const bildserie::Selection> measured_series(const std::string& s
     }
     r.model.points.push_back(t);
   }
-  r.measures = {{{1, 2}, Purpose::scale, true, false, 1000, 1, "Laser " + source.substr(0, 4) + " 1"},
-                {{1, 4}, Purpose::building, true, false, control_mm, 1, "Laser " + source.substr(0, 4) + " 2"}};
+  r.measures = {
+      {{1, 2}, Purpose::scale, true, false, 1000, 1, "Laser " + source.substr(0, 4) + " 1"},
+      {{1, 4}, Purpose::building, true, false, control_mm, 1, "Laser " + source.substr(0, 4) + " 2"}};
   s->depth = std::move(r);
   return s;
 }
@@ -177,10 +179,13 @@ SurveyObservation hand_measure(const std::string& id) {
   return o;
 }
 
-std::string error_of(const grundlage::Result<void>& r) { return r ? "" : r.error().text; }
+std::string error_of(const grundlage::Result<void>& r) {
+  return r ? "" : r.error().text;
+}
 
 TEST(ImageMeasures, FieldBookRebuiltFromTheSeries) {
-  const bildserie::Images series{std::make_shared<const bildserie::Selection>(), measured_series(std::string(64, 'a')),
+  const bildserie::Images series{std::make_shared<const bildserie::Selection>(),
+                                 measured_series(std::string(64, 'a')),
                                  measured_series(std::string(64, 'b'))};
   std::vector<SurveyObservation> book{hand_measure("h1"), hand_measure("h2")};
   ASSERT_TRUE(rebuild_image_measures(series, book)) << error_of(rebuild_image_measures(series, book));
@@ -191,7 +196,8 @@ TEST(ImageMeasures, FieldBookRebuiltFromTheSeries) {
   EXPECT_TRUE(check_image_measures(series, book));
 
   // Rebuilt again, the image measures stay where the first of them stood.
-  std::vector<SurveyObservation> moved{book[2], book[3], hand_measure("h1"), book[4], book[5], hand_measure("h2")};
+  std::vector<SurveyObservation> moved{
+      book[2], book[3], hand_measure("h1"), book[4], book[5], hand_measure("h2")};
   ASSERT_TRUE(rebuild_image_measures(series, moved));
   EXPECT_EQ(moved[0].id, book[2].id);
   EXPECT_EQ(moved[4].id, "h1");
@@ -200,7 +206,8 @@ TEST(ImageMeasures, FieldBookRebuiltFromTheSeries) {
   auto broken = std::make_shared<bildserie::Selection>(*measured_series(std::string(64, 'c')));
   broken->depth->measures[1].ends = {2, 2};
   std::vector<SurveyObservation> untouched = book;
-  EXPECT_EQ(error_of(rebuild_image_measures({broken}, untouched)), "Zwei verschiedene Raumpunkte als A und B markieren.");
+  EXPECT_EQ(error_of(rebuild_image_measures({broken}, untouched)),
+            "Zwei verschiedene Raumpunkte als A und B markieren.");
   EXPECT_EQ(untouched, book);
 }
 
@@ -238,7 +245,8 @@ TEST(ImageMeasures, FieldBookChecksAgainstTheSeries) {
       {"series_gone", {}, book, differs},
       {"no_image_measures_at_all", {}, {hand_measure("h1")}, ""},
   };
-  for (const Case& c : cases) EXPECT_EQ(error_of(check_image_measures(c.series, c.book)), c.message) << c.name;
+  for (const Case& c : cases)
+    EXPECT_EQ(error_of(check_image_measures(c.series, c.book)), c.message) << c.name;
 }
 
 }  // namespace

@@ -51,7 +51,8 @@ SurveyObservation taken_over(const aufnahme::Study& s) {
 
 TEST(MobileLinks, LabelsOfAMeasure) {
   auto s = capture();
-  EXPECT_EQ(mobile_evidence_label(s.data, s.data.controls[0]), "Laser Fensterleibung links · 01234567 · fedcba987654");
+  EXPECT_EQ(mobile_evidence_label(s.data, s.data.controls[0]),
+            "Laser Fensterleibung links · 01234567 · fedcba987654");
   EXPECT_EQ(mobile_location_label(s.data, s.data.controls[0]), "Haus / EG / Küche");
   EXPECT_EQ(aufnahme::place_path(s.data, "nirgends"), "");
   s.data.name = "Altbau Nord";
@@ -79,7 +80,12 @@ TEST(MobileLinks, EachDeviationFromTheMeasureIsRefused) {
   };
   const Case cases[] = {
       {"unchanged", [](auto&) {}, ""},
-      {"another source without link", [](auto& l) { l[0].mobile.reset(); l[0].source = Source::tape; }, ""},
+      {"another source without link",
+       [](auto& l) {
+         l[0].mobile.reset();
+         l[0].source = Source::tape;
+       },
+       ""},
       {"mobile source without link", [](auto& l) { l[0].mobile.reset(); }, "Mobiler Beleg fehlt."},
       {"other revision", [](auto& l) { l[0].mobile->revision = 4; }, "Das ursprüngliche mobile Maß fehlt."},
       {"unknown measure", [](auto& l) { l[0].mobile->measure = "x"; }, "Das ursprüngliche mobile Maß fehlt."},
@@ -90,7 +96,12 @@ TEST(MobileLinks, EachDeviationFromTheMeasureIsRefused) {
       {"location edited", [](auto& l) { l[0].location = "Küche"; }, contradicts},
       {"on-site note", [](auto& l) { l[0].verification = "geprüft"; }, contradicts},
       {"source changed", [](auto& l) { l[0].source = Source::laser; }, contradicts},
-      {"taken over twice", [](auto& l) { l.push_back(l[0]); l[1].id = "m2"; }, contradicts},
+      {"taken over twice",
+       [](auto& l) {
+         l.push_back(l[0]);
+         l[1].id = "m2";
+       },
+       contradicts},
   };
   for (const Case& c : cases) {
     std::vector<SurveyObservation> list{taken_over(s)};

@@ -83,9 +83,12 @@ TEST(SeriesReport, VideoTimesAndDecisionTextsAndRefusal) {
   EXPECT_EQ(lines((*report)[1].bytes)[3].substr(66, 6), ";1000;");
 
   const std::pair<std::optional<Rejection>, std::string_view> texts[] = {
-      {std::nullopt, "Verwendet"},          {Rejection::manual, "Abgewählt"},
-      {Rejection::blur, "Unscharf"},        {Rejection::contrast, "Kontrast fehlt"},
-      {Rejection::few, "Zu wenig Merkmale"}, {Rejection::same, "Doppelbild"},
+      {std::nullopt, "Verwendet"},
+      {Rejection::manual, "Abgewählt"},
+      {Rejection::blur, "Unscharf"},
+      {Rejection::contrast, "Kontrast fehlt"},
+      {Rejection::few, "Zu wenig Merkmale"},
+      {Rejection::same, "Doppelbild"},
       {Rejection::overlap, "Zu wenig Überlappung"}};
   for (const auto& [reason, text] : texts) EXPECT_EQ(frame_decision_text(reason), text);
 

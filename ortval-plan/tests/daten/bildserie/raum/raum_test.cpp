@@ -8,8 +8,8 @@
 #include "ortval-plan/src/daten/aufmass/field_book.hpp"
 #include "ortval-plan/src/daten/bildserie/raum/stufen.hpp"
 
-#include "ortval-plan/src/daten/bildserie/spur/spur.hpp"
 #include "ortval-plan/src/daten/bildserie/raum/raumtiefe.hpp"
+#include "ortval-plan/src/daten/bildserie/spur/spur.hpp"
 
 namespace {
 using namespace ortval::bildserie;
@@ -23,7 +23,8 @@ raumlage::Sight sight(std::uint64_t camera, std::uint32_t feature, raumlage::Vec
 
 raumlage::Track track(raumlage::Vec3 xyz, std::size_t views, double angle = 12, double peak = 0.5) {
   raumlage::Track t{{}, xyz, angle, peak};
-  for (std::size_t c = 0; c < views; ++c) t.views.push_back(sight(c, static_cast<std::uint32_t>(10 + c), {100.25, 200}));
+  for (std::size_t c = 0; c < views; ++c)
+    t.views.push_back(sight(c, static_cast<std::uint32_t>(10 + c), {100.25, 200}));
   return t;
 }
 
@@ -34,20 +35,29 @@ struct Fixture {
   Reconstruction r;
   std::vector<Visibility> sights;
   Fixture() {
-    for (char c : {'a', 'b', 'd'}) selection.frames.push_back({std::string(64, c), {}, {640, 480}, {}, {}, {}});
+    for (char c : {'a', 'b', 'd'})
+      selection.frames.push_back({std::string(64, c), {}, {640, 480}, {}, {}, {}});
     selection.frames[1].time_ms = 1500;
     r.version = 1;
     r.source = kSource;
     const raumlage::Mat3 one{{{1, 0, 0}, {0, 1, 0}, {0, 0, 1}}};
     for (std::uint32_t i = 0; i < 3; ++i)
       r.model.poses.push_back({{{500, 500}, i + 1}, {0.5 * i, 0, 0}, one});
-    r.model.points = {track({0, 0, 2}, 3, 2), track({0.5, 0, 2}, 3),      track({1, 0, 2}, 2, 12, 1.6),
-                      track({1.5, 0, 2}, 3),  track({0, 1, 2}, 2),        track({2, 1, 2}, 3)};
+    r.model.points = {track({0, 0, 2}, 3, 2),
+                      track({0.5, 0, 2}, 3),
+                      track({1, 0, 2}, 2, 12, 1.6),
+                      track({1.5, 0, 2}, 3),
+                      track({0, 1, 2}, 2),
+                      track({2, 1, 2}, 3)};
     r.model.steps.resize(2);
     r.model.steps[0].rejected = {{4, raumlage::Reason::Angle}, {9, raumlage::Reason::Inconsistent}};
     r.model.steps[0].first = 1, r.model.steps[0].last = 2;
     r.model.steps[1].first = 2, r.model.steps[1].last = 3;
-    sights = {{{1}, {}, {1}, false, false}, {}, {{}, {}, {}, true, true}, {}, {{}, {}, {}, true, false},
+    sights = {{{1}, {}, {1}, false, false},
+              {},
+              {{}, {}, {}, true, true},
+              {},
+              {{}, {}, {}, true, false},
               {{2}, {}, {}, false, false}};
     selection.depth = r;
   }
@@ -88,8 +98,12 @@ TEST(RoomDepthFiles, RelativeFilesOfAPlainModel) {
   Fixture f;
   auto files = build_room_depth_files(f.selection, f.r, f.sights);
   ASSERT_TRUE(files) << files.error().text;
-  EXPECT_EQ(names(*files), (std::vector<std::string>{"Raumtiefe.json", "Punkte-relativ.csv", "Kameras-relativ.csv",
-                                                     "Beobachtungen.csv", "Ausschluesse.csv"}));
+  EXPECT_EQ(names(*files),
+            (std::vector<std::string>{"Raumtiefe.json",
+                                      "Punkte-relativ.csv",
+                                      "Kameras-relativ.csv",
+                                      "Beobachtungen.csv",
+                                      "Ausschluesse.csv"}));
 
   const auto points = lines(file(*files, "Punkte-relativ.csv"));
   ASSERT_EQ(points.size(), 7u);
@@ -147,7 +161,8 @@ TEST(RoomDepthFiles, AdjustmentFilesAndTheStagesTheyNeed) {
   EXPECT_EQ(names(*files).size(), 7u);
   const auto rows = lines(file(*files, "Ausgleich.csv"));
   ASSERT_EQ(rows.size(), 3u);  // the shorter of the two camera lists
-  EXPECT_EQ(rows[0], "Bild;Messungen;RMS_vorher_px;RMS_nachher_px;P95_vorher_px;P95_nachher_px;Differenz_RMS_px");
+  EXPECT_EQ(rows[0],
+            "Bild;Messungen;RMS_vorher_px;RMS_nachher_px;P95_vorher_px;P95_nachher_px;Differenz_RMS_px");
   EXPECT_EQ(rows[1], "1;3;0.8;0.5;1.25;0.5;" + shortest_text(0.5 - 0.8));
   EXPECT_EQ(file(*files, "Ausgleich.json").rfind("{\n  \"version\": 3,\n  \"original_cameras\"", 0), 0u);
 
@@ -165,14 +180,22 @@ TEST(RoomDepthFiles, DistancesScaleTheModel) {
   f.selection.depth = f.r;
   auto files = build_room_depth_files(f.selection, f.r, f.sights);
   ASSERT_TRUE(files) << files.error().text;
-  EXPECT_EQ(names(*files), (std::vector<std::string>{"Raumtiefe.json", "Punkte-relativ.csv", "Kameras-relativ.csv",
-                                                     "Beobachtungen.csv", "Ausschluesse.csv", "Massbelege.json",
-                                                     "Bildstrecken.csv", "Punkte-Meter.csv"}));
+  EXPECT_EQ(names(*files),
+            (std::vector<std::string>{"Raumtiefe.json",
+                                      "Punkte-relativ.csv",
+                                      "Kameras-relativ.csv",
+                                      "Beobachtungen.csv",
+                                      "Ausschluesse.csv",
+                                      "Massbelege.json",
+                                      "Bildstrecken.csv",
+                                      "Punkte-Meter.csv"}));
   const auto lengths = lines(file(*files, "Bildstrecken.csv"));
   ASSERT_EQ(lengths.size(), 4u);
-  EXPECT_EQ(lengths[0], "Punkt_A;Punkt_B;Rolle;Quelle;Beleg;Messung_mm;Unsicherheit_mm;Modell_mm;Differenz_mm;Stand");
+  EXPECT_EQ(lengths[0],
+            "Punkt_A;Punkt_B;Rolle;Quelle;Beleg;Messung_mm;Unsicherheit_mm;Modell_mm;Differenz_mm;Stand");
   EXPECT_EQ(lengths[1].rfind("2;4;Skalierung;Laserdistanz;\"Laser\";2000;1;2000;0;", 0), 0u) << lengths[1];
-  EXPECT_EQ(lengths[2].rfind("1;4;Kontrolle Gebäude;Synthetische Referenz;\"'=SUM(A1)\";3001;1;3000;-1;", 0), 0u)
+  EXPECT_EQ(lengths[2].rfind("1;4;Kontrolle Gebäude;Synthetische Referenz;\"'=SUM(A1)\";3001;1;3000;-1;", 0),
+            0u)
       << lengths[2];
   EXPECT_EQ(lengths[3].rfind("2;1;Kontrolle Detail;Bandmaß;\"Band \"\"rot\"\"\";999.5;1;1000;0.5;", 0), 0u)
       << lengths[3];
@@ -198,7 +221,8 @@ TEST(RoomDepthFiles, DistancesScaleTheModel) {
   files = build_room_depth_files(f.selection, f.r, f.sights);
   ASSERT_TRUE(files) << files.error().text;
   EXPECT_EQ(names(*files).back(), "Bildstrecken.csv");
-  EXPECT_EQ(lines(file(*files, "Bildstrecken.csv"))[1], "2;4;Kontrolle Gebäude;Laserdistanz;\"Laser\";2001;1;;;Maßstab fehlt");
+  EXPECT_EQ(lines(file(*files, "Bildstrecken.csv"))[1],
+            "2;4;Kontrolle Gebäude;Laserdistanz;\"Laser\";2001;1;;;Maßstab fehlt");
 
   // A scaling distance to a point with a sight warning is refused with the scale check's message.
   f.r.measures = {reading(1, 2, Purpose::scale, 1000, "Laser")};
@@ -209,8 +233,14 @@ TEST(RoomDepthFiles, DistancesScaleTheModel) {
 
 TEST(RoomDepthFiles, EvidenceQuoting) {
   const std::pair<const char*, const char*> cases[] = {
-      {"", "\"\""},           {"Laser", "\"Laser\""},  {"a\"b", "\"a\"\"b\""}, {"=1+1", "\"'=1+1\""},
-      {"-3", "\"'-3\""},      {"+3", "\"'+3\""},       {"@x", "\"'@x\""},      {"x=1", "\"x=1\""},
+      {"", "\"\""},
+      {"Laser", "\"Laser\""},
+      {"a\"b", "\"a\"\"b\""},
+      {"=1+1", "\"'=1+1\""},
+      {"-3", "\"'-3\""},
+      {"+3", "\"'+3\""},
+      {"@x", "\"'@x\""},
+      {"x=1", "\"x=1\""},
   };
   for (const auto& [text, quoted] : cases) EXPECT_EQ(quoted_evidence(text), quoted) << text;
 }
@@ -226,19 +256,23 @@ TEST(RoomDepthFiles, NumberForms) {
 
 TEST(StageForms, JsonOfRowsChecksAndStages) {
   namespace json = grundlage::json;
-  EXPECT_EQ(json::write(scale_check_row_to_json({std::nullopt, std::nullopt, "Maßstab fehlt", true, std::nullopt})),
-            "{\"error\":null,\"mm\":null,\"status\":\"Maßstab fehlt\",\"warning\":true}");
-  EXPECT_EQ(json::write(scale_check_row_to_json({1000.5, 0.5, "Lage prüfen", true, "Punkt 2 · Zwei Ansichten"})),
-            "{\"error\":0.5,\"mm\":1000.5,\"sight\":\"Punkt 2 · Zwei Ansichten\",\"status\":\"Lage prüfen\","
-            "\"warning\":true}");
+  EXPECT_EQ(
+      json::write(scale_check_row_to_json({std::nullopt, std::nullopt, "Maßstab fehlt", true, std::nullopt})),
+      "{\"error\":null,\"mm\":null,\"status\":\"Maßstab fehlt\",\"warning\":true}");
+  EXPECT_EQ(
+      json::write(scale_check_row_to_json({1000.5, 0.5, "Lage prüfen", true, "Punkt 2 · Zwei Ansichten"})),
+      "{\"error\":0.5,\"mm\":1000.5,\"sight\":\"Punkt 2 · Zwei Ansichten\",\"status\":\"Lage prüfen\","
+      "\"warning\":true}");
   EXPECT_TRUE(scale_check_to_json(nullptr).is_null());
   const StageSummary failed{"Ausgleich", 0.25, std::nullopt, std::string("Maßstab unplausibel.")};
-  EXPECT_EQ(json::write(stage_summary_to_json(failed)),
-            "{\"auswertung\":null,\"hinweis\":\"Maßstab unplausibel.\",\"p95_absolut_mm\":null,\"rms_px\":0.25,"
-            "\"stand\":\"Ausgleich\"}");
+  EXPECT_EQ(
+      json::write(stage_summary_to_json(failed)),
+      "{\"auswertung\":null,\"hinweis\":\"Maßstab unplausibel.\",\"p95_absolut_mm\":null,\"rms_px\":0.25,"
+      "\"stand\":\"Ausgleich\"}");
   const StageSummary fine{"Ausgangslage", 0.5, 1.5, ScaleCheck{std::nullopt, {}, 0, 1, 0}};
   EXPECT_EQ(json::write(stage_summary_to_json(fine)),
-            "{\"auswertung\":{\"controls\":1,\"references\":0,\"rows\":[],\"scale\":null,\"within\":0},\"hinweis\":null,"
+            "{\"auswertung\":{\"controls\":1,\"references\":0,\"rows\":[],\"scale\":null,\"within\":0},"
+            "\"hinweis\":null,"
             "\"p95_absolut_mm\":1.5,\"rms_px\":0.5,\"stand\":\"Ausgangslage\"}");
 }
 

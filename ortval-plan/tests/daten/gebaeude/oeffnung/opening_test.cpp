@@ -4,8 +4,8 @@
 #include <string>
 
 #include "Grundlage/json/json.hpp"
-#include "ortval-plan/src/daten/gebaeude/oeffnung/opening.hpp"
 #include "Grundlage/tests/support/record_rows.hpp"
+#include "ortval-plan/src/daten/gebaeude/oeffnung/opening.hpp"
 
 namespace {
 namespace json = grundlage::json;

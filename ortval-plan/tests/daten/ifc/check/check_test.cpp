@@ -12,8 +12,8 @@ const std::string gid_project = "0YvctVUKr0kugbFTf53O9L";
 const std::string gid_wall = "1YvctVUKr0kugbFTf53O9L";
 
 std::string file_of(const std::string& data, const std::string& schema = "IFC4") {
-  return "ISO-10303-21;\nHEADER;\nFILE_DESCRIPTION((''),'2;1');\nFILE_SCHEMA(('" + schema + "'));\nENDSEC;\nDATA;\n" +
-         data + "ENDSEC;\nEND-ISO-10303-21;\n";
+  return "ISO-10303-21;\nHEADER;\nFILE_DESCRIPTION((''),'2;1');\nFILE_SCHEMA(('" + schema +
+         "'));\nENDSEC;\nDATA;\n" + data + "ENDSEC;\nEND-ISO-10303-21;\n";
 }
 
 // A project with metres and one wall with a body.
@@ -52,30 +52,44 @@ TEST(IfcInventory, RefusesMalformedAndAmbiguousFiles) {
   const Case cases[] = {
       {"no header", "DATA;\nENDSEC;\nEND-ISO-10303-21;\n", "Kein IFC-STEP-Dateikopf gefunden."},
       {"unknown schema", file_of(ok, "IFC5"), "Schema IFC5 wird nicht unterstützt."},
-      {"unreadable schema name", file_of(ok, "IFC2X\xFF\n" + std::string(60, 'X')),
+      {"unreadable schema name",
+       file_of(ok, "IFC2X\xFF\n" + std::string(60, 'X')),
        "Schema IFC2X\uFFFD " + std::string(33, 'X') + "… wird nicht unterstützt."},
       {"no end", file_of(ok).substr(0, file_of(ok).size() - 20), "IFC-Dateiende fehlt."},
       {"end beyond the window", file_of(ok) + std::string(4096, ' '), "IFC-Dateiende fehlt."},
-      {"same number twice", file_of(ok + "#10=IFCWALL('" + gid_wall + "',$,$,$,$,$,#9,$,$);\n"),
+      {"same number twice",
+       file_of(ok + "#10=IFCWALL('" + gid_wall + "',$,$,$,$,$,#9,$,$);\n"),
        "Doppelte STEP-Kennung #10."},
-      {"open string", file_of(ok + "#5=IFCLABEL('never closed);\n"),
+      {"open string",
+       file_of(ok + "#5=IFCLABEL('never closed);\n"),
        "STEP-Eintrag #5 ist unvollständig oder fehlerhaft geklammert."},
-      {"too deep", file_of(ok + "#5=IFCX(" + std::string(33, '(') + std::string(33, ')') + ");\n"),
+      {"too deep",
+       file_of(ok + "#5=IFCX(" + std::string(33, '(') + std::string(33, ')') + ");\n"),
        "STEP-Eintrag #5 ist zu tief verschachtelt. Maximal 32 Ebenen sind möglich."},
       {"unparsable", file_of(ok + "#5=IFCX(,,);\n"), "STEP-Eintrag #5 konnte nicht gelesen werden."},
-      {"overflowing number", file_of(ok + "#5=IFCCARTESIANPOINT((1.E400,0.,0.));\n"),
+      {"overflowing number",
+       file_of(ok + "#5=IFCCARTESIANPOINT((1.E400,0.,0.));\n"),
        "Nicht darstellbare IFC-Koordinate."},
       {"no project", file_of(wall()), "0 Projekte erkannt. Für den Vergleich wird genau eines erwartet."},
-      {"two projects", file_of(ok + "#4=IFCPROJECT('2YvctVUKr0kugbFTf53O9M',$,$,$,$,$,$,$,#2);\n"),
+      {"two projects",
+       file_of(ok + "#4=IFCPROJECT('2YvctVUKr0kugbFTf53O9M',$,$,$,$,$,$,$,#2);\n"),
        "2 Projekte erkannt. Für den Vergleich wird genau eines erwartet."},
-      {"GlobalId starting with 4", file_of(units() + wall("4YvctVUKr0kugbFTf53O9L")),
-       "STEP-Eintrag #10 (IfcWall) hat keine gültige GlobalId. Erwartet werden 22 IFC-Zeichen mit 0 bis 3 am Anfang."},
-      {"21 characters", file_of(units() + wall("1YvctVUKr0kugbFTf53O9")),
-       "STEP-Eintrag #10 (IfcWall) hat keine gültige GlobalId. Erwartet werden 22 IFC-Zeichen mit 0 bis 3 am Anfang."},
-      {"GlobalId $", file_of(units() + "#9=IFCPRODUCTDEFINITIONSHAPE($,$,());\n#10=IFCWALL($,$,$,$,$,$,#9,$,$);\n"),
-       "STEP-Eintrag #10 (IfcWall) hat keine gültige GlobalId. Erwartet werden 22 IFC-Zeichen mit 0 bis 3 am Anfang."},
-      {"same GlobalId", file_of(ok + "#11=IFCDOOR('" + gid_wall + "',$,$,$,$,$,#9,$,$,$,$,$,$);\n"),
-       "Doppelte GlobalId " + gid_wall + " in den STEP-Einträgen #10 und #11. Der Vergleich wäre mehrdeutig."},
+      {"GlobalId starting with 4",
+       file_of(units() + wall("4YvctVUKr0kugbFTf53O9L")),
+       "STEP-Eintrag #10 (IfcWall) hat keine gültige GlobalId. Erwartet werden 22 IFC-Zeichen mit 0 bis 3 am "
+       "Anfang."},
+      {"21 characters",
+       file_of(units() + wall("1YvctVUKr0kugbFTf53O9")),
+       "STEP-Eintrag #10 (IfcWall) hat keine gültige GlobalId. Erwartet werden 22 IFC-Zeichen mit 0 bis 3 am "
+       "Anfang."},
+      {"GlobalId $",
+       file_of(units() + "#9=IFCPRODUCTDEFINITIONSHAPE($,$,());\n#10=IFCWALL($,$,$,$,$,$,#9,$,$);\n"),
+       "STEP-Eintrag #10 (IfcWall) hat keine gültige GlobalId. Erwartet werden 22 IFC-Zeichen mit 0 bis 3 am "
+       "Anfang."},
+      {"same GlobalId",
+       file_of(ok + "#11=IFCDOOR('" + gid_wall + "',$,$,$,$,$,#9,$,$,$,$,$,$);\n"),
+       "Doppelte GlobalId " + gid_wall +
+           " in den STEP-Einträgen #10 und #11. Der Vergleich wäre mehrdeutig."},
       // Reported only after the whole read: the undefined #77 comes before the second project.
       {"undefined reference", file_of(units() + wall(gid_wall, "#77")), "IFC-Referenz #77 fehlt."},
   };
@@ -105,24 +119,32 @@ TEST(IfcInventory, UnitAndGeometryWarnings) {
   };
   const std::string second = "#4=IFCSIUNIT(*,.LENGTHUNIT.,.CENTI.,.METRE.);\n";
   const Case cases[] = {
-      {"millimetres", units("#1=IFCSIUNIT(*,.LENGTHUNIT.,.MILLI.,.METRE.);\n") + wall(), LengthUnit{"mm", 0.001}, ""},
+      {"millimetres",
+       units("#1=IFCSIUNIT(*,.LENGTHUNIT.,.MILLI.,.METRE.);\n") + wall(),
+       LengthUnit{"mm", 0.001},
+       ""},
       {"two length units",
        second + "#1=IFCSIUNIT(*,.LENGTHUNIT.,$,.METRE.);\n#2=IFCUNITASSIGNMENT((#1,#4));\n#3=IFCPROJECT('" +
            gid_project + "',$,$,$,$,$,$,$,#2);\n" + wall(),
        std::nullopt,
-       "Mehrere Längeneinheiten im IFC-Projekt. Der Maßstab ist nicht eindeutig. Die 3D-Ansicht bleibt gesperrt."},
+       "Mehrere Längeneinheiten im IFC-Projekt. Der Maßstab ist nicht eindeutig. Die 3D-Ansicht bleibt "
+       "gesperrt."},
       {"foot",
        "#5=IFCDIMENSIONALEXPONENTS(1,0,0,0,0,0,0);\n#6=IFCMEASUREWITHUNIT(IFCLENGTHMEASURE(0.3048),#7);\n"
        "#7=IFCSIUNIT(*,.LENGTHUNIT.,$,.METRE.);\n" +
            units("#1=IFCCONVERSIONBASEDUNIT(#5,.LENGTHUNIT.,'FOOT',#6);\n") + wall(),
        std::nullopt,
-       "Die Längeneinheit ist nicht unterstützt. Für 3D bitte in m oder mm exportieren. Die 3D-Ansicht bleibt gesperrt."},
-      {"wall without body", units() + "#10=IFCWALL('" + gid_wall + "',$,$,$,$,$,$,$,$);\n", LengthUnit{"m", 1.0},
+       "Die Längeneinheit ist nicht unterstützt. Für 3D bitte in m oder mm exportieren. Die 3D-Ansicht "
+       "bleibt gesperrt."},
+      {"wall without body",
+       units() + "#10=IFCWALL('" + gid_wall + "',$,$,$,$,$,$,$,$);\n",
+       LengthUnit{"m", 1.0},
        "#10 (IFCWALL) hat keine Geometrie und wird nur in der Liste gezählt."},
       {"wall aggregating parts",
        units() + wall() + "#11=IFCWALL('" + gid_wall.substr(0, 21) + "M',$,$,$,$,$,$,$,$);\n" +
            "#12=IFCRELAGGREGATES('2YvctVUKr0kugbFTf53O9Q',$,$,$,#11,(#10));\n",
-       LengthUnit{"m", 1.0}, ""},
+       LengthUnit{"m", 1.0},
+       ""},
   };
   for (const auto& c : cases) {
     auto inv = check_ifc_file(file_of(c.data));
@@ -138,8 +160,8 @@ TEST(IfcInventory, UnitAndGeometryWarnings) {
   ASSERT_TRUE(inv) << inv.error().text;
   ASSERT_EQ(inv->warnings.size(), 10u);
   EXPECT_EQ(inv->warnings[0], "#30 · IFCNOTACLASS ist in IFC4 unbekannt.");
-  auto counts = check_ifc_file(file_of(units() + "#9=IFCPRODUCTDEFINITIONSHAPE($,$,());\n#10=IFCWALL('" + gid_wall +
-                                       "',$,$,$,$,$,#9);\n"));
+  auto counts = check_ifc_file(file_of(units() + "#9=IFCPRODUCTDEFINITIONSHAPE($,$,());\n#10=IFCWALL('" +
+                                       gid_wall + "',$,$,$,$,$,#9);\n"));
   ASSERT_TRUE(counts);
   EXPECT_EQ(counts->warnings.at(0), "#10 IfcWall · 7 statt 9 Attribute");
 }

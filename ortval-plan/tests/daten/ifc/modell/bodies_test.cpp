@@ -93,7 +93,8 @@ TEST(IfcBodies, RefusalsAndWarnings) {
     std::string message;
   };
   std::string no_unit = file;
-  no_unit.replace(no_unit.find("#5=IFCUNITASSIGNMENT((#1,#2,#3,#4))"), 35, "#5=IFCUNITASSIGNMENT((#2,#3,#4))   ");
+  no_unit.replace(
+      no_unit.find("#5=IFCUNITASSIGNMENT((#1,#2,#3,#4))"), 35, "#5=IFCUNITASSIGNMENT((#2,#3,#4))   ");
   std::string short_void = file;
   std::size_t v = short_void.find("IFCRELVOIDSELEMENT(");
   std::size_t comma = short_void.rfind(',', short_void.find(')', v));
@@ -127,7 +128,8 @@ TEST(IfcBodies, RefusalsAndWarnings) {
       {"broken record", broken, "STEP-Eintrag #" + host_number + " konnte nicht gelesen werden."},
       {"property without name", unnamed, "IFC-Eigenschaft #" + host_number + " ist unlesbar."},
       {"opening without placement", unplaced, "Öffnung #" + op_number + " ist unvollständig."},
-      {"property with a value as description", typed_description,
+      {"property with a value as description",
+       typed_description,
        "IFC-Eigenschaft #" + host_number + " ist unlesbar."},
       {"property without its unit", short_property, "IFC-Eigenschaft #" + host_number + " ist unlesbar."},
   };
@@ -144,13 +146,16 @@ TEST(IfcBodies, RefusalsAndWarnings) {
   auto low = ifc::build_ifc_reference_bodies(room_file(0.02), flag);
   ASSERT_TRUE(low) << low.error().text;
   ASSERT_TRUE(low->scale_warning);
-  EXPECT_EQ(*low->scale_warning, "Maßstab prüfen · #" + std::to_string(low->bodies.front().step_id) +
-                                     " misst 10.0000 × 0.2400 × 0.0200 m. Stimmen m und mm? Wandübernahme gesperrt.");
+  EXPECT_EQ(*low->scale_warning,
+            "Maßstab prüfen · #" + std::to_string(low->bodies.front().step_id) +
+                " misst 10.0000 × 0.2400 × 0.0200 m. Stimmen m und mm? Wandübernahme gesperrt.");
 
   ifc::IfcModel counted;
-  for (int k = 0; k < 10; ++k) ifc::note_missing_geometry(counted, 10 + k, "IFCWALL", "kein lesbares Dreiecksnetz");
+  for (int k = 0; k < 10; ++k)
+    ifc::note_missing_geometry(counted, 10 + k, "IFCWALL", "kein lesbares Dreiecksnetz");
   EXPECT_EQ(counted.problems.size(), 8u);
-  EXPECT_EQ(ifc::skipped_summary(counted), "Teilmodell · 10 ausgelassen. #10 IFCWALL · kein lesbares Dreiecksnetz");
+  EXPECT_EQ(ifc::skipped_summary(counted),
+            "Teilmodell · 10 ausgelassen. #10 IFCWALL · kein lesbares Dreiecksnetz");
 }
 
 TEST(IfcBodies, ShortAttributeText) {

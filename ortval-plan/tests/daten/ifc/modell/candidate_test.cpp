@@ -24,10 +24,12 @@ IfcBody box_body(const Box& b, const char* cls = "IFCWALL") {
   double t = b.angle_deg * std::numbers::pi / 180;
   auto corner = [&](int k) {
     double a = (k & 1 ? 0.5 : -0.5) * b.length, c = (k & 2 ? 0.5 : -0.5) * b.thick;
-    return Corner{b.cx + a * std::cos(t) - c * std::sin(t), b.cy + a * std::sin(t) + c * std::cos(t),
+    return Corner{b.cx + a * std::cos(t) - c * std::sin(t),
+                  b.cy + a * std::sin(t) + c * std::cos(t),
                   b.z0 + (k & 4 ? b.height : 0)};
   };
-  const int quads[6][4] = {{0, 2, 3, 1}, {4, 5, 7, 6}, {0, 1, 5, 4}, {2, 6, 7, 3}, {0, 4, 6, 2}, {1, 3, 7, 5}};
+  const int quads[6][4] = {
+      {0, 2, 3, 1}, {4, 5, 7, 6}, {0, 1, 5, 4}, {2, 6, 7, 3}, {0, 4, 6, 2}, {1, 3, 7, 5}};
   IfcBody body;
   body.class_ = cls;
   for (const auto& q : quads) {
@@ -83,22 +85,32 @@ TEST(WallCandidate, Refusals) {
       {"one opening", edited(plain, [](IfcBody& b) { b.opening_count = 1; }), false},
       {"corners 0.04 mm apart", edited(plain, [](IfcBody& b) { b.triangles[5][1][0] += 0.00004; }), true},
       {"corners 0.06 mm apart", edited(plain, [](IfcBody& b) { b.triangles[5][1][0] += 0.00006; }), false},
-      {"wedge top", edited(plain, [](IfcBody& b) {
-         for (auto& t : b.triangles)
-           for (auto& c : t)
-             if (c[2] > 3.4 && c[0] > 3) c[2] += 0.3;
-         b.max[2] += 0.3;
-       }), false},
+      {"wedge top",
+       edited(plain,
+              [](IfcBody& b) {
+                for (auto& t : b.triangles)
+                  for (auto& c : t)
+                    if (c[2] > 3.4 && c[0] > 3) c[2] += 0.3;
+                b.max[2] += 0.3;
+              }),
+       false},
       {"pillar", box_body(Box{.length = 1.0, .thick = 0.95}), false},
       {"square", box_body(Box{.length = 1.0, .thick = 1.0}), false},
       {"too thick", box_body(Box{.length = 5.0, .thick = 2.2}), false},
       {"thin skin", box_body(Box{.thick = 0.008}), false},
       {"too low", box_body(Box{.height = 0.09}), false},
-      {"one triangle flipped", edited(plain, [](IfcBody& b) { std::swap(b.triangles[3][1], b.triangles[3][2]); }), false},
-      {"all flipped", edited(plain, [](IfcBody& b) {
-         for (auto& t : b.triangles) std::swap(t[1], t[2]);
-       }), true},
-      {"duplicate for a missing one", edited(plain, [](IfcBody& b) { b.triangles[11] = b.triangles[10]; }), false},
+      {"one triangle flipped",
+       edited(plain, [](IfcBody& b) { std::swap(b.triangles[3][1], b.triangles[3][2]); }),
+       false},
+      {"all flipped",
+       edited(plain,
+              [](IfcBody& b) {
+                for (auto& t : b.triangles) std::swap(t[1], t[2]);
+              }),
+       true},
+      {"duplicate for a missing one",
+       edited(plain, [](IfcBody& b) { b.triangles[11] = b.triangles[10]; }),
+       false},
       {"eleven triangles", edited(plain, [](IfcBody& b) { b.triangles.pop_back(); }), false},
   };
   for (const auto& c : cases) EXPECT_EQ(ifc::find_wall_candidate(c.body).has_value(), c.accepted) << c.name;
@@ -106,8 +118,8 @@ TEST(WallCandidate, Refusals) {
 
 // An upright box wall written by the export and evaluated by IFC++ is recognised as the wall it was.
 TEST(WallCandidate, ExportedWallEvaluatedByIfcpp) {
-  gebaeude::Items items{gebaeude::Item{.a = {1, 2}, .b = {5, 5}, .thick = 0.3, .height = 2.75, .id = 7,
-                                       .kind = gebaeude::Kind::wall}};
+  gebaeude::Items items{gebaeude::Item{
+      .a = {1, 2}, .b = {5, 5}, .thick = 0.3, .height = 2.75, .id = 7, .kind = gebaeude::Kind::wall}};
   auto text = ifc::export_ifc4_step(items, gebaeude::Model{}, ausgabe::Meta{}, 0);
   ASSERT_TRUE(text);
   auto model = ifc::build_ifc_reference_bodies(*text, grundlage::new_cancel_flag());
@@ -117,8 +129,10 @@ TEST(WallCandidate, ExportedWallEvaluatedByIfcpp) {
   ASSERT_TRUE(item);
   EXPECT_NEAR(*item->thick, 0.3, 1e-6);
   EXPECT_NEAR(*item->height, 2.75, 1e-6);
-  bool same = std::hypot(item->a.x - 1, item->a.y - 2) < 1e-6 && std::hypot(item->b.x - 5, item->b.y - 5) < 1e-6;
-  bool reversed = std::hypot(item->a.x - 5, item->a.y - 5) < 1e-6 && std::hypot(item->b.x - 1, item->b.y - 2) < 1e-6;
+  bool same =
+      std::hypot(item->a.x - 1, item->a.y - 2) < 1e-6 && std::hypot(item->b.x - 5, item->b.y - 5) < 1e-6;
+  bool reversed =
+      std::hypot(item->a.x - 5, item->a.y - 5) < 1e-6 && std::hypot(item->b.x - 1, item->b.y - 2) < 1e-6;
   EXPECT_TRUE(same || reversed) << item->a.x << "," << item->a.y << " " << item->b.x << "," << item->b.y;
 }
 

@@ -11,10 +11,9 @@ using namespace ortval::ifc;
 
 // The twelve triangles of an axis-parallel box, outward facing.
 void add_box(IfcBody& b, Corner lo, Corner hi) {
-  auto c = [&](int i) {
-    return Corner{i & 1 ? hi[0] : lo[0], i & 2 ? hi[1] : lo[1], i & 4 ? hi[2] : lo[2]};
-  };
-  const int faces[6][4] = {{0, 2, 3, 1}, {4, 5, 7, 6}, {0, 1, 5, 4}, {2, 6, 7, 3}, {0, 4, 6, 2}, {1, 3, 7, 5}};
+  auto c = [&](int i) { return Corner{i & 1 ? hi[0] : lo[0], i & 2 ? hi[1] : lo[1], i & 4 ? hi[2] : lo[2]}; };
+  const int faces[6][4] = {
+      {0, 2, 3, 1}, {4, 5, 7, 6}, {0, 1, 5, 4}, {2, 6, 7, 3}, {0, 4, 6, 2}, {1, 3, 7, 5}};
   for (const auto& f : faces) {
     b.triangles.push_back({c(f[0]), c(f[1]), c(f[2])});
     b.triangles.push_back({c(f[0]), c(f[2]), c(f[3])});
@@ -35,8 +34,10 @@ IfcBody box(std::string cls, Corner lo, Corner hi) {
 // Two walls side by side, a slab below them and a space.
 IfcModel sample() {
   IfcModel m;
-  m.bodies = {box("IFCWALL", {0, 0, 0}, {5, 1, 3}), box("IFCWALLSTANDARDCASE", {5, 0, 0}, {10, 1, 3}),
-              box("IFCSLAB", {-1, -1, -0.2}, {11, 2, 0}), box("IFCSPACE", {0, 1, 0}, {10, 6, 2.5})};
+  m.bodies = {box("IFCWALL", {0, 0, 0}, {5, 1, 3}),
+              box("IFCWALLSTANDARDCASE", {5, 0, 0}, {10, 1, 3}),
+              box("IFCSLAB", {-1, -1, -0.2}, {11, 2, 0}),
+              box("IFCSPACE", {0, 1, 0}, {10, 6, 2.5})};
   return m;
 }
 

@@ -169,7 +169,8 @@ TEST(Calibration, RefusesItsInputs) {
        "Bildachsen nicht ausreichend unabhängig. Messfeld aus schrägen Blickrichtungen aufnehmen."},
   };
   for (const Case& c : cases)
-    EXPECT_EQ(error_of(calibrate_camera("K", 2.5, ProfileOrigin::measured, c.photos, {})), c.message) << c.name;
+    EXPECT_EQ(error_of(calibrate_camera("K", 2.5, ProfileOrigin::measured, c.photos, {})), c.message)
+        << c.name;
 
   auto cancel = grundlage::new_cancel_flag();
   cancel->cancel();

@@ -13,13 +13,16 @@ namespace bestand = duzurazoruz::bestand;
 
 constexpr const char* broken = "Unvollständige oder überlappende Messpunktfolgen.";
 
-bestand::Witness at(std::uint64_t row) { return {row, 1, {1.0, 0.0, 1.0}}; }
+bestand::Witness at(std::uint64_t row) {
+  return {row, 1, {1.0, 0.0, 1.0}};
+}
 
 bestand::Surface surface(std::uint64_t face, std::uint64_t support, std::uint64_t row, bestand::Vec3 normal) {
   return {face, normal, {0, 0, 0}, support, 0.004, at(row)};
 }
 
-bestand::Wall wall(std::uint64_t face, std::uint64_t support, std::uint64_t first, bestand::Vec2 a, bestand::Vec2 b) {
+bestand::Wall wall(std::uint64_t face, std::uint64_t support, std::uint64_t first, bestand::Vec2 a,
+                   bestand::Vec2 b) {
   bestand::Wall w;
   w.plane = surface(face, support, first, {0, 1, 0});
   w.a = a;
@@ -88,25 +91,47 @@ TEST(ScanBundleCheck, EveryBrokenPartIsTurnedDown) {
       {"more rows than count", [](Bundle& b) { b.count = 49; }},
       {"face repeated", [](Bundle& b) { b.selected[2].face = 2; }},
       {"face 25", [](Bundle& b) { b.selected[2].face = 25; }},
-      {"shared row", [](Bundle& b) { b.selected[1].spans = {{20, 40}}; }},
-      {"runs descending", [](Bundle& b) { b.selected[0].spans = {{11, 20}, {1, 10}}; }},
+      {"shared row",
+       [](Bundle& b) {
+         b.selected[1].spans = {{20, 40}};
+       }},
+      {"runs descending",
+       [](Bundle& b) {
+         b.selected[0].spans = {{11, 20}, {1, 10}};
+       }},
       {"face without runs", [](Bundle& b) { b.selected[2].spans.clear(); }},
-      {"run beyond the scan", [](Bundle& b) { b.selected[2].spans = {{41, 101}}; }},
+      {"run beyond the scan",
+       [](Bundle& b) {
+         b.selected[2].spans = {{41, 101}};
+       }},
       {"closed room of two walls", [](Bundle& b) { b.rooms[0].closed = true; }},
       {"room without height", [](Bundle& b) { b.rooms[0].height = 0; }},
       {"p95 beyond the tolerance", [](Bundle& b) { b.rooms[0].walls[1].plane.p95 = b.tolerance + 2e-6; }},
-      {"normal not of unit length", [](Bundle& b) { b.rooms[0].walls[0].plane.normal = {0, 1.00001, 0}; }},
+      {"normal not of unit length",
+       [](Bundle& b) {
+         b.rooms[0].walls[0].plane.normal = {0, 1.00001, 0};
+       }},
       {"floor support one short", [](Bundle& b) { b.rooms[0].base->support = 9; }},
       {"surface of an unselected face", [](Bundle& b) { b.rooms[0].base->face = 5; }},
       {"reference outside its face", [](Bundle& b) { b.rooms[0].base->reference = at(2); }},
-      {"origin beyond the limit", [](Bundle& b) { b.rooms[0].walls[0].plane.origin = {2e8, 0, 0}; }},
-      {"wall under a centimetre", [](Bundle& b) { b.rooms[0].walls[0].b = {0.009, 0}; }},
+      {"origin beyond the limit",
+       [](Bundle& b) {
+         b.rooms[0].walls[0].plane.origin = {2e8, 0, 0};
+       }},
+      {"wall under a centimetre",
+       [](Bundle& b) {
+         b.rooms[0].walls[0].b = {0.009, 0};
+       }},
       {"end witness of the other wall", [](Bundle& b) { b.rooms[0].walls[0].ends[1] = at(22); }},
       {"top witness unselected", [](Bundle& b) { b.rooms[0].walls[0].top = at(90); }},
       {"gap without its top flank", [](Bundle& b) { b.rooms[0].walls[0].gaps[0].evidence[3].reset(); }},
       {"gap of no width", [](Bundle& b) { b.rooms[0].walls[0].gaps[0].end = 1; }},
       {"gap witness of another face", [](Bundle& b) { b.rooms[0].walls[0].gaps[0].evidence[2] = at(45); }},
-      {"frame out of range", [](Bundle& b) { b.frame = Local{{0, 0, 0}, 400}; }, "Bezug des Scans prüfen."},
+      {"frame out of range",
+       [](Bundle& b) {
+         b.frame = Local{{0, 0, 0}, 400};
+       },
+       "Bezug des Scans prüfen."},
       {"summary without points",
        [](Bundle& b) { b.scan.info.points = 0; },
        "Die Punktanzahl oder der Messbereich stimmt nicht."},

@@ -331,7 +331,8 @@ TEST(RoomChoice, TestsInOrderWithTheirMessages) {
       {"storey_offset",
        [](Choice&) {},
        0.5,
-       "Küche \"Süd\" liegt um +440 mm zum aktiven Geschoss versetzt. Z-Bezug, Bereich oder Geschoss prüfen."},
+       "Küche \"Süd\" liegt um +440 mm zum aktiven Geschoss versetzt. Z-Bezug, Bereich oder Geschoss "
+       "prüfen."},
       {"offset_below",
        [](Choice&) {},
        0.0389,

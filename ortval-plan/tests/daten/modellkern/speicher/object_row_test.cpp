@@ -3,8 +3,8 @@
 
 #include <string>
 
-#include "ortval-plan/src/daten/modellkern/speicher/object_row.hpp"
 #include "Grundlage/tests/support/record_rows.hpp"
+#include "ortval-plan/src/daten/modellkern/speicher/object_row.hpp"
 
 namespace {
 namespace json = grundlage::json;

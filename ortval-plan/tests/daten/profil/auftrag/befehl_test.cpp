@@ -39,7 +39,8 @@ TEST(ProfileCommand, MeasureWordsTakeANumberAndItsUnit) {
     std::size_t at;
     MeasureMode mode;
     double value;  // metres or radians
-  } const cases[] = {{1, MeasureMode::length, 4.25}, {3, MeasureMode::length, 2.8},
+  } const cases[] = {{1, MeasureMode::length, 4.25},
+                     {3, MeasureMode::length, 2.8},
                      {5, MeasureMode::angle, 17.5 * std::numbers::pi / 180}};
   for (const Case& c : cases) {
     std::size_t at = c.at;

@@ -26,7 +26,8 @@ std::string error_of(const grundlage::Result<void>& r) {
 }
 
 TEST(OrderOrigin, RecipeNumbers) {
-  EXPECT_EQ(recipe_numbers({6000, 5000, 1, 2, 0, 7, 8, std::nullopt}), (std::vector<double>{6000, 5000, 1, 2}));
+  EXPECT_EQ(recipe_numbers({6000, 5000, 1, 2, 0, 7, 8, std::nullopt}),
+            (std::vector<double>{6000, 5000, 1, 2}));
   EXPECT_EQ(recipe_numbers({6000, 5000, 1, 2, 1300, 7, 8, std::nullopt}).size(), 7u);
   EXPECT_EQ(recipe_numbers({6000, 5000, 1, 2, NAN, 7, 8, std::nullopt}).size(), 7u);
 }
@@ -48,14 +49,21 @@ TEST(OrderOrigin, ModelAnswersAndTypedCommands) {
       {"model, roles permuted", {kFree, model, swapped}, ""},
       {"model, all zero", {kFree, model, Recipe{}}, kNumbers},
       {"model, shaft left out", {kFree, model, {6000, 5000, 0, 0, 0, 0, 0, std::nullopt}}, kNumbers},
-      {"model, number changed", {kFree, model, {6000, 5000.01, 0, 0, 1300, 2000, 2000, std::nullopt}}, kNumbers},
+      {"model, number changed",
+       {kFree, model, {6000, 5000.01, 0, 0, 1300, 2000, 2000, std::nullopt}},
+       kNumbers},
       {"model, within 1e-6", {kFree, model, {6000, 5000.0000005, 0, 0, 1300, 2000, 2000, std::nullopt}}, ""},
       {"model, placement", {kFree, model, extension}, kPlacement},
       {"model, blank name", {kFree, std::string(" \t"), right}, kSource},
       {"model, control character", {kFree, std::string("m\x01"), right}, kSource},
       {"model, C1 control", {kFree, std::string("m\xc2\x85"), right}, kSource},
       {"model, long name", {kFree, std::string(201, 'm'), right}, kSource},
-      {"model, umlaut name", {kFree, std::string("Größe\xc2\xa0" "1"), right}, ""},
+      {"model, umlaut name",
+       {kFree,
+        std::string("Größe\xc2\xa0"
+                    "1"),
+        right},
+       ""},
       {"task too long", {std::string(2049, '1'), std::nullopt, right}, kSource},
       {"typed, exact", {kExact, std::nullopt, right}, ""},
       {"typed, permuted", {kExact, std::nullopt, swapped}, "Maßfolge stimmt nicht mit dem Auftrag überein."},

@@ -180,7 +180,8 @@ TEST(ProfileSnap, LimitsOfCoordinatesAndCounts) {
     std::vector<Item> points;
     for (std::uint32_t i = 0; i < count; ++i) {
       const double a = i * 0.48;
-      points.push_back({.a = {0.05 * std::cos(a), 0.05 * std::sin(a)}, .b = {}, .id = i + 1, .kind = Kind::light});
+      points.push_back(
+          {.a = {0.05 * std::cos(a), 0.05 * std::sin(a)}, .b = {}, .id = i + 1, .kind = Kind::light});
     }
     const SnapIndex index = build_snap_index(points, {}, "s", std::nullopt);
     r = find_profile_snap(at(0, 0), ProfileDraft{}, &index);
@@ -210,7 +211,7 @@ TEST(ProfileSnap, LimitsOfCoordinatesAndCounts) {
 
 TEST(ProfileSnap, IndexTakesStoreyItemsAndOtherProfilesOfTheStorey) {
   const std::vector<Item> items{
-      {.a = {10, 10}, .b = {11, 10}, .id = 4, .kind = Kind::circle},   // two half arcs and the rim point
+      {.a = {10, 10}, .b = {11, 10}, .id = 4, .kind = Kind::circle},      // two half arcs and the rim point
       {.a = {20, 0}, .b = {20, 0.0000001}, .id = 5, .kind = Kind::door},  // too short: a point
       {.a = {0, 0}, .b = {3, 0}, .id = 6, .kind = Kind::wall},
       {.a = {5, 5}, .b = {6, 6}, .id = 7, .kind = Kind::air},
@@ -218,11 +219,12 @@ TEST(ProfileSnap, IndexTakesStoreyItemsAndOtherProfilesOfTheStorey) {
   auto square = [](double x) {
     Drawing d;
     d.floor = "storey1";
-    d.shape.outside = *geometriekern::profil::make_polygon_path(
-        std::vector<Point>{{x, 0}, {x + 1, 0}, {x + 1, 1}, {x, 1}});
+    d.shape.outside =
+        *geometriekern::profil::make_polygon_path(std::vector<Point>{{x, 0}, {x + 1, 0}, {x + 1, 1}, {x, 1}});
     return d;
   };
-  std::map<std::string, Drawing> drawings{{"a", square(30)}, {"b", square(40)}, {"c", square(50)}, {"d", square(60)}};
+  std::map<std::string, Drawing> drawings{
+      {"a", square(30)}, {"b", square(40)}, {"c", square(50)}, {"d", square(60)}};
   drawings["b"].floor = "storey2";
   const SnapIndex index = build_snap_index(items, drawings, "storey1", std::string("c"));
   // 3 + 1 + 1 + 1 items, then the four edges of "a" and of "d".

@@ -4,8 +4,8 @@
 
 #include <gtest/gtest.h>
 
-#include "Grundlage/text/decimal.hpp"
 #include <unistd.h>
+#include "Grundlage/text/decimal.hpp"
 
 #include <cerrno>
 #include <filesystem>

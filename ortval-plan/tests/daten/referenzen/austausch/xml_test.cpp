@@ -18,7 +18,8 @@ std::string nested(int depth) {
 TEST(XmlReading, TreeNamesAttributesAndText) {
   auto doc = read_xml_document(
       "<?xml version=\"1.0\" encoding=\"UTF-8\"?>\n"
-      "<ids:a xmlns:ids=\"urn:i\" xmlns:x=\"urn:x\"> x <ids:b x:y=\"1\" z=\"2\" z2=\"&lt;&amp;\">t</ids:b> y </ids:a>");
+      "<ids:a xmlns:ids=\"urn:i\" xmlns:x=\"urn:x\"> x <ids:b x:y=\"1\" z=\"2\" z2=\"&lt;&amp;\">t</ids:b> y "
+      "</ids:a>");
   ASSERT_TRUE(doc) << doc.error().text;
   EXPECT_EQ(doc->name, "a");
   EXPECT_TRUE(doc->attributes.empty());  // namespace declarations are no attributes
@@ -50,25 +51,35 @@ TEST(XmlReading, Refusals) {
   const Case cases[] = {
       {"too large", big + " ", "XML-Datei größer als 2 MiB."},
       {"not UTF-8", "<a>\xE4</a>", "UTF-8-XML erforderlich."},
-      {"document type", "<!DOCTYPE a [<!ENTITY x \"y\">]><a>&x;</a>", "XML-Deklarationen für externe Inhalte nicht unterstützt."},
-      {"document type in a comment", "<a><!-- <!DOCTYPE --></a>", "XML-Deklarationen für externe Inhalte nicht unterstützt."},
+      {"document type",
+       "<!DOCTYPE a [<!ENTITY x \"y\">]><a>&x;</a>",
+       "XML-Deklarationen für externe Inhalte nicht unterstützt."},
+      {"document type in a comment",
+       "<a><!-- <!DOCTYPE --></a>",
+       "XML-Deklarationen für externe Inhalte nicht unterstützt."},
       {"NUL", std::string("<a>\0</a>", 8), "XML-Deklarationen für externe Inhalte nicht unterstützt."},
       {"two top elements", "<a><b/></a><c/>", "Eindeutiges XML-Dokument erforderlich."},
       {"empty", "", "XML ist ungültig."},
       {"unknown entity", "<a>&nbsp;</a>", "XML ist ungültig."},
       {"unbound prefix", "<p:a/>", "XML ist ungültig."},
-      {"81 attributes", [] {
+      {"81 attributes",
+       [] {
          std::string s = "<a";
          for (int i = 0; i < 81; ++i) s += " k" + std::to_string(i) + "=\"v\"";
          return s + "/>";
-       }(), "XML ist ungültig."},
+       }(),
+       "XML ist ungültig."},
       {"long value", "<a k=\"" + std::string(8193, 'v') + "\"/>", "XML ist ungültig."},
       {"49 deep", nested(49), "XML-Struktur zu umfangreich."},
-      {"30001 elements", "<r>" + [] {
-         std::string s;
-         for (int i = 0; i < 30000; ++i) s += "<b/>";
-         return s;
-       }() + "</r>", "XML-Struktur zu umfangreich."},
+      {"30001 elements",
+       "<r>" +
+           [] {
+             std::string s;
+             for (int i = 0; i < 30000; ++i) s += "<b/>";
+             return s;
+           }() +
+           "</r>",
+       "XML-Struktur zu umfangreich."},
   };
   for (const auto& c : cases) {
     auto doc = read_xml_document(c.bytes);

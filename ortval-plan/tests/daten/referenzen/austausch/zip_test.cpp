@@ -31,7 +31,9 @@ std::string slurp(const fs::path& p) {
   return ss.str();
 }
 
-void put(const fs::path& p, const std::string& bytes) { std::ofstream(p, std::ios::binary) << bytes; }
+void put(const fs::path& p, const std::string& bytes) {
+  std::ofstream(p, std::ios::binary) << bytes;
+}
 
 int python(const std::string& script) {
   return std::system(("/usr/bin/python3 -c '" + script + "' > /dev/null 2>&1").c_str());
@@ -100,7 +102,7 @@ TEST(ZipLayer, Refusals) {
   with_comment += "abc";
   std::string stray_after_comment = with_comment + "!";
   std::string bomb = one("a");
-  set32(bomb, 22, 4194305);      // local uncompressed size: not compared
+  set32(bomb, 22, 4194305);               // local uncompressed size: not compared
   set32(bomb, 30 + 1 + 3 + 24, 4194305);  // the directory's uncompressed size
   std::string bad_crc = one("a");
   set32(bad_crc, 30 + 1 + 3 + 16, 1);
@@ -120,7 +122,9 @@ TEST(ZipLayer, Refusals) {
       {"not UTF-8", one("\xE4"), "Dateiname nicht lesbar."},
       {"declares too much", bomb, "Entpackter BCF-Inhalt zu groß."},
       {"wrong CRC", bad_crc, "BCF-Prüfsumme oder Dateiliste stimmt nicht."},
-      {"duplicate", *write_zip_stored({{"a", "1"}, {"a", "2"}}), "BCF-Prüfsumme oder Dateiliste stimmt nicht."},
+      {"duplicate",
+       *write_zip_stored({{"a", "1"}, {"a", "2"}}),
+       "BCF-Prüfsumme oder Dateiliste stimmt nicht."},
       {"one entry fewer announced", short_count, "ZIP-Verzeichnis unvollständig."},
   };
   for (const auto& c : cases) {

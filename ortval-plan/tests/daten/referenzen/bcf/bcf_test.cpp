@@ -56,7 +56,8 @@ TEST(BcfPackage, PictureBytesOfEveryValue) {
 }
 
 TEST(BcfPackage, WritePythonOracleAndReadBack) {
-  std::vector<Issue> issues{topic("b0000000-0000-4000-8000-000000000002"), topic("A0000000-0000-4000-8000-00000000000F"),
+  std::vector<Issue> issues{topic("b0000000-0000-4000-8000-000000000002"),
+                            topic("A0000000-0000-4000-8000-00000000000F"),
                             topic("c0000000-0000-4000-8000-000000000003", false)};
   issues[1].camera->pos = {0.1 + 0.2, 1e-7, -123456.789};
   issues[1].png.clear();
@@ -69,12 +70,16 @@ TEST(BcfPackage, WritePythonOracleAndReadBack) {
   std::string script =
       "import zipfile,sys\nfrom lxml import etree\nz=zipfile.ZipFile(sys.argv[1])\n"
       "assert z.testzip() is None\nn=z.namelist()\nassert n[0]==\"bcf.version\", n\n"
-      "for name in n:\n  if name.endswith((\".bcf\",\".bcfv\",\".version\")): etree.fromstring(z.read(name))\n"
+      "for name in n:\n  if name.endswith((\".bcf\",\".bcfv\",\".version\")): "
+      "etree.fromstring(z.read(name))\n"
       "m=etree.fromstring(z.read(\"b0000000-0000-4000-8000-000000000002/markup.bcf\"))\n"
       "assert m.find(\"Topic/Title\").text==\"T\\u00fcr & <Wand> \\\"A\\\" 'B'\"\n"
       "assert len(z.read(\"bcf.version\"))==111\n";
   std::ofstream(dir / "check.py") << script;
-  EXPECT_EQ(std::system(("/usr/bin/python3 " + (dir / "check.py").string() + " " + (dir / "p.bcfzip").string()).c_str()), 0);
+  EXPECT_EQ(
+      std::system(
+          ("/usr/bin/python3 " + (dir / "check.py").string() + " " + (dir / "p.bcfzip").string()).c_str()),
+      0);
   fs::remove_all(dir);
 
   auto back = read_bcf_zip(*package);
@@ -127,7 +132,9 @@ TEST(BcfPackage, LimitsAndRefusals) {
       {"smallest scale", [](Issue& i) { i.camera->scale = 0.00001; }, true},
       {"largest scale", [](Issue& i) { i.camera->scale = 1e10; }, true},
       {"NaN scale", [](Issue& i) { i.camera->scale = std::nan(""); }, false},
-      {"infinite position", [](Issue& i) { i.camera->pos[1] = std::numeric_limits<double>::infinity(); }, false},
+      {"infinite position",
+       [](Issue& i) { i.camera->pos[1] = std::numeric_limits<double>::infinity(); },
+       false},
       {"odd picture", [](Issue& i) { i.png = "abc"; }, false},
       {"upper-case picture digits", [](Issue& i) { i.png = "89ABCDEF0a"; }, true},
       {"picture digit past F", [](Issue& i) { i.png = "0G"; }, false},
@@ -136,7 +143,13 @@ TEST(BcfPackage, LimitsAndRefusals) {
       {"picture at sign", [](Issue& i) { i.png = "@0"; }, false},
       {"picture backquote", [](Issue& i) { i.png = "`0"; }, false},
       {"picture slash", [](Issue& i) { i.png = "/0"; }, false},
-      {"picture byte 0xC1", [](Issue& i) { i.png = "\xC1" "0"; }, false},
+      {"picture byte 0xC1",
+       [](Issue& i) {
+         i.png =
+             "\xC1"
+             "0";
+       },
+       false},
       {"21-character IFC id", [](Issue& i) { i.ids.push_back("0YvctVUKr0kugbFTf53O9"); }, false},
       {"bad note id", [](Issue& i) { i.notes[0].id = "x"; }, false},
   };
@@ -166,22 +179,33 @@ TEST(BcfPackage, LimitsAndRefusals) {
   };
   const Pack packs[] = {
       {"no version", {{id + "/markup.bcf", markup("")}}, "bcf.version fehlt."},
-      {"BCF 3.0", {{"bcf.version", "<Version VersionId=\"3.0\"/>"}, {id + "/markup.bcf", markup("")}},
+      {"BCF 3.0",
+       {{"bcf.version", "<Version VersionId=\"3.0\"/>"}, {id + "/markup.bcf", markup("")}},
        "Unterstützt wird BCF 2.1."},
       {"no topic", {{"bcf.version", version}}, "Kein BCF-Thema gefunden."},
-      {"other folder", {{"bcf.version", version}, {"e" + id.substr(1) + "/markup.bcf", markup("")}},
+      {"other folder",
+       {{"bcf.version", version}, {"e" + id.substr(1) + "/markup.bcf", markup("")}},
        "BCF-Verzeichnis und Thema stimmen nicht überein."},
-      {"two viewpoints", {{"bcf.version", version}, {id + "/markup.bcf", markup(vp + vp)}, {id + "/v.bcfv", ortho}},
+      {"two viewpoints",
+       {{"bcf.version", version}, {id + "/markup.bcf", markup(vp + vp)}, {id + "/v.bcfv", ortho}},
        "Mehr als ein Blickpunkt je Thema wird noch nicht unterstützt."},
       {"perspective only",
-       {{"bcf.version", version}, {id + "/markup.bcf", markup(vp)},
+       {{"bcf.version", version},
+        {id + "/markup.bcf", markup(vp)},
         {id + "/v.bcfv", "<VisualizationInfo><PerspectiveCamera/></VisualizationInfo>"}},
        "Nur orthogonale BCF-Kameras unterstützt."},
-      {"no viewpoint file", {{"bcf.version", version}, {id + "/markup.bcf", markup(vp)}}, "Blickpunktdatei fehlt."},
-      {"DOCTYPE", {{"bcf.version", version}, {id + "/markup.bcf", "<!DOCTYPE x SYSTEM \"file:///etc/passwd\">" + markup("")}},
+      {"no viewpoint file",
+       {{"bcf.version", version}, {id + "/markup.bcf", markup(vp)}},
+       "Blickpunktdatei fehlt."},
+      {"DOCTYPE",
+       {{"bcf.version", version},
+        {id + "/markup.bcf", "<!DOCTYPE x SYSTEM \"file:///etc/passwd\">" + markup("")}},
        "XML-Deklarationen für externe Inhalte nicht unterstützt."},
-      {"traversal", {{"bcf.version", version}, {"../" + id + "/markup.bcf", markup("")}}, "Ungültiger lokaler ZIP-Eintrag."},
-      {"oversize markup", {{"bcf.version", version}, {id + "/markup.bcf", markup(std::string(2097152, ' '))}},
+      {"traversal",
+       {{"bcf.version", version}, {"../" + id + "/markup.bcf", markup("")}},
+       "Ungültiger lokaler ZIP-Eintrag."},
+      {"oversize markup",
+       {{"bcf.version", version}, {id + "/markup.bcf", markup(std::string(2097152, ' '))}},
        "XML-Datei größer als 2 MiB."},
   };
   for (const auto& p : packs) {
@@ -212,7 +236,8 @@ TEST(BcfPackage, MergeAndStamps) {
   std::vector<Issue> full;
   for (int k = 0; k < 100; ++k) full.push_back(topic(new_bcf_guid()));
   std::vector<Issue> before = full;
-  EXPECT_EQ(merge_issues(full, {topic(new_bcf_guid())}).error().text, "Höchstens 100 Prüfpunkte und 12 MiB Bilder.");
+  EXPECT_EQ(merge_issues(full, {topic(new_bcf_guid())}).error().text,
+            "Höchstens 100 Prüfpunkte und 12 MiB Bilder.");
   EXPECT_EQ(full, before);
 
   std::string g = new_bcf_guid();

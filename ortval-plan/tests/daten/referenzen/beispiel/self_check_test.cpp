@@ -32,18 +32,20 @@ TEST(IfcGeometrySelfCheck, OnlyTheEditsDiffer) {
   for (const auto& [key, r] : rows)
     if (r.changes) changed[key] = r.changes;
   using namespace change;
-  EXPECT_EQ(changed, (std::map<std::string, ChangeFlags>{{"0000000000000000000037", Moved},
-                                                        {"0000000000000000000047", Reshaped | Retyped | Revalued},
-                                                        {"0000000000000000000057", Removed},
-                                                        {"0000000000000000000157", New}}))
+  EXPECT_EQ(changed,
+            (std::map<std::string, ChangeFlags>{{"0000000000000000000037", Moved},
+                                                {"0000000000000000000047", Reshaped | Retyped | Revalued},
+                                                {"0000000000000000000057", Removed},
+                                                {"0000000000000000000157", New}}))
       << testing::PrintToString(rows["0000000000000000000027"].notes);
   const auto& north = rows["0000000000000000000037"];
   ASSERT_EQ(north.notes.size(), 1u);
   EXPECT_EQ(north.notes[0], "Δ XYZ   +0,00 / -80,00 / +0,00 mm");
   const auto& west = rows["0000000000000000000047"];
-  EXPECT_EQ(west.notes, (std::vector<std::string>{"Form    200,0 × 3600,0 × 2800,0 mm → 310,0 × 3600,0 × 2800,0 mm",
-                                                  "Typ   IFCWALL NOTDEFINED → IFCWALL SOLIDWALL",
-                                                  "Pset_WallCommon.FireRating   – → R60"}));
+  EXPECT_EQ(west.notes,
+            (std::vector<std::string>{"Form    200,0 × 3600,0 × 2800,0 mm → 310,0 × 3600,0 × 2800,0 mm",
+                                      "Typ   IFCWALL NOTDEFINED → IFCWALL SOLIDWALL",
+                                      "Pset_WallCommon.FireRating   – → R60"}));
   EXPECT_EQ(rows["0000000000000000000157"].label, "Trennwand");
 
   // The same again gives the same rows.

@@ -6,13 +6,13 @@
 #include <sys/stat.h>
 #include <unistd.h>
 
+#include <algorithm>
 #include <cmath>
 #include <filesystem>
 #include <fstream>
 #include <optional>
-#include <thread>
-#include <algorithm>
 #include <string>
+#include <thread>
 
 #include "ortval-plan/src/daten/ifc/check/check.hpp"
 #include "ortval-plan/src/daten/projekt/book.hpp"
@@ -34,11 +34,11 @@ std::string gid(int n) {
 
 struct Fixture {
   bool millimetres = false;
-  std::string wall_placement = "#32";         // the wall's ObjectPlacement
-  std::string profile_position = "$";         // of the rectangle
-  std::string extrusion = "#4";               // direction of the solid
-  std::string depth = "2.5";                  // in metres; scaled below for millimetres
-  std::string extra;                          // further records
+  std::string wall_placement = "#32";  // the wall's ObjectPlacement
+  std::string profile_position = "$";  // of the rectangle
+  std::string extrusion = "#4";        // direction of the solid
+  std::string depth = "2.5";           // in metres; scaled below for millimetres
+  std::string extra;                   // further records
   std::string body_items = "(#43)";
 
   std::string text() const {
@@ -48,47 +48,93 @@ struct Fixture {
       std::snprintf(b, sizeof b, "%.6f", v * s);
       return std::string(b);
     };
-    std::string unit = millimetres ? "IFCSIUNIT(*,.LENGTHUNIT.,.MILLI.,.METRE.)" : "IFCSIUNIT(*,.LENGTHUNIT.,$,.METRE.)";
+    std::string unit =
+        millimetres ? "IFCSIUNIT(*,.LENGTHUNIT.,.MILLI.,.METRE.)" : "IFCSIUNIT(*,.LENGTHUNIT.,$,.METRE.)";
     return "ISO-10303-21;\nHEADER;\nFILE_DESCRIPTION(('ViewDefinition [ReferenceView]'),'2;1');\n"
-           "FILE_NAME('t.ifc','2026-01-01T00:00:00',(''),(''),'','','');\nFILE_SCHEMA(('IFC4'));\nENDSEC;\nDATA;\n"
-           "#1=" + unit + ";\n#2=IFCUNITASSIGNMENT((#1));\n"
+           "FILE_NAME('t.ifc','2026-01-01T00:00:00',(''),(''),'','','');\nFILE_SCHEMA(('IFC4'));\nENDSEC;"
+           "\nDATA;\n"
+           "#1=" +
+           unit +
+           ";\n#2=IFCUNITASSIGNMENT((#1));\n"
            "#3=IFCCARTESIANPOINT((0.,0.,0.));\n#4=IFCDIRECTION((0.,0.,1.));\n#5=IFCDIRECTION((1.,0.,0.));\n"
            "#6=IFCAXIS2PLACEMENT3D(#3,$,$);\n#7=IFCGEOMETRICREPRESENTATIONCONTEXT($,'Model',3,1.E-05,#6,$);\n"
            "#8=IFCDIRECTION((0.,1.,0.));\n"
-           "#10=IFCPROJECT('" + gid(10) + "',$,'P',$,$,$,$,(#7),#2);\n"
-           "#19=IFCCARTESIANPOINT((" + len(100) + ",0.,0.));\n#18=IFCAXIS2PLACEMENT3D(#19,$,$);\n"
+           "#10=IFCPROJECT('" +
+           gid(10) +
+           "',$,'P',$,$,$,$,(#7),#2);\n"
+           "#19=IFCCARTESIANPOINT((" +
+           len(100) +
+           ",0.,0.));\n#18=IFCAXIS2PLACEMENT3D(#19,$,$);\n"
            "#20=IFCLOCALPLACEMENT($,#18);\n"
-           "#21=IFCBUILDING('" + gid(21) + "',$,'B',$,$,#20,$,$,.ELEMENT.,$,$,$);\n"
-           "#22=IFCCARTESIANPOINT((0.,0.," + len(3) + "));\n#23=IFCAXIS2PLACEMENT3D(#22,$,$);\n"
+           "#21=IFCBUILDING('" +
+           gid(21) +
+           "',$,'B',$,$,#20,$,$,.ELEMENT.,$,$,$);\n"
+           "#22=IFCCARTESIANPOINT((0.,0.," +
+           len(3) +
+           "));\n#23=IFCAXIS2PLACEMENT3D(#22,$,$);\n"
            "#24=IFCLOCALPLACEMENT(#20,#23);\n"
-           "#25=IFCBUILDINGSTOREY('" + gid(25) + "',$,'EG',$,$,#24,$,$,.ELEMENT.," + len(3) + ");\n"
-           "#26=IFCRELAGGREGATES('" + gid(26) + "',$,$,$,#10,(#21));\n"
-           "#27=IFCRELAGGREGATES('" + gid(27) + "',$,$,$,#21,(#25));\n"
+           "#25=IFCBUILDINGSTOREY('" +
+           gid(25) + "',$,'EG',$,$,#24,$,$,.ELEMENT.," + len(3) +
+           ");\n"
+           "#26=IFCRELAGGREGATES('" +
+           gid(26) +
+           "',$,$,$,#10,(#21));\n"
+           "#27=IFCRELAGGREGATES('" +
+           gid(27) +
+           "',$,$,$,#21,(#25));\n"
            // The wall turned by 90°: its x runs along file y.
-           "#30=IFCCARTESIANPOINT((" + len(1) + "," + len(2) + ",0.));\n#31=IFCAXIS2PLACEMENT3D(#30,#4,#8);\n"
+           "#30=IFCCARTESIANPOINT((" +
+           len(1) + "," + len(2) +
+           ",0.));\n#31=IFCAXIS2PLACEMENT3D(#30,#4,#8);\n"
            "#32=IFCLOCALPLACEMENT(#24,#31);\n"
-           "#40=IFCRECTANGLEPROFILEDEF(.AREA.,$," + profile_position + "," + len(4) + "," + len(0.2) + ");\n"
-           "#41=IFCCARTESIANPOINT((" + len(2) + "," + len(0.1) + ",0.));\n#42=IFCAXIS2PLACEMENT3D(#41,$,$);\n"
-           "#43=IFCEXTRUDEDAREASOLID(#40,#42," + extrusion + "," + len(std::stod(depth)) + ");\n"
-           "#44=IFCSHAPEREPRESENTATION(#7,'Body','SweptSolid'," + body_items + ");\n"
+           "#40=IFCRECTANGLEPROFILEDEF(.AREA.,$," +
+           profile_position + "," + len(4) + "," + len(0.2) +
+           ");\n"
+           "#41=IFCCARTESIANPOINT((" +
+           len(2) + "," + len(0.1) +
+           ",0.));\n#42=IFCAXIS2PLACEMENT3D(#41,$,$);\n"
+           "#43=IFCEXTRUDEDAREASOLID(#40,#42," +
+           extrusion + "," + len(std::stod(depth)) +
+           ");\n"
+           "#44=IFCSHAPEREPRESENTATION(#7,'Body','SweptSolid'," +
+           body_items +
+           ");\n"
            "#45=IFCPRODUCTDEFINITIONSHAPE($,$,(#44));\n"
-           "#46=IFCWALL('" + gid(46) + "',$,'Wand ''A''',$,$," + wall_placement + ",#45,$,.SOLIDWALL.);\n"
-           "#47=IFCRELCONTAINEDINSPATIALSTRUCTURE('" + gid(47) + "',$,$,$,(#46),#25);\n"
-           "#60=IFCPROPERTYSINGLEVALUE('Dicke',$,IFCLENGTHMEASURE(" + len(0.2) + "),$);\n"
+           "#46=IFCWALL('" +
+           gid(46) + "',$,'Wand ''A''',$,$," + wall_placement +
+           ",#45,$,.SOLIDWALL.);\n"
+           "#47=IFCRELCONTAINEDINSPATIALSTRUCTURE('" +
+           gid(47) +
+           "',$,$,$,(#46),#25);\n"
+           "#60=IFCPROPERTYSINGLEVALUE('Dicke',$,IFCLENGTHMEASURE(" +
+           len(0.2) +
+           "),$);\n"
            "#61=IFCPROPERTYSINGLEVALUE('Fläche',$,IFCAREAMEASURE(2400.),$);\n"
            "#62=IFCPROPERTYSINGLEVALUE('Tragend',$,IFCBOOLEAN(.T.),$);\n"
            "#63=IFCPROPERTYSINGLEVALUE('Notiz',$,IFCLABEL('It''s'),$);\n"
            "#64=IFCPROPERTYSINGLEVALUE('Eigen',$,IFCREAL(1.),#1);\n"
-           "#65=IFCPROPERTYSINGLEVALUE('Lang',$,IFCLABEL('" + std::string(250, 'x') + "'),$);\n"
+           "#65=IFCPROPERTYSINGLEVALUE('Lang',$,IFCLABEL('" +
+           std::string(250, 'x') +
+           "'),$);\n"
            "#66=IFCPROPERTYSINGLEVALUE('Stufen',$,IFCINTEGER(7),$);\n"
-           "#67=IFCPROPERTYSET('" + gid(67) + "',$,'Pset_Test',$,(#60,#61,#62,#63,#64,#65,#66));\n"
-           "#68=IFCRELDEFINESBYPROPERTIES('" + gid(68) + "',$,$,$,(#46),#67);\n"
-           "#70=IFCPROPERTYSINGLEVALUE('Dicke',$,IFCLENGTHMEASURE(" + len(0.1) + "),$);\n"
+           "#67=IFCPROPERTYSET('" +
+           gid(67) +
+           "',$,'Pset_Test',$,(#60,#61,#62,#63,#64,#65,#66));\n"
+           "#68=IFCRELDEFINESBYPROPERTIES('" +
+           gid(68) +
+           "',$,$,$,(#46),#67);\n"
+           "#70=IFCPROPERTYSINGLEVALUE('Dicke',$,IFCLENGTHMEASURE(" +
+           len(0.1) +
+           "),$);\n"
            "#71=IFCPROPERTYSINGLEVALUE('Typwert',$,IFCLABEL('T'),$);\n"
-           "#72=IFCPROPERTYSET('" + gid(72) + "',$,'Pset_Test',$,(#70,#71));\n"
-           "#73=IFCWALLTYPE('" + gid(73) + "',$,'WT',$,$,(#72),$,$,$,.STANDARD.);\n"
-           "#74=IFCRELDEFINESBYTYPE('" + gid(74) + "',$,$,$,(#46),#73);\n" +
-           extra + "ENDSEC;\nEND-ISO-10303-21;\n";
+           "#72=IFCPROPERTYSET('" +
+           gid(72) +
+           "',$,'Pset_Test',$,(#70,#71));\n"
+           "#73=IFCWALLTYPE('" +
+           gid(73) +
+           "',$,'WT',$,$,(#72),$,$,$,.STANDARD.);\n"
+           "#74=IFCRELDEFINESBYTYPE('" +
+           gid(74) + "',$,$,$,(#46),#73);\n" + extra + "ENDSEC;\nEND-ISO-10303-21;\n";
   }
 };
 
@@ -146,9 +192,11 @@ TEST(ReferenceReading, HandWrittenWallInMetresAndMillimetres) {
     // Shape figures in the wall's own frame: 4 × 0.2 × 2.5, centred on the box.
     EXPECT_NEAR(wall.volume, 2.0, 1e-6);
     EXPECT_NEAR(wall.area, 2 * (4 * 0.2 + 4 * 2.5 + 0.2 * 2.5), 1e-6);
-    expect_vec({std::round(wall.size[0] * 1e6) / 1e6, std::round(wall.size[1] * 1e6) / 1e6,
+    expect_vec({std::round(wall.size[0] * 1e6) / 1e6,
+                std::round(wall.size[1] * 1e6) / 1e6,
                 std::round(wall.size[2] * 1e6) / 1e6},
-               {4, 0.2, 2.5}, "size");
+               {4, 0.2, 2.5},
+               "size");
     EXPECT_EQ(wall.vertices.size(), 8u);
     EXPECT_TRUE(std::is_sorted(wall.vertices.begin(), wall.vertices.end()));
     for (int k = 0; k < 3; ++k) EXPECT_NEAR(wall.centre[k], (referenzen::Vec3{101 - 0.1, 4, 4.25})[k], 1e-5);
@@ -167,14 +215,34 @@ TEST(ReferenceReading, BoxesAndPlacements) {
     change(f);
     cases.push_back({name, f, box, placed});
   };
-  add("profile with a position", [](Fixture& f) { f.profile_position = "#99"; f.extra = "#98=IFCCARTESIANPOINT((0.,0.));\n#99=IFCAXIS2PLACEMENT2D(#98,$);\n"; }, false, true);
-  add("tilted extrusion", [](Fixture& f) { f.extrusion = "#97"; f.extra = "#97=IFCDIRECTION((0.,0.6,0.8));\n"; }, false, true);
-  add("depth 500 m", [](Fixture& f) { f.depth = "500"; }, true, true);
-  add("depth 501 m", [](Fixture& f) { f.depth = "501"; }, false, true);
-  add("second body item", [](Fixture& f) {
-    f.body_items = "(#43,#96)";
-    f.extra = "#96=IFCEXTRUDEDAREASOLID(#40,#42,#4,1.);\n";
-  }, false, true);
+  add(
+      "profile with a position",
+      [](Fixture& f) {
+        f.profile_position = "#99";
+        f.extra = "#98=IFCCARTESIANPOINT((0.,0.));\n#99=IFCAXIS2PLACEMENT2D(#98,$);\n";
+      },
+      false,
+      true);
+  add(
+      "tilted extrusion",
+      [](Fixture& f) {
+        f.extrusion = "#97";
+        f.extra = "#97=IFCDIRECTION((0.,0.6,0.8));\n";
+      },
+      false,
+      true);
+  add(
+      "depth 500 m", [](Fixture& f) { f.depth = "500"; }, true, true);
+  add(
+      "depth 501 m", [](Fixture& f) { f.depth = "501"; }, false, true);
+  add(
+      "second body item",
+      [](Fixture& f) {
+        f.body_items = "(#43,#96)";
+        f.extra = "#96=IFCEXTRUDEDAREASOLID(#40,#42,#4,1.);\n";
+      },
+      false,
+      true);
 
   // 65 local placements (the wall's own and 64 parents) resolve; 66 do not.
   for (int levels : {65, 66}) {
@@ -190,13 +258,18 @@ TEST(ReferenceReading, BoxesAndPlacements) {
   // A reference direction along the axis leaves a (bodiless) proxy unplaced.
   {
     Fixture f;
-    f.extra = "#94=IFCAXIS2PLACEMENT3D(#30,#4,#4);\n#95=IFCLOCALPLACEMENT(#24,#94);\n"
-              "#93=IFCBUILDINGELEMENTPROXY('" + gid(93) + "',$,'Marke',$,$,#95,$,$,$);\n"
-              "#92=IFCRELCONTAINEDINSPATIALSTRUCTURE('" + gid(92) + "',$,$,$,(#93),#25);\n";
+    f.extra =
+        "#94=IFCAXIS2PLACEMENT3D(#30,#4,#4);\n#95=IFCLOCALPLACEMENT(#24,#94);\n"
+        "#93=IFCBUILDINGELEMENTPROXY('" +
+        gid(93) +
+        "',$,'Marke',$,$,#95,$,$,$);\n"
+        "#92=IFCRELCONTAINEDINSPATIALSTRUCTURE('" +
+        gid(92) + "',$,$,$,(#93),#25);\n";
     auto m = read(f.text());
     EXPECT_FALSE(m.elements.at(gid(93)).placement);
     EXPECT_TRUE(m.elements.at(gid(46)).placement);
-    EXPECT_NE(std::find(m.notes.begin(), m.notes.end(),
+    EXPECT_NE(std::find(m.notes.begin(),
+                        m.notes.end(),
                         "1 Platzierungen nicht auflösbar. Bei Körpern wird die Mitte verglichen."),
               m.notes.end());
   }
@@ -206,8 +279,10 @@ TEST(ReferenceReading, BoxesAndPlacements) {
     const auto& wall = m.elements.at(gid(46));
     EXPECT_EQ(wall.box.has_value(), c.box);
     EXPECT_EQ(wall.placement.has_value(), c.placed);
-    bool noted = std::find(m.notes.begin(), m.notes.end(),
-                           "1 Platzierungen nicht auflösbar. Bei Körpern wird die Mitte verglichen.") != m.notes.end();
+    bool noted =
+        std::find(m.notes.begin(),
+                  m.notes.end(),
+                  "1 Platzierungen nicht auflösbar. Bei Körpern wird die Mitte verglichen.") != m.notes.end();
     EXPECT_EQ(noted, !c.placed);
     if (!c.placed) {
       // Without a placement the figures stay in file coordinates.
@@ -219,11 +294,14 @@ TEST(ReferenceReading, BoxesAndPlacements) {
 
 TEST(ReferenceReading, UnitCubeFacingEitherWay) {
   // A unit cube as a faceted boundary of six squares, fanned into 12 triangles, outward and inward.
-  const int quads[6][4] = {{1, 4, 3, 2}, {5, 6, 7, 8}, {1, 2, 6, 5}, {2, 3, 7, 6}, {3, 4, 8, 7}, {4, 1, 5, 8}};
+  const int quads[6][4] = {
+      {1, 4, 3, 2}, {5, 6, 7, 8}, {1, 2, 6, 5}, {2, 3, 7, 6}, {3, 4, 8, 7}, {4, 1, 5, 8}};
   for (bool inward : {false, true}) {
     std::string extra =
-        "#300=IFCCARTESIANPOINT((0.,0.,0.));\n#301=IFCCARTESIANPOINT((1.,0.,0.));\n#302=IFCCARTESIANPOINT((1.,1.,0.));\n"
-        "#303=IFCCARTESIANPOINT((0.,1.,0.));\n#304=IFCCARTESIANPOINT((0.,0.,1.));\n#305=IFCCARTESIANPOINT((1.,0.,1.));\n"
+        "#300=IFCCARTESIANPOINT((0.,0.,0.));\n#301=IFCCARTESIANPOINT((1.,0.,0.));\n#302=IFCCARTESIANPOINT((1."
+        ",1.,0.));\n"
+        "#303=IFCCARTESIANPOINT((0.,1.,0.));\n#304=IFCCARTESIANPOINT((0.,0.,1.));\n#305=IFCCARTESIANPOINT((1."
+        ",0.,1.));\n"
         "#306=IFCCARTESIANPOINT((1.,1.,1.));\n#307=IFCCARTESIANPOINT((0.,1.,1.));\n";
     std::string faces;
     for (int q = 0; q < 6; ++q) {
@@ -234,14 +312,17 @@ TEST(ReferenceReading, UnitCubeFacingEitherWay) {
       }
       int n = 310 + 3 * q;
       extra += "#" + std::to_string(n) + "=IFCPOLYLOOP((" + loop + "));\n#" + std::to_string(n + 1) +
-               "=IFCFACEOUTERBOUND(#" + std::to_string(n) + ",.T.);\n#" + std::to_string(n + 2) + "=IFCFACE((#" +
-               std::to_string(n + 1) + "));\n";
+               "=IFCFACEOUTERBOUND(#" + std::to_string(n) + ",.T.);\n#" + std::to_string(n + 2) +
+               "=IFCFACE((#" + std::to_string(n + 1) + "));\n";
       faces += (q ? ",#" : "#") + std::to_string(n + 2);
     }
-    extra += "#330=IFCCLOSEDSHELL((" + faces + "));\n#331=IFCFACETEDBREP(#330);\n"
-             "#332=IFCSHAPEREPRESENTATION(#7,'Body','Brep',(#331));\n#333=IFCPRODUCTDEFINITIONSHAPE($,$,(#332));\n"
-             "#334=IFCLOCALPLACEMENT($,#6);\n"
-             "#335=IFCBUILDINGELEMENTPROXY('" + gid(335) + "',$,'Würfel',$,$,#334,#333,$,$);\n";
+    extra +=
+        "#330=IFCCLOSEDSHELL((" + faces +
+        "));\n#331=IFCFACETEDBREP(#330);\n"
+        "#332=IFCSHAPEREPRESENTATION(#7,'Body','Brep',(#331));\n#333=IFCPRODUCTDEFINITIONSHAPE($,$,(#332));\n"
+        "#334=IFCLOCALPLACEMENT($,#6);\n"
+        "#335=IFCBUILDINGELEMENTPROXY('" +
+        gid(335) + "',$,'Würfel',$,$,#334,#333,$,$);\n";
     Fixture fx;
     fx.extra = extra;
     auto m = read(fx.text());
@@ -301,7 +382,8 @@ TEST(ReferenceReading, Refusals) {
   Fixture many;
   std::string values, refs;
   for (int k = 0; k < 250000; ++k) {
-    values += "#" + std::to_string(10000 + k) + "=IFCPROPERTYSINGLEVALUE('V" + std::to_string(k) + "',$,IFCREAL(1.),$);\n";
+    values += "#" + std::to_string(10000 + k) + "=IFCPROPERTYSINGLEVALUE('V" + std::to_string(k) +
+              "',$,IFCREAL(1.),$);\n";
     refs += (k ? ",#" : "#") + std::to_string(10000 + k);
   }
   many.extra = values + "#900000=IFCPROPERTYSET('" + gid(900000) + "',$,'Gross',$,(" + refs + "));\n" +
@@ -322,8 +404,12 @@ TEST(ReferenceLoading, PathsFilesAndJob) {
   ASSERT_TRUE(ok) << ok.error().text;
   EXPECT_EQ(ok->elements.size(), 3u);
   const std::string choose = "Eine lokale IFC-Datei auswählen.";
-  for (std::string p : {std::string("Modell.ifc"), std::string("//server/share/a.ifc"), std::string("\\\\server\\a.ifc"),
-                        (dir / "a.ifczip").string(), (dir / "a.ifcxml").string(), std::string()})
+  for (std::string p : {std::string("Modell.ifc"),
+                        std::string("//server/share/a.ifc"),
+                        std::string("\\\\server\\a.ifc"),
+                        (dir / "a.ifczip").string(),
+                        (dir / "a.ifcxml").string(),
+                        std::string()})
     EXPECT_EQ(referenzen::load_reference_file(p, flag).error().text, choose) << p;
   const std::string unreachable = "Quelle nicht erreichbar. Eigenes Modell bleibt verfügbar.";
   EXPECT_EQ(referenzen::load_reference_file((dir / "fehlt.ifc").string(), flag).error().text, unreachable);

@@ -19,7 +19,8 @@ ReferenceElement box(Vec3 c, Vec3 s, const char* cls = "IFCWALL", bool reversed 
   auto corner = [&](int i) {
     return Vec3{c[0] + (i & 1 ? h[0] : -h[0]), c[1] + (i & 2 ? h[1] : -h[1]), c[2] + (i & 4 ? h[2] : -h[2])};
   };
-  const int quads[6][4] = {{0, 2, 3, 1}, {4, 5, 7, 6}, {0, 1, 5, 4}, {2, 6, 7, 3}, {0, 4, 6, 2}, {1, 3, 7, 5}};
+  const int quads[6][4] = {
+      {0, 2, 3, 1}, {4, 5, 7, 6}, {0, 1, 5, 4}, {2, 6, 7, 3}, {0, 4, 6, 2}, {1, 3, 7, 5}};
   for (const auto& q : quads) {
     Triangle t1{corner(q[0]), corner(q[1]), corner(q[2])}, t2{corner(q[0]), corner(q[2]), corner(q[3])};
     if (reversed) std::swap(t1[1], t1[2]), std::swap(t2[1], t2[2]);
@@ -159,10 +160,14 @@ TEST(ReferenceComparison, RotationShapeTypeAndProperties) {
 
   const auto& bare = row(rows, "bare");
   EXPECT_EQ(bare.changes, change::NoMesh);
-  EXPECT_EQ(bare.notes, std::vector<std::string>{"Formvergleich unvollständig. Mindestens ein Körper fehlt."});
+  EXPECT_EQ(bare.notes,
+            std::vector<std::string>{"Formvergleich unvollständig. Mindestens ein Körper fehlt."});
   EXPECT_EQ(difference_label(row(rows, "new").changes), "Neu · Ohne Netz");
   const std::pair<DifferenceFlags, const char*> labels[] = {
-      {0x01, "Neu"}, {0x34, "Lage · Typ · Werte"}, {0x80, "Gleich"}, {0xFF, "Neu · Entfallen · Lage · Form · Typ · Werte · Ohne Netz"}};
+      {0x01, "Neu"},
+      {0x34, "Lage · Typ · Werte"},
+      {0x80, "Gleich"},
+      {0xFF, "Neu · Entfallen · Lage · Form · Typ · Werte · Ohne Netz"}};
   for (auto [flags, text] : labels) EXPECT_EQ(difference_label(flags), text) << int(flags);
   EXPECT_EQ(row(rows, "gone").changes, change::Removed);
 

@@ -23,7 +23,9 @@ ReferenceModel model_with_wall() {
   return m;
 }
 
-Rule wall_rule(std::vector<Need> needs) { return Rule{"Wände", "IFCWALL", "ifc4", true, std::move(needs)}; }
+Rule wall_rule(std::vector<Need> needs) {
+  return Rule{"Wände", "IFCWALL", "ifc4", true, std::move(needs)};
+}
 
 TEST(IdsRequirementChecks, NeedsOfOneElement) {
   ReferenceModel m = model_with_wall();
@@ -43,7 +45,8 @@ TEST(IdsRequirementChecks, NeedsOfOneElement) {
       {{"ORTVAL", "Width", "", "1.5"}, "ORTVAL.Width · 1600,00 mm statt 1.5"},
       {{"ORTVAL", "Label", "IFCLABEL", "A"}, "ORTVAL.Label · erwartet IFCLABEL"},
       {{"Pset_WallCommon", "Notiz", "", std::nullopt}, "Pset_WallCommon.Notiz · ist leer"},
-      {{"Pset_WallCommon", "FireRating", "", std::nullopt}, "Pset_WallCommon.FireRating · fehlt oder ist nicht lesbar"},
+      {{"Pset_WallCommon", "FireRating", "", std::nullopt},
+       "Pset_WallCommon.FireRating · fehlt oder ist nicht lesbar"},
   };
   for (const auto& c : cases) {
     auto r = check_rules_against_model(m, {wall_rule({c.need})});
@@ -67,7 +70,8 @@ TEST(IdsRequirementChecks, VersionClassAndCap) {
   EXPECT_EQ(r.findings[0], (IdsFinding{"", "Wände · erwartet IFC2X3, geladen IFC4"}));
 
   Rule windows{"Fenster", "IFCWINDOW", "IFC2X3 IFC4", true, {}};
-  EXPECT_EQ(check_rules_against_model(m, {windows}).findings, (std::vector<IdsFinding>{{"", "Klasse IFCWINDOW fehlt."}}));
+  EXPECT_EQ(check_rules_against_model(m, {windows}).findings,
+            (std::vector<IdsFinding>{{"", "Klasse IFCWINDOW fehlt."}}));
   windows.required = false;
   EXPECT_TRUE(check_rules_against_model(m, {windows}).findings.empty());
 

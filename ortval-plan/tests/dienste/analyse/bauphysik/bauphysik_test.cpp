@@ -14,11 +14,11 @@
 
 #include "Bibliothek/src/library.hpp"
 #include "Grundlage/json/json.hpp"
-#include "ortval-plan/src/dienste/analyse/bauphysik/snapshot.hpp"
 #include "ortval-plan/src/daten/analyse/eingaben/inputs.hpp"
-#include "ortval-plan/src/modell/analyse/huelle/huelle.hpp"
+#include "ortval-plan/src/dienste/analyse/bauphysik/snapshot.hpp"
 #include "ortval-plan/src/dienste/modellkern/speicher/projekt/project_store.hpp"
 #include "ortval-plan/src/dienste/wohnhaus/sample_house.hpp"
+#include "ortval-plan/src/modell/analyse/huelle/huelle.hpp"
 #include "ortval-plan/src/modell/gebaeude/modell/model.hpp"
 #include "ortval-study/src/model/snapshot.hpp"
 #include "ortval-study/src/study/plan_link.hpp"
@@ -215,8 +215,8 @@ TEST_F(Snapshot, FailuresExitWithTwoAndLeaveNoFile) {
   // Analysis inputs that fail their check never reach a file: the whole-model check refuses the save.
   gebaeude::Model bad_inputs = gebaeude::clone_model(house->model);
   bad_inputs.analysis.date = "2026-13-01";
-  auto refused = modellkern::speicher::save_without_loaded_store((dir_ / "datum.oplan").string(), house->working,
-                                                                 bad_inputs, std::nullopt);
+  auto refused = modellkern::speicher::save_without_loaded_store(
+      (dir_ / "datum.oplan").string(), house->working, bad_inputs, std::nullopt);
   ASSERT_FALSE(refused);
   EXPECT_NE(refused.error().text.find("Sonnendatum als JJJJ-MM-TT eingeben."), std::string::npos)
       << refused.error().text;

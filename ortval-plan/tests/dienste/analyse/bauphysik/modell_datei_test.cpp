@@ -8,8 +8,8 @@
 #include <sstream>
 
 #include "Grundlage/json/json.hpp"
-#include "ortval-plan/src/dienste/analyse/bauphysik/modell_datei.hpp"
 #include "ortval-plan/src/daten/analyse/eingaben/inputs.hpp"
+#include "ortval-plan/src/dienste/analyse/bauphysik/modell_datei.hpp"
 #include "ortval-plan/src/modell/analyse/huelle/huelle.hpp"
 #include "ortval-plan/src/modell/analyse/lauf/lauf.hpp"
 #include "ortval-plan/tests/support/houses.hpp"
@@ -43,8 +43,16 @@ TEST(AnalysisModelFile, BeforeAndAfterACalculation) {
   auto before = analyse::build_analysis_model_json(s.model, s.settings, &results);
   ASSERT_TRUE(before) << before.error().text;
   EXPECT_EQ(top_members(*before),
-            (std::vector<std::string>{"changes", "face_azimuth_deg", "inputs", "method", "model", "open_inputs",
-                                      "results", "review_status", "schema", "stale"}));
+            (std::vector<std::string>{"changes",
+                                      "face_azimuth_deg",
+                                      "inputs",
+                                      "method",
+                                      "model",
+                                      "open_inputs",
+                                      "results",
+                                      "review_status",
+                                      "schema",
+                                      "stale"}));
   EXPECT_NE(before->find("\n  \"results\": null,\n"), std::string::npos);
   EXPECT_NE(before->find("\n  \"stale\": false\n}"), std::string::npos);
   EXPECT_EQ(before->back(), '}');
@@ -87,7 +95,8 @@ TEST(AnalysisModelFile, ANewFileEveryTime) {
   auto second = analyse::write_analysis_model_file(path, s.model, s.settings, nullptr);
   ASSERT_FALSE(second);
   EXPECT_EQ(second.error().text, "Datei existiert. Bitte neuen Namen wählen.");
-  auto missing = analyse::write_analysis_model_file((dir / "fehlt" / "a.json").string(), s.model, s.settings, nullptr);
+  auto missing =
+      analyse::write_analysis_model_file((dir / "fehlt" / "a.json").string(), s.model, s.settings, nullptr);
   ASSERT_FALSE(missing);
   EXPECT_FALSE(missing.error().text.empty());
   fs::remove_all(dir);

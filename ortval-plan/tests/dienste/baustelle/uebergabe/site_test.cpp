@@ -10,8 +10,8 @@
 #include "Grundlage/json/value.hpp"
 #include "ortval-plan/src/daten/identitaet/identity.hpp"
 #include "ortval-plan/src/daten/ifc/guid.hpp"
-#include "ortval-plan/src/modell/planbuch/ausgabe/issue.hpp"
 #include "ortval-plan/src/daten/referenzen/bcf/bcf.hpp"
+#include "ortval-plan/src/modell/planbuch/ausgabe/issue.hpp"
 #include "ortval-plan/tests/support/houses.hpp"
 
 namespace ortval::baustelle {
@@ -26,16 +26,25 @@ struct SiteTest : ::testing::Test {
   }
   void issue() {
     planbuch::Sheets book;
-    book.pages = {planbuch::Sheet{"A-01", "Erdgeschoss", "B", 0,
-                                  {planbuch::View{planbuch::Source::plan_of(0), "0", 20, 30, 100, 0.25f, {}}}},
-                  planbuch::Sheet{"A-02", "Obergeschoss", "1", 0,
-                                  {planbuch::View{planbuch::Source::plan_of(1), "1", 20, 30, 100, 0.25f, {}}}}};
+    book.pages = {
+        planbuch::Sheet{"A-01",
+                        "Erdgeschoss",
+                        "B",
+                        0,
+                        {planbuch::View{planbuch::Source::plan_of(0), "0", 20, 30, 100, 0.25f, {}}}},
+        planbuch::Sheet{"A-02",
+                        "Obergeschoss",
+                        "1",
+                        0,
+                        {planbuch::View{planbuch::Source::plan_of(1), "1", 20, 30, 100, 0.25f, {}}}}};
     auto issue = planbuch::export_revision_package(house.working, house.model, book);
     ASSERT_TRUE(issue) << issue.error().text;
     house.model.sheets = issue->sheets;  // as the release records it
     issue_folder = issue->files;
   }
-  grundlage::Result<SitePackage> write() { return write_site_package(issue_folder, house.working, house.model); }
+  grundlage::Result<SitePackage> write() {
+    return write_site_package(issue_folder, house.working, house.model);
+  }
   PackageFile& file(const std::string& name) {
     for (PackageFile& f : issue_folder)
       if (f.name == name) return f;
@@ -49,8 +58,9 @@ TEST_F(SiteTest, PackagesTheIssueWithIndexStartPageAndManifest) {
   ASSERT_TRUE(package) << package.error().text;
   std::vector<std::string> names;
   for (const PackageFile& f : package->files) names.push_back(f.name);
-  EXPECT_EQ(names, (std::vector<std::string>{"Start.html", "Planbuch.pdf", "Planindex.json", "Inter-Lizenz.txt",
-                                             "Manifest.json"}));
+  EXPECT_EQ(names,
+            (std::vector<std::string>{
+                "Start.html", "Planbuch.pdf", "Planindex.json", "Inter-Lizenz.txt", "Manifest.json"}));
   EXPECT_EQ(package->files[1].bytes, file("Planbuch.pdf").bytes);
   EXPECT_EQ(package->files[3].bytes, file("Inter-Lizenz.txt").bytes);
 
@@ -71,20 +81,23 @@ TEST_F(SiteTest, PackagesTheIssueWithIndexStartPageAndManifest) {
   const std::string& manifest = package->files[4].bytes;
   for (std::size_t i = 0; i < 4; ++i) {
     const PackageFile& f = package->files[i];
-    EXPECT_NE(manifest.find("\"bytes\": " + std::to_string(f.bytes.size()) + ",\n      \"name\": \"" + f.name +
-                            "\",\n      \"sha256\": \"" + grundlage::hashing::sha256_hex(f.bytes) + "\""),
-              std::string::npos)
+    EXPECT_NE(
+        manifest.find("\"bytes\": " + std::to_string(f.bytes.size()) + ",\n      \"name\": \"" + f.name +
+                      "\",\n      \"sha256\": \"" + grundlage::hashing::sha256_hex(f.bytes) + "\""),
+        std::string::npos)
         << f.name;
   }
   EXPECT_NE(manifest.find("\"package\": \"" + package_fingerprint(index).value() + "\""), std::string::npos);
-  EXPECT_NE(manifest.find("\"plan_manifest\": \"" + index.manifest + "\",\n  \"schema\": 1\n}"), std::string::npos);
+  EXPECT_NE(manifest.find("\"plan_manifest\": \"" + index.manifest + "\",\n  \"schema\": 1\n}"),
+            std::string::npos);
   EXPECT_EQ(manifest.find("Notiz.txt"), std::string::npos);
 }
 
 TEST_F(SiteTest, RefusesAPackageThatNoLongerMatchesThePlanning) {
   const double x = house.working[0].b.x;
   house.working[0].b.x += 1;
-  EXPECT_EQ(write().error().text, "Planung seit Ausgabe geändert. Bitte im Planbuch eine neue Ausgabe erstellen.");
+  EXPECT_EQ(write().error().text,
+            "Planung seit Ausgabe geändert. Bitte im Planbuch eine neue Ausgabe erstellen.");
   house.working[0].b.x = x;
   EXPECT_TRUE(write());
   house.model.meta.uid = "ANDERS";
@@ -100,17 +113,22 @@ TEST_F(SiteTest, ChecksTheIssueFolderFileByFile) {
     std::string message;
   };
   const std::vector<Case> cases{
-      {"one byte short", [](SiteTest& t) { t.file("Aenderungen.txt").bytes.pop_back(); },
+      {"one byte short",
+       [](SiteTest& t) { t.file("Aenderungen.txt").bytes.pop_back(); },
        "Aenderungen.txt stimmt nicht mit dem freigegebenen Stand überein."},
-      {"one byte long", [](SiteTest& t) { t.file("Planbuch.pdf").bytes += "x"; }, "Planbuch.pdf fehlt oder ist zu groß."},
-      {"manifest edited", [](SiteTest& t) { t.file("Manifest.json").bytes += " "; },
+      {"one byte long",
+       [](SiteTest& t) { t.file("Planbuch.pdf").bytes += "x"; },
+       "Planbuch.pdf fehlt oder ist zu groß."},
+      {"manifest edited",
+       [](SiteTest& t) { t.file("Manifest.json").bytes += " "; },
        "Manifest fehlt, wurde verändert oder gehört zu einer anderen Ausgabe."},
       {"files swapped, register updated",
        [](SiteTest& t) {
          auto m = grundlage::json::read<planbuch::Manifest>(t.file("Manifest.json").bytes).value();
          std::swap(m.files[0], m.files[1]);
          t.file("Manifest.json").bytes = grundlage::json::write_pretty(m).value();
-         t.house.model.sheets.log.back().manifest = grundlage::hashing::sha256_hex(t.file("Manifest.json").bytes);
+         t.house.model.sheets.log.back().manifest =
+             grundlage::hashing::sha256_hex(t.file("Manifest.json").bytes);
        },
        "Unzulässiger Dateieintrag im Manifest."},
   };
@@ -134,15 +152,25 @@ TEST_F(SiteTest, ChecksTheIssueFolderFileByFile) {
 
 referenzen::Issue topic(char digit, std::string title, std::string status, std::vector<std::string> ids) {
   const std::string guid = std::string(8, digit) + "-0000-4000-8000-000000000000";
-  return referenzen::Issue{guid, "22222222-0000-4000-8000-000000000000", std::move(title), "Vor Ort klären.",
-                           std::move(status), "Büro", "2026-12-01", std::move(ids), {}, std::nullopt, ""};
+  return referenzen::Issue{guid,
+                           "22222222-0000-4000-8000-000000000000",
+                           std::move(title),
+                           "Vor Ort klären.",
+                           std::move(status),
+                           "Büro",
+                           "2026-12-01",
+                           std::move(ids),
+                           {},
+                           std::nullopt,
+                           ""};
 }
 
 TEST_F(SiteTest, OpenReviewTopicsTravelAsCheckPointsAndBcfPackage) {
   const gebaeude::Item& wall = house.working[0];
   ASSERT_EQ(wall.kind, gebaeude::Kind::wall);
   const std::string wall_gid = ifc::derive_ifc_global_id(
-      house.model.meta.uid, "WALL",
+      house.model.meta.uid,
+      "WALL",
       identitaet::lookup_identity_key(house.model.identities, "item/" + std::to_string(wall.id)));
   house.model.references.issues = {topic('a', "Wand prüfen", "Open", {"0000000000000000000000", wall_gid}),
                                    topic('b', "Erledigt", "  cLoSeD ", {wall_gid}),
@@ -162,8 +190,13 @@ TEST_F(SiteTest, OpenReviewTopicsTravelAsCheckPointsAndBcfPackage) {
 
   std::vector<std::string> names;
   for (const PackageFile& f : package->files) names.push_back(f.name);
-  EXPECT_EQ(names, (std::vector<std::string>{"Start.html", "Planbuch.pdf", "Planindex.json", "Inter-Lizenz.txt",
-                                             "Pruefpunkte.bcfzip", "Manifest.json"}));
+  EXPECT_EQ(names,
+            (std::vector<std::string>{"Start.html",
+                                      "Planbuch.pdf",
+                                      "Planindex.json",
+                                      "Inter-Lizenz.txt",
+                                      "Pruefpunkte.bcfzip",
+                                      "Manifest.json"}));
   const std::string& bcf = package->files[4].bytes;
   EXPECT_EQ(index.bcf, grundlage::hashing::sha256_hex(bcf));
   auto topics = referenzen::read_bcf_zip(bcf);
@@ -200,8 +233,11 @@ TEST(SiteStartPage, WritesTheIndexSafelyIntoTheScript) {
   EXPECT_EQ(page->find("</script><b>"), std::string::npos);
   EXPECT_EQ(page->find("\u2028"), std::string::npos);
   EXPECT_NE(page->find("\"key\":\"" + package_fingerprint(index).value() + "\"}"), std::string::npos);
-  for (const char* text : {"<title>ORTVAL · Baustelle</title>", "lang=\"de\"", "connect-src 'none'",
-                           "Für das Rückmeldeformular bitte JavaScript lokal aktivieren.", "Offene BCF-Themen sichern"})
+  for (const char* text : {"<title>ORTVAL · Baustelle</title>",
+                           "lang=\"de\"",
+                           "connect-src 'none'",
+                           "Für das Rückmeldeformular bitte JavaScript lokal aktivieren.",
+                           "Offene BCF-Themen sichern"})
     EXPECT_NE(page->find(text), std::string::npos) << text;
   // The record between the marker's place and the statement end reads back as the same index.
   const std::size_t at = page->find("const DATA = ") + 13, end = page->find(";\n(function", at);

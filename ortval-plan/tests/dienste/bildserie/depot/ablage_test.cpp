@@ -38,7 +38,8 @@ struct Folder {
   std::vector<std::string> depot_names() const {
     std::vector<std::string> out;
     if (fs::exists(plan + ".Daten"))
-      for (const auto& e : fs::directory_iterator(plan + ".Daten")) out.push_back(e.path().filename().string());
+      for (const auto& e : fs::directory_iterator(plan + ".Daten"))
+        out.push_back(e.path().filename().string());
     std::sort(out.begin(), out.end());
     return out;
   }
@@ -87,7 +88,8 @@ TEST(LocalSelection, ChangedGrownOrCancelledRecordsNothing) {
   const auto checked = f.check({a});
   auto cancel = grundlage::new_cancel_flag();
   cancel->cancel();
-  EXPECT_EQ(store_local_selection(f.plan, {}, checked, "Bildfolge", cancel).error().text, grundlage::kCancelledText);
+  EXPECT_EQ(store_local_selection(f.plan, {}, checked, "Bildfolge", cancel).error().text,
+            grundlage::kCancelledText);
 
   const struct {
     std::string content, message;
@@ -140,7 +142,9 @@ TEST(StoredSeries, ReproducesItselfFromTheDepotOnly) {
   EXPECT_EQ(verify_stored_series(stored->depot, stored->media, s, nullptr).error().text,
             "Der Inhalt stimmt nicht mit dem Projektbeleg überein.");
   fs::remove(original);
-  EXPECT_EQ(verify_stored_series(stored->depot, stored->media, s, nullptr).error().text.rfind("Lokales Mediendepot · ", 0),
+  EXPECT_EQ(verify_stored_series(stored->depot, stored->media, s, nullptr)
+                .error()
+                .text.rfind("Lokales Mediendepot · ", 0),
             0u);
 }
 

@@ -14,8 +14,10 @@ using gebaeude::Kind;
 // Walls 1 and 2 three metres apart, wall 3 across them, a door in wall 1; no bindings.
 struct Plan {
   Model model;
-  Items working{fixtures::wall(1, {0, 0}, {10, 0}), fixtures::wall(2, {0, 3}, {10, 3}),
-                fixtures::wall(3, {12, 0}, {12, 6}), fixtures::door(4, {2, 0}, {3, 0}, 1)};
+  Items working{fixtures::wall(1, {0, 0}, {10, 0}),
+                fixtures::wall(2, {0, 3}, {10, 3}),
+                fixtures::wall(3, {12, 0}, {12, 6}),
+                fixtures::door(4, {2, 0}, {3, 0}, 1)};
 };
 
 PendingBinding fixed(std::uint32_t a, std::uint32_t b, double target_mm) {
@@ -121,8 +123,8 @@ TEST(Preview, NumbersDuplicatesAndModeChanges) {
   auto parallel = build_binding_preview(edit, w, m);
   ASSERT_TRUE(parallel) << parallel.error().text;
   EXPECT_EQ(parallel->dim, 0u);
-  EXPECT_TRUE(std::none_of(parallel->working.begin(), parallel->working.end(),
-                           [](const Item& i) { return i.kind == Kind::dim; }));
+  EXPECT_TRUE(std::none_of(
+      parallel->working.begin(), parallel->working.end(), [](const Item& i) { return i.kind == Kind::dim; }));
   PendingBinding back = pending_from_link(parallel->model.constraints[0], parallel->working);
   back.mode = BindingMode::fixed;
   back.target = 3000;

@@ -5,8 +5,8 @@
 #include <gtest/gtest.h>
 
 #include "ortval-plan/src/daten/gebaeude/names.hpp"
-#include "ortval-plan/src/modell/gebaeude/modell/levels.hpp"
 #include "ortval-plan/src/dienste/wohnhaus/sample_house.hpp"
+#include "ortval-plan/src/modell/gebaeude/modell/levels.hpp"
 #include "ortval-plan/src/modell/gebaeude/modell/model.hpp"
 #include "ortval-plan/tests/support/houses.hpp"
 
@@ -40,12 +40,18 @@ TEST(StartSearch, ElementsByNumber) {
     gebaeude::Kind kind = gebaeude::Kind::wall;
   };
   const Case cases[] = {
-      {"#21", 0, gebaeude::Kind::line},  {"21", 0, gebaeude::Kind::line},
-      {"Fenster 21", 2, gebaeude::Kind::window}, {"f#21", 2, gebaeude::Kind::window},
-      {"id 21", 0, gebaeude::Kind::line},  {"Tür 21", std::nullopt},
-      {"Wand 102", 1},                    {"w-102", 1},
-      {"102 Wand", std::nullopt},          {"Fenster", std::nullopt},
-      {"#4294967296", std::nullopt},       {"4294967295", std::nullopt},
+      {"#21", 0, gebaeude::Kind::line},
+      {"21", 0, gebaeude::Kind::line},
+      {"Fenster 21", 2, gebaeude::Kind::window},
+      {"f#21", 2, gebaeude::Kind::window},
+      {"id 21", 0, gebaeude::Kind::line},
+      {"Tür 21", std::nullopt},
+      {"Wand 102", 1},
+      {"w-102", 1},
+      {"102 Wand", std::nullopt},
+      {"Fenster", std::nullopt},
+      {"#4294967296", std::nullopt},
+      {"4294967295", std::nullopt},
       {"", std::nullopt},
   };
   for (const Case& c : cases) {
@@ -70,7 +76,8 @@ TEST(StartSearch, SampleHouseNumberAndCommandsWithoutBackup) {
   ASSERT_TRUE(sample) << sample.error().text;
   auto found = search_start_view(sample->model, sample->working, "#21", false, false);
   ASSERT_TRUE(found.element);
-  EXPECT_TRUE(found.element->subtitle.starts_with("Im Grundriss zeigen    ·    X ")) << found.element->subtitle;
+  EXPECT_TRUE(found.element->subtitle.starts_with("Im Grundriss zeigen    ·    X "))
+      << found.element->subtitle;
 
   const auto cat = command_catalogue();
   const auto titles = [&](const StartSearch& s) {
@@ -89,7 +96,8 @@ TEST(StartSearch, SampleHouseNumberAndCommandsWithoutBackup) {
   const auto shown = titles(search_start_view(sample->model, sample->working, "", true, true));
   EXPECT_TRUE(has(shown, "Arbeitsstand wiederherstellen"));
   EXPECT_TRUE(has(shown, "Letzte Datei"));
-  EXPECT_EQ(titles(search_start_view(sample->model, sample->working, "Strg+Z", false, false)).front(), "Rückgängig");
+  EXPECT_EQ(titles(search_start_view(sample->model, sample->working, "Strg+Z", false, false)).front(),
+            "Rückgängig");
 }
 
 TEST(StartSearch, StartList) {
@@ -97,8 +105,9 @@ TEST(StartSearch, StartList) {
   const auto none = start_actions(std::nullopt, false);
   std::vector<std::string_view> titles;
   for (const StartAction& a : none) titles.push_back(cat[a.row].title);
-  EXPECT_EQ(titles, (std::vector<std::string_view>{"Leeres Blatt", "Letzte Datei", "Wohnhaus mit Anbau",
-                                                   "Haus am Hof", "Büropark"}));
+  EXPECT_EQ(titles,
+            (std::vector<std::string_view>{
+                "Leeres Blatt", "Letzte Datei", "Wohnhaus mit Anbau", "Haus am Hof", "Büropark"}));
   EXPECT_FALSE(none[1].enabled);
   EXPECT_EQ(none[1].subtitle, "Noch keine Zeichnung geöffnet");
 

@@ -56,7 +56,8 @@ TEST(Tokens, ListsEntriesAndStalePicks) {
   EXPECT_EQ(item_id_tokens(ids, std::set<std::uint32_t>{17, 3}), (std::vector<IdToken>{{3, "3"}, {17, k17}}));
   EXPECT_EQ(item_stored_forms(ids, items), (std::vector<IdToken>{{17, k17}, {3, "item/3"}}));
 
-  EXPECT_EQ(mapped_item_entries(ids, items), (std::vector<std::pair<std::string, std::string>>{{"item/17", k17}}));
+  EXPECT_EQ(mapped_item_entries(ids, items),
+            (std::vector<std::pair<std::string, std::string>>{{"item/17", k17}}));
   EXPECT_FALSE(mapped_item_entry(ids, 3));
   EXPECT_EQ(first_mapped_item_entry(ids, 3, items)->first, "item/17");
 
@@ -84,7 +85,7 @@ TEST(Sketches, OfTheActiveStoreyAndTheirChoices) {
   EXPECT_EQ(active[0]->title, "Attika");
   EXPECT_EQ(profile_sketch_choices(f.model, 1),
             (std::vector<std::pair<std::string, std::string>>{{"a", "Attika · Kurvenzug"},
-                                                               {"b", "Sockel · Profil"}}));
+                                                              {"b", "Sockel · Profil"}}));
   EXPECT_EQ(storey_choice_text(f.model, 1), "storey/2");
   EXPECT_EQ(storey_choice_text(f.model, 0), "storey/0");
   EXPECT_EQ(storey_choice_count(gebaeude::Model{}), 1u);

@@ -5,10 +5,10 @@
 #include <algorithm>
 #include <functional>
 
-#include "ortval-plan/src/modell/agent/versatz/auftrag.hpp"
 #include "Grundlage/json/value.hpp"
 #include "ortval-plan/src/dienste/konto/auftrag/auftrag.hpp"
 #include "ortval-plan/src/dienste/konto/auftrag/massauftrag.hpp"
+#include "ortval-plan/src/modell/agent/versatz/auftrag.hpp"
 #include "ortval-plan/tests/support/house_items.hpp"
 
 namespace {
@@ -43,7 +43,9 @@ TEST(AccountGate, OnlyTheTestedPairMayOrder) {
   } rows[] = {
       {"tested pair", [](AccountState&) {}, "gpt-a"},
       {"other model", [](AccountState& s) { s.selected_model = 1; }, untested_model_message()},
-      {"new generation", [](AccountState& s) { s.accounts[0].key.generation = "urn:uuid:9"; }, untested_model_message()},
+      {"new generation",
+       [](AccountState& s) { s.accounts[0].key.generation = "urn:uuid:9"; },
+       untested_model_message()},
       {"ChatGPT not chosen", [](AccountState& s) { s.chatgpt_chosen = false; }, choose},
       {"signed out", [](AccountState& s) { s.accounts[0].signed_in = false; }, choose},
       {"order running", [](AccountState& s) { s.order_running = true; }, busy},
@@ -75,7 +77,11 @@ TEST(AccountGate, ImageOrderChecks) {
 }
 
 TEST(AccountPanel, TaskResultsAreTakenOnlyForTheCurrentChoice) {
-  auto run = [](AccountState& s, std::optional<AccountTaskResult> result, bool cancelled = false, bool gone = false) {
+  auto run = [](AccountState& s,
+                std::optional<AccountTaskResult>
+                    result,
+                bool cancelled = false,
+                bool gone = false) {
     AccountTask task{{}, grundlage::new_cancel_flag(), std::make_shared<const bool>(true)};
     if (result) task.slot.put(std::move(*result));
     if (cancelled) task.cancel->cancel();
@@ -94,10 +100,12 @@ TEST(AccountPanel, TaskResultsAreTakenOnlyForTheCurrentChoice) {
   EXPECT_EQ(s.models[s.selected_model].slug, "gpt-6.2-sol");
   EXPECT_EQ(run(s, TestPassed{key_a, "x"}), "Modell zwischenzeitlich geändert. (Fehler)");
   EXPECT_FALSE(verified_account_model(s).has_value());
-  EXPECT_EQ(run(s, TestPassed{key_a, "gpt-6.2-sol"}),
-            "Geprüft. Fenster 21 um 125 mm nach rechts versetzt. Breite und übrige Bauteile sind unverändert.");
+  EXPECT_EQ(
+      run(s, TestPassed{key_a, "gpt-6.2-sol"}),
+      "Geprüft. Fenster 21 um 125 mm nach rechts versetzt. Breite und übrige Bauteile sind unverändert.");
   EXPECT_TRUE(verified_account_model(s).has_value());
-  EXPECT_EQ(run(s, TaskError{"Antwort zu groß."}, true), "Vorgang abgebrochen. Es wurde keine Zeichnung geändert.");
+  EXPECT_EQ(run(s, TaskError{"Antwort zu groß."}, true),
+            "Vorgang abgebrochen. Es wurde keine Zeichnung geändert.");
   EXPECT_EQ(run(s, std::nullopt, false, true), "Kontoverbindung wurde unterbrochen. (Fehler)");
   EXPECT_FALSE(s.task.has_value());
   AccountTask waiting{{}, nullptr, std::make_shared<const bool>(true)};
@@ -112,10 +120,13 @@ TEST(AccountPanel, TaskResultsAreTakenOnlyForTheCurrentChoice) {
 }
 
 TEST(AccountDrawingReply, WallScopeReadsOneWallAndCarriesTheChangeBack) {
-  const ortval::kern::Items items{wall(1, {0, 0}, {6, 0}), window(21, {2, 0}, {3, 0}, 1), wall(2, {0, 4}, {6, 4}),
+  const ortval::kern::Items items{wall(1, {0, 0}, {6, 0}),
+                                  window(21, {2, 0}, {3, 0}, 1),
+                                  wall(2, {0, 4}, {6, 4}),
                                   window(22, {2, 4}, {3, 4}, 2)};
   const std::string left = R"({"dir":"left","n":10,"unit":"cm"})";
-  auto ops = apply_account_drawing_reply(items, 21u, true, "Verschiebe dieses Fenster um 10 cm nach links", left);
+  auto ops =
+      apply_account_drawing_reply(items, 21u, true, "Verschiebe dieses Fenster um 10 cm nach links", left);
   ASSERT_TRUE(ops.has_value()) << ops.error().text;
   EXPECT_EQ(*ops, (std::vector<Op>{Move{21, -0.1, 0}}));
   ortval::kern::Items loose = items;
@@ -124,7 +135,8 @@ TEST(AccountDrawingReply, WallScopeReadsOneWallAndCarriesTheChangeBack) {
             ortval::agent::run_drawing_order({}, 23u, "Verschiebe die Tür um 10 cm nach links", left));
 
   const ortval::kern::Items cut{items[0], items[1]};
-  EXPECT_EQ(merge_wall_scoped_ops(items, cut, {Move{21, 0.1, 0}}).value(), (std::vector<Op>{Move{21, 0.1, 0}}));
+  EXPECT_EQ(merge_wall_scoped_ops(items, cut, {Move{21, 0.1, 0}}).value(),
+            (std::vector<Op>{Move{21, 0.1, 0}}));
   EXPECT_EQ(merge_wall_scoped_ops(items, {}, {}).error().text, "Bitte zuerst ein Objekt auswählen.");
   EXPECT_EQ(merge_wall_scoped_ops(items, {items[0]}, {}).error().text,
             "Der Ausschnitt ist unvollständig oder veraltet. Bitte erneut auswählen.");
@@ -163,8 +175,10 @@ TEST(AccountRelease, ChangesCloseTheReleaseAndAnswersTakeTheLocalShape) {
   AccountState other_model = account;
   other_model.selected_model = 1;
   const std::pair<const char*, std::function<std::string(ReleaseState&)>> rows[] = {
-      {"one character more", [&](ReleaseState& r) { return poll_released_order(r, account, edited, {})->error().text; }},
-      {"other model", [&](ReleaseState& r) { return poll_released_order(r, other_model, order, {})->error().text; }},
+      {"one character more",
+       [&](ReleaseState& r) { return poll_released_order(r, account, edited, {})->error().text; }},
+      {"other model",
+       [&](ReleaseState& r) { return poll_released_order(r, other_model, order, {})->error().text; }},
       {"order now invalid",
        [&](ReleaseState& r) {
          return poll_released_order(r, account, grundlage::fail("Maß fehlt."), {})->error().text;
@@ -236,10 +250,17 @@ TEST(AccountTestOrder, OnlyTheExactMovePasses) {
   };
   EXPECT_TRUE(changed([](ortval::kern::Items&) {}));
   const std::pair<std::function<void(ortval::kern::Items&)>, std::string> refused[] = {
-      {[&](ortval::kern::Items& i) { window(i).a.x -= 0.25; window(i).b.x -= 0.25; }, wrong},
+      {[&](ortval::kern::Items& i) {
+         window(i).a.x -= 0.25;
+         window(i).b.x -= 0.25;
+       },
+       wrong},
       {[&](ortval::kern::Items& i) { window(i).sill += 0.01; }, wrong},
       {[&](ortval::kern::Items& i) { i.back().a.x += 0.01; }, wrong},
-      {[&](ortval::kern::Items& i) { std::erase_if(i, [](const ortval::kern::Item& it) { return it.id == 21; }); }, "Testfenster entfernt."},
+      {[&](ortval::kern::Items& i) {
+         std::erase_if(i, [](const ortval::kern::Item& it) { return it.id == 21; });
+       },
+       "Testfenster entfernt."},
   };
   for (const auto& [edit, text] : refused) {
     auto out = changed(edit);

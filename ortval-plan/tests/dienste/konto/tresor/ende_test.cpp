@@ -13,8 +13,8 @@
 
 #include "Grundlage/hashing/sha256.hpp"
 #include "ortval-plan/src/dienste/konto/auftrag/massauftrag.hpp"
-#include "ortval-plan/src/modell/konto/netz/stream.hpp"
 #include "ortval-plan/src/dienste/konto/tresor/register.hpp"
+#include "ortval-plan/src/modell/konto/netz/stream.hpp"
 #include "ortval-plan/tests/support/https_standin.hpp"
 #include "ortval-plan/tests/support/jwt_signer.hpp"
 
@@ -42,11 +42,13 @@ std::map<std::string, std::string> form(std::string_view text) {
   auto decode = [](std::string_view s) {
     std::string r;
     for (std::size_t i = 0; i < s.size(); ++i) {
-      if (s[i] == '+') r.push_back(' ');
+      if (s[i] == '+')
+        r.push_back(' ');
       else if (s[i] == '%' && i + 2 < s.size()) {
         r.push_back(static_cast<char>(std::stoi(std::string(s.substr(i + 1, 2)), nullptr, 16)));
         i += 2;
-      } else r.push_back(s[i]);
+      } else
+        r.push_back(s[i]);
     }
     return r;
   };
@@ -55,7 +57,8 @@ std::map<std::string, std::string> form(std::string_view text) {
     if (amp == std::string_view::npos) amp = text.size();
     const std::string_view pair = text.substr(i, amp - i);
     const std::size_t eq = pair.find('=');
-    if (!pair.empty()) out[decode(pair.substr(0, eq))] = eq == std::string_view::npos ? "" : decode(pair.substr(eq + 1));
+    if (!pair.empty())
+      out[decode(pair.substr(0, eq))] = eq == std::string_view::npos ? "" : decode(pair.substr(eq + 1));
     i = amp + 1;
   }
   return out;
@@ -75,54 +78,75 @@ struct Service {
     const std::string path = r.target.substr(0, r.target.find('?'));
     if (path == "/api/accounts/authorize") {
       authorize = form(r.target.substr(r.target.find('?') + 1));
-      return {302, "text/plain", "", {{"Location", authorize["redirect_uri"] + "?state=" + authorize["state"] +
-                                                       "&code=code-1&client_id=app-1"}}};
+      return {
+          302,
+          "text/plain",
+          "",
+          {{"Location",
+            authorize["redirect_uri"] + "?state=" + authorize["state"] + "&code=code-1&client_id=app-1"}}};
     }
     if (path == "/.well-known/openid-configuration")
-      return {200, "application/json",
-              R"({"issuer":")" + base + R"(","jwks_uri":")" + base + R"(/jwks","revocation_endpoint":")" + base +
-                  R"(/revoke"})"};
-    if (path == "/jwks") return {200, "application/json", json::write(json::Value(json::Object{{"keys", json::Array{signer.jwk("k1")}}}))};
+      return {200,
+              "application/json",
+              R"({"issuer":")" + base + R"(","jwks_uri":")" + base + R"(/jwks","revocation_endpoint":")" +
+                  base + R"(/revoke"})"};
+    if (path == "/jwks")
+      return {200,
+              "application/json",
+              json::write(json::Value(json::Object{{"keys", json::Array{signer.jwk("k1")}}}))};
     if (path == "/api/accounts/oauth/token") {
       auto f = form(r.body);
       if (f["grant_type"] == "authorization_code") {
         const auto digest = grundlage::hashing::sha256(f["code_verifier"]);
-        const bool pkce = base64url_encode(std::string_view(reinterpret_cast<const char*>(digest.data()), 32)) ==
-                          authorize["code_challenge"];
+        const bool pkce = base64url_encode(std::string_view(reinterpret_cast<const char*>(digest.data()),
+                                                            32)) == authorize["code_challenge"];
         if (!pkce || f["code"] != "code-1" || f["client_id"] != "app-1" ||
             f["redirect_uri"] != authorize["redirect_uri"])
           return {400, "application/json", "{}"};
-        const std::string claims = R"({"aud":"app-1","iss":")" + base + R"(","nonce":")" + authorize["nonce"] +
-                                   R"(","exp":)" + std::to_string(unix_now() + 600) +
+        const std::string claims = R"({"aud":"app-1","iss":")" + base + R"(","nonce":")" +
+                                   authorize["nonce"] + R"(","exp":)" + std::to_string(unix_now() + 600) +
                                    R"(,"sub":"user-1","email":"planer@example.de","email_verified":true})";
         const std::string id = signer.token(R"({"alg":"RS256","kid":"k1"})", claims);
         // Ends within the refresh margin, so the first use refreshes.
-        return {200, "application/json",
-                R"({"token_type":"Bearer","expires_in":60,"access_token":"access-1","refresh_token":"refresh-1","id_token":")" +
-                    id + R"(","scope":"openid email chatgpt.tokens.use.direct"})"};
+        return {
+            200,
+            "application/json",
+            R"({"token_type":"Bearer","expires_in":60,"access_token":"access-1","refresh_token":"refresh-1","id_token":")" +
+                id + R"(","scope":"openid email chatgpt.tokens.use.direct"})"};
       }
       if (f["grant_type"] == "refresh_token" && f["refresh_token"] == "refresh-1") {
         ++refreshes;
-        return {200, "application/json", R"({"token_type":"bearer","expires_in":3600,"access_token":"access-2"})"};
+        return {200,
+                "application/json",
+                R"({"token_type":"bearer","expires_in":3600,"access_token":"access-2"})"};
       }
       return {400, "application/json", "{}"};
     }
     if (path == "/v1/models") {
       if (r.headers.count("authorization") == 0 || r.headers.at("authorization") != "Bearer access-2")
         return {401, "application/json", "{}"};
-      return {200, "application/json",
-              R"({"models":[{"slug":"gpt-plan","visibility":"list","display_name":"GPT Plan"},{"slug":"intern","visibility":"hide"}]})"};
+      return {
+          200,
+          "application/json",
+          R"({"models":[{"slug":"gpt-plan","visibility":"list","display_name":"GPT Plan"},{"slug":"intern","visibility":"hide"}]})"};
     }
     if (path == "/v1/responses") {
       last_response_body = r.body;
       if (r.body.find("125 mm nach rechts") != std::string::npos)
-        return {200, "text/event-stream",
-                "data: {\"type\":\"response.output_text.delta\",\"delta\":\"{\\\"dir\\\":\\\"right\\\",\\\"n\\\":125,\\\"unit\\\":\\\"mm\\\"}\"}\n\n"
+        return {200,
+                "text/event-stream",
+                "data: "
+                "{\"type\":\"response.output_text.delta\",\"delta\":\"{\\\"dir\\\":\\\"right\\\",\\\"n\\\":"
+                "125,\\\"unit\\\":\\\"mm\\\"}\"}\n\n"
                 "data: {\"type\":\"response.completed\",\"response\":{\"status\":\"completed\"}}\n\n"};
-      return {200, "text/event-stream",
-              "event: response.output_text.delta\ndata: {\"type\":\"response.output_text.delta\",\"delta\":\"{\\\"ops\\\"\"}\n\n"
+      return {200,
+              "text/event-stream",
+              "event: response.output_text.delta\ndata: "
+              "{\"type\":\"response.output_text.delta\",\"delta\":\"{\\\"ops\\\"\"}\n\n"
               "data: {\"type\":\"response.output_text.delta\",\"delta\":\":[]}\"}\n\n"
-              "data: {\"type\":\"response.completed\",\"response\":{\"status\":\"completed\",\"output\":[{\"type\":\"message\","
+              "data: "
+              "{\"type\":\"response.completed\",\"response\":{\"status\":\"completed\",\"output\":[{\"type\":"
+              "\"message\","
               "\"content\":[{\"type\":\"output_text\",\"text\":\"{\\\"ops\\\":[]}\"}]}]}}\n\n"};
     }
     if (path == "/revoke") {
@@ -147,8 +171,10 @@ class Env {
   }
   ~Env() {
     for (auto it = saved_.rbegin(); it != saved_.rend(); ++it)
-      if (it->second) ::setenv(it->first.c_str(), it->second->c_str(), 1);
-      else ::unsetenv(it->first.c_str());
+      if (it->second)
+        ::setenv(it->first.c_str(), it->second->c_str(), 1);
+      else
+        ::unsetenv(it->first.c_str());
   }
 
  private:
@@ -159,10 +185,11 @@ TEST(AccountLife, SignInRefreshModelsOrderAndSignOut) {
   const fs::path root = fs::temp_directory_path() / ("ortval-konto-ende-" + std::to_string(::getpid()));
   fs::remove_all(root);
   fs::create_directories(root / "bin");
-  const std::string address = "127.35." + std::to_string((::getpid() >> 8) & 255) + "." + std::to_string(1 + (::getpid() & 127));
+  const std::string address =
+      "127.35." + std::to_string((::getpid() >> 8) & 255) + "." + std::to_string(1 + (::getpid() & 127));
   Service service;
-  auto server = ortval::testing::HttpsStandin::start(root.string(), address,
-                                                      [&](const auto& r) { return service.handle(r); });
+  auto server = ortval::testing::HttpsStandin::start(
+      root.string(), address, [&](const auto& r) { return service.handle(r); });
   if (!server) {
     fs::remove_all(root);
     GTEST_SKIP() << "no HTTPS port 443 on " << address;
@@ -201,7 +228,8 @@ TEST(AccountLife, SignInRefreshModelsOrderAndSignOut) {
   auto models = fetch_account_models(*access);
   ASSERT_TRUE(models.has_value()) << models.error().text;
   EXPECT_EQ(*models, (std::vector<AccountModel>{{"gpt-plan", "GPT Plan"}}));
-  EXPECT_EQ(fetch_account_models("falsch").error().text, "Sitzung abgelaufen. Melde dich erneut bei ChatGPT an.");
+  EXPECT_EQ(fetch_account_models("falsch").error().text,
+            "Sitzung abgelaufen. Melde dich erneut bei ChatGPT an.");
 
   auto answer = send_text_request(*access, "gpt-plan", "Regeln", "Zeichne eine Wand.", cancel);
   ASSERT_TRUE(answer.has_value()) << answer.error().text;
@@ -223,8 +251,9 @@ TEST(AccountLife, SignInRefreshModelsOrderAndSignOut) {
   panel.chatgpt_chosen = true;
   EXPECT_EQ(check_account_order_ready(panel).error().text, untested_model_message());
   start_test_order(panel, panel.accounts[0].key, panel.models[0].slug);
-  EXPECT_EQ(settle(),
-            "Geprüft. Fenster 21 um 125 mm nach rechts versetzt. Breite und übrige Bauteile sind unverändert.");
+  EXPECT_EQ(
+      settle(),
+      "Geprüft. Fenster 21 um 125 mm nach rechts versetzt. Breite und übrige Bauteile sind unverändert.");
   panel.chatgpt_chosen = true;
   EXPECT_EQ(check_account_order_ready(panel).value().model.slug, "gpt-plan");
 

@@ -90,7 +90,8 @@ void HttpsStandin::serve() {
         request.target = first.substr(first.find(' ') + 1, first.rfind(' ') - first.find(' ') - 1);
         while (line_end != std::string::npos && line_end < head.size()) {
           const std::size_t next = head.find("\r\n", line_end + 2);
-          const std::string line = head.substr(line_end + 2, next == std::string::npos ? std::string::npos : next - line_end - 2);
+          const std::string line =
+              head.substr(line_end + 2, next == std::string::npos ? std::string::npos : next - line_end - 2);
           if (auto colon = line.find(':'); colon != std::string::npos) {
             std::string name = line.substr(0, colon);
             for (char& c : name) c = static_cast<char>(std::tolower(static_cast<unsigned char>(c)));
@@ -102,8 +103,9 @@ void HttpsStandin::serve() {
         }
         request.body = data.substr(head_end + 4);
         const HttpsReply reply = handler_(request);
-        std::string out = "HTTP/1.1 " + std::to_string(reply.status) + " X\r\nContent-Type: " + reply.content_type +
-                          "\r\nContent-Length: " + std::to_string(reply.body.size()) + "\r\nConnection: close\r\n";
+        std::string out =
+            "HTTP/1.1 " + std::to_string(reply.status) + " X\r\nContent-Type: " + reply.content_type +
+            "\r\nContent-Length: " + std::to_string(reply.body.size()) + "\r\nConnection: close\r\n";
         for (const auto& [name, value] : reply.headers) out += name + ": " + value + "\r\n";
         out += "\r\n" + reply.body;
         SSL_write(ssl, out.data(), static_cast<int>(out.size()));

@@ -9,9 +9,9 @@
 #include <fstream>
 
 #include "Plattform/tresor/tresor.hpp"
-#include "ortval-plan/src/modell/konto/sitzung/sitzung.hpp"
 #include "ortval-plan/src/dienste/konto/tresor/register.hpp"
 #include "ortval-plan/src/dienste/konto/tresor/tresor.hpp"
+#include "ortval-plan/src/modell/konto/sitzung/sitzung.hpp"
 
 namespace {
 
@@ -22,7 +22,9 @@ std::string slurp(const fs::path& p) {
   std::ifstream in(p, std::ios::binary);
   return {std::istreambuf_iterator<char>(in), {}};
 }
-void put(const fs::path& p, const std::string& bytes) { std::ofstream(p, std::ios::binary) << bytes; }
+void put(const fs::path& p, const std::string& bytes) {
+  std::ofstream(p, std::ios::binary) << bytes;
+}
 
 // A store below a fresh data folder; the session bus is hidden unless the test keeps it.
 class Store : public ::testing::Test {
@@ -40,8 +42,10 @@ class Store : public ::testing::Test {
   }
   void TearDown() override {
     for (auto& [name, value] : saved)
-      if (value) ::setenv(name.c_str(), value->c_str(), 1);
-      else ::unsetenv(name.c_str());
+      if (value)
+        ::setenv(name.c_str(), value->c_str(), 1);
+      else
+        ::unsetenv(name.c_str());
     fs::remove_all(root);
   }
   virtual bool keyring() const { return false; }
@@ -50,7 +54,11 @@ class Store : public ::testing::Test {
     saved.emplace_back(name, v ? std::optional<std::string>(v) : std::nullopt);
   }
   static Records one_account() {
-    return {{{"app", "user-1", "a@b.de", "urn:uuid:1", Tokens{"geheim-access", "geheim-refresh", "id", 99, "s"}}}};
+    return {{{"app",
+              "user-1",
+              "a@b.de",
+              "urn:uuid:1",
+              Tokens{"geheim-access", "geheim-refresh", "id", 99, "s"}}}};
   }
   std::string message_of_load() {
     auto r = load_account_records();
@@ -119,7 +127,8 @@ TEST_F(Store, DamagedOrForeignProfilesAreRefusedAndKept) {
   auto sealed = protect_profile_bytes(loaded->store, R"({"konten":[]})", true);
   ASSERT_TRUE(sealed);
   EXPECT_TRUE(check_protected_profile(loaded->store, *sealed, R"({"konten":[]})"));
-  EXPECT_EQ(check_protected_profile(loaded->store, *sealed, R"({"konten":[1]})").error().text, store_unreadable_text);
+  EXPECT_EQ(check_protected_profile(loaded->store, *sealed, R"({"konten":[1]})").error().text,
+            store_unreadable_text);
   EXPECT_EQ(check_protected_profile(loaded->store, "kein Schutz", R"({"konten":[]})").error().text,
             store_unreadable_text);
 }
@@ -158,7 +167,10 @@ class Registry : public Store {
     ASSERT_TRUE(save_account_records(loaded->store, records));
   }
   static Identity account(std::string client, std::string email, std::uint64_t expires, std::string scope) {
-    return {client, "sub-" + client, email, "urn:uuid:g-" + client,
+    return {client,
+            "sub-" + client,
+            email,
+            "urn:uuid:g-" + client,
             Tokens{"access-" + client, "refresh-" + client, "id-" + client, expires, scope}};
   }
 };
@@ -166,7 +178,8 @@ class Registry : public Store {
 TEST_F(Registry, LabelsRefreshMarginAndScope) {
   const std::string plan = "openid chatgpt.tokens.use.direct";
   const std::uint64_t now = unix_now();
-  Records records{{account("a", "a@b.de", now + 90, plan), account("b", "", now + 3600, plan),
+  Records records{{account("a", "a@b.de", now + 90, plan),
+                   account("b", "", now + 3600, plan),
                    account("c", "c@d.de", 0, "openid")}};
   records.accounts.push_back({"d", "sub-d", "d@e.de", "urn:uuid:g-d", std::nullopt});
   store(records);

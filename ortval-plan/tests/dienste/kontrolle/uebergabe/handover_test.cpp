@@ -15,8 +15,12 @@ struct Handover : ::testing::Test {
   fixtures::HouseFixture house = fixtures::house_of(2);
   void SetUp() override {
     house.model.meta = ausgabe::Meta{};
-    house.model.sheets.pages = {planbuch::Sheet{
-        "A-01", "Erdgeschoss", "A", 0, {planbuch::View{planbuch::Source::plan_of(0), "0", 20, 30, 100, 0.25f, {}}}}};
+    house.model.sheets.pages = {
+        planbuch::Sheet{"A-01",
+                        "Erdgeschoss",
+                        "A",
+                        0,
+                        {planbuch::View{planbuch::Source::plan_of(0), "0", 20, 30, 100, 0.25f, {}}}}};
   }
   void freeze() {
     for (const auto& s : gebaeude::storey_snapshots(house.model, house.working, 0, 2))
@@ -34,8 +38,10 @@ TEST_F(Handover, IssuedPlanBookHasItsEntryAndFilesAndAnUnchangedBookIsRefused) {
   EXPECT_EQ(issued->sheets.log[0].number, 1u);
   std::vector<std::string> names;
   for (const auto& f : issued->files) names.push_back(f.name);
-  EXPECT_EQ(names, (std::vector<std::string>{"Planbuch.pdf", "Projekt.ortval.json", "Aenderungen.txt",
-                                             "Inter-Lizenz.txt", "Manifest.json"}));
+  EXPECT_EQ(
+      names,
+      (std::vector<std::string>{
+          "Planbuch.pdf", "Projekt.ortval.json", "Aenderungen.txt", "Inter-Lizenz.txt", "Manifest.json"}));
 
   house.model.sheets = issued->sheets;
   auto again = issue_plan_book(house.model, house.working);
@@ -57,7 +63,8 @@ TEST_F(Handover, PhaseFilesReadTheActiveStoreyFromTheWorkingListAndTheOthersFrom
   house.working.erase(house.working.begin() + 1);
   const std::string removed = csv_of();
   EXPECT_NE(removed.find("\r\nRückbau;\"EG\";"), std::string::npos) << removed;
-  EXPECT_EQ(removed.find("\r\nRückbau;", removed.find("\r\nRückbau;\"EG\";") + 2), std::string::npos) << removed;
+  EXPECT_EQ(removed.find("\r\nRückbau;", removed.find("\r\nRückbau;\"EG\";") + 2), std::string::npos)
+      << removed;
   // The upper storey is read from the house.
   gebaeude::Items upper = *gebaeude::model_storey_items(house.model, house.working, 1);
   upper.erase(upper.begin());

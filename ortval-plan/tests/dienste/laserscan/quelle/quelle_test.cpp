@@ -18,11 +18,14 @@ const std::string data = std::string(ORTVAL_SOURCE_DIR) + "/Duzurazoruz/tests/da
 
 std::string xyz_points(int n) {
   std::ostringstream s;
-  for (int i = 0; i < n; ++i) s << (i % 100) * 0.01 << ' ' << (i / 100) * 0.01 << ' ' << (i % 7) * 0.1 << '\n';
+  for (int i = 0; i < n; ++i)
+    s << (i % 100) * 0.01 << ' ' << (i / 100) * 0.01 << ' ' << (i % 7) * 0.1 << '\n';
   return s.str();
 }
 
-std::string error_of(const grundlage::Result<LoadedScan>& r) { return r ? std::string() : r.error().text; }
+std::string error_of(const grundlage::Result<LoadedScan>& r) {
+  return r ? std::string() : r.error().text;
+}
 
 TEST(OpenScanSource, RealFilesOfOtherPrograms) {
   struct Case {
@@ -43,7 +46,8 @@ TEST(OpenScanSource, RealFilesOfOtherPrograms) {
     auto flag = grundlage::new_cancel_flag();
     auto r = open_scan_source(local_source_from_path(data + c.file), wolke::PointUnit::metre, flag);
     ASSERT_TRUE(r) << c.file << ": " << r.error().text;
-    EXPECT_EQ(r->hash, grundlage::testing::command_output("sha256sum " + data + c.file).substr(0, 64)) << c.file;
+    EXPECT_EQ(r->hash, grundlage::testing::command_output("sha256sum " + data + c.file).substr(0, 64))
+        << c.file;
     EXPECT_EQ(r->info.format, c.format) << c.file;
     EXPECT_EQ(r->info.bytes, fs::file_size(data + c.file)) << c.file;
     if (c.points) {
@@ -99,7 +103,8 @@ TEST(OpenScanSource, PreviewIsTheSameSampleInFileOrder) {
   auto b = open_scan_source(memory_scan_source("b.xyz", bytes), wolke::PointUnit::centimetre, flag).value();
   ASSERT_EQ(a.preview->size(), kPreviewPoints);
   EXPECT_EQ(*a.preview, *b.preview);
-  for (std::size_t i = 1; i < a.preview->size(); ++i) ASSERT_LT((*a.preview)[i - 1].record, (*a.preview)[i].record);
+  for (std::size_t i = 1; i < a.preview->size(); ++i)
+    ASSERT_LT((*a.preview)[i - 1].record, (*a.preview)[i].record);
   EXPECT_EQ(a.info.points, 100'000u);
   EXPECT_DOUBLE_EQ(a.info.max[0], 0.0099);  // centimetres read as metres
   auto small =

@@ -92,7 +92,8 @@ TEST_F(PointCloudImport, RefusalsLeaveNothingBehind) {
   EXPECT_EQ(import_point_cloud_job(scan, depot, cancelled, false).error().text, "Aufbau abgebrochen.");
   EXPECT_TRUE(depot_names().empty());
 
-  std::ofstream(source, std::ios::binary) << cloud_text(19'999);  // more points the tile writer refuses itself
+  std::ofstream(source, std::ios::binary)
+      << cloud_text(19'999);  // more points the tile writer refuses itself
   EXPECT_EQ(import_point_cloud_job(scan, depot, nullptr, false).error().text,
             "Die Punktdatei hat sich seit der Auswahl geändert. Den Scan erneut öffnen.");
   EXPECT_TRUE(depot_names().empty());
@@ -126,7 +127,8 @@ TEST_F(PointCloudImport, FiftyTakenWorkingNamesCreateNothing) {
 TEST_F(PointCloudImport, WorkerPutsItsResultIntoTheSlot) {
   grundlage::ResultSlot<PointCloudResult> slot;
   int repaints = 0;
-  run_point_cloud_import(chosen(), depot, false, grundlage::new_cancel_flag(), slot, [&repaints] { ++repaints; });
+  run_point_cloud_import(
+      chosen(), depot, false, grundlage::new_cancel_flag(), slot, [&repaints] { ++repaints; });
   auto result = slot.take();
   ASSERT_TRUE(result && *result);
   EXPECT_FALSE((**result)->reused);

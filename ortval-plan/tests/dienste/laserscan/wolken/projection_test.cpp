@@ -8,7 +8,9 @@
 namespace {
 using namespace ortval::laserscan;
 
-ScanPoint point(double x, double y, double z, std::uint64_t row) { return ScanPoint{x, y, z, row, 0, 0}; }
+ScanPoint point(double x, double y, double z, std::uint64_t row) {
+  return ScanPoint{x, y, z, row, 0, 0};
+}
 
 TEST(CloudProjection, FitsTheCloudIntoTheRectangle) {
   const ScreenRect square{0, 0, 400, 400};

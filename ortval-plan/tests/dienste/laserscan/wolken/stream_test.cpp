@@ -36,8 +36,10 @@ TEST(TileSelection, PriorityVisibilityAndBudget) {
   EXPECT_FALSE(tile_screen_priority(pr, {{left - 1, 4, 1}, {left - 3 * m, 6, 2}}));
 
   // Equal priorities go by page number; too big a page is skipped, smaller ones later still fit.
-  std::vector<kacheln::Page> pages = {page({4, 4, 1}, {6, 6, 2}, 8192), page({4, 4, 1}, {6, 6, 2}, 393'217),
-                                      page({4, 4, 1}, {6, 6, 2}, 8192), page({40, 4, 1}, {41, 6, 2}, 8)};
+  std::vector<kacheln::Page> pages = {page({4, 4, 1}, {6, 6, 2}, 8192),
+                                      page({4, 4, 1}, {6, 6, 2}, 393'217),
+                                      page({4, 4, 1}, {6, 6, 2}, 8192),
+                                      page({40, 4, 1}, {41, 6, 2}, 8)};
   EXPECT_EQ(wanted_pages(pr, pages, room, 2), (std::vector<std::size_t>{0, 2}));
   EXPECT_TRUE(wanted_pages(pr, pages, room, 1.59f).empty());
   // A page of exactly the budget ends the walk.
@@ -46,7 +48,8 @@ TEST(TileSelection, PriorityVisibilityAndBudget) {
 }
 
 TEST(TileSelection, InstancesCarryColourOrHeightTint) {
-  std::vector<ScanPoint> points = {{5, 5, 0, 1, 0, 0}, {5, 5, 3, 2, 0, 0}, {6, 5, 1, 3, 0, 1u | 10u << 8 | 20u << 16 | 30u << 24}};
+  std::vector<ScanPoint> points = {
+      {5, 5, 0, 1, 0, 0}, {5, 5, 3, 2, 0, 0}, {6, 5, 1, 3, 0, 1u | 10u << 8 | 20u << 16 | 30u << 24}};
   auto tile = build_cloud_tile(points, room);
   ASSERT_TRUE(tile->pending);
   const auto& i = *tile->pending;
@@ -64,7 +67,8 @@ class TileStreaming : public ::testing::Test {
     dir = fs::path(::testing::TempDir()) / ("ortval-tile-stream-" + std::to_string(::getpid()));
     fs::remove_all(dir);
     std::ostringstream s;
-    for (int i = 0; i < 150'000; ++i) s << (i % 400) * 0.025 << ' ' << (i / 400) * 0.025 << ' ' << (i % 7) * 0.4 << '\n';
+    for (int i = 0; i < 150'000; ++i)
+      s << (i % 400) * 0.025 << ' ' << (i / 400) * 0.025 << ' ' << (i % 7) * 0.4 << '\n';
     auto scan = open_scan_source(
         memory_scan_source("Halle.xyz", s.str()), duzurazoruz::wolke::PointUnit::metre, nullptr);
     ASSERT_TRUE(scan);

@@ -80,7 +80,8 @@ TEST(ViewState, FloatsThatAreNotFiniteBecomeNull) {
 
 TEST(ViewState, RefusedFoldersLeaveTheOldFile) {
   TempFolder t;
-  EXPECT_EQ(save_view_state("Projekt.blick", {1, "x"}, sample_view()).error().text, "Kein Darstellungsordner.");
+  EXPECT_EQ(save_view_state("Projekt.blick", {1, "x"}, sample_view()).error().text,
+            "Kein Darstellungsordner.");
   fs::create_directories(t.path / "echt");
   fs::create_directory_symlink(t.path / "echt", t.path / "verweis");
   EXPECT_EQ(save_view_state((t.path / "verweis" / "a.blick").string(), {1, "x"}, sample_view()).error().text,
@@ -109,7 +110,8 @@ TEST(ViewState, WorkerAnswersWithItsNumberUnlessCancelled) {
     bool written;
     const char* error;  // nullptr on success
   };
-  for (const Run& r : {Run{target, 4, true, false, nullptr}, Run{target, 5, false, true, nullptr},
+  for (const Run& r : {Run{target, 4, true, false, nullptr},
+                       Run{target, 5, false, true, nullptr},
                        Run{"Projekt.blick", 6, false, false, "Kein Darstellungsordner."}}) {
     SCOPED_TRACE(r.task);
     cancel->store(r.cancelled);

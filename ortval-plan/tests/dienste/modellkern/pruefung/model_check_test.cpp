@@ -5,9 +5,9 @@
 #include <functional>
 #include <memory>
 
-#include "ortval-plan/src/modell/gelaende/terrain/terrain.hpp"
-#include "ortval-plan/src/dienste/modellkern/pruefung/model_check.hpp"
 #include "ortval-plan/src/daten/projekt/book.hpp"
+#include "ortval-plan/src/dienste/modellkern/pruefung/model_check.hpp"
+#include "ortval-plan/src/modell/gelaende/terrain/terrain.hpp"
 #include "ortval-plan/tests/modell/gelaende/terrain/hofwiese.hpp"
 
 namespace {

@@ -152,7 +152,8 @@ TEST(ObjectRefs, ResolveToTheirItemsOrSayWhy) {
   EXPECT_EQ(item->id, 9u);
   EXPECT_EQ(opening_placement(d, window)->center, 2.5);
 
-  EXPECT_EQ(make_object_ref(d, 4711).error().text, "Das Bauteil wurde entfernt oder ersetzt. Bitte erneut auswählen.");
+  EXPECT_EQ(make_object_ref(d, 4711).error().text,
+            "Das Bauteil wurde entfernt oder ersetzt. Bitte erneut auswählen.");
   EXPECT_EQ(object_ref_item(d, {window.project, "4711"}).error().text,
             "Das Bauteil wurde entfernt oder ersetzt. Bitte erneut auswählen.");
   EXPECT_EQ(object_ref_item(d, {"ORTVAL-TEST-HOF ", window.token}).error().text,
@@ -162,7 +163,8 @@ TEST(ObjectRefs, ResolveToTheirItemsOrSayWhy) {
 
 TEST(WallFrame, OnlyAValidWallAxisHasALocalFrame) {
   gebaeude::Item w = fixtures::wall(1, {0, 0}, {0.00099, 0});
-  EXPECT_EQ(wall_local_frame(w, 0, {}).error().text, "Für den lokalen Bezug ist eine gültige Wandachse nötig.");
+  EXPECT_EQ(wall_local_frame(w, 0, {}).error().text,
+            "Für den lokalen Bezug ist eine gültige Wandachse nötig.");
   w.b.x = 0.001;
   EXPECT_TRUE(wall_local_frame(w, 2.8, {}));
   w.kind = gebaeude::Kind::line;

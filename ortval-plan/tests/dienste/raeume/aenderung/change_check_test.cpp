@@ -1,8 +1,8 @@
 // The model change check: sections checked always, and sections checked only when the change touched them.
 #include "ortval-plan/src/dienste/raeume/aenderung/change_check.hpp"
 #include "ortval-plan/src/modell/gebaeude/modell/model.hpp"
-#include "ortval-plan/src/modell/raeume/abgleich/room_sync.hpp"
 #include "ortval-plan/src/modell/netze/modell/editing.hpp"
+#include "ortval-plan/src/modell/raeume/abgleich/room_sync.hpp"
 
 #include <gtest/gtest.h>
 
@@ -68,8 +68,14 @@ TEST(ModelChangeCheck, AlwaysAndWhenChanged) {
        f.model,
        lost_storey,
        "Flügel verweist auf ein fehlendes Geschoss. In Baukörper den Höhenbezug wechseln."},
-      {"capture projects checked when changed", f.model, bad_capture, "Ungültige Angaben im Aufnahmeprojekt."},
-      {"captured measures need their capture", f.model, orphan_measure, "Das ursprüngliche mobile Maß fehlt."},
+      {"capture projects checked when changed",
+       f.model,
+       bad_capture,
+       "Ungültige Angaben im Aufnahmeprojekt."},
+      {"captured measures need their capture",
+       f.model,
+       orphan_measure,
+       "Das ursprüngliche mobile Maß fehlt."},
   };
   for (const Case& c : cases)
     EXPECT_EQ(
@@ -100,7 +106,8 @@ TEST(ModelChangeCheck, SynchronisesTheRoomBookLast) {
   const auto rooms = raeume::storey_rooms(f.working, &*before.house, 0);
   ASSERT_EQ(rooms.size(), 1u);
   const std::string key = raeume::room_keys(before, 0, rooms)[0];
-  before.rooms.records.push_back({key, key, 0, {"1", "", "", 0, 0, ""}, raeume::RecordState::linked, rooms[0].area});
+  before.rooms.records.push_back(
+      {key, key, 0, {"1", "", "", 0, 0, ""}, raeume::RecordState::linked, rooms[0].area});
   gebaeude::Items moved = f.working;
   moved[1].a.x = moved[1].b.x = 12;
   moved[0].b.x = moved[2].a.x = 12;

@@ -95,8 +95,9 @@ TEST(ReferenceJobs, IdsFilesLoadedAndSaved) {
   std::string before = slurp(target);
   fs::permissions(target, fs::perms::owner_read);
   auto windows = preset_exchange_rules(false);
-  EXPECT_EQ(save_ids_rules(target.string(), windows).error().text,
-            "Das Ziel ist schreibgeschützt oder keine reguläre Datei. Bitte unter einem neuen Namen sichern.");
+  EXPECT_EQ(
+      save_ids_rules(target.string(), windows).error().text,
+      "Das Ziel ist schreibgeschützt oder keine reguläre Datei. Bitte unter einem neuen Namen sichern.");
   EXPECT_EQ(slurp(target), before);
   fs::permissions(target, fs::perms::owner_read | fs::perms::owner_write);
   ASSERT_TRUE(save_ids_rules(target.string(), windows));
@@ -104,7 +105,8 @@ TEST(ReferenceJobs, IdsFilesLoadedAndSaved) {
 
   // Bytes that do not read back as the rules never replace the target.
   before = slurp(target);
-  EXPECT_EQ(save_ids_file(target.string(), write_ids_xml(rules), windows).error().text, "IDS-Rückprüfung fehlgeschlagen.");
+  EXPECT_EQ(save_ids_file(target.string(), write_ids_xml(rules), windows).error().text,
+            "IDS-Rückprüfung fehlgeschlagen.");
   EXPECT_EQ(slurp(target), before);
   std::size_t files = 0;
   for (const auto& e : fs::directory_iterator(dir.path)) files += e.is_regular_file();
@@ -137,13 +139,15 @@ TEST(ReferenceJobs, CheckedBcfSave) {
   blind.camera.reset();
   auto blind_bytes = write_bcf_zip({blind});
   ASSERT_TRUE(blind_bytes) << blind_bytes.error().text;
-  EXPECT_EQ(save_bcf_file(target.string(), *blind_bytes, {blind}).error().text, "BCF-Rückprüfung fehlgeschlagen.");
+  EXPECT_EQ(save_bcf_file(target.string(), *blind_bytes, {blind}).error().text,
+            "BCF-Rückprüfung fehlgeschlagen.");
   EXPECT_EQ(slurp(target), *bytes);
   std::size_t files = 0;
   for (const auto& e : fs::directory_iterator(dir.path)) files += e.is_regular_file();
   EXPECT_EQ(files, 1u);
-  EXPECT_EQ(save_bcf_file(dir.path.string(), *bytes, {topic}).error().text,
-            "Das Ziel ist schreibgeschützt oder keine reguläre Datei. Bitte unter einem neuen Namen sichern.");
+  EXPECT_EQ(
+      save_bcf_file(dir.path.string(), *bytes, {topic}).error().text,
+      "Das Ziel ist schreibgeschützt oder keine reguläre Datei. Bitte unter einem neuen Namen sichern.");
 }
 
 }  // namespace

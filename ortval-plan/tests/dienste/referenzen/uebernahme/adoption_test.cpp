@@ -8,8 +8,8 @@
 #include <cmath>
 
 #include "ortval-plan/src/dienste/referenzen/uebernahme/placement.hpp"
-#include "ortval-plan/src/modell/kern/items.hpp"
 #include "ortval-plan/src/modell/ifc/export/export.hpp"
+#include "ortval-plan/src/modell/kern/items.hpp"
 #include "ortval-plan/tests/support/houses.hpp"
 
 namespace {
@@ -96,7 +96,8 @@ TEST(ReferenceAdoption, WallWithDoorAdoptedAndAdoptedAgain) {
   ASSERT_TRUE(back) << back.error().text;
   EXPECT_TRUE(back->changed);
   bool noted = false;
-  for (const auto& n : back->notes) noted = noted || (n.starts_with("Lokal   ") && n.ends_with("Δ Lage 50.0 mm"));
+  for (const auto& n : back->notes)
+    noted = noted || (n.starts_with("Lokal   ") && n.ends_with("Δ Lage 50.0 mm"));
   EXPECT_TRUE(noted);
   EXPECT_EQ(back->items, first->items);
   auto kept = moved.adopt(true);
@@ -114,14 +115,16 @@ TEST(ReferenceAdoption, WallWithDoorAdoptedAndAdoptedAgain) {
       grown.input.references.links[0].level += "-alt";
     auto r = grown.adopt();
     ASSERT_FALSE(r) << change;
-    EXPECT_EQ(r.error().text, "Anzahl der Öffnungen oder Quellgeschoss geändert. Zuordnung einzeln prüfen.") << change;
+    EXPECT_EQ(r.error().text, "Anzahl der Öffnungen oder Quellgeschoss geändert. Zuordnung einzeln prüfen.")
+        << change;
   }
 
   // Deleted locally: refused.
   Stage deleted = st;
   deleted.input.models = {nullptr, &deleted.source};
   std::erase_if(deleted.input.items, [&](const gebaeude::Item& it) { return it.id == wall.id; });
-  EXPECT_EQ(deleted.adopt().error().text, "Lokales Objekt fehlt, wurde ersetzt oder gehört zu einer anderen Ebene.");
+  EXPECT_EQ(deleted.adopt().error().text,
+            "Lokales Objekt fehlt, wurde ersetzt oder gehört zu einer anderen Ebene.");
   // Keep-local without an earlier link.
   Stage fresh;
   EXPECT_EQ(fresh.adopt(true).error().text, "Noch keine lokale Zuordnung vorhanden.");
@@ -170,47 +173,74 @@ TEST(ReferenceAdoption, Refusals) {
     std::string message;
   };
   const Case cases[] = {
-      {"own model as A", [](Stage& s) { s.input.models = {&s.source, nullptr}; s.input.references.sources[0].reset(); s.slot = 0; },
+      {"own model as A",
+       [](Stage& s) {
+         s.input.models = {&s.source, nullptr};
+         s.input.references.sources[0].reset();
+         s.slot = 0;
+       },
        "Das eigene Modell ist keine externe Quelle."},
-      {"B not loaded", [](Stage& s) { s.input.models = {nullptr, nullptr}; }, "Eine lokale IFC-Datei laden."},
+      {"B not loaded",
+       [](Stage& s) {
+         s.input.models = {nullptr, nullptr};
+       },
+       "Eine lokale IFC-Datei laden."},
       {"no own model", [](Stage& s) { s.input.own_model = nullptr; }, "Das eigene Modell fehlt."},
-      {"scale note", [](Stage& s) { s.source.notes.push_back("Maßstab prüfen · #1 misst …"); },
+      {"scale note",
+       [](Stage& s) { s.source.notes.push_back("Maßstab prüfen · #1 misst …"); },
        "Maßstab oder Dateistand prüfen. Die Übernahme ist gesperrt."},
-      {"file changed", [](Stage& s) { s.input.references.sources[1]->fingerprint = std::string(64, '0'); },
+      {"file changed",
+       [](Stage& s) { s.input.references.sources[1]->fingerprint = std::string(64, '0'); },
        "Maßstab oder Dateistand prüfen. Die Übernahme ist gesperrt."},
-      {"not a wall", [](Stage& s) {
+      {"not a wall",
+       [](Stage& s) {
          for (const auto& [k, e] : s.source.elements)
            if (e.ifc_class == "IFCDOOR") s.wall_key = k;
-       }, "Eine IFC-Wand auswählen."},
-      {"2 mm above", [](Stage& s) { s.input.references.sources[1]->alignment.origin[2] = 0.002; },
+       },
+       "Eine IFC-Wand auswählen."},
+      {"2 mm above",
+       [](Stage& s) { s.input.references.sources[1]->alignment.origin[2] = 0.002; },
        "Höhenbezug 0.002 m passt nicht zur aktiven Ebene bei 0.000 m."},
-      {"local wall in place", [](Stage& s) { s.input.references.sources[1]->alignment.origin = {0, 0, 0}; },
+      {"local wall in place",
+       [](Stage& s) {
+         s.input.references.sources[1]->alignment.origin = {0, 0, 0};
+       },
        "Eine parallele Bestandswand liegt bereits an dieser Stelle."},
-      {"no box", [](Stage& s) {
+      {"no box",
+       [](Stage& s) {
          for (auto& [k, e] : s.source.elements)
            if (k == s.wall_key) e.box.reset();
-       }, "Kein eindeutig rechteckiger, senkrechter Extrusionskörper. Bleibt Referenz."},
-      {"too thin", [](Stage& s) {
+       },
+       "Kein eindeutig rechteckiger, senkrechter Extrusionskörper. Bleibt Referenz."},
+      {"too thin",
+       [](Stage& s) {
          for (auto& [k, e] : s.source.elements)
            if (k == s.wall_key) e.box->size_y = 0.009;
-       }, "Länge und Stärke sind nicht eindeutig."},
-      {"door mesh 3 mm short", [](Stage& s) {
+       },
+       "Länge und Stärke sind nicht eindeutig."},
+      {"door mesh 3 mm short",
+       [](Stage& s) {
          for (auto& [k, e] : s.source.elements)
            if (e.ifc_class == "IFCDOOR")
              for (auto& t : e.triangles)
                for (auto& c : t) c[0] += 0.003;
-       }, "Füllung und Öffnung stimmen geometrisch nicht überein."},
-      {"opening shallower than the wall", [](Stage& s) {
+       },
+       "Füllung und Öffnung stimmen geometrisch nicht überein."},
+      {"opening shallower than the wall",
+       [](Stage& s) {
          for (auto& [k, e] : s.source.elements)
            if (e.ifc_class == "IFCOPENINGELEMENT" && e.box) {
              double& depth = e.box->size_x < e.box->size_y ? e.box->size_x : e.box->size_y;
              depth = 0.2398;
            }
-       }, "Der Durchbruch liegt nicht gerade und vollständig in der Wand."},
-      {"mesh disagrees", [](Stage& s) {
+       },
+       "Der Durchbruch liegt nicht gerade und vollständig in der Wand."},
+      {"mesh disagrees",
+       [](Stage& s) {
          for (auto& [k, e] : s.source.elements)
            if (k == s.wall_key) e.volume *= 1.01;
-       }, "Das Netz bestätigt die rekonstruierte Wand nicht. Bleibt Referenz."},
+       },
+       "Das Netz bestätigt die rekonstruierte Wand nicht. Bleibt Referenz."},
   };
   for (const auto& c : cases) {
     Stage st;

@@ -18,8 +18,13 @@ References sound() {
   r.sources[0] = Source{"/home/planer/Bestand.ifc", std::string(64, 'a'), "mm", reset_alignment()};
   const gebaeude::Item wall{{0, 0}, {4, 0}, 0.3, 2.8, 0, 7, 0, gebaeude::Kind::wall, false};
   gebaeude::Item door = fixtures::door(8, {1, 0}, {2, 0}, 7);
-  r.links = {{std::string(22, 'w'), "EG", 0, std::string(64, 'b'), false,
-              {{std::string(22, 'w'), std::nullopt, wall, "w1"}, {std::string(22, 'd'), std::string(22, 'o'), door, "d1"}}}};
+  r.links = {{std::string(22, 'w'),
+              "EG",
+              0,
+              std::string(64, 'b'),
+              false,
+              {{std::string(22, 'w'), std::nullopt, wall, "w1"},
+               {std::string(22, 'd'), std::string(22, 'o'), door, "d1"}}}};
   return r;
 }
 
@@ -38,10 +43,12 @@ TEST(ValidateReferences, LimitsAndTheOrderOfFailures) {
       {"largest tolerance", [](References& r) { r.tolerance_mm = 500; }, ""},
       {"tolerance too small", [](References& r) { r.tolerance_mm = 0.009; }, tolerance},
       {"tolerance too large", [](References& r) { r.tolerance_mm = 500.1; }, tolerance},
-      {"33 properties", [](References& r) { r.properties.assign(33, "ORTVAL.Height"); },
+      {"33 properties",
+       [](References& r) { r.properties.assign(33, "ORTVAL.Height"); },
        "Ungültige IFC-Eigenschaftsliste."},
       {"unit in capitals", [](References& r) { r.sources[0]->unit = "MM"; }, "Ungültiger IFC-Dateiverweis."},
-      {"door of another wall", [](References& r) { r.links[0].members[1].initial.host = 9; },
+      {"door of another wall",
+       [](References& r) { r.links[0].members[1].initial.host = 9; },
        "Fehlerhafte oder doppelte IFC-Zuordnung."},
       {"empty wall assignment", [](References& r) { r.links[0].members.clear(); }, "Leere IFC-Zuordnung."},
       // The items as first made must be a sound list: a door beyond the end of its wall is not.
@@ -74,7 +81,8 @@ TEST(ValidateReferences, LimitsAndTheOrderOfFailures) {
 
 TEST(ReferenceSettings, ControlCharactersAndRequirementEquality) {
   EXPECT_FALSE(has_control_character("Pset_WallCommon.FireRating"));
-  for (const char* text : {"a\tb", "a\x7f", "a\xc2\x85", "\xff"}) EXPECT_TRUE(has_control_character(text)) << text;
+  for (const char* text : {"a\tb", "a\x7f", "a\xc2\x85", "\xff"})
+    EXPECT_TRUE(has_control_character(text)) << text;
   Requirements a = default_requirements(), b = default_requirements();
   EXPECT_TRUE(requirements_equal(a, b));
   b.trials[1].notes = "Gegenprobe";

@@ -162,10 +162,12 @@ TEST_F(Series, AnyEditOfThePlanMakesTheSnapshotStale) {
   Items upper = edited.house->levels[1].plan->items;
   upper.push_back(fixtures::window(8, {1, 0}, {2, 0}, 101));
   gebaeude::store_plan(edited.house->levels[1], upper);
-  EXPECT_EQ(compute_series_change(s, edited, items, false).message, "Plan inzwischen geändert. Serie neu öffnen.");
+  EXPECT_EQ(compute_series_change(s, edited, items, false).message,
+            "Plan inzwischen geändert. Serie neu öffnen.");
   Items moved = items;
   moved.back().a.x = 1.1;
-  EXPECT_EQ(compute_series_change(s, model, moved, false).message, "Plan inzwischen geändert. Serie neu öffnen.");
+  EXPECT_EQ(compute_series_change(s, model, moved, false).message,
+            "Plan inzwischen geändert. Serie neu öffnen.");
 }
 
 TEST_F(Series, AllStoreysSortsMatchesThenActiveStoreyThenStoreyAndId) {
@@ -188,7 +190,8 @@ TEST_F(Series, AllStoreysSortsMatchesThenActiveStoreyThenStoreyAndId) {
   SeriesChange c = change(s);
   std::vector<std::pair<std::size_t, std::uint32_t>> order;
   for (const SeriesRow& r : c.rows) order.emplace_back(r.storey, r.existing.id);
-  const std::vector<std::pair<std::size_t, std::uint32_t>> want{{1, 9}, {0, 10}, {0, 11}, {2, 30}, {2, 31}, {1, 5}};
+  const std::vector<std::pair<std::size_t, std::uint32_t>> want{
+      {1, 9}, {0, 10}, {0, 11}, {2, 30}, {2, 31}, {1, 5}};
   EXPECT_EQ(order, want);
 
   // A wider target changes the other storeys in the model and the active one in the items.
@@ -214,7 +217,8 @@ TEST_F(Series, TemplatesAreTrimmedReplacedByLowerCaseNameAndKeptPerKind) {
   EXPECT_EQ(series_commit_report(0), "Vorlage gespeichert. Strg+Z nimmt die Serie zurück.");
 
   model.profiles.push_back({.name = "Fenster 1", .kind = gebaeude::Kind::door, .width = 900, .height = 2100});
-  model.profiles.push_back({.name = "Fenster 1", .kind = gebaeude::Kind::window, .width = 800, .height = 900});
+  model.profiles.push_back(
+      {.name = "Fenster 1", .kind = gebaeude::Kind::window, .width = 800, .height = 900});
   s = open(3);
   s.save_template = true;
   s.template_name = "fenster 1";
@@ -229,7 +233,8 @@ TEST_F(Series, TemplatesAreTrimmedReplacedByLowerCaseNameAndKeptPerKind) {
   EXPECT_EQ(change(s).message, "Für jede Öffnungsvorlage einen Namen mit 1 bis 40 Zeichen wählen.");
   model.profiles.assign(100, {});
   for (std::size_t i = 0; i < 100; ++i)
-    model.profiles[i] = {.name = "V" + std::to_string(i), .kind = gebaeude::Kind::window, .width = 1, .height = 1};
+    model.profiles[i] = {
+        .name = "V" + std::to_string(i), .kind = gebaeude::Kind::window, .width = 1, .height = 1};
   s = open(3);
   s.save_template = true;
   s.template_name = "Neu";
@@ -237,11 +242,15 @@ TEST_F(Series, TemplatesAreTrimmedReplacedByLowerCaseNameAndKeptPerKind) {
 }
 
 TEST(OpeningTemplates, ListCheckFirstFailureWins) {
-  const auto w = [](std::string name, double width = 1000, double height = 1000, double sill = 0,
-                    bool hold = false) {
-    return OpeningTemplate{.name = std::move(name), .kind = gebaeude::Kind::window, .width = width,
-                           .height = height, .sill = sill, .hold = hold};
-  };
+  const auto w =
+      [](std::string name, double width = 1000, double height = 1000, double sill = 0, bool hold = false) {
+        return OpeningTemplate{.name = std::move(name),
+                               .kind = gebaeude::Kind::window,
+                               .width = width,
+                               .height = height,
+                               .sill = sill,
+                               .hold = hold};
+      };
   const std::string name_msg = "Für jede Öffnungsvorlage einen Namen mit 1 bis 40 Zeichen wählen.";
   const std::string size_msg = "Maße der Öffnungsvorlage prüfen.";
   OpeningTemplate line = w("Linie");

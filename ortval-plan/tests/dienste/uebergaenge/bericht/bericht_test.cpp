@@ -33,7 +33,9 @@ const std::string& file(const std::vector<ReportFile>& files, const std::string&
   return none;
 }
 
-bool has(const std::string& text, const std::string& part) { return text.find(part) != std::string::npos; }
+bool has(const std::string& text, const std::string& part) {
+  return text.find(part) != std::string::npos;
+}
 
 TEST(TransitionReport, CleanExampleWithDerivedPoints) {
   const Atlas draft = example_transition_atlas();
@@ -42,22 +44,29 @@ TEST(TransitionReport, CleanExampleWithDerivedPoints) {
   auto files = assemble_transition_report(draft, net, derived, grundlage::new_cancel_flag());
   ASSERT_TRUE(files) << files.error().text;
   EXPECT_EQ(names(*files),
-            (std::vector<std::string>{"Arbeitsstand.ply", "Punktherkunft.csv", "Punktliste.csv",
-                                      "Aufnahmebereiche.json", "Uebergaenge.txt", "Abweichungen.csv",
+            (std::vector<std::string>{"Arbeitsstand.ply",
+                                      "Punktherkunft.csv",
+                                      "Punktliste.csv",
+                                      "Aufnahmebereiche.json",
+                                      "Uebergaenge.txt",
+                                      "Abweichungen.csv",
                                       "Beobachtungen.csv"}));
   const std::string& summary = file(*files, "Uebergaenge.txt");
   EXPECT_TRUE(summary.starts_with(
       "Gemeinsamer Bezug · 4 von 4 Bereichen · 6 von 6 Kontrollvergleichen bis 20 mm\nLage im lokalen"));
   EXPECT_TRUE(has(summary, "Keine offenen Übergänge. Keine Freigabe zur Ausführung.\n\n"));
-  EXPECT_TRUE(has(summary, "Projektachsen · Projektachsen · X rechts · Y oben im Plan · Z Höhe · über Ursprung · "
-                           "1.000000000 m je Einheit · größter Passfehler 0.000 mm\n"));
-  EXPECT_TRUE(has(summary, "Fassade · Bildserie · Synthetische Messreihe · über Projektachsen · 0.360000000 m je "
-                           "Einheit"));
+  EXPECT_TRUE(has(summary,
+                  "Projektachsen · Projektachsen · X rechts · Y oben im Plan · Z Höhe · über Ursprung · "
+                  "1.000000000 m je Einheit · größter Passfehler 0.000 mm\n"));
+  EXPECT_TRUE(has(summary,
+                  "Fassade · Bildserie · Synthetische Messreihe · über Projektachsen · 0.360000000 m je "
+                  "Einheit"));
   EXPECT_TRUE(has(summary, "\n38 Punkte in einer gemeinsamen PLY."));  // 37 marks and the scan point
 
   const std::string& ply = file(*files, "Arbeitsstand.ply");
-  EXPECT_TRUE(ply.starts_with("ply\nformat ascii 1.0\ncomment ORTVAL project axes Z up metres working sample\n"
-                              "element vertex 38\nproperty double x\n"));
+  EXPECT_TRUE(
+      ply.starts_with("ply\nformat ascii 1.0\ncomment ORTVAL project axes Z up metres working sample\n"
+                      "element vertex 38\nproperty double x\n"));
   EXPECT_TRUE(has(ply, "end_header\n0.000000000 0.000000000 0.000000000 17 182 182\n"));
   EXPECT_TRUE(ply.ends_with("4.000000000 0.000000000 0.000000000 1 2 3\n"));  // T01 through the staircase
 
@@ -67,8 +76,9 @@ TEST(TransitionReport, CleanExampleWithDerivedPoints) {
 
   const std::string& observations = file(*files, "Beobachtungen.csv");
   EXPECT_TRUE(observations.starts_with("Bereich;Bezug;Einheit;Nummer;Marke;Rolle;X;Y;Z;Projekt_X_m;"));
-  EXPECT_TRUE(has(observations, "\r\nKeller;Synthetische Messreihe;m;;K07;Passpunkt;0.52;3.64;-1.18;"
-                                "1.500000000;6.800000000;-2.880000000\r\n"));
+  EXPECT_TRUE(has(observations,
+                  "\r\nKeller;Synthetische Messreihe;m;;K07;Passpunkt;0.52;3.64;-1.18;"
+                  "1.500000000;6.800000000;-2.880000000\r\n"));
   EXPECT_TRUE(has(observations, "\r\nFassade · Bildserie;Synthetische Messreihe;rel;;F01;Passpunkt;"));
 
   const std::string& deviations = file(*files, "Abweichungen.csv");
@@ -94,15 +104,17 @@ TEST(TransitionReport, GapsBlockThePointSample) {
   auto files = assemble_transition_report(draft, net, derived, nullptr);
   ASSERT_TRUE(files) << files.error().text;
   // A scan area gives no point list.
-  EXPECT_EQ(names(*files), (std::vector<std::string>{"Aufnahmebereiche.json", "Uebergaenge.txt",
-                                                      "Abweichungen.csv", "Beobachtungen.csv"}));
+  EXPECT_EQ(names(*files),
+            (std::vector<std::string>{
+                "Aufnahmebereiche.json", "Uebergaenge.txt", "Abweichungen.csv", "Beobachtungen.csv"}));
   const std::string& summary = file(*files, "Uebergaenge.txt");
   EXPECT_TRUE(has(summary, "Arbeitsstand mit Lücken oder Warnungen. Gemeinsame Punktwolke gesperrt.\n\n"));
   EXPECT_TRUE(has(summary, "Treppenhaus · Synthetische Messreihe · Keine Lage im Projekt\n"));
   EXPECT_TRUE(has(summary, "Keller · Scan in m · aaaaaaaaaaaa … · Keine Lage im Projekt\n"));
   EXPECT_TRUE(has(summary, "Fassade · Bildserie → Treppenhaus · Aufnahme fehlt oder wurde verändert.\n"));
-  EXPECT_TRUE(has(file(*files, "Beobachtungen.csv"), "\r\nKeller;Scan in m · aaaaaaaaaaaa …;m;7;K07;Passpunkt;"
-                                                     "0.52;3.64;-1.18;;;\r\n"));
+  EXPECT_TRUE(has(file(*files, "Beobachtungen.csv"),
+                  "\r\nKeller;Scan in m · aaaaaaaaaaaa …;m;7;K07;Passpunkt;"
+                  "0.52;3.64;-1.18;;;\r\n"));
   EXPECT_TRUE(has(file(*files, "Abweichungen.csv"),
                   "\r\nTreppenhaus;Keller;Vergleich;;;;;;;Aufnahme fehlt oder wurde verändert.\r\n"));
   EXPECT_TRUE(has(file(*files, "Aufnahmebereiche.json"), "\"ohne_warnung\": false"));

@@ -9,16 +9,16 @@
 #include "Duzurazoruz/src/raumlage/sicht/sicht.hpp"
 #include "Duzurazoruz/src/uebergang/network.hpp"
 #include "Grundlage/hashing/sha256.hpp"
-#include "ortval-plan/src/daten/projekt/book.hpp"
-#include "ortval-plan/src/dienste/aufnahme/depot/depot.hpp"
+#include "ortval-plan/src/daten/bildserie/dialog/raumtiefe/schritte.hpp"
 #include "ortval-plan/src/daten/bildserie/oberflaeche/tiefe.hpp"
+#include "ortval-plan/src/daten/bildserie/raum/stufen.hpp"
 #include "ortval-plan/src/daten/bildserie/spur/gespeichert.hpp"
 #include "ortval-plan/src/daten/bildserie/testmasse.hpp"
-#include "ortval-plan/src/dienste/bildserie/depot/ablage.hpp"
-#include "ortval-plan/src/daten/bildserie/dialog/raumtiefe/schritte.hpp"
-#include "ortval-plan/src/daten/bildserie/raum/stufen.hpp"
-#include "ortval-plan/src/dienste/laserscan/quelle/quelle.hpp"
+#include "ortval-plan/src/daten/projekt/book.hpp"
 #include "ortval-plan/src/daten/uebergaenge/modell.hpp"
+#include "ortval-plan/src/dienste/aufnahme/depot/depot.hpp"
+#include "ortval-plan/src/dienste/bildserie/depot/ablage.hpp"
+#include "ortval-plan/src/dienste/laserscan/quelle/quelle.hpp"
 #include "ortval-plan/src/dienste/uebergaenge/bericht/quellen.hpp"
 
 namespace {
@@ -58,8 +58,8 @@ struct ScanFixture {
     fs::create_directories(depot);
     auto flag = grundlage::new_cancel_flag();
     auto opened =
-        laserscan::open_scan_source(laserscan::local_source_from_path(data + "simple_text.ply"),
-                                    laserscan::Unit::metre, flag)
+        laserscan::open_scan_source(
+            laserscan::local_source_from_path(data + "simple_text.ply"), laserscan::Unit::metre, flag)
             .value();
     fs::copy_file(data + "simple_text.ply", depot / (opened.hash + ".bin"));
     auto study = std::make_shared<ortval::aufnahme::Study>();
@@ -127,7 +127,8 @@ TEST(PointSources, PhotoSeriesWithCameraPathThenEachScanOnce) {
 
 TEST(PointSources, AreaFlagsFollowTheirCapture) {
   ScanFixture f;
-  PointSource photo{SourceKind::photo, Photo{std::string(64, 'e'), std::string(64, '1')}, false, "Bildfolge 1", {}, {}};
+  PointSource photo{
+      SourceKind::photo, Photo{std::string(64, 'e'), std::string(64, '1')}, false, "Bildfolge 1", {}, {}};
   photo.tracks[2] = {1, 0, 4};
   PointSource scan{SourceKind::scan, Scan{f.scan.hash, laserscan::Unit::metre}, false, "Scan", {}, f.scan};
   const std::vector<PointSource> sources{photo, scan};
@@ -145,7 +146,7 @@ TEST(PointSources, AreaFlagsFollowTheirCapture) {
       {with_area(photo.key, false, {{"T01", TieRole::anchor, 2, {1, 0, 4 + 1.5e-8}}}), false},
       {with_area(photo.key, false, {{"T01", TieRole::anchor, 3, {1, 0, 4}}}), false},
       {with_area(scan.key, false, {row}), true},
-      {with_area(scan.key, false, {{"T02", TieRole::anchor, 4, {0, 1, 0}}}), false},  // beyond the rows
+      {with_area(scan.key, false, {{"T02", TieRole::anchor, 4, {0, 1, 0}}}), false},      // beyond the rows
       {with_area(scan.key, false, {{"T02", TieRole::anchor, 2, {0, 1.001, 0}}}), false},  // outside the box
       {with_area(Scan{f.scan.hash, laserscan::Unit::millimetre}, false, {row}), false},
   };
@@ -212,14 +213,16 @@ TEST(PointSources, DerivedPointsAndTheirRefusals) {
   const auto& tracks = sources[0].tracks;
   ASSERT_FALSE(tracks.empty());
   const auto [number, point] = *tracks.begin();
-  Atlas photo = with_area(sources[0].key, false, {{"T01", TieRole::anchor, static_cast<std::uint32_t>(number), point}});
+  Atlas photo =
+      with_area(sources[0].key, false, {{"T01", TieRole::anchor, static_cast<std::uint32_t>(number), point}});
   auto track_points = collect_derived_points(photo, f.book, folder, sources, flag, true).value();
   ASSERT_EQ(track_points.size(), tracks.size());
   EXPECT_EQ(track_points[0].origin, "Bildspur");
   EXPECT_EQ(track_points[0].colour, (Rgb8{70, 176, 207}));
   auto shifted = point;
   shifted[0] += 1e-8;
-  Atlas changed = with_area(sources[0].key, false, {{"T01", TieRole::anchor, static_cast<std::uint32_t>(number), shifted}});
+  Atlas changed = with_area(
+      sources[0].key, false, {{"T01", TieRole::anchor, static_cast<std::uint32_t>(number), shifted}});
   EXPECT_EQ(collect_derived_points(changed, f.book, folder, sources, flag, true).error().text,
             "Bereich · Die Aufnahme hat sich geändert. Bereich neu verbinden.");
 
@@ -255,8 +258,9 @@ struct DenseFixture {
     auto path = bildserie::compute_camera_path(series, cancel).value();
     series.selection.depth = std::move(path);
     auto readings = bildserie::load_sample_readings(*series.selection.depth, "fotos").value();
-    auto scale = bildserie::set_image_measures(
-        *series.selection.depth, raumlage::evaluate_visibility(series.selection.depth->model), std::move(readings));
+    auto scale = bildserie::set_image_measures(*series.selection.depth,
+                                               raumlage::evaluate_visibility(series.selection.depth->model),
+                                               std::move(readings));
     EXPECT_TRUE(scale && scale->scale) << (scale ? "" : scale.error().text);
     auto work = bildserie::compute_series_depth(series, 2, 8, false, nullptr, cancel).value();
     EXPECT_TRUE(bildserie::apply_depth_outcome(series, work).value());
@@ -279,7 +283,8 @@ constexpr std::uint64_t kStep = 8, kColumns = 100;
 
 // Where the ray through the centre of a grid cell meets the facade, as the scan on its 1 cm grid holds it.
 std::array<double, 3> facade_scan_point(std::uint64_t cell) {
-  const double u = kStep * (cell % kColumns) + kStep / 2 + 0.5, v = kStep * (cell / kColumns) + kStep / 2 + 0.5;
+  const double u = kStep * (cell % kColumns) + kStep / 2 + 0.5,
+               v = kStep * (cell / kColumns) + kStep / 2 + 0.5;
   const double x = kPivotX + (u - 400) / 700 * kFacadeZ, y = (v - 270) / 700 * kFacadeZ;
   return {std::round(x * 100) / 100, std::round(y * 100) / 100, kFacadeZ};
 }
@@ -325,7 +330,8 @@ TEST(PointSources, DensePhotoPointsAndScanPointsOfOneRoomGiveAgreeingMarks) {
   auto sources = collect_point_sources(f.book).value();
   ASSERT_EQ(sources.size(), 1u);
   auto derived =
-      collect_derived_points(with_area(sources[0].key, false, {}), f.book, f.depot, sources, flag, true).value();
+      collect_derived_points(with_area(sources[0].key, false, {}), f.book, f.depot, sources, flag, true)
+          .value();
   ASSERT_EQ(derived.size(), sources[0].tracks.size() + dense->size());
   EXPECT_EQ(derived[sources[0].tracks.size() - 1].origin, "Bildspur");
   const DerivedPoint& first_cell = derived[sources[0].tracks.size()];

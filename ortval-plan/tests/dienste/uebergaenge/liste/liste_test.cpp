@@ -16,7 +16,9 @@ using namespace ortval::uebergaenge;
 
 const std::string kHead = "Bereich;Beleg;Einheit;Marke;Rolle;X;Y;Z\r\n";
 
-std::string text_of(const grundlage::Result<Atlas>& r) { return r ? std::string() : r.error().text; }
+std::string text_of(const grundlage::Result<Atlas>& r) {
+  return r ? std::string() : r.error().text;
+}
 
 TEST(TransitionPointList, WrittenListReadsBackEqual) {
   Atlas draft = example_transition_atlas();
@@ -50,30 +52,43 @@ TEST(TransitionPointList, ReaderAcceptsAndRefuses) {
   };
   const Case cases[] = {
       {"lf_only", "Bereich;Beleg;Einheit;Marke;Rolle;X;Y;Z\n" + lines, ""},
-      {"boms_and_spaces", "\xEF\xBB\xBF\xEF\xBB\xBF  Bereich;Beleg;Einheit;Marke;Rolle;X;Y;Z \r\n" + lines, ""},
-      {"header_case", "bereich;Beleg;Einheit;Marke;Rolle;X;Y;Z\n" + lines,
+      {"boms_and_spaces",
+       "\xEF\xBB\xBF\xEF\xBB\xBF  Bereich;Beleg;Einheit;Marke;Rolle;X;Y;Z \r\n" + lines,
+       ""},
+      {"header_case",
+       "bereich;Beleg;Einheit;Marke;Rolle;X;Y;Z\n" + lines,
        "Erwartete Kopfzeile   Bereich;Beleg;Einheit;Marke;Rolle;X;Y;Z"},
       {"empty", "", "Erwartete Kopfzeile   Bereich;Beleg;Einheit;Marke;Rolle;X;Y;Z"},
-      {"nine_cells", kHead + lines + "\n\nKeller;Band;m;T02;Passpunkt;2;1;1;9\n",
+      {"nine_cells",
+       kHead + lines + "\n\nKeller;Band;m;T02;Passpunkt;2;1;1;9\n",
        "Zeile 7 · Name, Beleg, Einheit, Marke, Rolle und Koordinaten prüfen."},
-      {"unit_changes", kHead + lines + "Keller;Band;rel;T02;Passpunkt;2;1;1\n",
+      {"unit_changes",
+       kHead + lines + "Keller;Band;rel;T02;Passpunkt;2;1;1\n",
        "Zeile 5 · Name, Beleg, Einheit, Marke, Rolle und Koordinaten prüfen."},
-      {"binding_changes", kHead + lines + "Keller;Band 2;m;T02;Passpunkt;2;1;1\n",
+      {"binding_changes",
+       kHead + lines + "Keller;Band 2;m;T02;Passpunkt;2;1;1\n",
        "Zeile 5 · Name, Beleg, Einheit, Marke, Rolle und Koordinaten prüfen."},
-      {"unknown_role", kHead + lines + "Keller;Band;m;T02;Pass;2;1;1\n",
+      {"unknown_role",
+       kHead + lines + "Keller;Band;m;T02;Pass;2;1;1\n",
        "Zeile 5 · Name, Beleg, Einheit, Marke, Rolle und Koordinaten prüfen."},
-      {"unknown_unit", kHead + lines + "Keller;Band;cm;T02;Passpunkt;2;1;1\n",
+      {"unknown_unit",
+       kHead + lines + "Keller;Band;cm;T02;Passpunkt;2;1;1\n",
        "Zeile 5 · Name, Beleg, Einheit, Marke, Rolle und Koordinaten prüfen."},
-      {"thousands_point_and_comma", kHead + lines + "Keller;Band;m;T02;Passpunkt;1.002,5;1;1\n",
+      {"thousands_point_and_comma",
+       kHead + lines + "Keller;Band;m;T02;Passpunkt;1.002,5;1;1\n",
        "Zeile 5 · Name, Beleg, Einheit, Marke, Rolle und Koordinaten prüfen."},
-      {"not_a_number", kHead + lines + "Keller;Band;m;T02;Passpunkt;nan;1;1\n",
+      {"not_a_number",
+       kHead + lines + "Keller;Band;m;T02;Passpunkt;nan;1;1\n",
        "Zeile 5 · Name, Beleg, Einheit, Marke, Rolle und Koordinaten prüfen."},
-      {"only_project_axes", kHead + line2,
+      {"only_project_axes",
+       kHead + line2,
        "Erst die Projektachsen, danach mindestens einen Aufnahmebereich angeben."},
       {"first_area_not_project", kHead + line3 + line2, "Bereiche und Belege stimmen nicht überein."},
-      {"empty_binding_is_an_empty_note", kHead + line2 + "Keller;;m;T01;Passpunkt;1;1;1\n",
+      {"empty_binding_is_an_empty_note",
+       kHead + line2 + "Keller;;m;T01;Passpunkt;1;1;1\n",
        "Keller · Die Herkunft der Punkte ist nicht eindeutig."},
-      {"draft_rules_apply", kHead + lines + "Keller;Band;m;T02;Passpunkt;1;1;1.0005\n",
+      {"draft_rules_apply",
+       kHead + lines + "Keller;Band;m;T02;Passpunkt;1;1;1.0005\n",
        "Keller · T02 belegt einen bereits verwendeten Ort."},
   };
   for (const Case& c : cases) {
@@ -90,7 +105,8 @@ TEST(TransitionPointList, ReaderAcceptsAndRefuses) {
 
 TEST(TransitionPointList, SizeAndLineLimits) {
   // Padding with blank lines: they count as lines but carry nothing.
-  const std::string body = kHead + "Projektachsen;Projekt;m;T01;Passpunkt;0;0;0\r\nKeller;Band;m;T01;Passpunkt;1;1;1\r\n";
+  const std::string body =
+      kHead + "Projektachsen;Projekt;m;T01;Passpunkt;0;0;0\r\nKeller;Band;m;T01;Passpunkt;1;1;1\r\n";
   std::string exact = body + std::string(kPointListMaxBytes - body.size(), ' ');
   ASSERT_EQ(exact.size(), kPointListMaxBytes);
   EXPECT_EQ(text_of(parse_transition_point_list(exact)), "");
@@ -100,7 +116,8 @@ TEST(TransitionPointList, SizeAndLineLimits) {
   for (int i = 2; i < 5001; ++i) many += "\n";
   EXPECT_EQ(text_of(parse_transition_point_list(many + "Keller;Band;m;T02;Passpunkt;2;1;1\n")),
             "Zeile 5003 · Name, Beleg, Einheit, Marke, Rolle und Koordinaten prüfen.");
-  EXPECT_EQ(text_of(parse_transition_point_list(many.substr(0, many.size() - 1) + "Keller;Band;m;T02;Passpunkt;2;1;1\n")),
+  EXPECT_EQ(text_of(parse_transition_point_list(many.substr(0, many.size() - 1) +
+                                                "Keller;Band;m;T02;Passpunkt;2;1;1\n")),
             "");
 }
 
@@ -111,13 +128,16 @@ TEST(TransitionPointList, FileReading) {
     std::ofstream(dir / name, std::ios::binary) << bytes;
     return (dir / name).string();
   };
-  const std::string good = kHead + "Projektachsen;Projekt;m;T01;Passpunkt;0;0;0\r\nKeller;Band;m;T01;Passpunkt;1;1;1\r\n";
+  const std::string good =
+      kHead + "Projektachsen;Projekt;m;T01;Passpunkt;0;0;0\r\nKeller;Band;m;T01;Passpunkt;1;1;1\r\n";
   auto read = read_transition_point_list_file(write("gut.csv", good));
   ASSERT_TRUE(read) << read.error().text;
   EXPECT_EQ(read->nodes.size(), 2u);
-  EXPECT_EQ(text_of(read_transition_point_list_file(write("latin1.csv", good + "Hof;\xE4;m;T01;Passpunkt;2;2;2\r\n"))),
+  EXPECT_EQ(text_of(read_transition_point_list_file(
+                write("latin1.csv", good + "Hof;\xE4;m;T01;Passpunkt;2;2;2\r\n"))),
             "Lokales Mediendepot · stream did not contain valid UTF-8");
-  EXPECT_EQ(text_of(read_transition_point_list_file(write("gross.csv", good + std::string(kPointListMaxBytes, ' ')))),
+  EXPECT_EQ(text_of(read_transition_point_list_file(
+                write("gross.csv", good + std::string(kPointListMaxBytes, ' ')))),
             "Die Punktliste ist größer als 2 MiB.");
   EXPECT_FALSE(read_transition_point_list_file(dir.string()));  // a folder is no list
   std::filesystem::create_symlink(dir / "gut.csv", dir / "link.csv");

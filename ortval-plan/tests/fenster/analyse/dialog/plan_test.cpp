@@ -96,7 +96,9 @@ TEST(AnalysisPlan, SunTabColoursOpeningsAndDrawsArrows) {
   // North at 90°: the arrow points to the right.
   w.results->sun->north_deg = 90;
   d = analyse::layout_analysis_plan(w, {0, 0}, {584, 354});
-  auto north = std::find_if(d.lines.begin(), d.lines.end(), [](const auto& l) { return l.width == 2 && l.rgb == Rgb{16, 27, 44}; });
+  auto north = std::find_if(d.lines.begin(), d.lines.end(), [](const auto& l) {
+    return l.width == 2 && l.rgb == Rgb{16, 27, 44};
+  });
   ASSERT_NE(north, d.lines.end());
   EXPECT_NEAR(north->b.x - north->a.x, 19, 1e-4);
   EXPECT_NEAR(north->b.y - north->a.y, 0, 1e-4);

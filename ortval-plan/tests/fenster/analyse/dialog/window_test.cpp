@@ -93,17 +93,21 @@ TEST(AnalysisWindowBody, ExampleDataResetAndExport) {
   frame.click(w, "Beispieldaten einsetzen");
   EXPECT_EQ(w.tab, AnalysisTab::envelope);
   EXPECT_EQ(w.draft.groups, analyse::example_analysis_settings().groups);
-  EXPECT_EQ(analyse::analysis_status_line(w).text,
-            "Synthetische Eingaben aktiv. Vor einer Projektentscheidung Quellen und Randbedingungen ersetzen.");
+  EXPECT_EQ(
+      analyse::analysis_status_line(w).text,
+      "Synthetische Eingaben aktiv. Vor einer Projektentscheidung Quellen und Randbedingungen ersetzen.");
   frame.click(w, "Zurücksetzen");
   EXPECT_EQ(w.tab, AnalysisTab::zones);
   EXPECT_EQ(w.draft, w.project->analysis);
 
-  const fs::path dir = fs::path(::testing::TempDir()) / ("ortval-analysekoerper-" + std::to_string(::getpid()));
+  const fs::path dir =
+      fs::path(::testing::TempDir()) / ("ortval-analysekoerper-" + std::to_string(::getpid()));
   fs::remove_all(dir);
   fs::create_directories(dir);
   std::string asked;
-  frame.dialog = [&](std::string_view filter, std::string_view ext, std::string_view name) -> std::optional<std::string> {
+  frame.dialog = [&](std::string_view filter,
+                     std::string_view ext,
+                     std::string_view name) -> std::optional<std::string> {
     asked = std::string(filter) + "/" + std::string(ext) + "/" + std::string(name);
     return (dir / name).string();
   };
@@ -111,7 +115,9 @@ TEST(AnalysisWindowBody, ExampleDataResetAndExport) {
   EXPECT_EQ(asked, "JSON/json/ORTVAL-Analyse.json");
   EXPECT_EQ(w.information, "Analysemodell lokal gespeichert · " + (dir / "ORTVAL-Analyse.json").string());
   EXPECT_TRUE(fs::exists(dir / "ORTVAL-Analyse.json"));
-  frame.dialog = [](std::string_view, std::string_view, std::string_view) { return std::optional<std::string>(); };
+  frame.dialog = [](std::string_view, std::string_view, std::string_view) {
+    return std::optional<std::string>();
+  };
   frame.click(w, "JSON exportieren");
   EXPECT_EQ(w.information, "");
   fs::remove_all(dir);

@@ -57,7 +57,8 @@ struct Scene {
 struct Frames {
   plattform::testing::HeadlessWindow headless{ImVec2(1000, 800), "Fensterserie", ImVec2(900, 760)};
   // `click`: a label, pushed under the ids of `scope`, activated before drawing, then one frame more.
-  void operator()(const std::function<void()>& draw, const char* click = nullptr, std::vector<int> scope = {}) {
+  void operator()(const std::function<void()>& draw, const char* click = nullptr,
+                  std::vector<int> scope = {}) {
     for (int pass = 0; pass < (click ? 2 : 1); ++pass) {
       headless.frame([&] {
         if (click && pass == 0) {
@@ -77,7 +78,8 @@ TEST(WindowSeriesPanels, TemplateEntriesStandardFirstThenFittingWindowDetails) {
   items.push_back(fixtures::window(12, {2, 0}, {3.26, 0}, 21));
   items.push_back(fixtures::window(3, {5, 0}, {6.26, 0}, 21));
   items.push_back(fixtures::window(7, {7, 0}, {8.26, 0}, 21));
-  EXPECT_EQ(series_template_entries(items, f.model), (std::vector<TemplateEntry>{{std::nullopt, "Standard · 360 mm"}}));
+  EXPECT_EQ(series_template_entries(items, f.model),
+            (std::vector<TemplateEntry>{{std::nullopt, "Standard · 360 mm"}}));
   const detail::Spec own = detail::make_detail_draft(f.model, *gebaeude::wall_figures(items, 12)).current;
   f.model.windows[12] = own;
   f.model.windows[3] = own;
@@ -85,7 +87,8 @@ TEST(WindowSeriesPanels, TemplateEntriesStandardFirstThenFittingWindowDetails) {
   misfit.recess = 900;
   f.model.windows[7] = misfit;  // does not fit: no entry
   EXPECT_EQ(series_template_entries(items, f.model),
-            (std::vector<TemplateEntry>{{std::nullopt, "Standard · 360 mm"}, {3, "Projekt · F-03"}, {12, "Projekt · F-12"}}));
+            (std::vector<TemplateEntry>{
+                {std::nullopt, "Standard · 360 mm"}, {3, "Projekt · F-03"}, {12, "Projekt · F-12"}}));
 }
 
 TEST(WindowSeriesPanels, GroupsAndMarkingByGroup) {
@@ -145,7 +148,8 @@ TEST(WindowSeriesPanels, GridShowsWindowRowsAlwaysAndOtherRowsWhenTheyDiffer) {
   const auto draw = [&] {
     const auto c = show_junction_comparison(t, d);
     if (c) chosen = c;
-    if (const ImGuiTable* table = ImGui::TableFindByID(ImGui::GetID(("anschlussvergleich" + std::to_string(d.basis.id)).c_str()))) {
+    if (const ImGuiTable* table =
+            ImGui::TableFindByID(ImGui::GetID(("anschlussvergleich" + std::to_string(d.basis.id)).c_str()))) {
       grid = table->OuterRect;
       template_x = table->Columns[1].WorkMinX;
     }

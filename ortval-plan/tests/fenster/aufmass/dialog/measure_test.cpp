@@ -28,8 +28,9 @@ app::EditorState sample_editor() {
 }
 
 const gebaeude::Item& first_wall(const app::EditorState& editor) {
-  return *std::find_if(editor.items.begin(), editor.items.end(),
-                       [](const gebaeude::Item& i) { return i.kind == gebaeude::Kind::wall; });
+  return *std::find_if(editor.items.begin(), editor.items.end(), [](const gebaeude::Item& i) {
+    return i.kind == gebaeude::Kind::wall;
+  });
 }
 
 // A free stretch along X with its value and evidence.
@@ -47,7 +48,8 @@ void fill_free(MeasureForm& f, const std::string& evidence, ObservationRole role
 TEST(MeasureDialog, NewMeasurementFromTheSelectedWall) {
   app::EditorState editor = sample_editor();
   const gebaeude::Item& wall = first_wall(editor);
-  const std::string storey = gebaeude::storey_label(editor.model, editor.model.house ? std::size_t(editor.model.house->active) : 0);
+  const std::string storey =
+      gebaeude::storey_label(editor.model, editor.model.house ? std::size_t(editor.model.house->active) : 0);
   MeasureDialog d;
   open_new_measurement(d, editor);
   EXPECT_EQ(d.form.location, storey);
@@ -124,9 +126,18 @@ TEST(MeasureDialog, CorrectionsAndRemeasurements) {
     const char* message;
   };
   const Case refused[] = {
-      {"  m-02 ", ObservationRole::building, "Projekt", "Bitte für die neue Messung einen eigenen Beleg angeben."},
-      {"M-03", ObservationRole::detail, "Projekt", "Die neue Messung muss dieselbe Rolle und Messgruppe behalten."},
-      {"M-03", ObservationRole::building, "Aufnahme 02", "Die neue Messung muss dieselbe Rolle und Messgruppe behalten."},
+      {"  m-02 ",
+       ObservationRole::building,
+       "Projekt",
+       "Bitte für die neue Messung einen eigenen Beleg angeben."},
+      {"M-03",
+       ObservationRole::detail,
+       "Projekt",
+       "Die neue Messung muss dieselbe Rolle und Messgruppe behalten."},
+      {"M-03",
+       ObservationRole::building,
+       "Aufnahme 02",
+       "Die neue Messung muss dieselbe Rolle und Messgruppe behalten."},
   };
   for (const Case& c : refused) {
     start_remeasure(d, 1, editor);
@@ -214,8 +225,9 @@ TEST(MeasurePanel, SearchSelectionRemovalAndCards) {
 TEST(MeasurePanel, StructureAreaOfAPart) {
   app::EditorState editor = sample_editor();
   const gebaeude::Item& wall = first_wall(editor);
-  const auto opening = std::find_if(editor.items.begin(), editor.items.end(),
-                                    [&](const gebaeude::Item& i) { return i.host == wall.id && i.id != wall.id; });
+  const auto opening = std::find_if(editor.items.begin(), editor.items.end(), [&](const gebaeude::Item& i) {
+    return i.host == wall.id && i.id != wall.id;
+  });
   EXPECT_FALSE(item_structure_area(editor.model, editor.items, wall.id));
 
   gliederung::Structure& st = editor.model.structure;

@@ -27,7 +27,8 @@ app::EditorState sample_editor() {
   return editor;
 }
 
-void mark_free(MeasureDialog& d, const app::EditorState& editor, const std::string& evidence, double length_m) {
+void mark_free(MeasureDialog& d, const app::EditorState& editor, const std::string& evidence,
+               double length_m) {
   open_new_measurement(d, editor);
   d.form.start = {0, 0, 0};
   d.form.end = {length_m, 0, 0};

@@ -37,43 +37,67 @@ TEST(ButtonRows, EachButtonSetsItsHostFlag) {
     std::function<void(Host&)> expect;  // what changes from the default host
   };
   const Case cases[] = {
-      {"footer cancel", [](Host& h) { output_package_footer(h.open, h.choose); }, "Abbrechen",
+      {"footer cancel",
+       [](Host& h) { output_package_footer(h.open, h.choose); },
+       "Abbrechen",
        [](Host& h) { h.open = false; }},
-      {"footer target", [](Host& h) { output_package_footer(h.open, h.choose); }, "Speicherort wählen …",
+      {"footer target",
+       [](Host& h) { output_package_footer(h.open, h.choose); },
+       "Speicherort wählen …",
        [](Host& h) { h.choose = true; }},
-      {"question cancel", [](Host& h) { stock_replace_question(h.question, h.replace); }, "Abbrechen",
+      {"question cancel",
+       [](Host& h) { stock_replace_question(h.question, h.replace); },
+       "Abbrechen",
        [](Host& h) { h.question = false; }},
-      {"question replace", [](Host& h) { stock_replace_question(h.question, h.replace); }, "Bestand ersetzen",
+      {"question replace",
+       [](Host& h) { stock_replace_question(h.question, h.replace); },
+       "Bestand ersetzen",
        [](Host&) {}},  // reported in the clicking frame only
-      {"record", [](Host& h) { stock_actions(false, h.record, h.redefine, h.save_all); }, "Bestand festhalten",
+      {"record",
+       [](Host& h) { stock_actions(false, h.record, h.redefine, h.save_all); },
+       "Bestand festhalten",
        [](Host& h) { h.record = true; }},
-      {"redefine", [](Host& h) { stock_actions(true, h.record, h.redefine, h.save_all); }, "Bestand neu festlegen",
+      {"redefine",
+       [](Host& h) { stock_actions(true, h.record, h.redefine, h.save_all); },
+       "Bestand neu festlegen",
        [](Host& h) { h.redefine = true; }},
-      {"capture discard", [](Host& h) { capture_discard_row("Original behalten", true, h.discard, h.toggle); },
-       "Verwerfen", [](Host&) {}},
+      {"capture discard",
+       [](Host& h) { capture_discard_row("Original behalten", true, h.discard, h.toggle); },
+       "Verwerfen",
+       [](Host&) {}},
   };
   for (const Case& c : cases) {
     Host host, expected;
     c.expect(expected);
-    run(gui, [&] { c.row(host); }, c.press);
+    run(
+        gui, [&] { c.row(host); }, c.press);
     EXPECT_EQ(host, expected) << c.name;
   }
 
   // The requests that last one frame: seen in the frame of the click.
   Host host;
   bool replaced = false, saved = false, discarded = false;
-  run(gui, [&] {
-    stock_replace_question(host.question, host.replace);
-    replaced = replaced || host.replace;
-  }, "Bestand ersetzen");
-  run(gui, [&] {
-    stock_actions(true, host.record, host.redefine, host.save_all);
-    saved = saved || host.save_all;
-  }, "Alle Pläne und CSV sichern");
-  run(gui, [&] {
-    capture_discard_row("Original behalten", true, host.discard, host.toggle);
-    discarded = discarded || host.discard;
-  }, "Verwerfen");
+  run(
+      gui,
+      [&] {
+        stock_replace_question(host.question, host.replace);
+        replaced = replaced || host.replace;
+      },
+      "Bestand ersetzen");
+  run(
+      gui,
+      [&] {
+        stock_actions(true, host.record, host.redefine, host.save_all);
+        saved = saved || host.save_all;
+      },
+      "Alle Pläne und CSV sichern");
+  run(
+      gui,
+      [&] {
+        capture_discard_row("Original behalten", true, host.discard, host.toggle);
+        discarded = discarded || host.discard;
+      },
+      "Verwerfen");
   EXPECT_TRUE(replaced);
   EXPECT_TRUE(saved);
   EXPECT_TRUE(discarded);

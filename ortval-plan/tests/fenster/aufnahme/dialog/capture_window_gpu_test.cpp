@@ -63,8 +63,9 @@ TEST(CaptureWindowGpu, BrowserWithABlockedFile) {
   options.width = 1200;
   options.height = 860;
   auto ok = plattform::fenster::run_native_window(
-      options, [&](const plattform::fenster::CreationContext&)
-                   -> grundlage::Result<std::unique_ptr<plattform::fenster::App>> {
+      options,
+      [&](const plattform::fenster::CreationContext&)
+          -> grundlage::Result<std::unique_ptr<plattform::fenster::App>> {
         return std::make_unique<Frames>([&](int frame) {
           if (frame == 1) {
             studio::apply_theme(ImGui::GetCurrentContext());

@@ -11,8 +11,8 @@
 #include <string_view>
 
 #include "Plattform/tests/support/headless_window.hpp"
-#include "ortval-plan/src/dienste/wohnhaus/sample_house.hpp"
 #include "ortval-plan/src/daten/aufnahme/check.hpp"
+#include "ortval-plan/src/dienste/wohnhaus/sample_house.hpp"
 #include "ortval-plan/src/fenster/aufnahme/dialog/body.hpp"
 #include "ortval-plan/src/fenster/aufnahme/dialog/file_detail.hpp"
 #include "ortval-plan/src/zustand/app/project.hpp"
@@ -62,18 +62,25 @@ struct Fixture {
 };
 
 TEST(CaptureMeasureAssignment, NumbersRefusalsAndCommit) {
-  const std::pair<const char*, std::optional<std::uint32_t>> inputs[] = {
-      {"  #12 ", 12}, {"##12", 12}, {"+12", 12}, {"-12", std::nullopt}, {"12a", std::nullopt},
-      {"#", std::nullopt}, {"4294967295", 4294967295u}, {"4294967296", std::nullopt}};
+  const std::pair<const char*, std::optional<std::uint32_t>> inputs[] = {{"  #12 ", 12},
+                                                                         {"##12", 12},
+                                                                         {"+12", 12},
+                                                                         {"-12", std::nullopt},
+                                                                         {"12a", std::nullopt},
+                                                                         {"#", std::nullopt},
+                                                                         {"4294967295", 4294967295u},
+                                                                         {"4294967296", std::nullopt}};
   for (const auto& [text, number] : inputs) EXPECT_EQ(parse_item_number(text), number) << text;
   EXPECT_EQ(item_kind_label(gebaeude::Kind::circle), "Kreis");
 
   Fixture f;
   const Manifest& manifest = f.study.data;
-  EXPECT_EQ(observation_from_capture_measure({}, f.editor, manifest, manifest.controls[1], f.wall).error().text,
-            "Eine Skalierungsstrecke gehört zur Rekonstruktion. Das metrische Bauteil bleibt unverändert.");
-  EXPECT_EQ(observation_from_capture_measure({}, f.editor, manifest, manifest.controls[0], 999999).error().text,
-            "Eine Wand, Öffnung, Linie oder Maßlinie wählen.");
+  EXPECT_EQ(
+      observation_from_capture_measure({}, f.editor, manifest, manifest.controls[1], f.wall).error().text,
+      "Eine Skalierungsstrecke gehört zur Rekonstruktion. Das metrische Bauteil bleibt unverändert.");
+  EXPECT_EQ(
+      observation_from_capture_measure({}, f.editor, manifest, manifest.controls[0], 999999).error().text,
+      "Eine Wand, Öffnung, Linie oder Maßlinie wählen.");
 
   CaptureDialogState dialog;
   dialog.selected_project = 3;
@@ -128,7 +135,8 @@ TEST(CaptureMeasureAssignment, NumbersRefusalsAndCommit) {
   ASSERT_NE(detail, nullptr);
   gui.bare([&] { ImGui::ActivateItem(ImHashStr("Dem Bauteil zuordnen", 0, detail->ID)); });
   gui.bare(capture);
-  EXPECT_EQ(dialog.message, "Eine Messung für #" + std::to_string(f.wall) + " im Feldbuch ergänzt. Projekt speichern.");
+  EXPECT_EQ(dialog.message,
+            "Eine Messung für #" + std::to_string(f.wall) + " im Feldbuch ergänzt. Projekt speichern.");
   EXPECT_EQ(f.editor.model.survey.observations.size(), 1u);
 }
 

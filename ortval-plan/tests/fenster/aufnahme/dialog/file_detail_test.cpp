@@ -1,8 +1,8 @@
 // The capture file detail: its labels and texts, the proposed name of a copy and the viewer's height; an
 // original usable only while the current check found it intact and its depot file is untouched since; and
 // the detail drawn blocked and usable in headless frames.
-#include "ortval-plan/src/daten/aufnahme/check.hpp"
 #include "ortval-plan/src/fenster/aufnahme/dialog/file_detail.hpp"
+#include "ortval-plan/src/daten/aufnahme/check.hpp"
 
 #include <gtest/gtest.h>
 #include <imgui.h>
@@ -72,12 +72,20 @@ TEST(CaptureFileDetail, RowFilter) {
     bool files;
     bool matches;
   };
-  const Case cases[] = {{"", true, true},          {"img_0042", true, true}, {"nord", true, true},
-                        {"küche", true, true},     {"ecke b", true, false},  {"ecke b", false, true},
-                        {"detail", false, true},   {"haus", false, true},    {"küche", false, false},
-                        {"anschlussdetail", false, true}, {"kontrolle detail", false, false}};
+  const Case cases[] = {{"", true, true},
+                        {"img_0042", true, true},
+                        {"nord", true, true},
+                        {"küche", true, true},
+                        {"ecke b", true, false},
+                        {"ecke b", false, true},
+                        {"detail", false, true},
+                        {"haus", false, true},
+                        {"küche", false, false},
+                        {"anschlussdetail", false, true},
+                        {"kontrolle detail", false, false}};
   for (const Case& k : cases)
-    EXPECT_EQ(row_matches_filter(fold_name(k.filter), k.files, m, 0), k.matches) << k.filter << " " << k.files;
+    EXPECT_EQ(row_matches_filter(fold_name(k.filter), k.files, m, 0), k.matches)
+        << k.filter << " " << k.files;
 }
 
 TEST(CaptureFileDetail, UsableOnlyWhileCheckedAndUntouched) {

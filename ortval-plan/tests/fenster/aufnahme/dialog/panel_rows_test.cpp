@@ -1,7 +1,7 @@
 // Status and list elements of editor panels: the proposal status texts in their order, binding labels,
 // hover and digest texts, and the message row and cell in headless frames.
-#include "ortval-plan/src/daten/projekt/book.hpp"
 #include "ortval-plan/src/fenster/aufnahme/dialog/panel_rows.hpp"
+#include "ortval-plan/src/daten/projekt/book.hpp"
 
 #include <gtest/gtest.h>
 #include <imgui.h>
@@ -37,7 +37,8 @@ TEST(PanelRows, ProposalStatusTexts) {
   EXPECT_EQ(binding_label(100), "B100");
   EXPECT_EQ(texts(binding_proposal_status({"", std::nullopt, 7, 3, true, false})),
             (V{"Geprüft   ·   B07   ·   90°", "Modell und Maß werden gemeinsam übernommen."}));
-  EXPECT_EQ(binding_proposal_status({"", std::nullopt, 12, 1, true, true})[0].text, "Wird entfernt   ·   B12   ·   Fest");
+  EXPECT_EQ(binding_proposal_status({"", std::nullopt, 12, 1, true, true})[0].text,
+            "Wird entfernt   ·   B12   ·   Fest");
   EXPECT_EQ(binding_proposal_status({"", std::nullopt, 1, 0, false, false})[0].text,
             "Unverändert   ·   B01   ·   Mitlaufend");
   EXPECT_EQ(texts(binding_proposal_status({"", "Maß fehlt.", 1, 0, false, false})),
@@ -73,12 +74,15 @@ TEST(PanelRows, CloseRowAndCellInFrames) {
   bool row = false;
   click([&] { row = capture_list_row("Küche.jpg\n12 Messungen", true) || row; });
   EXPECT_TRUE(row);
-  frame([&] {
-    digest_list({{"Kalibrierung.json", std::string(64, 'c')}});
-    services_list_row("HZ", "Heizkreis", 2, "ok");
-    tooltip_body("Hinweis");
-    plain_label("GlobalId");
-  }, ImVec2(-100, -100), false);
+  frame(
+      [&] {
+        digest_list({{"Kalibrierung.json", std::string(64, 'c')}});
+        services_list_row("HZ", "Heizkreis", 2, "ok");
+        tooltip_body("Hinweis");
+        plain_label("GlobalId");
+      },
+      ImVec2(-100, -100),
+      false);
 }
 
 TEST(PanelRows, IdentityRowsGiveGlobalIdsOnlyToModelObjects) {

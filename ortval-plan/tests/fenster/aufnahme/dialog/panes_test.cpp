@@ -44,7 +44,8 @@ TEST(Panes, DrawnWithTheirContent) {
   PaneRects survey, control;
   int left = 0, right = 0;
   w.frames(2, [&] {
-    survey = show_panes("bezug", survey_system_panes(1000, 300), [&] { ++left; }, [&] { ++right; });
+    survey = show_panes(
+        "bezug", survey_system_panes(1000, 300), [&] { ++left; }, [&] { ++right; });
     const float available = ImGui::GetContentRegionAvail().x;
     control = show_panes("kontrolle", control_state_panes(available, 200), nullptr, nullptr);
     show_separator();

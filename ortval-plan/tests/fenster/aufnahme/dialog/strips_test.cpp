@@ -72,10 +72,16 @@ TEST(DialogStrips, BodyMessages) {
   const Case cases[] = {
       {"OBJ unlesbar.", "Notiz", true, "OBJ unlesbar.", true},
       {"", "Notiz", true, "Notiz", false},
-      {"", "", true, "Nur Referenz. Bei geändertem OBJ die Punktreihenfolge und die Lage vor Übernahme vergleichen.",
+      {"",
+       "",
+       true,
+       "Nur Referenz. Bei geändertem OBJ die Punktreihenfolge und die Lage vor Übernahme vergleichen.",
        false},
-      {"", "", false,
-       "Lokale Meter. X nach rechts, Y nach unten und Z nach oben. Höhen zwischen Messpunkten werden je Dreieck "
+      {"",
+       "",
+       false,
+       "Lokale Meter. X nach rechts, Y nach unten und Z nach oben. Höhen zwischen Messpunkten werden je "
+       "Dreieck "
        "linear interpoliert.",
        false},
   };
@@ -89,10 +95,14 @@ TEST(DialogStrips, BodyMessages) {
 
   Frames f;
   int drawn = 0;
-  f.run([&] {
-    terrain_panel_body({300, [&] { ++drawn; }, [&] { ++drawn; }, [&] { ++drawn; }, [&] { ++drawn; }, "", "", false});
-    room_book_panel_body({300, [&] { ++drawn; }, [&] { ++drawn; }, [&] { ++drawn; }, "Fehler"});
-  }, ImVec2(-100, -100), false);
+  f.run(
+      [&] {
+        terrain_panel_body(
+            {300, [&] { ++drawn; }, [&] { ++drawn; }, [&] { ++drawn; }, [&] { ++drawn; }, "", "", false});
+        room_book_panel_body({300, [&] { ++drawn; }, [&] { ++drawn; }, [&] { ++drawn; }, "Fehler"});
+      },
+      ImVec2(-100, -100),
+      false);
   EXPECT_EQ(drawn, 7);
 }
 

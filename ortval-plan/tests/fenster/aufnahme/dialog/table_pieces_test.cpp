@@ -10,7 +10,9 @@
 namespace {
 using namespace ortval::aufnahme;
 
-bool same(const ortval::studio::Rgb& a, const ortval::studio::Rgb& b) { return a.r == b.r && a.g == b.g && a.b == b.b; }
+bool same(const ortval::studio::Rgb& a, const ortval::studio::Rgb& b) {
+  return a.r == b.r && a.g == b.g && a.b == b.b;
+}
 
 TEST(TablePieces, RowsAndColumns) {
   EXPECT_TRUE(same(table_row_fill(0, true), {16, 27, 44}));

@@ -11,8 +11,8 @@
 
 #include "Plattform/tests/support/headless_window.hpp"
 #include "ortval-plan/src/zustand/app/project.hpp"
-#include "ortval-plan/tests/support/houses.hpp"
 #include "ortval-plan/src/zustand/app/zustand/state.hpp"
+#include "ortval-plan/tests/support/houses.hpp"
 
 namespace ortval::ausgabe_ui {
 namespace {
@@ -47,7 +47,8 @@ TEST_F(FileCommands, ProposeTheStemWithTheNamePartAndWriteThroughTheDialog) {
     int kind;
     std::string proposed;
   };
-  for (const Case& c : {Case{1, "CSV|csv|Plan-A_101-P0-DE-Rooms.csv"}, Case{4, "TXT|txt|Plan-A_101-P0-DE-Pruefung.txt"},
+  for (const Case& c : {Case{1, "CSV|csv|Plan-A_101-P0-DE-Rooms.csv"},
+                        Case{4, "TXT|txt|Plan-A_101-P0-DE-Pruefung.txt"},
                         Case{6, "PDF|pdf|Plan-A_101-P0-DE-Alle.pdf"}}) {
     asked.clear();
     answer = (dir / ("datei-" + std::to_string(c.kind))).string();

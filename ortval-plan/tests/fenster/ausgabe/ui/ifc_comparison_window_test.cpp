@@ -9,8 +9,8 @@
 
 #include "Plattform/tests/support/headless_window.hpp"
 #include "ortval-plan/src/zustand/app/project.hpp"
-#include "ortval-plan/tests/support/houses.hpp"
 #include "ortval-plan/src/zustand/app/zustand/state.hpp"
+#include "ortval-plan/tests/support/houses.hpp"
 
 namespace ortval::ausgabe_ui {
 namespace {
@@ -21,8 +21,9 @@ TEST(IfcComparison, ClassTableSignsEveryDifference) {
   reference.class_counts = {{"IFCWALL", 3}, {"IFCDOOR", 1}, {"IFCROOF", 2}};
   const auto table = class_table(model, &reference);
   EXPECT_EQ(table.columns, (std::vector<std::string>{"IFC-Klasse", "Modell", "Referenz", "Differenz"}));
-  EXPECT_EQ(table.rows, (std::vector<std::vector<std::string>>{
-                            {"IFCDOOR", "1", "1", "+0"}, {"IFCROOF", "0", "2", "-2"}, {"IFCWALL", "4", "3", "+1"}}));
+  EXPECT_EQ(table.rows,
+            (std::vector<std::vector<std::string>>{
+                {"IFCDOOR", "1", "1", "+0"}, {"IFCROOF", "0", "2", "-2"}, {"IFCWALL", "4", "3", "+1"}}));
   EXPECT_EQ(class_table(model, nullptr).rows[0], (std::vector<std::string>{"IFCDOOR", "1"}));
 }
 
@@ -32,12 +33,15 @@ TEST(IfcComparison, SnapshotOfTheUnchangedModelMatchesAndTheCacheFollowsTheOutpu
   f.model.meta = ausgabe::Meta{};
   app::install_project(state, f.working, f.model, "Test");
   IfcReference reference;
-  EXPECT_TRUE(refresh_comparison_cache(reference.comparison_cache, state.items, state.model, state.model.meta));
-  EXPECT_FALSE(refresh_comparison_cache(reference.comparison_cache, state.items, state.model, state.model.meta));
+  EXPECT_TRUE(
+      refresh_comparison_cache(reference.comparison_cache, state.items, state.model, state.model.meta));
+  EXPECT_FALSE(
+      refresh_comparison_cache(reference.comparison_cache, state.items, state.model, state.model.meta));
   ausgabe::Meta italian = state.model.meta;
   italian.lang = 1;
   EXPECT_TRUE(refresh_comparison_cache(reference.comparison_cache, state.items, state.model, italian));
-  EXPECT_TRUE(refresh_comparison_cache(reference.comparison_cache, state.items, state.model, state.model.meta));
+  EXPECT_TRUE(
+      refresh_comparison_cache(reference.comparison_cache, state.items, state.model, state.model.meta));
   ASSERT_TRUE(reference.comparison_cache->exported) << reference.comparison_cache->exported.error().text;
 
   plattform::testing::HeadlessWindow gui({1200, 900}, "IFC", {1100, 850}, 0);
@@ -57,7 +61,7 @@ TEST(IfcComparison, SnapshotOfTheUnchangedModelMatchesAndTheCacheFollowsTheOutpu
   ASSERT_TRUE(take_model_snapshot(reference, state.items, state.model));
   EXPECT_EQ(reference.reference_name, "Aktuelles Modell · Momentaufnahme");
   EXPECT_TRUE(reference.reference_3d_mode);
-  while (reference.view.load) frame();  // the view polls its load every frame
+  while (reference.view.load) frame();                        // the view polls its load every frame
   ASSERT_TRUE(reference.view.model) << reference.view.error;  // the read bodies, beside the component list
   EXPECT_GE(reference.view.model->bodies.size(), 4u);
   frame();

@@ -16,8 +16,8 @@
 #include "Plattform/tests/support/headless_window.hpp"
 #include "ortval-plan/src/dienste/export/package.hpp"
 #include "ortval-plan/src/zustand/app/project.hpp"
-#include "ortval-plan/tests/support/houses.hpp"
 #include "ortval-plan/src/zustand/app/zustand/state.hpp"
+#include "ortval-plan/tests/support/houses.hpp"
 
 namespace ortval::ausgabe_ui {
 namespace {
@@ -35,7 +35,8 @@ TEST(OutputChecks, ZoomStepsStayWithinOneToFour) {
 }
 
 TEST(OutputChecks, FilterAndColumnWidths) {
-  mengen::ScheduleTable table{"Räume", {"Nr.", "Raum"}, {{"1", "EG Küche"}, {"2", "OG Bad"}, {}, {"3", "Keller eg"}}, ""};
+  mengen::ScheduleTable table{
+      "Räume", {"Nr.", "Raum"}, {{"1", "EG Küche"}, {"2", "OG Bad"}, {}, {"3", "Keller eg"}}, ""};
   EXPECT_EQ(passing_rows(table, "  EG "), (std::vector<std::size_t>{0, 3}));
   EXPECT_EQ(passing_rows(table, ""), (std::vector<std::size_t>{0, 1, 3}));
   EXPECT_TRUE(passing_rows(table, "Raum").empty());  // headers never match
@@ -130,7 +131,8 @@ TEST(OutputChecks, ACardsCorrectionIsDroppedOrAdoptedAsOneStep) {
   OutputOrder order;
   OutputChecksState checks;
   const auto deviations = ausgabe_export::output_check_labels(state.items, state.model, state.model.meta);
-  const auto card = std::find_if(deviations.begin(), deviations.end(), [](const auto& d) { return d.id == 9; });
+  const auto card =
+      std::find_if(deviations.begin(), deviations.end(), [](const auto& d) { return d.id == 9; });
   ASSERT_NE(card, deviations.end());
   const int card_index = static_cast<int>(card - deviations.begin());
   const std::size_t undo_before = state.history.undo.size();
@@ -183,9 +185,11 @@ TEST(OutputChecks, ACardsCorrectionIsDroppedOrAdoptedAsOneStep) {
   frames("Öffnung anpassen##korrektur", "Übernehmen", false);
   EXPECT_FALSE(checks.correction);
   EXPECT_EQ(state.history.undo.size(), undo_before + 1);
-  const auto door = std::find_if(state.items.begin(), state.items.end(), [](const auto& i) { return i.id == 9; });
+  const auto door =
+      std::find_if(state.items.begin(), state.items.end(), [](const auto& i) { return i.id == 9; });
   ASSERT_NE(door, state.items.end());
-  EXPECT_NEAR(std::hypot(door->b.x - door->a.x, door->b.y - door->a.y), state.model.meta.door_mm / 1000.0, 1e-9);
+  EXPECT_NEAR(
+      std::hypot(door->b.x - door->a.x, door->b.y - door->a.y), state.model.meta.door_mm / 1000.0, 1e-9);
   ASSERT_TRUE(state.status_notice);
   EXPECT_EQ(state.status_notice->text, card->opening + " geändert. Strg+Z nimmt die Änderung zurück.");
 

@@ -11,9 +11,9 @@
 #include "Plattform/tests/support/headless_window.hpp"
 #include "ortval-plan/src/fenster/dialog/pieces/forms.hpp"
 #include "ortval-plan/src/zustand/app/project.hpp"
+#include "ortval-plan/src/zustand/app/zustand/state.hpp"
 #include "ortval-plan/src/zustand/journal/apply.hpp"
 #include "ortval-plan/tests/support/houses.hpp"
-#include "ortval-plan/src/zustand/app/zustand/state.hpp"
 
 namespace ortval::ausgabe_ui {
 namespace {
@@ -71,11 +71,15 @@ TEST_F(OutputPanel, AStoredScaleOutsideTheOffersBecomesADraftAndIsAdoptedAsOneSt
   EXPECT_FALSE(order.draft);  // nothing changed: the summary
   ausgabe::Meta meta = state.model.meta;
   meta.scale = 75;
-  ASSERT_TRUE(app::commit_model_change(state, state.items, [&] {
-    auto m = state.model;
-    m.meta = meta;
-    return m;
-  }(), false));
+  ASSERT_TRUE(app::commit_model_change(
+      state,
+      state.items,
+      [&] {
+        auto m = state.model;
+        m.meta = meta;
+        return m;
+      }(),
+      false));
   frame();
   ASSERT_TRUE(order.draft);
   EXPECT_EQ(order.draft->scale, 50u);

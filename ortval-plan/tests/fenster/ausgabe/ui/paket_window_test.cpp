@@ -127,13 +127,19 @@ TEST(OutputPackageCommand, AfterTheDialogOnlyAChosenFolderAndAdoptedDataGoToTheG
     asked.emplace_back(title);
     return answer;
   };
-  const auto run = [&](bool& open, bool closing, bool choose_location, bool draft, bool order_running = false) {
-    return finish_output_package_dialog(open, closing, choose_location, draft, order_running, choose, meta,
-                                        [&](const std::string& folder) { gated.push_back(folder); });
+  const auto run = [&](bool& open,
+                       bool closing,
+                       bool choose_location,
+                       bool draft,
+                       bool order_running = false) {
+    return finish_output_package_dialog(
+        open, closing, choose_location, draft, order_running, choose, meta, [&](const std::string& folder) {
+          gated.push_back(folder);
+        });
   };
   bool open = true;
   EXPECT_FALSE(run(open, false, false, false));
-  EXPECT_TRUE(open);  // still on show
+  EXPECT_TRUE(open);                            // still on show
   EXPECT_FALSE(run(open, true, false, false));  // Escape or a click outside
   EXPECT_FALSE(open);
   EXPECT_TRUE(asked.empty());

@@ -3,8 +3,8 @@
 #include "ortval-plan/src/fenster/ausgabe/ui/reference_commands.hpp"
 
 #include <gtest/gtest.h>
-#include <sys/stat.h>
 #include <imgui.h>
+#include <sys/stat.h>
 #include <unistd.h>
 
 #include <filesystem>
@@ -14,8 +14,8 @@
 #include "Plattform/tests/support/headless_window.hpp"
 #include "ortval-plan/src/dienste/export/package.hpp"
 #include "ortval-plan/src/zustand/app/project.hpp"
-#include "ortval-plan/tests/support/houses.hpp"
 #include "ortval-plan/src/zustand/app/zustand/state.hpp"
+#include "ortval-plan/tests/support/houses.hpp"
 
 namespace ortval::ausgabe_ui {
 namespace {
@@ -27,7 +27,8 @@ struct ReferenceCommands : ::testing::Test {
   IfcReference reference;
   fs::path dir = fs::temp_directory_path() / ("ifc-reference-" + std::to_string(::getpid()));
   fs::path chosen;
-  OpenFileDialog dialog = [this](std::string_view filter, std::string_view extension) -> std::optional<std::string> {
+  OpenFileDialog dialog = [this](std::string_view filter,
+                                 std::string_view extension) -> std::optional<std::string> {
     EXPECT_EQ(filter, "IFC-STEP");
     EXPECT_EQ(extension, "ifc");
     if (chosen.empty()) return std::nullopt;

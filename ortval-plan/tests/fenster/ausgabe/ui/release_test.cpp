@@ -6,11 +6,11 @@
 
 #include <filesystem>
 
-#include "ortval-plan/src/zustand/app/project.hpp"
 #include "ortval-plan/src/modell/blatt/blatt.hpp"
+#include "ortval-plan/src/modell/planbuch/druck/druck.hpp"
+#include "ortval-plan/src/zustand/app/project.hpp"
 #include "ortval-plan/src/zustand/app/zustand/state.hpp"
 #include "ortval-plan/src/zustand/journal/apply.hpp"
-#include "ortval-plan/src/modell/planbuch/druck/druck.hpp"
 #include "ortval-plan/tests/support/houses.hpp"
 
 namespace ortval::ausgabe_ui {
@@ -45,7 +45,8 @@ TEST_F(ReleaseTest, PublishesChecksAndRecordsTheIssueAsOneUndoStep) {
   ASSERT_TRUE(done) << done.error().text;
   const fs::path folder = dir / "Plan-A-101-A-DE-Ausgabe-01";
   EXPECT_EQ(*done, "Gespeichert und geprüft · " + folder.string());
-  for (const char* name : {"Planbuch.pdf", "Projekt.ortval.json", "Aenderungen.txt", "Inter-Lizenz.txt", "Manifest.json"})
+  for (const char* name :
+       {"Planbuch.pdf", "Projekt.ortval.json", "Aenderungen.txt", "Inter-Lizenz.txt", "Manifest.json"})
     EXPECT_TRUE(fs::is_regular_file(folder / name)) << name;
   EXPECT_EQ(state.model.sheets, after);
   ASSERT_EQ(state.model.sheets.log.size(), 1u);
@@ -73,7 +74,8 @@ TEST_F(ReleaseTest, ATakenNameGetsASuffixAndAChangedModelIsRefused) {
 
   planbuch::IssuePackage empty;
   empty.state_fingerprint = planbuch::plan_book_state_digest(gebaeude::Doc{state.items}, state.model, book);
-  EXPECT_EQ(release_prepared_issue(std::move(empty), state, book, dir.string()).error().text, "Ausgabestand fehlt.");
+  EXPECT_EQ(release_prepared_issue(std::move(empty), state, book, dir.string()).error().text,
+            "Ausgabestand fehlt.");
 }
 
 TEST(IssueFolderName, PadsTheIssueNumberToTwoDigits) {
@@ -82,7 +84,8 @@ TEST(IssueFolderName, PadsTheIssueNumberToTwoDigits) {
   meta.revision = "P2";
   EXPECT_EQ(issue_folder_name(meta, 3), "Plan-A101-P2-DE-Ausgabe-03");
   EXPECT_EQ(issue_folder_name(meta, 100), "Plan-A101-P2-DE-Ausgabe-100");
-  EXPECT_EQ(issue_log_pending_message("/x/y", "Fehler."), "Paket in /x/y gespeichert. Protokoll im Projekt noch offen. Fehler.");
+  EXPECT_EQ(issue_log_pending_message("/x/y", "Fehler."),
+            "Paket in /x/y gespeichert. Protokoll im Projekt noch offen. Fehler.");
 }
 
 }  // namespace

@@ -12,9 +12,9 @@
 #include "ortval-plan/src/modell/baukoerper/geometrie/bodies.hpp"
 #include "ortval-plan/src/modell/baukoerper/mehrlauf/headroom.hpp"
 #include "ortval-plan/src/modell/gebaeude/modell/levels.hpp"
+#include "ortval-plan/src/zustand/app/zustand/state.hpp"
 #include "ortval-plan/src/zustand/journal/apply.hpp"
 #include "ortval-plan/tests/support/houses.hpp"
-#include "ortval-plan/src/zustand/app/zustand/state.hpp"
 
 namespace {
 using namespace ortval;
@@ -205,12 +205,14 @@ TEST(BodyDialog, AdoptedAsOneJournalStep) {
   std::optional<BodyDialog> d = new_building_body_state(s.items, s);
   add_body(*d, BodyKind::slab, s.items, s);
   d->drawing = 2;
-  EXPECT_EQ(adopt_building_bodies(*d, s), std::string("Das Zeichenwerkzeug zuerst abschließen oder abbrechen."));
+  EXPECT_EQ(adopt_building_bodies(*d, s),
+            std::string("Das Zeichenwerkzeug zuerst abschließen oder abbrechen."));
   d->drawing = 0;
   // Closing with pending edits is refused; the heading's L/U tool too.
   EXPECT_TRUE(handle_body_window_flags(d, s, BodyWindowFlags{.close = true}));
   EXPECT_EQ(d->message, body_close_refusal);
-  EXPECT_EQ(open_building_body_dialog(d, s, false), std::string("Den offenen Baukörperentwurf erst abschließen."));
+  EXPECT_EQ(open_building_body_dialog(d, s, false),
+            std::string("Den offenen Baukörperentwurf erst abschließen."));
 
   const std::size_t steps = s.history.undo.size();
   s.show_storey_outline = s.fit_pending = s.view3d.show_roof = false;
@@ -232,7 +234,8 @@ TEST(BodyDialog, AdoptedAsOneJournalStep) {
   BodyDialog stale = new_building_body_state(s.items, s);
   add_body(stale, BodyKind::slab, s.items, s);
   s.items.pop_back();
-  EXPECT_EQ(adopt_building_bodies(stale, s), std::string("Der Plan wurde geändert. Bitte die Vorschau neu öffnen."));
+  EXPECT_EQ(adopt_building_bodies(stale, s),
+            std::string("Der Plan wurde geändert. Bitte die Vorschau neu öffnen."));
   BodyDialog none;
   EXPECT_EQ(adopt_building_bodies(none, s), std::string("Vorschau fehlt."));
 }
@@ -267,7 +270,8 @@ TEST(BodyDialog, LandingStairWindowAdoptedOrDiscarded) {
   d->turn->edited.width += 0.1;
   const Turn edited = d->turn->edited;
   EXPECT_TRUE(building_body_draft_pending(*d));
-  EXPECT_EQ(open_building_body_dialog(d, s, false), std::string("Den offenen Baukörperentwurf erst abschließen."));
+  EXPECT_EQ(open_building_body_dialog(d, s, false),
+            std::string("Den offenen Baukörperentwurf erst abschließen."));
   EXPECT_EQ(d->turn->edited, edited) << "the refusal keeps the draft";
 }
 

@@ -68,7 +68,8 @@ TEST(TurnSheet, ClickGivesThePivotOnTheFiveCentimetreGrid) {
   struct Case {
     double x, y, want_x, want_y;
   };
-  for (const Case c : {Case{1.224, 3.31, 1.2, 3.3}, Case{1.236, -0.024, 1.25, 0.0}, Case{-1.226, 0.075, -1.25, 0.1}}) {
+  for (const Case c :
+       {Case{1.224, 3.31, 1.2, 3.3}, Case{1.236, -0.024, 1.25, 0.0}, Case{-1.226, 0.075, -1.25, 0.1}}) {
     const Pt p = turn_pivot_from_click(map, {float(c.x * 80 + 300), float(c.y * 80 + 120)});
     EXPECT_NEAR(p.x, c.want_x, 1e-12) << c.x;
     EXPECT_NEAR(p.y, c.want_y, 1e-12) << c.y;
@@ -111,7 +112,8 @@ TEST(TurnSheet, ClashMarksTheStepInBothDrawings) {
   const HeadroomClash clash{"", {2, 1.5}, 2.3, 2};  // on the landing: index first − 1
   const TurnPlanPaint plan = compute_turn_plan(f.bodies, f.turn, f.layout, clash, {0, 0, 700, 400});
   int clash_fills = 0;
-  for (const SheetShape& r : of(SheetKind::rect, plan.shapes)) clash_fills += r.filled && r.colour == kSheetClashPlan;
+  for (const SheetShape& r : of(SheetKind::rect, plan.shapes))
+    clash_fills += r.filled && r.colour == kSheetClashPlan;
   EXPECT_EQ(clash_fills, 1);
   EXPECT_TRUE(has_text(plan.shapes, "!"));
 
@@ -134,8 +136,11 @@ TEST(TurnSheet, UnrolledLengthSaturatesBothFlights) {
     unsigned count, first;
     double length;
   };
-  for (const Case c : {Case{18, 9, 16 * 0.25 + 1}, Case{4, 3, 2 * 0.25 + 1}, Case{3, 3, 2 * 0.25 + 1},
-                       Case{5, 1, 3 * 0.25 + 1}, Case{1, 0, 1}}) {
+  for (const Case c : {Case{18, 9, 16 * 0.25 + 1},
+                       Case{4, 3, 2 * 0.25 + 1},
+                       Case{3, 3, 2 * 0.25 + 1},
+                       Case{5, 1, 3 * 0.25 + 1},
+                       Case{1, 0, 1}}) {
     Turn t;
     t.count = c.count;
     t.first = c.first;
@@ -149,23 +154,27 @@ TEST(TurnSheet, RailingOnlyWithAGuard) {
   Fixture f = fixture();
   auto railings = [&] {
     int n = 0;
-    for (const SheetShape& p : of(SheetKind::polyline, 
-             compute_turn_development(f.turn, f.layout, f.bodies[0], std::nullopt, {0, 0, 615, 392})))
+    for (const SheetShape& p :
+         of(SheetKind::polyline,
+            compute_turn_development(f.turn, f.layout, f.bodies[0], std::nullopt, {0, 0, 615, 392})))
       n += p.colour == kSheetSlate && p.stroke == 1.8f;
     return n;
   };
   const auto with = compute_turn_development(f.turn, f.layout, f.bodies[0], std::nullopt, {0, 0, 615, 392});
   EXPECT_EQ(railings(), 1);
   f.turn.guard.enabled = false;
-  const auto without = compute_turn_development(f.turn, f.layout, f.bodies[0], std::nullopt, {0, 0, 615, 392});
+  const auto without =
+      compute_turn_development(f.turn, f.layout, f.bodies[0], std::nullopt, {0, 0, 615, 392});
   EXPECT_EQ(railings(), 0);
-  EXPECT_EQ(of(SheetKind::rect, with).size(), of(SheetKind::rect, without).size()) << "blocks and spaces unchanged";
+  EXPECT_EQ(of(SheetKind::rect, with).size(), of(SheetKind::rect, without).size())
+      << "blocks and spaces unchanged";
   EXPECT_TRUE(has_text(without, "±0,000 m"));
   EXPECT_TRUE(has_text(without, "+0,800 m"));
   // Nothing to unroll: the title alone, no shape at an infinite scale.
   f.turn.landing = 0;
   f.turn.count = f.turn.first = 1;
-  EXPECT_EQ(compute_turn_development(f.turn, f.layout, f.bodies[0], std::nullopt, {0, 0, 615, 392}).size(), 2u);
+  EXPECT_EQ(compute_turn_development(f.turn, f.layout, f.bodies[0], std::nullopt, {0, 0, 615, 392}).size(),
+            2u);
 }
 
 TEST(TurnSheet, DrawnHeadlessAClickReturnsTheRoundedPivot) {

@@ -5,9 +5,9 @@
 #include <cmath>
 
 #include "ortval-plan/src/daten/projekt/book.hpp"
+#include "ortval-plan/src/fenster/baukoerper/treppenfenster/draft_start.hpp"
 #include "ortval-plan/src/modell/baukoerper/geometrie/bodies.hpp"
 #include "ortval-plan/src/modell/baukoerper/mehrlauf/turn_body.hpp"
-#include "ortval-plan/src/fenster/baukoerper/treppenfenster/draft_start.hpp"
 #include "ortval-plan/tests/support/house_items.hpp"
 
 namespace {
@@ -28,10 +28,11 @@ TEST(LandingStairDraft, TargetSlabAboveHalfAMetreTheLaterOnATie) {
     std::vector<double> tops;
     int target;  // index of the slab taken, -1: two new slabs
   };
-  for (const Case& c : {Case{{0.5}, -1}, Case{{0.51}, 0}, Case{{3.0, 3.0}, 1}, Case{{3.2, 2.9}, 0},
-                        Case{{-4.0, 0.2}, -1}}) {
+  for (const Case& c :
+       {Case{{0.5}, -1}, Case{{0.51}, 0}, Case{{3.0, 3.0}, 1}, Case{{3.2, 2.9}, 0}, Case{{-4.0, 0.2}, -1}}) {
     Volumes v;
-    for (std::size_t i = 0; i < c.tops.size(); ++i) v.bodies.push_back(free_slab(none, c.tops[i], 10.0 * i, "P"));
+    for (std::size_t i = 0; i < c.tops.size(); ++i)
+      v.bodies.push_back(free_slab(none, c.tops[i], 10.0 * i, "P"));
     const std::size_t before = v.bodies.size();
     const TurnWindow w = start_landing_stair_draft(v, {}, none, false);
     EXPECT_FALSE(w.stored);

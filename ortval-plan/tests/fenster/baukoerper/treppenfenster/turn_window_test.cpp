@@ -97,7 +97,8 @@ TEST(TurnVariants, FromTheEditedStairOrFromMeasures) {
   ASSERT_EQ(w.variants.size(), 4u);
   const char* expected[] = {"L rechts", "L links", "U rechts", "U links"};
   for (std::size_t i = 0; i < 4; ++i) {
-    EXPECT_EQ(turn_variant_label(w.variants[i], false).substr(0, std::string(expected[i]).size()), expected[i]);
+    EXPECT_EQ(turn_variant_label(w.variants[i], false).substr(0, std::string(expected[i]).size()),
+              expected[i]);
     EXPECT_EQ(w.variants[i].count, w.edited.count);
     EXPECT_EQ(w.variants[i].id, w.edited.id);
   }
@@ -167,16 +168,18 @@ TEST(StairVariantOrder, ContextRequestAndStrictAnswer) {
   EXPECT_NE(request.find(R"("enum":["L","U","beide"])"), std::string::npos);
 
   auto reply = [](std::string content) {
-    return json::Value(json::Object{{"choices", json::Array{json::Object{{"message", json::Object{{"content", content}}}}}}});
+    return json::Value(json::Object{
+        {"choices", json::Array{json::Object{{"message", json::Object{{"content", content}}}}}}});
   };
   auto ok = read_stair_variant_answer(reply(
       R"({"form":"beide","steigungen":19,"auftritt_mm":270,"breite_mm":1000,"freiraum_mm":2100,"podest_mm":1100})"));
   ASSERT_TRUE(ok);
   EXPECT_EQ(ok->steigungen, 19u);
-  for (const char* bad :
-       {R"({"form":"X","steigungen":19,"auftritt_mm":270,"breite_mm":1000,"freiraum_mm":2100,"podest_mm":1100})",
-        R"({"form":"L","steigungen":19,"auftritt_mm":270,"breite_mm":1000,"freiraum_mm":2100,"podest_mm":1100,"x":1})",
-        R"({"form":"L","steigungen":-1,"auftritt_mm":270,"breite_mm":1000,"freiraum_mm":2100,"podest_mm":1100})"}) {
+  for (
+      const char* bad :
+      {R"({"form":"X","steigungen":19,"auftritt_mm":270,"breite_mm":1000,"freiraum_mm":2100,"podest_mm":1100})",
+       R"({"form":"L","steigungen":19,"auftritt_mm":270,"breite_mm":1000,"freiraum_mm":2100,"podest_mm":1100,"x":1})",
+       R"({"form":"L","steigungen":-1,"auftritt_mm":270,"breite_mm":1000,"freiraum_mm":2100,"podest_mm":1100})"}) {
     auto r = read_stair_variant_answer(reply(bad));
     ASSERT_FALSE(r) << bad;
     EXPECT_EQ(r.error().text, "Der Vorschlag enthält ungültige Maße.");

@@ -21,7 +21,8 @@ Item wall(std::uint32_t id, double x0, double y0, double x1, double y1) {
 // wall 4.
 app::EditorState with_proposal() {
   app::EditorState s;
-  s.items = {wall(1, 0, 0, 6, 0), Item{{1, 0}, {2, 0}, 0.24, 2.1, 0, 2, 1, Kind::door, false}, wall(3, 6, 0, 6, 4)};
+  s.items = {
+      wall(1, 0, 0, 6, 0), Item{{1, 0}, {2, 0}, 0.24, 2.1, 0, 2, 1, Kind::door, false}, wall(3, 6, 0, 6, 4)};
   app::PlanProposal p;
   p.title = "Wand verlängern";
   p.items = {wall(1, 0, 0, 6.001, 0), wall(3, 6, 0, 6, 4), wall(4, 0, 4, 6, 4)};

@@ -10,12 +10,12 @@
 #include <fstream>
 
 #include "Grundlage/json/json.hpp"
-#include "ortval-plan/src/zustand/app/project.hpp"
 #include "ortval-plan/src/daten/ausgabe/output.hpp"
-#include "ortval-plan/src/zustand/app/zustand/state.hpp"
 #include "ortval-plan/src/modell/gebaeude/modell/model.hpp"
-#include "ortval-plan/src/zustand/journal/apply.hpp"
 #include "ortval-plan/src/modell/planbuch/ausgabe/issue.hpp"
+#include "ortval-plan/src/zustand/app/project.hpp"
+#include "ortval-plan/src/zustand/app/zustand/state.hpp"
+#include "ortval-plan/src/zustand/journal/apply.hpp"
 #include "ortval-plan/tests/support/houses.hpp"
 
 namespace ortval::baustelle_dialog {
@@ -23,7 +23,9 @@ namespace {
 
 namespace fs = std::filesystem;
 
-void put(const fs::path& path, const std::string& bytes) { std::ofstream(path, std::ios::binary) << bytes; }
+void put(const fs::path& path, const std::string& bytes) {
+  std::ofstream(path, std::ios::binary) << bytes;
+}
 
 struct Handover : ::testing::Test {
   app::EditorState state;
@@ -37,8 +39,12 @@ struct Handover : ::testing::Test {
     f.working.push_back(fixtures::door(200, {0.5, 0}, {1.3, 0}, 1));
     app::install_project(state, f.working, f.model, "Test");
     planbuch::Sheets book;
-    book.pages = {planbuch::Sheet{"A-01", "Erdgeschoss", "B", 0,
-                                  {planbuch::View{planbuch::Source::plan_of(0), "0", 20, 30, 100, 0.25f, {}}}}};
+    book.pages = {
+        planbuch::Sheet{"A-01",
+                        "Erdgeschoss",
+                        "B",
+                        0,
+                        {planbuch::View{planbuch::Source::plan_of(0), "0", 20, 30, 100, 0.25f, {}}}}};
     auto package = planbuch::export_revision_package(state.items, state.model, book);
     ASSERT_TRUE(package) << package.error().text;
     state.model.sheets = package->sheets;
@@ -78,7 +84,8 @@ TEST_F(Handover, IssueFolderToPackageFolderAndRegisteredDelivery) {
 }
 
 TEST_F(Handover, RefusalsLeaveEditorAndDialogAsTheyWere) {
-  EXPECT_EQ(save_site_package(state, dialog, dir.string()).error().text, "Zuerst die Planbuchausgabe prüfen.");
+  EXPECT_EQ(save_site_package(state, dialog, dir.string()).error().text,
+            "Zuerst die Planbuchausgabe prüfen.");
   // A package made before the planning moved on is not written.
   ASSERT_TRUE(prepare_site_handover(dialog, issue.string(), state.items, state.model));
   state.items[0].b.x += 0.5;
@@ -134,8 +141,10 @@ TEST_F(Handover, IssueFolderReadsOnlyTheFilesTheManifestNames) {
   EXPECT_LT(peak_rss_kib() - before, 200 * 1024);
   std::vector<std::string> names;
   for (const auto& f : *files) names.push_back(f.name);
-  EXPECT_EQ(names, (std::vector<std::string>{"Planbuch.pdf", "Projekt.ortval.json", "Aenderungen.txt",
-                                             "Inter-Lizenz.txt", "Manifest.json"}));
+  EXPECT_EQ(
+      names,
+      (std::vector<std::string>{
+          "Planbuch.pdf", "Projekt.ortval.json", "Aenderungen.txt", "Inter-Lizenz.txt", "Manifest.json"}));
   ASSERT_TRUE(prepare_site_handover(dialog, issue.string(), state.items, state.model));
 
   fs::remove(issue / "Inter-Lizenz.txt");
@@ -175,7 +184,8 @@ TEST_F(Handover, ReplyFileIsCheckedWaitsAndIsRecorded) {
   ASSERT_FALSE(read);
   EXPECT_EQ(read.error().text, "Rückmeldung gehört nicht zu dieser Projektfassung.");
   put(file, std::string(65537, ' '));
-  EXPECT_EQ(read_site_reply(dialog, file.string(), state.model).error().text, "Rückmeldung größer als 64 KiB.");
+  EXPECT_EQ(read_site_reply(dialog, file.string(), state.model).error().text,
+            "Rückmeldung größer als 64 KiB.");
   put(file, std::string(1 << 20, ' '));
   EXPECT_EQ(read_site_reply(dialog, file.string(), state.model).error().text,
             "Datei zu groß oder kein reguläres Dokument.");
@@ -203,7 +213,8 @@ TEST_F(Handover, ReplyFileIsCheckedWaitsAndIsRecorded) {
   EXPECT_EQ(recorded.error().text, "Zeichnung veraltet. Historische Zuordnung ausdrücklich bestätigen.");
   EXPECT_TRUE(state.model.field.replies.empty());
   ASSERT_TRUE(record_site_reply(state, dialog, true));
-  EXPECT_EQ(dialog.status, "Eintrag im Journal übernommen. Plan und BCF-Status unverändert. Projekt speichern.");
+  EXPECT_EQ(dialog.status,
+            "Eintrag im Journal übernommen. Plan und BCF-Status unverändert. Projekt speichern.");
   ASSERT_EQ(state.model.field.replies.size(), 1u);
   EXPECT_EQ(state.model.field.replies[0], reply);
   EXPECT_FALSE(dialog.incoming);
@@ -212,7 +223,8 @@ TEST_F(Handover, ReplyFileIsCheckedWaitsAndIsRecorded) {
   EXPECT_FALSE(record_site_reply(state, dialog, true));  // nothing waits any more
 
   // The same file read again is a reply already recorded; with other content under its id it is refused.
-  EXPECT_EQ(read_site_reply(dialog, file.string(), state.model).error().text, "Diese Rückmeldung ist bereits erfasst.");
+  EXPECT_EQ(read_site_reply(dialog, file.string(), state.model).error().text,
+            "Diese Rückmeldung ist bereits erfasst.");
   EXPECT_FALSE(dialog.incoming);
   Reply changed = reply;
   changed.text += " (geändert)";

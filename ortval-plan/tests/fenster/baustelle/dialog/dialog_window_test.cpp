@@ -39,7 +39,9 @@ struct Frames {
 
 TEST(SiteRows, FileSizesInWholeKibAndJobBytes) {
   for (const auto& [bytes, text] : {std::pair<std::uint64_t, const char*>{0, "a.pdf    ·    0 KiB"},
-                                    {1, "a.pdf    ·    1 KiB"}, {1024, "a.pdf    ·    1 KiB"}, {1025, "a.pdf    ·    2 KiB"}})
+                                    {1, "a.pdf    ·    1 KiB"},
+                                    {1024, "a.pdf    ·    1 KiB"},
+                                    {1025, "a.pdf    ·    2 KiB"}})
     EXPECT_EQ(package_file_row("a.pdf", bytes), text);
   EXPECT_EQ(format_job_bytes(1048575), "1024,0 KiB");
   EXPECT_EQ(format_job_bytes(1048576), "1,00 MiB");
@@ -112,8 +114,12 @@ struct SitePanel : ::testing::Test {
     for (std::uint32_t k = 0; k < 40; ++k)
       house.working.push_back(fixtures::door(200 + k, {0.1 + 0.2 * k, 0}, {0.2 + 0.2 * k, 0}, 1));
     planbuch::Sheets book;
-    book.pages = {planbuch::Sheet{"A-01", "Erdgeschoss", "B", 0,
-                                  {planbuch::View{planbuch::Source::plan_of(0), "0", 20, 30, 100, 0.25f, {}}}}};
+    book.pages = {
+        planbuch::Sheet{"A-01",
+                        "Erdgeschoss",
+                        "B",
+                        0,
+                        {planbuch::View{planbuch::Source::plan_of(0), "0", 20, 30, 100, 0.25f, {}}}}};
     auto issue = planbuch::export_revision_package(house.working, house.model, book);
     ASSERT_TRUE(issue) << issue.error().text;
     house.model.sheets = issue->sheets;
@@ -149,8 +155,9 @@ TEST_F(SitePanel, TabsPointsAndRepliesAgainstThePlanning) {
   EXPECT_EQ(reply_status_text(reply, status, state.package),
             "Planung seit Ausgabe geändert\nRückmeldung    Ausgabe 01  ·  A-01  ·  Index B\n"
             "Aktuell                Ausgabe 01  ·  A-01  ·  Index B");
-  EXPECT_EQ(reply_status_text(reply, status, std::nullopt).substr(status->size()),
-            "\nRückmeldung    Ausgabe 01  ·  A-01  ·  Index B\nAktuell                Aktuellen Planstand prüfen");
+  EXPECT_EQ(
+      reply_status_text(reply, status, std::nullopt).substr(status->size()),
+      "\nRückmeldung    Ausgabe 01  ·  A-01  ·  Index B\nAktuell                Aktuellen Planstand prüfen");
 
   state.incoming = reply;
   EXPECT_EQ(site_tab_captions(state, 1)[1], "Eingang  ·  1");
@@ -165,7 +172,8 @@ TEST_F(SitePanel, TabsPointsAndRepliesAgainstThePlanning) {
   EXPECT_EQ(state.tab, tab_package);
 }
 
-// The columns take the handover list's height of the panel's width, and the host's row follows the message line.
+// The columns take the handover list's height of the panel's width, and the host's row follows the message
+// line.
 TEST_F(SitePanel, ColumnsTakeTheListHeightAndTheHostRowFollows) {
   Frames f;
   int rows = 0;
@@ -174,7 +182,8 @@ TEST_F(SitePanel, ColumnsTakeTheListHeightAndTheHostRowFollows) {
   const float width = 1100 - 2 * ImGui::GetStyle().WindowPadding.x;
   const ImGuiWindow* columns = nullptr;
   for (const ImGuiWindow* w : GImGui->Windows)
-    if (!columns && w->Active && std::string_view(w->Name).find("bau.spalten") != std::string_view::npos) columns = w;
+    if (!columns && w->Active && std::string_view(w->Name).find("bau.spalten") != std::string_view::npos)
+      columns = w;
   ASSERT_TRUE(columns);
   EXPECT_NEAR(columns->Size.y, std::clamp(0.36f * width, 290.0f, 412.0f), 0.5f);
 }

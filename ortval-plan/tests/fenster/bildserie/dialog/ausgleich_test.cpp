@@ -58,7 +58,8 @@ TEST(AdjustmentToolbar, ButtonsByWhatTheReconstructionHolds) {
       {false, false, true, 0, L{"Zur Raumtiefe", "Spuren verfeinern", "Jetzt ausgleichen", "Testmaße laden"}},
       {false, false, true, 1, L{"Zur Raumtiefe", "Spuren verfeinern", "Jetzt ausgleichen"}},
   };
-  for (const auto& c : cases) EXPECT_EQ(labels(adjustment_toolbar_buttons(c.adjusted, c.refined, c.example, c.readings)), c.labels);
+  for (const auto& c : cases)
+    EXPECT_EQ(labels(adjustment_toolbar_buttons(c.adjusted, c.refined, c.example, c.readings)), c.labels);
   const auto released = adjustment_toolbar_buttons(true, false, false, 0);
   EXPECT_EQ(released[1].request, (ScalePanelRequest{Kind::adjust, true}));
   EXPECT_EQ(released[1].width, 180);
@@ -88,7 +89,8 @@ TEST(ReadingForm, ModelDistanceAndEndLabels) {
   EXPECT_EQ(end_point_label('A', 12, "wählen"), "A · 12");
   EXPECT_EQ(end_point_label('B', 0, "wählen"), "B wählen");
   EXPECT_EQ(end_point_label('A', 0, "setzen"), "A setzen");
-  for (const auto& [value, places] : std::vector<std::pair<double, int>>{{0, 1}, {2, 1}, {2.25, 2}, {0.001, 3}, {1.23456, 3}})
+  for (const auto& [value, places] :
+       std::vector<std::pair<double, int>>{{0, 1}, {2, 1}, {2.25, 2}, {0.001, 3}, {1.23456, 3}})
     EXPECT_EQ(form_decimals(value), places) << value;
 }
 
@@ -168,8 +170,9 @@ TEST(ScaleRequests, ReadingsReplaceTheDraftsOnlyWhenTheirScaleSolves) {
   EXPECT_FALSE(w.open_series->selection.depth);
   EXPECT_FALSE(w.measure_state.scale);
   EXPECT_EQ(w.measure_state.form.sigma, 2);
-  EXPECT_EQ(w.series_notice, "Raumtiefe und zugehörige Maßbelege aus dem Entwurf entfernt. Gespeicherte Daten "
-                             "bleiben bis zur Übernahme bestehen.");
+  EXPECT_EQ(w.series_notice,
+            "Raumtiefe und zugehörige Maßbelege aus dem Entwurf entfernt. Gespeicherte Daten "
+            "bleiben bis zur Übernahme bestehen.");
 }
 
 TEST(AdjustmentPage, DrawnInBothLayoutsAndOnTheRelativeView) {

@@ -48,9 +48,16 @@ TEST(SeriesWindow, ExampleLoadsAndSolves) {
   EXPECT_EQ(w.open_series->selection.frames.size(), 9u);
   std::vector<std::string> names;
   for (const auto& o : w.open_series->originals) names.push_back(o.source.name);
-  EXPECT_EQ(names, (std::vector<std::string>{"Fassade-01.png", "Fassade-01.png", "Fassade-02.png", "Unscharf.png",
-                                             "Fassade-03.png", "Fassade-04.png", "Fassade-04.png", "Fassade-05.png",
-                                             "Fassade-06.png"}));
+  EXPECT_EQ(names,
+            (std::vector<std::string>{"Fassade-01.png",
+                                      "Fassade-01.png",
+                                      "Fassade-02.png",
+                                      "Unscharf.png",
+                                      "Fassade-03.png",
+                                      "Fassade-04.png",
+                                      "Fassade-04.png",
+                                      "Fassade-05.png",
+                                      "Fassade-06.png"}));
   request_series_job(w, series_job(SeriesJob::Kind::camera_path));
   frames_until_done(gui, w, *state);
   ASSERT_TRUE(w.open_series->selection.depth) << w.series_notice;
@@ -81,7 +88,8 @@ TEST(SeriesWindow, EvaluateSolveCloseAndAdopt) {
   frames_until_done(gui, w, *state);
   ASSERT_TRUE(w.open_series) << w.series_notice;
   EXPECT_EQ(w.mode, SeriesPage::comparison);
-  EXPECT_EQ(w.series_notice, "Zuordnung in Bildpunkten. Für die spätere Rekonstruktion das Kameraprofil prüfen.");
+  EXPECT_EQ(w.series_notice,
+            "Zuordnung in Bildpunkten. Für die spätere Rekonstruktion das Kameraprofil prüfen.");
   EXPECT_TRUE(w.draft_changed);
   EXPECT_EQ(w.open_series->selection.frames.size(), 4u);
 
@@ -133,7 +141,8 @@ TEST(SeriesWindow, EvaluateSolveCloseAndAdopt) {
   auto refused = apply_depth_outcome(*w.open_series, differing);
   ASSERT_FALSE(refused);
   EXPECT_EQ(refused.error().text,
-            "Die Nachrechnung weicht vom gesicherten Stand ab. Alte Karte prüfen und vor dem Ersetzen ausdrücklich lösen.");
+            "Die Nachrechnung weicht vom gesicherten Stand ab. Alte Karte prüfen und vor dem Ersetzen "
+            "ausdrücklich lösen.");
   EXPECT_EQ(*w.open_series->selection.depth->surface, w.depth_work->recipe);
   DepthWork unchecked = *w.depth_work;  // the cross-check dropped: another map, which replaces the stored one
   unchecked.recipe.verified.reset();
@@ -148,7 +157,10 @@ TEST(SeriesWindow, EvaluateSolveCloseAndAdopt) {
 
   // The pages of a solved series draw: the pair comparison, the relative position, the map with the
   // inspection of its start cell.
-  for (const SeriesPage page : {SeriesPage::comparison, SeriesPage::images, SeriesPage::depth, SeriesPage::adjustment,
+  for (const SeriesPage page : {SeriesPage::comparison,
+                                SeriesPage::images,
+                                SeriesPage::depth,
+                                SeriesPage::adjustment,
                                 SeriesPage::map}) {
     w.mode = page;
     gui.bare([&] { show_series_window(w, *state); });
@@ -188,7 +200,8 @@ TEST(SeriesWindow, EvaluateSolveCloseAndAdopt) {
   EXPECT_EQ(*state->model.images[0], w.open_series->selection);
   ASSERT_EQ(state->model.media.size(), 1u);
   EXPECT_EQ(state->model.media[0]->data.captures.size(), 4u);
-  EXPECT_EQ(state->status_notice->text, "Bildfolge übernommen. Zum dauerhaften Sichern das Projekt speichern.");
+  EXPECT_EQ(state->status_notice->text,
+            "Bildfolge übernommen. Zum dauerhaften Sichern das Projekt speichern.");
   ortval::journal::step_journal(*state, false);
   EXPECT_TRUE(state->model.images.empty());
   EXPECT_TRUE(state->model.media.empty());
@@ -198,24 +211,26 @@ TEST(SeriesWindow, EvaluateSolveCloseAndAdopt) {
   // An import prepared for other capture states is stale; a fresh one on the same series adds nothing.
   const Selection& series = w.open_series->selection;
   auto store = [&](const ortval::aufnahme::Media& media) {
-    return PreparedImport{state->last_project_path,
-                          store_local_selection(*state->last_project_path, media, w.open_series->originals,
-                                                "Bildfolge", nullptr)
-                              .value()};
+    return PreparedImport{
+        state->last_project_path,
+        store_local_selection(
+            *state->last_project_path, media, w.open_series->originals, "Bildfolge", nullptr)
+            .value()};
   };
   EXPECT_EQ(adopt_series(*state, state->model.images, series, store({})).error().text,
             "Der Projektstand hat sich geändert. Die Aufnahme erneut prüfen.");
   const PreparedImport again = store(state->model.media);
-  EXPECT_EQ(adopt_series(*state, {}, series, again).error().text, "Bildserien haben sich geändert. Erneut öffnen.");
+  EXPECT_EQ(adopt_series(*state, {}, series, again).error().text,
+            "Bildserien haben sich geändert. Erneut öffnen.");
   EXPECT_EQ(adopt_series(*state, state->model.images, series, again).error().text,
             "Die Bildfolge ist bereits gespeichert.");
 
   // Reopened from "Gespeichert": the originals come from the depot and the series opens unchanged.
   SeriesWindow reopened = open_series_window(*state);
   EXPECT_EQ(saved_series_line(0, *reopened.saved_series[0], state->model.media),
-            "1 · view00.jpg · 4 Bilder · " + std::to_string(series.links[0].pair.inliers.size() +
-                                                             series.links[1].pair.inliers.size() +
-                                                             series.links[2].pair.inliers.size()) +
+            "1 · view00.jpg · 4 Bilder · " +
+                std::to_string(series.links[0].pair.inliers.size() + series.links[1].pair.inliers.size() +
+                               series.links[2].pair.inliers.size()) +
                 " Zuordnungen");
   request_series_job(reopened, verify_evidence_job(*state, reopened.saved_series[0]));
   EXPECT_EQ(reopened.work->label, "Belege überprüfen");
@@ -236,11 +251,13 @@ TEST(SeriesWindow, EvaluateSolveCloseAndAdopt) {
   const Recipe stored = *reopened.open_series->selection.depth->surface;
   request_series_job(reopened, depth_job(stored.pivot, stored.step, stored.verified.has_value()));
   frames_until_done(gui, reopened, *state);
-  EXPECT_EQ(reopened.series_notice, "Bilder, Kameras und Tiefen stimmen mit dem gespeicherten Stand überein.");
+  EXPECT_EQ(reopened.series_notice,
+            "Bilder, Kameras und Tiefen stimmen mit dem gespeicherten Stand überein.");
   EXPECT_FALSE(reopened.draft_changed);
   save_series_report(reopened, folder);
   EXPECT_EQ(reopened.series_notice,
-            "Bilderliste, Zuordnungen und Bildfolge gespeichert · " + (std::filesystem::path(folder) / "Bildabgleich").string());
+            "Bilderliste, Zuordnungen und Bildfolge gespeichert · " +
+                (std::filesystem::path(folder) / "Bildabgleich").string());
   EXPECT_FALSE(reopened.notice_failure);
   std::ifstream list(folder + "/Bildabgleich/Auswahl.csv");
   std::string header;
@@ -264,11 +281,13 @@ TEST(SeriesWindow, EvaluateSolveCloseAndAdopt) {
     gui.bare([&] { show_series_window(picked, *state); });
   }
   EXPECT_TRUE(picked.open);
-  for (const auto& [fps, note] : {std::pair{10u, "max. 6 s · bis zu 60 Bilder"}, {1u, "max. 60 s · bis zu 60 Bilder"}})
+  for (const auto& [fps, note] :
+       {std::pair{10u, "max. 6 s · bis zu 60 Bilder"}, {1u, "max. 60 s · bis zu 60 Bilder"}})
     EXPECT_EQ(video_section_note(fps), note);
 }
 
-// "Zum Aufmaß", Escape and the backdrop close at once or ask first; they ask wherever the adoption foot would.
+// "Zum Aufmaß", Escape and the backdrop close at once or ask first; they ask wherever the adoption foot
+// would.
 TEST(SeriesWindow, LeavingAsksOnlyWhereWorkWouldBeLost) {
   SeriesState matched;
   matched.selection.frames.resize(3);
@@ -284,10 +303,18 @@ TEST(SeriesWindow, LeavingAsksOnlyWhereWorkWouldBeLost) {
       {"nothing open", [](SeriesWindow&) {}, false},
       {"matched, unchanged", [&](SeriesWindow& w) { w.open_series = matched; }, false},
       {"matched, changed", [&](SeriesWindow& w) { w.open_series = matched, w.draft_changed = true; }, true},
-      {"changed without a match", [&](SeriesWindow& w) { w.open_series = unmatched, w.draft_changed = true; }, true},
+      {"changed without a match",
+       [&](SeriesWindow& w) { w.open_series = unmatched, w.draft_changed = true; },
+       true},
       {"unchanged without a match", [&](SeriesWindow& w) { w.open_series = unmatched; }, false},
-      {"ticks differ from the match", [&](SeriesWindow& w) { w.open_series = matched, w.excluded_images = {1}; }, true},
-      {"a job waits", [&](SeriesWindow& w) { w.open_series = matched, w.pending_job = series_job(SeriesJob::Kind::rematch); }, true},
+      {"ticks differ from the match",
+       [&](SeriesWindow& w) { w.open_series = matched, w.excluded_images = {1}; },
+       true},
+      {"a job waits",
+       [&](SeriesWindow& w) {
+         w.open_series = matched, w.pending_job = series_job(SeriesJob::Kind::rematch);
+       },
+       true},
   };
   for (const Case& c : cases) {
     SeriesWindow w;

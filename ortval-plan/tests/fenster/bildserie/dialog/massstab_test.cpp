@@ -14,9 +14,11 @@ using namespace ortval::bildserie;
 namespace raumlage = duzurazoruz::raumlage;
 using State = ControlStage::State;
 
-ScaleState scale(std::optional<double> metres, std::uint64_t controls, std::uint64_t within, bool flagged = false) {
+ScaleState scale(std::optional<double> metres, std::uint64_t controls, std::uint64_t within,
+                 bool flagged = false) {
   ScaleState s{metres, {}, 1, controls, within};
-  s.rows = {{2000, 0, "Nur Skalierung", false, std::nullopt}, {1000, 0.5, "Lage prüfen", flagged, std::nullopt}};
+  s.rows = {{2000, 0, "Nur Skalierung", false, std::nullopt},
+            {1000, 0.5, "Lage prüfen", flagged, std::nullopt}};
   return s;
 }
 
@@ -59,7 +61,8 @@ TEST(ScaleStatus, NewDistancesReplaceTheOldOnlyWhenTheySolve) {
   EXPECT_DOUBLE_EQ(*solved->scale, 2);
   EXPECT_EQ(format_scale_status(*solved), "Basis 2000,00 mm · 1 zur Skalierung · 1 von 1 Kontrollen im Ziel");
 
-  const auto refused = set_image_measures(r, clear, {{{2, 2}, Purpose::scale, true, false, 1000, 1, "Laser 3"}});
+  const auto refused =
+      set_image_measures(r, clear, {{{2, 2}, Purpose::scale, true, false, 1000, 1, "Laser 3"}});
   ASSERT_FALSE(refused);
   EXPECT_EQ(refused.error().text, "Zwei verschiedene Raumpunkte als A und B markieren.");
   EXPECT_EQ(r.measures, fresh);
@@ -67,7 +70,8 @@ TEST(ScaleStatus, NewDistancesReplaceTheOldOnlyWhenTheySolve) {
 
 ControlStage stage(State state, std::uint64_t controls, std::uint64_t in_target, std::optional<double> p95,
                    std::string label = "Ausgleich") {
-  return {std::move(label), 0.5, controls, in_target, state, state == State::open ? "Maßstab fehlt." : "", p95};
+  return {
+      std::move(label), 0.5, controls, in_target, state, state == State::open ? "Maßstab fehlt." : "", p95};
 }
 
 TEST(ControlComparison, WorseningOfTheLastStage) {
@@ -88,8 +92,10 @@ TEST(ControlComparison, WorseningOfTheLastStage) {
 TEST(ControlComparison, StageTableMarks) {
   const auto rows = control_stage_rows({stage(State::evaluated, 3, 3, 2.40, "Ausgangslage"),
                                         stage(State::evaluated, 3, 3, 2.45, "Bildspuren"),
-                                        stage(State::evaluated, 3, 3, 2.455), stage(State::evaluated, 3, 2, 1.0),
-                                        stage(State::open, 0, 0, std::nullopt), stage(State::evaluated, 3, 1, 9.0),
+                                        stage(State::evaluated, 3, 3, 2.455),
+                                        stage(State::evaluated, 3, 2, 1.0),
+                                        stage(State::open, 0, 0, std::nullopt),
+                                        stage(State::evaluated, 3, 1, 9.0),
                                         stage(State::none, 0, 0, std::nullopt)});
   ASSERT_EQ(rows.size(), 8u);
   EXPECT_EQ(rows[0], (TableRow{{"Stand"}, {"RMS px"}, {"Im Ziel"}, {"P95 mm"}}));
@@ -112,18 +118,21 @@ TEST(ControlComparison, StageTableMarks) {
 TEST(ControlComparison, PerImageTable) {
   const std::vector<ImageResidualRow> before = {
       {1, 40, 0.5, 0.9}, {2, 41, 0.5, 0.9}, {3, 42, 0.5, 0.9}, {4, 43, 0.5, 0.9}, {5, 44, 0.5, 0.9}};
-  const std::vector<ImageResidualRow> now = {{1, 40, 0.5001, 0.8}, {2, 41, 0.5002, 0.8}, {3, 42, 0.25, 0.4}, {4, 43, 0.5, 1.25}};
+  const std::vector<ImageResidualRow> now = {
+      {1, 40, 0.5001, 0.8}, {2, 41, 0.5002, 0.8}, {3, 42, 0.25, 0.4}, {4, 43, 0.5, 1.25}};
   const auto rows = image_residual_rows(before, now);
   ASSERT_EQ(rows.size(), 5u);
   EXPECT_EQ(rows[0], (TableRow{{"Bild"}, {"Punkte"}, {"Vorher"}, {"Nachher"}, {"P95 jetzt"}}));
-  EXPECT_EQ(rows[1], (TableRow{{"1", Tone::ink, true}, {"40"}, {"0,500"}, {"0,500", Tone::teal, true}, {"0,800"}}));
+  EXPECT_EQ(rows[1],
+            (TableRow{{"1", Tone::ink, true}, {"40"}, {"0,500"}, {"0,500", Tone::teal, true}, {"0,800"}}));
   EXPECT_EQ(rows[2][3].tone, Tone::red);
   EXPECT_EQ(rows[3][3], (TableCell{"0,250", Tone::teal, true}));
   EXPECT_EQ(rows[4][4].text, "1,250");
 }
 
 bool has_line(const std::vector<CheckLine>& lines, const std::string& text, Tone tone) {
-  return std::any_of(lines.begin(), lines.end(), [&](const CheckLine& l) { return l.text == text && l.tone == tone; });
+  return std::any_of(
+      lines.begin(), lines.end(), [&](const CheckLine& l) { return l.text == text && l.tone == tone; });
 }
 
 TEST(AdjustmentOverview, WhereTheAdjustmentStandsAndTheDistances) {
@@ -153,11 +162,20 @@ TEST(AdjustmentOverview, WhereTheAdjustmentStandsAndTheDistances) {
     const char* line;
     Tone tone;
   } cases[] = {
-      {1, std::nullopt, false, "Freier Ausgleich · Tiefenverschiebung 0,34 % · Grenze ±1,00 %. Kontrollmaße separat prüfen.",
+      {1,
+       std::nullopt,
+       false,
+       "Freier Ausgleich · Tiefenverschiebung 0,34 % · Grenze ±1,00 %. Kontrollmaße separat prüfen.",
        Tone::grey},
-      {3, std::nullopt, true, "Tiefe stabilisiert · Tiefenverschiebung 0,34 % · Grenze ±0,50 %. Kontrollmaße separat prüfen.",
+      {3,
+       std::nullopt,
+       true,
+       "Tiefe stabilisiert · Tiefenverschiebung 0,34 % · Grenze ±0,50 %. Kontrollmaße separat prüfen.",
        Tone::red},
-      {3, 0.0125, false, "Freier Ausgleich · Tiefenverschiebung 0,34 % · Grenze ±1,25 %. Kontrollmaße separat prüfen.",
+      {3,
+       0.0125,
+       false,
+       "Freier Ausgleich · Tiefenverschiebung 0,34 % · Grenze ±1,25 %. Kontrollmaße separat prüfen.",
        Tone::grey},
   };
   for (const auto& c : cases) {
@@ -173,7 +191,8 @@ TEST(AdjustmentOverview, WhereTheAdjustmentStandsAndTheDistances) {
     EXPECT_TRUE(has_line(lines, c.line, c.tone)) << c.line;
     EXPECT_TRUE(has_line(lines, "RMS 0,750 → 0,500 px", Tone::teal));
     EXPECT_TRUE(has_line(lines, "2 Schritte · 3 Punkte", Tone::grey));
-    EXPECT_EQ(std::count_if(lines.begin(), lines.end(),
+    EXPECT_EQ(std::count_if(lines.begin(),
+                            lines.end(),
                             [](const CheckLine& l) { return l.table == CheckLine::Table::residuals; }),
               1);
   }
@@ -182,12 +201,14 @@ TEST(AdjustmentOverview, WhereTheAdjustmentStandsAndTheDistances) {
   // Each distance: its role and ends, its label, its value line coloured by its verdict.
   series.depth->measures = {{{1, 3}, Purpose::scale, true, false, 3000, 1, "Laser 1"},
                             {{2, 3}, Purpose::building, false, false, 2000.5, 2, "Band EG"}};
-  state.scale = solve_image_scale(r.source, r.model, std::vector<Visibility>(3), series.depth->measures).value();
+  state.scale =
+      solve_image_scale(r.source, r.model, std::vector<Visibility>(3), series.depth->measures).value();
   ASSERT_TRUE(state.scale);
   lines = scale_overview_lines(series, state);
   EXPECT_TRUE(has_line(lines, "Kontrolle Gebäude · 2–3", Tone::ink));
   EXPECT_TRUE(has_line(lines, "Band EG", Tone::grey));
-  EXPECT_TRUE(has_line(lines, "2000,5 ± 2,0 mm · -0,5 mm · " + state.scale->rows[1].status,
+  EXPECT_TRUE(has_line(lines,
+                       "2000,5 ± 2,0 mm · -0,5 mm · " + state.scale->rows[1].status,
                        state.scale->rows[1].warning ? Tone::red : Tone::teal));
   EXPECT_FALSE(has_line(lines, "Unabhängige Kontrolle fehlt.", Tone::red));
 }

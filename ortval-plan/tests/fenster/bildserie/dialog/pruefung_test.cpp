@@ -62,13 +62,15 @@ TEST(SeriesCheckView, NewSeriesLines) {
   auto study = std::make_shared<ortval::aufnahme::Study>();
   study->hashes["c"] = std::string(64, 'a');
   lines = series_check_lines(w, {study});
-  EXPECT_TRUE(has(lines, "Bild 1 → 2    18 aktive Paare · verworfene Nr. 1, 2, 3, 4, 5, 6, 7, 8, 9, 10, 11, 12",
+  EXPECT_TRUE(has(lines,
+                  "Bild 1 → 2    18 aktive Paare · verworfene Nr. 1, 2, 3, 4, 5, 6, 7, 8, 9, 10, 11, 12",
                   Tone::grey));
   EXPECT_TRUE(has(lines, "12 Punktpaare manuell verworfen. Kameraprofil · offen", Tone::grey));
   EXPECT_EQ(lines.back().text.substr(0, 4), "0,00");
   link.removed.positions.insert(20);
   lines = series_check_lines(w, {});
-  EXPECT_TRUE(has(lines, "Bild 1 → 2    17 aktive Paare · verworfene Nr. 1, 2, 3, 4, 5, 6, 7, 8, 9, 10, 11, 12 …",
+  EXPECT_TRUE(has(lines,
+                  "Bild 1 → 2    17 aktive Paare · verworfene Nr. 1, 2, 3, 4, 5, 6, 7, 8, 9, 10, 11, 12 …",
                   Tone::grey));
   EXPECT_TRUE(series_check_lines(SeriesWindow{}, {}).empty());
 }
@@ -118,7 +120,9 @@ TEST(SeriesCheckView, ScaleStatusAndDistanceLines) {
 
   auto lines = series_check_lines(w, {});
   EXPECT_TRUE(has(lines, "Basis 2000,00 mm · 1 zur Skalierung · 1 von 1 Kontrollen im Ziel", Tone::teal));
-  EXPECT_TRUE(std::none_of(lines.begin(), lines.end(), [](const CheckLine& l) { return l.table == CheckLine::Table::comparison; }));
+  EXPECT_TRUE(std::none_of(lines.begin(), lines.end(), [](const CheckLine& l) {
+    return l.table == CheckLine::Table::comparison;
+  }));
   const auto control = std::find_if(lines.begin(), lines.end(), [](const CheckLine& l) {
     return l.text.rfind("Kontrolle Gebäude · 2–3 · 2000,5 mm · ", 0) == 0;
   });
@@ -127,9 +131,11 @@ TEST(SeriesCheckView, ScaleStatusAndDistanceLines) {
   EXPECT_EQ(control->size, 13);
 
   // With a control history its table stands right before the status line.
-  w.measure_state.history = std::vector<ControlStage>{{"Ausgangslage", 0.4, 1, 1, ControlStage::State::evaluated, {}, 0.5}};
+  w.measure_state.history =
+      std::vector<ControlStage>{{"Ausgangslage", 0.4, 1, 1, ControlStage::State::evaluated, {}, 0.5}};
   lines = series_check_lines(w, {});
-  const auto table = std::find_if(lines.begin(), lines.end(), [](const CheckLine& l) { return l.table == CheckLine::Table::comparison; });
+  const auto table = std::find_if(
+      lines.begin(), lines.end(), [](const CheckLine& l) { return l.table == CheckLine::Table::comparison; });
   ASSERT_NE(table, lines.end());
   ASSERT_NE(table + 1, lines.end());
   EXPECT_EQ((table + 1)->text.rfind("Basis 2000,00 mm", 0), 0u);
@@ -146,7 +152,8 @@ TEST(SeriesLensPage, ActiveProfileCheckedAgainstUsedImages) {
   EXPECT_EQ(page.lines[3].text.rfind("Unter Aufmaß → Kameraprofil die Optik kalibrieren.", 0), 0u);
   EXPECT_FALSE(page.offered);
 
-  ortval::kamera::Profile p{"Handy", {{1280, 720}, 1000, 1000, 640, 360, 0, 0, 0, 0}, ProfileOrigin::measured, {}, {}};
+  ortval::kamera::Profile p{
+      "Handy", {{1280, 720}, 1000, 1000, 640, 360, 0, 0, 0, 0}, ProfileOrigin::measured, {}, {}};
   const struct {
     std::array<std::uint32_t, 2> size;
     ProfileOrigin origin;
@@ -155,8 +162,14 @@ TEST(SeriesLensPage, ActiveProfileCheckedAgainstUsedImages) {
   } cases[] = {
       {{1280, 720}, ProfileOrigin::measured, true, nullptr},
       {{1280, 720}, ProfileOrigin::measured, false, nullptr},
-      {{720, 1280}, ProfileOrigin::measured, true, "Die Aufnahme hat eine andere Bildgröße als das Kameraprofil."},
-      {{1280, 720}, ProfileOrigin::example, true, "Das Übungsprofil gilt nur für die synthetischen Testbilder."},
+      {{720, 1280},
+       ProfileOrigin::measured,
+       true,
+       "Die Aufnahme hat eine andere Bildgröße als das Kameraprofil."},
+      {{1280, 720},
+       ProfileOrigin::example,
+       true,
+       "Das Übungsprofil gilt nur für die synthetischen Testbilder."},
   };
   for (const auto& c : cases) {
     SeriesWindow v = window();
@@ -171,8 +184,8 @@ TEST(SeriesLensPage, ActiveProfileCheckedAgainstUsedImages) {
   }
 
   // Assigning drops the camera path; releasing takes lens and label away again.
-  p = cameras.items[0] = ortval::kamera::Profile{"Handy", {{1280, 720}, 1000, 1000, 640, 360, 0, 0, 0, 0},
-                                                  ProfileOrigin::measured, {}, {}};
+  p = cameras.items[0] = ortval::kamera::Profile{
+      "Handy", {{1280, 720}, 1000, 1000, 640, 360, 0, 0, 0, 0}, ProfileOrigin::measured, {}, {}};
   w.open_series->selection.depth = Reconstruction{};
   w.series_notice = "alt";
   assign_profile_lens(w, *lens_page(w, cameras).offered);
@@ -191,7 +204,8 @@ TEST(SeriesLensPage, ActiveProfileCheckedAgainstUsedImages) {
   // The example series never offers a profile; a series without used images has no size line.
   w.open_series->selection.example = true;
   page = lens_page(w, cameras);
-  EXPECT_EQ(page.lines.back().text, "Das Profil mit 700 px Brennweite gehört ausschließlich zu diesem Beispiel.");
+  EXPECT_EQ(page.lines.back().text,
+            "Das Profil mit 700 px Brennweite gehört ausschließlich zu diesem Beispiel.");
   EXPECT_FALSE(page.offered);
   for (auto& f : w.open_series->selection.frames) f.reason = Rejection::manual;
   EXPECT_NE(lens_page(w, cameras).lines[2].text, size_line);

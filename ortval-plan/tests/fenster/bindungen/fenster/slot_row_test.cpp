@@ -22,9 +22,14 @@ TEST(BindingSlotRow, OfferedKindsAndTexts) {
     Kind kind;
     bool distance, other;
   };
-  const Case cases[] = {{Kind::wall, true, true},     {Kind::line, true, true},    {Kind::door, true, false},
-                        {Kind::window, true, false},  {Kind::circle, false, false}, {Kind::dim, false, false},
-                        {Kind::light, false, false}, {Kind::air, false, false}};
+  const Case cases[] = {{Kind::wall, true, true},
+                        {Kind::line, true, true},
+                        {Kind::door, true, false},
+                        {Kind::window, true, false},
+                        {Kind::circle, false, false},
+                        {Kind::dim, false, false},
+                        {Kind::light, false, false},
+                        {Kind::air, false, false}};
   for (const Case& c : cases) {
     EXPECT_EQ(binding_item_offered(c.kind, true), c.distance) << static_cast<int>(c.kind);
     EXPECT_EQ(binding_item_offered(c.kind, false), c.other) << static_cast<int>(c.kind);

@@ -32,7 +32,8 @@ struct Frames {
 
 TEST(BindingsWindow, CreateChainRemoveWithUndo) {
   Frames frame;
-  app::EditorState s = installed({fixtures::wall(1, {0, 0}, {10, 0}), fixtures::wall(2, {0, 3}, {10, 3}),
+  app::EditorState s = installed({fixtures::wall(1, {0, 0}, {10, 0}),
+                                  fixtures::wall(2, {0, 3}, {10, 3}),
                                   fixtures::wall(3, {0, 5}, {10, 5})});
   BindingsWindow w = open_bindings_window(s.items, s.model);
   frame(w, s);
@@ -129,8 +130,12 @@ TEST(BindingsWindow, HeaderActions) {
   const Case cases[] = {
       {"close on the sample", sample, "Schließen", true, true, NextPick::a},
       {"sample shortcut", sample, "Flur  1,50 → 1,60 m", true, false, NextPick::b},
-      {"no shortcut on another plan", {fixtures::wall(7, {8, 3.25}, {0, 3.25})}, "Flur  1,50 → 1,60 m", false,
-       false, NextPick::a},
+      {"no shortcut on another plan",
+       {fixtures::wall(7, {8, 3.25}, {0, 3.25})},
+       "Flur  1,50 → 1,60 m",
+       false,
+       false,
+       NextPick::a},
   };
   for (const Case& c : cases) {
     SCOPED_TRACE(c.what);
@@ -151,9 +156,11 @@ TEST(BindingsWindow, HeaderActions) {
 // The list's row labels: number and anchors, the mode word, and for the distance modes the present distance
 // in metres, 0 when the follower is gone.
 TEST(BindingsWindow, ListLabelsWithThePresentDistance) {
-  const Items items{fixtures::wall(12, {0, 0}, {10, 0}), fixtures::wall(40, {0, 1.25}, {10, 1.25}),
+  const Items items{fixtures::wall(12, {0, 0}, {10, 0}),
+                    fixtures::wall(40, {0, 1.25}, {10, 1.25}),
                     fixtures::wall(41, {0, 0.0004}, {10, 0.0004})};
-  const auto anchor = [](std::uint32_t id) { return Anchor{id, std::to_string(id), gebaeude::Kind::wall, 0, AnchorFeature::axis};
+  const auto anchor = [](std::uint32_t id) {
+    return Anchor{id, std::to_string(id), gebaeude::Kind::wall, 0, AnchorFeature::axis};
   };
   struct Case {
     std::uint32_t follower;

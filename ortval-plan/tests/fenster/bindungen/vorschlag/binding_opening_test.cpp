@@ -4,10 +4,10 @@
 
 #include <gtest/gtest.h>
 
-#include "ortval-plan/src/zustand/app/example_house.hpp"
-#include "ortval-plan/src/zustand/app/project.hpp"
 #include "ortval-plan/src/fenster/bindungen/fenster/window.hpp"
 #include "ortval-plan/src/fenster/studio/auswahl/auswahl.hpp"
+#include "ortval-plan/src/zustand/app/example_house.hpp"
+#include "ortval-plan/src/zustand/app/project.hpp"
 #include "ortval-plan/src/zustand/app/zustand/state.hpp"
 #include "ortval-plan/tests/support/house_items.hpp"
 
@@ -41,9 +41,12 @@ void expect_binding(const PendingBinding& p, const Expect& e) {
 }
 
 TEST(BindingOpening, ProposalFromSelectionAndPlan) {
-  const app::Items plan = {fixtures::wall(1, {0, 0}, {10, 0}),     fixtures::wall(2, {0, 3}, {10, 3}),
-                           fixtures::wall(3, {10, 2}, {0, 2}),     fixtures::wall(4, {12, 0}, {20, 0}),
-                           fixtures::window(5, {2, 0}, {3.5, 0}, 1), fixtures::wall(6, {0, 0}, {0, 8}),
+  const app::Items plan = {fixtures::wall(1, {0, 0}, {10, 0}),
+                           fixtures::wall(2, {0, 3}, {10, 3}),
+                           fixtures::wall(3, {10, 2}, {0, 2}),
+                           fixtures::wall(4, {12, 0}, {20, 0}),
+                           fixtures::window(5, {2, 0}, {3.5, 0}, 1),
+                           fixtures::wall(6, {0, 0}, {0, 8}),
                            line(7, {-5, 1}, {-5, 9})};
   struct Case {
     const char* name;
@@ -77,7 +80,8 @@ TEST(BindingOpening, SampleHouseExampleAndMeasuredTarget) {
   ASSERT_TRUE(app::load_example_house(s));
   ASSERT_TRUE(kontrolle::has_binding_example(s.items));
 
-  for (std::optional<std::uint32_t> selected : {std::optional<std::uint32_t>{}, std::optional<std::uint32_t>{18}}) {
+  for (std::optional<std::uint32_t> selected :
+       {std::optional<std::uint32_t>{}, std::optional<std::uint32_t>{18}}) {
     s.dialogs.bindings_window.reset();
     studio::select_plan_element(s, selected);
     kontrolle::open_dimension_bindings(s);
@@ -113,8 +117,8 @@ TEST(BindingOpening, SampleHouseExampleAndMeasuredTarget) {
 
 TEST(BindingOpening, SelectedDimensionLoadsItsBindingAndBusyEditorRefuses) {
   app::EditorState s;
-  app::install_project(s, {fixtures::wall(1, {0, 0}, {10, 0}), fixtures::wall(2, {0, 3}, {10, 3})}, gebaeude::Model{},
-                       "Test");
+  app::install_project(
+      s, {fixtures::wall(1, {0, 0}, {10, 0}), fixtures::wall(2, {0, 3}, {10, 3})}, gebaeude::Model{}, "Test");
   // Store a binding through the window, as a user would.
   auto w = bindungen::open_bindings_window(s.items, s.model);
   bindungen::pick_item_for_binding(w.pending, w.next, s.items[0], s.items, s.model);

@@ -5,9 +5,9 @@
 #include "ortval-plan/src/fenster/buero/dialog/fenster.hpp"
 
 #include <gtest/gtest.h>
-#include <sys/stat.h>
 #include <imgui.h>
 #include <imgui_internal.h>
+#include <sys/stat.h>
 #include <unistd.h>
 
 #include <filesystem>
@@ -169,10 +169,23 @@ TEST(OfficePreview, TargetsCheckedAgainstTheDrawing) {
   const gebaeude::Items none;
   const std::string unknown = "Nicht prüfbar · Bezug oder Ziel fehlt.";
   const Case cases[] = {
-      {"doors", &plan, 950, 0, 0, 0, false,
-       {"Türrohöffnung", "5 Bauteile · 3 darunter · 1 am Zielwert",
+      {"doors",
+       &plan,
+       950,
+       0,
+       0,
+       0,
+       false,
+       {"Türrohöffnung",
+        "5 Bauteile · 3 darunter · 1 am Zielwert",
         {"T-15   900 mm < 950 mm", "T-16   900 mm < 950 mm", "T-17   900 mm < 950 mm"}}},
-      {"sills in cm, Italian", &plan, 0, 900, 1, 1, true,
+      {"sills in cm, Italian",
+       &plan,
+       0,
+       900,
+       1,
+       1,
+       true,
        {"Davanzale da pavimento finito", "7 elementi · 1 sotto · 5 al limite", {"F-23   15 cm < 90 cm"}}},
       {"target off", &plan, 0, 900, 0, 0, false, {"Türrohöffnung", unknown, {}}},
       {"negative sill", &broken, 0, 900, 1, 0, false, {"Brüstung ab Fertigboden", unknown, {}}},

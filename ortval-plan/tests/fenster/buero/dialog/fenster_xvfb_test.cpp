@@ -37,8 +37,9 @@ plattform::bild::Image shot_of(const char* name, const std::function<void()>& bo
   options.width = 1280;
   options.height = 800;
   auto ok = plattform::fenster::run_native_window(
-      options, [&](const plattform::fenster::CreationContext&)
-                   -> grundlage::Result<std::unique_ptr<plattform::fenster::App>> {
+      options,
+      [&](const plattform::fenster::CreationContext&)
+          -> grundlage::Result<std::unique_ptr<plattform::fenster::App>> {
         return std::make_unique<Frames>([&](int frame) {
           if (frame == 6) {
             shot = plattform::fenster::capture_framebuffer();
@@ -49,7 +50,8 @@ plattform::bild::Image shot_of(const char* name, const std::function<void()>& bo
       });
   EXPECT_TRUE(ok) << ok.error().text;
   if (!shot) return {};
-  const auto path = std::filesystem::temp_directory_path() / (std::string(name) + "-" + std::to_string(::getpid()) + ".png");
+  const auto path = std::filesystem::temp_directory_path() /
+                    (std::string(name) + "-" + std::to_string(::getpid()) + ".png");
   EXPECT_TRUE(plattform::bild::write_png(path, *shot));
   std::ifstream in(path, std::ios::binary);
   const std::vector<std::uint8_t> bytes{std::istreambuf_iterator<char>(in), {}};

@@ -20,8 +20,10 @@ TEST(KeyHelp, ItalianKeyTextsAndBothTablesInOrder) {
     const char* german;
     const char* italian;
   };
-  for (const Case& c : {Case{"Shift + Klick", "Umschalt + Klick", "Shift + clic"}, Case{"Pos1", "Pos1", "Home"},
-                        Case{"Entf", "Entf", "Canc"}, Case{"Ctrl + Shift + S", "Strg + Umschalt + S", "Ctrl + Shift + S"}}) {
+  for (const Case& c : {Case{"Shift + Klick", "Umschalt + Klick", "Shift + clic"},
+                        Case{"Pos1", "Pos1", "Home"},
+                        Case{"Entf", "Entf", "Canc"},
+                        Case{"Ctrl + Shift + S", "Strg + Umschalt + S", "Ctrl + Shift + S"}}) {
     EXPECT_EQ(key_text(c.keys, false), c.german);
     EXPECT_EQ(key_text(c.keys, true), c.italian);
   }
@@ -59,8 +61,8 @@ TEST(KeyHelp, WideAndNarrowWindowsDrawBothGrids) {
       // Each grid keeps its own state under its salt, whichever layout holds it.
       int grids = 0;
       for (int i = 0; i < ImGui::GetCurrentContext()->Tables.GetMapSize(); ++i)
-        if (ImGuiTable* t = ImGui::GetCurrentContext()->Tables.TryGetMapData(i); t && t->ColumnsCount == 2 &&
-                                                                                 t->InstanceCurrent == 0)
+        if (ImGuiTable* t = ImGui::GetCurrentContext()->Tables.TryGetMapData(i);
+            t && t->ColumnsCount == 2 && t->InstanceCurrent == 0)
           ++grids;
       EXPECT_EQ(grids, side_by_side ? 3 : 2) << width;
     }
@@ -73,13 +75,15 @@ TEST(KeyHelp, ShortcutKeysAndASectionWithinItsWidth) {
     const char* german;
     const char* italian;
   };
-  for (const Case& c : {Case{"Ctrl + Z", "Strg + Z", "Ctrl + Z"}, Case{"Klick · Pos1", "Klick · Pos1", "clic · Home"}}) {
+  for (const Case& c :
+       {Case{"Ctrl + Z", "Strg + Z", "Ctrl + Z"}, Case{"Klick · Pos1", "Klick · Pos1", "clic · Home"}}) {
     EXPECT_EQ(key_text(c.keys, false), c.german);
     EXPECT_EQ(key_text(c.keys, true), c.italian);
   }
   const Shortcut rows[] = {{"Ctrl + Z", "Rückgängig", "Annulla"},
                            {"Entf", "Löschen", "Elimina"},
-                           {"Ctrl + Shift + S", "Speichern unter einem neuen Namen, der Plan bleibt offen",
+                           {"Ctrl + Shift + S",
+                            "Speichern unter einem neuen Namen, der Plan bleibt offen",
                             "Salva con un nuovo nome, il progetto resta aperto"}};
   // Narrow: the descriptions are held to 156 points; wide: to the longest description.
   for (const float width : {300.0f, 1100.0f}) {
@@ -98,8 +102,10 @@ TEST(KeyHelp, ShortcutKeysAndASectionWithinItsWidth) {
     ImGuiTable* grid = ImGui::TableFindByID(ImHashStr("Tasten", 0, win->ID));
     ASSERT_NE(grid, nullptr);
     EXPECT_GE(grid->Columns[0].WidthGiven, 119.0f) << width;
-    if (width < 400) EXPECT_LE(grid->Columns[1].WidthGiven, 156.5f);
-    else EXPECT_GT(grid->Columns[1].WidthGiven, 156.5f);
+    if (width < 400)
+      EXPECT_LE(grid->Columns[1].WidthGiven, 156.5f);
+    else
+      EXPECT_GT(grid->Columns[1].WidthGiven, 156.5f);
   }
 }
 

@@ -5,9 +5,9 @@
 
 #include <gtest/gtest.h>
 
-#include <limits>
 #include <imgui.h>
 #include <imgui_internal.h>
+#include <limits>
 
 #include <chrono>
 #include <cstdlib>
@@ -30,9 +30,11 @@ struct Voice : ::testing::Test {
     gebaeude::Model model;
     model.meta = ausgabe::Meta{};
     app::install_project(s,
-                         {fixtures::wall(2, {0, 0}, {8, 0}), fixtures::window(3, {2, 0}, {3, 0}, 2),
+                         {fixtures::wall(2, {0, 0}, {8, 0}),
+                          fixtures::window(3, {2, 0}, {3, 0}, 2),
                           fixtures::door(4, {4, 0}, {5, 0}, 2)},
-                         model, "Test");
+                         model,
+                         "Test");
   }
   // Polls until the worker's result arrived.
   static void finish(VoiceCommandState& v) {
@@ -86,7 +88,9 @@ TEST_F(Voice, OrdersAgainstTheSelectionTheWindowOpenedWith) {
     const char* line;  // one of the preview's lines
   };
   const Case cases[] = {
-      {"Planausgabe Italienisch A2 1:50", "Zur Ausgabevorschau", "Planausgabe",
+      {"Planausgabe Italienisch A2 1:50",
+       "Zur Ausgabevorschau",
+       "Planausgabe",
        "DE · A3 · 1:50 · Index A   →   IT · A2 · 1:50 · Index A"},
       {"Wähle Fenster 3", "Auswählen", "Auswahl", "Fenster F03   ·   EG   ·   W02"},
       {"Dieses Fenster 1,80 m breit", "Im Grundriss prüfen", "F-03", "Breite    1000 mm   →   1800 mm"},
@@ -106,7 +110,8 @@ TEST_F(Voice, OrdersAgainstTheSelectionTheWindowOpenedWith) {
     EXPECT_EQ(v.proposal->title, c.title);
     if (*c.line) {
       const auto& lines = v.proposal->lines;
-      EXPECT_NE(std::find(lines.begin(), lines.end(), c.line), lines.end()) << c.order << ": " << lines.front();
+      EXPECT_NE(std::find(lines.begin(), lines.end(), c.line), lines.end())
+          << c.order << ": " << lines.front();
     }
   }
   // An open output proposal holds back a second one, not the other commands.
@@ -292,7 +297,8 @@ TEST(OfficeLabels, AffectedItemsAreNewOrDifferInAnyField) {
   const Item light{.a = {1, 1}, .b = {1, 1}, .id = 12, .kind = gebaeude::Kind::light};
   EXPECT_EQ(affected_labels({w1, d7, nan_wall}, {w1, swung, nan_wall, light}, 1, false),
             (std::vector<std::string>{"Tür T07", "Wand W09", "ID 12"}));
-  EXPECT_EQ(affected_labels({w1, d7}, {fixtures::wall(1, {0, 0}, {5, 0}), d7}, 1, true), std::vector<std::string>{});
+  EXPECT_EQ(affected_labels({w1, d7}, {fixtures::wall(1, {0, 0}, {5, 0}), d7}, 1, true),
+            std::vector<std::string>{});
   EXPECT_EQ(office_item_label(fixtures::window(3, {0, 0}, {1, 0}, 1), true), "Finestra F03");
 }
 

@@ -54,7 +54,8 @@ TEST(TopBar, NavigationToggle) {
   EXPECT_EQ(command_search_width(2000), 340);
   EXPECT_EQ(project_title_width(1000, false), 300);
   EXPECT_EQ(project_title_width(250, true), 78);
-  for (M m : {M::automatic, M::text, M::symbols, M::off}) EXPECT_EQ(navigation_mode_from_word(navigation_mode_word(m)), m);
+  for (M m : {M::automatic, M::text, M::symbols, M::off})
+    EXPECT_EQ(navigation_mode_from_word(navigation_mode_word(m)), m);
   EXPECT_FALSE(navigation_mode_from_word("auto"));
 }
 

@@ -18,7 +18,9 @@ namespace {
 using namespace ortval::dateien::leiste;
 using plattform::bild::Image;
 
-int alpha(const Image& img, int x, int y) { return img.rgba[(std::size_t(y) * img.width + x) * 4 + 3]; }
+int alpha(const Image& img, int x, int y) {
+  return img.rgba[(std::size_t(y) * img.width + x) * 4 + 3];
+}
 
 // Whether a pixel of the rectangle is more opaque than `above`.
 bool has_ink(const Image& img, int x0, int y0, int w, int h, int above = 128) {
@@ -123,7 +125,8 @@ TEST(BrandImages, TopBarDrawsTheBrandTextures) {
       {1600, 600}, "##kopf", {1600, 60}, ImGuiWindowFlags_NoDecoration | ImGuiWindowFlags_NoSavedSettings);
   ASSERT_FALSE(load_brand_images(gui.context()));
   std::set<ImTextureID> wanted;
-  for (const BrandImage& b : brand_images) wanted.insert(ImTextureID(plattform::gui::named_texture(gui.context(), b.name)->id));
+  for (const BrandImage& b : brand_images)
+    wanted.insert(ImTextureID(plattform::gui::named_texture(gui.context(), b.name)->id));
   ASSERT_EQ(wanted.size(), 3u) << "each image has its own id";
   const ImTextureID atlas = ImTextureID(plattform::gui::named_texture(gui.context(), "ORTVAL Bereiche")->id);
 
@@ -146,11 +149,14 @@ TEST(BrandImages, TopBarDrawsTheBrandTextures) {
   // The toggle's cell 0, the search's cell 1 and the account's cell 12 are corners of the atlas quads.
   for (int icon : {navigation_icon, search_icon, account_icon}) {
     const CellUv uv = atlas_cell_uv(icon);
-    const bool found = std::any_of(atlas_uvs.begin(), atlas_uvs.end(), [&](ImVec2 p) {
-      return std::abs(p.x - uv.u0) < 1e-6f && std::abs(p.y - uv.v0) < 1e-6f;
-    }) && std::any_of(atlas_uvs.begin(), atlas_uvs.end(), [&](ImVec2 p) {
-      return std::abs(p.x - uv.u1) < 1e-6f && std::abs(p.y - uv.v1) < 1e-6f;
-    });
+    const bool found = std::any_of(atlas_uvs.begin(),
+                                   atlas_uvs.end(),
+                                   [&](ImVec2 p) {
+                                     return std::abs(p.x - uv.u0) < 1e-6f && std::abs(p.y - uv.v0) < 1e-6f;
+                                   }) &&
+                       std::any_of(atlas_uvs.begin(), atlas_uvs.end(), [&](ImVec2 p) {
+                         return std::abs(p.x - uv.u1) < 1e-6f && std::abs(p.y - uv.v1) < 1e-6f;
+                       });
     EXPECT_TRUE(found) << "icon " << icon;
   }
 }

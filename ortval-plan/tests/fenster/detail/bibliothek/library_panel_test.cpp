@@ -135,7 +135,8 @@ TEST(SharedBuildUp, ClickOnALibraryWallRowTakesThatWallOver) {
   EXPECT_EQ(clicks, 1);
   ASSERT_TRUE(a.catalogue);
   EXPECT_EQ(a.catalogue->wall.id, "DEMO-03");
-  EXPECT_EQ((std::array{a.outside, a.insulation, a.core, a.inside}), (std::array<float, 4>{10, 180, 140, 15}));
+  EXPECT_EQ((std::array{a.outside, a.insulation, a.core, a.inside}),
+            (std::array<float, 4>{10, 180, 140, 15}));
   EXPECT_EQ(a.recess, 77);
 }
 

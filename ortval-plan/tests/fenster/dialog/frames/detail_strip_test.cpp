@@ -16,7 +16,8 @@ TEST(DetailStrip, TextsAndPrecedence) {
   EXPECT_EQ(junction_code({3, 3}), "W-03");
   EXPECT_EQ(junction_title({3, 3}), "Wand 03");
   const Clock::time_point t0{};
-  EXPECT_EQ(running_order_label({{7, 3}, t0, ""}, t0 + std::chrono::milliseconds(12900)), "Fenster 07   ·   12 s");
+  EXPECT_EQ(running_order_label({{7, 3}, t0, ""}, t0 + std::chrono::milliseconds(12900)),
+            "Fenster 07   ·   12 s");
 
   DetailStripState s;
   EXPECT_EQ(detail_strip_mode(s), DetailStripMode::new_order);

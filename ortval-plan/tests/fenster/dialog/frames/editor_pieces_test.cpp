@@ -53,7 +53,8 @@ TEST(EditorFramePieces, RailChoosesOnlyArchitectureDuringAProposal) {
   std::vector<std::string> chosen;
   bool proposal = true, expanded = true;
   const auto rail = [&] {
-    workspace_rail_list(expanded, "entwurf", proposal, [&](const RailEntry& e) { chosen.emplace_back(e.key); });
+    workspace_rail_list(
+        expanded, "entwurf", proposal, [&](const RailEntry& e) { chosen.emplace_back(e.key); });
   };
   const auto press = [&](std::string_view key) {
     ImGuiID id = 0;
@@ -128,7 +129,8 @@ TEST(EditorFramePieces, JournalCard) {
   }();
   auto content_height = [&]() -> float {
     for (ImGuiWindow* w : GImGui->Windows)
-      if (std::string_view(w->Name).find(list) != std::string_view::npos && w->Active) return w->ContentSize.y;
+      if (std::string_view(w->Name).find(list) != std::string_view::npos && w->Active)
+        return w->ContentSize.y;
     return 0;
   };
   d.frame([&] { show_journal_list(card, history, 300); });

@@ -35,7 +35,7 @@ TEST(DialogFrames, SizesAndEnablingRules) {
     bool enabled;
   };
   const Site sites[] = {
-      {{0, false, false, 0, true, false}, true},  // not reviewing: always
+      {{0, false, false, 0, true, false}, true},   // not reviewing: always
       {{0, false, false, 1, true, false}, false},  // compared variant differs from the saved terrain
       {{0, false, false, 1, true, true}, true},
       {{0, false, false, 1, false, false}, true},
@@ -75,10 +75,12 @@ TEST(DialogFrames, SizesAndEnablingRules) {
   };
   for (const Head& c : heads) EXPECT_EQ(structure_detail_head(c.key, st), c.head) << c.key.value_or("-");
 
-  EXPECT_EQ(matching_saved_series({std::nullopt, {"a.jpg", "b.jpg"}},
-                                  {{std::pair(0.0, 2.0), {"a.jpg", "b.jpg"}}, {std::nullopt, {"a.jpg", "b.jpg"}}}),
-            1u);
-  EXPECT_EQ(matching_saved_series({std::nullopt, {"a.jpg"}}, {{std::nullopt, {"a.jpg", "b.jpg"}}}), std::nullopt);
+  EXPECT_EQ(
+      matching_saved_series({std::nullopt, {"a.jpg", "b.jpg"}},
+                            {{std::pair(0.0, 2.0), {"a.jpg", "b.jpg"}}, {std::nullopt, {"a.jpg", "b.jpg"}}}),
+      1u);
+  EXPECT_EQ(matching_saved_series({std::nullopt, {"a.jpg"}}, {{std::nullopt, {"a.jpg", "b.jpg"}}}),
+            std::nullopt);
   EXPECT_EQ(project_open_navigation_text(false, 1200), "");
   EXPECT_EQ(project_open_navigation_text(true, 975), "Ziehen   Drehen     ·     Rad   Zoom");
   EXPECT_NE(project_open_navigation_text(true, 976).find("Umschalt + Ziehen"), std::string_view::npos);
@@ -105,7 +107,8 @@ TEST(DialogFrames, HeaderAndToolbarRequests) {
   SurveyToolbarRequests r;
   bool pending = true;
   const auto toolbar = [&] { show_survey_toolbar(pending, r); };
-  for (const char* label : {"Aufnahmen …", "Kameraprofil", "Laserscans", "Bildfolge", "Übergänge"}) d.press(toolbar, label);
+  for (const char* label : {"Aufnahmen …", "Kameraprofil", "Laserscans", "Bildfolge", "Übergänge"})
+    d.press(toolbar, label);
   EXPECT_FALSE(r.captures || r.camera_profiles || r.laser_scans || r.image_sequences || r.transitions);
   pending = false;
   d.press(toolbar, "Laserscans");
@@ -115,8 +118,8 @@ TEST(DialogFrames, HeaderAndToolbarRequests) {
   bool help_close = false, search = false;
   int tables = 0;
   const auto help = [&] {
-    show_keyboard_help_window(744, true, 200, help_close, search, [] { ImGui::TextUnformatted("Scorciatoie"); },
-                              [&] { ++tables; });
+    show_keyboard_help_window(
+        744, true, 200, help_close, search, [] { ImGui::TextUnformatted("Scorciatoie"); }, [&] { ++tables; });
   };
   d.press(help, "Cerca comando …");
   EXPECT_TRUE(search);
@@ -136,7 +139,8 @@ TEST(DialogFrames, ScrollPositionsKeptPerIdentity) {
       if (scroll_now) ImGui::SetScrollY(150);
     });
   };
-  const std::string page0 = child_name(scroll_id("Standortseite", 0)), page1 = child_name(scroll_id("Standortseite", 1));
+  const std::string page0 = child_name(scroll_id("Standortseite", 0)),
+                    page1 = child_name(scroll_id("Standortseite", 1));
   d.frame(card);
   scroll_now = true;
   d.frame(card);
@@ -164,12 +168,14 @@ TEST(DialogFrames, ScrollPositionsKeptPerIdentity) {
   ortval::gliederung::Structure st;
   d.frame([&] {
     structure_tree_column(120, tall_content);
-    structure_detail_column(120, std::string("K-1"), st, [](const StructureDetailHead& h) { EXPECT_EQ(h.heading, "Projekt"); });
+    structure_detail_column(
+        120, std::string("K-1"), st, [](const StructureDetailHead& h) { EXPECT_EQ(h.heading, "Projekt"); });
     field_book_scroll(std::nullopt, 2, 90, tall_content);
     multi_flight_options_scroll(80, tall_content);
     building_body_scroll(80, tall_content);
     storey_stack_scroll(80, tall_content);
-    analysis_scroll(3, true, 400, 80, tall_content, [] { ADD_FAILURE() << "the zones flag shows the zone inputs"; });
+    analysis_scroll(
+        3, true, 400, 80, tall_content, [] { ADD_FAILURE() << "the zones flag shows the zone inputs"; });
     coordination_view_scroll(80, tall_content);
     profile_order_column(false, true, 200, 120, tall_content);
     show_network_columns(900, 120, tall_content, tall_content);
@@ -183,7 +189,9 @@ TEST(DialogFrames, WindowBodies) {
   std::optional<std::size_t> seen_match{99};
   const SeriesPick pick{std::nullopt, {"a.jpg"}};
   const std::vector<SeriesPick> saved{{std::nullopt, {"b.jpg"}}, pick};
-  PhotoSeriesBodyParts parts{[] {}, [&] { ++contents; }, [&](std::optional<std::size_t> m) {
+  PhotoSeriesBodyParts parts{[] {},
+                             [&] { ++contents; },
+                             [&](std::optional<std::size_t> m) {
                                ++checks;
                                seen_match = m;
                              }};
@@ -197,8 +205,10 @@ TEST(DialogFrames, WindowBodies) {
 
   bool checking = true;
   int scan_checks = 0, scan_pages = 0;
-  ScanBodyParts<int> scan{[] { return std::optional<int>(); }, [&](const int&) { ++scan_checks; },
-                          [&](bool, bool second) { scan_pages += second ? 10 : 1; }, [] {}};
+  ScanBodyParts<int> scan{[] { return std::optional<int>(); },
+                          [&](const int&) { ++scan_checks; },
+                          [&](bool, bool second) { scan_pages += second ? 10 : 1; },
+                          [] {}};
   d.frame([&] { scan_window_body(true, checking, true, false, 400, 200, scan); });
   EXPECT_FALSE(checking);  // the check data could not be prepared
   EXPECT_EQ(scan_checks + scan_pages, 0);

@@ -10,9 +10,9 @@
 
 namespace {
 using namespace ortval::dialog_frames;
-using ortval::dialog_frames::testing::FrameDriver;
 using ortval::aufnahme::Place;
 using ortval::aufnahme::PlaceKind;
+using ortval::dialog_frames::testing::FrameDriver;
 
 TEST(DialogLayouts, CalibrationAndSourcesBreakpoints) {
   struct Case {
@@ -67,8 +67,15 @@ TEST(DialogLayouts, CalibrationBodyInFrames) {
   FrameDriver d;
   std::string drawn;
   const auto mark = [&](const char* what) { return [&drawn, what] { drawn += what; }; };
-  CalibrationParts parts{[&](bool wide) { drawn += wide ? "W" : "n"; }, mark("L"), mark("A"), mark("I"),
-                         [&](float, float, float) { drawn += "C"; }, mark("P"), mark("b"), mark("v"), mark("p")};
+  CalibrationParts parts{[&](bool wide) { drawn += wide ? "W" : "n"; },
+                         mark("L"),
+                         mark("A"),
+                         mark("I"),
+                         [&](float, float, float) { drawn += "C"; },
+                         mark("P"),
+                         mark("b"),
+                         mark("v"),
+                         mark("p")};
   CalibrationState s{true, false, 0};
   d.frame([&] { show_calibration_body(s, false, 1000, 500, parts); });
   EXPECT_FALSE(s.picking_project_photos);  // unsaved project: the picker closes at once
@@ -83,7 +90,8 @@ TEST(DialogLayouts, CalibrationBodyInFrames) {
     std::uint32_t page;
     float width;
     std::string parts;
-  } pages[] = {{false, 0, 1000, "WIC"}, {false, 0, 900, "nIPb"}, {false, 1, 900, "nIPv"}, {true, 0, 600, "nPp"}};
+  } pages[] = {
+      {false, 0, 1000, "WIC"}, {false, 0, 900, "nIPb"}, {false, 1, 900, "nIPv"}, {true, 0, 600, "nPp"}};
   for (const auto& c : pages) {
     drawn.clear();
     s.manual_entry = c.manual;
@@ -92,8 +100,10 @@ TEST(DialogLayouts, CalibrationBodyInFrames) {
     EXPECT_EQ(drawn, c.parts) << c.width;
   }
   d.frame([&] {
-    sources_dialog_layout(900, [](bool compact) { EXPECT_FALSE(compact); },
-                          [](bool, float pane) { EXPECT_FLOAT_EQ(pane, 468); });
+    sources_dialog_layout(
+        900,
+        [](bool compact) { EXPECT_FALSE(compact); },
+        [](bool, float pane) { EXPECT_FLOAT_EQ(pane, 468); });
     sources_status_line({}, [] { ImGui::Button("Übernehmen"); });
   });
 }

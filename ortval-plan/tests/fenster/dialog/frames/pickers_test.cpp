@@ -18,8 +18,7 @@ TEST(Pickers, EntryAndClosedTexts) {
   std::vector<ortval::laserscan::modell::Choice> areas(2);
   areas[1].name = "Flur";
   EXPECT_EQ(area_entries(areas), (std::vector<std::string>{"1  ·  ", "2  ·  Flur"}));
-  EXPECT_EQ(gap_entries(cuts),
-            (std::vector<std::string>{"1  ·  Tür", "2  ·  Ungeklärt"}));
+  EXPECT_EQ(gap_entries(cuts), (std::vector<std::string>{"1  ·  Tür", "2  ·  Ungeklärt"}));
   EXPECT_EQ(built_in_part_entry(3, 4), "Tür #4");
   EXPECT_EQ(built_in_part_entry(0, 2), "Wand #2");
   EXPECT_EQ(plane_orientation(89.6), "Stehend");
@@ -104,7 +103,8 @@ TEST(Pickers, ChoicesInFrames) {
   EXPECT_EQ(scope, 1);
 
   bool tree_clicked = false;
-  d.press([&] { tree_clicked |= show_structure_tree_row(2, "Nordflügel", "Gebäudeteil", false); }, "Nordflügel");
+  d.press([&] { tree_clicked |= show_structure_tree_row(2, "Nordflügel", "Gebäudeteil", false); },
+          "Nordflügel");
   EXPECT_TRUE(tree_clicked);
 
   ControlDistance synthetic{0, 1, true, -5, 0};
@@ -186,11 +186,16 @@ TEST(Pickers, StoreyAndKeyedLists) {
   EXPECT_EQ(pending, PendingChoice{});
 
   pending.reset();
-  d.press([&] { body_link_pick_list({{"v1", "Aussparung", ""}}, std::string("alt"), false, pending); }, "Neue Verknüpfung");
+  d.press(
+      [&] {
+        body_link_pick_list({{"v1", "Aussparung", ""}}, std::string("alt"), false, pending);
+      },
+      "Neue Verknüpfung");
   EXPECT_EQ(pending, PendingChoice{});
   d.frame([&] {
     show_route_endpoint_row(1, "Schacht 2", {});
-    show_storey_stack_columns(300, [] {}, [](float h) { EXPECT_EQ(h, 262); });
+    show_storey_stack_columns(
+        300, [] {}, [](float h) { EXPECT_EQ(h, 262); });
   });
 }
 
@@ -198,12 +203,13 @@ TEST(Pickers, TemplateChoiceCopiesAndClearsTheSaveFlag) {
   FrameDriver d;
   const std::vector<OpeningTemplate> saved{{"F 101", 1.01f, 1.26f, 0.9f, true, false}};
   OpeningTemplateSettings settings{{"", 0, 0, 0, false, true}, true};
-  d.press_id([&] { series_type_list(saved, settings); }, [] {
-    ImGui::PushID(0);
-    const ImGuiID id = ImGui::GetID("F 101");
-    ImGui::PopID();
-    return id;
-  });
+  d.press_id([&] { series_type_list(saved, settings); },
+             [] {
+               ImGui::PushID(0);
+               const ImGuiID id = ImGui::GetID("F 101");
+               ImGui::PopID();
+               return id;
+             });
   EXPECT_EQ(settings.current.name, "F 101");
   EXPECT_FLOAT_EQ(settings.current.sill, 0.9f);
   EXPECT_TRUE(settings.current.option_a);

@@ -79,7 +79,8 @@ TEST(ProfileRows, RowsInFrames) {
   drawing.title = "Gesims";
   BodyPanelState body;
   d.frame([&] {
-    show_profile_panel_header(header, true, [&] { ++lists; }, [] { ImGui::Button("Speichern"); });
+    show_profile_panel_header(
+        header, true, [&] { ++lists; }, [] { ImGui::Button("Speichern"); });
     show_profile_storey_row("Erdgeschoss", {});
     show_body_source_row("Querschnitt", {{"g", &drawing}}, true, body, {});
     show_body_source_row("Leitweg", {{"g", &drawing}}, false, body, {});

@@ -98,8 +98,10 @@ TEST(DialogFrameRows, ChipsFieldsAndTitleInFrames) {
   for (bool wide : {false, true}) {
     s.second_row_layout = wide;
     d.frame([&] {
-      opening_dialog_title(s, [&](bool e, const std::string& t) { editable = e, title = t; },
-                           [&](const std::string&) { ++results; });
+      opening_dialog_title(
+          s,
+          [&](bool e, const std::string& t) { editable = e, title = t; },
+          [&](const std::string&) { ++results; });
       consequence_value_row("Brandschutz", std::string("F 30"), std::nullopt, 300, true);
       conversion_amount_cell(0, false, 2.5);
     });

@@ -25,7 +25,8 @@ TEST(SmallPieces, RulesAndTexts) {
   EXPECT_EQ(project_open_progress_text(12, 3400), "Revision 12   ·   3400 Objekte werden geprüft");
   EXPECT_EQ(plan_language_hint(5), plan_language_hint(3));
   EXPECT_EQ(plan_language_hint(1), "Titoli bilingui. Testi liberi invariati. Controllare la scala al 100 %.");
-  EXPECT_EQ(site_checksum_order({"a", "b", "c", "d", "e"}), (std::vector<std::string_view>{"a", "e", "c", "d"}));
+  EXPECT_EQ(site_checksum_order({"a", "b", "c", "d", "e"}),
+            (std::vector<std::string_view>{"a", "e", "c", "d"}));
 
   struct Drag {
     std::string_view name;

@@ -51,8 +51,10 @@ TEST(SurveyPanes, RulesAndTexts) {
 TEST(SurveyPanes, FramesDrawTheRightParts) {
   FrameDriver d;
   std::string drawn;
-  const TransitionFooterRows rows{[&] { drawn += "job;"; }, [&] { drawn += "replace;"; },
-                                  [&] { drawn += "discard;"; }, [&] { drawn += "input;"; }};
+  const TransitionFooterRows rows{[&] { drawn += "job;"; },
+                                  [&] { drawn += "replace;"; },
+                                  [&] { drawn += "discard;"; },
+                                  [&] { drawn += "input;"; }};
   d.frame([&] {
     show_transition_footer({false, true, true, "", false}, rows);
     show_transition_footer({false, false, false, "Bereit.", false}, rows);
@@ -67,7 +69,10 @@ TEST(SurveyPanes, FramesDrawTheRightParts) {
   // Each survey tab keeps its own scroll position in the one-pane layout.
   std::uint8_t tab = 1;
   bool scroll_now = false;
-  const SurveyWindowParts parts{[] { ImGui::TextUnformatted("Bezug"); }, [] {}, [] {}, [&] {
+  const SurveyWindowParts parts{[] { ImGui::TextUnformatted("Bezug"); },
+                                [] {},
+                                [] {},
+                                [&] {
                                   for (int i = 0; i < 80; ++i) ImGui::Text("Punkt %d", i);
                                   if (scroll_now) ImGui::SetScrollY(200);
                                 }};
@@ -97,8 +102,10 @@ TEST(SurveyPanes, FramesDrawTheRightParts) {
       ++calls;
       ImGui::Text("Datei %zu", r);
     });
-    point_distance_readout("Raummaß 1300,0 mm", "Grundriss 1200.0 mm   ·   ΔZ +500.0 mm", [] { ImGui::Button("CSV …"); });
-    photo_series_two_panes(300, 300, 200, [] {}, [] {});
+    point_distance_readout(
+        "Raummaß 1300,0 mm", "Grundriss 1200.0 mm   ·   ΔZ +500.0 mm", [] { ImGui::Button("CSV …"); });
+    photo_series_two_panes(
+        300, 300, 200, [] {}, [] {});
     photo_series_image_pane(300, 4, 2, 200, [] {});
     scale_columns_panes(0, 100, [] {});
     scale_columns_panes(1, 100, [] {});

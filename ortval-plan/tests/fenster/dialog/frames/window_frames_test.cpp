@@ -40,7 +40,8 @@ TEST(WindowFrames, StatusLinesFirstThatApplies) {
   EXPECT_EQ(site_handover_status_line("", ""),
             (StatusLine{"Es werden keine Daten übertragen. Ausführungsfreigabe gesondert klären.", false}));
   EXPECT_EQ(site_handover_status_line("", "Paket gespeichert."), (StatusLine{"Paket gespeichert.", false}));
-  EXPECT_EQ(site_handover_status_line("Ziel fehlt.", "Paket gespeichert."), (StatusLine{"Ziel fehlt.", true}));
+  EXPECT_EQ(site_handover_status_line("Ziel fehlt.", "Paket gespeichert."),
+            (StatusLine{"Ziel fehlt.", true}));
 }
 
 TEST(WindowFrames, PiecesInFrames) {
@@ -64,7 +65,8 @@ TEST(WindowFrames, PiecesInFrames) {
   EXPECT_EQ(projection, 60);
   for (bool prepared : {false, true}) {
     int clicks = 0;
-    d.press([&] { clicks += window_series_button(prepared); }, prepared ? "Auswahl übernehmen" : "KI-Serie vorbereiten");
+    d.press([&] { clicks += window_series_button(prepared); },
+            prepared ? "Auswahl übernehmen" : "KI-Serie vorbereiten");
     EXPECT_EQ(clicks, 1) << prepared;
   }
   bool close = false, apply = false;

@@ -81,10 +81,12 @@ TEST(PanelForms, LanguageSwitch) {
   Frames f;
   bool italian = false, changed = false;
   f.run([&] { language_switch(italian); }, ImVec2(-100, -100), false);
-  const ImVec2 it(ImGui::GetStyle().WindowPadding.x + 4, ImGui::GetStyle().WindowPadding.y + ImGui::GetFrameHeight() + 6);
+  const ImVec2 it(ImGui::GetStyle().WindowPadding.x + 4,
+                  ImGui::GetStyle().WindowPadding.y + ImGui::GetFrameHeight() + 6);
   const auto click_it = [&] {
     changed = false;
-    for (bool down : {false, true, false}) f.run([&] { changed = language_switch(italian) || changed; }, it, down);
+    for (bool down : {false, true, false})
+      f.run([&] { changed = language_switch(italian) || changed; }, it, down);
   };
   click_it();
   EXPECT_TRUE(italian);
@@ -111,14 +113,16 @@ TEST(PanelForms, CountsCardsAndHeadings) {
         });
         add_hint_text("Die Koordinaten bleiben lokal.");
       },
-      ImVec2(-100, -100), false);
+      ImVec2(-100, -100),
+      false);
   EXPECT_TRUE(drawn);
 }
 
 TEST(PanelForms, CollapsibleTextOpensOnClickAndShowsOnlyItsView) {
   Frames f;
   // A view into a longer buffer: the characters after it must not be shown.
-  const std::string buffer = "Nur dieser Teil der Anweisung.XXXXXXXXXXXXXXXXXXXXXXXXXXXXXXXXXXXXXXXXXXXXXXXXXX";
+  const std::string buffer =
+      "Nur dieser Teil der Anweisung.XXXXXXXXXXXXXXXXXXXXXXXXXXXXXXXXXXXXXXXXXXXXXXXXXX";
   const std::string_view shown(buffer.data(), 30);
   float bottom = 0, right = 0, buffer_width = 0;
   const auto piece = [&] {

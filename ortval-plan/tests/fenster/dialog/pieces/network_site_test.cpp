@@ -19,7 +19,8 @@ TEST(NetworkSitePieces, RulesLabelsAndHovers) {
   EXPECT_FALSE(network_apply_enabled(variants));
   EXPECT_EQ(network_apply_hover(variants), "Zuerst den gewählten Weg einfügen oder die Varianten verwerfen.");
   EXPECT_TRUE(network_apply_enabled({true, true, 2, true, true}));
-  EXPECT_EQ(network_summary_label(3, 2, 12.5, 0), "3 Punkte   ·   2 Strecken   ·   12.50 m   ·   0 zu prüfen");
+  EXPECT_EQ(network_summary_label(3, 2, 12.5, 0),
+            "3 Punkte   ·   2 Strecken   ·   12.50 m   ·   0 zu prüfen");
 
   SiteHandover site;
   site.open = site.feedback_pending = true;
@@ -30,7 +31,8 @@ TEST(NetworkSitePieces, RulesLabelsAndHovers) {
   site.feedback_checked = true;
   EXPECT_TRUE(site_journal_enabled(site));
   // The message line: the error wins over the information, and without either the note stands.
-  EXPECT_EQ(site_handover_message(site).text, "Es werden keine Daten übertragen. Ausführungsfreigabe gesondert klären.");
+  EXPECT_EQ(site_handover_message(site).text,
+            "Es werden keine Daten übertragen. Ausführungsfreigabe gesondert klären.");
   EXPECT_FALSE(site_handover_message(site).warning);
   site.info = "Rückmeldung verworfen. Projekt unverändert.";
   EXPECT_EQ(site_handover_message(site).text, site.info);
@@ -77,15 +79,16 @@ TEST(NetworkSitePieces, ClicksInFrames) {
   const NetworkDraftState s{true, true, 3, true, false};
   const std::string summary = network_summary_label(3, 2, 12.5, 0);
   ImVec2 draw_button{};
-  f.run([&] {
-    network_tool_bar(tool, step, summary, s, back);
-  }, ImVec2(-1, -1), false);
-  f.run([&] {
-    ortval::studio::semi_choice_button(0, "Auswahl", false);
-    ImGui::SameLine();
-    const ImVec2 p = ImGui::GetCursorScreenPos();
-    draw_button = ImVec2(p.x + 20, p.y + 17);
-  }, ImVec2(-1, -1), false);
+  f.run([&] { network_tool_bar(tool, step, summary, s, back); }, ImVec2(-1, -1), false);
+  f.run(
+      [&] {
+        ortval::studio::semi_choice_button(0, "Auswahl", false);
+        ImGui::SameLine();
+        const ImVec2 p = ImGui::GetCursorScreenPos();
+        draw_button = ImVec2(p.x + 20, p.y + 17);
+      },
+      ImVec2(-1, -1),
+      false);
   const auto bar = [&] { network_tool_bar(tool, step, summary, s, back); };
   for (int i = 0; i < 2; ++i)
     for (bool down : {false, true, false}) f.run(bar, draw_button, down);
@@ -112,12 +115,15 @@ TEST(NetworkSitePieces, ClicksInFrames) {
   bool apply = false, close = false;
   // "Berechnen" is second: a model-less run reports it.
   ImVec2 compute_button{};
-  f.run([&] {
-    highlighted_apply_button("Übernehmen", false);
-    ImGui::SameLine();
-    const ImVec2 p = ImGui::GetCursorScreenPos();
-    compute_button = ImVec2(p.x + 20, p.y + 17);
-  }, ImVec2(-1, -1), false);
+  f.run(
+      [&] {
+        highlighted_apply_button("Übernehmen", false);
+        ImGui::SameLine();
+        const ImVec2 p = ImGui::GetCursorScreenPos();
+        compute_button = ImVec2(p.x + 20, p.y + 17);
+      },
+      ImVec2(-1, -1),
+      false);
   const auto row = [&] { analysis_apply_row(false, false, nullptr, message, apply, close); };
   for (bool down : {false, true, false}) f.run(row, compute_button, down);
   EXPECT_EQ(message, "Kein Modell geladen.");

@@ -25,20 +25,40 @@ TEST(OpeningPreview, ScaleAndMeasures) {
     const char* what;
     Item current, corrected;
     float scale;
-    const char* left, *right;
+    const char *left, *right;
     bool door;
   };
   const Case cases[] = {
       // 105 / 2.01 = 52.2 against 0.32 × 600 / 1.01 = 190: the height decides.
-      {"widened door", opening(Kind::door, 0.885, 2.01, 0), opening(Kind::door, 1.01, 2.01, 0), 105 / 2.01f,
-       "Breite   885 mm", "Breite   1010 mm", true},
-      {"window raised sill", opening(Kind::window, 1.2, 1.3, 0.9), opening(Kind::window, 1.2, 1.15, 1.05),
-       105 / 2.2f, "Brüstung   900 mm", "Brüstung   1050 mm", false},
+      {"widened door",
+       opening(Kind::door, 0.885, 2.01, 0),
+       opening(Kind::door, 1.01, 2.01, 0),
+       105 / 2.01f,
+       "Breite   885 mm",
+       "Breite   1010 mm",
+       true},
+      {"window raised sill",
+       opening(Kind::window, 1.2, 1.3, 0.9),
+       opening(Kind::window, 1.2, 1.15, 1.05),
+       105 / 2.2f,
+       "Brüstung   900 mm",
+       "Brüstung   1050 mm",
+       false},
       // Zero sill and height: the widths alone give 0.32 × 600 / 1.0.
-      {"flat opening", opening(Kind::door, 1.0, 0, 0), opening(Kind::door, 0.5, 0, 0), 192, "Breite   1000 mm",
-       "Breite   500 mm", true},
-      {"other kind as window", opening(Kind::window, 1.0, 1.0, 1.0), opening(Kind::wall, 1.0, 1.0, 0.5), 52.5f,
-       "Brüstung   1000 mm", "Brüstung   500 mm", false},
+      {"flat opening",
+       opening(Kind::door, 1.0, 0, 0),
+       opening(Kind::door, 0.5, 0, 0),
+       192,
+       "Breite   1000 mm",
+       "Breite   500 mm",
+       true},
+      {"other kind as window",
+       opening(Kind::window, 1.0, 1.0, 1.0),
+       opening(Kind::wall, 1.0, 1.0, 0.5),
+       52.5f,
+       "Brüstung   1000 mm",
+       "Brüstung   500 mm",
+       false},
   };
   for (const Case& c : cases) {
     const OpeningPreview p = opening_preview_layout(10, 20, 600, c.current, c.corrected);
@@ -54,7 +74,8 @@ TEST(OpeningPreview, ScaleAndMeasures) {
   }
   // The widened door: the right opening is wider at the same scale; the raised sill starts higher.
   const OpeningPreview door = opening_preview_layout(0, 0, 600, cases[0].current, cases[0].corrected);
-  EXPECT_GT(door.corrected.opening.x1 - door.corrected.opening.x0, door.drawn.opening.x1 - door.drawn.opening.x0);
+  EXPECT_GT(door.corrected.opening.x1 - door.corrected.opening.x0,
+            door.drawn.opening.x1 - door.drawn.opening.x0);
   const OpeningPreview window = opening_preview_layout(0, 0, 600, cases[1].current, cases[1].corrected);
   EXPECT_LT(window.corrected.opening.y1, window.drawn.opening.y1);
   EXPECT_NEAR(window.corrected.opening.y0, window.drawn.opening.y0, 1e-3) << "the head stays";

@@ -58,17 +58,21 @@ TEST(ShellPieces, ViewSwitcherWidthAndCommands) {
   for (float avail : {820.0f, 819.9f}) {
     f.width = avail + padding;
     bool wide = false;
-    f.run([&] { view_switcher(EditorView::plan, 1, false, nullptr, [&](bool w) { wide = w; }); }, ImVec2(-1, -1),
+    f.run([&] { view_switcher(EditorView::plan, 1, false, nullptr, [&](bool w) { wide = w; }); },
+          ImVec2(-1, -1),
           false);
     EXPECT_EQ(wide, avail >= 820) << avail;
   }
   f.width = 1200;
   std::vector<EditorView> sent;
   const auto piece = [&](EditorView current) {
-    return [&sent, current] { view_switcher(current, 2, false, [&](EditorView v) { sent.push_back(v); }, nullptr); };
+    return [&sent, current] {
+      view_switcher(
+          current, 2, false, [&](EditorView v) { sent.push_back(v); }, nullptr);
+    };
   };
-  const ImVec2 plan_button(ImGui::GetStyle().WindowPadding.x + 50, ImGui::GetStyle().WindowPadding.y + 20 +
-                                                                       ImGui::GetFrameHeight());
+  const ImVec2 plan_button(ImGui::GetStyle().WindowPadding.x + 50,
+                           ImGui::GetStyle().WindowPadding.y + 20 + ImGui::GetFrameHeight());
   f.run(piece(EditorView::plan), ImVec2(-1, -1), false);
   f.click(plan_button, piece(EditorView::plan));  // the current view: no command
   EXPECT_TRUE(sent.empty());
@@ -135,8 +139,8 @@ TEST(ShellPieces, OrderPanelAndOfficeTwoSteps) {
   EXPECT_EQ(office_review_label(d), "Übernehmen");
   // "Korrigieren" now stands first in the controls and returns to the first state.
   const auto controls = [&] { office_confirm_controls(d, 900, close, apply); };
-  const ImVec2 first(ImGui::GetStyle().WindowPadding.x + 20, ImGui::GetStyle().WindowPadding.y +
-                                                                  ImGui::GetFrameHeight() + 15);
+  const ImVec2 first(ImGui::GetStyle().WindowPadding.x + 20,
+                     ImGui::GetStyle().WindowPadding.y + ImGui::GetFrameHeight() + 15);
   f.run(controls, ImVec2(-1, -1), false);
   f.click(first, controls);
   EXPECT_FALSE(d.apply_confirmation);

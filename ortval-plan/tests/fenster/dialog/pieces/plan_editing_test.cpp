@@ -92,10 +92,13 @@ TEST(PlanEditingPieces, ClicksInFrames) {
   bool model = false, section = false, multi = false;
   int buttons = 0;
   for (float width : {151.0f, 152.0f}) {
-    f.run([&] {
-      stair_panel_tool_row({width, true, false, true, false}, model, section, multi);
-      buttons = ImGui::GetItemRectMin().x > 200 ? 3 : 2;
-    }, ImVec2(-100, -100), false);
+    f.run(
+        [&] {
+          stair_panel_tool_row({width, true, false, true, false}, model, section, multi);
+          buttons = ImGui::GetItemRectMin().x > 200 ? 3 : 2;
+        },
+        ImVec2(-100, -100),
+        false);
     EXPECT_EQ(buttons, width > 151 ? 3 : 2) << width;
   }
 }

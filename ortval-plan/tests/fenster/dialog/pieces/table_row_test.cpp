@@ -46,8 +46,8 @@ TEST(TableRow, FillsAndAlignment) {
 }
 
 TEST(TableRow, RowHeightAndClippedCellHover) {
-  plattform::testing::HeadlessWindow gui({800, 600}, "Tabelle", {400, 300},
-                                      ImGuiWindowFlags_NoSavedSettings | ImGuiWindowFlags_NoDecoration);
+  plattform::testing::HeadlessWindow gui(
+      {800, 600}, "Tabelle", {400, 300}, ImGuiWindowFlags_NoSavedSettings | ImGuiWindowFlags_NoDecoration);
   const std::array<float, 3> widths{60, 40, 100};
   const std::array<std::string, 3> header{"Nr.", "Raum", "Fläche"};
   const std::array<std::string, 3> row{"1", "Wohnzimmer mit Essplatz", "24,5 m²"};

@@ -37,8 +37,11 @@ TEST(ViewButtons, ApplySheetsLabelFollowsTheLanguage) {
     std::size_t lang;
     const char* label;
   };
-  const Case cases[] = {{0, "Blätter übernehmen"}, {1, "Applica tavole"}, {2, "Apply sheets"},
-                        {3, "Appliquer les feuilles"}, {9, "Appliquer les feuilles"}};
+  const Case cases[] = {{0, "Blätter übernehmen"},
+                        {1, "Applica tavole"},
+                        {2, "Apply sheets"},
+                        {3, "Appliquer les feuilles"},
+                        {9, "Appliquer les feuilles"}};
   Frames f;
   for (const Case& c : cases) {
     ausgabe::Meta meta;
@@ -49,7 +52,8 @@ TEST(ViewButtons, ApplySheetsLabelFollowsTheLanguage) {
           dialog_pieces::show_apply_sheets_button(meta, apply);
           same_label = ImGui::GetItemID() == ImGui::GetID(c.label);
         },
-        ImVec2(-100, -100), false);
+        ImVec2(-100, -100),
+        false);
     EXPECT_TRUE(same_label) << c.lang;
     EXPECT_FALSE(apply) << c.lang;
   }

@@ -10,11 +10,11 @@
 #include "Grundlage/text/utf8.hpp"
 #include "Plattform/tests/support/headless_window.hpp"
 #include "ortval-plan/src/zustand/app/project.hpp"
+#include "ortval-plan/src/zustand/app/zustand/state.hpp"
 #include "ortval-plan/src/zustand/ebenen/gebaeude/building.hpp"
 #include "ortval-plan/src/zustand/journal/apply.hpp"
 #include "ortval-plan/tests/support/field_frames.hpp"
 #include "ortval-plan/tests/support/houses.hpp"
-#include "ortval-plan/src/zustand/app/zustand/state.hpp"
 
 namespace {
 using namespace ortval;
@@ -71,7 +71,8 @@ TEST(StoreyPanel, PendingInputsArePreviewedAndDroppedWhenEqual) {
   EXPECT_EQ(s.model.house->levels[1].clear, 2.5);
   auto refused = apply_storey_inputs(s.items, s.model, lower);
   ASSERT_FALSE(refused);
-  EXPECT_EQ(refused.error().text, "Wand " + std::to_string(s.items[0].id) + " ist höher als die neue lichte Höhe.");
+  EXPECT_EQ(refused.error().text,
+            "Wand " + std::to_string(s.items[0].id) + " ist höher als die neue lichte Höhe.");
 
   // While inputs are pending the storey cannot be switched.
   EXPECT_FALSE(app::set_active_storey(s, 0));
@@ -147,7 +148,8 @@ TEST(StoreyPanel, TopStoreyRemovedThroughItsDialogUndoneAndRedone) {
   EXPECT_EQ(s.default_wall_height, s.model.house->levels[1].clear);
   EXPECT_EQ(s.items.front().id, 101u);
   EXPECT_EQ(s.history.undo.size(), 1u);
-  EXPECT_EQ(s.status_notice->text, "Studio entfernt. Strg+Z stellt das Geschoss mit allen Verknüpfungen wieder her.");
+  EXPECT_EQ(s.status_notice->text,
+            "Studio entfernt. Strg+Z stellt das Geschoss mit allen Verknüpfungen wieder her.");
   EXPECT_EQ(last_removed_storey_label(s), "Studio");
   frame(s);
 
@@ -190,7 +192,8 @@ TEST(StoreyPanel, RemovalRefusalsStayInTheDialog) {
   pending.pending_storey_inputs = inputs_from_house(*pending.model.house);
   open_storey_removal(pending);
   EXPECT_FALSE(pending.dialogs.storey_removal);
-  EXPECT_EQ(pending.status_notice->text, "Zuerst die Eingaben zu Höhe und Platte übernehmen oder zurücksetzen.");
+  EXPECT_EQ(pending.status_notice->text,
+            "Zuerst die Eingaben zu Höhe und Platte übernehmen oder zurücksetzen.");
 }
 
 }  // namespace
@@ -238,13 +241,13 @@ TEST(StoreyPanel, HandEditingSelectsTheSlabEdgeWallOrSaysNoneFits) {
 
 }  // namespace
 
-
 namespace {
 
 // Typed names keep at most their limit of characters, umlauts counting as one each.
 TEST(StoreyPanel, NameFieldsTakeTheirLimitOfCharacters) {
   std::string name;
-  ortval::fixtures::FieldFrames field([&] { return ortval::ebenen::stempel::limited_text_field("##n", name, 24, "EG", 200); });
+  ortval::fixtures::FieldFrames field(
+      [&] { return ortval::ebenen::stempel::limited_text_field("##n", name, 24, "EG", 200); });
   field.start_typing();
   std::string typed;
   for (int k = 0; k < 30; ++k) typed += "ä";

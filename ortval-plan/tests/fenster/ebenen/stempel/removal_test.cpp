@@ -31,8 +31,8 @@ TEST(StoreyRemovalSummary, AnEmptyStoreyShowsItsObjectsAndSlabOnly) {
 
 TEST(StoreyRemovalSummary, StairServicesStampsDetailsAndObjectLines) {
   auto f = fixtures::house_of(2, 0);
-  f.model.house->stairs.push_back(
-      stufen::Stair{.lower = 0, .start = {0, 0}, .end = {4, 0}, .width = 1.0, .rises = 16, .covered = 9, .margin = 0.1});
+  f.model.house->stairs.push_back(stufen::Stair{
+      .lower = 0, .start = {0, 0}, .end = {4, 0}, .width = 1.0, .rises = 16, .covered = 9, .margin = 0.1});
   gebaeude::Items items = f.model.house->levels[1].plan->items;  // walls 101 … 104
   items.push_back(fixtures::window(110, {2, 0}, {3, 0}, 101));
   gebaeude::Item light;
@@ -57,7 +57,8 @@ TEST(StoreyRemovalSummary, StairServicesStampsDetailsAndObjectLines) {
   EXPECT_EQ(s.rows[4], (SummaryRow{"Raumbuch", "1 Stempel bleiben zur Zuordnung erhalten"}));
   EXPECT_EQ(s.rows[5], (SummaryRow{"Anschlüsse und Verlauf", "1 Details   ·   1 Einträge"}));
   EXPECT_EQ(s.object_lines,
-            (std::vector<std::string>{"Wände    #101   #102   #103   #104", "Fenster    #110", "Leuchten    #111"}));
+            (std::vector<std::string>{
+                "Wände    #101   #102   #103   #104", "Fenster    #110", "Leuchten    #111"}));
 }
 
 TEST(StoreyRemovalDialog, SizesInfoLineAndDiagram) {
@@ -67,9 +68,9 @@ TEST(StoreyRemovalDialog, SizesInfoLineAndDiagram) {
   EXPECT_EQ(removal_summary_height(600), 210);
   auto f = fixtures::house_of(2, 0);
   const auto& h = *f.model.house;
-  EXPECT_EQ(removal_info_line(h, 1), "Oberstes Geschoss   ·   Fertigfußboden " +
-                                         bezug::format_level_m(bezug::storey_elevation(h, 1)) +
-                                         "   ·   Aktiv ist das EG");
+  EXPECT_EQ(removal_info_line(h, 1),
+            "Oberstes Geschoss   ·   Fertigfußboden " + bezug::format_level_m(bezug::storey_elevation(h, 1)) +
+                "   ·   Aktiv ist das EG");
   const auto after = without_top(f.model);
   const Diagram d = storey_removal_diagram(h, *after.house, 0, 400, 87);
   ASSERT_EQ(d.before.storeys.size(), 2u);
@@ -88,7 +89,8 @@ TEST(StoreyRemovalDialog, DrawsAHeadlessFrame) {
   auto f = fixtures::house_of(3, 0);
   const std::optional<gebaeude::Model> plan = without_top(f.model);
   float width = 0;
-  for (const std::optional<std::string>& message : {std::optional<std::string>{}, std::optional<std::string>{"Nein."}}) {
+  for (const std::optional<std::string>& message :
+       {std::optional<std::string>{}, std::optional<std::string>{"Nein."}}) {
     gui.bare([&] {
       ImGui::SetNextWindowSize(ImVec2(700, 700));
       ImGui::Begin("Geschoss löschen");

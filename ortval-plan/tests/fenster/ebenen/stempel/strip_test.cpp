@@ -8,8 +8,8 @@
 #include "Plattform/tests/support/headless_window.hpp"
 #include "ortval-plan/src/zustand/app/detail_orders.hpp"
 #include "ortval-plan/src/zustand/app/project.hpp"
-#include "ortval-plan/tests/support/houses.hpp"
 #include "ortval-plan/src/zustand/app/zustand/state.hpp"
+#include "ortval-plan/tests/support/houses.hpp"
 
 namespace {
 using namespace ortval;
@@ -36,14 +36,16 @@ TEST(DetailStrip, LabelsAndVariant) {
   three->active = 0;
   EXPECT_EQ(variant_text(*three, 813),
             "1. OG    /    Variante für Deckenrand    ·    Trittschall " +
-                std::to_string(floor_variant(three->levels[1].plate).impact_mm) + " mm    ·    Estrich 65 mm");
+                std::to_string(floor_variant(three->levels[1].plate).impact_mm) +
+                " mm    ·    Estrich 65 mm");
 }
 
 TEST(DetailStrip, DrawsEachForm) {
   plattform::testing::HeadlessWindow gui({1000, 200}, "Detail-KI", {900, 60}, 0);
   auto house = *fixtures::house_of(2, 0).model.house;
   for (const DetailStripReadings& r :
-       {DetailStripReadings{}, DetailStripReadings{std::nullopt, 2},
+       {DetailStripReadings{},
+        DetailStripReadings{std::nullopt, 2},
         DetailStripReadings{RunningDetailOrder{"EG", false, 3, std::chrono::steady_clock::now()}, 0}}) {
     const DetailStripRequests asked = gui.frame([&] { return show_detail_assistant_strip(house, r); });
     EXPECT_FALSE(asked.back_to_plan || asked.detail_review_requested);

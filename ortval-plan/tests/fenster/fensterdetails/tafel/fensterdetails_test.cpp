@@ -20,10 +20,14 @@ TEST(WindowDetailsFrame, SizesTitlesAndQueueOrder) {
     bool queue, direct;
     float height;
   };
-  const Height heights[] = {{1000, true, true, 610}, {800, true, false, 526}, {800, false, true, 360},
-                            {800, false, false, 395}, {300, false, false, 142}};
+  const Height heights[] = {{1000, true, true, 610},
+                            {800, true, false, 526},
+                            {800, false, true, 360},
+                            {800, false, false, 395},
+                            {300, false, false, 142}};
   for (const Height& h : heights)
-    EXPECT_EQ(window_details_list_height(h.screen, h.queue, h.direct), h.height) << h.screen << h.queue << h.direct;
+    EXPECT_EQ(window_details_list_height(h.screen, h.queue, h.direct), h.height)
+        << h.screen << h.queue << h.direct;
 
   EXPECT_EQ(parallel_offset_size(1280, 800), std::make_pair(1030.0f, 515.0f));
   EXPECT_EQ(parallel_offset_size(800, 400), std::make_pair(720.0f, 365.0f));
@@ -70,14 +74,21 @@ TEST(WindowDetailsFrame, GroupHeaderAndViews) {
     }
     show_window_group_header(group);
   };
-  WindowDetailBodies bodies{note("header"), note("filter"), note("comparison"), list,
-                            note("input"), note("direct"), note("options"), note("footer")};
+  WindowDetailBodies bodies{note("header"),
+                            note("filter"),
+                            note("comparison"),
+                            list,
+                            note("input"),
+                            note("direct"),
+                            note("options"),
+                            note("footer")};
   const auto frame = [&](const std::function<ImGuiID()>& activate = {}) {
     drawn.clear();
     f([&] { show_window_details_window(1300, 900, state, windows, {{7, 5}, {8, 1}}, bodies); }, activate);
   };
   frame();
-  EXPECT_EQ(drawn, (std::vector<std::string>{"header", "filter", "comparison", "input", "options", "footer"}));
+  EXPECT_EQ(drawn,
+            (std::vector<std::string>{"header", "filter", "comparison", "input", "options", "footer"}));
   EXPECT_EQ(windows, (std::vector<std::uint32_t>{7, 8, 9})) << "the list keeps its order";
   press_group = true;
   frame();
@@ -92,8 +103,9 @@ TEST(WindowDetailsFrame, GroupHeaderAndViews) {
   EXPECT_EQ(windows, (std::vector<std::uint32_t>{9, 8, 7}));
   state.queue_view = false;
   frame();
-  EXPECT_EQ(drawn,
-            (std::vector<std::string>{"header", "filter", "comparison", "input", "direct", "options", "footer"}));
+  EXPECT_EQ(
+      drawn,
+      (std::vector<std::string>{"header", "filter", "comparison", "input", "direct", "options", "footer"}));
 }
 
 // Whether the frame's draw list holds a vertex of exactly this colour.
@@ -111,7 +123,8 @@ TEST(WindowDetailsFrame, WorkshopListDrawsHeadersAndFramedRowsInOrder) {
   using ortval::kontrolle::WorkshopGroupHeader;
   using ortval::kontrolle::WorkshopRow;
   const std::vector<ortval::kontrolle::WorkshopListEntry> entries{
-      WorkshopGroupHeader{3, 1, {7, 9}}, WorkshopRow{7, true, false, nullptr, "Zur Prüfung"},
+      WorkshopGroupHeader{3, 1, {7, 9}},
+      WorkshopRow{7, true, false, nullptr, "Zur Prüfung"},
       WorkshopRow{9, false, true, nullptr, "Läuft"}};
   std::set<std::uint32_t> marked{7, 12};
   std::string message = "Fenster 12 ist in Arbeit.";
@@ -126,8 +139,8 @@ TEST(WindowDetailsFrame, WorkshopListDrawsHeadersAndFramedRowsInOrder) {
         ImGui::PopID();
         press = false;
       }
-      show_workshop_window_list(entries, no_windows, marked, message,
-                                [&](const WorkshopRow& r) { rows.push_back(r.window); });
+      show_workshop_window_list(
+          entries, no_windows, marked, message, [&](const WorkshopRow& r) { rows.push_back(r.window); });
       marked_fill = painted(IM_COL32(222, 246, 248, 255));
       plain_fill = painted(IM_COL32(248, 250, 252, 255));
     });
@@ -151,7 +164,14 @@ TEST(ParallelOffsetFrame, PreviewGetsItsSize) {
   std::pair<float, float> size;
   bool footer = false;
   f([&] {
-    show_parallel_offset_window(1280, 800, 0, 7, {[&](float w, float h) { size = {w, h}; }, [&] { footer = true; }});
+    show_parallel_offset_window(1280,
+                                800,
+                                0,
+                                7,
+                                {[&](float w, float h) {
+                                   size = {w, h};
+                                 },
+                                 [&] { footer = true; }});
   });
   EXPECT_EQ(size, std::make_pair(1030.0f, 515.0f));
   EXPECT_TRUE(footer);

@@ -5,10 +5,10 @@
 #include <algorithm>
 
 #include "ortval-plan/src/fenster/flaeche/auswahl/auswahl.hpp"
-#include "ortval-plan/src/modell/kern/snap.hpp"
 #include "ortval-plan/src/fenster/studio/auswahl/auswahl.hpp"
-#include "ortval-plan/src/zustand/studio/werkzeug/werkzeug.hpp"
+#include "ortval-plan/src/modell/kern/snap.hpp"
 #include "ortval-plan/src/zustand/app/zustand/state.hpp"
+#include "ortval-plan/src/zustand/studio/werkzeug/werkzeug.hpp"
 #include "ortval-plan/tests/support/house_items.hpp"
 
 namespace ortval::flaeche {

@@ -7,9 +7,9 @@
 #include "ortval-plan/src/fenster/flaeche/feld/ansicht.hpp"
 #include "ortval-plan/src/fenster/flaeche/feld/fang.hpp"
 #include "ortval-plan/src/fenster/flaeche/feld/feld.hpp"
+#include "ortval-plan/src/zustand/app/zustand/state.hpp"
 #include "ortval-plan/src/zustand/studio/werkzeug/werkzeug.hpp"
 #include "ortval-plan/tests/support/houses.hpp"
-#include "ortval-plan/src/zustand/app/zustand/state.hpp"
 
 namespace ortval::flaeche {
 namespace {

@@ -12,8 +12,8 @@
 
 #include "Plattform/tests/support/headless_window.hpp"
 #include "ortval-plan/src/fenster/flaeche/feld/feld.hpp"
-#include "ortval-plan/tests/support/houses.hpp"
 #include "ortval-plan/src/zustand/app/zustand/state.hpp"
+#include "ortval-plan/tests/support/houses.hpp"
 
 namespace ortval::flaeche {
 namespace {
@@ -135,7 +135,8 @@ TEST(Plan3dToolbar, ButtonsByStoreysSelectionAndWidth) {
   EXPECT_FLOAT_EQ(narrow.width, 113);
   EXPECT_FALSE(plan_3d_toolbar(s, 900, 140, 0, 0).drawn);  // too low
 
-  EXPECT_EQ(plan_3d_mouse_hint(600), "Klick · Bauteil     Ziehen · Drehen     Umschalt + Ziehen · Verschieben     Rad · Zoom");
+  EXPECT_EQ(plan_3d_mouse_hint(600),
+            "Klick · Bauteil     Ziehen · Drehen     Umschalt + Ziehen · Verschieben     Rad · Zoom");
   EXPECT_EQ(plan_3d_mouse_hint(540), "Klick · Bauteil     Ziehen · Drehen     Rad · Zoom");
   EXPECT_EQ(plan_3d_mouse_hint(337), "Klick wählt · Rad zoomt");
   EXPECT_TRUE(plan_3d_mouse_hint(194).empty());
@@ -260,7 +261,8 @@ TEST(Plan3dSceneHandOver, CallbackOnlyForAGpuSceneInView) {
   const app::EditorState s = house(2);
   fenster::SceneWindow pane;
   pane.inputs = std::make_shared<fenster::SceneInputs>(fenster::capture_scene_inputs(s, false));
-  pane.built = fenster::build_full_scene(*pane.inputs, raum::SharedGpuState{raum::gpu::default_max_buffer_size, false, true});
+  pane.built = fenster::build_full_scene(
+      *pane.inputs, raum::SharedGpuState{raum::gpu::default_max_buffer_size, false, true});
   ASSERT_TRUE(pane.built && pane.built->handle);
   const app::Rect r{10, 20, 810, 620};
   EXPECT_FALSE(build_scene_callback(pane, r));  // no view requested yet
@@ -280,7 +282,8 @@ TEST(Plan3dSceneHandOver, CallbackOnlyForAGpuSceneInView) {
     const char* what;
     bool cpu, failed, handle;
   };
-  for (const Case& c : {Case{"CPU mode", true, false, true}, Case{"failed", false, true, true},
+  for (const Case& c : {Case{"CPU mode", true, false, true},
+                        Case{"failed", false, true, true},
                         Case{"no GPU form", false, false, false}}) {
     fenster::SceneWindow other;
     other.requested = pane.requested;

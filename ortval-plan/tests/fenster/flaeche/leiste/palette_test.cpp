@@ -68,8 +68,8 @@ TEST(ToolPalette, WhatEachToolShows) {
 
 TEST(ToolPalette, SelectionInspectorAndProposal) {
   // An open element gives the palette's place to the inspector; walls and lines keep the join button.
-  for (Kind k : {Kind::wall, Kind::line, Kind::door, Kind::window, Kind::circle, Kind::dim, Kind::light,
-                 Kind::air}) {
+  for (Kind k :
+       {Kind::wall, Kind::line, Kind::door, Kind::window, Kind::circle, Kind::dim, Kind::light, Kind::air}) {
     app::EditorState s = plain_state(8);
     select(s, k);
     const PaletteContent c = palette_content(s);

@@ -52,9 +52,11 @@ struct Frames {
 TEST(ConsequencesWindow, CheckCancelConfirm) {
   app::EditorState s;
   app::install_project(s,
-                       {fixtures::wall(1, {0, 0}, {4, 0}), fixtures::wall(5, {0, 3}, {4, 3}),
+                       {fixtures::wall(1, {0, 0}, {4, 0}),
+                        fixtures::wall(5, {0, 3}, {4, 3}),
                         fixtures::window(2, {1.4, 0}, {2.6, 0}, 1)},
-                       gebaeude::Model{}, "Test");
+                       gebaeude::Model{},
+                       "Test");
   std::optional<ConsequencesView> open;
   open_consequences_dialog(open, s);
   ASSERT_TRUE(open);
@@ -92,8 +94,10 @@ TEST(ConsequencesWindow, CheckCancelConfirm) {
 // too, and a tab label the user clicks becomes the view's tab.
 TEST(ConsequencesWindow, ShowsTheTabItIsSetTo) {
   app::EditorState s;
-  app::install_project(s, {fixtures::wall(1, {0, 0}, {4, 0}), fixtures::window(2, {1.4, 0}, {2.6, 0}, 1)},
-                       gebaeude::Model{}, "Test");
+  app::install_project(s,
+                       {fixtures::wall(1, {0, 0}, {4, 0}), fixtures::window(2, {1.4, 0}, {2.6, 0}, 1)},
+                       gebaeude::Model{},
+                       "Test");
   std::optional<ConsequencesView> open;
   open_consequences_dialog(open, s);
   ASSERT_TRUE(open);
@@ -124,8 +128,10 @@ TEST(ConsequencesWindow, ReportFolder) {
   fs::remove_all(root);
   fs::create_directories(root);
   app::EditorState s;
-  app::install_project(s, {fixtures::wall(1, {0, 0}, {4, 0}), fixtures::window(2, {1.4, 0}, {2.6, 0}, 1)},
-                       gebaeude::Model{}, "Test");
+  app::install_project(s,
+                       {fixtures::wall(1, {0, 0}, {4, 0}), fixtures::window(2, {1.4, 0}, {2.6, 0}, 1)},
+                       gebaeude::Model{},
+                       "Test");
   std::optional<ConsequencesView> open;
   open_consequences_dialog(open, s);
   ASSERT_TRUE(open);
@@ -191,7 +197,8 @@ TEST(ConsequencesWindow, FrameEndAndPlanContent) {
   EXPECT_FALSE(select_plan_content(book, book, sheet, view, *target));
   EXPECT_EQ(sheet, 1u);
   EXPECT_EQ(view, 2u);
-  for (const planbuch::Drawing& gone : {planbuch::Drawing{.page = 2, .slot = 0}, planbuch::Drawing{.page = 1, .slot = 3}}) {
+  for (const planbuch::Drawing& gone :
+       {planbuch::Drawing{.page = 2, .slot = 0}, planbuch::Drawing{.page = 1, .slot = 3}}) {
     sheet = view = 0;
     EXPECT_FALSE(select_plan_content(book, book, sheet, view, gone));
     EXPECT_EQ(sheet + view, 0u) << "a sheet or view out of range selects nothing";
@@ -209,8 +216,10 @@ TEST(ConsequencesWindow, RowTexts) {
     const char* text;
     bool lit;
   };
-  for (const Case& c : {Case{std::nullopt, std::nullopt, "–", false}, Case{std::nullopt, "5 mm", "5 mm", false},
-                        Case{"5 mm", "5 mm", "5 mm", false}, Case{"5 mm", std::nullopt, "5 mm → entfällt", true},
+  for (const Case& c : {Case{std::nullopt, std::nullopt, "–", false},
+                        Case{std::nullopt, "5 mm", "5 mm", false},
+                        Case{"5 mm", "5 mm", "5 mm", false},
+                        Case{"5 mm", std::nullopt, "5 mm → entfällt", true},
                         Case{"5 mm", "6 mm", "5 mm → 6 mm", true}}) {
     const CompareText t = compare_text(c.before, c.now);
     EXPECT_EQ(t.text, c.text);

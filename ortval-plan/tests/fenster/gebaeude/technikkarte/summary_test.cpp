@@ -12,7 +12,9 @@ namespace {
 using namespace ortval;
 using namespace ortval::gebaeude;
 
-Item fixture(std::uint32_t id, Kind kind) { return Item{.a = {1, 1}, .b = {1, 1}, .id = id, .kind = kind}; }
+Item fixture(std::uint32_t id, Kind kind) {
+  return Item{.a = {1, 1}, .b = {1, 1}, .id = id, .kind = kind};
+}
 
 TEST(ServicesSummary, TotalsAndTexts) {
   auto f = fixtures::house_of(2, 0);

@@ -41,7 +41,8 @@ TEST(OpeningMoveStart, RefusalsPreselectionAndDictation) {
   EXPECT_EQ(d->rows[1].number, "57");
 
   s.open_proposal = app::PlanProposal{};
-  EXPECT_EQ(open_opening_move_dialog(s, "", std::nullopt).error().text, "Zuerst den laufenden Auftrag abschließen.");
+  EXPECT_EQ(open_opening_move_dialog(s, "", std::nullopt).error().text,
+            "Zuerst den laufenden Auftrag abschließen.");
 }
 
 }  // namespace

@@ -48,14 +48,16 @@ TEST(TerrainPreview, ProjectionFitDragAndPick) {
 
   Terrain close;
   close.points = {{"A", {0, 0}, 0}, {"B", {0.5, 0}, 0}, {"C", {20, 0}, 0}};
-  const ScreenPoint between{(project_preview_point(top, {0, 0, 0}).x + project_preview_point(top, {0.5, 0, 0}).x) / 2,
-                            project_preview_point(top, {0, 0, 0}).y};
+  const ScreenPoint between{
+      (project_preview_point(top, {0, 0, 0}).x + project_preview_point(top, {0.5, 0, 0}).x) / 2,
+      project_preview_point(top, {0, 0, 0}).y};
   EXPECT_EQ(pick_preview_point(top, close, between), std::optional<std::size_t>{1}) << "the later point wins";
   EXPECT_FALSE(pick_preview_point(top, close, {-500, -500}));
 }
 
 TEST(TerrainDialogFiles, ReadIntoTheWorkingSite) {
-  const std::filesystem::path dir = std::filesystem::temp_directory_path() / ("gelaende-dialog-" + std::to_string(::getpid()));
+  const std::filesystem::path dir =
+      std::filesystem::temp_directory_path() / ("gelaende-dialog-" + std::to_string(::getpid()));
   std::filesystem::create_directories(dir);
   auto file = [&](const std::string& name, const std::string& text) {
     std::ofstream(dir / name, std::ios::binary) << text;
@@ -75,7 +77,10 @@ TEST(TerrainDialogFiles, ReadIntoTheWorkingSite) {
   read_site_file(s, false, file("keil.txt", "P;A;0;0;127.5\n"));
   EXPECT_EQ(s.error, "Eine Gelände-CSV auswählen.");
   EXPECT_FALSE(has_unreviewed_terrain_change(s));
-  read_site_file(s, false, file("Keil.CSV", "P;A;0;0;127.5\nP;B;12;0;130.5\nP;C;12;8;130.5\nP;D;0;8;127.5\nG;A;B;C;D\n"));
+  read_site_file(
+      s,
+      false,
+      file("Keil.CSV", "P;A;0;0;127.5\nP;B;12;0;130.5\nP;C;12;8;130.5\nP;D;0;8;127.5\nG;A;B;C;D\n"));
   EXPECT_EQ(s.error, "");
   EXPECT_EQ(s.notice, "Keil.CSV eingelesen. Bitte die Vorschau prüfen.");
   EXPECT_EQ(s.site.land->points.size(), 4u);
@@ -155,7 +160,8 @@ TEST(TerrainDialogFrames, ExamplesViewsAndEarthworks) {
 
 TEST(TerrainDialogFrames, ExportsThroughTheSaveDialog) {
   namespace fs = std::filesystem;
-  const fs::path dir = fs::path(::testing::TempDir()) / ("ortval-gelaende-export-" + std::to_string(::getpid()));
+  const fs::path dir =
+      fs::path(::testing::TempDir()) / ("ortval-gelaende-export-" + std::to_string(::getpid()));
   fs::remove_all(dir);
   fs::create_directories(dir);
   Frames frame;

@@ -39,15 +39,20 @@ TEST(StructureWindow, ChangeLines) {
   };
   const Case cases[] = {
       {"identical copies", [](StructureDialog&) {}, {}},
-      {"renamed zone", [](StructureDialog& d) { d.structure.nodes.at("d").title = "Treppe"; },
+      {"renamed zone",
+       [](StructureDialog& d) { d.structure.nodes.at("d").title = "Treppe"; },
        {"Hof / Haus A / Nord / Treppenhaus → Hof / Haus A / Nord / Treppe"}},
-      {"kind only: both paths equal", [](StructureDialog& d) { d.structure.nodes.at("c").kind = NodeKind::zone; },
+      {"kind only: both paths equal",
+       [](StructureDialog& d) { d.structure.nodes.at("c").kind = NodeKind::zone; },
        {"Hof / Haus A / Nord → Hof / Haus A / Nord"}},
-      {"new area", [](StructureDialog& d) { d.structure.nodes["f"] = node(NodeKind::building, "a", "Haus B"); },
+      {"new area",
+       [](StructureDialog& d) { d.structure.nodes["f"] = node(NodeKind::building, "a", "Haus B"); },
        {"Neu · Hof / Haus B"}},
-      {"storey set free, label or key", [](StructureDialog& d) { d.structure.assignments.clear(); },
+      {"storey set free, label or key",
+       [](StructureDialog& d) { d.structure.assignments.clear(); },
        {"EG  ·  Hof / Haus A → frei", "level/1  ·  Hof / Haus A / Nord → frei"}},
-      {"newly assigned", [](StructureDialog& d) { d.structure.assignments["room/4"] = "d"; },
+      {"newly assigned",
+       [](StructureDialog& d) { d.structure.assignments["room/4"] = "d"; },
        {"room/4  ·  frei → Hof / Haus A / Nord / Treppenhaus"}},
       {"removed area with its assignment",
        [](StructureDialog& d) {
@@ -56,8 +61,10 @@ TEST(StructureWindow, ChangeLines) {
          d.structure.nodes.erase("e");
          d.structure.assignments.erase("level/1");
        },
-       {"Entfernt · Hof / Haus A / Nord", "Entfernt · Hof / Haus A / Nord / Treppenhaus",
-        "Entfernt · Haus A / Nord / Treppenhaus / Lauf", "level/1  ·  Hof / Haus A / Nord → frei"}},
+       {"Entfernt · Hof / Haus A / Nord",
+        "Entfernt · Hof / Haus A / Nord / Treppenhaus",
+        "Entfernt · Haus A / Nord / Treppenhaus / Lauf",
+        "level/1  ·  Hof / Haus A / Nord → frei"}},
   };
   for (const Case& c : cases) {
     StructureDialog d = tree();

@@ -13,10 +13,10 @@
 #include "ortval-plan/src/fenster/greifen/dialog/dialog.hpp"
 #include "ortval-plan/src/fenster/greifen/dialog/pruefen.hpp"
 #include "ortval-plan/src/zustand/app/commit.hpp"
+#include "ortval-plan/src/zustand/app/zustand/state.hpp"
 #include "ortval-plan/src/zustand/journal/apply.hpp"
 #include "ortval-plan/tests/support/house_items.hpp"
 #include "ortval-plan/tests/support/outcome.hpp"
-#include "ortval-plan/src/zustand/app/zustand/state.hpp"
 
 namespace {
 
@@ -127,7 +127,8 @@ TEST(OpeningEdit, AnchorsHoldsAndUnfittingValues) {
   ASSERT_TRUE(apply_measure_entry(e));
   start_measure_entry(e, MeasureKind::position, true);  // the centre, anchor center
   e.entry_text = "4000";
-  EXPECT_EQ(message(apply_measure_entry(e)), "Überlappt Tür #11 auf Wand #1 um 600 mm. Lage oder Breite ändern.");
+  EXPECT_EQ(message(apply_measure_entry(e)),
+            "Überlappt Tür #11 auf Wand #1 um 600 mm. Lage oder Breite ändern.");
 
   reset_to_starting_measures(e);
   EXPECT_EQ(message(check_opening_edit(e, ed.s)), "Die Öffnung ist unverändert.");
@@ -149,7 +150,8 @@ TEST(OpeningEdit, StaleWhenThePlanChanges) {
   ASSERT_TRUE(app::apply_checked_change(ed.s, moved));
   ed.s.selection.item = 10;
   EXPECT_FALSE(opening_still_current(e, ed.s));
-  EXPECT_EQ(message(adopt_opening_edit(e, ed.s)), "Auswahl, Wand oder Stand geändert. Öffnung erneut aufrufen.");
+  EXPECT_EQ(message(adopt_opening_edit(e, ed.s)),
+            "Auswahl, Wand oder Stand geändert. Öffnung erneut aufrufen.");
   EXPECT_EQ(ed.s.items, moved);
 
   e.stale = true;
@@ -208,7 +210,8 @@ TEST(OpeningDialog, DragsTheWidthHandleInRasterSteps) {
   step({0, 0}, false);
   const GripProjection p = project_grip_view(e.context, e.view, e.view.view);
   const auto labels = place_grip_labels(e.context, e.view, p, e.view.view, e.values, e.anchor);
-  const auto width = std::find_if(labels.begin(), labels.end(), [](const GripLabel& l) { return l.kind == label_width; });
+  const auto width =
+      std::find_if(labels.begin(), labels.end(), [](const GripLabel& l) { return l.kind == label_width; });
   ASSERT_NE(width, labels.end());
   EXPECT_EQ(e.view.raster, 0.005);
   // Start anchor: the handle sits on the end edge. The toolkit works in whole pixels, so the travel is the
@@ -250,8 +253,9 @@ TEST(OpeningEdit, DictationFollowsTheEditorsSlot) {
   enter_order_mode(e);
   EXPECT_FALSE(start_opening_dictation(e, ed.s));  // another dictation holds the slot
   e.order_text = "Breite 1,26 m";
-  for (const app::DictationMessage& reply : {app::DictationMessage("Mitte halten"),
-                                             app::DictationMessage(grundlage::fail("Kein Mikrofon gefunden."))}) {
+  for (const app::DictationMessage& reply :
+       {app::DictationMessage("Mitte halten"),
+        app::DictationMessage(grundlage::fail("Kein Mikrofon gefunden."))}) {
     e.dictation = true;
     ed.s.dictation_channel.emplace();
     auto sender = ed.s.dictation_channel->sender();
@@ -281,10 +285,19 @@ TEST(OpeningEdit, LocalOrderRepliesFitTheDialogOrAreDropped) {
   enter_order_mode(e);
   e.order_text = "Brüstung 1050 mm, Breite 2600 mm, Sturz fest";
   auto order = check_opening_order_reply(
-      grundlage::json::Object{{"choices", grundlage::json::Array{grundlage::json::Object{
-                                              {"finish_reason", "stop"},
-                                              {"message", grundlage::json::Object{{"content", R"({"breite": 2, "lage": 0, "unterkante": 1, "oberkante": 0, "hoehe": 0})"}}}}}}},
-      e.order_text, "ortval-local", e.values, e.anchor, e.hold);
+      grundlage::json::Object{
+          {"choices",
+           grundlage::json::Array{grundlage::json::Object{
+               {"finish_reason", "stop"},
+               {"message",
+                grundlage::json::Object{
+                    {"content",
+                     R"({"breite": 2, "lage": 0, "unterkante": 1, "oberkante": 0, "hoehe": 0})"}}}}}}},
+      e.order_text,
+      "ortval-local",
+      e.values,
+      e.anchor,
+      e.hold);
   ASSERT_TRUE(order) << order.error().text;
   auto service = std::make_shared<lokal::LocalModelService>();
   using Slot = grundlage::OneShot<OpeningModelResult>;
@@ -294,7 +307,8 @@ TEST(OpeningEdit, LocalOrderRepliesFitTheDialogOrAreDropped) {
       auto sender = slot->sender();
       if (answer) sender.send(std::move(*answer));
     }
-    e.pending_local = PendingOpeningOrder{slot, grundlage::new_cancel_flag(), {}, e.order_text, e.values, e.anchor, e.hold};
+    e.pending_local =
+        PendingOpeningOrder{slot, grundlage::new_cancel_flag(), {}, e.order_text, e.values, e.anchor, e.hold};
   };
 
   pending(OpeningModelOutcome{service, *order});
@@ -342,7 +356,8 @@ TEST(OpeningEdit, AccountOrderReleaseAndReply) {
   e.order_text = text;
   auto order = prepare_account_opening_order(e, ed.s);
   ASSERT_TRUE(order) << order.error().text;
-  EXPECT_EQ(order->input, text + "\n\nNummer 1 = 1050 mm\nNummer 2 = 2600 mm\n\nWelche Nummern gehören zu den Maßen?");
+  EXPECT_EQ(order->input,
+            text + "\n\nNummer 1 = 1050 mm\nNummer 2 = 2600 mm\n\nWelche Nummern gehören zu den Maßen?");
   EXPECT_TRUE(order->instructions.starts_with("Ordne die nummerierten Maße einer Wandöffnung zu."));
   EXPECT_NE(order->instructions.find(R"("enum":[0,1,2])"), std::string::npos) << order->instructions;
   const auto context = grundlage::json::parse_value(order->selection);
@@ -382,7 +397,8 @@ TEST(OpeningEdit, AccountOrderReleaseAndReply) {
   e.release.cancel = grundlage::new_cancel_flag();
   poll_opening_orders(e, ed.s, &account);
   EXPECT_TRUE(release_open(e));  // still at work
-  e.release.job->sender().send(std::string(R"({"breite": 2, "lage": 0, "unterkante": 1, "oberkante": 0, "hoehe": 0})"));
+  e.release.job->sender().send(
+      std::string(R"({"breite": 2, "lage": 0, "unterkante": 1, "oberkante": 0, "hoehe": 0})"));
   poll_opening_orders(e, ed.s, &account);
   EXPECT_FALSE(release_open(e));
   ASSERT_TRUE(e.proposal) << e.error;

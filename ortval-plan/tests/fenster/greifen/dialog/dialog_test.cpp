@@ -80,10 +80,12 @@ TEST(OpeningDialog, StatusLineTakesTheFirstCase) {
   ASSERT_TRUE(opened) << opened.error().text;
   OpeningEdit e = *opened;
   EXPECT_EQ(opening_status_line(e),  // the view opens in 3D
-            (ToneText{"Punkt ziehen oder Zahl anklicken · Ziehen dreht die Ansicht · Umschalt verschiebt", Tone::muted}));
+            (ToneText{"Punkt ziehen oder Zahl anklicken · Ziehen dreht die Ansicht · Umschalt verschiebt",
+                      Tone::muted}));
   choose_grip_mode(e.view, ViewMode::elevation);
   EXPECT_EQ(opening_status_line(e),
-            (ToneText{"Punkt ziehen oder Zahl anklicken · Mausrad zum Zoomen · Doppelklick zum Einpassen", Tone::muted}));
+            (ToneText{"Punkt ziehen oder Zahl anklicken · Mausrad zum Zoomen · Doppelklick zum Einpassen",
+                      Tone::muted}));
   enter_order_mode(e);
   EXPECT_EQ(opening_status_line(e).text,
             "Ziel, Breite, Lage und Höhen prüfen. Im Plan ändert sich erst nach der Freigabe etwas.");
@@ -114,8 +116,10 @@ TEST(OpeningDialog, BeforeSwitchChoosesTheShownMeasures) {
     double width, sill;
     Anchor anchor;
   };
-  for (const Case c : {Case{true, false, 1.2, 1.0, Anchor::center}, Case{true, true, 1.3, 1.0, Anchor::center},
-                       Case{false, false, 1.3, 1.0, Anchor::center}, Case{false, true, 1.3, 0.9, Anchor::end}}) {
+  for (const Case c : {Case{true, false, 1.2, 1.0, Anchor::center},
+                       Case{true, true, 1.3, 1.0, Anchor::center},
+                       Case{false, false, 1.3, 1.0, Anchor::center},
+                       Case{false, true, 1.3, 0.9, Anchor::end}}) {
     e.show_before = c.before;
     e.proposal = c.proposal ? std::optional<OpeningOrder>(order) : std::nullopt;
     const ShownMeasures shown = shown_measures(e);
@@ -152,7 +156,9 @@ TEST(OpeningDialog, OrderCheckButtonReadsAndTakesTheOrder) {
   OpeningEdit e = *open_opening_edit(ed.s, 10);
   enter_order_mode(e);
   e.order_text = "Brüstung 90 cm";
-  const auto click = [&](int mode) { click_last_item(gui, [&] { order_check_button(mode, true, e, ed.s); }); };
+  const auto click = [&](int mode) {
+    click_last_item(gui, [&] { order_check_button(mode, true, e, ed.s); });
+  };
   click(0);
   ASSERT_TRUE(e.proposal) << e.error;
   EXPECT_DOUBLE_EQ(e.proposal->size.sill, 0.9);
@@ -310,7 +316,8 @@ TEST(OpeningDialog, EntryPicksTheTargetAndReadsTheOrder) {
   ed.s.opening_edit->reset();
   select_opening(ed.s, 1);
   start_opening_order(ed.s, std::string());
-  EXPECT_EQ((**ed.s.opening_edit).info, "Die erste Öffnung ist markiert. Links oben kannst du eine andere wählen.");
+  EXPECT_EQ((**ed.s.opening_edit).info,
+            "Die erste Öffnung ist markiert. Links oben kannst du eine andere wählen.");
 
   Editor bare;
   bare.s.items.resize(1);

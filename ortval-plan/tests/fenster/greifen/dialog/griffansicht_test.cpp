@@ -51,7 +51,9 @@ TEST(GripScene, BuiltForTheMeasuresThatFit) {
     bool message;
   };
   // Unfit right after opening: the stored position; then the fitting width; unfit again keeps it.
-  const Step steps[] = {{past_end, wall.prior, true}, {wider, wider, false}, {past_end, wider, true},
+  const Step steps[] = {{past_end, wall.prior, true},
+                        {wider, wider, false},
+                        {past_end, wider, true},
                         {wall.prior, wall.prior, false}};
   GripViewState s;
   std::shared_ptr<GripScene> previous;
@@ -177,7 +179,8 @@ TEST(GripScene, PreviewProjectionFollowsTheCamera) {
   WallContext turned = e.context;
   turned.axis = {0, 1};
   turned.normal = {-1, 0};
-  EXPECT_NEAR(grip_preview_camera(s, turned, view).yaw, grip_preview_camera(s, e.context, view).yaw - 1.5707964f,
+  EXPECT_NEAR(grip_preview_camera(s, turned, view).yaw,
+              grip_preview_camera(s, e.context, view).yaw - 1.5707964f,
               1e-6);
 }
 
@@ -190,9 +193,13 @@ TEST(GripScene, ProjectQuadTakesDifferencesInDoublePrecision) {
   v.cx = 400;
   v.cy = 300;
   const std::array<double, 3> centre{500000.0, 5200000.0, 0};
-  const auto q = project_quad({{{500000.0, 5200000.0, 0}, {500000.001, 5200000.0, 0}, {500000.0, 5200000.0, 1},
+  const auto q = project_quad({{{500000.0, 5200000.0, 0},
+                                {500000.001, 5200000.0, 0},
+                                {500000.0, 5200000.0, 1},
                                 {499999.5, 5200000.0, 0.25}}},
-                              v, centre, {20, 30});
+                              v,
+                              centre,
+                              {20, 30});
   EXPECT_NEAR(q[0].x, 420, 1e-4);
   EXPECT_NEAR(q[0].y, 330, 1e-4);
   EXPECT_NEAR(q[1].x - q[0].x, 0.1, 1e-4);  // 1 mm at 100 px per metre
@@ -265,7 +272,8 @@ TEST(GripScene, DragsTheWidthHandleIn3D) {
   ASSERT_TRUE(s.built);
   const GripProjection p = project_grip_preview(*s.built, s, e.context, s.view);
   const auto labels = place_grip_labels(e.context, s, p, s.view, size, Anchor::start);
-  const auto width = std::find_if(labels.begin(), labels.end(), [](const GripLabel& l) { return l.kind == label_width; });
+  const auto width =
+      std::find_if(labels.begin(), labels.end(), [](const GripLabel& l) { return l.kind == label_width; });
   ASSERT_NE(width, labels.end());
   const ViewPt h{std::floor(width->handle.x), std::floor(width->handle.y)};
   frame(h, false);

@@ -54,8 +54,9 @@ TEST(GripViewWindow, GpuAndCpuPathsBothShowTheWall) {
   options.width = int(W);
   options.height = int(H);
   auto ok = plattform::fenster::run_native_window(
-      options, [&](const plattform::fenster::CreationContext& c)
-                   -> grundlage::Result<std::unique_ptr<plattform::fenster::App>> {
+      options,
+      [&](const plattform::fenster::CreationContext& c)
+          -> grundlage::Result<std::unique_ptr<plattform::fenster::App>> {
         raum::gpu::store_shared_gpu_state(c.gui, forced);
         return std::make_unique<Frames>([&](int frame) {
           if (frame == 6) gpu_shot = plattform::fenster::capture_framebuffer();
@@ -65,8 +66,17 @@ TEST(GripViewWindow, GpuAndCpuPathsBothShowTheWall) {
           ImGui::SetNextWindowSize(ImVec2(W, H));
           ImGui::Begin("##griff", nullptr, ImGuiWindowFlags_NoDecoration | ImGuiWindowFlags_NoSavedSettings);
           GripViewState& s = frame <= 6 ? on_gpu : on_cpu;
-          draw_grip_view(s, wall, editor.items, editor.model, wall.prior, Anchor::center, Hold::height, no_label,
-                         false, W - 20, H - 20);
+          draw_grip_view(s,
+                         wall,
+                         editor.items,
+                         editor.model,
+                         wall.prior,
+                         Anchor::center,
+                         Hold::height,
+                         no_label,
+                         false,
+                         W - 20,
+                         H - 20);
           ImGui::End();
         });
       });
@@ -88,6 +98,7 @@ TEST(GripViewWindow, GpuAndCpuPathsBothShowTheWall) {
 int main(int argc, char** argv) {
   plattform::testing::keep_gl_driver_loaded();
   ::testing::InitGoogleTest(&argc, argv);
-  output_folder = argc > 1 ? std::filesystem::path(argv[1]) : std::filesystem::temp_directory_path() / "griffansicht";
+  output_folder =
+      argc > 1 ? std::filesystem::path(argv[1]) : std::filesystem::temp_directory_path() / "griffansicht";
   return RUN_ALL_TESTS();
 }

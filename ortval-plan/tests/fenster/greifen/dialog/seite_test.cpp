@@ -20,7 +20,8 @@ TEST(OpeningSidePanel, ComparisonRowsNameTheSillByKindAndMarkChanges) {
   EXPECT_EQ(window[4], (PanelRow{"Höhe", "1300 mm → 1150 mm", true}));
   EXPECT_EQ(opening_compare_rows(a, b, Anchor::end, true)[1].label, "Schwelle");
   EXPECT_EQ(opening_compare_rows(a, b, Anchor::end, true)[3].label, "Ende ab A");
-  EXPECT_EQ(measure_change_row("Breite", 1.2, 1.2 + 2e-8), (PanelRow{"Breite", "1200 mm → 1200,00002 mm", true}));
+  EXPECT_EQ(measure_change_row("Breite", 1.2, 1.2 + 2e-8),
+            (PanelRow{"Breite", "1200 mm → 1200,00002 mm", true}));
 }
 
 TEST(OpeningSidePanel, DistancesAreaAndLayers) {

@@ -38,7 +38,8 @@ TEST(IdentityChoices, StoreySketchAndSheetLists) {
 
   std::vector<planbuch::View> views;
   SheetReferenceEditor editor{std::nullopt, 3, 4};
-  const std::vector<std::pair<planbuch::Source, std::string>> targets{{planbuch::Source::plan_of(0), "Grundriss EG"}};
+  const std::vector<std::pair<planbuch::Source, std::string>> targets{
+      {planbuch::Source::plan_of(0), "Grundriss EG"}};
   fixtures::FieldFrames sheet([&] {
     show_sheet_reference_list(f.model, targets, views, editor);
     return false;

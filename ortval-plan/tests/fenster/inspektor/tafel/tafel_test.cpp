@@ -71,7 +71,8 @@ TEST(ObjectInspector, WhatEachItemAndEditShows) {
     const char* title;
     bool opening_order, carry;
   };
-  for (const Row& r : {Row{11, "Fenster  ·  Nr. 11", true, false}, Row{13, "Tür  ·  Nr. 13", true, false},
+  for (const Row& r : {Row{11, "Fenster  ·  Nr. 11", true, false},
+                       Row{13, "Tür  ·  Nr. 13", true, false},
                        Row{2, "Wand  ·  Nr. 2", false, true}}) {
     studio::select_plan_element(s, r.id);
     c = inspector_content(s, false);
@@ -91,7 +92,9 @@ TEST(ObjectInspector, WhatEachItemAndEditShows) {
 
 // The sources and consequences windows the editor hands down, recorded.
 std::vector<std::string> started;
-void record_sources(app::EditorState&, std::uint32_t id) { started.push_back("Quellen " + std::to_string(id)); }
+void record_sources(app::EditorState&, std::uint32_t id) {
+  started.push_back("Quellen " + std::to_string(id));
+}
 void record_consequences(app::EditorState& s) {
   started.push_back("Folgen " + std::to_string(s.selection.item.value_or(0)));
 }
@@ -114,8 +117,12 @@ TEST(ObjectInspector, SourcesAndConsequencesStartersByKind) {
     std::uint32_t id;
     bool sources, consequences;
   };
-  for (const Row& r : {Row{1, true, true}, Row{11, true, true}, Row{13, true, true}, Row{21, true, false},
-                       Row{22, false, false}, Row{23, true, false}}) {
+  for (const Row& r : {Row{1, true, true},
+                       Row{11, true, true},
+                       Row{13, true, true},
+                       Row{21, true, false},
+                       Row{22, false, false},
+                       Row{23, true, false}}) {
     studio::select_plan_element(s, r.id);
     const InspectorContent c = inspector_content(s, false);
     EXPECT_EQ(c.evidence_sources, r.sources) << r.id;

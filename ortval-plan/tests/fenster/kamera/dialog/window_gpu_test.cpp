@@ -43,8 +43,9 @@ TEST(CalibrationWindowGpu, ExamplePhotoWithItsMarks) {
   options.width = 1400;
   options.height = 900;
   auto ok = plattform::fenster::run_native_window(
-      options, [&](const plattform::fenster::CreationContext&)
-                   -> grundlage::Result<std::unique_ptr<plattform::fenster::App>> {
+      options,
+      [&](const plattform::fenster::CreationContext&)
+          -> grundlage::Result<std::unique_ptr<plattform::fenster::App>> {
         return std::make_unique<Frames>([&](int frame) {
           if (frame == 1) {
             studio::apply_theme(ImGui::GetCurrentContext());

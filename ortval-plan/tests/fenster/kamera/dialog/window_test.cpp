@@ -39,7 +39,12 @@ TEST(CalibrationInputs, LensDefaultsCopiesAndParameterTable) {
   EXPECT_EQ(lens, (Lens{{2000, 1500}, 4000, 4000, 2000, 480, 0.01, 0, 0, 0}));
   // Typed into the size row, the same rule holds.
   Lens typed = default_lens(2000, 1000);
-  fixtures::FieldFrames size_row([&] { show_lens_size_editor(typed); return false; }, ImVec2(900, 200));
+  fixtures::FieldFrames size_row(
+      [&] {
+        show_lens_size_editor(typed);
+        return false;
+      },
+      ImVec2(900, 200));
   size_row.enter("1500");  // the height field is the row's last item
   EXPECT_EQ(typed, default_lens(2000, 1500));
 
@@ -64,16 +69,23 @@ TEST(CalibrationInputs, LensDefaultsCopiesAndParameterTable) {
 // order, letter case and umlaut spelling aside; white space alone filters nothing.
 TEST(CalibrationInputs, ProjectProfileFilter) {
   Catalog catalog;
-  catalog.items = {Profile{"Hauptkamera · 1×", default_lens(1280, 960), ProfileOrigin::measured, 25.0, {}},
-                   Profile{"Objektiv · manuell", default_lens(4000, 3000), ProfileOrigin::manual, std::nullopt, {}},
-                   Profile{"Prüffeld • 1280 × 960", default_lens(1280, 960), ProfileOrigin::example, 25.0, {}}};
+  catalog.items = {
+      Profile{"Hauptkamera · 1×", default_lens(1280, 960), ProfileOrigin::measured, 25.0, {}},
+      Profile{"Objektiv · manuell", default_lens(4000, 3000), ProfileOrigin::manual, std::nullopt, {}},
+      Profile{"Prüffeld • 1280 × 960", default_lens(1280, 960), ProfileOrigin::example, 25.0, {}}};
   struct Case {
     const char* filter;
     std::vector<std::size_t> offered;
   };
-  for (const Case& c : {Case{"", {0, 1, 2}}, Case{"  ", {0, 1, 2}}, Case{" haupt ", {0}}, Case{"PRÜF", {2}},
-                        Case{"prueffeld", {2}}, Case{"von hand", {1}}, Case{"1280 × 960", {0, 2}},
-                        Case{"4000", {1}}, Case{"Weitwinkel", {}}})
+  for (const Case& c : {Case{"", {0, 1, 2}},
+                        Case{"  ", {0, 1, 2}},
+                        Case{" haupt ", {0}},
+                        Case{"PRÜF", {2}},
+                        Case{"prueffeld", {2}},
+                        Case{"von hand", {1}},
+                        Case{"1280 × 960", {0, 2}},
+                        Case{"4000", {1}},
+                        Case{"Weitwinkel", {}}})
     EXPECT_EQ(offered_profiles(catalog, c.filter), c.offered) << c.filter;
   EXPECT_TRUE(offered_profiles(Catalog{}, "").empty());
 }

@@ -8,9 +8,9 @@
 #include <imgui_internal.h>
 #include <unistd.h>
 
+#include <algorithm>
 #include <chrono>
 #include <cstdlib>
-#include <algorithm>
 #include <filesystem>
 #include <functional>
 #include <thread>
@@ -43,12 +43,23 @@ std::vector<std::string> shown(const AccountState& s) {
         out.push_back(std::string(r.same_line ? "+" : "") + (r.kind == RowKind::accent_button ? "[[" : "[") +
                       r.text + "]");
         break;
-      case RowKind::engine_choice: out.push_back("Wahl"); break;
-      case RowKind::model_choice: out.push_back("Modelle"); break;
-      case RowKind::test_request: out.push_back("Testdaten"); break;
-      case RowKind::usage_notice: out.push_back("Nutzung"); break;
-      case RowKind::text: out.push_back(r.text.substr(0, 12)); break;
-      default: out.push_back(r.text);
+      case RowKind::engine_choice:
+        out.push_back("Wahl");
+        break;
+      case RowKind::model_choice:
+        out.push_back("Modelle");
+        break;
+      case RowKind::test_request:
+        out.push_back("Testdaten");
+        break;
+      case RowKind::usage_notice:
+        out.push_back("Nutzung");
+        break;
+      case RowKind::text:
+        out.push_back(r.text.substr(0, 12));
+        break;
+      default:
+        out.push_back(r.text);
     }
   }
   return out;
@@ -75,25 +86,51 @@ TEST(AccountPanelRows, EachAccountStateShowsItsRows) {
     return with_top(r);
   };
   const Case cases[] = {
-      {"store read, no account", [](AccountState& s) { s = {}, s.accounts_loaded = true; },
+      {"store read, no account",
+       [](AccountState& s) { s = {}, s.accounts_loaded = true; },
        with_top({"Melde dich i", "[[Mit ChatGPT anmelden]", "Nutzung"})},
-      {"store not read", [](AccountState& s) { s = {}; }, with_top({"Melde dich i", "[Kontospeicher erneut prüfen]", "Nutzung"})},
-      {"store not read, task runs", [](AccountState& s) { s = {}, s.task = AccountTask{}; },
+      {"store not read",
+       [](AccountState& s) { s = {}; },
+       with_top({"Melde dich i", "[Kontospeicher erneut prüfen]", "Nutzung"})},
+      {"store not read, task runs",
+       [](AccountState& s) { s = {}, s.task = AccountTask{}; },
        with_top({"Melde dich i", "Nutzung"})},
-      {"signed out", [](AccountState& s) { s.accounts[0].signed_in = s.accounts[0].plan_use = false; },
+      {"signed out",
+       [](AccountState& s) { s.accounts[0].signed_in = s.accounts[0].plan_use = false; },
        with_top({"Abgemeldet", "[Anmelden]", "+[Anderes Konto]", "+[Neu laden]", "Nutzung"})},
-      {"no plan use", [](AccountState& s) { s.selected_account = 1; },
-       with_top({"Plannutzung fehlt", "[Erneut autorisieren]", "+[Anderes Konto]", "+[Abmelden]", "+[Neu laden]",
+      {"no plan use",
+       [](AccountState& s) { s.selected_account = 1; },
+       with_top({"Plannutzung fehlt",
+                 "[Erneut autorisieren]",
+                 "+[Anderes Konto]",
+                 "+[Abmelden]",
+                 "+[Neu laden]",
                  "Nutzung"})},
-      {"no models", [](AccountState& s) { s.models.clear(), s.passed_test.reset(); },
+      {"no models",
+       [](AccountState& s) { s.models.clear(), s.passed_test.reset(); },
        signed_in({"Modell aus deinem Konto", "Modelle", "+[Modelle abrufen]", "Nutzung"})},
-      {"untested model", [](AccountState& s) { s.selected_model = 1; },
-       signed_in({"Modell aus deinem Konto", "Modelle", "+[Liste aktualisieren]", "gpt-b   ·   Test ohne Projektdaten",
-                  "Ein syntheti", "Testdaten", "[[Testauftrag an ChatGPT senden]", "Nutzung"})},
-      {"tested", [](AccountState&) {},
-       signed_in({"Modell aus deinem Konto", "Modelle", "+[Liste aktualisieren]", "gpt-a   ·   Test ohne Projektdaten",
-                  "Ein syntheti", "Testdaten", "[[ChatGPT für die Planungs-KI wählen]", "Nutzung"})},
-      {"model index past the list", [](AccountState& s) { s.selected_model = 5; },
+      {"untested model",
+       [](AccountState& s) { s.selected_model = 1; },
+       signed_in({"Modell aus deinem Konto",
+                  "Modelle",
+                  "+[Liste aktualisieren]",
+                  "gpt-b   ·   Test ohne Projektdaten",
+                  "Ein syntheti",
+                  "Testdaten",
+                  "[[Testauftrag an ChatGPT senden]",
+                  "Nutzung"})},
+      {"tested",
+       [](AccountState&) {},
+       signed_in({"Modell aus deinem Konto",
+                  "Modelle",
+                  "+[Liste aktualisieren]",
+                  "gpt-a   ·   Test ohne Projektdaten",
+                  "Ein syntheti",
+                  "Testdaten",
+                  "[[ChatGPT für die Planungs-KI wählen]",
+                  "Nutzung"})},
+      {"model index past the list",
+       [](AccountState& s) { s.selected_model = 5; },
        signed_in({"Modell aus deinem Konto", "Modelle", "+[Liste aktualisieren]", "Nutzung"})},
   };
   for (const Case& c : cases) {
@@ -107,7 +144,8 @@ TEST(AccountPanelRows, EachAccountStateShowsItsRows) {
   chosen.notice = Notice{"Geprüft.", false};
   const Rows rows = shown(chosen);
   EXPECT_EQ(rows[2], "Vor jeder Ü");
-  EXPECT_EQ(Rows(rows.end() - 3, rows.end()), (Rows{"ChatGPT ist für die Planungs-KI aktiv.", "Geprüft.", "Nutzung"}));
+  EXPECT_EQ(Rows(rows.end() - 3, rows.end()),
+            (Rows{"ChatGPT ist für die Planungs-KI aktiv.", "Geprüft.", "Nutzung"}));
 }
 
 TEST(AccountPanelActions, StateChangesHoldEvenWhenNothingCanStart) {
@@ -118,8 +156,11 @@ TEST(AccountPanelActions, StateChangesHoldEvenWhenNothingCanStart) {
     s.order_running = true;
     return s;
   };
-  for (const PanelAction a : {PanelAction::sign_in_new, PanelAction::sign_in_account, PanelAction::sign_out,
-                              PanelAction::reload, PanelAction::fetch_models}) {
+  for (const PanelAction a : {PanelAction::sign_in_new,
+                              PanelAction::sign_in_account,
+                              PanelAction::sign_out,
+                              PanelAction::reload,
+                              PanelAction::fetch_models}) {
     AccountState s = busy();
     run_panel_action(s, a);
     EXPECT_FALSE(s.task.has_value());
@@ -263,8 +304,10 @@ class EmptyStore : public ::testing::Test {
   }
   void TearDown() override {
     for (auto& [name, value] : saved)
-      if (value) ::setenv(name.c_str(), value->c_str(), 1);
-      else ::unsetenv(name.c_str());
+      if (value)
+        ::setenv(name.c_str(), value->c_str(), 1);
+      else
+        ::unsetenv(name.c_str());
     fs::remove_all(root);
   }
   fs::path root;

@@ -108,7 +108,9 @@ TEST(AccountWindows, ReviewButtonsInFrames) {
 
   bool settings_closed = false;
   s.notice = Notice{"Modelle geladen.", false};
-  const auto settings = [&] { settings_closed = show_account_settings_window(900, 800, s) || settings_closed; };
+  const auto settings = [&] {
+    settings_closed = show_account_settings_window(900, 800, s) || settings_closed;
+  };
   f(settings);
   EXPECT_FALSE(settings_closed);
   f(settings, "Schließen");

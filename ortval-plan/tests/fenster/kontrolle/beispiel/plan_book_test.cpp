@@ -8,12 +8,12 @@
 #include <string>
 #include <vector>
 
-#include "ortval-plan/src/zustand/app/project.hpp"
 #include "ortval-plan/src/daten/identitaet/identity.hpp"
 #include "ortval-plan/src/dienste/kontrolle/uebergabe/handover.hpp"
 #include "ortval-plan/src/fenster/studio/schale.hpp"
-#include "ortval-plan/tests/support/houses.hpp"
+#include "ortval-plan/src/zustand/app/project.hpp"
 #include "ortval-plan/src/zustand/app/zustand/state.hpp"
+#include "ortval-plan/tests/support/houses.hpp"
 
 namespace ortval::kontrolle {
 namespace {
@@ -49,19 +49,23 @@ TEST_F(ExamplePlanBook, OpensTheFourSheetsOnTheSavedExampleHouse) {
   EXPECT_EQ(*s.model.section, (gebaeude::Axis{{-1.0, 1.4}, {13.0, 1.4}}));
   std::vector<std::string> sheets;
   for (const planbuch::Sheet& p : s.model.sheets.pages) sheets.push_back(p.nr + " " + p.name + " " + p.index);
-  EXPECT_EQ(sheets, (std::vector<std::string>{"A-01 Grundriss und Schnitt A", "A-02 Hof und Obergeschoss A",
-                                              "D-01 Fenster am Hof A", "D-02 Sockel und Deckenrand A"}));
+  EXPECT_EQ(sheets,
+            (std::vector<std::string>{"A-01 Grundriss und Schnitt A",
+                                      "A-02 Hof und Obergeschoss A",
+                                      "D-01 Fenster am Hof A",
+                                      "D-02 Sockel und Deckenrand A"}));
   EXPECT_EQ(s.model.sheets.pages[3].format, 0u);
   EXPECT_TRUE(planbuch::check_plan_book(s.model.sheets));
   // Every view names what it shows by the token the project gives it, so it follows a renumbering.
   for (const planbuch::Sheet& p : s.model.sheets.pages)
     for (const planbuch::View& v : p.views) {
       const auto* at = std::get_if<planbuch::Source::detail>(&v.source);
-      const std::string want =
-          at ? identitaet::identity_token_u32(s.model.identities, "item", at->id)
-             : identitaet::identity_token_u64(s.model.identities, "storey", v.source.index() == planbuch::Source::plan
-                                                                                ? std::get<0>(v.source)
-                                                                                : std::get<1>(v.source));
+      const std::string want = at ? identitaet::identity_token_u32(s.model.identities, "item", at->id)
+                                  : identitaet::identity_token_u64(s.model.identities,
+                                                                   "storey",
+                                                                   v.source.index() == planbuch::Source::plan
+                                                                       ? std::get<0>(v.source)
+                                                                       : std::get<1>(v.source));
       EXPECT_EQ(v.token, want) << p.nr;
     }
   // Every view fits what it shows: the book can be issued as it is.

@@ -9,8 +9,8 @@
 
 #include "ortval-plan/src/fenster/kontrolle/beispiel/plan_book.hpp"
 #include "ortval-plan/src/fenster/kontrolle/szenen/architektur.hpp"
-#include "ortval-plan/src/fenster/studio/schale.hpp"
 #include "ortval-plan/src/fenster/studio/fenster/fenster.hpp"
+#include "ortval-plan/src/fenster/studio/schale.hpp"
 #include "ortval-plan/src/zustand/app/zustand/state.hpp"
 
 namespace ortval::kontrolle {
@@ -41,7 +41,9 @@ TEST(ArchitectureScenario, SyntheticPricesGoToTheFirstPricedElementOnly) {
       {"a piece row of the same element is skipped",
        {row("a", 4), row("window", 4, QuantityGroup::Openings), row("b", 4)},
        {{"a", 88}, {"b", 102}}},
-      {"only piece rows", {row("door", 13, QuantityGroup::Openings), row("window", 21, QuantityGroup::Openings)}, {}},
+      {"only piece rows",
+       {row("door", 13, QuantityGroup::Openings), row("window", 21, QuantityGroup::Openings)},
+       {}},
       {"no rows", {}, {}},
   };
   for (const Case& c : cases) {
@@ -99,7 +101,8 @@ TEST(ArchitectureScenario, TheSecondHandoverCarriesTheMovedDoorAndTheEarlierRepl
   EXPECT_EQ(d.incoming->manifest, s.model.field.deliveries[0].manifest);
   EXPECT_NE(d.incoming->manifest, d.package->index.manifest);
   EXPECT_EQ(d.incoming->id, "DEMO-BAU-0001");
-  EXPECT_EQ(d.status, "Übung · Tür 13 ist um 10 cm verschoben. Die Rückmeldung gilt für die frühere Zeichnung.");
+  EXPECT_EQ(d.status,
+            "Übung · Tür 13 ist um 10 cm verschoben. Die Rückmeldung gilt für die frühere Zeichnung.");
   EXPECT_EQ(s.model.meta.door_mm, 950);
   EXPECT_EQ(s.model.references.issues.back().title, "Tür am Hof · Anschlag klären");
   studio::release_shell_state(s);

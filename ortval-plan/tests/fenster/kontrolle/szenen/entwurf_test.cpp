@@ -44,7 +44,8 @@ TEST(DesignRun, AssistantReportLines) {
 }
 
 std::string fixture(const char* name) {
-  std::ifstream in(std::string(ORTVAL_SOURCE_DIR) + "/ortval-plan/tests/data/IFC-02/" + name, std::ios::binary);
+  std::ifstream in(std::string(ORTVAL_SOURCE_DIR) + "/ortval-plan/tests/data/IFC-02/" + name,
+                   std::ios::binary);
   return std::string(std::istreambuf_iterator<char>(in), {});
 }
 
@@ -77,7 +78,8 @@ TEST(DesignRun, IfcFixturesLoadAsTheirNamesSay) {
     EXPECT_EQ(model->triangle_count, 12 * c.bodies);  // boxes only
   }
   // The room's long wall, 4.4 m by 0.2 m turned by 30°, spans its turned extents in plan.
-  auto room = ifc::build_ifc_reference_bodies(fixture("03-Raum-mm-gedreht.ifc"), grundlage::new_cancel_flag());
+  auto room =
+      ifc::build_ifc_reference_bodies(fixture("03-Raum-mm-gedreht.ifc"), grundlage::new_cancel_flag());
   ASSERT_TRUE(room);
   const ifc::IfcBody& wall = room->bodies.front();
   EXPECT_NEAR(wall.max[0] - wall.min[0], 4.4 * std::cos(M_PI / 6) + 0.2 * std::sin(M_PI / 6), 1e-6);
@@ -94,7 +96,8 @@ TEST(DesignRun, ImportLineNamesTheShownSummary) {
   shown.bodies.resize(3);
   shown.triangle_count = 36;
   shown.skipped_count = 1;
-  EXPECT_EQ(design_import_line("Teilmodell", &shown), "Teilmodell · (Körper, Dreiecke, ausgelassen) Some((3, 36, 1))\n");
+  EXPECT_EQ(design_import_line("Teilmodell", &shown),
+            "Teilmodell · (Körper, Dreiecke, ausgelassen) Some((3, 36, 1))\n");
   EXPECT_EQ(design_import_line("Massstab", nullptr), "Massstab · (Körper, Dreiecke, ausgelassen) None\n");
 }
 

@@ -5,28 +5,28 @@
 
 #include <algorithm>
 #include <memory>
-#include <utility>
 #include <string>
+#include <utility>
 #include <vector>
 
-#include "ortval-plan/src/zustand/app/commit.hpp"
-#include "ortval-plan/src/zustand/app/component_types.hpp"
-#include "ortval-plan/src/zustand/app/example_house.hpp"
-#include "ortval-plan/src/modell/baukoerper/mehrlauf/checks.hpp"
-#include "ortval-plan/src/modell/detail/ablage/ablage.hpp"
-#include "ortval-plan/src/dienste/export/package.hpp"
-#include "ortval-plan/src/modell/gebaeude/modell/figures.hpp"
 #include "ortval-plan/src/daten/identitaet/identity.hpp"
-#include "ortval-plan/src/modell/kern/items.hpp"
+#include "ortval-plan/src/dienste/export/package.hpp"
 #include "ortval-plan/src/fenster/kontrolle/szenen/anschluss.hpp"
 #include "ortval-plan/src/fenster/kontrolle/szenen/architektur.hpp"
 #include "ortval-plan/src/fenster/kontrolle/szenen/blatt.hpp"
 #include "ortval-plan/src/fenster/kontrolle/szenen/einstieg.hpp"
-#include "ortval-plan/src/fenster/studio/schale.hpp"
 #include "ortval-plan/src/fenster/studio/fenster/fenster.hpp"
-#include "ortval-plan/src/modell/typen/entwurf/draft.hpp"
-#include "ortval-plan/src/zustand/app/zustand/state.hpp"
+#include "ortval-plan/src/fenster/studio/schale.hpp"
+#include "ortval-plan/src/modell/baukoerper/mehrlauf/checks.hpp"
+#include "ortval-plan/src/modell/detail/ablage/ablage.hpp"
+#include "ortval-plan/src/modell/gebaeude/modell/figures.hpp"
 #include "ortval-plan/src/modell/gebaeude/modell/model.hpp"
+#include "ortval-plan/src/modell/kern/items.hpp"
+#include "ortval-plan/src/modell/typen/entwurf/draft.hpp"
+#include "ortval-plan/src/zustand/app/commit.hpp"
+#include "ortval-plan/src/zustand/app/component_types.hpp"
+#include "ortval-plan/src/zustand/app/example_house.hpp"
+#include "ortval-plan/src/zustand/app/zustand/state.hpp"
 
 namespace ortval::kontrolle {
 namespace {
@@ -36,18 +36,23 @@ TEST(EntryHooks, TheDriverHandsEachScenarioFlagToItsHook) {
     std::vector<std::string> args;
     int sheet, architecture, junction;
   };
-  for (const Case& c : {Case{{"ortval-plan", "--europa-ki"}, 1, 0, 0}, Case{{"ortval-plan", "--architektur"}, 0, 1, 0},
+  for (const Case& c : {Case{{"ortval-plan", "--europa-ki"}, 1, 0, 0},
+                        Case{{"ortval-plan", "--architektur"}, 0, 1, 0},
                         // "--architektur" is tested before "--europa-ki", "--anschluss-ki" before both.
                         Case{{"ortval-plan", "--europa-ki", "--architektur"}, 0, 1, 0},
                         Case{{"ortval-plan", "--architektur", "--anschluss-ki"}, 0, 0, 1}}) {
     SCOPED_TRACE(c.args.back());
     int sheet = 0, architecture = 0, junction = 0;
     CheckRunHooks hooks;
-    hooks.entry.sheet_scenario = [&](app::EditorState&, CheckRunBlock&, const std::filesystem::path&) { ++sheet; };
+    hooks.entry.sheet_scenario = [&](app::EditorState&, CheckRunBlock&, const std::filesystem::path&) {
+      ++sheet;
+    };
     hooks.entry.architecture_scenario = [&](app::EditorState&, CheckRunBlock&, const std::filesystem::path&) {
       ++architecture;
     };
-    hooks.entry.junction_run = [&](app::EditorState&, CheckRunBlock&, const std::filesystem::path&) { ++junction; };
+    hooks.entry.junction_run = [&](app::EditorState&, CheckRunBlock&, const std::filesystem::path&) {
+      ++junction;
+    };
     app::EditorState s;
     CheckRunBlock run;
     const CheckRunHooks filled = with_entry_hooks(hooks);  // hooks already set stay
@@ -66,7 +71,8 @@ TEST(EntryHooks, ScenariosWaitInTheirStageUntilAPictureArrives) {
     ScenarioStep step;
     std::uint32_t settle;
   };
-  for (const Case& c : {Case{"--europa-ki", run_sheet_scenario, 5}, Case{"--architektur", run_architecture_scenario, 17}}) {
+  for (const Case& c :
+       {Case{"--europa-ki", run_sheet_scenario, 5}, Case{"--architektur", run_architecture_scenario, 17}}) {
     SCOPED_TRACE(c.name);
     app::EditorState s;
     CheckRunBlock run;
@@ -120,8 +126,10 @@ TEST(SheetScenario, TheProposalIsJudgedAgainstTheExampleOrder) {
   ausgabe::Meta asked = project;
   asked.lang = 1, asked.format = 1, asked.scale = 50, asked.revision = "B";
   EXPECT_TRUE(proposal_matches_example_order(asked, project));
-  for (auto change : {+[](ausgabe::Meta& m) { m.lang = 2; }, +[](ausgabe::Meta& m) { m.format = 2; },
-                      +[](ausgabe::Meta& m) { m.scale = 100; }, +[](ausgabe::Meta& m) { m.revision = "C"; }}) {
+  for (auto change : {+[](ausgabe::Meta& m) { m.lang = 2; },
+                      +[](ausgabe::Meta& m) { m.format = 2; },
+                      +[](ausgabe::Meta& m) { m.scale = 100; },
+                      +[](ausgabe::Meta& m) { m.revision = "C"; }}) {
     ausgabe::Meta other = asked;
     change(other);
     EXPECT_FALSE(proposal_matches_example_order(other, project));
@@ -173,7 +181,8 @@ TEST(ArchitectureScenario, TheConversionProjectTakesItsMoveAndDeletion) {
   auto ok = app::apply_checked_change(s, std::move(*changed));
   ASSERT_TRUE(ok) << ok.error().text;
   EXPECT_FALSE(std::any_of(s.items.begin(), s.items.end(), [](const app::Item& i) { return i.id == 2; }));
-  const auto door = std::find_if(s.items.begin(), s.items.end(), [](const app::Item& i) { return i.id == 3; });
+  const auto door =
+      std::find_if(s.items.begin(), s.items.end(), [](const app::Item& i) { return i.id == 3; });
   ASSERT_NE(door, s.items.end());
   EXPECT_EQ(door->host, 1u);
   EXPECT_DOUBLE_EQ(std::min(door->a.x, door->b.x), 5.0);
@@ -189,8 +198,11 @@ TEST(ArchitectureScenario, TheCourtyardTypeAssignsNarrowWindowsButItem49) {
     bool marked;
     std::uint8_t local;
   };
-  const std::vector<Row> rows = {{49, 1000, false, 0}, {10, 1000, true, 1}, {11, 2000, true, 0},
-                                 {12, 3000, false, 0}, {13, 1050, true, 0}};
+  const std::vector<Row> rows = {{49, 1000, false, 0},
+                                 {10, 1000, true, 1},
+                                 {11, 2000, true, 0},
+                                 {12, 3000, false, 0},
+                                 {13, 1050, true, 0}};
   for (const Row& r : rows) {
     typen::entwurf::DraftRow row;
     row.item.id = r.id;
@@ -278,7 +290,8 @@ TEST(ArchitectureScenario, BodiesAreDerivedFromTheStoreysOnlyWhenTheModelHasNone
 // The junction run's report parts: the hand correction always changes the overhang, the job summary names
 // the window, the proposed sill and the model's texts, the note part its overhang and origin lines.
 TEST(JunctionRun, ReportPartsAndTheHandCorrection) {
-  for (auto [proposed, corrected] : {std::pair{60.0f, 65.0f}, std::pair{65.0f, 68.0f}, std::pair{68.0f, 65.0f}})
+  for (auto [proposed, corrected] :
+       {std::pair{60.0f, 65.0f}, std::pair{65.0f, 68.0f}, std::pair{68.0f, 65.0f}})
     EXPECT_EQ(hand_corrected_overhang(proposed), corrected) << proposed;
 
   detail_ui::DetailOrder job;
@@ -290,9 +303,10 @@ TEST(JunctionRun, ReportPartsAndTheHandCorrection) {
   job.spec.projection = 60;
   job.spec.slope = 6;
   EXPECT_TRUE(is_valid_model_proposal(job));
-  EXPECT_EQ(junction_job_summary(21, job),
-            "F-21 · Überstand 60 mm\nModellvorschlag · Fensterbank   ·   200 mm waagerecht\n"
-            "Höhenunterschied   21,0 mm bei 6°\nGrund · Tropfkante frei.\nPrüfung · Anschluss an die Laibung?\n");
+  EXPECT_EQ(
+      junction_job_summary(21, job),
+      "F-21 · Überstand 60 mm\nModellvorschlag · Fensterbank   ·   200 mm waagerecht\n"
+      "Höhenunterschied   21,0 mm bei 6°\nGrund · Tropfkante frei.\nPrüfung · Anschluss an die Laibung?\n");
   job.error = "Keine Antwort.";
   EXPECT_FALSE(is_valid_model_proposal(job));
   job.error.clear();
@@ -302,8 +316,9 @@ TEST(JunctionRun, ReportPartsAndTheHandCorrection) {
   detail::Note note;
   note.after.projection = 65;
   note.origin = {"Überstand: Handkorrektur", "Neigung: KI"};
-  EXPECT_EQ(junction_hand_part(note),
-            "Automatisierte Handkorrektur im Test · Überstand 65 mm\nÜberstand: Handkorrektur\nNeigung: KI\n");
+  EXPECT_EQ(
+      junction_hand_part(note),
+      "Automatisierte Handkorrektur im Test · Überstand 65 mm\nÜberstand: Handkorrektur\nNeigung: KI\n");
 
   app::EditorState s;
   EXPECT_EQ(notice_debug_text(s), "None");
@@ -324,8 +339,9 @@ TEST(ArchitectureScenario, TheSillSeriesStartsInTheWorkshopFromTheDirectInput) {
   EXPECT_TRUE(w.series.marked.contains(21));
   for (std::uint32_t id : w.series.marked) {
     SCOPED_TRACE(id);
-    EXPECT_TRUE(std::any_of(s.items.begin(), s.items.end(),
-                            [&](const app::Item& i) { return i.id == id && i.kind == gebaeude::Kind::window; }));
+    EXPECT_TRUE(std::any_of(s.items.begin(), s.items.end(), [&](const app::Item& i) {
+      return i.id == id && i.kind == gebaeude::Kind::window;
+    }));
     ASSERT_TRUE(w.series.prepared.contains(id));
     const detail::Spec& v = w.series.prepared.at(id).current;
     EXPECT_EQ(v.projection, 60);

@@ -7,13 +7,13 @@
 
 #include <algorithm>
 
-#include "ortval-plan/src/zustand/app/example_house.hpp"
-#include "ortval-plan/src/modell/detail/uebernahme/adopt.hpp"
-#include "ortval-plan/src/modell/gebaeude/modell/figures.hpp"
 #include "ortval-plan/src/daten/technik/groups.hpp"
 #include "ortval-plan/src/daten/technik/upkeep.hpp"
-#include "ortval-plan/src/zustand/app/zustand/state.hpp"
+#include "ortval-plan/src/modell/detail/uebernahme/adopt.hpp"
+#include "ortval-plan/src/modell/gebaeude/modell/figures.hpp"
 #include "ortval-plan/src/modell/gebaeude/modell/model.hpp"
+#include "ortval-plan/src/zustand/app/example_house.hpp"
+#include "ortval-plan/src/zustand/app/zustand/state.hpp"
 
 namespace ortval::kontrolle {
 namespace {

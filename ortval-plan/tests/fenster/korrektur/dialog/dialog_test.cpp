@@ -24,7 +24,8 @@ TEST(CorrectionDialog, DrawsWithAProposalAndWithARefusal) {
   EXPECT_EQ(frame().action, CorrectionAction::none);
   d.value_mm = 1010;
   EXPECT_EQ(frame().action, CorrectionAction::none);
-  EXPECT_EQ(correction_rule(true), std::string("Die Türmitte bleibt fest. Beide Laibungen verschieben sich gleich weit."));
+  EXPECT_EQ(correction_rule(true),
+            std::string("Die Türmitte bleibt fest. Beide Laibungen verschieben sich gleich weit."));
 }
 
 }  // namespace

@@ -87,7 +87,8 @@ TEST(TargetRow, ADoorCorrectedFromItsRow) {
   EXPECT_EQ(correction->value_mm, s.model.meta.door_mm);
   auto proposal = correct_opening(s.items, s.model, correction->hint, correction->value_mm);
   ASSERT_TRUE(proposal) << proposal.error().text;
-  auto door = std::find_if(proposal->items.begin(), proposal->items.end(), [](const gebaeude::Item& i) { return i.id == 10; });
+  auto door = std::find_if(
+      proposal->items.begin(), proposal->items.end(), [](const gebaeude::Item& i) { return i.id == 10; });
   ASSERT_NE(door, proposal->items.end());
   EXPECT_NEAR(std::hypot(door->b.x - door->a.x, door->b.y - door->a.y), 0.95, 1e-9);
   EXPECT_NEAR((door->a.x + door->b.x) / 2, 5.0, 1e-9);

@@ -47,9 +47,10 @@ TEST(ScanDialogInputs, ClicksReachOnlyEnabledWidgets) {
     Frames f;
     int pressed = 0;
     f.click_last([&] {
-      const bool hit = c.through_check_button
-                           ? station_check_button(c.enabled)
-                           : add_enabled_if(c.enabled, [] { return ImGui::Button("Punktpaare", ImVec2(120, 0)); });
+      const bool hit =
+          c.through_check_button
+              ? station_check_button(c.enabled)
+              : add_enabled_if(c.enabled, [] { return ImGui::Button("Punktpaare", ImVec2(120, 0)); });
       pressed += hit;
     });
     EXPECT_EQ(pressed, c.enabled ? 1 : 0) << c.enabled << " " << c.through_check_button;

@@ -4,8 +4,8 @@
 #include <imgui.h>
 #include <imgui_internal.h>
 
-#include "ortval-plan/src/fenster/laserscan/dialog/dialog.hpp"
 #include "Plattform/tests/support/headless_window.hpp"
+#include "ortval-plan/src/fenster/laserscan/dialog/dialog.hpp"
 #include "ortval-plan/src/fenster/laserscan/dialog/rows.hpp"
 
 namespace {
@@ -26,7 +26,8 @@ TEST(MarkRows, RoleOrDistanceAndColour) {
   // A report without sweeps measures under the identity.
   const Report report{1, marks, 1, 1, {}, false};
   EXPECT_EQ(mark_row_look(marks[0], report).text, "3.0 mm");
-  EXPECT_EQ(mark_row_look(marks[1], report).colour, (std::array<int, 3>{0, 120, 140}));  // 20.000001 mm is within
+  EXPECT_EQ(mark_row_look(marks[1], report).colour,
+            (std::array<int, 3>{0, 120, 140}));  // 20.000001 mm is within
   EXPECT_EQ(mark_row_look(marks[2], report).text, "30.1 mm");
   EXPECT_EQ(mark_row_look(marks[2], report).colour, (std::array<int, 3>{174, 54, 34}));
   EXPECT_EQ(station_summary_line(report), "2 Kontrollen · max. 30.10 mm");

@@ -96,7 +96,8 @@ TEST(PerformanceRun, ReportOfAThousandObjects) {
     EXPECT_LE(*r.median_ms, *r.p95_ms);
   }
   // Keys in byte order, pretty-printed with two spaces.
-  EXPECT_TRUE(text.str().starts_with("{\n  \"aktive_ebene\": 1000,\n  \"bytes\": ")) << text.str().substr(0, 80);
+  EXPECT_TRUE(text.str().starts_with("{\n  \"aktive_ebene\": 1000,\n  \"bytes\": "))
+      << text.str().substr(0, 80);
   fs::remove_all(base);
 }
 

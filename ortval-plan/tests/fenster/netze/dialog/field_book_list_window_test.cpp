@@ -15,8 +15,10 @@ using namespace ortval::netze;
 
 TEST(FieldBookList, LinesSearchAndPicking) {
   const FieldBookEntry e{"m-1", "Küche · Breite", "Laser", "Beleg 12", 2345};
-  for (auto [code, flagged] : std::vector<std::pair<std::uint8_t, bool>>{{0, false}, {1, false}, {2, true}, {11, true}, {12, false}})
-    EXPECT_EQ(field_book_entry_lines(e, code).first, flagged ? "!   Küche · Breite" : "Küche · Breite") << int(code);
+  for (auto [code, flagged] :
+       std::vector<std::pair<std::uint8_t, bool>>{{0, false}, {1, false}, {2, true}, {11, true}, {12, false}})
+    EXPECT_EQ(field_book_entry_lines(e, code).first, flagged ? "!   Küche · Breite" : "Küche · Breite")
+        << int(code);
   EXPECT_EQ(field_book_entry_lines(e, 0).second, "Laser  ·  2345,0 mm");
   EXPECT_TRUE(field_book_entry_matches(e, ""));
   EXPECT_TRUE(field_book_entry_matches(e, "laser beleg")) << "the texts are joined by blanks";
@@ -35,7 +37,8 @@ TEST(FieldBookList, LinesSearchAndPicking) {
 }
 
 TEST(FieldBookList, ClickInAFrame) {
-  const std::vector<FieldBookEntry> entries = {{"m-1", "Flur", "Laser", "", 1200}, {"m-2", "Bad", "Band", "", 850},
+  const std::vector<FieldBookEntry> entries = {{"m-1", "Flur", "Laser", "", 1200},
+                                               {"m-2", "Bad", "Band", "", 850},
                                                {"m-3", "Keller", "Laser", "", 900}};
   const std::vector<std::uint8_t> checks = {0, 3};  // the shorter list decides: m-3 is not listed
   FieldBookListState s;

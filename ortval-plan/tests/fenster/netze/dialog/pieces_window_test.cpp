@@ -102,7 +102,8 @@ TEST(PanelPieces, ListDetailPiecesDrawWhatTheirLayoutAllows) {
   frame([&] { show_photo_list_detail(true, true, 1000, 250, 120, list, detail); });
   EXPECT_EQ(drawn, Strings{"detail"});
   frame([&] {
-    show_scan_list_detail(false, true, 1000, 120, [&] { drawn.push_back("select"); }, list, detail);
+    show_scan_list_detail(
+        false, true, 1000, 120, [&] { drawn.push_back("select"); }, list, detail);
   });
   EXPECT_EQ(drawn, (Strings{"select", "list", "detail"})) << "the current record is chosen before drawing";
 }

@@ -36,10 +36,14 @@ TEST(PhasePlan, ColoursByViewAndSelection) {
     std::optional<std::string> selected;
     PlanRgb want;
   };
-  for (const Case& c : {Case{&existing, 0, {}, {17, 32, 51}}, Case{&existing, 2, {}, kPhaseFaded},
-                        Case{&existing, 1, {}, kPhaseFaded}, Case{&built, 2, {}, {0, 120, 140}},
-                        Case{&existing, 2, "w1", kPhaseSelected}, Case{&built, 2, "w1", {0, 120, 140}}})
-    EXPECT_EQ(phase_segment_colour(*c.row, c.view, c.selected), c.want) << c.row->token << " in " << int(c.view);
+  for (const Case& c : {Case{&existing, 0, {}, {17, 32, 51}},
+                        Case{&existing, 2, {}, kPhaseFaded},
+                        Case{&existing, 1, {}, kPhaseFaded},
+                        Case{&built, 2, {}, {0, 120, 140}},
+                        Case{&existing, 2, "w1", kPhaseSelected},
+                        Case{&built, 2, "w1", {0, 120, 140}}})
+    EXPECT_EQ(phase_segment_colour(*c.row, c.view, c.selected), c.want)
+        << c.row->token << " in " << int(c.view);
 }
 
 TEST(PhasePlan, NearestWithinTwelvePointsLaterWinsTies) {
@@ -48,7 +52,10 @@ TEST(PhasePlan, NearestWithinTwelvePointsLaterWinsTies) {
     PlanPointer at;
     std::optional<std::size_t> want;
   };
-  for (const Case& c : {Case{{50, 12}, 1}, Case{{50, 13}, std::nullopt}, Case{{-12, 0}, 1}, Case{{200, 62}, 2},
+  for (const Case& c : {Case{{50, 12}, 1},
+                        Case{{50, 13}, std::nullopt},
+                        Case{{-12, 0}, 1},
+                        Case{{200, 62}, 2},
                         Case{{213, 50}, std::nullopt}})
     EXPECT_EQ(nearest_phase_segment(segments, c.at), c.want) << c.at.x << ", " << c.at.y;
 }
@@ -57,7 +64,8 @@ TEST(PhasePlan, ClickSelectsAndClearsHeadless) {
   plattform::testing::HeadlessWindow gui(
       {800, 600}, "Phasen", {600, 400}, ImGuiWindowFlags_NoSavedSettings | ImGuiWindowFlags_NoDecoration);
   PhaseComparison c;
-  c.rows = {row("w1", Kind::wall, {0, 0}, {4, 0}, 0), row("w2", Kind::wall, {0, 3}, {4, 3}, 2, "neu"),
+  c.rows = {row("w1", Kind::wall, {0, 0}, {4, 0}, 0),
+            row("w2", Kind::wall, {0, 3}, {4, 3}, 2, "neu"),
             row("l1", Kind::light, {2, 1.5}, {2, 1.5}, 2, "neu")};
   PhaseViewState view;
   view.selected = "w2";
@@ -102,13 +110,17 @@ TEST(DetailPicker, HitsAndTheirWallFigures) {
   const auto map = detail_picker_map(items, 0, 0);
   ASSERT_TRUE(map);
   EXPECT_DOUBLE_EQ(map->scale, 19.5) << "min(48 / 2, 78 / 4)";
-  auto screen = [&](double x, double y) { return std::pair{float(x * map->scale + map->offset_x), float(y * map->scale + map->offset_y)}; };
+  auto screen = [&](double x, double y) {
+    return std::pair{float(x * map->scale + map->offset_x), float(y * map->scale + map->offset_y)};
+  };
   struct Case {
     double x, y;
     std::optional<std::pair<bool, std::uint32_t>> want;
   };
-  for (const Case& c : {Case{1, 0, std::pair{true, 2u}}, Case{3, 0, std::pair{false, 3u}},
-                        Case{0.5, 2, std::pair{false, 4u}}, Case{2, 1, std::nullopt},
+  for (const Case& c : {Case{1, 0, std::pair{true, 2u}},
+                        Case{3, 0, std::pair{false, 3u}},
+                        Case{0.5, 2, std::pair{false, 4u}},
+                        Case{2, 1, std::nullopt},
                         Case{0, 1, std::pair{true, 5u}}}) {
     const auto [x, y] = screen(c.x, c.y);
     EXPECT_EQ(detail_pick_at(items, *map, x, y), c.want) << c.x << ", " << c.y;

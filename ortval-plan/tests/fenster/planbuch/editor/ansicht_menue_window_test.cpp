@@ -20,14 +20,21 @@ TEST(PlaceViewMenu, OffersEverySourceAndPlacesItWithItsTokenCascading) {
   house.model.section = gebaeude::Axis{{5, -1}, {5, 11}};
   house.model.identities = {{"storey/1", "geschoss-1"}, {"item/9", "fenster-9"}};
   const std::vector<Source> sources = placeable_view_sources(house.model, house.working);
-  const std::vector<Source> first{Source::plan_of(0), Source::section_of(0), Source::plan_of(1), Source::section_of(1),
-                                  Source::elevation_of(0), Source::elevation_of(1), Source::elevation_of(2),
+  const std::vector<Source> first{Source::plan_of(0),
+                                  Source::section_of(0),
+                                  Source::plan_of(1),
+                                  Source::section_of(1),
+                                  Source::elevation_of(0),
+                                  Source::elevation_of(1),
+                                  Source::elevation_of(2),
                                   Source::elevation_of(3)};
   ASSERT_GT(sources.size(), first.size());
   EXPECT_TRUE(std::equal(first.begin(), first.end(), sources.begin()));
   EXPECT_NE(std::find(sources.begin(), sources.end(), Source::detail_of(9, 0)), sources.end());
-  EXPECT_NE(std::find(sources.begin(), sources.end(), Source::detail_of(1, 3)), sources.end()) << "ground storey base";
-  EXPECT_NE(std::find(sources.begin(), sources.end(), Source::detail_of(101, 4)), sources.end()) << "upper slab edge";
+  EXPECT_NE(std::find(sources.begin(), sources.end(), Source::detail_of(1, 3)), sources.end())
+      << "ground storey base";
+  EXPECT_NE(std::find(sources.begin(), sources.end(), Source::detail_of(101, 4)), sources.end())
+      << "upper slab edge";
 
   PlanBookWorkspace ws;
   ws.sheets.pages = {planbuch::Sheet{"A-01", "Übersicht", "A", 0, {}}};
@@ -37,8 +44,10 @@ TEST(PlaceViewMenu, OffersEverySourceAndPlacesItWithItsTokenCascading) {
     const char* token;
     std::uint32_t scale;
   };
-  const Case cases[] = {{Source::plan_of(1), "geschoss-1", 100}, {Source::elevation_of(2), "", 100},
-                        {Source::detail_of(9, 1), "fenster-9", 5}, {Source::section_of(0), "0", 100}};
+  const Case cases[] = {{Source::plan_of(1), "geschoss-1", 100},
+                        {Source::elevation_of(2), "", 100},
+                        {Source::detail_of(9, 1), "fenster-9", 5},
+                        {Source::section_of(0), "0", 100}};
   for (std::size_t n = 0; n < std::size(cases); ++n) {
     ASSERT_TRUE(place_view(ws, cases[n].source, house.model));
     const planbuch::View& v = ws.sheets.pages[0].views.back();
@@ -61,7 +70,8 @@ TEST(PlaceViewMenu, ButtonOpensTheList) {
   ws.sheets.pages = {planbuch::Sheet{"A-01", "Übersicht", "A", 0, {}}};
   plattform::testing::HeadlessWindow gui({600, 700}, "Planbuch", {300, 600});
   bool open = false;
-  for (const char* activate : {static_cast<const char*>(nullptr), "+ Ansicht platzieren", static_cast<const char*>(nullptr)}) {
+  for (const char* activate :
+       {static_cast<const char*>(nullptr), "+ Ansicht platzieren", static_cast<const char*>(nullptr)}) {
     gui.frame([&] {
       if (activate) ImGui::ActivateItem(ImGui::GetID(activate));
       show_place_view_menu(ws, house.model.meta, house.model, house.working);

@@ -44,21 +44,29 @@ TEST(SheetCanvasGeometry, ScaleDragAndLookup) {
   EXPECT_FLOAT_EQ(canvas_scale(444, 1000, 420, 297), 1.0f);  // 12 points free on each side
   EXPECT_FLOAT_EQ(canvas_scale(20, 20, 420, 297), 0.01f);
   EXPECT_EQ(dragged_position(10, 10, -50, 500, 420, 297, 100, 60), (std::pair{0.0f, 237.0f}));
-  EXPECT_EQ(dragged_position(10, 10, 30, 5, 420, 297, 500, 60), (std::pair{0.0f, 15.0f}));  // wider than the page
+  EXPECT_EQ(dragged_position(10, 10, 30, 5, 420, 297, 500, 60),
+            (std::pair{0.0f, 15.0f}));  // wider than the page
 
   planbuch::Sheets book;
-  book.pages = {planbuch::Sheet{"A-01", "", "", 0, {planbuch::View{planbuch::Source::plan_of(0), "0", 0, 0, 100, 0.25f, {}}}},
-                planbuch::Sheet{"A-02", "", "", 0,
-                                {planbuch::View{planbuch::Source::plan_of(1), "1", 0, 0, 100, 0.25f, {}},
-                                 planbuch::View{planbuch::Source::detail_of(3, 1), "3", 0, 0, 5, 0.25f, {}}}}};
-  EXPECT_EQ(find_placed_view(book, planbuch::Source::detail_of(3, 1)), (std::pair<std::size_t, std::size_t>{1, 1}));
+  book.pages = {
+      planbuch::Sheet{
+          "A-01", "", "", 0, {planbuch::View{planbuch::Source::plan_of(0), "0", 0, 0, 100, 0.25f, {}}}},
+      planbuch::Sheet{"A-02",
+                      "",
+                      "",
+                      0,
+                      {planbuch::View{planbuch::Source::plan_of(1), "1", 0, 0, 100, 0.25f, {}},
+                       planbuch::View{planbuch::Source::detail_of(3, 1), "3", 0, 0, 5, 0.25f, {}}}}};
+  EXPECT_EQ(find_placed_view(book, planbuch::Source::detail_of(3, 1)),
+            (std::pair<std::size_t, std::size_t>{1, 1}));
   EXPECT_FALSE(find_placed_view(book, planbuch::Source::detail_of(3, 2)));
   EXPECT_FALSE(find_placed_view(book, planbuch::Source::section_of(0)));
 }
 
 TEST(SheetCanvasAnnotations, TwoClicksInsideTheDrawingMakeOne) {
   PlanBookWorkspace ws;
-  ws.sheets.pages = {planbuch::Sheet{"A-01", "", "", 0, {planbuch::View{planbuch::Source::plan_of(0), "0", 0, 0, 100, 0.25f, {}}}}};
+  ws.sheets.pages = {planbuch::Sheet{
+      "A-01", "", "", 0, {planbuch::View{planbuch::Source::plan_of(0), "0", 0, 0, 100, 0.25f, {}}}}};
   planbuch::PlacedView placed;
   placed.drawing = {23, 41, 123, 141};
   placed.content_hash = std::string(64, 'c');
@@ -93,7 +101,8 @@ TEST(SheetCanvas, DraggingAViewMovesItAndKeepsItOnThePage) {
   auto house = fixtures::house_of(1);
   house.model.meta = ausgabe::Meta{};
   PlanBookWorkspace ws;
-  ws.sheets.pages = {planbuch::Sheet{"A-01", "EG", "A", 0, {planbuch::View{planbuch::Source::plan_of(0), "0", 20, 30, 100, 0.25f, {}}}}};
+  ws.sheets.pages = {planbuch::Sheet{
+      "A-01", "EG", "A", 0, {planbuch::View{planbuch::Source::plan_of(0), "0", 20, 30, 100, 0.25f, {}}}}};
   auto layout = planbuch::layout_plan_book_sheets(house.working, house.model, ws.sheets, 0);
   ASSERT_TRUE(layout);
   plattform::testing::HeadlessWindow gui(
@@ -145,7 +154,8 @@ TEST(SheetPreview, ComposesTheActiveStoreyOrPaintsNothing) {
   EXPECT_EQ(ok, "");
   EXPECT_GT(drawn, 100);
   const auto [refused, none] = painted({}, gebaeude::Model{});
-  EXPECT_EQ(refused, planblatt::compose_floor_plan_sheet({}, gebaeude::Model{}, house.model.meta, 0).error().text);
+  EXPECT_EQ(refused,
+            planblatt::compose_floor_plan_sheet({}, gebaeude::Model{}, house.model.meta, 0).error().text);
   EXPECT_EQ(none, 0);
 }
 

@@ -16,7 +16,9 @@
 namespace ortval::planbuch_editor {
 namespace {
 
-planbuch::Sheet numbered(std::string nr) { return planbuch::Sheet{std::move(nr), "x", "A", 0, {}}; }
+planbuch::Sheet numbered(std::string nr) {
+  return planbuch::Sheet{std::move(nr), "x", "A", 0, {}};
+}
 
 TEST(PlanBookSheets, NumbersFillTheFirstGap) {
   planbuch::Sheets book;
@@ -79,7 +81,7 @@ TEST(PlanBookTile, DrawsBothPagesAndTheFlagsStayWithTheOwner) {
   EXPECT_TRUE(requests.keep_open);
   EXPECT_FALSE(requests.apply);
   EXPECT_EQ(ws.sheets, ws.original);  // drawing alone changes nothing
-  EXPECT_EQ(ws.status, "");            // the sheet lays out
+  EXPECT_EQ(ws.status, "");           // the sheet lays out
 }
 
 TEST(PlanBookIssuePage, ShowsTheHeldIssueAndChecksIssuedFolders) {
@@ -108,7 +110,7 @@ TEST(PlanBookIssuePage, ShowsTheHeldIssueAndChecksIssuedFolders) {
   frame(requests);
   EXPECT_NE(ws.mode, 2);  // still on show for confirmation
   EXPECT_FALSE(requests.release_folder);
-  ws.held.reset();        // released by the owner
+  ws.held.reset();  // released by the owner
   frame(requests);
   EXPECT_EQ(ws.mode, 2);
   EXPECT_TRUE(ws.issue_lines.empty());
@@ -117,7 +119,8 @@ TEST(PlanBookIssuePage, ShowsTheHeldIssueAndChecksIssuedFolders) {
   namespace fs = std::filesystem;
   const fs::path dir = fs::temp_directory_path() / ("planbuch-ausgabe-" + std::to_string(::getpid()));
   fs::create_directories(dir);
-  for (const planbuch::PackageFile& f : package->files) std::ofstream(dir / f.name, std::ios::binary) << f.bytes;
+  for (const planbuch::PackageFile& f : package->files)
+    std::ofstream(dir / f.name, std::ios::binary) << f.bytes;
   const planbuch::Entry& entry = package->sheets.log.back();
   EXPECT_EQ(check_issue_entry(entry, dir.string()),
             "Ausgabe 01 · Manifest und vier Dateien geprüft. Alle SHA-256-Prüfsummen stimmen.");

@@ -27,12 +27,17 @@ struct Panel : ::testing::Test {
   std::vector<std::string> asked;
   ImVec2 pdf_min, pdf_max;
   float drawn_height = 0;
-  std::filesystem::path dir = std::filesystem::temp_directory_path() / ("planbuch-panel-" + std::to_string(::getpid()));
+  std::filesystem::path dir =
+      std::filesystem::temp_directory_path() / ("planbuch-panel-" + std::to_string(::getpid()));
 
   void SetUp() override {
     house.model.meta = ausgabe::Meta{};
-    book.pages = {planbuch::Sheet{"A-01", "Erdgeschoss", "A", 0,
-                                  {planbuch::View{planbuch::Source::plan_of(0), "0", 20, 30, 100, 0.25f, {}}}}};
+    book.pages = {
+        planbuch::Sheet{"A-01",
+                        "Erdgeschoss",
+                        "A",
+                        0,
+                        {planbuch::View{planbuch::Source::plan_of(0), "0", 20, 30, 100, 0.25f, {}}}}};
     std::filesystem::create_directories(dir);
   }
   void TearDown() override { std::filesystem::remove_all(dir); }

@@ -11,12 +11,12 @@
 #include <algorithm>
 
 #include "Plattform/tests/support/headless_window.hpp"
+#include "ortval-plan/src/modell/gebaeude/modell/model.hpp"
 #include "ortval-plan/src/zustand/app/project.hpp"
+#include "ortval-plan/src/zustand/app/zustand/state.hpp"
 #include "ortval-plan/src/zustand/journal/apply.hpp"
 #include "ortval-plan/src/zustand/profil/bearbeitung/aenderung.hpp"
 #include "ortval-plan/tests/support/houses.hpp"
-#include "ortval-plan/src/zustand/app/zustand/state.hpp"
-#include "ortval-plan/src/modell/gebaeude/modell/model.hpp"
 
 namespace {
 using namespace ortval;
@@ -55,7 +55,8 @@ TEST(ProfileDialogLayout, WidthThresholds) {
     float w;
     bool narrow, back, forward, close;
   };
-  for (const Case& c : {Case{880, true, true, false, false}, Case{900, false, true, true, false},
+  for (const Case& c : {Case{880, true, true, false, false},
+                        Case{900, false, true, true, false},
                         Case{910, false, true, true, true}}) {
     const DialogLayout l = profile_dialog_layout(c.w + 60, 900, false);
     EXPECT_EQ(l.w, c.w);
@@ -65,7 +66,8 @@ TEST(ProfileDialogLayout, WidthThresholds) {
     EXPECT_EQ(has(bar.buttons, "Vor"), c.forward) << c.w;
     EXPECT_EQ(has(bar.buttons, "Schließen"), c.close) << c.w;
     e.narrow_layout = l.narrow;
-    EXPECT_EQ(has(profile_bottom_row(e, true), "Schließen"), c.narrow) << "a drawing tool closes below when narrow";
+    EXPECT_EQ(has(profile_bottom_row(e, true), "Schließen"), c.narrow)
+        << "a drawing tool closes below when narrow";
   }
   const DialogLayout wide = profile_dialog_layout(1400, 1000, true);
   EXPECT_FLOAT_EQ(wide.side_width, std::clamp(0.302f * 1340, 341.f, 411.f));
@@ -246,7 +248,8 @@ TEST(ProfileDialogWindow, ReviewCloseAndApply) {
   EXPECT_TRUE(e.close_requested) << e.status_text;
   ASSERT_EQ(s.model.sketches.size(), 1u);
   ASSERT_TRUE(s.status_notice);
-  EXPECT_TRUE(s.status_notice->text.ends_with(". Strg+Z nimmt die Änderung zurück.")) << s.status_notice->text;
+  EXPECT_TRUE(s.status_notice->text.ends_with(". Strg+Z nimmt die Änderung zurück."))
+      << s.status_notice->text;
   journal::undo_redo_command(s, false);
   EXPECT_TRUE(s.model.sketches.empty());
 }
@@ -323,7 +326,8 @@ TEST(ProfileDialogWindow, ShapingAppliedInTheDraft) {
   f(e, s);
   EXPECT_TRUE(has(profile_bottom_row(e, false), "Im Entwurf anwenden"));
   f.press(e, s, "Im Entwurf anwenden");
-  EXPECT_EQ(e.draft.outside->edges[0], (geometriekern::Edge{Line{{2, 0}}})) << "no offset typed: nothing applies";
+  EXPECT_EQ(e.draft.outside->edges[0], (geometriekern::Edge{Line{{2, 0}}}))
+      << "no offset typed: nothing applies";
   EXPECT_TRUE(e.edge_edit.open);
 
   e.edge_edit.distance_text = "250";
@@ -365,7 +369,8 @@ TEST(StoredProfileRows, KindFilterAndClick) {
   EXPECT_TRUE(frame(profil::dialog::DrawingKind::Closed, nullptr));
   EXPECT_EQ(current, "K-3");
   frame(profil::dialog::DrawingKind::Closed, "Leitweg");
-  EXPECT_FALSE(frame(profil::dialog::DrawingKind::Closed, nullptr)) << "an open path is no closed profile's row";
+  EXPECT_FALSE(frame(profil::dialog::DrawingKind::Closed, nullptr))
+      << "an open path is no closed profile's row";
   EXPECT_EQ(current, "K-3");
   frame(profil::dialog::DrawingKind::Open, "Leitweg");
   frame(profil::dialog::DrawingKind::Open, nullptr);

@@ -9,9 +9,9 @@
 #include "Plattform/tests/support/headless_window.hpp"
 #include "ortval-plan/src/daten/profil/auftrag/befehl.hpp"
 #include "ortval-plan/src/zustand/app/project.hpp"
+#include "ortval-plan/src/zustand/app/zustand/state.hpp"
 #include "ortval-plan/src/zustand/profil/bearbeitung/aenderung.hpp"
 #include "ortval-plan/tests/support/houses.hpp"
-#include "ortval-plan/src/zustand/app/zustand/state.hpp"
 
 namespace {
 using namespace ortval;
@@ -54,7 +54,8 @@ TEST(ValuesPanelTexts, EdgesRecipesAndRings) {
     const char* text;
   } edges[] = {
       {CurvePiece{std::nullopt, Line{{1.25, -0.5}}, {0, 0}}, "Linie von 0 / 0 nach 1250 / -500"},
-      {CurvePiece{std::nullopt, Arc{{1, 1}, {2, 0}}, {0, 0}}, "Bogen von 0 / 0 über 1000 / 1000 nach 2000 / 0"},
+      {CurvePiece{std::nullopt, Arc{{1, 1}, {2, 0}}, {0, 0}},
+       "Bogen von 0 / 0 über 1000 / 1000 nach 2000 / 0"},
       {CurvePiece{std::nullopt, Cubic{{0.1234567, 0}, {1, 1}, {1, 2}}, {0, 0}},
        "Spline von 0 / 0 mit 123,457 / 0 und 1000 / 1000 nach 1000 / 2000"},
       {std::nullopt, "—"},
@@ -88,7 +89,8 @@ TEST(ValuesPanelTexts, OriginEditedByHand) {
 TEST(ValuesPanelEdgeComparison, ChangedPositionsAndNotes) {
   const Profile before{rectangle(2, 1), {}};
   EXPECT_EQ(compare_profile_edges(&before, before).count, 0u);
-  EXPECT_EQ(edge_comparison_note(compare_profile_edges(&before, before)), "Die Kurvengeometrie bleibt gleich.");
+  EXPECT_EQ(edge_comparison_note(compare_profile_edges(&before, before)),
+            "Die Kurvengeometrie bleibt gleich.");
 
   // Moving one corner changes the two edges that meet there, and the new edge ends come out as texts.
   Profile after = before;
@@ -199,8 +201,10 @@ TEST(ValuesPanelActions, PointRowEdgeChoiceAndShaping) {
   const struct {
     ShapingKind kind;
     const char* first;
-  } kinds[] = {{ShapingKind::MirrorProfile, "90"}, {ShapingKind::RotateProfile, "30"},
-               {ShapingKind::ExtendEnd, "250"}, {ShapingKind::RoundCorner, "250"}};
+  } kinds[] = {{ShapingKind::MirrorProfile, "90"},
+               {ShapingKind::RotateProfile, "30"},
+               {ShapingKind::ExtendEnd, "250"},
+               {ShapingKind::RoundCorner, "250"}};
   for (const auto& k : kinds) {
     e.edge_edit.offset_text = "7";
     choose_shaping_kind(e, k.kind);
@@ -211,9 +215,12 @@ TEST(ValuesPanelActions, PointRowEdgeChoiceAndShaping) {
 
 TEST(ValuesPanelBody, OfferedOnAStoredClosedProfileAndStarted) {
   app::EditorState s = house();
-  const std::string token = profil::bearbeitung::storey_token(s.model, profil::bearbeitung::active_storey_index(s.model));
-  s.model.sketches["K-1"] = profil::Drawing{"Platte", token, 0.35, Profile{rectangle(2, 1), {}}, std::nullopt};
-  s.model.sketches["K-2"] = profil::Drawing{"Fremd", "storey-anderswo", 0, Profile{rectangle(1, 1), {}}, std::nullopt};
+  const std::string token =
+      profil::bearbeitung::storey_token(s.model, profil::bearbeitung::active_storey_index(s.model));
+  s.model.sketches["K-1"] =
+      profil::Drawing{"Platte", token, 0.35, Profile{rectangle(2, 1), {}}, std::nullopt};
+  s.model.sketches["K-2"] =
+      profil::Drawing{"Fremd", "storey-anderswo", 0, Profile{rectangle(1, 1), {}}, std::nullopt};
   ProfileEditor e = editor_on(s, "K-1");
   EXPECT_TRUE(body_button_offered(e));
   e.draft.title = "Platte neu";
@@ -243,7 +250,8 @@ TEST(ValuesPanelBody, OfferedOnAStoredClosedProfileAndStarted) {
 // Frames of the panel alone in a window; a click activates the button of that label in the window.
 struct PanelFrames {
   plattform::testing::HeadlessWindow headless{ImVec2(900, 1200), "Werte", ImVec2(420, 1180)};
-  void operator()(ProfileEditor& e, app::EditorState& s, const DialogHooks& hooks, const std::string& click = {}) {
+  void operator()(ProfileEditor& e, app::EditorState& s, const DialogHooks& hooks,
+                  const std::string& click = {}) {
     headless.frame([&] {
       if (!click.empty()) ImGui::ActivateItem(ImGui::GetCurrentWindow()->GetID(click.c_str()));
       show_values_panel_frame(400, e, s, hooks);
@@ -257,7 +265,8 @@ struct PanelFrames {
 
 TEST(ValuesPanelWindow, EveryViewDrawsAndItsButtonsAct) {
   app::EditorState s = house();
-  const std::string token = profil::bearbeitung::storey_token(s.model, profil::bearbeitung::active_storey_index(s.model));
+  const std::string token =
+      profil::bearbeitung::storey_token(s.model, profil::bearbeitung::active_storey_index(s.model));
   s.model.sketches["K-1"] = profil::Drawing{"Platte", token, 0.2, Profile{rectangle(2, 1), {}}, std::nullopt};
   ProfileEditor e = editor_on(s, "K-1");
   e.draft.tool = SketchTool::Select;

@@ -11,11 +11,11 @@
 #include "Plattform/fenster/window.hpp"
 #include "Plattform/tests/support/resident_gl_driver.hpp"
 #include "Plattform/tests/support/window_frames.hpp"
-#include "ortval-plan/src/zustand/app/project.hpp"
 #include "ortval-plan/src/fenster/profil/dialog/dialog.hpp"
 #include "ortval-plan/src/fenster/studio/look/look.hpp"
-#include "ortval-plan/tests/support/houses.hpp"
+#include "ortval-plan/src/zustand/app/project.hpp"
 #include "ortval-plan/src/zustand/app/zustand/state.hpp"
+#include "ortval-plan/tests/support/houses.hpp"
 
 namespace {
 using plattform::testing::Frames;
@@ -41,8 +41,9 @@ TEST(ProfileWindow, DrawnRectangleWithItsDimensions) {
   options.width = 1280;
   options.height = 860;
   auto ok = plattform::fenster::run_native_window(
-      options, [&](const plattform::fenster::CreationContext&)
-                   -> grundlage::Result<std::unique_ptr<plattform::fenster::App>> {
+      options,
+      [&](const plattform::fenster::CreationContext&)
+          -> grundlage::Result<std::unique_ptr<plattform::fenster::App>> {
         return std::make_unique<Frames>([&](int frame) {
           if (frame == 6) {
             shot = plattform::fenster::capture_framebuffer();
@@ -54,7 +55,8 @@ TEST(ProfileWindow, DrawnRectangleWithItsDimensions) {
           }
           ImGui::SetNextWindowPos({0, 0});
           ImGui::SetNextWindowSize({1280, 860});
-          ImGui::Begin("##profile", nullptr, ImGuiWindowFlags_NoDecoration | ImGuiWindowFlags_NoSavedSettings);
+          ImGui::Begin(
+              "##profile", nullptr, ImGuiWindowFlags_NoDecoration | ImGuiWindowFlags_NoSavedSettings);
           profil::dialog::poll_profile_editor(*e, s);
           profil::dialog::show_profile_dialog_content(*e, s, {}, 1270, 850, false);
           ImGui::End();
@@ -75,6 +77,7 @@ TEST(ProfileWindow, DrawnRectangleWithItsDimensions) {
 int main(int argc, char** argv) {
   plattform::testing::keep_gl_driver_loaded();
   ::testing::InitGoogleTest(&argc, argv);
-  output_folder = argc > 1 ? std::filesystem::path(argv[1]) : std::filesystem::temp_directory_path() / "profil_fenster";
+  output_folder =
+      argc > 1 ? std::filesystem::path(argv[1]) : std::filesystem::temp_directory_path() / "profil_fenster";
   return RUN_ALL_TESTS();
 }

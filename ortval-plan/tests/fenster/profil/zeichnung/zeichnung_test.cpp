@@ -15,8 +15,8 @@
 #include "ortval-plan/src/fenster/profil/zeichnung/ansicht.hpp"
 #include "ortval-plan/src/fenster/profil/zeichnung/kontur.hpp"
 #include "ortval-plan/src/fenster/profil/zeichnung/malen.hpp"
-#include "ortval-plan/src/zustand/profil/praezision/praezision.hpp"
 #include "ortval-plan/src/zustand/app/zustand/state.hpp"
+#include "ortval-plan/src/zustand/profil/praezision/praezision.hpp"
 
 namespace {
 using namespace ortval;
@@ -99,7 +99,8 @@ TEST(ProfileCanvasView, HandleHitTest) {
   // Screen points (400, 300), (415, 300) and (400, 400).
   ProfileEditor e = editor_with(Path{{0, 0}, {Line{{0.15, 0}}, Line{{0, 1}}, Line{{0, 0}}}});
   const ViewMap view = view_of(e);
-  EXPECT_EQ(hit_test_handle(e.draft, view, 409, 300), (GrabbedHandle{0, 0, HandleKind::End})) << "6 px beats 9 px";
+  EXPECT_EQ(hit_test_handle(e.draft, view, 409, 300), (GrabbedHandle{0, 0, HandleKind::End}))
+      << "6 px beats 9 px";
   EXPECT_FALSE(hit_test_handle(e.draft, view, 390, 300)) << "exactly 10 px picks nothing";
   e.draft.selection = EdgeSelection{0, 1};
   EXPECT_EQ(hit_test_handle(e.draft, view, 415, 300), (GrabbedHandle{0, 1, HandleKind::Start}))
@@ -125,7 +126,8 @@ TEST(ProfileCanvasInteraction, HandleDragKeptOrCancelled) {
     run_canvas_frame(e, project, kRect, press);
     ASSERT_TRUE(e.drag_origin);
     EXPECT_EQ(geometriekern::edge_end(e.draft.outside->edges[0]), (Point{2.5, 0}));
-    EXPECT_EQ(e.draft.outside->edges[1], (geometriekern::Edge{Line{{2, 1}}})) << "the next edge keeps its end";
+    EXPECT_EQ(e.draft.outside->edges[1], (geometriekern::Edge{Line{{2, 1}}}))
+        << "the next edge keeps its end";
 
     CanvasInput release = at(650, 300);
     release.pointer_over = release_inside;
@@ -208,7 +210,10 @@ TEST(ProfileCanvasPainting, GridAndScaleBar) {
     double scale, metres;
     const char* label;
   };
-  for (const Case& c : {Case{50, 2, "2 m"}, Case{500, 0.2, "200 mm"}, Case{60, 1, "1 m"}, Case{10, 10, "10 m"},
+  for (const Case& c : {Case{50, 2, "2 m"},
+                        Case{500, 0.2, "200 mm"},
+                        Case{60, 1, "1 m"},
+                        Case{10, 10, "10 m"},
                         Case{3000, 0.02, "20 mm"}}) {
     const ScaleBar bar = profile_scale_bar(c.scale);
     EXPECT_NEAR(bar.metres, c.metres, 1e-12) << c.scale;
@@ -234,7 +239,9 @@ TEST(ProfileCanvasPainting, OverallDimensions) {
 
   // A rotated rectangle is measured along its sides.
   const double c = std::cos(0.3), s = std::sin(0.3);
-  const Path turned{{0, 0}, {Line{{3 * c, 3 * s}}, Line{{3 * c - 2 * s, 3 * s + 2 * c}}, Line{{-2 * s, 2 * c}}, Line{{0, 0}}}};
+  const Path turned{
+      {0, 0},
+      {Line{{3 * c, 3 * s}}, Line{{3 * c - 2 * s, 3 * s + 2 * c}}, Line{{-2 * s, 2 * c}}, Line{{0, 0}}}};
   view.center = {1, 1.5};
   dims = overall_dimensions(view, {-2 * s, 0, 3 * c, 3 * s + 2 * c}, turned);
   ASSERT_EQ(dims.size(), 2u);
@@ -242,7 +249,8 @@ TEST(ProfileCanvasPainting, OverallDimensions) {
   EXPECT_EQ(dims[1].label, "2000 mm");
 
   // An L shape shows the extent instead.
-  const Path ell{{0, 0}, {Line{{4, 0}}, Line{{4, 1}}, Line{{1, 1}}, Line{{1, 3}}, Line{{0, 3}}, Line{{0, 0}}}};
+  const Path ell{{0, 0},
+                 {Line{{4, 0}}, Line{{4, 1}}, Line{{1, 1}}, Line{{1, 3}}, Line{{0, 3}}, Line{{0, 0}}}};
   view.center = {2, 1.5};
   dims = overall_dimensions(view, {0, 0, 4, 3}, ell);
   ASSERT_EQ(dims.size(), 2u);
@@ -282,7 +290,8 @@ TEST(ProfileCanvasPainting, ArrowHeads) {
 
 TEST(ProfileCanvasPainting, RingsAndLabels) {
   ProfileEditor e = editor_with(std::nullopt);
-  const geometriekern::Profile holed{rectangle(2, 1), {Path{{50, 50}, {Line{{51, 50}}, Line{{50, 51}}, Line{{50, 50}}}}}};
+  const geometriekern::Profile holed{rectangle(2, 1),
+                                     {Path{{50, 50}, {Line{{51, 50}}, Line{{50, 51}}, Line{{50, 50}}}}}};
   const auto rings = ring_polylines(view_of(e), holed);
   ASSERT_EQ(rings.size(), 2u);
   EXPECT_EQ(rings[0].size(), 5u);
@@ -397,8 +406,9 @@ namespace {
 // (here a hole that crosses the outside).
 TEST(ProfileCanvasPainting, ShapingPreviewCarriesEveryPointUnchecked) {
   using geometriekern::Cubic;
-  geometriekern::Profile p{Path{{0, 0}, {Line{{2, 0}}, Cubic{{3, 1}, {3, 2}, {2, 3}}, Line{{0, 3}}, Line{{0, 0}}}},
-                           {Path{{1, 1}, {Line{{5, 1}}, Line{{5, 2}}, Line{{1, 1}}}}}};
+  geometriekern::Profile p{
+      Path{{0, 0}, {Line{{2, 0}}, Cubic{{3, 1}, {3, 2}, {2, 3}}, Line{{0, 3}}, Line{{0, 0}}}},
+      {Path{{1, 1}, {Line{{5, 1}}, Line{{5, 2}}, Line{{1, 1}}}}}};
   const geometriekern::Change mirror = geometriekern::Reflect{{0, 0}, 0};  // y → −y
   ASSERT_FALSE(geometriekern::profil::transform_profile(mirror, p));
   const geometriekern::Profile shown = transform_profile_points(p, mirror);

@@ -22,8 +22,10 @@ TEST(ProfilePlan, MappingAndScale) {
 
   EXPECT_DOUBLE_EQ(profile_plan_scale({0, 0, 514, 306}, {0, 0, 4, 1}, 1), 100) << "min of 400/4 and 200/1";
   EXPECT_DOUBLE_EQ(profile_plan_scale({0, 0, 514, 306}, {0, 0, 4, 1}, 2), 200);
-  EXPECT_DOUBLE_EQ(profile_plan_scale({0, 0, 514, 306}, {0, 0, 4, 0}, 1), 100) << "zero height: the width alone";
-  EXPECT_DOUBLE_EQ(profile_plan_scale({0, 0, 10, 10}, {0, 0, 1, 1}, 1), 32) << "at least 56 and 32 px are assumed";
+  EXPECT_DOUBLE_EQ(profile_plan_scale({0, 0, 514, 306}, {0, 0, 4, 0}, 1), 100)
+      << "zero height: the width alone";
+  EXPECT_DOUBLE_EQ(profile_plan_scale({0, 0, 10, 10}, {0, 0, 1, 1}, 1), 32)
+      << "at least 56 and 32 px are assumed";
   EXPECT_DOUBLE_EQ(profile_plan_scale({0, 0, 10, 10}, {0, 0, 1e12, 1e12}, 1), 0.00001);
 
   const geometriekern::Path open{{0, 0}, {Line{{1, 0}}}};
@@ -55,7 +57,8 @@ struct Painted {
     gui.open();
     list = ImGui::GetWindowDrawList();
     list->VtxBuffer.clear();
-    const geometriekern::Profile square{{{0, 0}, {Line{{2, 0}}, Line{{2, 1}}, Line{{0, 1}}, Line{{0, 0}}}}, {}};
+    const geometriekern::Profile square{{{0, 0}, {Line{{2, 0}}, Line{{2, 1}}, Line{{0, 1}}, Line{{0, 0}}}},
+                                        {}};
     scale = paint_profile_plan(list, r, {0, 0, 2, 1}, std::span(&square, 1), axis, {}, 1, selected);
   }
   int count(std::uint32_t colour) const {
@@ -66,7 +69,9 @@ struct Painted {
   void done() { gui.close(); }
 };
 
-constexpr std::uint32_t rgb(unsigned r, unsigned g, unsigned b) { return r | (g << 8) | (b << 16) | (255u << 24); }
+constexpr std::uint32_t rgb(unsigned r, unsigned g, unsigned b) {
+  return r | (g << 8) | (b << 16) | (255u << 24);
+}
 
 TEST(ProfilePlan, PaintedPlan) {
   Painted p;

@@ -20,7 +20,8 @@ TEST(DialogPieces, StoreyLabelsAcrossModelsAndTheBindingsLine) {
   empty.house.emplace();
   const std::vector<const gebaeude::Model*> models{&loose, &two, &empty};
   EXPECT_EQ(storey_label_in(models, 0), (std::vector<std::optional<std::string>>{"EG", "EG", std::nullopt}));
-  EXPECT_EQ(storey_label_in(models, 1), (std::vector<std::optional<std::string>>{std::nullopt, "1. OG", std::nullopt}));
+  EXPECT_EQ(storey_label_in(models, 1),
+            (std::vector<std::optional<std::string>>{std::nullopt, "1. OG", std::nullopt}));
   two.constraints.resize(3);
   EXPECT_EQ(bindings_header_line(two), "1. OG   ·   3 Bindungen im Projekt");
   EXPECT_EQ(bindings_header_line(loose), "EG   ·   0 Bindungen im Projekt");

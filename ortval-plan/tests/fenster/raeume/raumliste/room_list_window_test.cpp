@@ -47,16 +47,39 @@ TEST(RoomListView, RowTexts) {
     bool warning;
   } cases[] = {
       {"named with usage and finish",
-       [](RoomEntry& e) { e.info = {"0.01", "Küche", "Wohnen", 0, 0, "Parkett"}; }, "0.01 · Küche",
-       "Wohnen   ·   Parkett", false},
-      {"finish only", [](RoomEntry& e) { e.info = {"0.02", "", "", 0, 0, "Fliesen"}; }, "0.02", "Fliesen", false},
-      {"free room without data", [](RoomEntry& e) { e.info = {"0.03", "", "", 0, 0, ""}, e.linked = false; },
-       "0.03", "Name und Nutzung ergänzen", false},
-      {"linked room without data", [](RoomEntry& e) { e.info = {"0.04", "", "", 0, 0, ""}, e.linked = true; },
-       "0.04", "Innenkante", false},
+       [](RoomEntry& e) {
+         e.info = {"0.01", "Küche", "Wohnen", 0, 0, "Parkett"};
+       },
+       "0.01 · Küche",
+       "Wohnen   ·   Parkett",
+       false},
+      {"finish only",
+       [](RoomEntry& e) {
+         e.info = {"0.02", "", "", 0, 0, "Fliesen"};
+       },
+       "0.02",
+       "Fliesen",
+       false},
+      {"free room without data",
+       [](RoomEntry& e) {
+         e.info = {"0.03", "", "", 0, 0, ""}, e.linked = false;
+       },
+       "0.03",
+       "Name und Nutzung ergänzen",
+       false},
+      {"linked room without data",
+       [](RoomEntry& e) {
+         e.info = {"0.04", "", "", 0, 0, ""}, e.linked = true;
+       },
+       "0.04",
+       "Innenkante",
+       false},
       {"axis area", [](RoomEntry& e) { e.room.inner = false; }, "0.04", "Achsfläche", false},
-      {"target above the area", [](RoomEntry& e) { e.room.inner = true, e.info.target = e.room.area + 1; }, "0.04",
-       "Innenkante", true},
+      {"target above the area",
+       [](RoomEntry& e) { e.room.inner = true, e.info.target = e.room.area + 1; },
+       "0.04",
+       "Innenkante",
+       true},
   };
   for (const Case& c : cases) {
     SCOPED_TRACE(c.name);
@@ -156,7 +179,9 @@ TEST(RoomListView, ClicksSelectRowsAndOpenTheArchive) {
   frame(ImHashStr("##raumebene", 0, ImHashStr("Raumbuch")));
   frame();
   int entry = 2;
-  frame(ImHashStr(storey_filter_labels(s.model)[2].c_str(), 0, ImHashData(&entry, sizeof entry, ImHashStr("##Combo_00"))));
+  frame(ImHashStr(storey_filter_labels(s.model)[2].c_str(),
+                  0,
+                  ImHashData(&entry, sizeof entry, ImHashStr("##Combo_00"))));
   frame();
   EXPECT_EQ(s.view.filter, 1u);
   EXPECT_EQ(s.view.list->rooms, 1u);

@@ -9,12 +9,12 @@
 #include <thread>
 
 #include "ortval-plan/src/dienste/modellkern/speicher/projekt/view_cache.hpp"
-#include "ortval-plan/src/modell/raum/prepared.hpp"
 #include "ortval-plan/src/fenster/raum/einstieg/cad_view.hpp"
 #include "ortval-plan/src/fenster/raum/fenster/pane.hpp"
-#include "ortval-plan/tests/support/houses.hpp"
-#include "ortval-plan/src/zustand/app/zustand/state.hpp"
 #include "ortval-plan/src/modell/gebaeude/modell/model.hpp"
+#include "ortval-plan/src/modell/raum/prepared.hpp"
+#include "ortval-plan/src/zustand/app/zustand/state.hpp"
+#include "ortval-plan/tests/support/houses.hpp"
 
 namespace {
 
@@ -24,8 +24,9 @@ namespace fs = std::filesystem;
 using namespace std::chrono_literals;
 
 struct TempFolder {
-  fs::path path = fs::temp_directory_path() / ("ortval-cadview-" + std::to_string(::getpid()) + "-" +
-                                               ::testing::UnitTest::GetInstance()->current_test_info()->name());
+  fs::path path =
+      fs::temp_directory_path() / ("ortval-cadview-" + std::to_string(::getpid()) + "-" +
+                                   ::testing::UnitTest::GetInstance()->current_test_info()->name());
   TempFolder() { fs::create_directories(path); }
   ~TempFolder() { fs::remove_all(path); }
 };
@@ -117,7 +118,8 @@ TEST(CadView, TheViewDirectionIsWritten600MsAfterTheLastChange) {
   ASSERT_TRUE(read);
   EXPECT_FLOAT_EQ(read->yaw, 0.4f);
   EXPECT_EQ(*read, *w.watch.saved);
-  EXPECT_FALSE(modellkern::speicher::read_view_state(w.direction().string(), {8, "abc"}));  // another revision
+  EXPECT_FALSE(
+      modellkern::speicher::read_view_state(w.direction().string(), {8, "abc"}));  // another revision
   EXPECT_FALSE(watch_cad_view(w.watch, w.state, w.place, t0 + 2s));  // saved: nothing more to do
 }
 
@@ -163,7 +165,8 @@ TEST(CadView, AChangedStoreyGapSavesTheWholeCadViewOfALargePlan) {
 
   // Both files as the store reads them at the next open of this revision.
   const auto paths = raum::work_state_paths(w.place.work_state, w.place.plan);
-  const auto bytes = modellkern::speicher::read_cache_file(paths->view.string(), modellkern::speicher::max_view_cache_bytes);
+  const auto bytes =
+      modellkern::speicher::read_cache_file(paths->view.string(), modellkern::speicher::max_view_cache_bytes);
   ASSERT_TRUE(bytes);
   const auto cached = modellkern::speicher::read_view_cache(*bytes, w.place.revision);
   ASSERT_TRUE(cached);
@@ -172,7 +175,8 @@ TEST(CadView, AChangedStoreyGapSavesTheWholeCadViewOfALargePlan) {
   EXPECT_FALSE(cached->instances.empty());
   EXPECT_TRUE(modellkern::speicher::prepared_from_preview(*cached));
   EXPECT_FALSE(modellkern::speicher::read_view_cache(*bytes, {8, "abc"}));
-  EXPECT_EQ(modellkern::speicher::read_view_state(paths->direction.string(), w.place.revision), w.watch.saved);
+  EXPECT_EQ(modellkern::speicher::read_view_state(paths->direction.string(), w.place.revision),
+            w.watch.saved);
   // One byte changed: the seal no longer matches.
   std::string broken = *bytes;
   broken[broken.size() / 2] ^= 1;
@@ -196,15 +200,16 @@ TEST(CadView, TheSnapshotIsNeverWrittenThroughALinkedFolder) {
   fs::create_directory_symlink(folder.path / "echt", folder.path / "verweis");
   EXPECT_EQ(check_display_folder((folder.path / "echt" / "a.oview").string()), std::nullopt);
   EXPECT_EQ(check_display_folder("a.oview"), "Kein Darstellungsordner.");
-  EXPECT_EQ(check_display_folder((folder.path / "verweis" / "a.oview").string()), "Darstellungsordner ist ein Verweis.");
+  EXPECT_EQ(check_display_folder((folder.path / "verweis" / "a.oview").string()),
+            "Darstellungsordner ist ein Verweis.");
   EXPECT_TRUE(check_display_folder((folder.path / "fehlt" / "a.oview").string()));
 
   Watched w;
   auto paths = raum::work_state_paths(w.place.work_state, w.place.plan);
   ASSERT_TRUE(paths);
   paths->view = folder.path / "verweis" / paths->view.filename();
-  const CadViewSnapshot snap{w.state.items, gebaeude::clone_model(w.state.model), *w.watch.saved, w.place.revision,
-                             *paths};
+  const CadViewSnapshot snap{
+      w.state.items, gebaeude::clone_model(w.state.model), *w.watch.saved, w.place.revision, *paths};
   auto answer = save_cad_view_job(snap, grundlage::new_cancel_flag());
   ASSERT_TRUE(answer);
   ASSERT_FALSE(*answer);
@@ -225,7 +230,8 @@ TEST(CadView, TheCapSwitchIsSavedWithTheWholeCadViewAndRestored) {
   ASSERT_TRUE(w.watch.saved);
   EXPECT_TRUE(w.watch.saved->cap);
   const auto paths = raum::work_state_paths(w.place.work_state, w.place.plan);
-  EXPECT_TRUE(fs::exists(paths->view));  // a changed switch needs the whole CAD view, as a changed storey does
+  EXPECT_TRUE(
+      fs::exists(paths->view));  // a changed switch needs the whole CAD view, as a changed storey does
   const auto read = modellkern::speicher::read_view_state(paths->direction.string(), w.place.revision);
   ASSERT_TRUE(read);
   EXPECT_TRUE(read->cap);

@@ -2,10 +2,10 @@
 // current, and what a full build gives with and without a GPU.
 #include <gtest/gtest.h>
 
-#include "ortval-plan/src/modell/gebaeude/bezug/elevation.hpp"
 #include "ortval-plan/src/fenster/raum/fenster/pane.hpp"
-#include "ortval-plan/tests/support/houses.hpp"
+#include "ortval-plan/src/modell/gebaeude/bezug/elevation.hpp"
 #include "ortval-plan/src/zustand/app/zustand/state.hpp"
+#include "ortval-plan/tests/support/houses.hpp"
 
 namespace {
 
@@ -16,7 +16,8 @@ using namespace ortval::raum::fenster;
 struct SceneThreads : ::testing::Environment {
   void TearDown() override { EXPECT_TRUE(wait_for_scene_jobs(std::chrono::seconds(30))); }
 };
-[[maybe_unused]] ::testing::Environment* const scene_threads = ::testing::AddGlobalTestEnvironment(new SceneThreads);
+[[maybe_unused]] ::testing::Environment* const scene_threads =
+    ::testing::AddGlobalTestEnvironment(new SceneThreads);
 
 app::EditorState house_state() {
   app::EditorState s;
@@ -124,7 +125,7 @@ TEST(PanePreview, PreviewsCountAndTimeTheMovingView) {
   raum::gpu::start_frame_times(*p.stats);
   ViewKey lagging = p.requested;
   lagging.yaw = 0.1f;
-  EXPECT_TRUE(take_rendered_image(p, lagging, {}, true));  // a preview may lag behind the view
+  EXPECT_TRUE(take_rendered_image(p, lagging, {}, true));    // a preview may lag behind the view
   EXPECT_FALSE(take_rendered_image(p, lagging, {}, false));  // a detail image may not
   EXPECT_TRUE(take_rendered_image(p, p.requested, {}, false));
   EXPECT_FALSE(take_rendered_image(p, p.requested, {}, true));  // the current view stands already
@@ -162,7 +163,8 @@ TEST(PanePreview, PreviewsCountAndTimeTheMovingView) {
 
   // A GPU scene's previews draw the panes its GPU-mode navigation scene leaves out.
   const app::EditorState s = house_state();
-  auto gpu = build_full_scene(capture_scene_inputs(s, false), raum::SharedGpuState{raum::gpu::default_max_buffer_size, false, true});
+  auto gpu = build_full_scene(capture_scene_inputs(s, false),
+                              raum::SharedGpuState{raum::gpu::default_max_buffer_size, false, true});
   ASSERT_TRUE(gpu->handle);
   EXPECT_TRUE(gpu->navigation.panes.empty());
   EXPECT_EQ(preview_navigation(*gpu).panes.size(), 1u);
@@ -424,7 +426,8 @@ TEST(PaneFocus, TargetAtTheCentreAndNoneWithoutTheSwitch) {
   s.items = f.working;
   SceneWindow p;
   auto built = std::make_shared<BuiltScene>();
-  for (raum::Vec3 v : {raum::Vec3{0, 0, 0}, raum::Vec3{10, 10, 6}}) built->navigation.preview.symbols.push_back({v, 0, false});
+  for (raum::Vec3 v : {raum::Vec3{0, 0, 0}, raum::Vec3{10, 10, 6}})
+    built->navigation.preview.symbols.push_back({v, 0, false});
   p.built = built;
   p.requested = ViewKey{1, 0, 0, 800, 600, -0.65f, 0.69f, 1, 1};
   EXPECT_FALSE(measure_focus_target(p, s, 400, 300, 2));  // the focus switch is off
@@ -462,7 +465,8 @@ SceneInputs inputs_of(std::size_t objects) {
 }
 
 TEST(PaneQuickScene, OnlyForVeryLargeHousesOnTheInteractiveGpuPath) {
-  const std::optional<raum::SharedGpuState> gpu = raum::SharedGpuState{raum::gpu::default_max_buffer_size, false, true};
+  const std::optional<raum::SharedGpuState> gpu =
+      raum::SharedGpuState{raum::gpu::default_max_buffer_size, false, true};
   const SceneInputs big = inputs_of(60000), below = inputs_of(59999);
   SceneInputs level_only = big, no_house = big;
   level_only.level_only = true;
@@ -482,7 +486,8 @@ TEST(PaneQuickScene, OnlyForVeryLargeHousesOnTheInteractiveGpuPath) {
       {"level only", gpu, true, false, &level_only, false},
       {"no house", gpu, true, false, &no_house, false},
   };
-  for (const Case& c : cases) EXPECT_EQ(wants_quick_scene(c.gpu, c.interactive, c.cpu_mode, *c.inputs), c.wanted) << c.what;
+  for (const Case& c : cases)
+    EXPECT_EQ(wants_quick_scene(c.gpu, c.interactive, c.cpu_mode, *c.inputs), c.wanted) << c.what;
 
   // A house without any door or window still gives a quick scene; without a house or room on the GPU none.
   const SceneInputs small = inputs_of(0);
@@ -508,8 +513,10 @@ TEST(PaneQuickScene, StandsInUntilTheFullBuildAnswers) {
   auto full = build_full_scene(in, gpu);
   ASSERT_TRUE(quick && full->handle);
   // Stand-in channels for the two builds: each answers when the test sends.
-  auto answer = [&](std::optional<grundlage::OneShot<BuildMessage>>& slot, std::uint64_t revision,
-                    std::shared_ptr<const BuiltScene> scene) {
+  auto answer = [&](std::optional<grundlage::OneShot<BuildMessage>>& slot,
+                    std::uint64_t revision,
+                    std::shared_ptr<const BuiltScene>
+                        scene) {
     slot.emplace();
     slot->sender().send({revision, std::move(scene)});
   };
@@ -569,7 +576,7 @@ TEST(PaneBadge, AdapterLabelNeedsAGpuStateAndTheScene) {
   };
   const Case cases[] = {
       {nullptr, reinterpret_cast<ImGuiContext*>(&none), std::nullopt},  // no GPU state
-      {nullptr, software, "OpenGL · Software"},                        // no pane
+      {nullptr, software, "OpenGL · Software"},                         // no pane
       {&without_scene, software, std::nullopt},
       {&with_scene, software, "OpenGL · Software"},
       {&with_scene, hardware, "GPU"},

@@ -15,16 +15,16 @@
 #include "Plattform/fenster/window.hpp"
 #include "Plattform/gpu/adapter.hpp"
 #include "Plattform/tests/support/resident_gl_driver.hpp"
-#include "ortval-plan/src/programm/fensterprobe/options.hpp"
-#include "ortval-plan/src/programm/main/entry.hpp"
 #include "ortval-plan/src/daten/identitaet/identity.hpp"
-#include "ortval-plan/src/zustand/app/project.hpp"
-#include "ortval-plan/src/zustand/journal/apply.hpp"
 #include "ortval-plan/src/fenster/raum/fenster/pane.hpp"
 #include "ortval-plan/src/fenster/raum/fenster/section_box.hpp"
-#include "ortval-plan/src/zustand/studio/werkzeug/werkzeug.hpp"
-#include "ortval-plan/src/zustand/app/zustand/state.hpp"
 #include "ortval-plan/src/modell/gebaeude/modell/model.hpp"
+#include "ortval-plan/src/programm/fensterprobe/options.hpp"
+#include "ortval-plan/src/programm/main/entry.hpp"
+#include "ortval-plan/src/zustand/app/project.hpp"
+#include "ortval-plan/src/zustand/app/zustand/state.hpp"
+#include "ortval-plan/src/zustand/journal/apply.hpp"
+#include "ortval-plan/src/zustand/studio/werkzeug/werkzeug.hpp"
 
 namespace {
 
@@ -40,7 +40,7 @@ struct Shot {
 // the view toolbar at the top left, the mouse hint at the bottom left and the section box button at the
 // bottom right.
 bool on_panel_overlay(const app::Rect& r, int x, int y) {
-  const bool top = y < r.min_y + 14 + 36 + 58 + 2, bottom = y > r.max_y - 48 - 16;
+  const bool top = y<r.min_y + 14 + 36 + 58 + 2, bottom = y> r.max_y - 48 - 16;
   return (top && (x < r.min_x + 14 + 134 + 126 + 103 + 8 || x > r.max_x - 14 - 194 - 144 - 8)) ||
          (bottom && (x < r.min_x + 18 + 640 || x > r.max_x - 14 - 147 - 16));
 }
@@ -49,7 +49,9 @@ bool on_panel_overlay(const app::Rect& r, int x, int y) {
 // at the bottom, give or take the rounding of the interpolation.
 bool panel_background(const app::Rect& r, int y, int cr, int cg, int cb) {
   const float t = std::clamp((float(y) + 0.5f - r.min_y) / r.height(), 0.0f, 1.0f);
-  auto near = [&](int c, float top, float bottom) { return std::abs(float(c) - (top + t * (bottom - top))) <= 3; };
+  auto near = [&](int c, float top, float bottom) {
+    return std::abs(float(c) - (top + t * (bottom - top))) <= 3;
+  };
   return near(cr, 229, 248) && near(cg, 236, 250) && near(cb, 241, 251);
 }
 
@@ -134,7 +136,8 @@ TEST(Pane3d, SampleHousePaintedOnTheGpu) {
   // Turned by 1.2 rad the picture differs, yet the house still fills a like share of the pane.
   std::size_t differing = 0;
   for (std::size_t i = 0; i < before->image.rgba.size(); i += 4)
-    differing += before->image.rgba[i] != turned->image.rgba[i] || before->image.rgba[i + 2] != turned->image.rgba[i + 2];
+    differing += before->image.rgba[i] != turned->image.rgba[i] ||
+                 before->image.rgba[i + 2] != turned->image.rgba[i + 2];
   EXPECT_GT(differing, area / 50);
   EXPECT_GT(count_pixels(turned->image, field, drawn), area / 20);
 }
@@ -149,7 +152,8 @@ std::array<int, 4> plaster_box(const plattform::bild::Image& img, const app::Rec
     for (int x = x0; x < x1; ++x) {
       const std::size_t i = (std::size_t(y) * img.width + std::size_t(x)) * 4;
       const int cr = img.rgba[i], cg = img.rgba[i + 1], cb = img.rgba[i + 2];
-      if (!(cr > 200 && cg > 200 && cb > 190 && cr >= cb && cr - cb < 25 && !(cr == 244 && cg == 246))) continue;
+      if (!(cr > 200 && cg > 200 && cb > 190 && cr >= cb && cr - cb < 25 && !(cr == 244 && cg == 246)))
+        continue;
       if (on_panel_overlay(r, x, y)) continue;
       ++rows[std::size_t(y - y0)];
       ++columns[std::size_t(x - x0)];
@@ -199,8 +203,10 @@ TEST(Pane3d, CpuPictureAgreesWithTheGpuSilhouette) {
   ASSERT_GE(a[2], a[0]);
   ASSERT_GE(b[2], b[0]);
   // The two renderers shade faces apart at their edges: a silhouette edge may lie 4 % of the house apart.
-  const double tolerance[4] = {std::max(6.0, 0.04 * (a[2] - a[0])), std::max(6.0, 0.04 * (a[3] - a[1])),
-                               std::max(6.0, 0.04 * (a[2] - a[0])), std::max(6.0, 0.04 * (a[3] - a[1]))};
+  const double tolerance[4] = {std::max(6.0, 0.04 * (a[2] - a[0])),
+                               std::max(6.0, 0.04 * (a[3] - a[1])),
+                               std::max(6.0, 0.04 * (a[2] - a[0])),
+                               std::max(6.0, 0.04 * (a[3] - a[1]))};
   for (int k = 0; k < 4; ++k) EXPECT_NEAR(a[k], b[k], tolerance[k]) << "edge " << k;
 }
 
@@ -249,8 +255,8 @@ TEST(Pane3d, CpuPreviewsFollowTheTurningView) {
 
 // Where the CPU ray through the pane meets the item `id`: the centre of one of its glass panes or boxes,
 // inside the panel and off its marks, the one nearest the viewer; none when no such centre is visible.
-std::optional<raum::ScreenPoint> visible_point_of(const raum::fenster::SceneWindow& pane, const app::EditorState& s,
-                                                  std::uint32_t id) {
+std::optional<raum::ScreenPoint> visible_point_of(const raum::fenster::SceneWindow& pane,
+                                                  const app::EditorState& s, std::uint32_t id) {
   const app::Rect r = s.last_field_rect.rect;
   const raum::OrthoView cam = raum::fenster::pane_camera(*pane.built, pane.requested, r.width(), r.height());
   const std::array<float, 4> rect{r.min_x, r.min_y, r.max_x, r.max_y};
@@ -267,7 +273,8 @@ std::optional<raum::ScreenPoint> visible_point_of(const raum::fenster::SceneWind
   };
   for (const raum::GlassPane& g : pane.built->source.panes)
     if (g.name == id)
-      consider({(g.corners[0].x + g.corners[2].x) / 2, (g.corners[0].y + g.corners[2].y) / 2,
+      consider({(g.corners[0].x + g.corners[2].x) / 2,
+                (g.corners[0].y + g.corners[2].y) / 2,
                 (g.corners[0].z + g.corners[2].z) / 2});
   for (const raum::BlockItem& b : pane.built->source.blocks)
     if (b.name == id) {
@@ -280,7 +287,8 @@ std::optional<raum::ScreenPoint> visible_point_of(const raum::fenster::SceneWind
 }
 
 // The item of the active storey of that kind whose visible point lies nearest the viewer; 0 for none.
-std::uint32_t nearest_visible(const raum::fenster::SceneWindow& pane, const app::EditorState& s, gebaeude::Kind kind) {
+std::uint32_t nearest_visible(const raum::fenster::SceneWindow& pane, const app::EditorState& s,
+                              gebaeude::Kind kind) {
   std::uint32_t found = 0;
   float best = -1e30f;
   for (const gebaeude::Item& it : s.items) {
@@ -321,7 +329,9 @@ TEST(Pane3d, ClicksSelectTheItemUnderThePointer) {
     // A click lands only on a view that shows the current model and selection.
     if (!raum::fenster::is_3d_view_current(pane)) return;
     if (expected.empty()) {
-      expected = {nearest_visible(pane, s, gebaeude::Kind::window), nearest_visible(pane, s, gebaeude::Kind::wall), 0};
+      expected = {nearest_visible(pane, s, gebaeude::Kind::window),
+                  nearest_visible(pane, s, gebaeude::Kind::wall),
+                  0};
       if (expected[0] == 0 || expected[1] == 0) return plattform::fenster::request_close();
     }
     const std::uint32_t want = expected[selected.size()];
@@ -419,7 +429,8 @@ TEST(Pane3d, SectionBoxWindowHidesAndShowsTheSelectedWall) {
     raum::fenster::SceneWindow& pane = *current;
     ImGuiWindow* body = nullptr;
     for (ImGuiWindow* w : ImGui::GetCurrentContext()->Windows)
-      if (std::string_view(w->Name).find("##schnittbox-inhalt") != std::string_view::npos && w->Active) body = w;
+      if (std::string_view(w->Name).find("##schnittbox-inhalt") != std::string_view::npos && w->Active)
+        body = w;
     // Each step waits for what the frame before it brought, then acts; a button is pressed by its identity.
     const auto press = [&](const char* label) { ImGui::ActivateItem(ImHashStr(label, 0, body->ID)); };
     const std::pair<std::function<bool()>, std::function<void()>> steps[] = {
@@ -465,7 +476,8 @@ TEST(Pane3d, SeenThroughWallIsGlazedWhereAHiddenOneIsGone) {
     if (shots.size() == 1) {
       // The wall of the active storey nearest the viewer.
       const app::Rect r = s.last_field_rect.rect;
-      const raum::OrthoView cam = raum::fenster::pane_camera(*pane.built, pane.requested, r.width(), r.height());
+      const raum::OrthoView cam =
+          raum::fenster::pane_camera(*pane.built, pane.requested, r.width(), r.height());
       float best = -1e30f;
       for (const raum::BlockItem& b : pane.built->source.blocks) {
         const bool wall_here = std::any_of(s.items.begin(), s.items.end(), [&](const gebaeude::Item& it) {
@@ -481,7 +493,8 @@ TEST(Pane3d, SeenThroughWallIsGlazedWhereAHiddenOneIsGone) {
       if (wall == 0) return plattform::fenster::request_close();
     }
     const std::string token = identitaet::identity_token_u32(s.model.identities, "item", wall);
-    pane.treatment = raum::fenster::PartTreatment{"Wand", token, wall, std::uint8_t(shots.size() == 1 ? 1 : 0)};
+    pane.treatment =
+        raum::fenster::PartTreatment{"Wand", token, wall, std::uint8_t(shots.size() == 1 ? 1 : 0)};
   });
   ASSERT_TRUE(ok) << ok.error().text;
   ASSERT_NE(wall, 0u);
@@ -523,15 +536,17 @@ TEST(Pane3d, MovedWindowPatchesTheSceneInPlace) {
     if (phase == 0) {
       if (!raum::fenster::is_3d_view_current(pane) || !s.view3d.scene_built) return;
       gebaeude::Items items = s.items;
-      const auto w = std::find_if(items.begin(), items.end(),
-                                  [](const gebaeude::Item& it) { return it.kind == gebaeude::Kind::window; });
+      const auto w = std::find_if(items.begin(), items.end(), [](const gebaeude::Item& it) {
+        return it.kind == gebaeude::Kind::window;
+      });
       if (w == items.end()) return plattform::fenster::request_close();
       const double dx = w->b.x - w->a.x, dy = w->b.y - w->a.y, len = std::hypot(dx, dy);
       w->a.x += 0.15 * dx / len, w->b.x += 0.15 * dx / len;
       w->a.y += 0.15 * dy / len, w->b.y += 0.15 * dy / len;
       builds_before = pane.stats->buffer_builds;
       revision = pane.revision;
-      moved = journal::apply_model_change(s, std::move(items), gebaeude::clone_model(s.model), false).has_value();
+      moved =
+          journal::apply_model_change(s, std::move(items), gebaeude::clone_model(s.model), false).has_value();
       if (!moved) return plattform::fenster::request_close();
       phase = 1;
       moved_at = frame;

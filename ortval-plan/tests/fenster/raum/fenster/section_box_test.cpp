@@ -9,8 +9,8 @@
 
 #include "Plattform/tests/support/headless_window.hpp"
 #include "ortval-plan/src/fenster/raum/fenster/section_box.hpp"
-#include "ortval-plan/tests/support/houses.hpp"
 #include "ortval-plan/src/zustand/app/zustand/state.hpp"
+#include "ortval-plan/tests/support/houses.hpp"
 
 namespace {
 
@@ -67,7 +67,8 @@ TEST(SectionBox, QuickPlacementsAndClamp) {
 
   // A 0.365 m wall from (0, 0) to (5, 0) with sill 0 and height 2.5 on the ground storey.
   s.model.house->active = 0;
-  s.items.push_back(gebaeude::Item{.a = {0, 0}, .b = {5, 0}, .thick = 0.365, .height = 2.5, .sill = 0, .id = 77});
+  s.items.push_back(
+      gebaeude::Item{.a = {0, 0}, .b = {5, 0}, .thick = 0.365, .height = 2.5, .sill = 0, .id = 77});
   s.selection.item = 77;
   box = {};
   ASSERT_TRUE(place_box_on_item(box, model, s));
@@ -164,9 +165,12 @@ TEST(SectionBox, BodyPagesAsTheUserMeetsThem) {
   plattform::testing::HeadlessWindow w{ImVec2(400, 500), "Schnittbox"};
   const auto body = [&] { show_section_box_body(p, s, model); };
   const ImU32 teal = IM_COL32(0, 120, 140, 255);
-  const auto teal_drawn = [&] { return plattform::testing::HeadlessWindow::count(*w.named("Schnittbox")->DrawList, teal) > 0; };
+  const auto teal_drawn = [&] {
+    return plattform::testing::HeadlessWindow::count(*w.named("Schnittbox")->DrawList, teal) > 0;
+  };
 
-  for (const std::optional<std::uint32_t> selected : {std::optional<std::uint32_t>{}, std::optional<std::uint32_t>{130}}) {
+  for (const std::optional<std::uint32_t> selected :
+       {std::optional<std::uint32_t>{}, std::optional<std::uint32_t>{130}}) {
     s.selection.item = selected;
     w.press(w.id("Ausblenden"), body);
     w.frame(body);

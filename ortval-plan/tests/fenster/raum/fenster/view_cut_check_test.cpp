@@ -7,21 +7,24 @@
 
 #include <optional>
 
-#include "ortval-plan/src/zustand/app/project.hpp"
+#include "ortval-plan/src/modell/gebaeude/modell/model.hpp"
 #include "ortval-plan/src/modell/profilbau/schnitt/beispiel.hpp"
 #include "ortval-plan/src/modell/profilbau/schnitt/verknuepfung.hpp"
-#include "ortval-plan/tests/support/houses.hpp"
+#include "ortval-plan/src/zustand/app/project.hpp"
 #include "ortval-plan/src/zustand/app/zustand/state.hpp"
-#include "ortval-plan/src/modell/gebaeude/modell/model.hpp"
+#include "ortval-plan/tests/support/houses.hpp"
 
 namespace ortval::raum::fenster {
 namespace {
 
-std::string message(const auto& r) { return r ? std::string() : r.error().text; }
+std::string message(const auto& r) {
+  return r ? std::string() : r.error().text;
+}
 
 app::EditorState shaft_house() {
   auto f = fixtures::house_of(2, 0);
-  f.model.identities = identitaet::renew_identity_map({}, {}, gebaeude::model_element_keys(f.model, f.working));
+  f.model.identities =
+      identitaet::renew_identity_map({}, {}, gebaeude::model_element_keys(f.model, f.working));
   auto shaft = profilbau::make_shaft_example(f.model);
   EXPECT_TRUE(shaft);
   for (auto& [key, sketch] : shaft->sketches) f.model.sketches[key] = sketch;
@@ -33,7 +36,8 @@ app::EditorState shaft_house() {
 }
 
 // (all result faces, those the tool cut) of the links, on every storey or on one.
-std::pair<std::uint64_t, std::uint64_t> result_faces(const gebaeude::Model& m, std::optional<std::size_t> storey) {
+std::pair<std::uint64_t, std::uint64_t> result_faces(const gebaeude::Model& m,
+                                                     std::optional<std::size_t> storey) {
   std::uint64_t all = 0, cut = 0;
   for (const auto& [key, link] : m.cuts) {
     const auto result = profilbau::evaluate_body_link(link, m);  // held: the loop reads into it
@@ -63,7 +67,8 @@ TEST(ViewCutCheck, CountsTheShaftFacesOfHouseAndStoreyAndRefusesWhatItCannotComp
   ASSERT_LT(storey.first, house.first);  // the upper slab's faces belong to the house alone
   auto record = check_view_cuts(s);
   ASSERT_TRUE(record) << record.error().text;
-  EXPECT_EQ(*record, (grundlage::json::Object{{"geschoss", pair_value(storey)}, {"haus", pair_value(house)}}));
+  EXPECT_EQ(*record,
+            (grundlage::json::Object{{"geschoss", pair_value(storey)}, {"haus", pair_value(house)}}));
 
   // A direct build with another storey spread than the pane's lifts the upper slab elsewhere: the same
   // counts, but not the same triangles.
@@ -92,8 +97,9 @@ TEST(ViewCutCheck, CountsTheShaftFacesOfHouseAndStoreyAndRefusesWhatItCannotComp
   s.model.cuts["durchbruch"].offset = {40, 0, 0};
   const std::uint64_t drawn = result_faces(s.model, std::nullopt).first;
   ASSERT_GT(drawn, 0u);
-  EXPECT_EQ(message(check_view_cuts(s)), "Abweichende Aussparung in 3D. 0 Ergebnisflächen im Projekt, " +
-                                             std::to_string(drawn) + " in der Ansicht.");
+  EXPECT_EQ(message(check_view_cuts(s)),
+            "Abweichende Aussparung in 3D. 0 Ergebnisflächen im Projekt, " + std::to_string(drawn) +
+                " in der Ansicht.");
 }
 
 }  // namespace

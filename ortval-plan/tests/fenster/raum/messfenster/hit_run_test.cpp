@@ -10,13 +10,13 @@
 #include <sstream>
 
 #include "Grundlage/json/json.hpp"
-#include "ortval-plan/src/zustand/journal/apply.hpp"
 #include "ortval-plan/src/fenster/raum/messfenster/change_run.hpp"
-#include "ortval-plan/src/fenster/studio/vorschlag.hpp"
 #include "ortval-plan/src/fenster/raum/messfenster/hit_run.hpp"
 #include "ortval-plan/src/fenster/raum/messfenster/zoom_run.hpp"
 #include "ortval-plan/src/fenster/studio/auswahl/auswahl.hpp"
+#include "ortval-plan/src/fenster/studio/vorschlag.hpp"
 #include "ortval-plan/src/zustand/app/zustand/state.hpp"
+#include "ortval-plan/src/zustand/journal/apply.hpp"
 
 namespace {
 
@@ -26,8 +26,9 @@ namespace fs = std::filesystem;
 namespace json = grundlage::json;
 
 struct TempFolder {
-  fs::path path = fs::temp_directory_path() / ("ortval-hit-" + std::to_string(::getpid()) + "-" +
-                                               ::testing::UnitTest::GetInstance()->current_test_info()->name());
+  fs::path path =
+      fs::temp_directory_path() / ("ortval-hit-" + std::to_string(::getpid()) + "-" +
+                                   ::testing::UnitTest::GetInstance()->current_test_info()->name());
   TempFolder() { fs::create_directories(path); }
   ~TempFolder() { fs::remove_all(path); }
 };
@@ -137,7 +138,9 @@ TEST_F(SampleHouseView, TourStations) {
     std::uint32_t selected;
     bool box, panel;
   };
-  for (const Case& c : {Case{95, 127, false, true}, Case{96, 127, true, true}, Case{97, 122, true, false},
+  for (const Case& c : {Case{95, 127, false, true},
+                        Case{96, 127, true, true},
+                        Case{97, 122, true, false},
                         Case{12, 122, false, true}}) {
     ASSERT_TRUE(show_tour_fitting_view(s, c.station));
     EXPECT_EQ(s.selection.item, c.selected) << c.station;
@@ -156,8 +159,9 @@ TEST(OfficeParkHitRun, AimsAtTheLastWindowOfTheTopStorey) {
   EXPECT_EQ(s.model.house->active, 1u);
   EXPECT_TRUE(s.three_d_mode);
   // Storey 1 holds ids 93 … 184; its last window is the one of bay 2 on side B of row 1.
-  const auto last = std::find_if(s.items.rbegin(), s.items.rend(),
-                                 [](const gebaeude::Item& it) { return it.kind == gebaeude::Kind::window; });
+  const auto last = std::find_if(s.items.rbegin(), s.items.rend(), [](const gebaeude::Item& it) {
+    return it.kind == gebaeude::Kind::window;
+  });
   ASSERT_NE(last, s.items.rend());
   EXPECT_EQ(*w, last->id);
   EXPECT_EQ(*w, 178u);
@@ -177,8 +181,16 @@ TEST(ZoomLevelRun, LevelTableAndSetUp) {
   std::vector<std::string> named;
   for (const ZoomLevel& l : levels)
     if (!l.name.empty()) named.push_back(l.name);
-  EXPECT_EQ(named, (std::vector<std::string>{"Campus", "CampusVoll", "Fassade", "Fenster", "Anschluss", "AnschlussVoll",
-                                             "WiederAuto", "Zurueck", "CampusZurueck"}));
+  EXPECT_EQ(named,
+            (std::vector<std::string>{"Campus",
+                                      "CampusVoll",
+                                      "Fassade",
+                                      "Fenster",
+                                      "Anschluss",
+                                      "AnschlussVoll",
+                                      "WiederAuto",
+                                      "Zurueck",
+                                      "CampusZurueck"}));
   EXPECT_EQ(levels[2].scale, 1.0f);
   EXPECT_EQ(levels[32].scale, 8.0f);  // k = 30
   EXPECT_EQ(levels[32].name, "Fassade");
@@ -200,8 +212,8 @@ TEST(ZoomLevelRun, LevelTableAndSetUp) {
   EXPECT_FALSE(s.view3d.show_roof);
   EXPECT_EQ(s.view3d.camera.yaw, 0.0f);
   EXPECT_FLOAT_EQ(s.view3d.camera.pitch, 0.12f);
-  EXPECT_EQ(json::write(run->result.at("blick_m")), "{\"x\":" + json::write(json::Value((run->window.a.x + run->window.b.x) / 2)) +
-                                                       ",\"y\":35.5}");
+  EXPECT_EQ(json::write(run->result.at("blick_m")),
+            "{\"x\":" + json::write(json::Value((run->window.a.x + run->window.b.x) / 2)) + ",\"y\":35.5}");
   EXPECT_EQ(*run->result.at("geschosse").get<std::uint64_t>(), 2u);
   EXPECT_EQ(run->base_scale, 0.0f);
 }
@@ -221,7 +233,9 @@ TEST(ChangeRun, MoveUndoRedoAndSetUp) {
       if (it.id == 178) return it.a.x;
     return -1.0;
   };
-  const auto move = [&](double d) { return studio::apply_object_command(s, {{studio::move_along_axis_command, 178, d}}); };
+  const auto move = [&](double d) {
+    return studio::apply_object_command(s, {{studio::move_along_axis_command, 178, d}});
+  };
   ASSERT_TRUE(move(0.125));
   EXPECT_NEAR(window_x(), x + 0.125, 1e-12);
   journal::undo_redo_command(s, false);
@@ -247,8 +261,10 @@ TEST(ChangeRun, MoveUndoRedoAndSetUp) {
   EXPECT_LE(std::abs(window_x() - x), 1e-8);
   EXPECT_EQ(s.history.undo.size(), steps);
 
-  json::Array records{json::Object{{"zeichnung_ms", 12.5}}, json::Object{{"schritt", std::uint64_t(2)}},
-                      json::Object{{"zeichnung_ms", std::uint64_t(40)}}, json::Value("kein Objekt")};
+  json::Array records{json::Object{{"zeichnung_ms", 12.5}},
+                      json::Object{{"schritt", std::uint64_t(2)}},
+                      json::Object{{"zeichnung_ms", std::uint64_t(40)}},
+                      json::Value("kein Objekt")};
   EXPECT_EQ(collect_drawing_times(records), (std::vector<double>{12.5, 40.0}));
 }
 
@@ -292,7 +308,8 @@ TEST(WindowImage, CropChecksumAndRefusal) {
 TEST(GpuRunFailure, WritesTheErrorFileAndEndsWithTwo) {
   TempFolder tmp;
   GpuRunFolders folders(tmp.path, {"ortval-plan", "--gpu-probe"});
-  EXPECT_EXIT(fail_gpu_run(folders, "Kein Fenster."), ::testing::ExitedWithCode(2), "GPU-01 · Kein Fenster\\.\n");
+  EXPECT_EXIT(
+      fail_gpu_run(folders, "Kein Fenster."), ::testing::ExitedWithCode(2), "GPU-01 · Kein Fenster\\.\n");
   EXPECT_EQ(read_text(tmp.path / "Test/GPU-03/Vergleich/Fehler.txt"), "Kein Fenster.");
 }
 

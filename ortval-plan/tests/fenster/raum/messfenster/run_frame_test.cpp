@@ -18,8 +18,9 @@ namespace fs = std::filesystem;
 using Args = std::vector<std::string>;
 
 struct TempFolder {
-  fs::path path = fs::temp_directory_path() / ("ortval-gpu-" + std::to_string(::getpid()) + "-" +
-                                               ::testing::UnitTest::GetInstance()->current_test_info()->name());
+  fs::path path =
+      fs::temp_directory_path() / ("ortval-gpu-" + std::to_string(::getpid()) + "-" +
+                                   ::testing::UnitTest::GetInstance()->current_test_info()->name());
   TempFolder() { fs::create_directories(path); }
   ~TempFolder() { fs::remove_all(path); }
 };
@@ -48,8 +49,14 @@ TEST(GpuRunMode, PercentileAndLabels) {
   EXPECT_EQ(nearest_rank_percentile({4, 1, 3, 2}, 0.95), 4);
   EXPECT_EQ(nearest_rank_percentile({}, 0.5), std::nullopt);
 
-  const char* comparison[] = {"Haus-GPU-Gesamt", "Haus-CPU-Gesamt", "Haus-GPU-Zoom", "Haus-CPU-Zoom",
-                              "XXL-GPU-Gesamt",  "XXL-CPU-Gesamt",  "XXL-GPU-Zoom",  "XXL-CPU-Zoom"};
+  const char* comparison[] = {"Haus-GPU-Gesamt",
+                              "Haus-CPU-Gesamt",
+                              "Haus-GPU-Zoom",
+                              "Haus-CPU-Zoom",
+                              "XXL-GPU-Gesamt",
+                              "XXL-CPU-Gesamt",
+                              "XXL-GPU-Zoom",
+                              "XXL-CPU-Zoom"};
   for (std::uint64_t p = 0; p < 8; ++p) EXPECT_EQ(view_run_label(9, p), comparison[p]) << p;
   EXPECT_EQ(view_run_label(8, 1), "Komplex-GPU-Zoom");
   EXPECT_EQ(view_run_label(12, 2), "XXL-GPU-Gesamt");
@@ -66,10 +73,18 @@ TEST(GpuTestFolder, FolderOfEveryMode) {
       {{"p", "--gpu-raum-xxl", "--instanzvergleich"}, "Test/GPU-03/Zimmer-XXL"},
       {{"p", "--gpu-raum-komplex", "--messreihe=3"}, "Test/GPU-03/Zimmer-Komplex"},
       {{"p", "--gpu-raum-komplex", "--instanzvergleich"}, "Test/GPU-02/0.9.9/Raum/Netze"},
-      {{"p", "--gpu-komplex", "--instanzvergleich", "--gpu-einzelteile", "--messreihe=", "--messreihe=+",
-        "--messreihe=-2", "--messreihe=70000", "--messreihe=4"},
+      {{"p",
+        "--gpu-komplex",
+        "--instanzvergleich",
+        "--gpu-einzelteile",
+        "--messreihe=",
+        "--messreihe=+",
+        "--messreihe=-2",
+        "--messreihe=70000",
+        "--messreihe=4"},
        "Test/GPU-02/0.9.9-04/Gesamt/Einzelteile"},
-      {{"p", "--gpu-komplex", "--instanzvergleich", "--messreihe=+123"}, "Test/GPU-02/0.9.9-123/Gesamt/Netze"},
+      {{"p", "--gpu-komplex", "--instanzvergleich", "--messreihe=+123"},
+       "Test/GPU-02/0.9.9-123/Gesamt/Netze"},
       {{"p", "--gpu-dauer"}, "Test/GPU-03/Dauer"},
   };
   for (const Case& c : cases) {
@@ -82,19 +97,22 @@ TEST(GpuTestFolder, FolderOfEveryMode) {
 
 TEST(GpuTestFolder, NumberedFoldersTakeTheFirstGapAndStay) {
   TempFolder t;
-  for (int n : {1, 2, 4, 5, 6, 7, 8, 9}) fs::create_directories(t.path / "Test/GPU-07" / ("0.9.9-XXL-0" + std::to_string(n)));
+  for (int n : {1, 2, 4, 5, 6, 7, 8, 9})
+    fs::create_directories(t.path / "Test/GPU-07" / ("0.9.9-XXL-0" + std::to_string(n)));
   GpuRunFolders hits(t.path, {"p", "--gpu-treffer-xxl"});
   EXPECT_EQ(hits.gpu_test_folder(), t.path / "Test/GPU-07/0.9.9-XXL-03");
   fs::create_directories(t.path / "Test/GPU-07/0.9.9-XXL-03");
   EXPECT_EQ(hits.gpu_test_folder(), t.path / "Test/GPU-07/0.9.9-XXL-03");  // kept for the process
-  EXPECT_EQ(GpuRunFolders(t.path, {"p", "--gpu-treffer-xxl"}).gpu_test_folder(), t.path / "Test/GPU-07/0.9.9-XXL-10");
+  EXPECT_EQ(GpuRunFolders(t.path, {"p", "--gpu-treffer-xxl"}).gpu_test_folder(),
+            t.path / "Test/GPU-07/0.9.9-XXL-10");
   EXPECT_EQ(GpuRunFolders(t.path, {"p", "--gpu-aenderung", "--gpu-markiert"}).gpu_test_folder(),
             t.path / "Test/GPU-05/0.9.9-XXL-Markiert-01");
   EXPECT_EQ(GpuRunFolders(t.path, {"p", "--gpu-aenderung-komplex"}).gpu_test_folder(),
             t.path / "Test/GPU-05/0.9.9-Komplex-Frei-01");
   EXPECT_EQ(GpuRunFolders(t.path, {"p", "--gpu-detail-komplex"}).gpu_test_folder(),
             t.path / "Test/GPU-04/0.9.9-Komplex-Detail-01");
-  EXPECT_EQ(GpuRunFolders(t.path, {"p", "--gpu-treffer"}).gpu_test_folder(), t.path / "Test/GPU-07/0.9.9-Haus-01");
+  EXPECT_EQ(GpuRunFolders(t.path, {"p", "--gpu-treffer"}).gpu_test_folder(),
+            t.path / "Test/GPU-07/0.9.9-Haus-01");
   EXPECT_FALSE(fs::exists(t.path / "Test/GPU-05"));  // asking creates nothing
 }
 
@@ -102,8 +120,9 @@ TEST(ViewRunRecord, MeasurementFileWithAdapterAndNulls) {
   TempFolder t;
   ViewRunRecord r;
   r.ui_start = std::chrono::steady_clock::now();
-  r.adapter = adapter_record({"llvmpipe (LLVM 15.0.6, 256 bits)", "4.5 (Core Profile) Mesa 22.3.6", "OpenGL", "Cpu", true},
-                             "RGBA8Unorm");
+  r.adapter = adapter_record(
+      {"llvmpipe (LLVM 15.0.6, 256 bits)", "4.5 (Core Profile) Mesa 22.3.6", "OpenGL", "Cpu", true},
+      "RGBA8Unorm");
   grundlage::json::Object pass;
   pass["kamera_p95_ms"] = std::nan("");
   r.passes.push_back(std::move(pass));
@@ -120,7 +139,8 @@ TEST(ViewRunRecord, MeasurementFileWithAdapterAndNulls) {
   EXPECT_EQ(str(o.at("fehler")), "Komplex-GPU-Zoom · Zielraum fehlt");
   EXPECT_TRUE(o.at("erstbild_ab_ui_initialisierung_ms").is_null());
   EXPECT_EQ(o.at("hinweise").get<json::Array>()->size(), 7u);
-  EXPECT_TRUE((*o.at("durchlaeufe").get<json::Array>())[0].get<json::Object>()->at("kamera_p95_ms").is_null());
+  EXPECT_TRUE(
+      (*o.at("durchlaeufe").get<json::Array>())[0].get<json::Object>()->at("kamera_p95_ms").is_null());
   const auto& adapter = *o.at("adapter").get<json::Object>();
   EXPECT_EQ(str(adapter.at("typ")), "Cpu");
   EXPECT_TRUE(*adapter.at("software").get<bool>());

@@ -6,8 +6,8 @@
 #include <chrono>
 #include <cmath>
 #include <filesystem>
-#include <functional>
 #include <fstream>
+#include <functional>
 #include <sstream>
 
 #include "ortval-plan/src/fenster/raum/messfenster/saved_view_check.hpp"
@@ -22,8 +22,9 @@ namespace fs = std::filesystem;
 namespace json = grundlage::json;
 
 struct TempFolder {
-  fs::path path = fs::temp_directory_path() / ("ortval-savedview-" + std::to_string(::getpid()) + "-" +
-                                               ::testing::UnitTest::GetInstance()->current_test_info()->name());
+  fs::path path =
+      fs::temp_directory_path() / ("ortval-savedview-" + std::to_string(::getpid()) + "-" +
+                                   ::testing::UnitTest::GetInstance()->current_test_info()->name());
   TempFolder() { fs::create_directories(path); }
   ~TempFolder() { fs::remove_all(path); }
 };
@@ -94,10 +95,12 @@ TEST(SavedViewCheckFiles, AFailureEndsTheProcessWithItsMessage) {
   TempFolder base;
   // Before "Test/GPU-08" exists: the message and exit code 2, no error file.
   EXPECT_EXIT(fail_saved_view_check(base.path, "Referenzdatei im lokalen Prüfarchiv fehlt."),
-              ::testing::ExitedWithCode(2), "Referenzdatei im lokalen Prüfarchiv fehlt.");
+              ::testing::ExitedWithCode(2),
+              "Referenzdatei im lokalen Prüfarchiv fehlt.");
   EXPECT_FALSE(fs::exists(base.path / "Test/GPU-08"));
   fs::create_directories(base.path / "Test/GPU-08");
-  EXPECT_EXIT(fail_saved_view_check(base.path, "Zeitgrenze beim Öffnen."), ::testing::ExitedWithCode(2),
+  EXPECT_EXIT(fail_saved_view_check(base.path, "Zeitgrenze beim Öffnen."),
+              ::testing::ExitedWithCode(2),
               "Zeitgrenze beim Öffnen.");
   EXPECT_EQ(read_text(base.path / "Test/GPU-08/Fehler.txt"), "Zeitgrenze beim Öffnen.");
 }
@@ -115,16 +118,28 @@ TEST(SavedViewCheckStep, AnEndedOpeningIsCheckedAgainstWhatTheRunExpects) {
   good.yaw_start = 0.5f;
   struct Case {
     const char* name;
-    std::function<void(SavedViewCheckState&, std::optional<raum::Timing>&, std::optional<std::string>&)> change;
+    std::function<void(SavedViewCheckState&, std::optional<raum::Timing>&, std::optional<std::string>&)>
+        change;
     std::string failure;  // empty: the step passes and waits for the complete view
   };
   const std::vector<Case> cases = {
       {"no record", [](auto&, auto& t, auto&) { t.reset(); }, "Öffnen fehlgeschlagen · keine Meldung"},
-      {"first run from the saved view", [](auto&, auto& t, auto&) { t->disk = false; },
-       "Darstellung fehlt oder falscher Startpfad · " + raum::timing_text([&] { auto x = good; x.disk = false; return x; }())},
-      {"preview never turned", [](auto&, auto& t, auto&) { t->rotated_ms.reset(); },
-       "Darstellung fehlt oder falscher Startpfad · " + raum::timing_text([&] { auto x = good; x.rotated_ms.reset(); return x; }())},
-      {"preview not captured", [](auto& c, auto&, auto&) { c.preview_captured = false; },
+      {"first run from the saved view",
+       [](auto&, auto& t, auto&) { t->disk = false; },
+       "Darstellung fehlt oder falscher Startpfad · " + raum::timing_text([&] {
+         auto x = good;
+         x.disk = false;
+         return x;
+       }())},
+      {"preview never turned",
+       [](auto&, auto& t, auto&) { t->rotated_ms.reset(); },
+       "Darstellung fehlt oder falscher Startpfad · " + raum::timing_text([&] {
+         auto x = good;
+         x.rotated_ms.reset();
+         return x;
+       }())},
+      {"preview not captured",
+       [](auto& c, auto&, auto&) { c.preview_captured = false; },
        "Darstellung fehlt oder falscher Startpfad · " + raum::timing_text(good)},
       {"other object count", [](auto&, auto& t, auto&) { t->objects = 5; }, "Objektzahl 5"},
       {"later run off the saved direction",
@@ -151,7 +166,8 @@ TEST(SavedViewCheckStep, AnEndedOpeningIsCheckedAgainstWhatTheRunExpects) {
          t->disk = false;
        },
        ""},
-      {"the opening's own failure", [](auto&, auto&, auto& e) { e = "Öffnen wurde unterbrochen."; },
+      {"the opening's own failure",
+       [](auto&, auto&, auto& e) { e = "Öffnen wurde unterbrochen."; },
        "Öffnen wurde unterbrochen."},
       {"all as expected", [](auto&, auto&, auto&) {}, ""},
   };
@@ -195,9 +211,10 @@ TEST(SavedViewCheckStep, WindowCapturesAndTheRequestedOpening) {
   const auto now = Clock::now();
   c.folder = folder.path;
   c.plan = folder.path / "fehlt" / "Bueropark.oplan";
-  auto step = [&](std::int64_t w, std::int64_t h, std::optional<plattform::bild::Image> capture = std::nullopt) {
-    return advance_saved_view_check(c, s, SavedViewFrame{now, w, h, 1, std::move(capture)});
-  };
+  auto step =
+      [&](std::int64_t w, std::int64_t h, std::optional<plattform::bild::Image> capture = std::nullopt) {
+        return advance_saved_view_check(c, s, SavedViewFrame{now, w, h, 1, std::move(capture)});
+      };
 
   c.check_start = now - std::chrono::seconds(681);
   EXPECT_EQ(step(1920, 1200).error().text, "Zeitgrenze beim Öffnen.");

@@ -27,8 +27,9 @@ using Clock = std::chrono::steady_clock;
 using Phase = ViewRunState::Phase;
 
 struct TempFolder {
-  fs::path path = fs::temp_directory_path() / ("ortval-view-" + std::to_string(::getpid()) + "-" +
-                                               ::testing::UnitTest::GetInstance()->current_test_info()->name());
+  fs::path path =
+      fs::temp_directory_path() / ("ortval-view-" + std::to_string(::getpid()) + "-" +
+                                   ::testing::UnitTest::GetInstance()->current_test_info()->name());
   TempFolder() { fs::create_directories(path); }
   ~TempFolder() { fs::remove_all(path); }
 };
@@ -68,15 +69,56 @@ TEST(ViewRunModel, PassesOfTheComparisonRun) {
     bool cpu;
   };
   const Pass passes[] = {
-      {0, "\"Haus-GPU-Gesamt\"", "\"Haus am Hof\"", "\"GPU\"", "1.149999976158142", "false", "0.6100000143051147", "1.0",
-       "[0.0,0.0]", false},
-      {1, "\"Haus-CPU-Gesamt\"", "\"Haus am Hof\"", "\"CPU\"", "1.149999976158142", "false", "0.6100000143051147", "1.0",
-       "[0.0,0.0]", true},
-      {2, "\"Haus-GPU-Zoom\"", "\"Haus am Hof\"", "\"GPU\"", "1.149999976158142", "false", "0.5899999737739563", "2.25",
-       "[0.03999999910593033,-0.2199999988079071]", false},
-      {4, "\"XXL-GPU-Gesamt\"", "\"Büropark XXL\"", "\"GPU\"", "0.0", "true", "0.5600000023841858", "1.0", "[0.0,0.0]", false},
-      {7, "\"XXL-CPU-Zoom\"", "\"Büropark XXL\"", "\"CPU\"", "0.0", "true", "0.4000000059604645", "3.0",
-       "[0.10000000149011612,-0.4699999988079071]", true},
+      {0,
+       "\"Haus-GPU-Gesamt\"",
+       "\"Haus am Hof\"",
+       "\"GPU\"",
+       "1.149999976158142",
+       "false",
+       "0.6100000143051147",
+       "1.0",
+       "[0.0,0.0]",
+       false},
+      {1,
+       "\"Haus-CPU-Gesamt\"",
+       "\"Haus am Hof\"",
+       "\"CPU\"",
+       "1.149999976158142",
+       "false",
+       "0.6100000143051147",
+       "1.0",
+       "[0.0,0.0]",
+       true},
+      {2,
+       "\"Haus-GPU-Zoom\"",
+       "\"Haus am Hof\"",
+       "\"GPU\"",
+       "1.149999976158142",
+       "false",
+       "0.5899999737739563",
+       "2.25",
+       "[0.03999999910593033,-0.2199999988079071]",
+       false},
+      {4,
+       "\"XXL-GPU-Gesamt\"",
+       "\"Büropark XXL\"",
+       "\"GPU\"",
+       "0.0",
+       "true",
+       "0.5600000023841858",
+       "1.0",
+       "[0.0,0.0]",
+       false},
+      {7,
+       "\"XXL-CPU-Zoom\"",
+       "\"Büropark XXL\"",
+       "\"CPU\"",
+       "0.0",
+       "true",
+       "0.4000000059604645",
+       "3.0",
+       "[0.10000000149011612,-0.4699999988079071]",
+       true},
   };
   for (const Pass& t : passes) {
     SCOPED_TRACE(t.p);
@@ -121,8 +163,9 @@ TEST(ViewRunModel, TargetRoomOnTheTopStorey) {
   EXPECT_EQ(key(r.pass, "modell"), "\"Büropark XXL\"");
   EXPECT_EQ(key(r.pass, "zimmer"), "–");
 
-  const auto light = std::find_if(s.items.begin(), s.items.end(),
-                                  [](const gebaeude::Item& it) { return it.kind == gebaeude::Kind::light; });
+  const auto light = std::find_if(s.items.begin(), s.items.end(), [](const gebaeude::Item& it) {
+    return it.kind == gebaeude::Kind::light;
+  });
   ASSERT_NE(light, s.items.end());
   r.models.xxl_room = {light->a.x, light->a.y};
   r.passes_done = 1;
@@ -130,9 +173,10 @@ TEST(ViewRunModel, TargetRoomOnTheTopStorey) {
   ASSERT_TRUE(ok) << ok.error().text;
   EXPECT_EQ(key(r.pass, "fall"), "\"XXL-GPU-Zoom\"");
   EXPECT_EQ(key(r.pass, "pitch"), "0.5600000023841858");  // target-room passes keep the overall camera
-  EXPECT_EQ(key(r.pass, "zimmer"), "{\"achsraster_m\":[4.5,6.0],\"geschoss\":1,\"leuchte\":" +
-                                       std::to_string(light->id) + ",\"mitte_m\":[" + json::write(json::Value(light->a.x)) + "," +
-                                       json::write(json::Value(light->a.y)) + "]}");
+  EXPECT_EQ(key(r.pass, "zimmer"),
+            "{\"achsraster_m\":[4.5,6.0],\"geschoss\":1,\"leuchte\":" + std::to_string(light->id) +
+                ",\"mitte_m\":[" + json::write(json::Value(light->a.x)) + "," +
+                json::write(json::Value(light->a.y)) + "]}");
   ASSERT_TRUE(s.view3d.camera.focus_target);
   EXPECT_EQ((*s.view3d.camera.focus_target)[2], 1.55);
   EXPECT_FLOAT_EQ(pane(s).focus_size, 9.6f);
@@ -190,38 +234,66 @@ TEST_F(ViewRunStep, FailuresOfOneStep) {
     const char* error;  // empty: the step passes
   };
   const Case cases[] = {
-      {"failed pane", 7, 0, [](ViewRunState&, app::EditorState& s) { pane(s).failed = true; },
+      {"failed pane",
+       7,
+       0,
+       [](ViewRunState&, app::EditorState& s) { pane(s).failed = true; },
        "3D-Aufbau fehlgeschlagen"},
-      {"time limit", 7, 0, [](ViewRunState& r, app::EditorState&) { r.pass_start -= std::chrono::seconds(139); },
+      {"time limit",
+       7,
+       0,
+       [](ViewRunState& r, app::EditorState&) { r.pass_start -= std::chrono::seconds(139); },
        "Zeitlimit für 3D-Aufbau oder Fensteraufnahme erreicht"},
-      {"window stays small", 7, 0,
+      {"window stays small",
+       7,
+       0,
        [](ViewRunState& r, app::EditorState&) {
          ImGui::GetIO().DisplaySize = ImVec2(1920, 1080);
          r.pass_start -= std::chrono::seconds(31);
        },
        "Auflösung 1920 × 1080 statt 1920 × 1200."},
-      {"window still growing", 7, 0,
-       [](ViewRunState&, app::EditorState&) { ImGui::GetIO().DisplaySize = ImVec2(1920, 1080); }, ""},
-      {"one frame in the motion", 12, 0, [](ViewRunState& r, app::EditorState& s) { end_of_motion(r, s, 1, 0); },
+      {"window still growing",
+       7,
+       0,
+       [](ViewRunState&, app::EditorState&) { ImGui::GetIO().DisplaySize = ImVec2(1920, 1080); },
+       ""},
+      {"one frame in the motion",
+       12,
+       0,
+       [](ViewRunState& r, app::EditorState& s) { end_of_motion(r, s, 1, 0); },
        "Bildfolge nicht belegbar. GPU 1, CPU 0, Zeitstempel 1"},
-      {"a preview in a GPU motion", 11, 0, [](ViewRunState& r, app::EditorState& s) { end_of_motion(r, s, 3, 1); },
+      {"a preview in a GPU motion",
+       11,
+       0,
+       [](ViewRunState& r, app::EditorState& s) { end_of_motion(r, s, 3, 1); },
        "Bildfolge nicht belegbar. GPU 2, CPU 1, Zeitstempel 3"},
-      {"buffers rebuilt", 11, 0,
+      {"buffers rebuilt",
+       11,
+       0,
        [](ViewRunState& r, app::EditorState& s) {
          end_of_motion(r, s, 3, 0);
          ++pane(s).stats->buffer_builds;
        },
        "Geometriepuffer während Kamerafahrt neu geladen"},
-      {"room detection ended", 13, 1,
+      {"room detection ended",
+       13,
+       1,
        [](ViewRunState& r, app::EditorState& s) {
          r.rooms = std::move(*RoomCalculation::start({}));
          ASSERT_TRUE(eventually([&] { return !r.rooms->running(); }));
          end_of_motion(r, s, 3, 0);
        },
        "Raumberechnung im Hintergrund nicht aktiv"},
-      {"target pass without target", 8, 1, [](ViewRunState& r, app::EditorState& s) { end_of_motion(r, s, 3, 0); },
+      {"target pass without target",
+       8,
+       1,
+       [](ViewRunState& r, app::EditorState& s) { end_of_motion(r, s, 3, 0); },
        "Fehlender Zielpunkt"},
-      {"CPU motion of previews", 9, 1, [](ViewRunState& r, app::EditorState& s) { end_of_motion(r, s, 4, 4); }, ""},
+      {"CPU motion of previews",
+       9,
+       1,
+       [](ViewRunState& r, app::EditorState& s) { end_of_motion(r, s, 4, 4); },
+       ""},
   };
   for (const Case& c : cases) {
     SCOPED_TRACE(c.what);
@@ -313,7 +385,8 @@ TEST(ViewRunImage, CapturesOfTheWindow) {
 
   auto wide = measure_window_image(r, s, image(1920, 1080, 100), "Ruhe", 1.0f);
   ASSERT_FALSE(wide);
-  EXPECT_EQ(wide.error().text, "Die Bilddatei hat 1920 × 1080 Pixel. Der Referenzlauf erfordert 1920 × 1200.");
+  EXPECT_EQ(wide.error().text,
+            "Die Bilddatei hat 1920 × 1080 Pixel. Der Referenzlauf erfordert 1920 × 1200.");
   auto white = measure_window_image(r, s, image(1920, 1200, 250), "Ruhe", 1.0f);
   ASSERT_FALSE(white);
   EXPECT_EQ(white.error().text, "Zu wenig Modellinhalt in Komplex-GPU-Gesamt-Ruhe.png");

@@ -24,8 +24,11 @@ std::string gid(int n) {
 ReferenceElement box(std::string cls, ifc::Corner lo, ifc::Corner hi) {
   ReferenceElement e;
   e.ifc_class = std::move(cls);
-  auto c = [&](int i) { return ifc::Corner{i & 1 ? hi[0] : lo[0], i & 2 ? hi[1] : lo[1], i & 4 ? hi[2] : lo[2]}; };
-  const int faces[6][4] = {{0, 2, 3, 1}, {4, 5, 7, 6}, {0, 1, 5, 4}, {2, 6, 7, 3}, {0, 4, 6, 2}, {1, 3, 7, 5}};
+  auto c = [&](int i) {
+    return ifc::Corner{i & 1 ? hi[0] : lo[0], i & 2 ? hi[1] : lo[1], i & 4 ? hi[2] : lo[2]};
+  };
+  const int faces[6][4] = {
+      {0, 2, 3, 1}, {4, 5, 7, 6}, {0, 1, 5, 4}, {2, 6, 7, 3}, {0, 4, 6, 2}, {1, 3, 7, 5}};
   for (const auto& f : faces) {
     e.triangles.push_back({c(f[0]), c(f[1]), c(f[2])});
     e.triangles.push_back({c(f[0]), c(f[2]), c(f[3])});
@@ -45,8 +48,12 @@ ReferenceDialogState pair_state() {
   a.elements[gid(5)] = b.elements[gid(5)] = box("IFCSPACE", {0, 0.3, 0}, {9, 5, 2.5});
   a.elements[gid(6)] = b.elements[gid(6)] = box("IFCSLAB", {-1, -1, -0.2}, {10, 6, 0});
   w.models = {a, b};
-  w.rows = {{gid(1), "", {}, {}, 0},          {gid(2), "", {}, {}, change::Moved}, {gid(3), "", {}, {}, change::New},
-            {gid(4), "", {}, {}, change::Removed}, {gid(5), "", {}, {}, 0},          {gid(6), "", {}, {}, 0}};
+  w.rows = {{gid(1), "", {}, {}, 0},
+            {gid(2), "", {}, {}, change::Moved},
+            {gid(3), "", {}, {}, change::New},
+            {gid(4), "", {}, {}, change::Removed},
+            {gid(5), "", {}, {}, 0},
+            {gid(6), "", {}, {}, 0}};
   return w;
 }
 
@@ -63,7 +70,8 @@ std::vector<Drawn> drawn(const ReferenceDialogState& w) {
 
 TEST(ComparisonScene, ElementsAndColoursPerFilter) {
   using C = std::array<double, 3>;
-  const C grey{218, 228, 236}, blue{116, 146, 204}, orange{252, 162, 55}, green{37, 194, 164}, red{221, 93, 110};
+  const C grey{218, 228, 236}, blue{116, 146, 204}, orange{252, 162, 55}, green{37, 194, 164},
+      red{221, 93, 110};
   struct Case {
     const char* what;
     void (*set)(ReferenceDialogState&);
@@ -73,18 +81,22 @@ TEST(ComparisonScene, ElementsAndColoursPerFilter) {
       {"overlaid: unchanged once as B, moved twice",
        [](ReferenceDialogState&) {},
        {{1, grey}, {2, orange}, {2, blue}, {3, green}, {4, red}, {6, grey}}},
-      {"plan view drops the slab", [](ReferenceDialogState& w) { w.plan_view = true; },
+      {"plan view drops the slab",
+       [](ReferenceDialogState& w) { w.plan_view = true; },
        {{1, grey}, {2, orange}, {2, blue}, {3, green}, {4, red}}},
-      {"only A", [](ReferenceDialogState& w) { w.source_filter = 1; },
+      {"only A",
+       [](ReferenceDialogState& w) { w.source_filter = 1; },
        {{1, {183, 205, 241}}, {2, blue}, {4, red}, {6, {183, 205, 241}}}},
       {"only removed", [](ReferenceDialogState& w) { w.change_filter = change::Removed; }, {{4, red}}},
-      {"isolated slab in plan view", [](ReferenceDialogState& w) {
+      {"isolated slab in plan view",
+       [](ReferenceDialogState& w) {
          w.plan_view = true;
          w.isolate = true;
          w.selected_key = gid(6);
        },
        {{6, grey}}},
-      {"a selection dims the others", [](ReferenceDialogState& w) { w.selected_key = gid(3); },
+      {"a selection dims the others",
+       [](ReferenceDialogState& w) { w.selected_key = gid(3); },
        {{1, {218 * 0.86 + 22, 228 * 0.86 + 22, 236 * 0.86 + 22}},
         {2, {252 * 0.86 + 22, 162 * 0.86 + 22, 55 * 0.86 + 22}},
         {2, {116 * 0.86 + 22, 146 * 0.86 + 22, 204 * 0.86 + 22}},
@@ -177,8 +189,8 @@ TEST(ComparisonView, PickingAndNavigation) {
 
   // Find a pixel of the moved wall in B and click it: step "Verorten" becomes "Vergleich", "BCF" stays.
   std::size_t at = 0;
-  while (at < w.view_cache->index.size() &&
-         !(w.view_cache->index[at] < w.view_cache->keys.size() && w.view_cache->keys[w.view_cache->index[at]] == gid(2)))
+  while (at < w.view_cache->index.size() && !(w.view_cache->index[at] < w.view_cache->keys.size() &&
+                                              w.view_cache->keys[w.view_cache->index[at]] == gid(2)))
     ++at;
   ASSERT_LT(at, w.view_cache->index.size());
   const float x = float(at % 600) + 0.5f, y = float(at / 600) + 0.5f;
@@ -235,7 +247,8 @@ TEST(ReviewTopicFromView, PictureCameraAndRefusals) {
   EXPECT_EQ(create_topic_from_view(w, "T", "D", "ORTVAL CAD").error().text,
             "Das Bezugsobjekt ist verdeckt. Zuerst isolieren oder den Blick drehen.");
   w.isolate = true;
-  EXPECT_EQ(create_topic_from_view(w, "  ", "D", "ORTVAL CAD").error().text, "Titel und Beschreibung ergänzen.");
+  EXPECT_EQ(create_topic_from_view(w, "  ", "D", "ORTVAL CAD").error().text,
+            "Titel und Beschreibung ergänzen.");
   EXPECT_TRUE(w.references.issues.empty());
 
   w.isolate = false;
@@ -269,7 +282,8 @@ TEST(ReviewTopicFromView, PictureCameraAndRefusals) {
   EXPECT_NEAR(c.pos[2], 1.5 + 2 * D, 1e-9);
   // The picture: a 640 × 400 RGB PNG.
   std::vector<std::uint8_t> png;
-  for (std::size_t i = 0; i + 1 < t.png.size(); i += 2) png.push_back(std::uint8_t(std::stoi(t.png.substr(i, 2), nullptr, 16)));
+  for (std::size_t i = 0; i + 1 < t.png.size(); i += 2)
+    png.push_back(std::uint8_t(std::stoi(t.png.substr(i, 2), nullptr, 16)));
   ASSERT_GT(png.size(), 33u);
   EXPECT_EQ(png[25], 2);  // colour type RGB
   auto image = plattform::bild::decode_png(png);

@@ -7,22 +7,22 @@
 #include <imgui.h>
 #include <unistd.h>
 
-#include <filesystem>
-#include <fstream>
 #include <algorithm>
 #include <atomic>
-#include <stdexcept>
 #include <cctype>
+#include <filesystem>
+#include <fstream>
 #include <numbers>
+#include <stdexcept>
 #include <thread>
 
 #include "Plattform/tests/support/headless_window.hpp"
 #include "ortval-plan/src/daten/ifc/modell/bodies.hpp"
-#include "ortval-plan/src/zustand/app/zustand/state.hpp"
 #include "ortval-plan/src/daten/referenzen/bcf/bcf.hpp"
 #include "ortval-plan/src/daten/referenzen/lage.hpp"
 #include "ortval-plan/src/modell/ifc/export/export.hpp"
 #include "ortval-plan/src/zustand/app/project.hpp"
+#include "ortval-plan/src/zustand/app/zustand/state.hpp"
 #include "ortval-plan/src/zustand/journal/apply.hpp"
 #include "ortval-plan/tests/support/houses.hpp"
 
@@ -105,7 +105,8 @@ TEST(ReferenceWindow, LoadCompareAdoptUndo) {
   frame(w, s);
   ASSERT_TRUE(w.pending_adoption);
   EXPECT_EQ(reference_status_line(w),
-            "Wand mit Öffnungen vorgemerkt · Die Übernahme ändert den Grundriss und ist als Gruppe rückgängig zu machen.");
+            "Wand mit Öffnungen vorgemerkt · Die Übernahme ändert den Grundriss und ist als Gruppe "
+            "rückgängig zu machen.");
 
   // A mark whose wall is no longer the selected one is not adopted unseen.
   const std::string marked = w.selected_key;
@@ -193,7 +194,8 @@ TEST(ReferenceWindow, ExampleAndBackToProject) {
   EXPECT_EQ(rows_passing(w.rows, 0x3C), 2u);  // the moved Nordwand and the changed Westwand
   EXPECT_EQ(rows_passing(w.rows, change::New), 1u);
   auto candidates = property_candidates(w);
-  EXPECT_TRUE(std::find(candidates.begin(), candidates.end(), "Pset_WallCommon.FireRating") != candidates.end());
+  EXPECT_TRUE(std::find(candidates.begin(), candidates.end(), "Pset_WallCommon.FireRating") !=
+              candidates.end());
   std::vector<std::string> names(31, "X.Y");
   toggle_property(names, "A.B", true);
   EXPECT_EQ(names.size(), 32u);

@@ -40,8 +40,11 @@ TEST(SectionProperties, StatusesAndNames) {
     std::string text;
     bool accent;
   };
-  const Case cases[] = {{0, "Prüfen", true}, {1, "Rückfrage", true}, {4, "Rückfrage", true},
-                        {2, "Vorgemerkt", false}, {3, "KI arbeitet", false}};
+  const Case cases[] = {{0, "Prüfen", true},
+                        {1, "Rückfrage", true},
+                        {4, "Rückfrage", true},
+                        {2, "Vorgemerkt", false},
+                        {3, "KI arbeitet", false}};
   for (const Case& c : cases) {
     const CutPartStatus got = cut_part_status(items[c.index], q);
     EXPECT_EQ(got.text, c.text) << c.index;

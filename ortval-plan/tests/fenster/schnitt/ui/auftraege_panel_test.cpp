@@ -50,8 +50,11 @@ TEST(DetailOrderPanel, TextsByState) {
   ASSERT_EQ(querschnitt::start_detail_orders(state, querschnitt::OrderScope::section, components), 2u);
   // The queue waits 3 s before the first of them starts.
   ASSERT_TRUE(state.detail_orders.next_start);
-  EXPECT_NEAR(std::chrono::duration<double>(*state.detail_orders.next_start - std::chrono::steady_clock::now()).count(),
-              3.0, 0.5);
+  EXPECT_NEAR(
+      std::chrono::duration<double>(*state.detail_orders.next_start - std::chrono::steady_clock::now())
+          .count(),
+      3.0,
+      0.5);
   EXPECT_EQ(detail_order_panel_text(state, view, components).fallback, "Auftrag vorgemerkt");
   EXPECT_EQ(order_counts_line(state), "2 warten   /   0 zur Prüfung");
   draw();

@@ -8,10 +8,10 @@
 #include <imgui_internal.h>
 
 #include "Plattform/tests/support/headless_window.hpp"
-#include "ortval-plan/src/zustand/app/zustand/state.hpp"
 #include "ortval-plan/src/fenster/schnitt/ui/auftraege_panel.hpp"
 #include "ortval-plan/src/fenster/schnitt/ui/werkzeug.hpp"
 #include "ortval-plan/src/modell/schnittbild/bauteilschnitt.hpp"
+#include "ortval-plan/src/zustand/app/zustand/state.hpp"
 #include "ortval-plan/src/zustand/querschnitt/basis.hpp"
 #include "ortval-plan/src/zustand/schnitt/ui/logik/ansicht.hpp"
 #include "ortval-plan/tests/support/field_frames.hpp"
@@ -54,7 +54,8 @@ struct Pane {
             view.canvas_y + view.canvas_height / 2 + view.pan_y + (y - 260) * s};
   }
   schnittbild::MarkerSpot spot(schnittbild::DetailKind kind) const {
-    const auto picture = schnittbild::draw_building_section(state.items, state.model, cut(), state.selection.item);
+    const auto picture =
+        schnittbild::draw_building_section(state.items, state.model, cut(), state.selection.item);
     for (const auto& m : picture.markers)
       if (m.kind == kind) return m;
     ADD_FAILURE() << "no marker";
@@ -117,14 +118,16 @@ TEST(SectionViewPane, DetailStrip) {
 
   using K = schnittbild::DetailKind;
   const auto window = *querschnitt::detail_basis_of_item(p.state.items, p.state.model, 5);
-  EXPECT_EQ(strip_junctions(p.state, window), (std::vector<K>{K::sill, K::reveal, K::lintel, K::base, K::slab_edge}));
+  EXPECT_EQ(strip_junctions(p.state, window),
+            (std::vector<K>{K::sill, K::reveal, K::lintel, K::base, K::slab_edge}));
   auto f = fixtures::house_of(2, 1);
   app::EditorState house;
   house.model = f.model;
   house.items = f.working;
   const auto upper = *querschnitt::detail_basis_of_item(house.items, house.model, 101);
   EXPECT_EQ(strip_junctions(house, upper), (std::vector<K>{K::slab_edge}));
-  const auto lower = *querschnitt::detail_basis_of_item(house.model.house->levels[0].plan->items, house.model, 1);
+  const auto lower =
+      *querschnitt::detail_basis_of_item(house.model.house->levels[0].plan->items, house.model, 1);
   EXPECT_EQ(strip_junctions(house, lower), (std::vector<K>{K::base}));
 }
 
@@ -203,10 +206,10 @@ TEST(SectionCoordinateRows, TypedLineIsPlacedOnlyWhenValid) {
         ImVec2(400, 200));
     f.enter("2");
     f.frame();
-    const gebaeude::Axis expected = x2 < 1.05 ? gebaeude::Axis{{1, 2}, {x2, 7}} : gebaeude::Axis{{1, 2}, {x2, 2}};
+    const gebaeude::Axis expected =
+        x2 < 1.05 ? gebaeude::Axis{{1, 2}, {x2, 7}} : gebaeude::Axis{{1, 2}, {x2, 2}};
     EXPECT_EQ(state.model.section, expected) << x2;
   }
 }
 
 }  // namespace
-

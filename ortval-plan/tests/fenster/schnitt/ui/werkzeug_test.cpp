@@ -29,8 +29,12 @@ struct Tool {
     headless.frame([&] { show_line_editing_pane(state, view); });
   }
   ImVec2 at(gebaeude::Pt p) const {
-    const LineFit f = fit_line_canvas(state.items, shown_section_line(state, view), view.canvas_x, view.canvas_y,
-                                      view.canvas_width, view.canvas_height);
+    const LineFit f = fit_line_canvas(state.items,
+                                      shown_section_line(state, view),
+                                      view.canvas_x,
+                                      view.canvas_y,
+                                      view.canvas_width,
+                                      view.canvas_height);
     return {float(f.origin_x + p.x * f.scale), float(f.origin_y + p.y * f.scale)};
   }
   void click(ImVec2 p) {

@@ -15,10 +15,10 @@
 #include "Plattform/tests/support/resident_gl_driver.hpp"
 #include "Plattform/tests/support/window_frames.hpp"
 #include "ortval-plan/src/fenster/schnitt/ui/fenster.hpp"
+#include "ortval-plan/src/fenster/studio/look/look.hpp"
+#include "ortval-plan/src/modell/schnittbild/bauteilschnitt.hpp"
 #include "ortval-plan/src/zustand/app/zustand/state.hpp"
 #include "ortval-plan/src/zustand/schnitt/ui/logik/ansicht.hpp"
-#include "ortval-plan/src/modell/schnittbild/bauteilschnitt.hpp"
-#include "ortval-plan/src/fenster/studio/look/look.hpp"
 #include "ortval-plan/tests/support/house_items.hpp"
 
 namespace {
@@ -95,7 +95,8 @@ std::optional<plattform::bild::Image> window_shot(int width, const std::function
 TEST(SectionViewWindowPng, PictureAndJunctionStrip) {
   app::EditorState s = cut_house();
   const auto cut = kontrolle::compute_section_cut(s.items, s.model.section->a, s.model.section->b);
-  const auto [fill, area] = largest_fill(schnittbild::draw_building_section(s.items, s.model, cut, std::nullopt).items);
+  const auto [fill, area] =
+      largest_fill(schnittbild::draw_building_section(s.items, s.model, cut, std::nullopt).items);
   ASSERT_NE(fill, detail_ui::no_colour);
   const std::size_t steps = s.history.undo.size();
 
@@ -107,8 +108,9 @@ TEST(SectionViewWindowPng, PictureAndJunctionStrip) {
   options.width = 1300;
   options.height = 860;
   auto ok = plattform::fenster::run_native_window(
-      options, [&](const plattform::fenster::CreationContext&)
-                   -> grundlage::Result<std::unique_ptr<plattform::fenster::App>> {
+      options,
+      [&](const plattform::fenster::CreationContext&)
+          -> grundlage::Result<std::unique_ptr<plattform::fenster::App>> {
         return std::make_unique<Frames>([&](int frame) {
           if (frame == 6) {
             plain = plattform::fenster::capture_framebuffer();
@@ -168,6 +170,7 @@ TEST(SectionViewWindowPng, SidePanelDrawsTheLineEditor) {
 int main(int argc, char** argv) {
   plattform::testing::keep_gl_driver_loaded();
   ::testing::InitGoogleTest(&argc, argv);
-  output_folder = argc > 1 ? std::filesystem::path(argv[1]) : std::filesystem::temp_directory_path() / "schnitt_fenster";
+  output_folder =
+      argc > 1 ? std::filesystem::path(argv[1]) : std::filesystem::temp_directory_path() / "schnitt_fenster";
   return RUN_ALL_TESTS();
 }

@@ -31,9 +31,12 @@ struct SeriesWindow : ::testing::Test {
     gebaeude::Item wall = fixtures::wall(1, {0, 0}, {10, 0});
     wall.thick = 0.30;
     app::install_project(editor,
-                         {wall, fixtures::window(3, {1, 0}, {2, 0}, 1), fixtures::window(4, {4, 0}, {5, 0}, 1),
+                         {wall,
+                          fixtures::window(3, {1, 0}, {2, 0}, 1),
+                          fixtures::window(4, {4, 0}, {5, 0}, 1),
                           fixtures::door(6, {7, 0}, {8, 0}, 1)},
-                         gebaeude::Model{}, "Test");
+                         gebaeude::Model{},
+                         "Test");
   }
   // One frame, or with an item to activate the frames that carry the click through.
   bool repaint = false;  // asked for by any frame of the last call
@@ -122,7 +125,8 @@ TEST_F(SeriesWindow, TargetFormEditsTheSeriesFromTheProjectTemplates) {
   frame(s, in_form("Sturz je Öffnung halten"));
   EXPECT_TRUE(s.keep_head);
   pick_series_template(s, *series_form_templates(editor.model.profiles, s).at(0));
-  EXPECT_EQ(series_form_templates(editor.model.profiles, s).size(), 1u) << "only templates of the series' kind";
+  EXPECT_EQ(series_form_templates(editor.model.profiles, s).size(), 1u)
+      << "only templates of the series' kind";
   frame(s);
   EXPECT_EQ(s.width_mm, 1200);
   EXPECT_EQ(s.anchor, SeriesAnchor::b);
@@ -180,7 +184,8 @@ TEST(SeriesTexts, SummaryCountsAndHover) {
   r.existing = fixtures::window(3, {0, 0}, {1, 0}, 1);
   r.target = r.existing;
   r.target.b.x = 1.2;
-  EXPECT_EQ(series_row_hover(r), "F-03   ·   1000 × 1400 / 900 → 1200 × 1400 / 900 mm\nKlicken zum Auswählen oder Abwählen");
+  EXPECT_EQ(series_row_hover(r),
+            "F-03   ·   1000 × 1400 / 900 → 1200 × 1400 / 900 mm\nKlicken zum Auswählen oder Abwählen");
   r.conflict = "Bezugswand fehlt.";
   EXPECT_EQ(series_row_hover(r), "F-03   ·   1000 × 1400 / 900 → 1200 × 1400 / 900 mm\nBezugswand fehlt.");
 }

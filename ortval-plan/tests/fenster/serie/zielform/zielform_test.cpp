@@ -60,8 +60,9 @@ TEST(SeriesTargetForm, PreviewSharesTheFixedEndAndNamesTheLintel) {
 }
 
 TEST(SeriesTargetForm, SaveLabelMatchesTrimmedNameOfTheSameKind) {
-  const std::vector<OpeningTemplate> stored{{"fenster k", Kind::window, 1000, 1200, 900, SeriesAnchor::a, false},
-                                            {"Tür K", Kind::door, 900, 2100, 0, SeriesAnchor::a, false}};
+  const std::vector<OpeningTemplate> stored{
+      {"fenster k", Kind::window, 1000, 1200, 900, SeriesAnchor::a, false},
+      {"Tür K", Kind::door, 900, 2100, 0, SeriesAnchor::a, false}};
   SeriesState window_series;
   window_series.reference.kind = Kind::window;
   SeriesState door_series;
@@ -129,7 +130,9 @@ TEST(SeriesTargetForm, TargetFieldsAndTheHeldHeight) {
     const char* field;
     bool keep_head, editable;
   };
-  for (const Case c : {Case{"Breite", false, true}, Case{"Höhe", false, true}, Case{"Unterkante", true, true},
+  for (const Case c : {Case{"Breite", false, true},
+                       Case{"Höhe", false, true},
+                       Case{"Unterkante", true, true},
                        Case{"Höhe", true, false}}) {
     state->keep_head = c.keep_head;
     ImGuiID field = 0;

@@ -12,11 +12,11 @@
 
 #include "Plattform/tests/support/headless_window.hpp"
 #include "ortval-plan/src/fenster/stapel/dialog/fenster.hpp"
+#include "ortval-plan/src/modell/gebaeude/modell/model.hpp"
+#include "ortval-plan/src/modell/treppe/design.hpp"
 #include "ortval-plan/src/zustand/app/project.hpp"
 #include "ortval-plan/src/zustand/app/zustand/state.hpp"
-#include "ortval-plan/src/modell/gebaeude/modell/model.hpp"
 #include "ortval-plan/src/zustand/journal/apply.hpp"
-#include "ortval-plan/src/modell/treppe/design.hpp"
 #include "ortval-plan/tests/support/houses.hpp"
 
 namespace ortval::stapel {
@@ -133,7 +133,8 @@ TEST(StoreyStackDialog, CheckAcceptAndUndo) {
   EXPECT_FALSE(s.inspected.id || s.selection.item) << "the inspected wall is not on the new active storey";
   EXPECT_TRUE(s.fit_pending);
   EXPECT_EQ(s.model.house->levels.size(), 3u);
-  EXPECT_EQ(s.status_notice->text, "2. OG einfügen · Übernommen. Strg+Z macht den gesamten Schritt rückgängig.");
+  EXPECT_EQ(s.status_notice->text,
+            "2. OG einfügen · Übernommen. Strg+Z macht den gesamten Schritt rückgängig.");
   EXPECT_EQ(s.history.undo.size(), 1u);
   journal::undo_redo_command(s, false);
   EXPECT_EQ(s.model.house->levels.size(), 2u);
@@ -176,7 +177,8 @@ TEST(StoreyStackDialog, ChangedModelAndFailedChecks) {
   start_storey_reorder_check(s, d);
   wait_for_check(d);
   EXPECT_FALSE(d.proposal);
-  EXPECT_EQ(d.error, "Das Erdgeschoss gibt den Höhenbezug vor. Bei Bedarf zuerst einen anderen EG-Bezug festlegen.");
+  EXPECT_EQ(d.error,
+            "Das Erdgeschoss gibt den Höhenbezug vor. Bei Bedarf zuerst einen anderen EG-Bezug festlegen.");
 
   // An open stair draft refuses the check before any worker starts.
   s.stair_design = treppe::StairDesign{};

@@ -12,9 +12,9 @@
 #include "Plattform/fenster/window.hpp"
 #include "Plattform/tests/support/resident_gl_driver.hpp"
 #include "Plattform/tests/support/window_frames.hpp"
-#include "ortval-plan/src/zustand/app/project.hpp"
 #include "ortval-plan/src/fenster/stapel/dialog/fenster.hpp"
 #include "ortval-plan/src/fenster/studio/look/look.hpp"
+#include "ortval-plan/src/zustand/app/project.hpp"
 #include "ortval-plan/src/zustand/app/zustand/state.hpp"
 #include "ortval-plan/tests/support/houses.hpp"
 
@@ -45,8 +45,9 @@ TEST(StoreyStackWindowPng, RemovalProposal) {
   options.width = 1400;
   options.height = 900;
   auto ok = plattform::fenster::run_native_window(
-      options, [&](const plattform::fenster::CreationContext&)
-                   -> grundlage::Result<std::unique_ptr<plattform::fenster::App>> {
+      options,
+      [&](const plattform::fenster::CreationContext&)
+          -> grundlage::Result<std::unique_ptr<plattform::fenster::App>> {
         return std::make_unique<Frames>([&](int frame) {
           if (frame == 6) {
             shot = plattform::fenster::capture_framebuffer();
@@ -83,6 +84,7 @@ TEST(StoreyStackWindowPng, RemovalProposal) {
 int main(int argc, char** argv) {
   plattform::testing::keep_gl_driver_loaded();
   ::testing::InitGoogleTest(&argc, argv);
-  output_folder = argc > 1 ? std::filesystem::path(argv[1]) : std::filesystem::temp_directory_path() / "geschosse_fenster";
+  output_folder = argc > 1 ? std::filesystem::path(argv[1])
+                           : std::filesystem::temp_directory_path() / "geschosse_fenster";
   return RUN_ALL_TESTS();
 }

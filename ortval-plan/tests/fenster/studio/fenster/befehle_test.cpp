@@ -1,21 +1,21 @@
 // The editor's commands as a user meets them, headless: each from its key and from "Befehl suchen", the
 // "Modell" menu, the workspaces, the component search and the refusals of windows this program lacks.
-#include "ortval-plan/src/zustand/app/commit.hpp"
 #include "ortval-plan/src/fenster/studio/befehle.hpp"
+#include "ortval-plan/src/zustand/app/commit.hpp"
 
 #include <gtest/gtest.h>
 #include <imgui.h>
 #include <imgui_internal.h>
 
+#include <sys/stat.h>
+#include <unistd.h>
+#include <algorithm>
 #include <cmath>
 #include <fstream>
 #include <functional>
-#include <sys/stat.h>
-#include <unistd.h>
-#include <thread>
 #include <set>
 #include <span>
-#include <algorithm>
+#include <thread>
 
 #include "Plattform/fenster/window.hpp"
 #include "Plattform/tests/support/headless_window.hpp"
@@ -47,28 +47,28 @@
 #include "ortval-plan/src/fenster/studio/modellmenue.hpp"
 #include "ortval-plan/src/fenster/studio/offene_arbeit.hpp"
 #include "ortval-plan/src/fenster/studio/schale.hpp"
-#include "ortval-plan/src/zustand/journal/ausstattung/link_check.hpp"
 #include "ortval-plan/src/fenster/umformen/dialog/fenster.hpp"
 #include "ortval-plan/src/fenster/verbinden/dialog/werkzeug.hpp"
 #include "ortval-plan/src/fenster/versatz/offset.hpp"
 #include "ortval-plan/src/modell/bueropark/office_park.hpp"
-#include "ortval-plan/src/modell/ifc/export/export.hpp"
-#include "ortval-plan/src/modell/netze/beispiel/examples.hpp"
+#include "ortval-plan/src/modell/gebaeude/modell/model.hpp"
 #include "ortval-plan/src/modell/gebaeude/modell/queries.hpp"
 #include "ortval-plan/src/modell/gelaende/terrain/terrain.hpp"
+#include "ortval-plan/src/modell/ifc/export/export.hpp"
+#include "ortval-plan/src/modell/netze/beispiel/examples.hpp"
 #include "ortval-plan/src/modell/phasen/ausgabe/ausgabe.hpp"
 #include "ortval-plan/src/modell/planbuch/ausgabe/issue.hpp"
 #include "ortval-plan/src/modell/projekt/kopf/project_header.hpp"
 #include "ortval-plan/src/modell/raum/prepared.hpp"
 #include "ortval-plan/src/modell/typen/entwurf/draft.hpp"
 #include "ortval-plan/src/zustand/app/project.hpp"
+#include "ortval-plan/src/zustand/app/zustand/state.hpp"
 #include "ortval-plan/src/zustand/journal/apply.hpp"
+#include "ortval-plan/src/zustand/journal/ausstattung/link_check.hpp"
 #include "ortval-plan/src/zustand/querschnitt/blatt.hpp"
 #include "ortval-plan/src/zustand/studio/werkzeug/werkzeug.hpp"
 #include "ortval-plan/tests/support/houses.hpp"
 #include "ortval-plan/tests/support/standin.hpp"
-#include "ortval-plan/src/zustand/app/zustand/state.hpp"
-#include "ortval-plan/src/modell/gebaeude/modell/model.hpp"
 
 namespace ortval::studio {
 namespace {
@@ -91,7 +91,8 @@ struct Editor {
   // The reference window reads the own project on a detached worker: it must be done before the process ends.
   ~Editor() {
     if (auto* w = studio_fenster::find_held_windows(*state); w && w->references)
-      while (w->references->reference_job && !w->references->reference_job->slot.ready()) std::this_thread::yield();
+      while (w->references->reference_job && !w->references->reference_job->slot.ready())
+        std::this_thread::yield();
     release_shell_state(*state);
   }
   void step(int n = 1) {
@@ -119,7 +120,9 @@ struct Editor {
 };
 
 using Check = std::function<bool(app::EditorState&)>;
-bool tool_is(app::EditorState& s, std::uint8_t t) { return s.tool == t && !s.three_d_mode; }
+bool tool_is(app::EditorState& s, std::uint8_t t) {
+  return s.tool == t && !s.three_d_mode;
+}
 
 struct Case {
   const char* title;
@@ -149,27 +152,100 @@ const Case cases[] = {
     {"Ausgabe", 'P', [](auto& s) { return s.views.plan_output_view; }},
     {"Technik", 0, [](auto& s) { return s.views.services_view && s.tool == app::EditorTool::Select; }},
     {"Gebäudemodell", 0, [](auto& s) { return s.three_d_mode; }},
-    {"Umbauphasen", 0, [](auto& s) { return shell_state(s).phase_dialog.open && shell_state(s).phase_dialog.choice == 255; }},
+    {"Umbauphasen",
+     0,
+     [](auto& s) { return shell_state(s).phase_dialog.open && shell_state(s).phase_dialog.choice == 255; }},
     {"Baustelle", 0, [](auto& s) { return shell_state(s).site_dialog.open; }},
-    {"Startfenster", 0, [](auto& s) { return shell_state(s).command_search.open && !shell_state(s).command_search.search; }},
-    {"Profile zeichnen", 0, [](auto& s) { const auto* w = studio_fenster::find_held_windows(s); return w && w->profile && w->profile_open; }},
+    {"Startfenster",
+     0,
+     [](auto& s) { return shell_state(s).command_search.open && !shell_state(s).command_search.search; }},
+    {"Profile zeichnen",
+     0,
+     [](auto& s) {
+       const auto* w = studio_fenster::find_held_windows(s);
+       return w && w->profile && w->profile_open;
+     }},
     // The house has no openings: the window's own opener refuses.
-    {"Öffnungen versetzen", 0, [](auto& s) { return s.status_notice->text == "Zuerst mindestens ein Fenster oder eine Tür zeichnen."; }},
-    {"Gelände und Varianten", 0, [](auto& s) { const auto* w = studio_fenster::find_held_windows(s); return w && w->terrain; }},
-    {"Abtrag und Auftrag", 0, [](auto& s) { const auto* w = studio_fenster::find_held_windows(s); return w && w->earthworks; }},
-    {"IFC überlagern", 0, [](auto& s) { const auto* w = studio_fenster::find_held_windows(s); return w && w->references; }},
-    {"Änderungsfolgen", 0, [](auto& s) { const auto* w = studio_fenster::find_held_windows(s); return w && w->consequences; }},
-    {"Gebäudeanalyse", 0, [](auto& s) { const auto* w = studio_fenster::find_held_windows(s); return w && w->analysis; }},
-    {"Leitungsnetze", 0, [](auto& s) { const auto* w = studio_fenster::find_held_windows(s); return w && w->networks; }},
-    {"Änderungsverlauf", 0, [](auto& s) { const auto* w = studio_fenster::find_held_windows(s); return w && w->journal; }},
-    {"Bürovorlagen", 0, [](auto& s) { const auto* w = studio_fenster::find_held_windows(s); return w && w->office; }},
-    {"Sprachbefehle", 0, [](auto& s) { const auto* w = studio_fenster::find_held_windows(s); return w && w->voice; }},
+    {"Öffnungen versetzen",
+     0,
+     [](auto& s) {
+       return s.status_notice->text == "Zuerst mindestens ein Fenster oder eine Tür zeichnen.";
+     }},
+    {"Gelände und Varianten",
+     0,
+     [](auto& s) {
+       const auto* w = studio_fenster::find_held_windows(s);
+       return w && w->terrain;
+     }},
+    {"Abtrag und Auftrag",
+     0,
+     [](auto& s) {
+       const auto* w = studio_fenster::find_held_windows(s);
+       return w && w->earthworks;
+     }},
+    {"IFC überlagern",
+     0,
+     [](auto& s) {
+       const auto* w = studio_fenster::find_held_windows(s);
+       return w && w->references;
+     }},
+    {"Änderungsfolgen",
+     0,
+     [](auto& s) {
+       const auto* w = studio_fenster::find_held_windows(s);
+       return w && w->consequences;
+     }},
+    {"Gebäudeanalyse",
+     0,
+     [](auto& s) {
+       const auto* w = studio_fenster::find_held_windows(s);
+       return w && w->analysis;
+     }},
+    {"Leitungsnetze",
+     0,
+     [](auto& s) {
+       const auto* w = studio_fenster::find_held_windows(s);
+       return w && w->networks;
+     }},
+    {"Änderungsverlauf",
+     0,
+     [](auto& s) {
+       const auto* w = studio_fenster::find_held_windows(s);
+       return w && w->journal;
+     }},
+    {"Bürovorlagen",
+     0,
+     [](auto& s) {
+       const auto* w = studio_fenster::find_held_windows(s);
+       return w && w->office;
+     }},
+    {"Sprachbefehle",
+     0,
+     [](auto& s) {
+       const auto* w = studio_fenster::find_held_windows(s);
+       return w && w->voice;
+     }},
     // The account window opens in the frame after the command.
-    {"KI und Konto", 0, [](auto& s) { const auto* w = studio_fenster::find_held_windows(s);
-                                       return s.account_window_open || (w && w->account && w->account->window_open); }},
-    {"Planbuch", 0, [](auto& s) { const auto* w = studio_fenster::find_held_windows(s); return w && w->plan_book; }},
-    {"Platten und Dächer", 0, [](auto& s) { const auto* w = studio_fenster::find_held_windows(s); return w && w->bodies && !w->bodies->turn; }},
-    {"Orthogonal umschalten", 0,
+    {"KI und Konto",
+     0,
+     [](auto& s) {
+       const auto* w = studio_fenster::find_held_windows(s);
+       return s.account_window_open || (w && w->account && w->account->window_open);
+     }},
+    {"Planbuch",
+     0,
+     [](auto& s) {
+       const auto* w = studio_fenster::find_held_windows(s);
+       return w && w->plan_book;
+     }},
+    {"Platten und Dächer",
+     0,
+     [](auto& s) {
+       const auto* w = studio_fenster::find_held_windows(s);
+       return w && w->bodies && !w->bodies->turn;
+     }},
+    {"Orthogonal umschalten",
+     0,
      [](auto& s) { return s.ortho_enabled && s.status_notice->text == "Orthogonal eingeschaltet."; }},
     {"Leeres Blatt", 0, [](auto& s) { return s.items.empty(); }},
 };
@@ -198,11 +274,14 @@ TEST(EditorCommands, TheNetworkDraftWaitsForAnOpenProposalAndKeepsItsWork) {
   e.state->open_proposal = app::PlanProposal{};
   e.search("Leitungsnetze");
   EXPECT_EQ(e.notice(), "Zuerst die Planvorschau abschließen.");
-  EXPECT_FALSE(studio_fenster::find_held_windows(*e.state) && studio_fenster::find_held_windows(*e.state)->networks);
+  EXPECT_FALSE(studio_fenster::find_held_windows(*e.state) &&
+               studio_fenster::find_held_windows(*e.state)->networks);
   e.state->open_proposal.reset();
   ASSERT_TRUE(open_hooked_window(*e.state, "networks"));
-  ASSERT_TRUE(studio_fenster::find_held_windows(*e.state) && studio_fenster::find_held_windows(*e.state)->networks);
-  studio_fenster::held_windows(*e.state).networks->editor.network.counter = 77;  // stands for drawn, unadopted points
+  ASSERT_TRUE(studio_fenster::find_held_windows(*e.state) &&
+              studio_fenster::find_held_windows(*e.state)->networks);
+  studio_fenster::held_windows(*e.state).networks->editor.network.counter =
+      77;  // stands for drawn, unadopted points
   ASSERT_TRUE(open_hooked_window(*e.state, "networks"));
   EXPECT_EQ(studio_fenster::find_held_windows(*e.state)->networks->editor.network.counter, 77u);
 }
@@ -232,9 +311,9 @@ TEST(EditorCommands, TheWindowsShareTheAccountOnceItsWindowIsOpen) {
 
 TEST(EditorCommands, EverySingleKeyHintOfTheCatalogueIsBound) {
   // Letters the frame binds (tools and plan commands); the others are Pos1, F8 and the Strg combinations.
-  const std::set<std::string> bound = {"W", "R", "T", "F", "M", "V", "L", "K", "Z", "O", "B", "J", "E",
-                                       "A", "H", "S", "D", "G", "P", "Pos1", "F8", "Strg+Z", "Strg+Y",
-                                       "Strg+N", "Strg+O", "Strg+S"};
+  const std::set<std::string> bound = {
+      "W", "R", "T", "F", "M", "V", "L",    "K",  "Z",      "O",      "B",      "J",      "E",
+      "A", "H", "S", "D", "G", "P", "Pos1", "F8", "Strg+Z", "Strg+Y", "Strg+N", "Strg+O", "Strg+S"};
   std::set<std::string> seen;
   for (const auto& e : command_catalogue())
     if (!e.key_hint.empty()) {
@@ -344,7 +423,8 @@ TEST(EditorCommands, GuardsAndMessagesOfTheShell) {
   EXPECT_TRUE(s.ortho_enabled);
   EXPECT_FALSE(s.status_notice);
 
-  for (std::optional<std::uint32_t> pick : {std::optional<std::uint32_t>{}, std::optional<std::uint32_t>{1}}) {
+  for (std::optional<std::uint32_t> pick :
+       {std::optional<std::uint32_t>{}, std::optional<std::uint32_t>{1}}) {
     select_plan_element(s, pick);
     run(einstieg::Command::opening_series);
     EXPECT_EQ(e.notice(), "Zuerst eine Tür oder ein Fenster wählen.");
@@ -352,7 +432,8 @@ TEST(EditorCommands, GuardsAndMessagesOfTheShell) {
   e.key('B');
   EXPECT_EQ(e.notice(), "Bitte zuerst ein Fenster oder eine Tür wählen.");
 
-  // "Letzte Datei" without a stored file changes nothing; "Arbeitsstand wiederherstellen" without one says so.
+  // "Letzte Datei" without a stored file changes nothing; "Arbeitsstand wiederherstellen" without one says
+  // so.
   s.current_file.reset();
   const app::Items before = s.items;
   s.status_notice.reset();
@@ -382,8 +463,9 @@ TEST(EditorCommands, GuardsAndMessagesOfTheShell) {
 // reference overlay are refused and stay closed; otherwise they open on the selection and the project
 // language, and the office templates follow an Italian project.
 TEST(EditorCommands, OpenersRefuseWhileAProposalIsOpenAndFollowTheProjectLanguage) {
-  for (const auto& [title, refusal] : {std::pair{"Sprachbefehle", "Bitte zuerst den laufenden Auftrag abschließen."},
-                                       std::pair{"IFC überlagern", "Zuerst die laufende Bearbeitung abschließen."}}) {
+  for (const auto& [title, refusal] :
+       {std::pair{"Sprachbefehle", "Bitte zuerst den laufenden Auftrag abschließen."},
+        std::pair{"IFC überlagern", "Zuerst die laufende Bearbeitung abschließen."}}) {
     SCOPED_TRACE(title);
     Editor e;
     e.state->open_proposal = app::PlanProposal{};
@@ -422,8 +504,10 @@ TEST(EditorCommands, TypeBookOpensForTheSelectedKind) {
   s.items.push_back(fixtures::window(7, {1, 0}, {2, 0}, 1));
   s.items.push_back(fixtures::wall(8, {0, 5}, {3, 5}));
   s.items.back().kind = gebaeude::Kind::line;
-  const std::pair<std::optional<std::uint32_t>, gebaeude::Kind> rows[] = {
-      {1, gebaeude::Kind::wall}, {7, gebaeude::Kind::window}, {8, gebaeude::Kind::window}, {{}, gebaeude::Kind::window}};
+  const std::pair<std::optional<std::uint32_t>, gebaeude::Kind> rows[] = {{1, gebaeude::Kind::wall},
+                                                                          {7, gebaeude::Kind::window},
+                                                                          {8, gebaeude::Kind::window},
+                                                                          {{}, gebaeude::Kind::window}};
   for (const auto& [pick, kind] : rows) {
     s.type_draft.reset();
     select_plan_element(s, pick);
@@ -586,16 +670,32 @@ TEST(Workspaces, NavigationWidthFollowsModeWindowAndFullWidth) {
     bool full;
     float bar;
   };
-  const Row rows[] = {{0, 1399, false, 72}, {0, 1400, false, 224}, {0, 959, false, 0},  {0, 1229, true, 0},
-                      {0, 1230, true, 72},  {1, 979, false, 72},   {1, 1379, true, 72}, {1, 1380, true, 224},
-                      {2, 2000, false, 72}, {3, 2000, false, 0}};
+  const Row rows[] = {{0, 1399, false, 72},
+                      {0, 1400, false, 224},
+                      {0, 959, false, 0},
+                      {0, 1229, true, 0},
+                      {0, 1230, true, 72},
+                      {1, 979, false, 72},
+                      {1, 1379, true, 72},
+                      {1, 1380, true, 224},
+                      {2, 2000, false, 72},
+                      {3, 2000, false, 0}};
   for (const Row& r : rows)
-    EXPECT_EQ(navigation_width(r.mode, r.width, r.full), r.bar) << int(r.mode) << " " << r.width << " " << r.full;
+    EXPECT_EQ(navigation_width(r.mode, r.width, r.full), r.bar)
+        << int(r.mode) << " " << r.width << " " << r.full;
 }
 
 TEST(Workspaces, ChoosingOneOpensItsWindowAndMarksIt) {
-  for (const char* id : {"mengen", "baustelle", "standort", "umbau", "aufmass", "projekt", "ausbau", "ausgabe",
-                         "koordination", "analyse"}) {
+  for (const char* id : {"mengen",
+                         "baustelle",
+                         "standort",
+                         "umbau",
+                         "aufmass",
+                         "projekt",
+                         "ausbau",
+                         "ausgabe",
+                         "koordination",
+                         "analyse"}) {
     Editor e;
     EXPECT_EQ(active_workspace(*e.state), "entwurf");
     choose_workspace(*e.state, id);
@@ -714,7 +814,8 @@ TEST(OutputWorkspace, TakesThePlanAreaWithItsTabsPanelAndOpenDraft) {
 // a proposal waits or the text is empty; sent, its answer becomes the draft under review.
 TEST(OutputWorkspace, OrderFieldSendsThePlanOutputOrderToTheLocalModel) {
   fixtures::StandIn standin("ausgabe-auftrag");
-  standin.answer({R"({"lang":"FR","paper":"A1","scale":100,"revision":"C"})", R"({"lang":"IT","paper":"A2","scale":50,"revision":"B"})"});
+  standin.answer({R"({"lang":"FR","paper":"A1","scale":100,"revision":"C"})",
+                  R"({"lang":"IT","paper":"A2","scale":50,"revision":"B"})"});
   Editor e;
   app::EditorState& s = *e.state;
   e.key('P');
@@ -730,9 +831,13 @@ TEST(OutputWorkspace, OrderFieldSendsThePlanOutputOrderToTheLocalModel) {
     std::string text, message;
   };
   const Refusal refusals[] = {
-      {[&] { s.jobs.stair_job_running = true; }, [&] { s.jobs.stair_job_running = false; }, w.assistant.text,
+      {[&] { s.jobs.stair_job_running = true; },
+       [&] { s.jobs.stair_job_running = false; },
+       w.assistant.text,
        studio_fenster::local_model_busy_text},
-      {[&] { w.order.suggestion = s.model.meta; }, [&] { w.order.suggestion.reset(); }, w.assistant.text,
+      {[&] { w.order.suggestion = s.model.meta; },
+       [&] { w.order.suggestion.reset(); },
+       w.assistant.text,
        "Bitte zuerst den Vorschlag prüfen."},
       {[] {}, [] {}, " \t ", "Bitte einen Auftrag eingeben."},
   };
@@ -742,7 +847,8 @@ TEST(OutputWorkspace, OrderFieldSendsThePlanOutputOrderToTheLocalModel) {
     EXPECT_FALSE(w.output_run.running());
     r.reset();
   }
-  // While an order runs the panel's file commands refuse as beside an open draft; its answer waits for review.
+  // While an order runs the panel's file commands refuse as beside an open draft; its answer waits for
+  // review.
   ASSERT_EQ(studio_fenster::start_plan_output_order(s, w, "Auf Französisch"), std::nullopt);
   EXPECT_TRUE(w.order.running_order);
   ausgabe_ui::run_output_file_command(s, w.order, 1, [](auto, auto, auto) -> std::optional<std::string> {
@@ -762,7 +868,8 @@ TEST(OutputWorkspace, OrderFieldSendsThePlanOutputOrderToTheLocalModel) {
   ASSERT_TRUE(area);
   ImGui::ActivateItem(area->GetID("Ausgabe vorbereiten"));
   e.step(2);
-  ASSERT_TRUE(w.output_run.running() || w.order.suggestion) << (w.assistant.message ? *w.assistant.message : "");
+  ASSERT_TRUE(w.output_run.running() || w.order.suggestion)
+      << (w.assistant.message ? *w.assistant.message : "");
   for (int i = 0; i < 4000 && w.output_run.running(); ++i) {
     e.step();
     std::this_thread::sleep_for(std::chrono::milliseconds(5));
@@ -808,7 +915,8 @@ TEST(OutputWorkspace, AnswerToAnEditedPlanOrSettingsIsNotInstalled) {
     EXPECT_FALSE(w.order.suggestion);
     EXPECT_EQ(w.order.draft, draft_before);
     EXPECT_EQ(s.items, items_before);
-    EXPECT_EQ(w.assistant.message.value_or(""), "Stand inzwischen geändert. Deine Bearbeitung bleibt erhalten.");
+    EXPECT_EQ(w.assistant.message.value_or(""),
+              "Stand inzwischen geändert. Deine Bearbeitung bleibt erhalten.");
     ASSERT_TRUE(s.status_notice);
     EXPECT_EQ(s.status_notice->kind, 1);
   }
@@ -874,7 +982,8 @@ TEST(OutputWorkspace, PackageFilesAndDetailSeriesGoWhereTheChooserSays) {
   const std::string package = (dir / ausgabe::plan_base_name(s.model.meta)).string();
   ASSERT_TRUE(std::filesystem::exists(std::filesystem::path(package) / "Manifest.json")) << e.notice();
   std::size_t files = 0;
-  for (const auto& entry : std::filesystem::recursive_directory_iterator(package)) files += entry.is_regular_file();
+  for (const auto& entry : std::filesystem::recursive_directory_iterator(package))
+    files += entry.is_regular_file();
   EXPECT_EQ(e.notice(), std::to_string(files) + " Dateien gespeichert   ·   " + package);
   EXPECT_EQ(w.order.last_package_folder, package);
 
@@ -891,18 +1000,19 @@ TEST(OutputWorkspace, PackageFilesAndDetailSeriesGoWhereTheChooserSays) {
   EXPECT_TRUE(std::filesystem::is_regular_file(dir / report));
 
   // An SVG export through the chooser: its proposed name and one filter, then the written sheet.
-  const auto chosen_svg = [&](const std::string& proposed, const char* filter, const char* file, const char* done) {
-    ASSERT_TRUE(s.file_chooser.open);
-    EXPECT_EQ(chooser_mode(s.file_chooser), ChooserMode::save_file);
-    EXPECT_EQ(s.file_chooser.name, proposed);
-    ASSERT_EQ(s.file_chooser.filters.size(), 1u);
-    EXPECT_EQ(s.file_chooser.filters[0].label, filter);
-    answer((dir / file).string());
-    EXPECT_EQ(e.notice(), std::string(done) + " · " + (dir / file).string());
-    std::ifstream in(dir / file);
-    const std::string text((std::istreambuf_iterator<char>(in)), {});
-    EXPECT_TRUE(text.starts_with("<svg") && text.ends_with("</svg>")) << text.substr(0, 80);
-  };
+  const auto chosen_svg =
+      [&](const std::string& proposed, const char* filter, const char* file, const char* done) {
+        ASSERT_TRUE(s.file_chooser.open);
+        EXPECT_EQ(chooser_mode(s.file_chooser), ChooserMode::save_file);
+        EXPECT_EQ(s.file_chooser.name, proposed);
+        ASSERT_EQ(s.file_chooser.filters.size(), 1u);
+        EXPECT_EQ(s.file_chooser.filters[0].label, filter);
+        answer((dir / file).string());
+        EXPECT_EQ(e.notice(), std::string(done) + " · " + (dir / file).string());
+        std::ifstream in(dir / file);
+        const std::string text((std::istreambuf_iterator<char>(in)), {});
+        EXPECT_TRUE(text.starts_with("<svg") && text.ends_with("</svg>")) << text.substr(0, 80);
+      };
   e.key(ImGui::GetIO().KeyMap[ImGuiKey_Escape]);
   e.step();
   select_plan_element(s, 1);
@@ -910,7 +1020,9 @@ TEST(OutputWorkspace, PackageFilesAndDetailSeriesGoWhereTheChooserSays) {
   chosen_svg("Hof - W-01 - Anschlüsse.svg", "Detailserie", "Serie.svg", "Detailserie als SVG gespeichert");
   // The section sheet as well: the title and " - Schnitt A-A.svg" proposed.
   querschnitt::save_building_section(s, studio_fenster::choose_section_sheet_file(s));
-  chosen_svg(s.project_title + " - Schnitt A-A.svg", "Gebäudeschnitt", "Schnitt.svg",
+  chosen_svg(s.project_title + " - Schnitt A-A.svg",
+             "Gebäudeschnitt",
+             "Schnitt.svg",
              "Schnitt und verknüpfte Details gespeichert");
   std::filesystem::remove_all(dir);
 }
@@ -954,7 +1066,11 @@ TEST(OfficeWindow, TheTemplateIsSavedWhereTheChooserSays) {
   ASSERT_TRUE(window && window->Active);
   char form[256];
   // The form is a child inside the table "buero-spalten", whose id seeds the child's.
-  ImFormatString(form, sizeof form, "%s/%s_%08X", window->Name, "buero-formular",
+  ImFormatString(form,
+                 sizeof form,
+                 "%s/%s_%08X",
+                 window->Name,
+                 "buero-formular",
                  ImHashStr("buero-formular", 0, window->GetID("buero-spalten")));
   ImGuiWindow* child = ImGui::FindWindowByName(form);
   ASSERT_TRUE(child);
@@ -1059,7 +1175,8 @@ TEST(ToolWindows, AnalysisAndNetworkDraftsAdoptOnlyOntoTheirOwnPlan) {
   // The plan moved on after the window opened: the draft is refused and nothing changes.
   s.items.push_back(fixtures::wall(900, {0, -4}, {6, -4}));
   const std::size_t steps = s.history.undo.size();
-  EXPECT_EQ(studio_fenster::adopt_analysis_settings(*held.analysis, s), "Modell wurde geändert. Analyse neu öffnen.");
+  EXPECT_EQ(studio_fenster::adopt_analysis_settings(*held.analysis, s),
+            "Modell wurde geändert. Analyse neu öffnen.");
   EXPECT_EQ(s.history.undo.size(), steps);
   held.analysis->project.reset();
   EXPECT_EQ(studio_fenster::adopt_analysis_settings(*held.analysis, s), "Kein Modell geladen.");
@@ -1117,7 +1234,8 @@ TEST(ToolWindows, NetworkDraftAdoptsOntoItsOwnPlanAndCloses) {
   held.networks->adopt_requested = true;
   e.step();
   ASSERT_TRUE(held.networks);
-  EXPECT_EQ(held.networks->editor.status, "Anschluss " + std::to_string(draft.points.begin()->first) + " prüfen.");
+  EXPECT_EQ(held.networks->editor.status,
+            "Anschluss " + std::to_string(draft.points.begin()->first) + " prüfen.");
   EXPECT_TRUE(s.model.network.points.empty());
 
   held.networks->editor.network = draft;
@@ -1208,12 +1326,13 @@ TEST(ReferenceWindow, AdoptedIfcWallEndsSelectedInThePlan) {
   EXPECT_EQ(s.history.undo.size(), steps + 1);
   EXPECT_EQ(s.tool, app::EditorTool::Select);
   ASSERT_TRUE(s.selection.item);
-  const auto wall = std::ranges::find_if(s.items, [&](const gebaeude::Item& i) { return i.id == *s.selection.item; });
+  const auto wall =
+      std::ranges::find_if(s.items, [&](const gebaeude::Item& i) { return i.id == *s.selection.item; });
   ASSERT_NE(wall, s.items.end());
   EXPECT_EQ(wall->kind, gebaeude::Kind::wall);
-  EXPECT_TRUE(std::ranges::none_of(std::span(s.items).first(items),
-                                   [&](const gebaeude::Item& i) { return i.id == *s.selection.item; }))
-      << "the new wall, not one of the plan's own";
+  EXPECT_TRUE(std::ranges::none_of(std::span(s.items).first(items), [&](const gebaeude::Item& i) {
+    return i.id == *s.selection.item;
+  })) << "the new wall, not one of the plan's own";
   journal::undo_redo_command(s, false);
   EXPECT_EQ(s.items.size(), items);
   std::filesystem::remove_all(dir);
@@ -1229,7 +1348,8 @@ TEST(StructureWindows, TitleBarCloseKeepsAChangedCopy) {
     bool (*open)(const studio_fenster::HeldWindows&);
   };
   const Case cases[] = {
-      {"networks", "Leitungsnetze##fenster",
+      {"networks",
+       "Leitungsnetze##fenster",
        [](studio_fenster::HeldWindows& w, bool back) {
          auto& asked = w.networks->editor.network.inquiries;  // an opening request drawn, then taken back
          if (back)
@@ -1238,7 +1358,8 @@ TEST(StructureWindows, TitleBarCloseKeepsAChangedCopy) {
            asked.emplace_back();
        },
        [](const studio_fenster::HeldWindows& w) { return bool(w.networks); }},
-      {"references", "Referenzmodelle##fenster",
+      {"references",
+       "Referenzmodelle##fenster",
        [](studio_fenster::HeldWindows& w, bool back) {
          w.references->references.tolerance_mm = back ? w.references->project_references.tolerance_mm : 4;
        },
@@ -1277,10 +1398,13 @@ TEST(VoiceWindow, HandsEachKindOfCheckedOrderToThePlan) {
        [](auto& s) {
          if (!s.open_proposal || s.open_proposal->focus != 21u) return false;
          const auto& items = s.open_proposal->items;
-         const auto it = std::find_if(items.begin(), items.end(), [](const app::Item& i) { return i.id == 21; });
+         const auto it =
+             std::find_if(items.begin(), items.end(), [](const app::Item& i) { return i.id == 21; });
          // Nothing is changed in the plan until the proposal is accepted there.
-         const auto now = std::find_if(s.items.begin(), s.items.end(), [](const app::Item& i) { return i.id == 21; });
-         return it != items.end() && std::abs(std::hypot(it->b.x - it->a.x, it->b.y - it->a.y) - 1.8) < 1e-6 &&
+         const auto now =
+             std::find_if(s.items.begin(), s.items.end(), [](const app::Item& i) { return i.id == 21; });
+         return it != items.end() &&
+                std::abs(std::hypot(it->b.x - it->a.x, it->b.y - it->a.y) - 1.8) < 1e-6 &&
                 std::abs(std::hypot(now->b.x - now->a.x, now->b.y - now->a.y) - 1.2) < 1e-6;
        },
        {}},
@@ -1288,7 +1412,8 @@ TEST(VoiceWindow, HandsEachKindOfCheckedOrderToThePlan) {
        [](auto& s) {
          const auto* w = studio_fenster::find_held_windows(s);
          return s.views.plan_output_view && w->output && w->output->order.suggestion &&
-                w->output->order.suggestion->scale == 50u && w->output->order.draft == w->output->order.suggestion;
+                w->output->order.suggestion->scale == 50u &&
+                w->output->order.draft == w->output->order.suggestion;
        },
        {}},
       {"Details für alle Fenster",
@@ -1410,7 +1535,8 @@ TEST(ServicesWorkspace, TakesThePlanAreaAndAdoptsItsWorkAsOneStep) {
   ASSERT_EQ(technik::add_service_point(w.view, w.work, s.model, {6, 4}), std::nullopt);
   journal::undo_redo_command(s, false);
   const app::Items before = s.items;
-  EXPECT_EQ(studio_fenster::adopt_services_work(w, s), "Der Plan hat sich geändert. Technik bitte neu öffnen.");
+  EXPECT_EQ(studio_fenster::adopt_services_work(w, s),
+            "Der Plan hat sich geändert. Technik bitte neu öffnen.");
   EXPECT_EQ(s.items, before);
   EXPECT_TRUE(s.model.tech.nodes.empty());
   journal::undo_redo_command(s, true);
@@ -1489,7 +1615,8 @@ TEST(ServicesWorkspace, PreviewLeftOnAnotherStoreyShowsItsNoticeAndLeadsBack) {
   const auto notice = studio_fenster::services_preview_notice(w, s);
   ASSERT_TRUE(notice);
   EXPECT_EQ(notice->heading, "Offene Technikvorschau · " + below);
-  EXPECT_EQ(notice->text, "Die Vorschau liegt auf einer anderen Ebene. Wechsle zurück, um dort weiterzuarbeiten.");
+  EXPECT_EQ(notice->text,
+            "Die Vorschau liegt auf einer anderen Ebene. Wechsle zurück, um dort weiterzuarbeiten.");
   const app::Items upper = s.items;
   EXPECT_TRUE(studio_fenster::adopt_services_work(w, s));
   EXPECT_EQ(s.items, upper) << "nothing of the lower storey's work lands on this one";
@@ -1517,7 +1644,8 @@ TEST(ServicesWorkspace, PreviewLeftOnAnotherStoreyShowsItsNoticeAndLeadsBack) {
 }
 
 TEST(CopyRow, OpensForOneWallOrLineAndItsCopiesAreOneStep) {
-  for (auto [thick, mm] : std::vector<std::pair<double, std::uint32_t>>{{0.005, 10}, {2.5, 2000}, {0.2404, 240}}) {
+  for (auto [thick, mm] :
+       std::vector<std::pair<double, std::uint32_t>>{{0.005, 10}, {2.5, 2000}, {0.2404, 240}}) {
     Editor e;
     app::EditorState& s = *e.state;
     s.items[0].thick = thick;
@@ -1595,7 +1723,10 @@ TEST(SiteWindow, IssueAndTargetAreChosenLocalFolders) {
     ASSERT_TRUE(app::commit_model_change(s, std::move(items), std::move(model), false));
   }
   planbuch::Sheets book;
-  book.pages = {planbuch::Sheet{"A-01", "Erdgeschoss", "B", 0,
+  book.pages = {planbuch::Sheet{"A-01",
+                                "Erdgeschoss",
+                                "B",
+                                0,
                                 {planbuch::View{planbuch::Source::plan_of(0), "0", 20, 30, 100, 0.25f, {}}}}};
   auto issue = planbuch::export_revision_package(s.items, s.model, book);
   ASSERT_TRUE(issue) << issue.error().text;
@@ -1604,7 +1735,8 @@ TEST(SiteWindow, IssueAndTargetAreChosenLocalFolders) {
     model.sheets = issue->sheets;
     ASSERT_TRUE(app::commit_model_change(s, s.items, std::move(model), false));
   }
-  for (const auto& file : issue->files) std::ofstream(dir / "Ausgabe" / file.name, std::ios::binary) << file.bytes;
+  for (const auto& file : issue->files)
+    std::ofstream(dir / "Ausgabe" / file.name, std::ios::binary) << file.bytes;
 
   e.search("Baustelle");
   e.step(2);
@@ -1624,15 +1756,20 @@ TEST(SiteWindow, IssueAndTargetAreChosenLocalFolders) {
   ASSERT_NO_FATAL_FAILURE(choose("Ausgabe wählen …", "Letzte Planbuchausgabe wählen", "Ausgabe"));
   EXPECT_EQ(d.error, "Einen lokalen Ordner oder eine lokale Datei wählen.");
   EXPECT_FALSE(d.package);
-  ASSERT_NO_FATAL_FAILURE(choose("Ausgabe wählen …", "Letzte Planbuchausgabe wählen", (dir / "Ausgabe").string()));
+  ASSERT_NO_FATAL_FAILURE(
+      choose("Ausgabe wählen …", "Letzte Planbuchausgabe wählen", (dir / "Ausgabe").string()));
   ASSERT_TRUE(d.package) << d.error;
   const std::size_t steps = s.history.undo.size();
   ASSERT_NO_FATAL_FAILURE(choose("Paket schreiben", "Lokaler Zielordner für das Baustellenpaket", "Pakete"));
   EXPECT_EQ(d.error, "Einen lokalen Ordner oder eine lokale Datei wählen.");
   EXPECT_TRUE(s.model.field.deliveries.empty());
-  ASSERT_NO_FATAL_FAILURE(choose("Paket schreiben", "Lokaler Zielordner für das Baustellenpaket", dir.string()));
+  ASSERT_NO_FATAL_FAILURE(
+      choose("Paket schreiben", "Lokaler Zielordner für das Baustellenpaket", dir.string()));
   EXPECT_EQ(d.error, "");
-  EXPECT_EQ(d.status.rfind("Paket geprüft. Projekt mit Register speichern. Einstieg über " + dir.string() + "/Baustelle-", 0), 0u)
+  EXPECT_EQ(
+      d.status.rfind(
+          "Paket geprüft. Projekt mit Register speichern. Einstieg über " + dir.string() + "/Baustelle-", 0),
+      0u)
       << d.status;
   EXPECT_EQ(s.model.field.deliveries.size(), 1u);
   EXPECT_EQ(s.history.undo.size(), steps + 1);
@@ -1979,7 +2116,8 @@ TEST(BackgroundOpenRow, ALargePlanEntersThroughTheCadViewItSaved) {
   auto park = bueropark::build_office_park_model({20, 4, 10});
   ASSERT_TRUE(park) << park.error().text;
   const std::string plan = (dir / "Gross.oplan").string();
-  ASSERT_TRUE(modellkern::speicher::save_without_loaded_store(plan, park->working, park->model, std::nullopt));
+  ASSERT_TRUE(
+      modellkern::speicher::save_without_loaded_store(plan, park->working, park->model, std::nullopt));
   ASSERT_TRUE(is_large_plan_file(plan)) << fs::file_size(plan);
   shell_state(s).work_state_folder = dir / "Arbeit";
   auto open_plan = [&] {
@@ -2000,9 +2138,11 @@ TEST(BackgroundOpenRow, ALargePlanEntersThroughTheCadViewItSaved) {
   ASSERT_FALSE(sh.cad_view_watch.error) << *sh.cad_view_watch.error;
   const auto paths = raum::work_state_paths(dir / "Arbeit", plan);
   ASSERT_TRUE(paths);
-  const auto saved = modellkern::speicher::read_view_state(paths->direction.string(), s.current_file->revision);
+  const auto saved =
+      modellkern::speicher::read_view_state(paths->direction.string(), s.current_file->revision);
   ASSERT_TRUE(saved);
-  EXPECT_NEAR(std::sin(double(saved->yaw) - double(s.view3d.camera.yaw)), 0, 5e-5) << "the editor shows what it saved";
+  EXPECT_NEAR(std::sin(double(saved->yaw) - double(s.view3d.camera.yaw)), 0, 5e-5)
+      << "the editor shows what it saved";
 
   s.view3d.camera.yaw = 0;
   ASSERT_NO_FATAL_FAILURE(open_plan());
@@ -2072,7 +2212,8 @@ TEST(TerrainStudy, AdoptsTheStudiedSiteAsOneStepOnlyOntoItsOwnPlan) {
   gelaende::TerrainDialogState late = gelaende::new_terrain_dialog_state(s.items, s.model);
   late.site = studied;
   s.items.push_back(fixtures::wall(900, {0, -4}, {6, -4}));
-  EXPECT_EQ(studio_fenster::adopt_terrain_variants(late, s), "Projekt wurde geändert. Die Studie neu öffnen.");
+  EXPECT_EQ(studio_fenster::adopt_terrain_variants(late, s),
+            "Projekt wurde geändert. Die Studie neu öffnen.");
   late.start.reset();
   EXPECT_EQ(studio_fenster::adopt_terrain_variants(late, s), "Der Ausgangsstand fehlt.");
   EXPECT_EQ(s.model.site, before);
@@ -2119,7 +2260,8 @@ TEST(TerrainStudy, VariantRowAndApplyRowDriveTheAdoption) {
   ASSERT_TRUE(held.terrain && held.terrain->adopt_variant);
   press("Übernehmen");
   ASSERT_TRUE(held.terrain);
-  EXPECT_EQ(held.terrain->error, "Der neue Flügel überlagert den Bestand. Standort ändern oder nur die Studie speichern.");
+  EXPECT_EQ(held.terrain->error,
+            "Der neue Flügel überlagert den Bestand. Standort ändern oder nur die Studie speichern.");
   press("Gewählte Variante als zusätzliche freie Platten anlegen");
   press("Übernehmen");
   EXPECT_FALSE(held.terrain);
@@ -2213,7 +2355,8 @@ TEST(RenovationWindow, RecordsTheExistingStateComparesAndWritesThePlans) {
   design.erase(design.begin());
   ASSERT_TRUE(journal::apply_model_change(s, design, gebaeude::clone_model(s.model), false));
   const phasen::PhaseComparison c = studio_fenster::renovation_comparison(s);
-  EXPECT_EQ(std::count_if(c.rows.begin(), c.rows.end(),
+  EXPECT_EQ(std::count_if(c.rows.begin(),
+                          c.rows.end(),
                           [](const phasen::PhaseRow& r) { return r.phase == 1 && r.item.id == 1; }),
             1);
 
@@ -2303,7 +2446,8 @@ TEST(WindowDetails, DraftsMarkedWindowsDirectlyAndAdoptsThemAsOneStep) {
   ASSERT_TRUE(held && held->window_details);
   studio_fenster::WindowDetailsWindow& d = *held->window_details;
   EXPECT_EQ(studio_fenster::detail_series_windows(s.items), std::vector<std::uint32_t>{7});
-  EXPECT_EQ(d.series.order_text, kontrolle::default_window_sill_order) << "a new series starts with the sill order";
+  EXPECT_EQ(d.series.order_text, kontrolle::default_window_sill_order)
+      << "a new series starts with the sill order";
 
   // Joint, over-insulation and indent stand in their rows only while reveal and lintel are adjusted: only
   // drawn rows bring a stored value into their range.
@@ -2567,7 +2711,9 @@ TEST(SurveyWindows, FieldBookHandsOverOnlyWithoutPendingChanges) {
 // The command starts that open a window on the current plan: each refuses with its own notice while a
 // proposal is open or a floor-plan order runs and changes nothing, and opens its window once the editor is
 // free; the plan-output scenario's start; "Speichern unter …" writing the project through the chooser.
-void handle_editor_shortcut_of(app::EditorState& s, einstieg::Command c) { handle_editor_shortcut(s, {c, 0, 0, 0}); }
+void handle_editor_shortcut_of(app::EditorState& s, einstieg::Command c) {
+  handle_editor_shortcut(s, {c, 0, 0, 0});
+}
 
 // What a command start may open; a refused start leaves all of it as it was.
 struct Opened {
@@ -2577,9 +2723,12 @@ struct Opened {
 };
 Opened opened(const app::EditorState& s) {
   const studio_fenster::HeldWindows* w = studio_fenster::find_held_windows(s);
-  return {s.views.section_view, s.views.plan_output_view,
-          s.dialogs.structure_dialog && *s.dialogs.structure_dialog, w && w->offset.has_value(),
-          w && w->opening_series.has_value(), s.tool};
+  return {s.views.section_view,
+          s.views.plan_output_view,
+          s.dialogs.structure_dialog && *s.dialogs.structure_dialog,
+          w && w->offset.has_value(),
+          w && w->opening_series.has_value(),
+          s.tool};
 }
 
 TEST(CommandStarts, EachRefusesWhileBusyWithItsOwnNoticeAndOpensOnceFree) {
@@ -2588,27 +2737,56 @@ TEST(CommandStarts, EachRefusesWhileBusyWithItsOwnNoticeAndOpensOnceFree) {
     std::uint32_t selected;
     std::function<void(app::EditorState&)> start;
     const char* refusal;
-    std::uint8_t kind;         // 0 information
-    bool order_blocks;         // a running order refuses too, not only a proposal
+    std::uint8_t kind;  // 0 information
+    bool order_blocks;  // a running order refuses too, not only a proposal
     bool Opened::*opens;
   };
   const Start starts[] = {
-      {"Schnitt", 1, [](auto& s) { handle_editor_shortcut_of(s, einstieg::Command::section); }, "Zuerst den Grundrissauftrag abschließen.",
-       0, true, &Opened::section},
-      {"Ausgabe", 1, [](auto& s) { handle_editor_shortcut_of(s, einstieg::Command::output); },
-       "Bitte zuerst den Grundrissauftrag abschließen.", 0, true, &Opened::output},
-      {"Projektstruktur", 1, [](auto& s) { handle_editor_shortcut_of(s, einstieg::Command::structure); },
-       "Den laufenden Auftrag zuerst prüfen.", 0, true, &Opened::structure},
-      {"Versatz", 1, [](auto& s) { handle_editor_shortcut_of(s, einstieg::Command::parallel_offset); },
-       "Zuerst den offenen Zeichenauftrag abschließen.", 0, true, &Opened::offset},
-      {"Bauteilserie", 21,
+      {"Schnitt",
+       1,
+       [](auto& s) { handle_editor_shortcut_of(s, einstieg::Command::section); },
+       "Zuerst den Grundrissauftrag abschließen.",
+       0,
+       true,
+       &Opened::section},
+      {"Ausgabe",
+       1,
+       [](auto& s) { handle_editor_shortcut_of(s, einstieg::Command::output); },
+       "Bitte zuerst den Grundrissauftrag abschließen.",
+       0,
+       true,
+       &Opened::output},
+      {"Projektstruktur",
+       1,
+       [](auto& s) { handle_editor_shortcut_of(s, einstieg::Command::structure); },
+       "Den laufenden Auftrag zuerst prüfen.",
+       0,
+       true,
+       &Opened::structure},
+      {"Versatz",
+       1,
+       [](auto& s) { handle_editor_shortcut_of(s, einstieg::Command::parallel_offset); },
+       "Zuerst den offenen Zeichenauftrag abschließen.",
+       0,
+       true,
+       &Opened::offset},
+      {"Bauteilserie",
+       21,
        [](auto& s) {
          if (bedienung::series_button_command(s) == bedienung::RowCommand::opening_series)
            open_hooked_window(s, "opening_series");
        },
-       "Zuerst den Zeichenvorschlag abschließen.", 1, false, &Opened::series},
-      {"Öffnungsserie", 21, [](auto& s) { open_hooked_window(s, "opening_series"); },
-       "Zuerst den Zeichenvorschlag abschließen.", 1, false, &Opened::series},
+       "Zuerst den Zeichenvorschlag abschließen.",
+       1,
+       false,
+       &Opened::series},
+      {"Öffnungsserie",
+       21,
+       [](auto& s) { open_hooked_window(s, "opening_series"); },
+       "Zuerst den Zeichenvorschlag abschließen.",
+       1,
+       false,
+       &Opened::series},
   };
   for (const Start& c : starts)
     for (const bool proposal : {true, false}) {
@@ -2671,7 +2849,7 @@ TEST(FileMenu, SaveAsWritesTheProjectWhereTheChooserSaysAndBindsIt) {
   Editor e;
   app::EditorState& s = *e.state;
   s.last_project_path = (dir / "früher.oplan").string();  // the chooser opens in its folder
-  s.model.meta.uid = "ORTVAL-TEST-HOF";                    // a project the store accepts
+  s.model.meta.uid = "ORTVAL-TEST-HOF";                   // a project the store accepts
   app::Item line = s.items.front();
   line.id = 90;
   line.kind = gebaeude::Kind::line;
@@ -2689,7 +2867,8 @@ TEST(FileMenu, SaveAsWritesTheProjectWhereTheChooserSaysAndBindsIt) {
   ImGui::ActivateItem(chooser->GetID("Speichern"));
   e.step(2);
   EXPECT_FALSE(s.file_chooser.open);
-  EXPECT_TRUE(std::filesystem::is_regular_file(dir / "Hof.oplan")) << (s.status_notice ? s.status_notice->text : "");
+  EXPECT_TRUE(std::filesystem::is_regular_file(dir / "Hof.oplan"))
+      << (s.status_notice ? s.status_notice->text : "");
   ASSERT_TRUE(s.current_file);
   EXPECT_EQ(std::filesystem::path(s.current_file->path), dir / "Hof.oplan");
   EXPECT_EQ(dateien::leiste::project_title_text(s), "Hof");

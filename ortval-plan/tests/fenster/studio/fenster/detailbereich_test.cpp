@@ -33,9 +33,9 @@
 #include "ortval-plan/src/modell/gebaeude/modell/model.hpp"
 #include "ortval-plan/src/zustand/app/project.hpp"
 #include "ortval-plan/src/zustand/app/work_state.hpp"
+#include "ortval-plan/src/zustand/app/zustand/state.hpp"
 #include "ortval-plan/src/zustand/ebenen/gebaeude/building.hpp"
 #include "ortval-plan/tests/support/houses.hpp"
-#include "ortval-plan/src/zustand/app/zustand/state.hpp"
 
 namespace ortval::studio_fenster {
 namespace {
@@ -455,7 +455,8 @@ TEST(DetailOrdersPanelWiring, RequestsActOnTheEditorsOrders) {
     EXPECT_TRUE(f.work.orders.contains(2));
   }
   {
-    OrdersFixture f;  // collaboration off keeps the prepared order's item and switches automatic detailing off
+    OrdersFixture
+        f;  // collaboration off keeps the prepared order's item and switches automatic detailing off
     f.s.detail_orders.enabled = true;
     detail_auftrag::DetailOrderQueue q = detail_order_queue(f.s, f.work, f.run);
     q.collaborate = false;

@@ -16,7 +16,7 @@ TEST(CostRates, LimitsOfTheTable) {
   EXPECT_EQ(check_cost_rates(rates), "Zu viele Preispositionen.");
 
   const std::pair<std::string, const char*> keys[] = {{"", "Ungültige Preisposition."},
-                                                       {std::string(501, 'k'), "Ungültige Preisposition."}};
+                                                      {std::string(501, 'k'), "Ungültige Preisposition."}};
   for (const auto& [key, message] : keys) EXPECT_EQ(check_cost_rates({{key, plain}}), message);
   EXPECT_FALSE(check_cost_rates({{std::string(500, 'k'), plain}}));
   // A rate the rate check refuses gives its message.

@@ -17,16 +17,16 @@
 #include <thread>
 
 #include "Plattform/fenster/window.hpp"
-#include "ortval-plan/src/zustand/app/work_state.hpp"
+#include "Plattform/tests/support/idle_watch.hpp"  // last: Xlib's macros
 #include "Plattform/tests/support/resident_gl_driver.hpp"
-#include "ortval-plan/src/zustand/app/example_house.hpp"
 #include "ortval-plan/src/fenster/studio/arbeitsbereiche.hpp"
 #include "ortval-plan/src/fenster/studio/editor_state.hpp"
-#include "ortval-plan/src/fenster/studio/frame.hpp"
-#include "ortval-plan/src/fenster/studio/schale.hpp"
 #include "ortval-plan/src/fenster/studio/fenster/fenster.hpp"
+#include "ortval-plan/src/fenster/studio/frame.hpp"
 #include "ortval-plan/src/fenster/studio/look/look.hpp"
-#include "Plattform/tests/support/idle_watch.hpp"  // last: Xlib's macros
+#include "ortval-plan/src/fenster/studio/schale.hpp"
+#include "ortval-plan/src/zustand/app/example_house.hpp"
+#include "ortval-plan/src/zustand/app/work_state.hpp"
 #include "ortval-plan/src/zustand/app/zustand/state.hpp"
 
 namespace {
@@ -110,8 +110,9 @@ TEST(IdleEditorWindow, DrawsNoFrameUntilAnEventInTheStartViewAndAWorkspace) {
     options.width = 1440;
     options.height = 900;
     auto ok = plattform::fenster::run_native_window(
-        options, [&](const plattform::fenster::CreationContext&)
-                     -> grundlage::Result<std::unique_ptr<plattform::fenster::App>> {
+        options,
+        [&](const plattform::fenster::CreationContext&)
+            -> grundlage::Result<std::unique_ptr<plattform::fenster::App>> {
           studio_fenster::install();
           return std::make_unique<EditorApp>(c.prepare, watch, workspace);
         });
@@ -153,7 +154,8 @@ class BackupApp : public EditorWindow {
       written_before_ = s.last_written_work_state.value_or("");
       out_.edited = true;
     }
-    if (out_.edited && frame > 2 && s.last_written_work_state && *s.last_written_work_state != written_before_) {
+    if (out_.edited && frame > 2 && s.last_written_work_state &&
+        *s.last_written_work_state != written_before_) {
       std::ifstream in(s.work_state_store->work_state_path(), std::ios::binary);
       out_.on_disk = std::string(std::istreambuf_iterator<char>(in), {}) == *s.last_written_work_state;
       plattform::fenster::request_close();
@@ -183,8 +185,9 @@ TEST(IdleEditorWindow, WakesForTheBackupOfAnEditMadeBetweenTwoBackups) {
   plattform::fenster::WindowOptions options;
   options.title = "ORTVAL · Sicherung";
   auto ok = plattform::fenster::run_native_window(
-      options, [&](const plattform::fenster::CreationContext&)
-                   -> grundlage::Result<std::unique_ptr<plattform::fenster::App>> {
+      options,
+      [&](const plattform::fenster::CreationContext&)
+          -> grundlage::Result<std::unique_ptr<plattform::fenster::App>> {
         studio_fenster::install();
         return std::make_unique<BackupApp>(folder, out);
       });
@@ -193,7 +196,8 @@ TEST(IdleEditorWindow, WakesForTheBackupOfAnEditMadeBetweenTwoBackups) {
   std::filesystem::remove_all(folder);
   ASSERT_TRUE(ok) << ok.error().text;
   ASSERT_TRUE(out.edited) << "no work-state folder or no plan";
-  ASSERT_FALSE(out.timed_out.load()) << "the edit never reached the work state: the window slept through the backup";
+  ASSERT_FALSE(out.timed_out.load())
+      << "the edit never reached the work state: the window slept through the backup";
   EXPECT_TRUE(out.on_disk);
 }
 

@@ -15,13 +15,13 @@
 #include "Plattform/bild/png.hpp"
 #include "Plattform/fenster/window.hpp"
 #include "Plattform/tests/support/resident_gl_driver.hpp"
+#include "Plattform/tests/support/x_events.hpp"  // last: Xlib's macros
 #include "ortval-plan/src/fenster/studio/editor_state.hpp"
+#include "ortval-plan/src/fenster/studio/fenster/fenster.hpp"
 #include "ortval-plan/src/fenster/studio/frame.hpp"
+#include "ortval-plan/src/fenster/studio/look/look.hpp"
 #include "ortval-plan/src/fenster/studio/modellmenue.hpp"
 #include "ortval-plan/src/fenster/studio/schale.hpp"
-#include "ortval-plan/src/fenster/studio/fenster/fenster.hpp"
-#include "ortval-plan/src/fenster/studio/look/look.hpp"
-#include "Plattform/tests/support/x_events.hpp"  // last: Xlib's macros
 #include "ortval-plan/src/zustand/app/zustand/state.hpp"
 
 namespace {
@@ -30,7 +30,8 @@ using namespace ortval;
 std::filesystem::path output_folder;
 
 // Pixels of `rect` that differ between the two frames.
-double changed_share(const plattform::bild::Image& before, const plattform::bild::Image& after, const ImRect& rect) {
+double changed_share(const plattform::bild::Image& before, const plattform::bild::Image& after,
+                     const ImRect& rect) {
   std::size_t changed = 0, all = 0;
   for (int y = int(rect.Min.y); y < int(rect.Max.y); ++y)
     for (int x = int(rect.Min.x); x < int(rect.Max.x); ++x) {
@@ -38,7 +39,8 @@ double changed_share(const plattform::bild::Image& before, const plattform::bild
       const std::size_t i = (std::size_t(y) * after.width + std::size_t(x)) * 4;
       ++all;
       changed += std::abs(before.rgba[i] - after.rgba[i]) + std::abs(before.rgba[i + 1] - after.rgba[i + 1]) +
-                     std::abs(before.rgba[i + 2] - after.rgba[i + 2]) > 12;
+                     std::abs(before.rgba[i + 2] - after.rgba[i + 2]) >
+                 12;
     }
   return all ? double(changed) / double(all) : 0;
 }
@@ -111,7 +113,8 @@ class EditorApp : public plattform::fenster::App {
         ImGuiWindow* status = ImGui::FindWindowByName("##statuszeile");
         if (!status || !status->WasActive) return fail("no status line");
         probe_.start(status->GetID((studio::model_menu_label(*state) + "##modellmenue").c_str()),
-                     ImVec2(status->Pos.x + 2, status->Pos.y + 13), ImVec2(5, 0),
+                     ImVec2(status->Pos.x + 2, status->Pos.y + 13),
+                     ImVec2(5, 0),
                      int(status->Size.x / 5));
         stage = Stage::find_menu;
         return;
@@ -131,9 +134,12 @@ class EditorApp : public plattform::fenster::App {
           return;
         }
         ImGuiWindow* menu = g.OpenPopupStack.back().Window;
-        if (menu->Size.y < 40 || frame_ < clicked_at() + 3) return;  // a popup finds its size in its first frames
+        if (menu->Size.y < 40 || frame_ < clicked_at() + 3)
+          return;  // a popup finds its size in its first frames
         probe_.start(menu->GetID(studio::room_book_entry_label(state->model).c_str()),
-                     ImVec2(menu->Pos.x + 30, menu->Pos.y + 2), ImVec2(0, 3), int(menu->Size.y / 3));
+                     ImVec2(menu->Pos.x + 30, menu->Pos.y + 2),
+                     ImVec2(0, 3),
+                     int(menu->Size.y / 3));
         stage = Stage::find_entry;
         return;
       }
@@ -156,7 +162,8 @@ class EditorApp : public plattform::fenster::App {
         return plattform::fenster::request_close();
       }
       case Stage::done:
-      case Stage::failed: return;
+      case Stage::failed:
+        return;
     }
   }
 
@@ -182,8 +189,9 @@ TEST(ModelMenuWindow, PointerOpensTheRoomBookFromTheMenu) {
   options.width = 1440;
   options.height = 900;
   auto ok = plattform::fenster::run_native_window(
-      options, [&](const plattform::fenster::CreationContext&)
-                   -> grundlage::Result<std::unique_ptr<plattform::fenster::App>> {
+      options,
+      [&](const plattform::fenster::CreationContext&)
+          -> grundlage::Result<std::unique_ptr<plattform::fenster::App>> {
         studio_fenster::install();
         return std::make_unique<EditorApp>(out);
       });
@@ -195,7 +203,8 @@ TEST(ModelMenuWindow, PointerOpensTheRoomBookFromTheMenu) {
   ASSERT_TRUE(plattform::bild::write_png(output_folder / "Vorher.png", *out.before));
   ASSERT_TRUE(plattform::bild::write_png(output_folder / "Raumbuch.png", *out.after));
   EXPECT_GT(out.room_book.GetWidth() * out.room_book.GetHeight(), 200.0f * 150.0f);
-  EXPECT_GT(changed_share(*out.before, *out.after, out.room_book), 0.3) << "the room book is drawn over the plan";
+  EXPECT_GT(changed_share(*out.before, *out.after, out.room_book), 0.3)
+      << "the room book is drawn over the plan";
 }
 
 }  // namespace
@@ -203,6 +212,7 @@ TEST(ModelMenuWindow, PointerOpensTheRoomBookFromTheMenu) {
 int main(int argc, char** argv) {
   plattform::testing::keep_gl_driver_loaded();
   ::testing::InitGoogleTest(&argc, argv);
-  output_folder = argc > 1 ? std::filesystem::path(argv[1]) : std::filesystem::temp_directory_path() / "modell_fenster";
+  output_folder =
+      argc > 1 ? std::filesystem::path(argv[1]) : std::filesystem::temp_directory_path() / "modell_fenster";
   return RUN_ALL_TESTS();
 }

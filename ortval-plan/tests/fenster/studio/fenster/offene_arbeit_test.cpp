@@ -7,8 +7,8 @@
 #include <cmath>
 #include <filesystem>
 #include <functional>
-#include <thread>
 #include <limits>
+#include <thread>
 
 #include "Plattform/tests/support/headless_window.hpp"
 #include "ortval-plan/src/dienste/dateien/atomic.hpp"
@@ -21,8 +21,8 @@
 #include "ortval-plan/src/fenster/studio/schale.hpp"
 #include "ortval-plan/src/zustand/app/project.hpp"
 #include "ortval-plan/src/zustand/app/work_state.hpp"
-#include "ortval-plan/tests/support/houses.hpp"
 #include "ortval-plan/src/zustand/app/zustand/state.hpp"
+#include "ortval-plan/tests/support/houses.hpp"
 
 namespace ortval::studio {
 namespace {
@@ -41,7 +41,8 @@ struct Editor {
   // The reference window reads the own project on a detached worker: it must be done before the process ends.
   ~Editor() {
     if (auto* w = studio_fenster::find_held_windows(*state); w && w->references)
-      while (w->references->reference_job && !w->references->reference_job->slot.ready()) std::this_thread::yield();
+      while (w->references->reference_job && !w->references->reference_job->slot.ready())
+        std::this_thread::yield();
     release_shell_state(*state);
   }
 };

@@ -17,8 +17,8 @@
 #include "ortval-plan/src/fenster/studio/frame.hpp"
 #include "ortval-plan/src/fenster/studio/schale.hpp"
 #include "ortval-plan/src/zustand/app/project.hpp"
-#include "ortval-plan/tests/support/houses.hpp"
 #include "ortval-plan/src/zustand/app/zustand/state.hpp"
+#include "ortval-plan/tests/support/houses.hpp"
 
 namespace ortval::studio_fenster {
 namespace {
@@ -96,7 +96,8 @@ TEST(ScanWindows, AsBuiltActionsSelectShowEvidenceOrEnd) {
   struct Case {
     std::uint8_t kind;
     bool ends, selects, evidence;
-  } cases[] = {{0, false, false, false}, {1, true, false, false}, {2, false, true, false}, {3, true, true, true}};
+  } cases[] = {
+      {0, false, false, false}, {1, true, false, false}, {2, false, true, false}, {3, true, true, true}};
   for (const Case& c : cases) {
     SCOPED_TRACE(int(c.kind));
     Editor e;

@@ -32,7 +32,8 @@ TEST(TransformPicker, CandidatesBySearch) {
       {"#10", {100, 10}},
       {"Leuchte", {}},
   };
-  for (const auto& c : cases) EXPECT_EQ(ids_of(transform_picker_candidates(items, c.search)), c.ids) << c.search;
+  for (const auto& c : cases)
+    EXPECT_EQ(ids_of(transform_picker_candidates(items, c.search)), c.ids) << c.search;
 }
 
 }  // namespace

@@ -9,16 +9,16 @@
 #include <set>
 #include <string>
 
-#include "ortval-plan/src/zustand/app/project.hpp"
-#include "ortval-plan/src/modell/detail/ablage/ablage.hpp"
 #include "ortval-plan/src/fenster/detail/ui/bild/order_job.hpp"
+#include "ortval-plan/src/fenster/studio/fenster/fenster.hpp"
+#include "ortval-plan/src/fenster/studio/schale.hpp"
+#include "ortval-plan/src/modell/detail/ablage/ablage.hpp"
 #include "ortval-plan/src/modell/gebaeude/modell/figures.hpp"
 #include "ortval-plan/src/modell/gebaeude/modell/model.hpp"
-#include "ortval-plan/src/zustand/journal/apply.hpp"
-#include "ortval-plan/src/fenster/studio/schale.hpp"
-#include "ortval-plan/src/fenster/studio/fenster/fenster.hpp"
-#include "ortval-plan/tests/support/houses.hpp"
+#include "ortval-plan/src/zustand/app/project.hpp"
 #include "ortval-plan/src/zustand/app/zustand/state.hpp"
+#include "ortval-plan/src/zustand/journal/apply.hpp"
+#include "ortval-plan/tests/support/houses.hpp"
 
 namespace ortval::studio_fenster {
 namespace {
@@ -71,10 +71,11 @@ TEST(WindowWorkshop, RefusalsBecomeTheMessageAndStartNothing) {
     bool by_model;
     const char* refusal;
   };
-  for (const Case& c : {Case{"nothing marked", {}, "Überstand 60 mm.", true, "Mindestens ein Fenster markieren."},
-                        Case{"nothing marked by hand", {}, "", false, "Mindestens ein Fenster markieren."},
-                        Case{"blank order", {10}, " \n\t", true, "Beschreibe die gewünschte Änderung."},
-                        Case{"window gone", {10, 99}, "Überstand 60 mm.", true, "Das Fenster wurde entfernt."}}) {
+  for (const Case& c :
+       {Case{"nothing marked", {}, "Überstand 60 mm.", true, "Mindestens ein Fenster markieren."},
+        Case{"nothing marked by hand", {}, "", false, "Mindestens ein Fenster markieren."},
+        Case{"blank order", {10}, " \n\t", true, "Beschreibe die gewünschte Änderung."},
+        Case{"window gone", {10, 99}, "Überstand 60 mm.", true, "Das Fenster wurde entfernt."}}) {
     SCOPED_TRACE(c.name);
     Workshop w;
     w.mark(c.marked, c.text);

@@ -44,7 +44,8 @@ TEST(CardButtons, CloseFlagsFollowTheirOwners) {
     float width, height;
     bool stays_set;
   };
-  for (const Case& c : {Case{"panel", panel_close_button, 23, 22, true}, Case{"card", card_close_button, 30, 29, false},
+  for (const Case& c : {Case{"panel", panel_close_button, 23, 22, true},
+                        Case{"card", card_close_button, 30, 29, false},
                         Case{"room book", room_book_close_button, 32, 30, false}}) {
     ButtonFrames f;
     bool close = false, seen = false;

@@ -18,7 +18,9 @@ using namespace ortval::technik;
 using gebaeude::Kind;
 using History = NetworkToolBarRequests::History;
 
-gebaeude::Item item(std::uint32_t id, Kind kind) { return {.a = {1, 1}, .b = {1, 1}, .id = id, .kind = kind}; }
+gebaeude::Item item(std::uint32_t id, Kind kind) {
+  return {.a = {1, 1}, .b = {1, 1}, .id = id, .kind = kind};
+}
 
 TEST(NetworkToolBar, DefaultFixtureAndBadge) {
   struct Case {
@@ -29,7 +31,10 @@ TEST(NetworkToolBar, DefaultFixtureAndBadge) {
   };
   const std::vector<Node> nodes = {{.id = 2, .air = false, .group = 4}};
   const Case cases[] = {
-      {"three lights take the second", {item(1, Kind::light), item(7, Kind::air), item(2, Kind::light), item(3, Kind::light)}, 2, 4},
+      {"three lights take the second",
+       {item(1, Kind::light), item(7, Kind::air), item(2, Kind::light), item(3, Kind::light)},
+       2,
+       4},
       {"one light", {item(3, Kind::light), item(7, Kind::air)}, 3, 1},
       {"no light", {item(7, Kind::air)}, std::nullopt, 1},
   };
@@ -131,7 +136,8 @@ TEST(NetworkToolBar, StoreyChooserAsksForAnotherStoreyOnly) {
     const std::string label = gebaeude::storey_label(r.model, std::size_t(entry));
     r.headless.frame([&] {
       show_network_tool_bar(r.view, r.work, r.model, r.flags, r.requests);
-      ImGui::ActivateItem(ImHashStr(label.c_str(), 0, ImHashData(&entry, sizeof entry, ImHashStr("##Combo_00"))));
+      ImGui::ActivateItem(
+          ImHashStr(label.c_str(), 0, ImHashData(&entry, sizeof entry, ImHashStr("##Combo_00"))));
     });
     r.frame();
     r.frame();

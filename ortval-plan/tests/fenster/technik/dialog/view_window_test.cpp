@@ -27,14 +27,16 @@ gebaeude::Item wall(std::uint32_t id, Pt a, Pt b) {
 TEST(ServicesView, ExtentScaleAndGrid) {
   EXPECT_EQ(services_view_extent({}, {}), (ServicesExtent{{0, 0}, {12, 8}}));
   // A light's second end and dimensions do not count; walls count with both ends, the slab with all points.
-  const std::vector<gebaeude::Item> adopted = {wall(1, {0, 0}, {10, 0}), {.a = {2, 6}, .b = {40, 40}, .id = 2, .kind = Kind::light},
+  const std::vector<gebaeude::Item> adopted = {wall(1, {0, 0}, {10, 0}),
+                                               {.a = {2, 6}, .b = {40, 40}, .id = 2, .kind = Kind::light},
                                                {.a = {-9, -9}, .b = {50, 50}, .id = 3, .kind = Kind::dim}};
   EXPECT_EQ(services_view_extent({{1, -2}, {3, -2}}, adopted), (ServicesExtent{{0, -2}, {10, 6}}));
   // 12 × 8 m in 1090 × 894 px: width decides, (1090 − 90) / 12.
   EXPECT_FLOAT_EQ(services_view_scale(1090, 894, {{0, 0}, {12, 8}}, 1), 1000.0f / 12);
   EXPECT_FLOAT_EQ(services_view_scale(1090, 894, {{0, 0}, {12, 8}}, 2), 2000.0f / 12);
   EXPECT_FLOAT_EQ(services_view_scale(50, 50, {{0, 0}, {1, 1}}, 1), 0.001f);  // never zero or negative
-  for (auto [scale, step] : std::vector<std::pair<float, float>>{{1, 32}, {24, 24}, {200, 50}, {70, 70}, {71, 35.5f}})
+  for (auto [scale, step] :
+       std::vector<std::pair<float, float>>{{1, 32}, {24, 24}, {200, 50}, {70, 70}, {71, 35.5f}})
     EXPECT_FLOAT_EQ(services_grid_step(scale), step) << scale;
 }
 
@@ -43,7 +45,8 @@ TEST(ServicesView, WheelZoomKeepsThePointUnderThePointerAndItsLimits) {
   v.pan = {30, -12};
   const std::array<float, 2> centre{400, 300}, pointer{610, 120};
   const auto plan_under = [&](const ServicesViewState& s) {
-    return std::array<float, 2>{(pointer[0] - centre[0] - s.pan[0]) / s.zoom, (pointer[1] - centre[1] - s.pan[1]) / s.zoom};
+    return std::array<float, 2>{(pointer[0] - centre[0] - s.pan[0]) / s.zoom,
+                                (pointer[1] - centre[1] - s.pan[1]) / s.zoom};
   };
   const auto before = plan_under(v);
   zoom_services_view(v, 120, centre, pointer);

@@ -3,12 +3,12 @@
 // order's answer becoming the proposal.
 #include <gtest/gtest.h>
 
-#include "ortval-plan/src/zustand/journal/apply.hpp"
-#include "ortval-plan/src/modell/treppe/figures.hpp"
 #include "ortval-plan/src/fenster/treppen/ui/adopt.hpp"
 #include "ortval-plan/src/fenster/treppen/ui/answer.hpp"
 #include "ortval-plan/src/fenster/treppen/ui/start.hpp"
+#include "ortval-plan/src/modell/treppe/figures.hpp"
 #include "ortval-plan/src/zustand/app/zustand/state.hpp"
+#include "ortval-plan/src/zustand/journal/apply.hpp"
 
 namespace {
 using namespace ortval;
@@ -38,8 +38,10 @@ TEST(AdoptStair, OneStepWithItsLogEntry) {
   EXPECT_FALSE(log.proposed);
   EXPECT_EQ(log.task, "Breiter.");
   EXPECT_EQ(log.clear, s.model.house->levels[0].clear);
-  EXPECT_NEAR(log.height, s.model.house->levels[0].clear + s.model.house->levels[1].plate.slab +
-                              s.model.house->levels[1].plate.finish, 1e-12);
+  EXPECT_NEAR(log.height,
+              s.model.house->levels[0].clear + s.model.house->levels[1].plate.slab +
+                  s.model.house->levels[1].plate.finish,
+              1e-12);
   // The stair stays on the storey, so a fresh unchanged design of it is open.
   ASSERT_TRUE(s.stair_design);
   EXPECT_TRUE(treppe::stair_design_unchanged(*s.stair_design));
@@ -99,14 +101,14 @@ TEST(AdoptStair, RemoveMarkClosesTheDesign) {
 
 }  // namespace
 
-
 namespace {
 
 TEST(StairAnswer, ProposalOrItsRefusals) {
   app::EditorState s = example();
   const treppe::StairDesign snapshot = *s.stair_design;
   const gebaeude::House& house = *s.model.house;
-  auto applied = treppen_ui::build_stair_review(snapshot, house, s.items, agent::Answer{19, 2100, "Übergang zum Belag?"});
+  auto applied = treppen_ui::build_stair_review(
+      snapshot, house, s.items, agent::Answer{19, 2100, "Übergang zum Belag?"});
   ASSERT_TRUE(applied) << applied.error().text;
   EXPECT_EQ(std::uint64_t(applied->current.rises), 19u);
   EXPECT_EQ(applied->clear_target, 2.1);
@@ -131,12 +133,13 @@ TEST(StairAnswer, ProposalOrItsRefusals) {
   // The same rises and a target that keeps the covered treads: the same stair.
   treppe::StairDesign fitted = snapshot;
   ASSERT_TRUE(treppe::fit_covered_steps(fitted.current, house, 2.1));
-  auto same = treppen_ui::build_stair_review(fitted, house, s.items,
-                                             agent::Answer{std::uint64_t(fitted.current.rises), 2100, "Belag?"});
+  auto same = treppen_ui::build_stair_review(
+      fitted, house, s.items, agent::Answer{std::uint64_t(fitted.current.rises), 2100, "Belag?"});
   ASSERT_FALSE(same);
   EXPECT_EQ(same.error().text, "Der Auftrag ergibt dieselbe Treppe. Ändere das Ziel oder die Steigungszahl.");
   s.model.house->levels[0].clear += 0.05;
-  auto stale = treppen_ui::build_stair_review(snapshot, *s.model.house, s.items, agent::Answer{19, 2100, "Belag?"});
+  auto stale =
+      treppen_ui::build_stair_review(snapshot, *s.model.house, s.items, agent::Answer{19, 2100, "Belag?"});
   ASSERT_FALSE(stale);
   EXPECT_EQ(stale.error().text, "Treppenbezug hat sich geändert. Bitte neu beauftragen.");
 }

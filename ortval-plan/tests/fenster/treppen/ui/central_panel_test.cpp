@@ -23,8 +23,10 @@ TEST(StairCentralPanel, SplitAtItsLimits) {
     bool caption;
   };
   // The drawing area is the panel less the 67-point strip and a 12-point gap.
-  for (const Case& c : {Case{1000, 600, 645, 634, true}, Case{600, 600, 330, 319, true},
-                        Case{1000, 348 + 79, 645, 634, false}, Case{1000, 349 + 79, 645, 634, true}}) {
+  for (const Case& c : {Case{1000, 600, 645, 634, true},
+                        Case{600, 600, 330, 319, true},
+                        Case{1000, 348 + 79, 645, 634, false},
+                        Case{1000, 349 + 79, 645, 634, true}}) {
     const auto p = treppen_ui::stair_panels({{0, 0}, {c.width, c.height}}, false, false);
     ASSERT_TRUE(p.editor);
     EXPECT_FLOAT_EQ(p.plan.min.x, c.plan_min_x) << c.width;

@@ -22,7 +22,8 @@ namespace {
 TEST(StairHeader, StateLabelsAndPairChoice) {
   app::EditorState s;
   treppe::StairDesign d;
-  d.current = stufen::Stair{.lower = 0, .start = {0, 0}, .end = {4, 0}, .width = 1.0, .rises = 16, .covered = 9, .margin = 0.1};
+  d.current = stufen::Stair{
+      .lower = 0, .start = {0, 0}, .end = {4, 0}, .width = 1.0, .rises = 16, .covered = 9, .margin = 0.1};
   EXPECT_EQ(stair_state_label(d), "Vorschau");  // no stored stair
   EXPECT_FALSE(stair_pair_choice_enabled(d, s));
   d.reference.stair = d.current;

@@ -12,8 +12,8 @@
 #include "ortval-plan/src/fenster/treppen/ui/adopt.hpp"
 #include "ortval-plan/src/fenster/treppen/ui/order_job.hpp"
 #include "ortval-plan/src/fenster/treppen/ui/start.hpp"
-#include "ortval-plan/tests/support/standin.hpp"
 #include "ortval-plan/src/zustand/app/zustand/state.hpp"
+#include "ortval-plan/tests/support/standin.hpp"
 
 namespace {
 using namespace ortval;
@@ -48,15 +48,18 @@ TEST_F(StairOrderJobTest, RefusedStartsChangeNothing) {
     void (*prepare)(app::EditorState&, StairOrders&);
   };
   const Case cases[] = {
-      {"Der lokale Agent ist gerade beschäftigt.", [](app::EditorState& s, StairOrders&) { s.jobs.detail_order_running = true; }},
+      {"Der lokale Agent ist gerade beschäftigt.",
+       [](app::EditorState& s, StairOrders&) { s.jobs.detail_order_running = true; }},
       {"Keine Treppe ausgewählt.", [](app::EditorState& s, StairOrders&) { s.stair_design.reset(); }},
       {"Bitte zuerst den offenen Entwurf abschließen.",
        [](app::EditorState& s, StairOrders&) { s.stair_design->proposed = s.stair_design->current; }},
-      {"Bitte zuerst den offenen Entwurf abschließen.", [](app::EditorState& s, StairOrders&) { s.stair_design->remove = true; }},
+      {"Bitte zuerst den offenen Entwurf abschließen.",
+       [](app::EditorState& s, StairOrders&) { s.stair_design->remove = true; }},
       {"Gebäudemodell fehlt.", [](app::EditorState& s, StairOrders&) { s.model.house.reset(); }},
       {"Modell inzwischen geändert. Entwurf verwerfen und am aktuellen Stand beginnen.",
        [](app::EditorState& s, StairOrders&) { s.model.house->levels[0].clear += 0.2; }},
-      {"Bitte Steigungszahl und freies Maß angeben.", [](app::EditorState& s, StairOrders&) { s.assistant_fields.stair_order = " \t "; }},
+      {"Bitte Steigungszahl und freies Maß angeben.",
+       [](app::EditorState& s, StairOrders&) { s.assistant_fields.stair_order = " \t "; }},
   };
   for (const Case& c : cases) {
     app::EditorState state;
@@ -82,7 +85,8 @@ TEST_F(StairOrderJobTest, AnswerBecomesTheProposalAndTheStartedServiceStays) {
   EXPECT_TRUE(s.jobs.stair_job_running);
   EXPECT_EQ(orders.job->snapshot.task, "Plane 19 Steigungen.");
   // A second order waits for the first.
-  EXPECT_EQ(treppen_ui::start_stair_review(s, orders), std::string("Der lokale Agent ist gerade beschäftigt."));
+  EXPECT_EQ(treppen_ui::start_stair_review(s, orders),
+            std::string("Der lokale Agent ist gerade beschäftigt."));
   poll_until_done(s, orders);
   EXPECT_FALSE(s.jobs.stair_job_running);
   ASSERT_TRUE(s.local_model) << "the service the worker started is kept for later orders";
@@ -95,7 +99,8 @@ TEST_F(StairOrderJobTest, AnswerBecomesTheProposalAndTheStartedServiceStays) {
   EXPECT_EQ(s.status_notice->kind, 0);
 
   // The next order reuses that service and is refused while the proposal is open.
-  EXPECT_EQ(treppen_ui::start_stair_review(s, orders), std::string("Bitte zuerst den offenen Entwurf abschließen."));
+  EXPECT_EQ(treppen_ui::start_stair_review(s, orders),
+            std::string("Bitte zuerst den offenen Entwurf abschließen."));
 }
 
 TEST_F(StairOrderJobTest, HandEditWinsOverTheLateAnswer) {

@@ -4,10 +4,10 @@
 #include <cstdlib>
 
 #include "Grundlage/json/value.hpp"
-#include "ortval-plan/src/modell/lokal/dienst.hpp"
 #include "ortval-plan/src/fenster/treppen/ui/answer.hpp"
 #include "ortval-plan/src/fenster/treppen/ui/order.hpp"
 #include "ortval-plan/src/fenster/treppen/ui/start.hpp"
+#include "ortval-plan/src/modell/lokal/dienst.hpp"
 #include "ortval-plan/src/zustand/app/zustand/state.hpp"
 #include "ortval-plan/tests/support/standin.hpp"
 
@@ -16,7 +16,8 @@ using namespace ortval;
 namespace json = grundlage::json;
 
 json::Value reply_with(std::string content) {
-  return json::Object{{"choices", json::Array{json::Object{{"message", json::Object{{"content", std::move(content)}}}}}}};
+  return json::Object{
+      {"choices", json::Array{json::Object{{"message", json::Object{{"content", std::move(content)}}}}}}};
 }
 
 TEST(StairOrder, RequestCarriesTheOrderAndTheCurrentState) {
@@ -41,8 +42,10 @@ TEST(StairOrder, AnswerReadStrictly) {
   auto ok = treppen_ui::read_stair_answer(reply_with(R"({"steigungen":19,"luft_mm":2100,"frage":"Belag?"})"));
   ASSERT_TRUE(ok) << ok.error().text;
   EXPECT_EQ(*ok, (agent::Answer{19, 2100, "Belag?"}));
-  for (const char* bad : {R"({"steigungen":19,"luft_mm":2100})", R"({"steigungen":-1,"luft_mm":2100,"frage":""})",
-                          R"({"steigungen":19,"luft_mm":2100,"frage":"x","mehr":1})", "kein JSON"}) {
+  for (const char* bad : {R"({"steigungen":19,"luft_mm":2100})",
+                          R"({"steigungen":-1,"luft_mm":2100,"frage":""})",
+                          R"({"steigungen":19,"luft_mm":2100,"frage":"x","mehr":1})",
+                          "kein JSON"}) {
     auto r = treppen_ui::read_stair_answer(reply_with(bad));
     ASSERT_FALSE(r) << bad;
     EXPECT_EQ(r.error().text, "Treppenauftrag nicht lesbar. Bitte erneut versuchen.");

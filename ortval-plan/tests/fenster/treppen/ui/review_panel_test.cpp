@@ -35,15 +35,25 @@ TEST(StairReviewPanel, AdoptableAndLabels) {
   const Case cases[] = {
       {"identical to the stored stair", [](treppe::StairDesign&, gebaeude::House&) {}, false, false, false},
       {"wider", [](treppe::StairDesign& d, gebaeude::House&) { d.current.width += 0.1; }, false, true, true},
-      {"wider but held", [](treppe::StairDesign& d, gebaeude::House&) { d.current.width += 0.1; }, true, true, false},
+      {"wider but held",
+       [](treppe::StairDesign& d, gebaeude::House&) { d.current.width += 0.1; },
+       true,
+       true,
+       false},
       {"removal", [](treppe::StairDesign& d, gebaeude::House&) { d.remove = true; }, false, true, true},
-      {"new stair", [](treppe::StairDesign& d, gebaeude::House&) { d.reference.stair.reset(); }, false, true, false},
+      {"new stair",
+       [](treppe::StairDesign& d, gebaeude::House&) { d.reference.stair.reset(); },
+       false,
+       true,
+       false},
       {"model changed since",
        [](treppe::StairDesign& d, gebaeude::House& h) {
          d.current.width += 0.1;
          h.levels[0].clear += 0.01;
        },
-       false, true, false},
+       false,
+       true,
+       false},
   };
   for (const Case& c : cases) {
     treppe::StairDesign d = *s.stair_design;

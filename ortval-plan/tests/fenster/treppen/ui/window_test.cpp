@@ -7,9 +7,9 @@
 #include "Plattform/bild/png.hpp"
 #include "Plattform/fenster/window.hpp"
 #include "Plattform/tests/support/resident_gl_driver.hpp"
+#include "ortval-plan/src/fenster/treppen/ui/start.hpp"
 #include "ortval-plan/src/programm/fensterprobe/options.hpp"
 #include "ortval-plan/src/programm/main/entry.hpp"
-#include "ortval-plan/src/fenster/treppen/ui/start.hpp"
 #include "ortval-plan/src/zustand/app/zustand/state.hpp"
 
 namespace {
@@ -67,6 +67,7 @@ TEST(StairWindow, PlanPaneAndSectionPainted) {
 int main(int argc, char** argv) {
   plattform::testing::keep_gl_driver_loaded();
   ::testing::InitGoogleTest(&argc, argv);
-  output_folder = argc > 1 ? std::filesystem::path(argv[1]) : std::filesystem::temp_directory_path() / "treppe_fenster";
+  output_folder =
+      argc > 1 ? std::filesystem::path(argv[1]) : std::filesystem::temp_directory_path() / "treppe_fenster";
   return RUN_ALL_TESTS();
 }

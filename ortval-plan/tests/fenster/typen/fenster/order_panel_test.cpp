@@ -3,14 +3,14 @@
 // order's commands: their refusals, and a save that removes the prepared draft.
 #include <gtest/gtest.h>
 
-#include "ortval-plan/src/zustand/app/project.hpp"
-#include "ortval-plan/src/modell/gebaeude/modell/figures.hpp"
-#include "ortval-plan/src/zustand/app/zustand/state.hpp"
-#include "ortval-plan/src/modell/gebaeude/modell/model.hpp"
-#include "ortval-plan/src/zustand/journal/apply.hpp"
-#include "ortval-plan/src/modell/typen/entwurf/order.hpp"
 #include "ortval-plan/src/fenster/typen/fenster/order.hpp"
 #include "ortval-plan/src/fenster/typen/fenster/panel.hpp"
+#include "ortval-plan/src/modell/gebaeude/modell/figures.hpp"
+#include "ortval-plan/src/modell/gebaeude/modell/model.hpp"
+#include "ortval-plan/src/modell/typen/entwurf/order.hpp"
+#include "ortval-plan/src/zustand/app/project.hpp"
+#include "ortval-plan/src/zustand/app/zustand/state.hpp"
+#include "ortval-plan/src/zustand/journal/apply.hpp"
 #include "ortval-plan/tests/support/houses.hpp"
 
 namespace {
@@ -78,7 +78,8 @@ TEST(WallTypeOrderCommands, StartRefusalsAndSaveFromThePreparedDraft) {
   EXPECT_EQ(typen::fenster::start_wall_type_order(e.s, prepared, 1).error().text, "Das Wanddetail fehlt.");
   prepared[1] = d;
   e.s.detail_orders.in_work.insert(1);
-  EXPECT_EQ(typen::fenster::start_wall_type_order(e.s, prepared, 1).error().text, "Die Detailbearbeitung läuft noch.");
+  EXPECT_EQ(typen::fenster::start_wall_type_order(e.s, prepared, 1).error().text,
+            "Die Detailbearbeitung läuft noch.");
   e.s.detail_orders.in_work.clear();
   e.s.assistant_order.emplace();
   EXPECT_EQ(typen::fenster::start_wall_type_order(e.s, prepared, 1).error().text,

@@ -46,7 +46,11 @@ TEST(TypeUpdateButton, TypesEveryComponentOrRefusesAnEmptyPlan) {
     std::size_t new_steps;
   };
   const Case cases[] = {
-      {house.working, house.model, "Bauteiltypen aktualisiert. Strg+Z nimmt alle Änderungen zurück.", false, 1},
+      {house.working,
+       house.model,
+       "Bauteiltypen aktualisiert. Strg+Z nimmt alle Änderungen zurück.",
+       false,
+       1},
       {{}, gebaeude::Model{}, "Der Plan enthält noch keine Bauteile.", true, 0},
   };
   for (const Case& c : cases) {

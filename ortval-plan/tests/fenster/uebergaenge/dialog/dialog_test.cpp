@@ -156,7 +156,8 @@ TEST_F(Transitions, AreaAndMarkInput) {
 }
 
 TEST_F(Transitions, PhotoNumbersAndUsedSources) {
-  PointSource photo{SourceKind::photo, Photo{std::string(64, 'e'), std::string(64, '1')}, false, "Bildfolge 1", {}, {}};
+  PointSource photo{
+      SourceKind::photo, Photo{std::string(64, 'e'), std::string(64, '1')}, false, "Bildfolge 1", {}, {}};
   photo.tracks[3] = {1, 2, 3};
   photo.tracks[7] = {4, 5, 6};
   d.sources = {photo};
@@ -292,7 +293,8 @@ TEST(TransitionTour, StationsOpenTheExampleAndTakeOutTwoMarks) {
   EXPECT_EQ(slot->draft, example_transition_atlas());
   ASSERT_TRUE(run_transition_tour_station(slot, editor.model, '+'));
   for (const Tie& t : slot->draft.nodes[2].ties) EXPECT_TRUE(t.code != "T03" && t.code != "T04") << t.code;
-  EXPECT_EQ(slot->status, "Am Eingang fehlen zwei Passpunkte. Treppenhaus und Keller haben keinen Projektbezug.");
+  EXPECT_EQ(slot->status,
+            "Am Eingang fehlen zwei Passpunkte. Treppenhaus und Keller haben keinen Projektbezug.");
   EXPECT_TRUE(slot->status_error);
   EXPECT_EQ(slot->step, 0);
 }

@@ -39,8 +39,9 @@ TEST(TransitionsWindowPng, ExampleInPlanAndSection) {
   options.width = 1100;
   options.height = 800;
   auto ok = plattform::fenster::run_native_window(
-      options, [&](const plattform::fenster::CreationContext&)
-                   -> grundlage::Result<std::unique_ptr<plattform::fenster::App>> {
+      options,
+      [&](const plattform::fenster::CreationContext&)
+          -> grundlage::Result<std::unique_ptr<plattform::fenster::App>> {
         return std::make_unique<Frames>([&](int frame) {
           if (frame == 6) {
             plan = plattform::fenster::capture_framebuffer();
@@ -76,6 +77,7 @@ TEST(TransitionsWindowPng, ExampleInPlanAndSection) {
 int main(int argc, char** argv) {
   plattform::testing::keep_gl_driver_loaded();
   ::testing::InitGoogleTest(&argc, argv);
-  output_folder = argc > 1 ? std::filesystem::path(argv[1]) : std::filesystem::temp_directory_path() / "uebergaenge_fenster";
+  output_folder = argc > 1 ? std::filesystem::path(argv[1])
+                           : std::filesystem::temp_directory_path() / "uebergaenge_fenster";
   return RUN_ALL_TESTS();
 }

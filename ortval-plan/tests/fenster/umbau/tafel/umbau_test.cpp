@@ -18,10 +18,10 @@ using namespace ortval::umbau;
 
 std::vector<RenovationPosition> positions() {
   return {
-      {"w1", 1, 2.5, 7, 0, 0, 1.25, false, 0},   // existing wall
-      {"w1", 1, 2.5, 7, 0, 0, 1.25, true, 1},    // skipped demolition of the same object
-      {"d1", 3, 0, 12, 3, 0, 0, false, 0},       // existing door
-      {"w1", 1, 2.5, 9, 0, 1, 2.0, false, 2},    // new wall, upper storey
+      {"w1", 1, 2.5, 7, 0, 0, 1.25, false, 0},  // existing wall
+      {"w1", 1, 2.5, 7, 0, 0, 1.25, true, 1},   // skipped demolition of the same object
+      {"d1", 3, 0, 12, 3, 0, 0, false, 0},      // existing door
+      {"w1", 1, 2.5, 9, 0, 1, 2.0, false, 2},   // new wall, upper storey
       {"w2", 0, 0, 4, 0, 0, 0.5, false, 2},
   };
 }
@@ -34,8 +34,12 @@ TEST(RenovationFrame, CollectCourseAndTexts) {
     std::size_t count;
     double volume;
   };
-  const Case cases[] = {{0, no_phase, 2, 1.25}, {0, 0, 2, 1.25}, {0, 1, 1, 1.25}, {0, 2, 1, 0.5},
-                        {1, 2, 1, 2.0},        {3, 0, 0, 0.0}};
+  const Case cases[] = {{0, no_phase, 2, 1.25},
+                        {0, 0, 2, 1.25},
+                        {0, 1, 1, 1.25},
+                        {0, 2, 1, 0.5},
+                        {1, 2, 1, 2.0},
+                        {3, 0, 0, 0.0}};
   for (const Case& c : cases) {
     const CollectedPositions got = collect_renovation_positions(list, c.storey, c.phase);
     EXPECT_EQ(got.positions.size(), c.count) << c.storey << "/" << int(c.phase);
@@ -73,9 +77,11 @@ TEST(RenovationFrame, BodiesDrawnPerState) {
   RenovationState state;
   std::vector<std::string> drawn;
   std::size_t listed = 99;
-  const RenovationBodies bodies{[&] { drawn.push_back("header"); }, [&] { drawn.push_back("left"); },
+  const RenovationBodies bodies{[&] { drawn.push_back("header"); },
+                                [&] { drawn.push_back("left"); },
                                 [&](const CollectedPositions& c) { listed = c.positions.size(); },
-                                [&] { drawn.push_back("confirm"); }, [&] { drawn.push_back("commands"); }};
+                                [&] { drawn.push_back("confirm"); },
+                                [&] { drawn.push_back("commands"); }};
   const auto frame = [&] {
     drawn.clear();
     f([&] { show_renovation_window(1100, 400, state, list, false, bodies); });
@@ -125,9 +131,12 @@ TEST(StoreyArrangementFrame, StatesAndVisibleRows) {
   std::vector<std::string> drawn;
   std::set<std::size_t> rows_built;
   bool cancel = false;
-  StoreyArrangementBodies bodies{[&] { drawn.push_back("header"); }, [&] { drawn.push_back("input"); },
-                                 [&] { drawn.push_back("commands"); }, [&] { drawn.push_back("comparison"); },
-                                 [&](std::size_t k) { rows_built.insert(k); }, [&] { drawn.push_back("footer"); }};
+  StoreyArrangementBodies bodies{[&] { drawn.push_back("header"); },
+                                 [&] { drawn.push_back("input"); },
+                                 [&] { drawn.push_back("commands"); },
+                                 [&] { drawn.push_back("comparison"); },
+                                 [&](std::size_t k) { rows_built.insert(k); },
+                                 [&] { drawn.push_back("footer"); }};
   const auto frame = [&](bool computing, ImGuiID activate = 0) {
     drawn.clear();
     rows_built.clear();

@@ -28,7 +28,8 @@ TEST(TransformPicker, RowLabelsByKind) {
 
 TEST(TransformPicker, AnnexShortcutNeedsTheWholeAnnex) {
   Items annex{fixtures::wall(4, {0, 0}, {5, 0})};
-  for (std::uint32_t id = 121; id <= 126; ++id) annex.push_back(fixtures::wall(id, {0, double(id)}, {5, double(id)}));
+  for (std::uint32_t id = 121; id <= 126; ++id)
+    annex.push_back(fixtures::wall(id, {0, double(id)}, {5, double(id)}));
   annex.push_back(fixtures::door(127, {1, 0}, {2, 0}, 4));
   EXPECT_TRUE(holds_annex_sample(annex));
   Items without = annex;

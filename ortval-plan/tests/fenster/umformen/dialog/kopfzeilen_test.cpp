@@ -20,8 +20,10 @@ TEST(ToolHeaderRows, DimensionCaptionByModeAndWidth) {
     float width;
     const char* text;
   };
-  for (const Case c : {Case{false, false, 545, "Punktwerte"}, Case{false, false, 544, ""},
-                       Case{true, false, 295, "Prüfansicht"}, Case{true, false, 294, ""},
+  for (const Case c : {Case{false, false, 545, "Punktwerte"},
+                       Case{false, false, 544, ""},
+                       Case{true, false, 295, "Prüfansicht"},
+                       Case{true, false, 294, ""},
                        Case{false, true, 300, "Vorschau"}}) {
     DimensionCaptionState s = point;
     s.review_open = c.review;

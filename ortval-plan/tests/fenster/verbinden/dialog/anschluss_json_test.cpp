@@ -9,10 +9,10 @@
 #include "Plattform/tests/support/headless_window.hpp"
 #include "ortval-plan/src/fenster/studio/editor_state.hpp"
 #include "ortval-plan/src/fenster/verbinden/dialog/werkzeug.hpp"
-#include "ortval-plan/src/zustand/app/example_house.hpp"
-#include "ortval-plan/src/zustand/journal/apply.hpp"
-#include "ortval-plan/src/zustand/app/zustand/state.hpp"
 #include "ortval-plan/src/modell/gebaeude/modell/model.hpp"
+#include "ortval-plan/src/zustand/app/example_house.hpp"
+#include "ortval-plan/src/zustand/app/zustand/state.hpp"
+#include "ortval-plan/src/zustand/journal/apply.hpp"
 
 namespace ortval::verbinden {
 namespace {

@@ -9,8 +9,8 @@
 #include <thread>
 
 #include "Grundlage/json/json.hpp"
-#include "ortval-plan/tests/support/standin.hpp"
 #include "ortval-plan/src/zustand/app/zustand/state.hpp"
+#include "ortval-plan/tests/support/standin.hpp"
 
 namespace ortval::verbinden {
 namespace {
@@ -74,7 +74,8 @@ TEST(JoinOrder, RefusalsStartNothing) {
   EXPECT_EQ(t.start("L-Ecke").error().text, "Das lokale Modell ist gerade beschäftigt.");
   t.s.jobs.detail_order_running = false;
   ::setenv("ORTVAL_LLAMA_SERVER", (standin.dir / "fehlt").c_str(), 1);
-  EXPECT_EQ(t.start("L-Ecke").error().text, "Kein lokales Modell. Der Anschluss kann manuell bearbeitet werden.");
+  EXPECT_EQ(t.start("L-Ecke").error().text,
+            "Kein lokales Modell. Der Anschluss kann manuell bearbeitet werden.");
   t.tool->command.second = 77;
   EXPECT_EQ(t.start("L-Ecke").error().text, "Wand oder Linie im Plan wählen.");
   EXPECT_FALSE(t.tool->pending_order);
@@ -87,8 +88,12 @@ TEST(JoinOrder, WorkerBodyDeliversFailuresThroughTheSlot) {
   ::setenv("ORTVAL_LLAMA_SERVER", (standin.dir / "fehlt").c_str(), 1);
   grundlage::OneShot<grundlage::Result<JoinAnswer>> slot;
   int repaints = 0;
-  run_join_order({nullptr, Command{.first = 1, .second = 2, .shape = JoinShape::corner, .run_mm = 1000},
-                  json::Array{}, "L-Ecke", slot.sender(), [&] { ++repaints; }});
+  run_join_order({nullptr,
+                  Command{.first = 1, .second = 2, .shape = JoinShape::corner, .run_mm = 1000},
+                  json::Array{},
+                  "L-Ecke",
+                  slot.sender(),
+                  [&] { ++repaints; }});
   std::optional<grundlage::Result<JoinAnswer>> result;
   ASSERT_EQ(slot.poll(result), decltype(slot)::Poll::received);
   ASSERT_TRUE(result);

@@ -15,9 +15,9 @@
 #include "ortval-plan/src/fenster/studio/editor_state.hpp"
 #include "ortval-plan/src/fenster/studio/frame.hpp"
 #include "ortval-plan/src/fenster/verbinden/dialog/dialog.hpp"
+#include "ortval-plan/src/zustand/app/zustand/state.hpp"
 #include "ortval-plan/src/zustand/journal/apply.hpp"
 #include "ortval-plan/tests/support/houses.hpp"
-#include "ortval-plan/src/zustand/app/zustand/state.hpp"
 
 namespace ortval::verbinden {
 namespace {
@@ -153,7 +153,8 @@ TEST(JoinTool, RefusalsOfAChangedPlanAnotherPairAndBadJson) {
   ASSERT_TRUE(tool);
   const std::string other_pair =
       R"({"first":9999,"second":9998,"shape":"corner","keep_first":"a","keep_second":"a","face":"axis","run_mm":1000})";
-  EXPECT_EQ(apply_join_command_text(e.s, other_pair).error().text, "Die KI darf keine anderen Bauteile wählen.");
+  EXPECT_EQ(apply_join_command_text(e.s, other_pair).error().text,
+            "Die KI darf keine anderen Bauteile wählen.");
   EXPECT_EQ(wall_join_tool(e.s)->notice, "Die KI darf keine anderen Bauteile wählen.");
   wall_join_tool(e.s)->proposed_command = wall_join_tool(e.s)->command;
   EXPECT_EQ(apply_join_command_text(e.s, "kein JSON").error().text, "Ungültiger Anschlussbefehl.");
@@ -173,7 +174,8 @@ TEST(JoinTool, RefusalsOfAChangedPlanAnotherPairAndBadJson) {
   // A join with a note is previewed but never adopted.
   JoinResult noted;
   noted.note = "Der Anschluss hat bereits diese Geometrie.";
-  EXPECT_EQ(build_joined_item_list(noted, e.s, e.s.items).error().text, "Der Anschluss hat bereits diese Geometrie.");
+  EXPECT_EQ(build_joined_item_list(noted, e.s, e.s.items).error().text,
+            "Der Anschluss hat bereits diese Geometrie.");
   close_wall_join_tool(e.s);
 
   // With the selection's offset input open the tool stays shut.
@@ -189,7 +191,8 @@ TEST(JoinTool, CommandTextOpensTheToolForAnyPair) {
   e.s.items = join_working_items({});
   e.step();
   EXPECT_TRUE(apply_join_command_text(
-      e.s, R"({"first":2,"second":1,"shape":"tee","keep_first":"a","keep_second":"a","face":"near","run_mm":1000})"));
+      e.s,
+      R"({"first":2,"second":1,"shape":"tee","keep_first":"a","keep_second":"a","face":"near","run_mm":1000})"));
   WallJoinState* tool = wall_join_tool(e.s);
   ASSERT_TRUE(tool);
   EXPECT_EQ(tool->command.first, 2u);
@@ -200,7 +203,8 @@ TEST(JoinTool, CommandTextOpensTheToolForAnyPair) {
 TEST(JoinField, PicksTargetsAndTexts) {
   const app::Items items = join_working_items({});
   WallJoinState tool;
-  tool.command = choose_kept_ends(Command{.first = 1, .second = 2, .shape = JoinShape::corner, .run_mm = 1000}, items);
+  tool.command =
+      choose_kept_ends(Command{.first = 1, .second = 2, .shape = JoinShape::corner, .run_mm = 1000}, items);
   const JoinFieldFit fit{100, 100, 50};  // wall 1 from (100, 250) to (400, 250)
   EXPECT_FALSE(join_target_at(items, tool, fit, {200, 200}));
   auto t = join_target_at(items, tool, fit, {175, 250 + 6 + 9});
@@ -235,7 +239,8 @@ TEST(JoinField, PressesInTheDrawnField) {
   plattform::testing::HeadlessWindow gui({900, 600}, "Feld", {}, ImGuiWindowFlags_NoDecoration);
   const app::Items items = join_working_items({});
   WallJoinState tool;
-  tool.command = choose_kept_ends(Command{.first = 1, .second = 2, .shape = JoinShape::corner, .run_mm = 1000}, items);
+  tool.command =
+      choose_kept_ends(Command{.first = 1, .second = 2, .shape = JoinShape::corner, .run_mm = 1000}, items);
   ImVec2 at, avail;
   const auto frame = [&](std::optional<ImVec2> press) {
     ImGuiIO& io = ImGui::GetIO();
@@ -252,11 +257,13 @@ TEST(JoinField, PressesInTheDrawnField) {
     }
   };
   frame(std::nullopt);
-  const JoinFieldFit fit = fit_join_field(items, *compute_wall_join(tool.command, items), at.x, at.y, avail.x, 400);
+  const JoinFieldFit fit =
+      fit_join_field(items, *compute_wall_join(tool.command, items), at.x, at.y, avail.x, 400);
   const Item& first = *find(items, 1);
   const float len = float(std::hypot(first.b.x - first.a.x, first.b.y - first.a.y));
-  const ImVec2 handle_b(fit.origin_x + float(first.b.x) * fit.scale + 18 * float(first.b.x - first.a.x) / len,
-                        fit.origin_y + float(first.b.y) * fit.scale + 18 * float(first.b.y - first.a.y) / len);
+  const ImVec2 handle_b(
+      fit.origin_x + float(first.b.x) * fit.scale + 18 * float(first.b.x - first.a.x) / len,
+      fit.origin_y + float(first.b.y) * fit.scale + 18 * float(first.b.y - first.a.y) / len);
   const Command before = tool.command;
   frame(ImVec2(at.x + 5, at.y + 395));
   EXPECT_EQ(tool.command, before);

@@ -36,8 +36,8 @@ std::string pair_lines(int n) {
   text += "\n";
   for (int i = 0; i < n; ++i)
     text += "P" + std::to_string(i) + ";" + (i % 3 ? "Pass" : "Kontrolle") + ";" + std::to_string(i) + ";" +
-            std::to_string(i % 7) + ";0;" + std::to_string(670000 + i) + ";" + std::to_string(5160000 - i % 7) +
-            ";262\n";
+            std::to_string(i % 7) + ";0;" + std::to_string(670000 + i) + ";" +
+            std::to_string(5160000 - i % 7) + ";262\n";
   return text;
 }
 
@@ -132,10 +132,12 @@ TEST(SurveyDialog, PointListFile) {
     const char* message;
   };
   const Case refused[] = {
-      {write("gross.csv", std::string(max_point_list_bytes + 1, ' ')), "Eine lokale UTF-8-Datei bis 1 MiB auswählen."},
+      {write("gross.csv", std::string(max_point_list_bytes + 1, ' ')),
+       "Eine lokale UTF-8-Datei bis 1 MiB auswählen."},
       {(dir / "verweis.csv").string(), "Eine lokale UTF-8-Datei bis 1 MiB auswählen."},
       {dir.string(), "Eine lokale UTF-8-Datei bis 1 MiB auswählen."},
-      {write("leer.csv", std::string(point_list_header) + "\r\n"), "Die Datei enthält keine Pass- oder Kontrollpunkte."},
+      {write("leer.csv", std::string(point_list_header) + "\r\n"),
+       "Die Datei enthält keine Pass- oder Kontrollpunkte."},
       {write("latin.csv", "P\xE4;Pass;0;0;0;1;1;1\n"), "stream did not contain valid UTF-8"},
   };
   SurveyDialogState s = survey_system_dialog_state(std::nullopt);

@@ -45,9 +45,13 @@ ImVec2 frame(float w, float h, const std::function<void()>& content) {
 TEST(SurveyFrames, BlocksFollowInOrderAtTheContentSize) {
   std::vector<std::string> calls;
   auto sized = [&](std::string name) {
-    return [&calls, name](float w, float h) { calls.push_back(name + " " + std::to_string(int(w)) + " " + std::to_string(int(h))); };
+    return [&calls, name](float w, float h) {
+      calls.push_back(name + " " + std::to_string(int(w)) + " " + std::to_string(int(h)));
+    };
   };
-  const SurveyBlocks survey{[&] { calls.push_back("Kopf"); }, sized("Prüfung"), sized("Bearbeitung"),
+  const SurveyBlocks survey{[&] { calls.push_back("Kopf"); },
+                            sized("Prüfung"),
+                            sized("Bearbeitung"),
                             [&] { calls.push_back("Knöpfe"); }};
   // A small area: the content keeps its least size and stands out of the window.
   const ImVec2 small = frame(300, 200, [&] { survey_window_content(false, "", false, survey); });
@@ -63,23 +67,27 @@ TEST(SurveyFrames, BlocksFollowInOrderAtTheContentSize) {
 
   calls.clear();
   const CameraBlocks camera{[&](float w, float h, bool enabled) {
-                              calls.push_back("oben " + std::to_string(int(w)) + " " + std::to_string(int(h)) +
-                                              (enabled ? " offen" : " gesperrt"));
+                              calls.push_back("oben " + std::to_string(int(w)) + " " +
+                                              std::to_string(int(h)) + (enabled ? " offen" : " gesperrt"));
                             },
                             [&](float w) { calls.push_back("Profil " + std::to_string(int(w))); }};
   (void)frame(2400, 1400, [&] { camera_window_content(camera_inputs_enabled(false, false), camera); });
   (void)frame(2400, 1400, [&] { camera_window_content(camera_inputs_enabled(true, false), camera); });
-  EXPECT_EQ(calls, (std::vector<std::string>{"oben 1150 610 offen", "Profil 1150", "oben 1150 610 gesperrt",
-                                             "Profil 1150"}));
+  EXPECT_EQ(calls,
+            (std::vector<std::string>{
+                "oben 1150 610 offen", "Profil 1150", "oben 1150 610 gesperrt", "Profil 1150"}));
   EXPECT_FALSE(camera_inputs_enabled(false, true));
 
   calls.clear();
-  const AdjustmentBlocks adjustment{[&](float w, float, bool idle) {
-                                      calls.push_back("oben " + std::to_string(int(w)) + (idle ? " frei" : " belegt"));
-                                    },
-                                    [&] { calls.push_back("Fuß"); }};
-  const ImVec2 wide = frame(2400, 1400, [&] { adjustment_window_content(adjustment_idle(false, false, false), adjustment); });
-  (void)frame(2400, 1400, [&] { adjustment_window_content(adjustment_idle(false, true, false), adjustment); });
+  const AdjustmentBlocks adjustment{
+      [&](float w, float, bool idle) {
+        calls.push_back("oben " + std::to_string(int(w)) + (idle ? " frei" : " belegt"));
+      },
+      [&] { calls.push_back("Fuß"); }};
+  const ImVec2 wide =
+      frame(2400, 1400, [&] { adjustment_window_content(adjustment_idle(false, false, false), adjustment); });
+  (void)frame(
+      2400, 1400, [&] { adjustment_window_content(adjustment_idle(false, true, false), adjustment); });
   EXPECT_EQ(calls, (std::vector<std::string>{"oben 1250 frei", "Fuß", "oben 1250 belegt", "Fuß"}));
   EXPECT_GE(wide.y, 800);
   EXPECT_FALSE(adjustment_idle(true, false, false));

@@ -12,17 +12,23 @@ namespace {
 
 namespace json = grundlage::json;
 using namespace ortval::agent;
-using ortval::gebaeude::Kind;
 using ortval::fixtures::wall;
 using ortval::fixtures::window;
+using ortval::gebaeude::Kind;
 
 Item line(std::uint32_t id, double x, double y, double length = 0.5) {
   return Item{.a = {x, y}, .b = {x + length, y}, .id = id, .kind = Kind::line};
 }
 
-json::Value document(const AgentContext& c) { return json::parse_value(c.text).value(); }
-json::Value at(const json::Value& v, std::string_view key) { return v.get<json::Object>()->at(std::string(key)); }
-std::uint64_t number(const json::Value& v, std::string_view key) { return *at(v, key).get<std::uint64_t>(); }
+json::Value document(const AgentContext& c) {
+  return json::parse_value(c.text).value();
+}
+json::Value at(const json::Value& v, std::string_view key) {
+  return v.get<json::Object>()->at(std::string(key));
+}
+std::uint64_t number(const json::Value& v, std::string_view key) {
+  return *at(v, key).get<std::uint64_t>();
+}
 
 std::vector<std::uint32_t> doc_ids(const AgentContext& c) {
   std::vector<std::uint32_t> ids;
@@ -33,7 +39,8 @@ std::vector<std::uint32_t> doc_ids(const AgentContext& c) {
 }
 
 TEST(AgentContext, OrderTextBounds) {
-  EXPECT_EQ(build_agent_context({}, std::nullopt, "   ").error().text, "Gib einen Auftrag mit 1 bis 4000 Zeichen ein.");
+  EXPECT_EQ(build_agent_context({}, std::nullopt, "   ").error().text,
+            "Gib einen Auftrag mit 1 bis 4000 Zeichen ein.");
   std::string wide;
   for (int i = 0; i < 4000; ++i) wide += "ä";
   EXPECT_TRUE(build_agent_context({}, std::nullopt, wide).has_value());
@@ -54,7 +61,8 @@ TEST(AgentContext, WholeDocumentHasSortedCompactKeys) {
   items[0].back_swing = false;
   auto one = build_agent_context(items, 3u, "x");
   EXPECT_EQ(one->text,
-            "{\"doc\":{\"items\":[{\"a\":{\"x\":0.0,\"y\":0.0},\"b\":{\"x\":4.0,\"y\":0.0},\"height\":2.5,\"host\":0,"
+            "{\"doc\":{\"items\":[{\"a\":{\"x\":0.0,\"y\":0.0},\"b\":{\"x\":4.0,\"y\":0.0},\"height\":2.5,"
+            "\"host\":0,"
             "\"id\":3,\"kind\":\"wall\",\"sill\":0.0,\"thick\":0.24}]},\"request\":\"x\",\"selected\":3}");
 }
 
@@ -72,7 +80,8 @@ TEST(AgentContext, LargePlanNeedsASelection) {
 // A 40 m wall with 30 windows, ten lines beside it and twenty far off.
 Items crowded_wall() {
   Items items{wall(1, {0, 0}, {40, 0})};
-  for (std::uint32_t i = 0; i < 30; ++i) items.push_back(window(10 + i, {0.5 + 1.3 * i, 0}, {1.3 + 1.3 * i, 0}, 1));
+  for (std::uint32_t i = 0; i < 30; ++i)
+    items.push_back(window(10 + i, {0.5 + 1.3 * i, 0}, {1.3 + 1.3 * i, 0}, 1));
   for (std::uint32_t i = 0; i < 10; ++i) items.push_back(line(100 + i, 20, 1 + 0.1 * i));
   for (std::uint32_t i = 0; i < 20; ++i) items.push_back(line(200 + i, 500, 500 + i));
   return items;
@@ -90,8 +99,10 @@ TEST(AgentContext, CutOutAroundAWindowOfACrowdedWall) {
   EXPECT_EQ(ids[0], 25u);
   EXPECT_EQ(ids[1], 1u);
   // The 17 windows nearest to window 25, by distance then id, then the five nearest lines.
-  EXPECT_EQ(std::vector<std::uint32_t>(ids.begin() + 2, ids.begin() + 6), (std::vector<std::uint32_t>{24, 26, 23, 27}));
-  EXPECT_EQ(std::vector<std::uint32_t>(ids.begin() + 19, ids.end()), (std::vector<std::uint32_t>{100, 101, 102, 103, 104}));
+  EXPECT_EQ(std::vector<std::uint32_t>(ids.begin() + 2, ids.begin() + 6),
+            (std::vector<std::uint32_t>{24, 26, 23, 27}));
+  EXPECT_EQ(std::vector<std::uint32_t>(ids.begin() + 19, ids.end()),
+            (std::vector<std::uint32_t>{100, 101, 102, 103, 104}));
   const json::Value scope = at(document(*c), "scope");
   EXPECT_EQ(number(scope, "openings"), 30u);
   EXPECT_EQ(number(scope, "shown_openings"), 18u);

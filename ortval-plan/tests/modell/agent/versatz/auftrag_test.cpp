@@ -41,8 +41,8 @@ class DrawingOrder : public ::testing::Test {
     return *message.get<json::Object>()->at("content").get<std::string>();
   }
 
-  ortval::fixtures::StandIn standin{
-      std::string("auftrag-") + ::testing::UnitTest::GetInstance()->current_test_info()->name()};
+  ortval::fixtures::StandIn standin{std::string("auftrag-") +
+                                    ::testing::UnitTest::GetInstance()->current_test_info()->name()};
   ortval::lokal::SharedLocalModelService service;
 };
 
@@ -51,7 +51,8 @@ const std::string move_line = "{\"ops\":[{\"op\":\"move\",\"id\":5,\"dx\":1,\"dy
 
 TEST_F(DrawingOrder, FencedAnswerIsCorrectedOnce) {
   const std::uint16_t port = serve({"```json\n" + move_line + "\n```", move_line});
-  auto ops = request_change_proposal(port, "ortval-local", "Verschiebe die Linie um 1 m nach rechts", small, 5u);
+  auto ops =
+      request_change_proposal(port, "ortval-local", "Verschiebe die Linie um 1 m nach rechts", small, 5u);
   ASSERT_TRUE(ops.has_value()) << ops.error().text;
   EXPECT_EQ(*ops, (std::vector<Op>{Move{5, 1, 0}}));
   const auto sent = requests();
@@ -59,11 +60,13 @@ TEST_F(DrawingOrder, FencedAnswerIsCorrectedOnce) {
   const auto& first = messages(sent[0]);
   ASSERT_EQ(first.size(), 2u);
   EXPECT_EQ(content(first[0]), change_proposal_prompt(build_agent_context(small, 5u, "x").value()));
-  EXPECT_EQ(content(first[1]), build_agent_context(small, 5u, "Verschiebe die Linie um 1 m nach rechts")->text);
+  EXPECT_EQ(content(first[1]),
+            build_agent_context(small, 5u, "Verschiebe die Linie um 1 m nach rechts")->text);
   const auto& second = messages(sent[1]);
   ASSERT_EQ(second.size(), 4u);
   EXPECT_EQ(content(second[2]), "```json\n" + move_line + "\n```");
-  EXPECT_TRUE(content(second[3]).starts_with("Korrigiere den letzten Vorschlag. Fehler – Reines JSON erwartet. "));
+  EXPECT_TRUE(
+      content(second[3]).starts_with("Korrigiere den letzten Vorschlag. Fehler – Reines JSON erwartet. "));
   EXPECT_TRUE(content(second[3]).ends_with(
       ". Liefere den vollständigen korrigierten Vorschlag für die ursprüngliche Zeichnung als JSON."));
   EXPECT_EQ(json::write(sent[0].get<json::Object>()->at("max_tokens")), "4096");
@@ -88,14 +91,15 @@ TEST_F(DrawingOrder, QuestionAndCutAnswerEndTheOrderAtOnce) {
 
 TEST_F(DrawingOrder, MarkedWindowMovesThroughTheOpeningRoad) {
   const std::uint16_t port = serve({"{\"dir\":\"right\",\"n\":125,\"unit\":\"mm\"}"});
-  auto ops = request_change_proposal(port, "ortval-local",
-                                     "Kannst du das markierte Fenster bitte 125 mm nach rechts schieben?", small, 21u);
+  auto ops = request_change_proposal(
+      port, "ortval-local", "Kannst du das markierte Fenster bitte 125 mm nach rechts schieben?", small, 21u);
   ASSERT_TRUE(ops.has_value()) << ops.error().text;
   EXPECT_EQ(*ops, (std::vector<Op>{Move{21, 0.125, 0}}));
   const auto sent = requests();
   ASSERT_EQ(sent.size(), 1u);
   EXPECT_EQ(content(messages(sent[0])[1]),
-            "{\"request\":\"Kannst du das markierte Fenster bitte 125 mm nach rechts schieben?\",\"selected\":{\"id\":21,"
+            "{\"request\":\"Kannst du das markierte Fenster bitte 125 mm nach rechts "
+            "schieben?\",\"selected\":{\"id\":21,"
             "\"kind\":\"window\"}}");
   EXPECT_TRUE(sent[0].get<json::Object>()->contains("response_format"));
 }
@@ -124,18 +128,23 @@ TEST_F(DrawingOrder, LongAnswerInACutOutIsNotRepeated) {
   const auto sent = requests();
   ASSERT_EQ(sent.size(), 2u);
   ASSERT_EQ(messages(sent[1]).size(), 3u);
-  EXPECT_TRUE(content(messages(sent[1])[2]).starts_with("Korrigiere den letzten Vorschlag. Fehler – Schritt 1 – Objekt 150"));
+  EXPECT_TRUE(content(messages(sent[1])[2])
+                  .starts_with("Korrigiere den letzten Vorschlag. Fehler – Schritt 1 – Objekt 150"));
 }
 
 TEST(DrawingOrderKnownAnswer, ReadAndCheckedWithoutARequest) {
-  EXPECT_EQ(run_drawing_order(small, 5u, "Verschiebe die Linie", move_line).value(), (std::vector<Op>{Move{5, 1, 0}}));
-  EXPECT_EQ(run_drawing_order(small, 21u, "Verschiebe dieses Fenster um 10 cm nach links",
+  EXPECT_EQ(run_drawing_order(small, 5u, "Verschiebe die Linie", move_line).value(),
+            (std::vector<Op>{Move{5, 1, 0}}));
+  EXPECT_EQ(run_drawing_order(small,
+                              21u,
+                              "Verschiebe dieses Fenster um 10 cm nach links",
                               "{\"dir\":\"left\",\"n\":10,\"unit\":\"cm\"}")
                 .value(),
             (std::vector<Op>{Move{21, -0.1, 0}}));
   auto request = build_change_proposal_request(small, 21u, "Verschiebe dieses Fenster um 10 cm nach links");
-  EXPECT_EQ(request->system, std::string(opening_move_system) +
-                                 " Output exactly one JSON object with the keys dir, n and unit, no code fences.");
+  EXPECT_EQ(request->system,
+            std::string(opening_move_system) +
+                " Output exactly one JSON object with the keys dir, n and unit, no code fences.");
   EXPECT_EQ(build_change_proposal_request(small, std::nullopt, "x")->system.size(), 2493u);
 }
 

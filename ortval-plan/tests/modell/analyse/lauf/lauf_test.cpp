@@ -78,7 +78,8 @@ TEST(AnalysisRun, PartsFailIndependentlyAndWriteOkOrErr) {
   s.f.working.erase(s.f.working.begin() + 1);  // open the storey: gaps
   const auto env = s.envelope();
   ASSERT_FALSE(env.gaps.empty());
-  const auto results = analyse::run_analyses(env, analyse::example_analysis_settings(), s.f.working, s.f.model);
+  const auto results =
+      analyse::run_analyses(env, analyse::example_analysis_settings(), s.f.working, s.f.model);
   ASSERT_FALSE(results.heat);
   EXPECT_EQ(results.heat.error().text, "Zuerst die offenen Stellen im Zonenmodell prüfen.");
   ASSERT_FALSE(results.sun);
@@ -87,8 +88,8 @@ TEST(AnalysisRun, PartsFailIndependentlyAndWriteOkOrErr) {
   EXPECT_EQ(results.flow.error().text, "Ein bestätigtes Luft- oder Flüssigkeitsnetz mit Entnahmen anlegen.");
 
   Storey closed;
-  const auto ok = analyse::run_analyses(closed.envelope(), analyse::example_analysis_settings(), closed.f.working,
-                                        closed.f.model);
+  const auto ok = analyse::run_analyses(
+      closed.envelope(), analyse::example_analysis_settings(), closed.f.working, closed.f.model);
   ASSERT_TRUE(ok.heat && ok.sun);
   std::string text = grundlage::json::write(analyse::analysis_results_value(ok));
   EXPECT_EQ(text.substr(0, 24), R"({"flow":{"Err":"Ein best)");
@@ -98,7 +99,8 @@ TEST(AnalysisRun, PartsFailIndependentlyAndWriteOkOrErr) {
   nested.flow = analyse::FlowGroups{{"Zuluft 01", grundlage::fail("Mehrere Zuleitungen.")},
                                     {"Abluft 01", std::vector<analyse::FlowPath>{}}};
   text = grundlage::json::write(analyse::analysis_results_value(nested));
-  EXPECT_EQ(text.find(R"({"flow":{"Ok":{"Abluft 01":{"Ok":[]},"Zuluft 01":{"Err":"Mehrere Zuleitungen."}}},)"), 0u);
+  EXPECT_EQ(
+      text.find(R"({"flow":{"Ok":{"Abluft 01":{"Ok":[]},"Zuluft 01":{"Err":"Mehrere Zuleitungen."}}},)"), 0u);
 }
 
 }  // namespace

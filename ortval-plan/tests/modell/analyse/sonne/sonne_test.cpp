@@ -6,13 +6,13 @@
 #include <numbers>
 
 #include "ortval-plan/src/daten/analyse/eingaben/inputs.hpp"
+#include "ortval-plan/src/daten/identitaet/identity.hpp"
 #include "ortval-plan/src/modell/analyse/huelle/huelle.hpp"
 #include "ortval-plan/src/modell/analyse/sonne/sonne.hpp"
 #include "ortval-plan/src/modell/baukoerper/geometrie/bodies.hpp"
 #include "ortval-plan/src/modell/baukoerper/mehrlauf/turn_body.hpp"
-#include "ortval-plan/src/modell/gelaende/terrain/terrain.hpp"
 #include "ortval-plan/src/modell/gebaeude/modell/levels.hpp"
-#include "ortval-plan/src/daten/identitaet/identity.hpp"
+#include "ortval-plan/src/modell/gelaende/terrain/terrain.hpp"
 #include "ortval-plan/tests/support/houses.hpp"
 
 namespace {
@@ -20,8 +20,8 @@ namespace {
 using namespace ortval;
 using analyse::Settings;
 
-Settings sun_settings(const std::string& date, double lat, double lon, double north, double hour, double minute,
-                      double offset, double pole = 3) {
+Settings sun_settings(const std::string& date, double lat, double lon, double north, double hour,
+                      double minute, double offset, double pole = 3) {
   Settings s = analyse::example_analysis_settings();
   s.date = date;
   const double v[] = {lat, lon, north, hour, minute, offset, pole};
@@ -61,15 +61,18 @@ TEST(SunAnalysis, PositionFollowsNoaaWithinTheSimplerSeries) {
     int doy;
     double lat, lon, hour, minute, offset;
   } cases[] = {
-      {"2026-09-21", 264, 46.5, 11.3, 14, 0, 2},  {"2026-06-21", 172, 52.5, 13.4, 9, 30, 2},
-      {"2026-12-21", 355, 48.1, 11.6, 12, 0, 1},  {"2026-01-15", 15, -33.9, 151.2, 16, 0, 11},
-      {"2026-04-10", 100, 60.2, 24.9, 18, 15, 3}, {"2028-02-29", 60, 40.4, -3.7, 11, 0, 1},
+      {"2026-09-21", 264, 46.5, 11.3, 14, 0, 2},
+      {"2026-06-21", 172, 52.5, 13.4, 9, 30, 2},
+      {"2026-12-21", 355, 48.1, 11.6, 12, 0, 1},
+      {"2026-01-15", 15, -33.9, 151.2, 16, 0, 11},
+      {"2026-04-10", 100, 60.2, 24.9, 18, 15, 3},
+      {"2028-02-29", 60, 40.4, -3.7, 11, 0, 1},
   };
   Scene scene;
   const auto env = scene.envelope();
   for (const Case& c : cases) {
-    auto r = analyse::analyse_sun(env, sun_settings(c.date, c.lat, c.lon, 0, c.hour, c.minute, c.offset),
-                                  scene.f.model);
+    auto r = analyse::analyse_sun(
+        env, sun_settings(c.date, c.lat, c.lon, 0, c.hour, c.minute, c.offset), scene.f.model);
     ASSERT_TRUE(r) << c.date << ": " << r.error().text;
     const auto [alt, az] = noaa(c.doy, c.lat, c.lon, c.hour, c.minute, c.offset);
     EXPECT_NEAR(r->altitude_deg, alt, 1.5) << c.date;
@@ -110,11 +113,13 @@ TEST(SunAnalysis, NoonSunLightsTheWindowFacingItAndTheRodShadowPointsAway) {
   EXPECT_NEAR(r->altitude_deg, 90 - 46.5 + 23.45, 0.5);
   // The shadow falls towards the top of the plan, as long as the rod over the tangent of the altitude.
   EXPECT_LT(r->shadow.y, 0);
-  EXPECT_NEAR(std::hypot(r->shadow.x, r->shadow.y), 2 / std::tan(r->altitude_deg * std::numbers::pi / 180), 1e-9);
+  EXPECT_NEAR(
+      std::hypot(r->shadow.x, r->shadow.y), 2 / std::tan(r->altitude_deg * std::numbers::pi / 180), 1e-9);
   EXPECT_EQ(r->pole_m, 2);
 
   // Turning north by 180° turns the sun to the top of the plan: now the other window is lit.
-  auto turned = analyse::analyse_sun(env, sun_settings("2026-06-21", 46.5, 0, 180, 12, 0, 0, 2), scene.f.model);
+  auto turned =
+      analyse::analyse_sun(env, sun_settings("2026-06-21", 46.5, 0, 180, 12, 0, 0, 2), scene.f.model);
   ASSERT_TRUE(turned);
   EXPECT_EQ(turned->windows[0].id == 12 ? turned->windows[0].base_m2 : turned->windows[1].base_m2,
             r->clear_m2);
@@ -158,9 +163,11 @@ TEST(SunAnalysis, ShownTerrainIsRelativeToTheDatumAndShadedBySlope) {
   double lowest = 1e9;
   for (const auto& t : tri) {
     for (const auto& c : t.corners) lowest = std::min(lowest, c[2]);
-    const auto n0 = std::array{t.corners[1][0] - t.corners[0][0], t.corners[1][1] - t.corners[0][1],
+    const auto n0 = std::array{t.corners[1][0] - t.corners[0][0],
+                               t.corners[1][1] - t.corners[0][1],
                                t.corners[1][2] - t.corners[0][2]};
-    const auto n1 = std::array{t.corners[2][0] - t.corners[0][0], t.corners[2][1] - t.corners[0][1],
+    const auto n1 = std::array{t.corners[2][0] - t.corners[0][0],
+                               t.corners[2][1] - t.corners[0][1],
                                t.corners[2][2] - t.corners[0][2]};
     const double nx = n0[1] * n1[2] - n0[2] * n1[1], ny = n0[2] * n1[0] - n0[0] * n1[2],
                  nz = n0[0] * n1[1] - n0[1] * n1[0];
@@ -169,7 +176,8 @@ TEST(SunAnalysis, ShownTerrainIsRelativeToTheDatumAndShadedBySlope) {
     EXPECT_EQ(t.rgb[2], std::uint8_t(159 + l));
   }
   double lowest_land = 1e9;
-  for (const auto& p : site.land->points) lowest_land = std::min(lowest_land, p.z);  // every point is a corner
+  for (const auto& p : site.land->points)
+    lowest_land = std::min(lowest_land, p.z);  // every point is a corner
   EXPECT_NEAR(lowest, lowest_land - 1.5, 1e-9);
   // A formation plane shown in 3D replaces every height; a plane that fails its check shows nothing.
   gelaende::Work work;
@@ -235,11 +243,11 @@ TEST(SunAnalysis, RayTestCountsOnlyHitsInFrontOfTheOrigin) {
     bool hit;
   } cases[] = {
       {{0.2, 0.2, 1}, {0, 0, -1}, true},
-      {{0.2, 0.2, 1}, {0, 0, 1}, false},       // behind
-      {{0.2, 0.2, 0}, {0, 0, -1}, false},      // at the origin
-      {{0.8, 0.8, 1}, {0, 0, -1}, false},      // beside
-      {{0.2, 0.2, 1}, {1, 0, 0}, false},       // parallel
-      {{0.5, 0.5, 1}, {0, 0, -1}, true},       // on the edge
+      {{0.2, 0.2, 1}, {0, 0, 1}, false},   // behind
+      {{0.2, 0.2, 0}, {0, 0, -1}, false},  // at the origin
+      {{0.8, 0.8, 1}, {0, 0, -1}, false},  // beside
+      {{0.2, 0.2, 1}, {1, 0, 0}, false},   // parallel
+      {{0.5, 0.5, 1}, {0, 0, -1}, true},   // on the edge
   };
   for (const Case& c : cases)
     EXPECT_EQ(analyse::ray_hits_triangle(c.origin, c.direction, t), c.hit)
@@ -256,7 +264,8 @@ TEST(SunAnalysis, RefusalsComeBeforeAnyGeometry) {
       {sun_settings("2026-02-29", 46.5, 11, 0, 12, 0, 1), "Sonnendatum als JJJJ-MM-TT ergänzen."},
       {sun_settings("", 46.5, 11, 0, 12, 0, 1), "Sonnendatum als JJJJ-MM-TT ergänzen."},
       {sun_settings("2026-06-21", 46.5, 11, 0, 0, 0, 1), "Die Sonne steht am oder unter dem Horizont."},
-      {sun_settings("2026-06-21", 46.5, 11, 0, 12, 0, 1, 0), "Höhe Vergleichsstab · Bereich 0.01 bis 100 m prüfen."},
+      {sun_settings("2026-06-21", 46.5, 11, 0, 12, 0, 1, 0),
+       "Höhe Vergleichsstab · Bereich 0.01 bis 100 m prüfen."},
   };
   for (const Case& c : cases) {
     auto r = analyse::analyse_sun(env, c.settings, scene.f.model);
@@ -269,8 +278,8 @@ TEST(SunAnalysis, RefusalsComeBeforeAnyGeometry) {
             "Sonnenstand · Quelle und Version ergänzen.");
   // A model with a gap is refused even on a valid date.
   scene.f.working.erase(scene.f.working.begin() + 1);
-  auto open = analyse::analyse_sun(scene.envelope(), sun_settings("2026-06-21", 46.5, 11, 0, 12, 0, 1),
-                                   scene.f.model);
+  auto open = analyse::analyse_sun(
+      scene.envelope(), sun_settings("2026-06-21", 46.5, 11, 0, 12, 0, 1), scene.f.model);
   ASSERT_FALSE(open);
   EXPECT_EQ(open.error().text, "Zonenmodell für die Verschattung schließen.");
 }

@@ -47,9 +47,11 @@ TEST(FlowEstimate, SectionLossOfDuctAndPipe) {
   for (const auto& r : {*a, *b}) {
     ASSERT_GE(r.reynolds, 4000);
     const double rel = 0.05 * 0.001 / r.hydraulic_m;
-    EXPECT_NEAR(1 / std::sqrt(r.friction), -2 * std::log10(rel / 3.7 + 2.51 / (r.reynolds * std::sqrt(r.friction))),
+    EXPECT_NEAR(1 / std::sqrt(r.friction),
+                -2 * std::log10(rel / 3.7 + 2.51 / (r.reynolds * std::sqrt(r.friction))),
                 1e-8);
-    EXPECT_NEAR(r.section_pa, 1.2 * r.friction * 4 / r.hydraulic_m * r.velocity_m_s * r.velocity_m_s / 2, 1e-9);
+    EXPECT_NEAR(
+        r.section_pa, 1.2 * r.friction * 4 / r.hydraulic_m * r.velocity_m_s * r.velocity_m_s / 2, 1e-9);
   }
   // Laminar water in a 20 mm pipe at Re 1000: 64/Re and Hagen–Poiseuille, plus one single loss.
   NetworkInputs with_loss = sample;
@@ -79,10 +81,19 @@ TEST(FlowEstimate, SectionRefusals) {
       {pipe(1, 20, 0), 1, sample, "Länge oder Last fehlt."},
       {pipe(1, 20, 100, 0), 1, sample, "Länge oder Last fehlt."},
       {pipe(1, 20, 100), 0, sample, "Länge oder Last fehlt."},
-      {pipe(1, 20, pipe_flow_for(50000, 20, 1)), 1, rough, "Reynoldszahl oder Rauheit außerhalb des Modells."},
+      {pipe(1, 20, pipe_flow_for(50000, 20, 1)),
+       1,
+       rough,
+       "Reynoldszahl oder Rauheit außerhalb des Modells."},
       {pipe(1, 0, 100), 1, sample, "Reynoldszahl oder Rauheit außerhalb des Modells."},
-      {pipe(1, 20, pipe_flow_for(2300.001, 20, 1)), 1, sample, "Übergangsströmung. Keine eindeutige Reibungszahl."},
-      {pipe(1, 20, pipe_flow_for(3999, 20, 1)), 1, sample, "Übergangsströmung. Keine eindeutige Reibungszahl."},
+      {pipe(1, 20, pipe_flow_for(2300.001, 20, 1)),
+       1,
+       sample,
+       "Übergangsströmung. Keine eindeutige Reibungszahl."},
+      {pipe(1, 20, pipe_flow_for(3999, 20, 1)),
+       1,
+       sample,
+       "Übergangsströmung. Keine eindeutige Reibungszahl."},
   };
   for (const Case& c : cases) {
     auto r = analyse::section_pressure_loss(c.section, c.factor, c.inputs);
@@ -95,8 +106,8 @@ TEST(FlowEstimate, SectionRefusals) {
 
 TEST(FlowEstimate, PathSumsFromTheCentralUnit) {
   // Unit 1 feeds 2, which feeds 3 and 4; listed with a branch first to show the order is kept.
-  const std::vector<FlowSection> tree{duct(7, 2, 3, 200, 100, 150), duct(5, 1, 2, 250, 150, 300),
-                                      duct(8, 2, 4, 160, 100, 150)};
+  const std::vector<FlowSection> tree{
+      duct(7, 2, 3, 200, 100, 150), duct(5, 1, 2, 250, 150, 300), duct(8, 2, 4, 160, 100, 150)};
   auto [key, r] = analyse::flow_paths_of_group("Zuluft 01", tree, sample);
   EXPECT_EQ(key, "Zuluft 01");
   ASSERT_TRUE(r) << r.error().text;
@@ -116,14 +127,18 @@ TEST(FlowEstimate, GroupRefusals) {
     analyse::FlowSections group;
     const char* message;
   } cases[] = {
-      {"two feeds", std::vector{duct(1, 1, 3, 200, 100, 100), duct(2, 2, 3, 200, 100, 100)}, "Mehrere Zuleitungen."},
-      {"loop", std::vector{duct(1, 2, 3, 200, 100, 100), duct(2, 3, 2, 200, 100, 100)},
+      {"two feeds",
+       std::vector{duct(1, 1, 3, 200, 100, 100), duct(2, 2, 3, 200, 100, 100)},
+       "Mehrere Zuleitungen."},
+      {"loop",
+       std::vector{duct(1, 2, 3, 200, 100, 100), duct(2, 3, 2, 200, 100, 100)},
        "Kein eindeutiger Flussweg."},
       {"loop hanging from nothing beside a tree",
        std::vector{duct(1, 1, 2, 200, 100, 100), duct(2, 5, 6, 200, 100, 100), duct(3, 6, 5, 200, 100, 100)},
        "Kein eindeutiger Flussweg."},
       {"empty", std::vector<FlowSection>{}, "Keine verbundenen Strecken."},
-      {"no flow", std::vector{duct(1, 1, 2, 200, 100, 100), duct(9, 2, 3, 200, 100, 0)},
+      {"no flow",
+       std::vector{duct(1, 1, 2, 200, 100, 100), duct(9, 2, 3, 200, 100, 0)},
        "Strecke 9 · Länge oder Last fehlt."},
       {"message kept", grundlage::fail("Strecke 4 · Volumenstrom fehlt."), "Strecke 4 · Volumenstrom fehlt."},
   };
@@ -138,8 +153,10 @@ TEST(FlowEstimate, GroupRefusals) {
 bool add_feed(fixtures::HouseFixture& f, netze::Medium medium, std::uint16_t group, netze::PointRole end,
               gebaeude::Pt at, double z, double load) {
   using namespace netze;
-  const std::uint32_t source = push_network_node(f.model.network, medium, group, PointRole::source, 0, f.model, 1, 1, z);
-  const std::uint32_t point = push_network_node(f.model.network, medium, group, end, 0, f.model, at.x, at.y, z);
+  const std::uint32_t source =
+      push_network_node(f.model.network, medium, group, PointRole::source, 0, f.model, 1, 1, z);
+  const std::uint32_t point =
+      push_network_node(f.model.network, medium, group, end, 0, f.model, at.x, at.y, z);
   f.model.network.points.at(point).load = load;
   return connect_network_points(f.model.network, source, point, f.model).has_value();
 }

@@ -25,7 +25,9 @@ DetailOrder order(bool window) {
   return o;
 }
 
-const json::Object& object(const json::Value& v) { return *v.get<json::Object>(); }
+const json::Object& object(const json::Value& v) {
+  return *v.get<json::Object>();
+}
 
 TEST(BuildupRequest, UserObjects) {
   const json::Value wall = buildup_user_object(order(false));
@@ -47,9 +49,11 @@ TEST(BuildupRequest, UserObjects) {
   EXPECT_FALSE(object(f).contains("materialien"));
   EXPECT_EQ(json::write(object(f).at("ziel_mm")), "{\"Estrich\":55.0,\"Trittschalldämmung\":30.0}");
   const json::Value request = buildup_request("m", floor, "");
-  EXPECT_EQ(*object(object(object(request).at("response_format")).at("json_schema")).at("name").get<std::string>(),
-            "Bodenaufbau");
-  EXPECT_EQ(json::write(object(buildup_request("m", order(true), "")).at("response_format")), "{\"type\":\"json_object\"}");
+  EXPECT_EQ(
+      *object(object(object(request).at("response_format")).at("json_schema")).at("name").get<std::string>(),
+      "Bodenaufbau");
+  EXPECT_EQ(json::write(object(buildup_request("m", order(true), "")).at("response_format")),
+            "{\"type\":\"json_object\"}");
 }
 
 TEST(BuildupRequest, OneCorrectionThenTheResult) {
@@ -72,7 +76,8 @@ TEST(BuildupRequest, OneCorrectionThenTheResult) {
   auto empty = ortval::lokal::start_local_model_service();
   ::unsetenv("STANDIN_MODELS");
   ASSERT_TRUE(empty.has_value());
-  EXPECT_EQ(request_buildup_proposal(empty->port, "", order(false)).error().text, "Kein lokales Modell verfügbar.");
+  EXPECT_EQ(request_buildup_proposal(empty->port, "", order(false)).error().text,
+            "Kein lokales Modell verfügbar.");
   EXPECT_EQ(standin.requests().size(), 4u);
 }
 

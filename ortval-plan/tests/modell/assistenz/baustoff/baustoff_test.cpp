@@ -55,13 +55,16 @@ TEST(MaterialOrder, Table) {
   EXPECT_EQ(material("Verwende Holzfaser oder Mineralwolle?", 0, true, 4, false), "");
   EXPECT_EQ(material("Verwende Holzfaser?", 0, false, 0, false), "");
   EXPECT_EQ(material("Materialien beibehalten", 2, true, 2, true), "");
-  EXPECT_EQ(material("Materialien beibehalten", 2, true, 1, true), "Material und Dämmstoff des Bestands unverändert lassen.");
+  EXPECT_EQ(material("Materialien beibehalten", 2, true, 1, true),
+            "Material und Dämmstoff des Bestands unverändert lassen.");
   EXPECT_EQ(material("", 0, false, 3, true), "");
   EXPECT_EQ(material("Wand mit Holz-Beton-Verbund", 0, false, 0, false),
-            "Tragschicht Holz-Beton-Verbund fehlt. In set den Schlüssel material mit dem Wert TIMBER_CONCRETE_COMPOSITE "
+            "Tragschicht Holz-Beton-Verbund fehlt. In set den Schlüssel material mit dem Wert "
+            "TIMBER_CONCRETE_COMPOSITE "
             "angeben.");
   EXPECT_EQ(material("Wand mit hbvx", 0, false, 0, false), "");
-  EXPECT_EQ(material("Usa cemento armato o muratura", 2, false, 2, false), "");  // two classes: the choice stays open
+  EXPECT_EQ(material("Usa cemento armato o muratura", 2, false, 2, false),
+            "");  // two classes: the choice stays open
 }
 
 std::string answer(const DetailOrder& o, const std::string& text) {
@@ -86,20 +89,25 @@ TEST(BuildupAnswer, Table) {
       {reply("{\"wood\":1}"), "Ungültiger Dämmstoff."},
       {reply("{\"depth\":1}"), "Unbekannter Parameter."},
       {reply("{\"concrete\":\"ja\"}"), "Ungültiger Baustoff."},
-      {reply("{\"material\":\"CLT\",\"concrete\":true}"), "Die Tragschicht nur mit einem Baustoffschlüssel angeben."},
+      {reply("{\"material\":\"CLT\",\"concrete\":true}"),
+       "Die Tragschicht nur mit einem Baustoffschlüssel angeben."},
       {reply("{\"core\":180}"), "ok"},
       {reply("{\"core\":180.0}"), "ok"},
       {reply("{\"core\":400}"), "Tragschicht liegt außerhalb des Zeichenbereichs 100 bis 320."},
       {"\xEF\xBB\xBF " + reply("{\"concrete\":true}"), "ok"},
       {"  " + reply("{\"core\":180}") + " Danke.", ""},
-      {"{\"set\":{\"core\":180},\"reason\":\" \",\"check\":\"x\"}", "Begründung oder Prüfpunkt fehlt bzw. ist zu lang."},
+      {"{\"set\":{\"core\":180},\"reason\":\" \",\"check\":\"x\"}",
+       "Begründung oder Prüfpunkt fehlt bzw. ist zu lang."},
   };
   for (const auto& [text, expected] : on_wall) {
     const std::string got = answer(wall_order(), text);
-    if (expected.empty()) EXPECT_TRUE(got.starts_with("Antwort nicht lesbar. ")) << got;
-    else EXPECT_EQ(got, expected) << text;
+    if (expected.empty())
+      EXPECT_TRUE(got.starts_with("Antwort nicht lesbar. ")) << got;
+    else
+      EXPECT_EQ(got, expected) << text;
   }
-  EXPECT_EQ(answer(clt, reply("{\"concrete\":true}")), "Für diesen Wandtyp den Baustoffschlüssel material angeben.");
+  EXPECT_EQ(answer(clt, reply("{\"concrete\":true}")),
+            "Für diesen Wandtyp den Baustoffschlüssel material angeben.");
   auto window = apply_buildup_answer(window_order(), reply("{\"projection\":50}"));
   ASSERT_TRUE(window.has_value()) << window.error().text;
   EXPECT_EQ(window->spec.projection, 50.0f);
@@ -113,7 +121,8 @@ TEST(BuildupAnswer, SlabOrderTargets) {
   DetailOrder o = wall_order();
   o.slab_order = std::pair<float, float>{30, 55};
   EXPECT_EQ(answer(o, reply("{\"impact\":30.0,\"screed\":55}")), "ok");
-  EXPECT_EQ(answer(o, reply("{\"impact\":31,\"screed\":55}")), "Nur impact = 30 und screed = 55 in set eintragen.");
+  EXPECT_EQ(answer(o, reply("{\"impact\":31,\"screed\":55}")),
+            "Nur impact = 30 und screed = 55 in set eintragen.");
   o.slab_order = std::pair<float, float>{12.5f, 55};
   EXPECT_EQ(answer(o, reply("{\"screed\":55}")), "Nur impact = 12.5 und screed = 55 in set eintragen.");
 }
@@ -159,12 +168,16 @@ TEST(BuildupParameters, TableAndLegend) {
   std::size_t wall_rows = 0;
   for (std::size_t i = 0; i < buildup_parameters.size(); ++i) wall_rows += !is_window_row(i);
   EXPECT_EQ(wall_rows, 10u);
-  EXPECT_EQ(json::write(material_legend()),
-            "{\"core\":\"Dicke der Tragschicht in mm\",\"inside\":\"Innenputz in mm\",\"insulation\":\"Dicke des "
-            "Dämmstoffs in mm\",\"material\":{\"art\":\"Tragschicht\",\"werte\":[[\"MASONRY\",\"Mauerwerk\"],"
-            "[\"REINFORCED_CONCRETE\",\"Stahlbeton\"],[\"CLT\",\"Brettsperrholz\"],[\"STEEL_STUD_WALL\",\"Stahlständer\"],"
-            "[\"TIMBER_CONCRETE_COMPOSITE\",\"Holz-Beton-Verbund\"]]},\"outside\":\"Außenputz in mm\",\"wood\":{\"art\":"
-            "\"Dämmstoff unabhängig von der Tragschicht\",\"werte\":[[true,\"Holzfaser\"],[false,\"Mineralwolle\"]]}}");
+  EXPECT_EQ(
+      json::write(material_legend()),
+      "{\"core\":\"Dicke der Tragschicht in mm\",\"inside\":\"Innenputz in mm\",\"insulation\":\"Dicke des "
+      "Dämmstoffs in mm\",\"material\":{\"art\":\"Tragschicht\",\"werte\":[[\"MASONRY\",\"Mauerwerk\"],"
+      "[\"REINFORCED_CONCRETE\",\"Stahlbeton\"],[\"CLT\",\"Brettsperrholz\"],[\"STEEL_STUD_WALL\","
+      "\"Stahlständer\"],"
+      "[\"TIMBER_CONCRETE_COMPOSITE\",\"Holz-Beton-Verbund\"]]},\"outside\":\"Außenputz in "
+      "mm\",\"wood\":{\"art\":"
+      "\"Dämmstoff unabhängig von der "
+      "Tragschicht\",\"werte\":[[true,\"Holzfaser\"],[false,\"Mineralwolle\"]]}}");
 }
 
 }  // namespace

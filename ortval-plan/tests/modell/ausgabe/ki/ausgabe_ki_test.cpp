@@ -19,8 +19,8 @@ namespace json = grundlage::json;
 
 std::string text_of(const grundlage::Result<ausgabe::Meta>& r) {
   if (!r) return r.error().text;
-  return std::to_string(r->lang.value) + " " + std::to_string(r->format.value) + " 1:" + std::to_string(r->scale) +
-         " " + r->revision;
+  return std::to_string(r->lang.value) + " " + std::to_string(r->format.value) +
+         " 1:" + std::to_string(r->scale) + " " + r->revision;
 }
 
 TEST(OutputOrder, RequestAndUserText) {
@@ -64,7 +64,9 @@ TEST(OutputOrder, AnswersReadAndMapped) {
   };
   for (const Case& c : cases) {
     auto reply = read_output_reply(c.content);
-    EXPECT_EQ(reply ? text_of(apply_plan_output_reply(*reply, meta, plan, model)) : reply.error().text, c.expected) << c.content;
+    EXPECT_EQ(reply ? text_of(apply_plan_output_reply(*reply, meta, plan, model)) : reply.error().text,
+              c.expected)
+        << c.content;
   }
 }
 
@@ -85,8 +87,12 @@ TEST(OutputOrder, OneOrderThroughTheWorker) {
   grundlage::OneShot<lokal::SharedLocalModelService> service_back;
   grundlage::OneShot<OutputResult> result;
   bool woke = false;
-  run_output_order({"Bereite Index B auf Italienisch vor. Alle Geschosse auf A2 im Maßstab 1:50.", ausgabe::Meta{},
-                    nullptr, service_back.sender(), result.sender(), [&] { woke = true; }});
+  run_output_order({"Bereite Index B auf Italienisch vor. Alle Geschosse auf A2 im Maßstab 1:50.",
+                    ausgabe::Meta{},
+                    nullptr,
+                    service_back.sender(),
+                    result.sender(),
+                    [&] { woke = true; }});
   std::optional<OutputResult> got;
   ASSERT_EQ(result.poll(got), grundlage::OneShot<OutputResult>::Poll::received);
   ASSERT_TRUE(*got) << got->error().text;

@@ -66,18 +66,32 @@ TEST(CheckBuildingBody, LimitsAndRules) {
       {"129 corners",
        [](Body& b) {
          b.ring.clear();
-         for (int i = 0; i < 129; ++i)
-           b.ring.push_back({std::cos(i * 0.0487), std::sin(i * 0.0487)});
+         for (int i = 0; i < 129; ++i) b.ring.push_back({std::cos(i * 0.0487), std::sin(i * 0.0487)});
        },
        "Bis zu 128 Ecken, 16 Aussparungen und ±100 km ab Ursprung sind möglich."},
-      {"far corner", [](Body& b) { b.ring[1].x = 100000.5; },
+      {"far corner",
+       [](Body& b) { b.ring[1].x = 100000.5; },
        "Bis zu 128 Ecken, 16 Aussparungen und ±100 km ab Ursprung sind möglich."},
-      {"tiny", [](Body& b) { b.ring = {{0, 0}, {0.03, 0}, {0.03, 0.03}}; }, "Die Platte ist zu klein."},
-      {"cut on the edge", [](Body& b) { b.cuts = {Cut{"C-1", {0, 1}, {1, 2}}}; },
-       "Aussparung 1 · Der Ausschnitt berührt oder schneidet die Außenkante. Rücke ihn weiter in die Platte."},
+      {"tiny",
+       [](Body& b) {
+         b.ring = {{0, 0}, {0.03, 0}, {0.03, 0.03}};
+       },
+       "Die Platte ist zu klein."},
+      {"cut on the edge",
+       [](Body& b) {
+         b.cuts = {Cut{"C-1", {0, 1}, {1, 2}}};
+       },
+       "Aussparung 1 · Der Ausschnitt berührt oder schneidet die Außenkante. Rücke ihn weiter in die "
+       "Platte."},
       {"cuts sharing an edge",
-       [](Body& b) { b.cuts = {Cut{"C-1", {1, 1}, {2, 2}}, Cut{"C-2", {2, 1}, {3, 2}}}; }, spaced},
-      {"cuts 1 mm apart", [](Body& b) { b.cuts = {Cut{"C-1", {1, 1}, {2, 2}}, Cut{"C-2", {2.001, 1}, {3, 2}}}; },
+       [](Body& b) {
+         b.cuts = {Cut{"C-1", {1, 1}, {2, 2}}, Cut{"C-2", {2, 1}, {3, 2}}};
+       },
+       spaced},
+      {"cuts 1 mm apart",
+       [](Body& b) {
+         b.cuts = {Cut{"C-1", {1, 1}, {2, 2}}, Cut{"C-2", {2.001, 1}, {3, 2}}};
+       },
        ok},
   };
   for (const Case& c : cases) {

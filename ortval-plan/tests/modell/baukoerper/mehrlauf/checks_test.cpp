@@ -2,10 +2,10 @@
 // references against the model and a landing stair's clash passed on unchanged.
 #include <gtest/gtest.h>
 
+#include "ortval-plan/src/daten/identitaet/identity.hpp"
 #include "ortval-plan/src/modell/baukoerper/geometrie/bodies.hpp"
 #include "ortval-plan/src/modell/baukoerper/mehrlauf/checks.hpp"
 #include "ortval-plan/src/modell/baukoerper/mehrlauf/turn_body.hpp"
-#include "ortval-plan/src/daten/identitaet/identity.hpp"
 #include "ortval-plan/tests/support/houses.hpp"
 #include "ortval-plan/tests/support/outcome.hpp"
 
@@ -57,17 +57,23 @@ TEST(CheckVolumes, CountsIdsAndLinkedOpening) {
          v.bodies.push_back(other);
        },
        ids},
-      {"body message with label", [](Volumes& v) { v.bodies[0].depth = 4; },
+      {"body message with label",
+       [](Volumes& v) { v.bodies[0].depth = 4; },
        "OG-Platte · Höhe, Dicke und Dachparameter prüfen."},
-      {"25 stairs", [](Volumes& v) { v.turns.resize(25, v.turns[0]); }, "Maximal 24 Podesttreppen je Projekt."},
+      {"25 stairs",
+       [](Volumes& v) { v.turns.resize(25, v.turns[0]); },
+       "Maximal 24 Podesttreppen je Projekt."},
       {"stair id of a body", [](Volumes& v) { v.turns[0].id = v.bodies[0].id; }, stair_ids},
       {"bad rail id", [](Volumes& v) { v.turns[0].guard.id = "G"; }, stair_ids},
-      {"stair values", [](Volumes& v) { v.turns[0].count = 5; },
-       "Maße prüfen. Beide Läufe brauchen mindestens drei Steigungen und das Podest mindestens die Laufbreite."},
+      {"stair values",
+       [](Volumes& v) { v.turns[0].count = 5; },
+       "Maße prüfen. Beide Läufe brauchen mindestens drei Steigungen und das Podest mindestens die "
+       "Laufbreite."},
       {"exit slab missing",
        [](Volumes& v) { v.bodies[0].kind = BodyKind::roof; },
        "Die Austrittsplatte einer Treppe fehlt."},
-      {"opening moved by 1 mm", [](Volumes& v) { v.bodies[0].cuts[0].lo.x += 0.001; },
+      {"opening moved by 1 mm",
+       [](Volumes& v) { v.bodies[0].cuts[0].lo.x += 0.001; },
        "Die verknüpfte Öffnung lässt sich nur an der Podesttreppe ändern."},
   };
   for (const Case& c : cases) {

@@ -66,8 +66,8 @@ TEST(FindHeadroomClash, LimitsOfTheBox) {
     o.thick = thick;
     return o;
   };
-  EXPECT_FALSE(find_headroom_clash(*body, t, over_third(0.68 + 5e-8, 0.05)));        // top at the tread
-  EXPECT_FALSE(find_headroom_clash(*body, t, over_third(0.68 + 2.1 + 0.3, 0.3)));   // underside at the box top
+  EXPECT_FALSE(find_headroom_clash(*body, t, over_third(0.68 + 5e-8, 0.05)));      // top at the tread
+  EXPECT_FALSE(find_headroom_clash(*body, t, over_third(0.68 + 2.1 + 0.3, 0.3)));  // underside at the box top
   auto c = find_headroom_clash(*body, t, over_third(0.68 + 2.1 + 0.2, 0.3));
   ASSERT_TRUE(c);
   EXPECT_EQ(c->message, "Balken trifft Stufe 4. Frei 2,000 m statt 2,100 m.");

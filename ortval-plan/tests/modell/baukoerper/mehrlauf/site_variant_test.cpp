@@ -44,7 +44,8 @@ TEST(PlaceVariantBodies, RefusalsAndEdges) {
   outside.p = {15, 0};
   EXPECT_EQ(refusal(site_with(outside), house.working, house.model),
             "Der Baukörper liegt außerhalb der Grundstücksgrenze.");
-  const std::string overlap = "Der neue Flügel überlagert den Bestand. Standort ändern oder nur die Studie speichern.";
+  const std::string overlap =
+      "Der neue Flügel überlagert den Bestand. Standort ändern oder nur die Studie speichern.";
   gelaende::Variant over = wing;
   over.p = {8, 0};
   EXPECT_EQ(refusal(site_with(over), house.working, house.model), overlap);
@@ -102,7 +103,8 @@ TEST(PlaceVariantBodies, EmptyPlanBecomesTheVariantsHouse) {
   ASSERT_TRUE(items) << items.error().text;
   ASSERT_TRUE(model.house);
   EXPECT_EQ(model.house->levels.size(), 2u);
-  EXPECT_EQ(std::count_if(items->begin(), items->end(),
+  EXPECT_EQ(std::count_if(items->begin(),
+                          items->end(),
                           [](const gebaeude::Item& it) { return it.kind == gebaeude::Kind::wall; }),
             4);
   EXPECT_TRUE(model.volumes.bodies.empty());

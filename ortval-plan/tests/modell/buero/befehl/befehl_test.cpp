@@ -31,8 +31,9 @@ std::string outcome(const grundlage::Result<OfficeCommand>& r) {
       return out;
     }
     std::string operator()(const Output& o) const {
-      return "ausgabe lang " + std::to_string(o.meta.lang.value) + " format " + std::to_string(o.meta.format.value) +
-             " 1:" + std::to_string(o.meta.scale) + " index " + o.meta.revision;
+      return "ausgabe lang " + std::to_string(o.meta.lang.value) + " format " +
+             std::to_string(o.meta.format.value) + " 1:" + std::to_string(o.meta.scale) + " index " +
+             o.meta.revision;
     }
   };
   return std::visit(Show{}, *r);
@@ -44,8 +45,11 @@ struct Plan : ::testing::Test {
   void SetUp() override {
     using fixtures::door, fixtures::wall, fixtures::window;
     house.model.meta = ausgabe::Meta{};
-    house.working = {wall(2, {0, 0}, {8, 0}), window(1, {0.5, 0}, {1.5, 0}, 2), window(3, {2, 0}, {3, 0}, 2),
-                     door(4, {4, 0}, {5, 0}, 2), window(5, {6, 0}, {7, 0}, 2)};
+    house.working = {wall(2, {0, 0}, {8, 0}),
+                     window(1, {0.5, 0}, {1.5, 0}, 2),
+                     window(3, {2, 0}, {3, 0}, 2),
+                     door(4, {4, 0}, {5, 0}, 2),
+                     window(5, {6, 0}, {7, 0}, 2)};
     gebaeude::store_plan(house.model.house->levels[1],
                          {wall(102, {0, 0}, {8, 0}), window(105, {2, 0}, {3, 0}, 102)});
   }
@@ -87,7 +91,9 @@ TEST_F(Plan, SentencesAndTheirCommands) {
       {"Fenster 3 120 m breit", std::nullopt, value},
       {"Fenster 3 100 m breit", std::nullopt, "breite 100 @3"},
       {"Fenster 3 1,2 Zoll breit", std::nullopt, value},
-      {"Fenster 3 breit höhe 1 m", std::nullopt, value},  // the second measure word stays and spoils the value
+      {"Fenster 3 breit höhe 1 m",
+       std::nullopt,
+       value},  // the second measure word stays and spoils the value
       {"Fenster 9 1 m breit", std::nullopt, object},
       {"Fenster 105 1 m breit", std::nullopt, object},  // not on the active storey
       {"1 m breit", std::nullopt, object},
@@ -148,9 +154,14 @@ TEST(OfficeCommandPieces, WordsFormatsAndValues) {
   EXPECT_FALSE(find_paper_format("4"));
 
   Office office;
-  for (const auto& [unit, mm, text] : std::initializer_list<std::tuple<std::uint64_t, double, const char*>>{
-           {0, 800, "800 mm"}, {1, 885, "88,5 cm"}, {1, 880, "88 cm"}, {2, 950, "0,95 m"}, {2, 1000, "1 m"},
-           {7, 1250, "1,25 m"}, {0, 0, "0 mm"}}) {
+  for (const auto& [unit, mm, text] :
+       std::initializer_list<std::tuple<std::uint64_t, double, const char*>>{{0, 800, "800 mm"},
+                                                                             {1, 885, "88,5 cm"},
+                                                                             {1, 880, "88 cm"},
+                                                                             {2, 950, "0,95 m"},
+                                                                             {2, 1000, "1 m"},
+                                                                             {7, 1250, "1,25 m"},
+                                                                             {0, 0, "0 mm"}}) {
     office.unit = unit;
     EXPECT_EQ(format_length_mm(office, mm), text) << mm;
   }
@@ -163,14 +174,17 @@ TEST(OfficeCommandPieces, WordsFormatsAndValues) {
   EXPECT_EQ(slots.kind, gebaeude::Kind::window);
   EXPECT_EQ(slots.measure, TargetMeasure::width);
 
-  for (const auto& [tokens, metres] : std::initializer_list<std::pair<std::vector<std::string>, double>>{
-           {{"2100", "mm"}, 2.1}, {{"0", "m"}, 0}, {{"1.5", "metri"}, 1.5}, {{"12.5", "centimetri"}, 0.125}}) {
+  for (const auto& [tokens, metres] :
+       std::initializer_list<std::pair<std::vector<std::string>, double>>{{{"2100", "mm"}, 2.1},
+                                                                          {{"0", "m"}, 0},
+                                                                          {{"1.5", "metri"}, 1.5},
+                                                                          {{"12.5", "centimetri"}, 0.125}}) {
     auto v = parse_target_value(tokens);
     ASSERT_TRUE(v) << tokens[0];
     EXPECT_DOUBLE_EQ(*v, metres);
   }
-  for (const std::vector<std::string>& bad :
-       std::initializer_list<std::vector<std::string>>{{"1", "m", "m"}, {"m", "1"}, {"1.", "m"}, {"10001", "cm"}}) {
+  for (const std::vector<std::string>& bad : std::initializer_list<std::vector<std::string>>{
+           {"1", "m", "m"}, {"m", "1"}, {"1.", "m"}, {"10001", "cm"}}) {
     EXPECT_FALSE(parse_target_value(bad)) << bad[0];
   }
 }

@@ -4,8 +4,8 @@
 
 #include <memory>
 
-#include "ortval-plan/src/modell/detail/ablage/draft.hpp"
 #include "ortval-plan/src/modell/detail/ablage/checked.hpp"
+#include "ortval-plan/src/modell/detail/ablage/draft.hpp"
 #include "ortval-plan/src/modell/detail/aufbau/wall_build_up.hpp"
 #include "ortval-plan/src/modell/detail/check/check.hpp"
 
@@ -21,11 +21,21 @@ using ortval::projekt::Book;
 namespace typen = ortval::typen;
 
 const Item wall{.a = {0, 0}, .b = {4, 0}, .thick = 0.24, .height = 2.75, .sill = 0, .id = 1, .host = 0};
-const Item window{.a = {1, 0}, .b = {2.26, 0}, .thick = 0.24, .height = 1.5, .sill = 0.9, .id = 5, .host = 1,
+const Item window{.a = {1, 0},
+                  .b = {2.26, 0},
+                  .thick = 0.24,
+                  .height = 1.5,
+                  .sill = 0.9,
+                  .id = 5,
+                  .host = 1,
                   .kind = Kind::window};
 
-Basis wall_basis() { return {.id = 1, .wall = 1, .thickness = 240}; }
-Basis window_basis() { return {.id = 5, .wall = 1, .thickness = 240}; }
+Basis wall_basis() {
+  return {.id = 1, .wall = 1, .thickness = 240};
+}
+Basis window_basis() {
+  return {.id = 5, .wall = 1, .thickness = 240};
+}
 
 // Two storeys; the wall and its window stand on the upper one, the lower one is active.
 Book building() {
@@ -35,8 +45,8 @@ Book building() {
   h.levels[0].clear = 2.5;
   h.levels[0].plate = Plate{.outline = {}, .slab = 0.25, .finish = 0.12, .top = 0.02, .screed = 0.065};
   h.levels[1].clear = 2.6;
-  h.levels[1].plate = Plate{.outline = {{0, 0}, {4, 0}, {4, 3}}, .slab = 0.2, .finish = 0.11, .top = 0.015,
-                            .screed = 0.06};
+  h.levels[1].plate =
+      Plate{.outline = {{0, 0}, {4, 0}, {4, 3}}, .slab = 0.2, .finish = 0.11, .top = 0.015, .screed = 0.06};
   h.levels[1].plan = std::make_shared<const Doc>(Doc{{wall, window}});
   h.stairs.push_back({.lower = 0, .start = {1, 1}, .end = {3, 1}, .width = 1, .rises = 16});
   h.stairs.push_back({.lower = 3, .start = {1, 1}, .end = {3, 1}, .width = 1, .rises = 16});
@@ -55,8 +65,14 @@ Book typed(Book b, bool with_assembly) {
 TEST(DetailLookup, TemplateByThicknessSplitsTheLayers) {
   struct Case {
     float t, core, insulation, recess;
-  } cases[] = {{120, 100, 40, 35},  {165, 100, 40, 35},  {240, 175, 40, 35},    {300, 175, 100, 95},
-               {360, 175, 160, 155}, {425, 175, 225, 220}, {500, 215, 260, 255}, {605, 320, 260, 255},
+  } cases[] = {{120, 100, 40, 35},
+               {165, 100, 40, 35},
+               {240, 175, 40, 35},
+               {300, 175, 100, 95},
+               {360, 175, 160, 155},
+               {425, 175, 225, 220},
+               {500, 215, 260, 255},
+               {605, 320, 260, 255},
                {900, 320, 260, 255}};
   for (const Case& c : cases) {
     const Spec s = template_spec_for_thickness(c.t);
@@ -239,7 +255,7 @@ TEST(LocalBuildups, MarkWallsThatLeftTheirTypeAndNeverClear) {
   b.walls.emplace(2, template_spec_for_thickness(240));
   std::map<std::uint32_t, Spec> walls = b.walls;
   mark_local_buildups(b.types, walls);
-  EXPECT_EQ(b.types.links.at(1).local, typen::local_first);  // typed wall without a record
+  EXPECT_EQ(b.types.links.at(1).local, typen::local_first);   // typed wall without a record
   EXPECT_EQ(b.types.links.at(2).local, typen::local_height);  // equals its type
   EXPECT_EQ(b.types.links.at(4).local, 0);
 

@@ -27,7 +27,9 @@ struct Scene {
       if (i.id == 1) i.thick = thick;
     items.push_back(fixtures::window(10, {2, 0}, {3.26, 0}, 1));
   }
-  DetailDraft draft(std::uint32_t id) const { return detail::make_detail_draft(model, *gebaeude::wall_figures(items, id)); }
+  DetailDraft draft(std::uint32_t id) const {
+    return detail::make_detail_draft(model, *gebaeude::wall_figures(items, id));
+  }
 };
 
 gebaeude::Item& item(Items& items, std::uint32_t id) {
@@ -43,7 +45,9 @@ TEST(DetailProposal, CurrentUntilTheComponentOrItsDetailBasisChanges) {
       {"unchanged", [](Scene&) {}, true},
       {"another wall's record", [](Scene& s) { s.model.walls[99] = detail::Spec{}; }, true},
       {"wall moved by 1 mm", [](Scene& s) { item(s.items, 1).a.x += 0.001; }, false},
-      {"window deleted", [](Scene& s) { std::erase_if(s.items, [](const gebaeude::Item& i) { return i.id == 10; }); }, false},
+      {"window deleted",
+       [](Scene& s) { std::erase_if(s.items, [](const gebaeude::Item& i) { return i.id == 10; }); },
+       false},
       {"wall's record stored since", [](Scene& s) { s.model.walls[1] = detail::Spec{}; }, false},
       {"window's record stored since", [](Scene& s) { s.model.windows[10] = detail::Spec{}; }, false},
       {"wall's identity renewed", [](Scene& s) { s.model.identities["item/1"] = "neu"; }, false},

@@ -45,7 +45,8 @@ TEST(DetailSeriesOutput, JunctionsFollowTheStorey) {
   EXPECT_EQ(window->kinds, (Kinds{0, 1, 2, 4}));
   EXPECT_EQ(window->title, "Haus · 1. OG");
   EXPECT_EQ(window->file_name, "Haus - F-07 - Anschlüsse.svg");
-  EXPECT_EQ(window->detail.basis.ff, static_cast<float>(bezug::storey_elevation(*upper.model.house, 1) * 1000.0));
+  EXPECT_EQ(window->detail.basis.ff,
+            static_cast<float>(bezug::storey_elevation(*upper.model.house, 1) * 1000.0));
   EXPECT_GT(*window->detail.basis.ff, 0.0f);
   EXPECT_NE(window->svg.find("Haus · 1. OG"), std::string::npos);
 
@@ -71,7 +72,8 @@ TEST(DetailSeriesOutput, SourceOfTheValuesAndRefusals) {
   EXPECT_EQ(resolve_output_detail(s.items, s.model, 7)->source, "Vorlage") << "the window has no record yet";
   s.model.windows[7] = s.model.walls[s.wall];
   EXPECT_EQ(resolve_output_detail(s.items, s.model, 7)->source, "Modellstand");
-  EXPECT_EQ(resolve_output_detail(s.items, s.model, 7, s.model.walls[s.wall])->source, "Vorschlag · ungeprüft");
+  EXPECT_EQ(resolve_output_detail(s.items, s.model, 7, s.model.walls[s.wall])->source,
+            "Vorschlag · ungeprüft");
 
   const std::string nothing = "Aufbau und Geometrie vor der Ausgabe abgleichen.";
   EXPECT_EQ(s.message(std::nullopt), nothing);

@@ -66,7 +66,8 @@ TEST(DetailSeriesSvg, PanelsHeadingsAndFooter) {
   EXPECT_NE(one.find("W-03   /   04   ·   Sockel"), std::string::npos);
   EXPECT_EQ(write_detail_series_svg("Haus", wall, spec, "Modellstand", {}),
             "<svg xmlns=\"http://www.w3.org/2000/svg\" width=\"1120\" height=\"0\" viewBox=\"0 0 1120 0\" "
-            "font-family=\"Inter,Segoe UI,sans-serif\"><rect width=\"100%\" height=\"100%\" fill=\"#eef2f5\"/></svg>");
+            "font-family=\"Inter,Segoe UI,sans-serif\"><rect width=\"100%\" height=\"100%\" "
+            "fill=\"#eef2f5\"/></svg>");
 }
 
 TEST(DetailSeriesSvg, RendersWithRsvg) {

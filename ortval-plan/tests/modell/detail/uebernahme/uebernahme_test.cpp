@@ -16,9 +16,9 @@
 namespace {
 using namespace ortval;
 using namespace ortval::detail;
+using fixtures::message;
 using gebaeude::Items;
 using gebaeude::Model;
-using fixtures::message;
 
 // Wall 1 (10 m, 0.24 m) with windows 10 and 11 on the active storey `active` of `storeys`.
 struct Scene {
@@ -57,12 +57,13 @@ TEST(DetailResolve, UnchangedWallDetailStoresTheRecordAndOneAssignmentLine) {
   EXPECT_EQ(n.request, "Wand prüfen");
   EXPECT_EQ(n.source, d.basis);
   // A wall detail leaves the window measures out of its origins; the slab measures come from the plate.
-  EXPECT_EQ(n.origin, (std::vector<std::string>{
-                          "Geschossplatte   ·   Belag 15 mm, Estrich 60 mm, Trittschalldämmung 35 mm, Betonplatte "
-                          "220 mm",
-                          "Vorlage nach Wanddicke   ·   Außenputz 10 mm, Dämmung 40 mm, Tragschicht 175 mm, "
-                          "Innenputz 15 mm, Perimeterdämmung 140 mm, Gelände unter FFB 180 mm, Dämmstoff "
-                          "Mineralwolle, Kern Mauerwerk"}));
+  EXPECT_EQ(n.origin,
+            (std::vector<std::string>{
+                "Geschossplatte   ·   Belag 15 mm, Estrich 60 mm, Trittschalldämmung 35 mm, Betonplatte "
+                "220 mm",
+                "Vorlage nach Wanddicke   ·   Außenputz 10 mm, Dämmung 40 mm, Tragschicht 175 mm, "
+                "Innenputz 15 mm, Perimeterdämmung 140 mm, Gelände unter FFB 180 mm, Dämmstoff "
+                "Mineralwolle, Kern Mauerwerk"}));
 }
 
 TEST(DetailResolve, ThickerLayersWidenTheWallFirst) {
@@ -77,8 +78,8 @@ TEST(DetailResolve, ThickerLayersWidenTheWallFirst) {
   EXPECT_EQ(r->model.walls.at(1).insulation, 100);
   EXPECT_EQ(r->model.windows.at(10).recess, 95);
   EXPECT_EQ(r->model.history.back().changes,
-            (std::vector<std::string>{"Dämmung   40 → 100 mm", "Einrückung außen   35 → 95 mm",
-                                      "Wand 01   240.0 → 300 mm"}));
+            (std::vector<std::string>{
+                "Dämmung   40 → 100 mm", "Einrückung außen   35 → 95 mm", "Wand 01   240.0 → 300 mm"}));
 }
 
 TEST(DetailResolve, RefusalsNameTheirCause) {
@@ -88,11 +89,17 @@ TEST(DetailResolve, RefusalsNameTheirCause) {
     std::uint32_t id;
     std::string expected;
   } cases[] = {
-      {"draft marked failed", [](Scene&, DetailDraft& d) { d.error = "Antwort unlesbar."; }, 1,
+      {"draft marked failed",
+       [](Scene&, DetailDraft& d) { d.error = "Antwort unlesbar."; },
+       1,
        "Antwort unlesbar."},
-      {"window moved", [](Scene& s, DetailDraft&) { s.items[4].a.x += 0.02; }, 10,
+      {"window moved",
+       [](Scene& s, DetailDraft&) { s.items[4].a.x += 0.02; },
+       10,
        "Bauteil oder Wandgruppe inzwischen geändert. Bitte neu erstellen."},
-      {"slab changed", [](Scene& s, DetailDraft&) { s.model.house->levels[0].plate.slab = 0.25; }, 1,
+      {"slab changed",
+       [](Scene& s, DetailDraft&) { s.model.house->levels[0].plate.slab = 0.25; },
+       1,
        "Bauteil oder Wandgruppe inzwischen geändert. Bitte neu erstellen."},
   };
   for (const Case& c : cases) {
@@ -121,7 +128,8 @@ TEST(DetailResolve, ComponentOnAnotherStoreyMustBeOpenedFirst) {
   auto f = fixtures::house_of(2, 0);
   const Items upper = f.model.house->levels[1].plan->items;
   DetailDraft d = make_detail_draft(f.model, *gebaeude::wall_figures(upper, 101));
-  EXPECT_EQ(message(resolve_detail(d, f.working, f.model)), "Zum Prüfen bitte das zugehörige Geschoss öffnen.");
+  EXPECT_EQ(message(resolve_detail(d, f.working, f.model)),
+            "Zum Prüfen bitte das zugehörige Geschoss öffnen.");
 }
 
 TEST(DetailResolve, FloorBuildUpOnTheLowestStoreyMovesTheSlabUnderside) {
@@ -130,9 +138,10 @@ TEST(DetailResolve, FloorBuildUpOnTheLowestStoreyMovesTheSlabUnderside) {
   d.current.finish = 25;
   auto r = resolve_detail(d, s.items, s.model);
   ASSERT_EQ(message(r), "ok");
-  EXPECT_EQ(r->model.history.back().changes,
-            (std::vector<std::string>{"Belag   15 → 25 mm", "Ganze Platte EG   ·   100,00 m²",
-                                      "Unterkante Bodenplatte   -10,0 mm"}));
+  EXPECT_EQ(
+      r->model.history.back().changes,
+      (std::vector<std::string>{
+          "Belag   15 → 25 mm", "Ganze Platte EG   ·   100,00 m²", "Unterkante Bodenplatte   -10,0 mm"}));
   EXPECT_DOUBLE_EQ(r->model.house->levels[0].plate.top, 0.025);
 }
 
@@ -149,8 +158,9 @@ TEST(DetailResolve, FloorBuildUpHigherUpRaisesTheStairAndTheLevelsAbove) {
   // 100 m² less the opening (6 − 2.8) × 1.2 m.
   EXPECT_EQ(lines[1], "Ganze Platte 2. OG   ·   96,16 m²");
   EXPECT_EQ(lines[2], "Treppe   ·   Steigung +1,00 mm je Stufe");
-  EXPECT_EQ(lines[3], "FFB " + bezug::format_level_m(d.plate->elevation) + " → " +
-                          bezug::format_level_m(d.plate->elevation + 0.021));
+  EXPECT_EQ(lines[3],
+            "FFB " + bezug::format_level_m(d.plate->elevation) + " → " +
+                bezug::format_level_m(d.plate->elevation + 0.021));
   EXPECT_EQ(lines[4], "Höhere Ebenen und Dach   +21,0 mm");
   EXPECT_NE(d.plate->elevation, 0.0);
 
@@ -188,8 +198,9 @@ TEST(DetailOrigins, ModelValuesCorrectedByHandAndStoredRecords) {
   const auto origins = list_detail_origins(d);
   ASSERT_EQ(origins.size(), 4u);
   EXPECT_EQ(origins[0], "Direkteingabe   ·   Tragschicht 200 mm");
-  EXPECT_EQ(origins[1].rfind("Fensterdetail   ·   Rahmentiefe 82 mm, Einrückung außen 35 mm, Montagefuge 14 mm", 0),
-            0u);
+  EXPECT_EQ(
+      origins[1].rfind("Fensterdetail   ·   Rahmentiefe 82 mm, Einrückung außen 35 mm, Montagefuge 14 mm", 0),
+      0u);
   EXPECT_EQ(detail_value_text(d.current, 10), "5 °");
   d.current.gap = 12.5f;
   EXPECT_EQ(detail_value_text(d.current, 6), "12,5 mm");

@@ -72,8 +72,10 @@ TEST(BaseTextures, CountsAndPositions) {
     concrete_rect(a, 0, 200, h);
     concrete_rect(b, 0, 200, h);
     EXPECT_EQ(a, b);
-    if (h == 10) EXPECT_EQ(a.items.size(), 2u);
-    else EXPECT_GT(a.items.size(), 20u);
+    if (h == 10)
+      EXPECT_EQ(a.items.size(), 2u);
+    else
+      EXPECT_GT(a.items.size(), 20u);
     DetailPicture soil;
     soil_rect(soil, 0, 0, 200, h == 10 ? 11 : h, false);
     if (h == 10) EXPECT_EQ(soil.items.size(), 1u);
@@ -81,11 +83,20 @@ TEST(BaseTextures, CountsAndPositions) {
 }
 
 TEST(BaseTextures, NumberTexts) {
-  const std::pair<float, const char*> mm[] = {{120, "120"}, {12.5f, "12,5"}, {12.25f, "12,2"}, {12.35f, "12,4"},
-                                              {7.9996f, "8"}, {120.0004f, "120"}, {-3.25f, "-3,2"}};
+  const std::pair<float, const char*> mm[] = {{120, "120"},
+                                              {12.5f, "12,5"},
+                                              {12.25f, "12,2"},
+                                              {12.35f, "12,4"},
+                                              {7.9996f, "8"},
+                                              {120.0004f, "120"},
+                                              {-3.25f, "-3,2"}};
   for (auto [v, t] : mm) EXPECT_EQ(format_base_mm(v), t) << v;
-  const std::pair<float, const char*> levels[] = {{2750, "+2,750"}, {-300, "-0,300"}, {0.6f, "+0,001"},
-                                                  {2647.5f, "+2,648"}, {0.4f, "±0,000"}, {-0.5f, "-0,001"}};
+  const std::pair<float, const char*> levels[] = {{2750, "+2,750"},
+                                                  {-300, "-0,300"},
+                                                  {0.6f, "+0,001"},
+                                                  {2647.5f, "+2,648"},
+                                                  {0.4f, "±0,000"},
+                                                  {-0.5f, "-0,001"}};
   for (auto [v, t] : levels) EXPECT_EQ(format_base_level(v), t) << v;
 }
 
@@ -109,8 +120,19 @@ TEST(DrawBaseDetail, WallBase) {
   DetailPicture pic;
   draw_base_detail(pic, 3, example(), basis);
   EXPECT_FLOAT_EQ(pic.scale, float(172.0 / 300.0));
-  for (const char* t : {"435", "20", "160", "240", "15", "-0,300", "±0,000", "105 mm", "-0,305", "Gelände",
-                        "Perimeter · 120 mm", "Maße in mm   ·   Höhen in m", "UK Bodenplatte"})
+  for (const char* t : {"435",
+                        "20",
+                        "160",
+                        "240",
+                        "15",
+                        "-0,300",
+                        "±0,000",
+                        "105 mm",
+                        "-0,305",
+                        "Gelände",
+                        "Perimeter · 120 mm",
+                        "Maße in mm   ·   Höhen in m",
+                        "UK Bodenplatte"})
     EXPECT_TRUE(has_text(pic, t)) << t;
   for (auto [index, field] : pic.links) {
     ASSERT_TRUE(std::holds_alternative<Text>(pic.items[index]));

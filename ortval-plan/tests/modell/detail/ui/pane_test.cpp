@@ -43,9 +43,9 @@ TEST(DetailView, HitBoxesOfTheLinkedDimensions) {
 }
 
 TEST(DetailView, DraggedValues) {
-  EXPECT_FLOAT_EQ(dragged_detail_value(1, 160, 40), 180);   // "Dämmung": 2 points per millimetre
-  EXPECT_FLOAT_EQ(dragged_detail_value(10, 5, 9), 5.3f);    // "Neigung": 3 points per 0.1°
-  EXPECT_FLOAT_EQ(dragged_detail_value(1, 45, -100), 40);   // stays at the minimum
+  EXPECT_FLOAT_EQ(dragged_detail_value(1, 160, 40), 180);  // "Dämmung": 2 points per millimetre
+  EXPECT_FLOAT_EQ(dragged_detail_value(10, 5, 9), 5.3f);   // "Neigung": 3 points per 0.1°
+  EXPECT_FLOAT_EQ(dragged_detail_value(1, 45, -100), 40);  // stays at the minimum
 }
 
 TEST(DetailView, PopupChipAndFooter) {

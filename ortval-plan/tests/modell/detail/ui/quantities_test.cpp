@@ -2,7 +2,6 @@
 // copies, and nothing for a wall the schedule does not know.
 #include <gtest/gtest.h>
 
-
 #include "ortval-plan/src/modell/detail/ui/quantities.hpp"
 #include "ortval-plan/tests/support/houses.hpp"
 
@@ -15,11 +14,10 @@ detail::Basis basis_of(std::uint32_t wall) {
   return b;
 }
 
-
 TEST(LayerQuantities, EditedBuildUpOnCopies) {
   auto f = fixtures::house_of(2, 0);
   const auto walls_before = f.model.walls;
-  detail::Spec spec;  // 10 + 160 + 175 + 15 mm
+  detail::Spec spec;                       // 10 + 160 + 175 + 15 mm
   for (std::uint32_t wall : {1u, 101u}) {  // the active storey, then the stored one above
     auto rows = detail_ui::layer_quantities(f.working, f.model, basis_of(wall), spec);
     ASSERT_GE(rows.size(), 4u) << wall;
@@ -31,8 +29,9 @@ TEST(LayerQuantities, EditedBuildUpOnCopies) {
       EXPECT_EQ(r.wall, wall);
       EXPECT_GT(r.volume, 0) << r.name;
       EXPECT_NEAR(r.area * r.thickness / 1000.0, r.volume, 1e-12) << r.name;
-      EXPECT_EQ(r.floor_layer, r.name != rows[0].name && r.name != rows[1].name && r.name != rows[2].name &&
-                                   r.name != rows[3].name)
+      EXPECT_EQ(r.floor_layer,
+                r.name != rows[0].name && r.name != rows[1].name && r.name != rows[2].name &&
+                    r.name != rows[3].name)
           << r.name;
     }
     // A thicker insulation gives more insulation volume; the wall thickness follows the build-up.

@@ -57,7 +57,8 @@ TEST(DetailCallout, OrientationsAndItemOrder) {
   const Case cases[] = {{0, {110, 170}}, {1, {110, 230}}, {2, {130, 210}}};
   for (const Case& c : cases) {
     Picture pic;
-    draw_detail_callout({pic, 100, 200, 0.5f, c.orientation}, true, 300, "Blendrahmen", "Bautiefe", 20, 60, 0x123456);
+    draw_detail_callout(
+        {pic, 100, 200, 0.5f, c.orientation}, true, 300, "Blendrahmen", "Bautiefe", 20, 60, 0x123456);
     ASSERT_EQ(pic.size(), 8u);
     const auto& dot = std::get<Circle>(pic[4]);
     EXPECT_EQ(dot.centre, c.target) << int(c.orientation);

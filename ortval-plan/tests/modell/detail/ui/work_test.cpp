@@ -92,8 +92,10 @@ TEST(DetailWork, ShownAndEditableFollowTheOrdersState) {
 }
 
 TEST(DetailWork, QuestionsAboutLimitsBecomeTheTemplateQuestion) {
-  const std::string window_q = "Wie schließen die seitlichen Endstücke der Fensterbank an die Laibung und die Abdichtung an?";
-  const std::string wall_q = "Wie wird die Abdichtung am Übergang von der Bodenplatte zum Sockel weitergeführt?";
+  const std::string window_q =
+      "Wie schließen die seitlichen Endstücke der Fensterbank an die Laibung und die Abdichtung an?";
+  const std::string wall_q =
+      "Wie wird die Abdichtung am Übergang von der Bodenplatte zum Sockel weitergeführt?";
   struct Case {
     const char* text;
     bool window;
@@ -106,7 +108,8 @@ TEST(DetailWork, QuestionsAboutLimitsBecomeTheTemplateQuestion) {
       {"Innerhalb des Rahmens?", true, window_q},
       {"Wie wird die Fuge gedichtet?", true, "Wie wird die Fuge gedichtet?"},
   };
-  for (const Case& c : cases) EXPECT_EQ(detail_ui::open_question_for_planner(c.text, c.window), c.expected) << c.text;
+  for (const Case& c : cases)
+    EXPECT_EQ(detail_ui::open_question_for_planner(c.text, c.window), c.expected) << c.text;
 }
 
 TEST(DetailWork, DerivedSummaryAndLabels) {

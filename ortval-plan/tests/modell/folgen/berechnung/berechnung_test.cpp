@@ -22,7 +22,8 @@ std::vector<std::string> statuses(const gebaeude::Items& items, const gebaeude::
 
 TEST(WallConsequenceRows, StatusThroughConfirmationAndEdits) {
   gebaeude::Model model;
-  gebaeude::Items items{fixtures::wall(1, {0, 0}, {4, 0}), fixtures::wall(5, {0, 3}, {4, 3}),
+  gebaeude::Items items{fixtures::wall(1, {0, 0}, {4, 0}),
+                        fixtures::wall(5, {0, 3}, {4, 3}),
                         fixtures::window(2, {3.4, 0}, {4.6, 0}, 1)};
   model.costs.rates["layer/item/1/Mauerwerk/175.000/1"] =
       raeume::kosten::Rate{80, "EUR", "2026-01-15", "Angebot", 2.5};
@@ -40,16 +41,19 @@ TEST(WallConsequenceRows, StatusThroughConfirmationAndEdits) {
   moved[2].b.x -= 0.5;
   moved[1].a.y += 0.5;  // the other wall shifted parallel: same figures, new place
   moved[1].b.y += 0.5;
-  EXPECT_EQ(statuses(moved, model), (std::vector<std::string>{"item/1 Menge geändert", "item/5 Geometrie geändert"}));
+  EXPECT_EQ(statuses(moved, model),
+            (std::vector<std::string>{"item/1 Menge geändert", "item/5 Geometrie geändert"}));
   moved[2] = items[2];
-  EXPECT_EQ(statuses(moved, model), (std::vector<std::string>{"item/5 Geometrie geändert", "item/1 Unverändert"}));
+  EXPECT_EQ(statuses(moved, model),
+            (std::vector<std::string>{"item/5 Geometrie geändert", "item/1 Unverändert"}));
   auto repriced = model;
   repriced.costs.rates["layer/item/1/Mauerwerk/175.000/1"].unit = 90;
   EXPECT_EQ(statuses(items, repriced)[0], "item/1 Preis geändert");
 
   const gebaeude::Items without_five{items[0], items[2]};
   // Changed entries come first.
-  EXPECT_EQ(statuses(without_five, model), (std::vector<std::string>{"item/5 Entfernt", "item/1 Unverändert"}));
+  EXPECT_EQ(statuses(without_five, model),
+            (std::vector<std::string>{"item/5 Entfernt", "item/1 Unverändert"}));
   EXPECT_EQ(statuses(without_five, model, {folgen::ScopeKind::Wall, "item/5"}),
             (std::vector<std::string>{"item/5 Entfernt"}));
   EXPECT_EQ(folgen::scope_name(folgen::ScopeKind::Wing), "Gebäudeteil");

@@ -11,7 +11,8 @@ using namespace ortval;
 
 TEST(WindowContext, MoveAlongTheWallKeepsItOtherChangesDoNot) {
   gebaeude::Model model;
-  const gebaeude::Items items{fixtures::wall(1, {0.1, 0.3}, {6.1, 0.3}), fixtures::window(2, {1.1, 0.3}, {2.3, 0.3}, 1)};
+  const gebaeude::Items items{fixtures::wall(1, {0.1, 0.3}, {6.1, 0.3}),
+                              fixtures::window(2, {1.1, 0.3}, {2.3, 0.3}, 1)};
   const folgen::WindowContext recorded = folgen::record_window_context(items, model, 2);
   ASSERT_TRUE(recorded.figures);
   EXPECT_TRUE(recorded.figures->members.empty());
@@ -31,7 +32,9 @@ TEST(WindowContext, MoveAlongTheWallKeepsItOtherChangesDoNot) {
        false},
       {"widened", [](gebaeude::Items& i, gebaeude::Model&) { i[1].b.x += 0.2; }, true},
       {"wall thickened", [](gebaeude::Items& i, gebaeude::Model&) { i[0].thick = 0.36; }, true},
-      {"detail record added", [](gebaeude::Items&, gebaeude::Model& m) { m.windows[2] = detail::Spec{}; }, true},
+      {"detail record added",
+       [](gebaeude::Items&, gebaeude::Model& m) { m.windows[2] = detail::Spec{}; },
+       true},
       {"window removed", [](gebaeude::Items& i, gebaeude::Model&) { i.pop_back(); }, true},
   };
   for (const Case& c : cases) {

@@ -35,7 +35,8 @@ TEST(VariantHouse, ThreeStoreysOfFourWalls) {
 }
 
 TEST(VariantHouse, RefusedVariants) {
-  const std::string message = "Für jede Variante sind ein Name, die Lage und 1 bis 512 Geschosse erforderlich.";
+  const std::string message =
+      "Für jede Variante sind ein Name, die Lage und 1 bis 512 Geschosse erforderlich.";
   std::vector<gelaende::Variant> bad(9, variant());
   bad[0].count = 513;
   bad[1].name = "   ";

@@ -5,8 +5,8 @@
 
 #include <cmath>
 
-#include "ortval-plan/src/modell/gebaeude/bezug/datum.hpp"
 #include "ortval-plan/src/daten/gebaeude/names.hpp"
+#include "ortval-plan/src/modell/gebaeude/bezug/datum.hpp"
 
 namespace {
 using namespace ortval;
@@ -97,7 +97,8 @@ TEST(DatumCheck, Rules) {
   EXPECT_EQ(message(d, 3), "Geschossbezeichnung prüfen. Maximal 24 Zeichen ohne Zeilenumbruch verwenden.");
   for (const char* bad : {" Galerie", "Galerie ", "Gale\nrie", "Gale\u202Erie", ""}) {
     d.names[1] = bad;
-    EXPECT_EQ(message(d, 3), "Geschossbezeichnung prüfen. Maximal 24 Zeichen ohne Zeilenumbruch verwenden.") << bad;
+    EXPECT_EQ(message(d, 3), "Geschossbezeichnung prüfen. Maximal 24 Zeichen ohne Zeilenumbruch verwenden.")
+        << bad;
   }
   d.names[1] = std::string(22, 'x') + "ä";  // 23 code points in 24 bytes
   EXPECT_EQ(message(d, 3), "ok");

@@ -12,7 +12,8 @@ namespace ortval::bezug {
 namespace {
 
 gebaeude::Item wall(std::uint32_t id) {
-  return gebaeude::Item{.a = {0, 0}, .b = {1, 0}, .thick = 0.2, .height = 2.5, .id = id, .kind = gebaeude::Kind::wall};
+  return gebaeude::Item{
+      .a = {0, 0}, .b = {1, 0}, .thick = 0.2, .height = 2.5, .id = id, .kind = gebaeude::Kind::wall};
 }
 
 TEST(ModelHelpers, WallsOfAStoreyRangeUseTheWorkingList) {
@@ -81,7 +82,8 @@ TEST(ModelHelpers, ElementsInViewStrip) {
   h.levels[0].plate.slab = 0.2;
   h.active = 1;
   const double storey = storey_elevation(h, 1);
-  ViewTransform view{.angle = 90, .origin = {0, 0}, .scale = 2, .offset = {10, 0}, .width = 0.4, .height_offset = 0.5};
+  ViewTransform view{
+      .angle = 90, .origin = {0, 0}, .scale = 2, .offset = {10, 0}, .width = 0.4, .height_offset = 0.5};
   const std::vector<HostedElement> elements{{1, 1.5, 0.9, 1.2, 7}, {4, 1, 0, 2.1, 6}};
   const auto strip = elements_in_view_strip(elements, {{0, 0}, {6, 0}}, view, {{-1, 0}, {20, 0}}, &h, 1.0, 1);
   ASSERT_EQ(strip.size(), 2u);
@@ -94,7 +96,8 @@ TEST(ModelHelpers, ElementsInViewStrip) {
   EXPECT_FALSE(strip[0].selected);
   EXPECT_TRUE(strip[1].selected);
   // A section line running against the host gives the same interval, its ends swapped into order.
-  const auto back = elements_in_view_strip(elements, {{0, 0}, {6, 0}}, view, {{20, 0}, {-1, 0}}, nullptr, 1.0, {});
+  const auto back =
+      elements_in_view_strip(elements, {{0, 0}, {6, 0}}, view, {{20, 0}, {-1, 0}}, nullptr, 1.0, {});
   EXPECT_NEAR(back[0].to - back[0].from, 3, 1e-9);
   EXPECT_NEAR(back[0].bottom, 0.9 - 1.5, 1e-9);
   EXPECT_FALSE(back[1].selected);

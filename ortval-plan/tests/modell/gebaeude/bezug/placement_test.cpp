@@ -81,8 +81,11 @@ TEST(BodyPlacement, ChangesBetweenTwoModels) {
 // A 2 m × 1 m rectangle extruded 3 m up.
 projekt::Book model_with_solid_body() {
   projekt::Book m = model_with_body();
-  geometriekern::Path ring{{0, 0}, {geometriekern::Line{{2, 0}}, geometriekern::Line{{2, 1}},
-                                    geometriekern::Line{{0, 1}}, geometriekern::Line{{0, 0}}}};
+  geometriekern::Path ring{{0, 0},
+                           {geometriekern::Line{{2, 0}},
+                            geometriekern::Line{{2, 1}},
+                            geometriekern::Line{{0, 1}},
+                            geometriekern::Line{{0, 0}}}};
   m.sketches["S"].shape = {ring, {}};
   m.solids["K"].form.motion = geometriekern::Extrude{3.0, {}};
   m.solids["L"] = m.solids["K"];
@@ -123,8 +126,10 @@ TEST(BodyPlacement, PlacedSolidFailures) {
 
   auto flat = m;
   flat.solids["K"].form.motion = geometriekern::Extrude{0.0, {}};
-  EXPECT_TRUE(std::holds_alternative<geometriekern::BodyError>(place_body_solid(flat, flat.solids["K"]).error()));
-  EXPECT_TRUE(std::holds_alternative<geometriekern::BodyError>(build_placed_solids(flat, {"L", "K"}).error()));
+  EXPECT_TRUE(
+      std::holds_alternative<geometriekern::BodyError>(place_body_solid(flat, flat.solids["K"]).error()));
+  EXPECT_TRUE(
+      std::holds_alternative<geometriekern::BodyError>(build_placed_solids(flat, {"L", "K"}).error()));
 
   auto no_sketch = m;
   no_sketch.solids["K"].sketch = "weg";
@@ -133,8 +138,9 @@ TEST(BodyPlacement, PlacedSolidFailures) {
 
   auto removed_storey = m;
   removed_storey.sketches["S"].floor = "7";
-  EXPECT_EQ(std::get<grundlage::Message>(place_body_solid(removed_storey, removed_storey.solids["K"]).error()).text,
-            "Das Geschoss des Querschnitts fehlt.");
+  EXPECT_EQ(
+      std::get<grundlage::Message>(place_body_solid(removed_storey, removed_storey.solids["K"]).error()).text,
+      "Das Geschoss des Querschnitts fehlt.");
 }
 
 }  // namespace

@@ -2,9 +2,9 @@
 // sections of all bodies along one line.
 #include <gtest/gtest.h>
 
+#include "ortval-plan/src/daten/identitaet/identity.hpp"
 #include "ortval-plan/src/modell/gebaeude/bezug/elevation.hpp"
 #include "ortval-plan/src/modell/gebaeude/koerper/storeys.hpp"
-#include "ortval-plan/src/daten/identitaet/identity.hpp"
 #include "ortval-plan/tests/support/houses.hpp"
 
 namespace ortval::gebaeude {
@@ -50,7 +50,8 @@ TEST(BodiesByStorey, OrdinalsHeightsAndRoofs) {
                        {-1, bezug::storey_elevation(*m.house, 1) - 2.95},
                        {3, bezug::storey_elevation(*m.house, 2) + 2.8},
                        {0, 0.5}};
-  for (std::size_t i = 0; i < bodies.size(); ++i) EXPECT_EQ(body_storey_ordinal(bodies[i], m), want[i].ordinal) << i;
+  for (std::size_t i = 0; i < bodies.size(); ++i)
+    EXPECT_EQ(body_storey_ordinal(bodies[i], m), want[i].ordinal) << i;
 
   const auto flat = body_pieces_by_storey(bodies, m, false, 0);
   ASSERT_EQ(flat.size(), 3u);  // the roof is left out
@@ -71,8 +72,8 @@ TEST(BodiesByStorey, SectionsOfAllBodiesAlongALine) {
   auto f = fixtures::house_of(2);
   auto token = identitaet::identity_token_u64(f.model.identities, "storey", 1);
   using K = baukoerper::BodyKind;
-  const std::vector<baukoerper::Body> bodies{body("K-1", K::slab, token, 0, 0), body("K-2", K::slab, {}, 0, 10),
-                                             body("K-3", K::slab, {}, 0, 30)};
+  const std::vector<baukoerper::Body> bodies{
+      body("K-1", K::slab, token, 0, 0), body("K-2", K::slab, {}, 0, 10), body("K-3", K::slab, {}, 0, 30)};
   const auto pieces = body_sections_along_line(bodies, f.model, {{-1, 1.5}, {20, 1.5}});
   ASSERT_EQ(pieces.size(), 2u);  // the third body lies beyond the line's end
   EXPECT_NEAR(pieces[0].from, 1, 1e-9);

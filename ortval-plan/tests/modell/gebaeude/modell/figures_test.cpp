@@ -6,8 +6,8 @@
 #include <algorithm>
 #include <tuple>
 
-#include "ortval-plan/src/modell/gebaeude/modell/levels.hpp"
 #include "ortval-plan/src/daten/technik/upkeep.hpp"
+#include "ortval-plan/src/modell/gebaeude/modell/levels.hpp"
 #include "ortval-plan/src/modell/gebaeude/modell/model.hpp"
 #include "ortval-plan/src/modell/gebaeude/modell/services.hpp"
 #include "ortval-plan/tests/support/houses.hpp"
@@ -38,8 +38,10 @@ TEST(WallFigures, WallAndWindow) {
 
 // Exactly the elements that have wall figures, once each, at their middle.
 TEST(WallFigures, JunctionsAreTheElementsWithFigures) {
-  Items items = {fixtures::window(2, {1, 0}, {2, 0}, 1), fixtures::wall(1, {0, 0}, {5, 0}),
-                 fixtures::door(3, {3, 0}, {4, 0}, 1),   fixtures::window(4, {3, 0}, {4, 0}, 9),
+  Items items = {fixtures::window(2, {1, 0}, {2, 0}, 1),
+                 fixtures::wall(1, {0, 0}, {5, 0}),
+                 fixtures::door(3, {3, 0}, {4, 0}, 1),
+                 fixtures::window(4, {3, 0}, {4, 0}, 9),
                  fixtures::wall(1, {0, 9}, {5, 9})};
   const std::vector<WallJunction> expected{{2, {1.5, 0}}, {1, {2.5, 0}}};
   EXPECT_EQ(list_wall_junctions(items), expected);
@@ -152,19 +154,30 @@ TEST(ServiceNodes, LightsThenOutletsPerStorey) {
     return Item{.a = {1, 1}, .b = {1, 1}, .id = id, .kind = kind};
   };
   store_plan(f.model.house->levels[0],
-             {point(1, Kind::light), point(2, Kind::air), point(3, Kind::wall), point(4, Kind::light),
-              point(5, Kind::light), point(6, Kind::light), point(8, Kind::light), point(9, Kind::air),
+             {point(1, Kind::light),
+              point(2, Kind::air),
+              point(3, Kind::wall),
+              point(4, Kind::light),
+              point(5, Kind::light),
+              point(6, Kind::light),
+              point(8, Kind::light),
+              point(9, Kind::air),
               point(10, Kind::air)});
   f.working = {point(20, Kind::air), point(21, Kind::light)};
   const auto nodes = default_service_nodes(f.model, f.working);
   std::vector<std::tuple<std::uint32_t, bool, double, technik::Bend>> got;
   for (const technik::Node& n : nodes) got.emplace_back(n.id, n.air, n.value, n.bend);
   using technik::Bend;
-  const std::vector<std::tuple<std::uint32_t, bool, double, Bend>> want{
-      {1, false, 24, Bend::across}, {4, false, 18, Bend::across}, {5, false, 18, Bend::across},
-      {6, false, 36, Bend::across}, {8, false, 24, Bend::across}, {2, true, 25, Bend::down},
-      {9, true, 45, Bend::down},    {10, true, 25, Bend::down},   {21, false, 24, Bend::across},
-      {20, true, 25, Bend::down}};
+  const std::vector<std::tuple<std::uint32_t, bool, double, Bend>> want{{1, false, 24, Bend::across},
+                                                                        {4, false, 18, Bend::across},
+                                                                        {5, false, 18, Bend::across},
+                                                                        {6, false, 36, Bend::across},
+                                                                        {8, false, 24, Bend::across},
+                                                                        {2, true, 25, Bend::down},
+                                                                        {9, true, 45, Bend::down},
+                                                                        {10, true, 25, Bend::down},
+                                                                        {21, false, 24, Bend::across},
+                                                                        {20, true, 25, Bend::down}};
   EXPECT_EQ(got, want);
   EXPECT_TRUE(technik::validate_technical_nodes(nodes));
   std::vector<technik::Node> kept = nodes;

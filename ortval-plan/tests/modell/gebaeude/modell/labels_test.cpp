@@ -40,7 +40,8 @@ TEST(ReferenceLabels, StoreysRoomsBodiesAndItems) {
   const std::string wall3 = identitaet::item_element_ref(f.model.identities, 3);
   EXPECT_FALSE(labels.contains(wall3));
   EXPECT_EQ(reference_labels(f.working, f.model, true, 3).at(wall3), "Wand #3 · EG");
-  EXPECT_FALSE(reference_labels(f.working, f.model, true, 999).contains(identitaet::item_element_ref(f.model.identities, 999)));
+  EXPECT_FALSE(reference_labels(f.working, f.model, true, 999)
+                   .contains(identitaet::item_element_ref(f.model.identities, 999)));
 }
 
 }  // namespace

@@ -32,7 +32,8 @@ TEST(ModelQueries, GeometryAndNames) {
   auto f = fixtures::house_of(3, 1);
   f.model.house->datum.ground = 1;
   EXPECT_EQ(active_clear_height(f.model), 2.5);
-  for (int lang = 0; lang < 4; ++lang) EXPECT_EQ(storey_name(f.model, 0, lang, false), default_storey_name(0, 1, lang, false));
+  for (int lang = 0; lang < 4; ++lang)
+    EXPECT_EQ(storey_name(f.model, 0, lang, false), default_storey_name(0, 1, lang, false));
   f.model.house->datum.names[2] = "Atelier";
   EXPECT_EQ(storey_name(f.model, 2, 2, true), "Atelier");
 }
@@ -47,7 +48,8 @@ TEST(ModelQueries, FixturesNearestItemsAndMeasureLines) {
   EXPECT_EQ(count_fixtures(7, f.model, f.working, 0, 0), 7u);
   EXPECT_EQ(count_fixtures(0, f.model, f.working, 0, 2), 3u);
   std::set<FixtureKey> keys;
-  collect_fixtures(keys, {fixture(1, Kind::air)}, f.model, f.working, 1, 2, {fixtures::wall(2, {0, 0}, {1, 0})});
+  collect_fixtures(
+      keys, {fixture(1, Kind::air)}, f.model, f.working, 1, 2, {fixtures::wall(2, {0, 0}, {1, 0})});
   EXPECT_EQ(keys, (std::set<FixtureKey>{{1, Kind::air}, {60, Kind::air}, {61, Kind::light}}));
   // The active storey reads the working list, every other one its stored list.
   EXPECT_EQ(&storey_items_at(f.model, f.working, 0), &f.working);
@@ -95,9 +97,10 @@ TEST(ViewCandidates, PlansSectionsElevationsAndDetails) {
   thin.thick = 0.164;
   Item thick = fixtures::wall(2, {0, 1}, {4, 1});
   thick.thick = 0.165;
-  const Items working = {thin, thick, fixtures::door(3, {1, 1}, {2, 1}, 2), fixtures::window(4, {2.5, 1}, {3.5, 1}, 2)};
-  const std::vector<ViewCandidate> expected = {{0, 0, 0}, {2, 0, 0}, {2, 1, 0}, {2, 2, 0}, {2, 3, 0},
-                                               {3, 3, 2}, {3, 0, 4}, {3, 1, 4}, {3, 2, 4}};
+  const Items working = {
+      thin, thick, fixtures::door(3, {1, 1}, {2, 1}, 2), fixtures::window(4, {2.5, 1}, {3.5, 1}, 2)};
+  const std::vector<ViewCandidate> expected = {
+      {0, 0, 0}, {2, 0, 0}, {2, 1, 0}, {2, 2, 0}, {2, 3, 0}, {3, 3, 2}, {3, 0, 4}, {3, 1, 4}, {3, 2, 4}};
   EXPECT_EQ(list_view_candidates(none, working), expected);
 
   auto f = fixtures::house_of(2, 1);
@@ -106,7 +109,7 @@ TEST(ViewCandidates, PlansSectionsElevationsAndDetails) {
   ASSERT_GE(views.size(), 8u);
   EXPECT_EQ(views[1], (ViewCandidate{1, 0, 0}));
   EXPECT_EQ(views[3], (ViewCandidate{1, 0, 1}));
-  EXPECT_EQ(views[8], (ViewCandidate{3, 3, 1}));      // base details on storey 0
+  EXPECT_EQ(views[8], (ViewCandidate{3, 3, 1}));        // base details on storey 0
   EXPECT_EQ(views.back(), (ViewCandidate{3, 4, 104}));  // slab edge details above
 }
 

@@ -45,7 +45,12 @@ TEST(RouteBodyClash, TubeAgainstSlab) {
       {"riser of no height inside", {{2, 2}, {2, 2}, 2.9, 2.9}, 0.05, 0.05, 0.0, true},
       {"riser through the cut-out", {{4.5, 4.5}, {4.5, 4.5}, 2.0, 4.0}, 0.05, 0.05, 0.0, false},
       {"riser beside the slab", {{-0.08, 2}, {-0.08, 2}, 2.0, 4.0}, 0.05, 0.05, 0.0, false},
-      {"riser beside the slab, reserve reaching it", {{-0.08, 2}, {-0.08, 2}, 2.0, 4.0}, 0.05, 0.05, 0.04, true},
+      {"riser beside the slab, reserve reaching it",
+       {{-0.08, 2}, {-0.08, 2}, 2.0, 4.0},
+       0.05,
+       0.05,
+       0.04,
+       true},
   };
   const baukoerper::Body body = slab();
   for (const Case& c : cases) {

@@ -1,7 +1,7 @@
 // Receipts of an adopted construction detail: taken as proposed or corrected first, what is left out, the
 // refusals that leave the journal as it was, and the shared property values and texts.
-#include "ortval-plan/src/modell/gebaeude/modell/model.hpp"
 #include "ortval-plan/src/modell/gebaeude/uebernahme/adoption.hpp"
+#include "ortval-plan/src/modell/gebaeude/modell/model.hpp"
 
 #include <gtest/gtest.h>
 
@@ -52,7 +52,9 @@ struct Adoption {
   }
 };
 
-std::int64_t size_of(const belege::Value& v) { return std::get<0>(v); }
+std::int64_t size_of(const belege::Value& v) {
+  return std::get<0>(v);
+}
 
 TEST(DetailAdoption, ProposedAndCorrectedValuesGiveOneReceiptEach) {
   Adoption a;
@@ -96,13 +98,17 @@ TEST(DetailAdoption, NothingToRecordAndRefusalsKeepTheJournal) {
     const char* message;
   };
   const Case cases[] = {
-      {"revision of another component", [](Adoption& a) { a.proposal_model.history.back().id = 2; },
+      {"revision of another component",
+       [](Adoption& a) { a.proposal_model.history.back().id = 2; },
        "Der Ausgangsentwurf des Detailauftrags fehlt."},
-      {"revision not made by the model", [](Adoption& a) { a.proposal_model.history.back().ai = false; },
+      {"revision not made by the model",
+       [](Adoption& a) { a.proposal_model.history.back().ai = false; },
        "Der Ausgangsentwurf des Detailauftrags fehlt."},
-      {"storey list of another length", [](Adoption& a) { a.proposal_items.pop_back(); },
+      {"storey list of another length",
+       [](Adoption& a) { a.proposal_items.pop_back(); },
        "Bauteilbezug, Messquelle oder Verlauf der Eigenschaften ist nicht schlüssig."},
-      {"involved wall deleted", [](Adoption& a) { a.proposal_model.history.back().wall = 77; },
+      {"involved wall deleted",
+       [](Adoption& a) { a.proposal_model.history.back().wall = 77; },
        "Beteiligte Bauteile im Ausgangsstand fehlen."},
   };
   for (const Case& c : cases) {
@@ -131,7 +137,8 @@ TEST(DetailAdoption, NothingToRecordAndRefusalsKeepTheJournal) {
   two = {c, c};
   one.resize(1);
   belege::Journal at_limit(belege::max_entries - 1, one.front());
-  EXPECT_EQ(message(append_property_changes(at_limit, two)), "Das Quellenverzeichnis hat 100.000 Einträge erreicht.");
+  EXPECT_EQ(message(append_property_changes(at_limit, two)),
+            "Das Quellenverzeichnis hat 100.000 Einträge erreicht.");
   EXPECT_EQ(at_limit.size(), belege::max_entries - 1);
 }
 

@@ -23,7 +23,14 @@ Fixture yard(bool lines) {
   f.land = *parse_terrain_csv(fixtures::hofwiese_text(), "Hofwiese.csv");
   const Grade plane{0, 0, 0, 1, 0};
   f.result = *compute_site_earthworks(f.land, Target{plane});
-  f.work = Work{1, terrain_fingerprint(f.land), Target{plane}, {}, 0.25, lines, WorkDisplay::earth, false,
+  f.work = Work{1,
+                terrain_fingerprint(f.land),
+                Target{plane},
+                {},
+                0.25,
+                lines,
+                WorkDisplay::earth,
+                false,
                 f.result.earthwork.totals};
   return f;
 }
@@ -36,7 +43,8 @@ std::size_t count(const std::string& text, std::string_view what) {
 
 TEST(EarthworksFiles, ChosenByExtension) {
   const Fixture f = yard(false);
-  EXPECT_TRUE(write_earthworks_svg("Erdarbeiten.CSV", f.land, f.work, f.result)->starts_with("Feld;Bestand;"));
+  EXPECT_TRUE(
+      write_earthworks_svg("Erdarbeiten.CSV", f.land, f.work, f.result)->starts_with("Feld;Bestand;"));
   EXPECT_TRUE(write_earthworks_svg("a.Svg", f.land, f.work, f.result)->starts_with("<svg "));
   EXPECT_TRUE(write_earthworks_svg("a.json", f.land, f.work, f.result)->starts_with("{"));
   for (const char* bad : {"a.txt", "Erdarbeiten", "ordner.svg/datei"})
@@ -55,7 +63,8 @@ TEST(EarthworksFiles, CsvHasALinePerRimVertexAndNumbersEveryPiece) {
   f.result.earthwork.pieces = {five, empty, five};
   const std::string csv = *write_earthworks_svg("x.csv", f.land, f.work, f.result);
   EXPECT_EQ(count(csv, "\r\n"), 11u);
-  const std::string first = "1;" + std::to_string(five.origin + 1) + ";" + std::to_string(five.target + 1) + ";";
+  const std::string first =
+      "1;" + std::to_string(five.origin + 1) + ";" + std::to_string(five.target + 1) + ";";
   EXPECT_NE(csv.find(first), std::string::npos);
   EXPECT_NE(csv.find(";1,250000000000;"), std::string::npos);
   EXPECT_NE(csv.find(";1;0,000000000000;0,000000000000;1,000000000000;1,000000000000;0,000000000000\r\n"),
@@ -70,7 +79,8 @@ TEST(EarthworksFiles, SvgHeadingContoursAndBalance) {
   Fixture f = yard(false);
   f.land.source = std::string(10, 'a') + "<A&\"B'>" + std::string(35, 'b');
   const std::string plain = *write_earthworks_svg("x.svg", f.land, f.work, f.result);
-  EXPECT_NE(plain.find(">" + std::string(10, 'a') + "&lt;A&amp;\"B'&gt;" + std::string(23, 'b') + " → Planum   ·   Höhen"),
+  EXPECT_NE(plain.find(">" + std::string(10, 'a') + "&lt;A&amp;\"B'&gt;" + std::string(23, 'b') +
+                       " → Planum   ·   Höhen"),
             std::string::npos);
   EXPECT_EQ(plain.find("class=\"contour\""), std::string::npos);
   EXPECT_NE(plain.find("Grau ohne Vergleich</text>"), std::string::npos);
@@ -119,7 +129,8 @@ TEST(EarthworksFiles, JsonRecordAndTestFolder) {
   EXPECT_EQ(write_earthworks_test_files((dir / "a").string(), site).error().text, "Planung fehlt.");
   site.work = f.work;
   ASSERT_TRUE(write_earthworks_test_files((dir / "b" / "c").string(), site));
-  for (const char* name : {"Bestand.csv", "Planung.csv", "Erdarbeiten.svg", "Erdarbeiten.csv", "Erdarbeiten.json"})
+  for (const char* name :
+       {"Bestand.csv", "Planung.csv", "Erdarbeiten.svg", "Erdarbeiten.csv", "Erdarbeiten.json"})
     EXPECT_TRUE(std::filesystem::exists(dir / "b" / "c" / name)) << name;
   EXPECT_EQ(write_earthworks_test_files((dir / "b" / "c").string(), site).error().text,
             "Datei ist bereits vorhanden. Einen neuen Namen wählen.");

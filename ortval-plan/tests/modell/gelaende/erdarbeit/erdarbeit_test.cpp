@@ -10,9 +10,10 @@ using namespace ortval::gelaende;
 namespace ea = geometriekern::erdarbeit;
 
 Terrain flat(double z) {
-  auto t = parse_terrain_csv("P;A;0;0;" + std::to_string(z) + "\nP;B;20;0;" + std::to_string(z) + "\nP;C;20;10;" +
-                                 std::to_string(z) + "\nP;D;0;10;" + std::to_string(z) + "\nG;A;B;C;D\n",
-                             "flach.csv");
+  auto t =
+      parse_terrain_csv("P;A;0;0;" + std::to_string(z) + "\nP;B;20;0;" + std::to_string(z) + "\nP;C;20;10;" +
+                            std::to_string(z) + "\nP;D;0;10;" + std::to_string(z) + "\nG;A;B;C;D\n",
+                        "flach.csv");
   EXPECT_TRUE(t);
   return *t;
 }
@@ -66,14 +67,17 @@ TEST(SiteEarthworks, HeightsContoursAndTexts) {
   auto lines = compute_contour_lines(*r, false, 0.1);
   ASSERT_TRUE(lines);
   EXPECT_FALSE(lines->empty());
-  EXPECT_TRUE(std::is_sorted(lines->begin(), lines->end(), [](auto& a, auto& b) { return a.level < b.level; }));
+  EXPECT_TRUE(
+      std::is_sorted(lines->begin(), lines->end(), [](auto& a, auto& b) { return a.level < b.level; }));
   Terrain steep = *yard;
   steep.points[15].z = 21;
   auto s = compute_site_earthworks(steep, Target{Grade{}});
   ASSERT_TRUE(s);
-  EXPECT_EQ(compute_contour_lines(*s, false, 0.01).error().text, "Mehr als 2.048 Höhenstufen. Größeren Abstand wählen.");
+  EXPECT_EQ(compute_contour_lines(*s, false, 0.01).error().text,
+            "Mehr als 2.048 Höhenstufen. Größeren Abstand wählen.");
 
-  EXPECT_EQ(earthwork_error_text({ea::EarthworkErrorCode::Overlap, 4, 9}), "Dreiecke 5 und 10 überdecken sich.");
+  EXPECT_EQ(earthwork_error_text({ea::EarthworkErrorCode::Overlap, 4, 9}),
+            "Dreiecke 5 und 10 überdecken sich.");
   EXPECT_EQ(earthwork_error_text({ea::EarthworkErrorCode::Sliver, 0, {}}), "Geländedreieck 1 ist zu schmal.");
   EXPECT_EQ(format_decimal_comma(-0.0004, 3), "0,000");
   EXPECT_EQ(format_decimal_comma(12.5, 2), "12,50");
@@ -88,7 +92,14 @@ TEST(SiteCheck, StoredEarthworksAndVariants) {
   const Grade plane{0, 0, 0.1, 1, 0};
   auto r = compute_site_earthworks(*yard, Target{plane});
   ASSERT_TRUE(r);
-  site.work = Work{1, terrain_fingerprint(*yard), Target{plane}, {}, 0.5, true, WorkDisplay::earth, false,
+  site.work = Work{1,
+                   terrain_fingerprint(*yard),
+                   Target{plane},
+                   {},
+                   0.5,
+                   true,
+                   WorkDisplay::earth,
+                   false,
                    r->earthwork.totals};
   EXPECT_TRUE(validate_site(site)) << validate_site(site).error().text;
 
@@ -99,15 +110,25 @@ TEST(SiteCheck, StoredEarthworksAndVariants) {
   } cases[] = {
       {"datum", [](Site& s) { s.datum = 10000.5; }, "Bezugshöhe und Variantenauswahl prüfen."},
       {"selection", [](Site& s) { s.selected = 1; }, "Bezugshöhe und Variantenauswahl prüfen."},
-      {"stale", [](Site& s) { s.land->points[5].z += 0.01; }, "Der Höhenbezug der Erdarbeiten passt nicht zum Bestand."},
-      {"totals", [](Site& s) { s.work->totals.cut += 1; }, "Die gespeicherte Massenbilanz weicht von der Neuberechnung ab."},
+      {"stale",
+       [](Site& s) { s.land->points[5].z += 0.01; },
+       "Der Höhenbezug der Erdarbeiten passt nicht zum Bestand."},
+      {"totals",
+       [](Site& s) { s.work->totals.cut += 1; },
+       "Die gespeicherte Massenbilanz weicht von der Neuberechnung ab."},
       {"interval", [](Site& s) { s.work->interval = 300; }, "Abstand der Höhenlinien ungültig."},
       {"no land", [](Site& s) { s.land.reset(); }, "Das Ausgangsgelände fehlt."},
-      {"broken land", [](Site& s) { s.land->breaks.push_back({0, 15}); s.work.reset(); },
+      {"broken land",
+       [](Site& s) {
+         s.land->breaks.push_back({0, 15});
+         s.work.reset();
+       },
        "Bruchlinie P01–P16 kreuzt eine Kante ohne gemeinsamen Höhenpunkt."},
-      {"names", [](Site& s) {
+      {"names",
+       [](Site& s) {
          s.variants = {Variant{"A", {0, 0}, 5, 5, 1, 3, 0}, Variant{" A ", {0, 0}, 5, 5, 1, 3, 0}};
-       }, "Varianten eindeutig benennen."},
+       },
+       "Varianten eindeutig benennen."},
   };
   for (const auto& c : cases) {
     Site changed = site;
@@ -143,7 +164,8 @@ TEST(EarthworksOrders, EvaluatedAndReplayedOnTheTerrain) {
   EXPECT_TRUE(verify_order_proposal(*even, *yard));
   Trace moved = *even;
   moved.request.z += 1e-6;
-  EXPECT_EQ(verify_order_proposal(moved, *yard).error().text, "Die Auftragshöhe lässt sich nicht nachvollziehen.");
+  EXPECT_EQ(verify_order_proposal(moved, *yard).error().text,
+            "Die Auftragshöhe lässt sich nicht nachvollziehen.");
   EXPECT_EQ(evaluate_earthworks_order(*yard, start, "Planum auf 129,15 m mit X 600 % und Y 0 %").error().text,
             "Bezugspunkt, Bezugshöhe und Neigung in Prozent prüfen.");
 
@@ -151,8 +173,15 @@ TEST(EarthworksOrders, EvaluatedAndReplayedOnTheTerrain) {
   auto r = compute_site_earthworks(*yard, Target{even->request});
   Site site;
   site.land = *yard;
-  site.work = Work{1, terrain_fingerprint(*yard), Target{even->request}, *even, 0.5, false, WorkDisplay::earth,
-                   false, r->earthwork.totals};
+  site.work = Work{1,
+                   terrain_fingerprint(*yard),
+                   Target{even->request},
+                   *even,
+                   0.5,
+                   false,
+                   WorkDisplay::earth,
+                   false,
+                   r->earthwork.totals};
   EXPECT_TRUE(validate_site(site));
   site.work->origin->task = "Planum auf 1 m mit X 2 % und Y -1 %";
   EXPECT_EQ(validate_site(site).error().text, "Die Auftragshöhe lässt sich nicht nachvollziehen.");
@@ -161,9 +190,11 @@ TEST(EarthworksOrders, EvaluatedAndReplayedOnTheTerrain) {
   EXPECT_EQ(parse_decimal_value("1.234,5").error().text, "Wert und Einheit prüfen.");
   EXPECT_EQ(parse_decimal_value("12 5").error().text, "Dezimalzahl ohne Tausendertrennzeichen eingeben.");
   EXPECT_EQ(parse_decimal_value("").error().text, "Dezimalzahl ohne Tausendertrennzeichen eingeben.");
-  for (const char* yes : {"Planum", " PLANUM auf 3 m", "gleiche Erdmengen x 1 % y 1 %", "compensa sterri e riporti"})
+  for (const char* yes :
+       {"Planum", " PLANUM auf 3 m", "gleiche Erdmengen x 1 % y 1 %", "compensa sterri e riporti"})
     EXPECT_TRUE(is_earthworks_order(yes)) << yes;
-  for (const char* no : {"Planumauf", "Wand verschieben", "pianifica"}) EXPECT_FALSE(is_earthworks_order(no)) << no;
+  for (const char* no : {"Planumauf", "Wand verschieben", "pianifica"})
+    EXPECT_FALSE(is_earthworks_order(no)) << no;
 }
 
 }  // namespace
@@ -180,7 +211,14 @@ TEST(EarthworkRecord, RecomputedBeforeUse) {
   const Grade plane{0, 0, 0.1, 1, 0};
   auto r = compute_site_earthworks(*yard, Target{plane});
   ASSERT_TRUE(r);
-  const Work base{1, terrain_fingerprint(*yard), Target{plane}, {}, 0.5, true, WorkDisplay::earth, false,
+  const Work base{1,
+                  terrain_fingerprint(*yard),
+                  Target{plane},
+                  {},
+                  0.5,
+                  true,
+                  WorkDisplay::earth,
+                  false,
                   r->earthwork.totals};
   ASSERT_TRUE(check_earthwork_record(base, *yard));
   struct Case {
@@ -188,11 +226,22 @@ TEST(EarthworkRecord, RecomputedBeforeUse) {
     void (*change)(Work&);
     const char* text;  // empty: passes
   } cases[] = {
-      {"version 0", [](Work& w) { w.version = 0; }, "Der Höhenbezug der Erdarbeiten passt nicht zum Bestand."},
+      {"version 0",
+       [](Work& w) { w.version = 0; },
+       "Der Höhenbezug der Erdarbeiten passt nicht zum Bestand."},
       {"5e-10", [](Work& w) { w.totals.max_rise += 5e-10; }, ""},
-      {"2e-9 on a small value", [](Work& w) { w.totals.max_rise += 2e-9; }, "Die gespeicherte Massenbilanz weicht von der Neuberechnung ab."},
-      {"NaN", [](Work& w) { w.totals.max_rise = std::nan(""); }, "Die gespeicherte Massenbilanz weicht von der Neuberechnung ab."},
-      {"0.005", [](Work& w) { w.interval = 0.005; w.lines = false; }, ""},
+      {"2e-9 on a small value",
+       [](Work& w) { w.totals.max_rise += 2e-9; },
+       "Die gespeicherte Massenbilanz weicht von der Neuberechnung ab."},
+      {"NaN",
+       [](Work& w) { w.totals.max_rise = std::nan(""); },
+       "Die gespeicherte Massenbilanz weicht von der Neuberechnung ab."},
+      {"0.005",
+       [](Work& w) {
+         w.interval = 0.005;
+         w.lines = false;
+       },
+       ""},
       {"250", [](Work& w) { w.interval = 250; }, ""},
       {"0.004", [](Work& w) { w.interval = 0.004; }, "Abstand der Höhenlinien ungültig."},
       {"250.1", [](Work& w) { w.interval = 250.1; }, "Abstand der Höhenlinien ungültig."},
@@ -209,7 +258,14 @@ TEST(EarthworkRecord, RecomputedBeforeUse) {
   ASSERT_TRUE(order) << order.error().text;
   auto points = compute_site_earthworks(*yard, Target{*yard});
   ASSERT_TRUE(points);
-  Work on_points{1, terrain_fingerprint(*yard), Target{*yard}, {}, 0.5, false, WorkDisplay::earth, false,
+  Work on_points{1,
+                 terrain_fingerprint(*yard),
+                 Target{*yard},
+                 {},
+                 0.5,
+                 false,
+                 WorkDisplay::earth,
+                 false,
                  points->earthwork.totals};
   EXPECT_TRUE(check_earthwork_record(on_points, *yard));
   on_points.origin = *order;

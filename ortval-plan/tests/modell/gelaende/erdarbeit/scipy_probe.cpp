@@ -15,8 +15,8 @@ int main(int argc, char** argv) {
     std::fprintf(stderr, "%s\n", terrain.error().text.c_str());
     return 1;
   }
-  const Grade grade{std::atof(argv[2]), std::atof(argv[3]), std::atof(argv[4]), std::atof(argv[5]),
-                    std::atof(argv[6])};
+  const Grade grade{
+      std::atof(argv[2]), std::atof(argv[3]), std::atof(argv[4]), std::atof(argv[5]), std::atof(argv[6])};
   auto result = compute_site_earthworks(*terrain, Target{grade});
   auto level = solve_formation_level(*terrain, grade, true);
   if (!result || !level) return 1;
@@ -24,8 +24,17 @@ int main(int argc, char** argv) {
   const auto tris = *terrain_triangles(*terrain);
   for (std::size_t k = 0; k < tris.size(); ++k) {
     const auto c = triangle_corners(*terrain, tris[k]);
-    std::printf("%s[[%.17g,%.17g,%.17g],[%.17g,%.17g,%.17g],[%.17g,%.17g,%.17g]]", k ? "," : "", c[0][0], c[0][1],
-                c[0][2], c[1][0], c[1][1], c[1][2], c[2][0], c[2][1], c[2][2]);
+    std::printf("%s[[%.17g,%.17g,%.17g],[%.17g,%.17g,%.17g],[%.17g,%.17g,%.17g]]",
+                k ? "," : "",
+                c[0][0],
+                c[0][1],
+                c[0][2],
+                c[1][0],
+                c[1][1],
+                c[1][2],
+                c[2][0],
+                c[2][1],
+                c[2][2]);
   }
   const auto& t = result->earthwork.totals;
   std::printf("], \"cut\": %.17g, \"fill\": %.17g, \"level\": %.17g}\n", t.cut, t.fill, level->z);

@@ -62,21 +62,24 @@ Terrain random_terrain(std::mt19937_64& rng, std::vector<std::array<std::size_t,
     if (taken) continue;
     t.points.push_back({"I" + std::to_string(t.points.size()), {x, y}, 10 * unit(rng)});
   }
-  for (std::size_t k = 0; k < t.limits.size(); ++k) lines.push_back({t.limits[k], t.limits[(k + 1) % t.limits.size()]});
+  for (std::size_t k = 0; k < t.limits.size(); ++k)
+    lines.push_back({t.limits[k], t.limits[(k + 1) % t.limits.size()]});
   for (int tries = 0; tries < 12; ++tries) {
     const std::size_t a = corners + rng() % (t.points.size() - corners);
     const std::size_t b = corners + rng() % (t.points.size() - corners);
     if (a == b) continue;
-    const K::Segment_2 s(K::Point_2(t.points[a].p.x, t.points[a].p.y), K::Point_2(t.points[b].p.x, t.points[b].p.y));
+    const K::Segment_2 s(K::Point_2(t.points[a].p.x, t.points[a].p.y),
+                         K::Point_2(t.points[b].p.x, t.points[b].p.y));
     bool clear = true;
     for (const auto& [c, d] : lines) {
       if (c == a || c == b || d == a || d == b) continue;
-      clear = clear && !CGAL::do_intersect(
-                           s, K::Segment_2(K::Point_2(t.points[c].p.x, t.points[c].p.y),
-                                           K::Point_2(t.points[d].p.x, t.points[d].p.y)));
+      clear = clear && !CGAL::do_intersect(s,
+                                           K::Segment_2(K::Point_2(t.points[c].p.x, t.points[c].p.y),
+                                                        K::Point_2(t.points[d].p.x, t.points[d].p.y)));
     }
     for (std::size_t p = 0; clear && p < t.points.size(); ++p)
-      clear = p == a || p == b || CGAL::squared_distance(s, K::Point_2(t.points[p].p.x, t.points[p].p.y)) > 1e-6;
+      clear =
+          p == a || p == b || CGAL::squared_distance(s, K::Point_2(t.points[p].p.x, t.points[p].p.y)) > 1e-6;
     if (!clear) continue;
     lines.push_back({a, b});
     t.breaks.push_back({a, b});
@@ -98,7 +101,8 @@ TEST(TerrainTrianglesOracle, AgreesWithConstrainedTriangulation) {
     for (const auto& tri : *ours) {
       const auto c = triangle_corners(t, tri);
       area += ((c[1][0] - c[0][0]) * (c[2][1] - c[0][1]) - (c[1][1] - c[0][1]) * (c[2][0] - c[0][0])) / 2;
-      EXPECT_TRUE(point_in_polygon((c[0][0] + c[1][0] + c[2][0]) / 3, (c[0][1] + c[1][1] + c[2][1]) / 3, plot));
+      EXPECT_TRUE(
+          point_in_polygon((c[0][0] + c[1][0] + c[2][0]) / 3, (c[0][1] + c[1][1] + c[2][1]) / 3, plot));
       for (int k = 0; k < 3; ++k) edges.insert(std::minmax(tri[k], tri[(k + 1) % 3]));
     }
     EXPECT_NEAR(area, want.area, 1e-9 * want.area) << "run " << run;

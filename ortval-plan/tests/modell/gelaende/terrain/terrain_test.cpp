@@ -48,10 +48,11 @@ TEST(TerrainTriangles, RefusesUnsoundTerrainsWithTheirSentence) {
     Terrain terrain;
     std::string text;
   } cases[] = {
-      {"two points", grid({{0, 0, 0}, {1, 0, 0}}, {0, 1}),
+      {"two points",
+       grid({{0, 0, 0}, {1, 0, 0}}, {0, 1}),
        "Für das Gelände sind 3 bis 128 Punkte und bis zu 384 Bruchlinien möglich."},
-      {"points 5e-6 apart", grid({{0, 0, 0}, {10, 0, 0}, {10, 10, 0}, {0, 10, 0}, {5, 5, 0}, {5, 5.000005, 0}},
-                                 {0, 1, 2, 3}),
+      {"points 5e-6 apart",
+       grid({{0, 0, 0}, {10, 0, 0}, {10, 10, 0}, {0, 10, 0}, {5, 5, 0}, {5, 5.000005, 0}}, {0, 1, 2, 3}),
        "Punkt 6 ist ungültig oder mehrfach belegt."},
       {"blank in code", blank_code, "Punkt 3 ist ungültig oder mehrfach belegt."},
       {"29-byte code", long_code, "Punkt 2 ist ungültig oder mehrfach belegt."},
@@ -59,12 +60,14 @@ TEST(TerrainTriangles, RefusesUnsoundTerrainsWithTheirSentence) {
       {"no boundary", grid(square, {}), "Grundstück · Für eine Platte werden 3 bis 256 Eckpunkte benötigt."},
       {"break to itself", grid(square, {0, 1, 2, 3}, {{1, 1}}), "Ungültige Linienenden im Gelände."},
       {"break past points", grid(square, {0, 1, 2, 3}, {{1, 9}}), "Ungültige Linienenden im Gelände."},
-      {"crossing breaks", grid(inner, {0, 1, 2, 3}, {{4, 5}, {6, 7}}),
+      {"crossing breaks",
+       grid(inner, {0, 1, 2, 3}, {{4, 5}, {6, 7}}),
        "Bruchlinie P7–P8 kreuzt eine Kante ohne gemeinsamen Höhenpunkt."},
   };
   for (const auto& c : cases) EXPECT_EQ(failure(c.terrain), c.text) << c.what;
   // A self-crossing boundary is refused by the outline check with the boundary prefix.
-  EXPECT_TRUE(failure(grid(square, {0, 2, 1, 3})).starts_with("Grundstück · ")) << failure(grid(square, {0, 2, 1, 3}));
+  EXPECT_TRUE(failure(grid(square, {0, 2, 1, 3})).starts_with("Grundstück · "))
+      << failure(grid(square, {0, 2, 1, 3}));
   // Break lines meeting in a point are fine.
   inner.push_back({5, 5, 0});
   EXPECT_EQ(failure(grid(inner, {0, 1, 2, 3}, {{4, 8}, {8, 5}, {6, 8}})), "ok");
@@ -120,7 +123,9 @@ TEST(TerrainTriangles, CourtyardExampleSiteHasItsVariantsOnThePlot) {
   EXPECT_EQ(site.variants[2].name, "C · Pavillon");
   const auto plot = boundary_points(*site.land);
   for (const Variant& v : site.variants) {
-    const std::vector<Pt> box{{v.p.x, v.p.y}, {v.p.x + v.width, v.p.y}, {v.p.x + v.width, v.p.y + v.depth},
+    const std::vector<Pt> box{{v.p.x, v.p.y},
+                              {v.p.x + v.width, v.p.y},
+                              {v.p.x + v.width, v.p.y + v.depth},
                               {v.p.x, v.p.y + v.depth}};
     EXPECT_TRUE(polygon_inside_polygon(box, plot)) << v.name;
   }
@@ -129,23 +134,27 @@ TEST(TerrainTriangles, CourtyardExampleSiteHasItsVariantsOnThePlot) {
 TEST(TerrainQueries, HeightsPolygonsAndColours) {
   const Terrain t = grid({{0, 0, 0}, {10, 0, 10}, {10, 10, 20}, {0, 10, 10}}, {0, 1, 2, 3});
   const std::vector<Triangle> tris{{0, 1, 2}, {0, 2, 3}};
-  EXPECT_DOUBLE_EQ(*terrain_height_at(t, tris, 5, 0), 5);     // on an edge
-  EXPECT_DOUBLE_EQ(*terrain_height_at(t, tris, 5, 5), 10);    // on the shared edge, first triangle
-  EXPECT_FALSE(terrain_height_at(t, tris, 5, -1e-6));         // just outside
+  EXPECT_DOUBLE_EQ(*terrain_height_at(t, tris, 5, 0), 5);   // on an edge
+  EXPECT_DOUBLE_EQ(*terrain_height_at(t, tris, 5, 5), 10);  // on the shared edge, first triangle
+  EXPECT_FALSE(terrain_height_at(t, tris, 5, -1e-6));       // just outside
   const std::vector<Pt> plot{{0, 0}, {10, 0}, {10, 10}, {5, 4}, {0, 10}};  // notch at the top
   EXPECT_TRUE(point_in_polygon(10, 5 + 1e-9, plot));
   EXPECT_FALSE(point_in_polygon(5, 8, plot));
   EXPECT_FALSE(point_in_polygon(1, 1, {}));
-  EXPECT_TRUE(polygon_inside_polygon({{0, 0}, {3, 0}, {3, 3}, {0, 3}}, plot));    // touches a corner
-  EXPECT_FALSE(polygon_inside_polygon({{1, 5}, {9, 5}, {9, 6}, {1, 6}}, plot));   // crosses the notch
-  EXPECT_TRUE(polygon_inside_polygon({{2, 1}, {8, 1}, {8, 4}, {2, 4}}, plot));    // touches the notch tip
-  EXPECT_FALSE(polygon_inside_polygon({{5, 2}, {5, 8}, {4, 8}, {4, 2}}, plot));   // leaves through the tip
+  EXPECT_TRUE(polygon_inside_polygon({{0, 0}, {3, 0}, {3, 3}, {0, 3}}, plot));   // touches a corner
+  EXPECT_FALSE(polygon_inside_polygon({{1, 5}, {9, 5}, {9, 6}, {1, 6}}, plot));  // crosses the notch
+  EXPECT_TRUE(polygon_inside_polygon({{2, 1}, {8, 1}, {8, 4}, {2, 4}}, plot));   // touches the notch tip
+  EXPECT_FALSE(polygon_inside_polygon({{5, 2}, {5, 8}, {4, 8}, {4, 2}}, plot));  // leaves through the tip
   EXPECT_TRUE(polygon_inside_polygon({}, plot));
   struct {
     double z;
     std::array<std::uint8_t, 3> rgb;
-  } colours[] = {{0, {186, 207, 182}}, {5, {201, 222, 197}}, {9, {201, 222, 197}}, {-1.5, {174, 195, 170}},
-                 {0.2, {187, 208, 183}}, {-0.2, {185, 206, 181}}};
+  } colours[] = {{0, {186, 207, 182}},
+                 {5, {201, 222, 197}},
+                 {9, {201, 222, 197}},
+                 {-1.5, {174, 195, 170}},
+                 {0.2, {187, 208, 183}},
+                 {-0.2, {185, 206, 181}}};
   for (const auto& c : colours) {
     const Terrain flat = grid({{0, 0, c.z}, {1, 0, c.z}, {0, 1, c.z}}, {0, 1, 2});
     EXPECT_EQ(shade_terrain_triangles(flat, {{0, 1, 2}})[0].rgb, c.rgb) << c.z;

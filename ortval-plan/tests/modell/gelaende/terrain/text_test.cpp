@@ -28,7 +28,8 @@ TEST(TerrainText, ReadsTheExampleWithCommasBomAndComments) {
   EXPECT_EQ(t->limits, (std::vector<grundlage::json::usize>{0, 1, 2}));
   EXPECT_EQ(t->source, "Probe.csv");
   auto dressed = parse_terrain_csv(
-      "\xEF\xBB\xBF\xEF\xBB\xBF# Kopf\r\n\r\n  P;P1;0;0;0,35  \r\nP;P2;8;0;0.20\r\n# x\r\nP;P3;8;5;0.10\r\nB;P1;P3\r\n"
+      "\xEF\xBB\xBF\xEF\xBB\xBF# Kopf\r\n\r\n  P;P1;0;0;0,35  \r\nP;P2;8;0;0.20\r\n# "
+      "x\r\nP;P3;8;5;0.10\r\nB;P1;P3\r\n"
       "G;P1;P2;P3",
       "Probe.csv");
   ASSERT_TRUE(dressed) << dressed.error().text;
@@ -40,7 +41,8 @@ TEST(TerrainText, RefusesWithTheLineOrPointNamed) {
     std::string text, want;
   } cases[] = {
       {"P;P1;0;0;127,5\nP;P2;100000;0;0\nP;P3;0;1;0\nG;P1;P2;P3\n", "ok"},
-      {"P;P1;0;0;0\nP;P2;100000.001;0;0\n", "Ungültige Koordinate 100000.001. Lokale Meter bis ±100 km verwenden."},
+      {"P;P1;0;0;0\nP;P2;100000.001;0;0\n",
+       "Ungültige Koordinate 100000.001. Lokale Meter bis ±100 km verwenden."},
       {"P;P1;0;0;0\nP;P2;1.000,5;0;0\n", "Ungültige Koordinate 1.000,5. Lokale Meter bis ±100 km verwenden."},
       {"# a\n\nP;P1;0;0;0\nG;P1;P2\n", "Zeile 4" + kLineText},
       {kExample + "G;P1;P2;P3\n", "Zeile 6" + kLineText},
@@ -48,7 +50,8 @@ TEST(TerrainText, RefusesWithTheLineOrPointNamed) {
       {"p;P1;0;0;0\n", "Zeile 1" + kLineText},
       {"P;P1;0;0;0\nP;P1;1;0;0\n", "Doppelte Punktkennung P1."},
       {kExample + "B;P1;P9\n", "Unbekannter Punkt P9."},
-      {"P;P1;0;0;0\nP;P2;8;0;0\nP;P3;8;5;0\n", "Grundstück · Für eine Platte werden 3 bis 256 Eckpunkte benötigt."},
+      {"P;P1;0;0;0\nP;P2;8;0;0\nP;P3;8;5;0\n",
+       "Grundstück · Für eine Platte werden 3 bis 256 Eckpunkte benötigt."},
       {"", "Für das Gelände sind 3 bis 128 Punkte und bis zu 384 Bruchlinien möglich."},
       {"P; P1;0;0;0\nP;P2;8;0;0\nP;P3;8;5;0\nG; P1;P2;P3\n", "Punkt 1 ist ungültig oder mehrfach belegt."},
   };
@@ -98,13 +101,19 @@ TEST_F(TerrainFiles, SourcesUpTo8MiBOfUtf8) {
   EXPECT_TRUE(read_source_text(put("ok.csv", std::string(8u << 20, 'a'))));
   EXPECT_EQ(read_source_text(put("big.csv", std::string((8u << 20) + 1, 'a'))).error().text,
             "Bis zu 8 MiB je Quelldatei.");
-  EXPECT_EQ(read_source_text(put("latin1.csv", "P;M\xFC" "ller;0;0;0\n")).error().text, "Bitte UTF-8 verwenden.");
+  EXPECT_EQ(read_source_text(put("latin1.csv",
+                                 "P;M\xFC"
+                                 "ller;0;0;0\n"))
+                .error()
+                .text,
+            "Bitte UTF-8 verwenden.");
   EXPECT_FALSE(read_source_text((dir_ / "missing.csv").string()));
 }
 
 TEST_F(TerrainFiles, ExportsNeverReplaceAFile) {
   const std::string path = put("old.csv", "old");
-  EXPECT_EQ(write_new_file(path, "new").error().text, "Datei ist bereits vorhanden. Einen neuen Namen wählen.");
+  EXPECT_EQ(write_new_file(path, "new").error().text,
+            "Datei ist bereits vorhanden. Einen neuen Namen wählen.");
   EXPECT_EQ(*read_source_text(path), "old");
   ASSERT_TRUE(write_new_file((dir_ / "neu.csv").string(), kExample));
   EXPECT_EQ(*read_source_text((dir_ / "neu.csv").string()), kExample);

@@ -48,7 +48,10 @@ class Painter : public ::testing::Test {
   Box all() const {
     Box b{1e9f, 1e9f, -1e9f, -1e9f};
     for (const ImDrawVert& v : list->VtxBuffer)
-      b = {std::min(b.min_x, v.pos.x), std::min(b.min_y, v.pos.y), std::max(b.max_x, v.pos.x), std::max(b.max_y, v.pos.y)};
+      b = {std::min(b.min_x, v.pos.x),
+           std::min(b.min_y, v.pos.y),
+           std::max(b.max_x, v.pos.x),
+           std::max(b.max_y, v.pos.y)};
     return b;
   }
   ImDrawList* list{};
@@ -86,8 +89,13 @@ TEST(ScaleBar, FiveTwoOrOneTimesAPowerOfTen) {
   const struct {
     double pixels_per_metre, metres;
     const char* caption;
-  } cases[] = {{100, 0.5, "500 mm"}, {20, 2, "2 m"},     {1000, 0.05, "50 mm"}, {10, 5, "5 m"},
-               {30, 2, "2 m"},       {60, 1, "1 m"},     {90, 0.5, "500 mm"}};
+  } cases[] = {{100, 0.5, "500 mm"},
+               {20, 2, "2 m"},
+               {1000, 0.05, "50 mm"},
+               {10, 5, "5 m"},
+               {30, 2, "2 m"},
+               {60, 1, "1 m"},
+               {90, 0.5, "500 mm"}};
   for (const auto& c : cases) {
     EXPECT_DOUBLE_EQ(scale_bar_length(c.pixels_per_metre), c.metres) << c.pixels_per_metre;
     EXPECT_EQ(scale_bar_caption(c.metres), c.caption) << c.pixels_per_metre;

@@ -8,11 +8,11 @@
 #include <numbers>
 #include <regex>
 
+#include "ortval-plan/src/daten/identitaet/identity.hpp"
+#include "ortval-plan/src/daten/referenzen/modell/reference_model.hpp"
 #include "ortval-plan/src/modell/baukoerper/geometrie/bodies.hpp"
 #include "ortval-plan/src/modell/gebaeude/bezug/elevation.hpp"
-#include "ortval-plan/src/daten/identitaet/identity.hpp"
 #include "ortval-plan/src/modell/ifc/export/export.hpp"
-#include "ortval-plan/src/daten/referenzen/modell/reference_model.hpp"
 #include "ortval-plan/tests/support/houses.hpp"
 
 namespace {
@@ -92,7 +92,8 @@ TEST(IfcBuildingBodies, SlabsBasementAndRoof) {
   // Profiles: one closed outline, one with two voids; the void counts go with them.
   EXPECT_NE(text->find("'VoidCount',$,IFCINTEGER(0)"), std::string::npos);
   EXPECT_NE(text->find("'VoidCount',$,IFCINTEGER(2)"), std::string::npos);
-  EXPECT_TRUE(std::regex_search(*text, std::regex(R"(IFCARBITRARYPROFILEDEFWITHVOIDS\(\.AREA\.,\$,#\d+,\(#\d+,#\d+\)\))")));
+  EXPECT_TRUE(std::regex_search(
+      *text, std::regex(R"(IFCARBITRARYPROFILEDEFWITHVOIDS\(\.AREA\.,\$,#\d+,\(#\d+,#\d+\)\))")));
 
   struct Row {
     const char* cls;
@@ -105,7 +106,11 @@ TEST(IfcBuildingBodies, SlabsBasementAndRoof) {
       {"IFCSLAB", &plain, 12 * 0.25, e1 + 2.75, e1 + 3.0},
       {"IFCSLAB", &holed, (30 - 1 - 3) * 0.2, -0.2, 0.0},
       {"IFCSLAB", &cellar, 48 * 0.3, -3.2, -2.9},
-      {"IFCROOF", &roof, 100 * 0.2 / cos30, e2 + 3.2 - 0.2 / cos30, e2 + 3.2 + 5 * std::tan(std::numbers::pi / 6)},
+      {"IFCROOF",
+       &roof,
+       100 * 0.2 / cos30,
+       e2 + 3.2 - 0.2 / cos30,
+       e2 + 3.2 + 5 * std::tan(std::numbers::pi / 6)},
   };
   for (const Row& r : rows) {
     SCOPED_TRACE(r.b->id);
@@ -127,12 +132,15 @@ TEST(IfcBuildingBodies, SlabsBasementAndRoof) {
   EXPECT_NEAR(gable.properties.at("ORTVAL.Thickness").number, 0.2, 1e-12);
   // The ridge near one edge: its height comes from the wider side.
   EXPECT_NEAR(element(back, "IFCROOF", lopsided.label).properties.at("ORTVAL.RidgeHeight").number,
-              9.5 * std::tan(20 * std::numbers::pi / 180), 1e-9);
+              9.5 * std::tan(20 * std::numbers::pi / 180),
+              1e-9);
 
   // The basement's storey comes first, holds its wall before its slab, and leads the building aggregation.
   std::smatch basement;
-  ASSERT_TRUE(std::regex_search(*text, basement,
-                                std::regex(R"(#(\d+)=IFCBUILDINGSTOREY\('[^']*',\$,'K\\X2\\00F6\\X0\\rper B-cellar')")));
+  ASSERT_TRUE(std::regex_search(
+      *text,
+      basement,
+      std::regex(R"(#(\d+)=IFCBUILDINGSTOREY\('[^']*',\$,'K\\X2\\00F6\\X0\\rper B-cellar')")));
   EXPECT_EQ(count(*text, "IFCBUILDINGSTOREY("), 4u);
   std::smatch aggregation;
   ASSERT_TRUE(std::regex_search(*text, aggregation, std::regex(R"(IFCRELAGGREGATES\([^;]*,\(#(\d+),)")));
@@ -222,8 +230,10 @@ TEST(IfcTurnStairs, StairsRailingsAndTheirStorey) {
   EXPECT_NE(text->find(",'T-2',.HALF_TURN_STAIR.)"), std::string::npos);
   // The railing shares the stair's placement.
   std::smatch stair, rail;
-  ASSERT_TRUE(std::regex_search(*text, stair, std::regex(R"(IFCSTAIR\('[^']*',\$,'L-Treppe',\$,\$,(#\d+),)")));
-  ASSERT_TRUE(std::regex_search(*text, rail, std::regex(R"(IFCRAILING\('[^']*',\$,'Gel\\X2\\00E4\\X0\\nder',\$,\$,(#\d+),)")));
+  ASSERT_TRUE(
+      std::regex_search(*text, stair, std::regex(R"(IFCSTAIR\('[^']*',\$,'L-Treppe',\$,\$,(#\d+),)")));
+  ASSERT_TRUE(std::regex_search(
+      *text, rail, std::regex(R"(IFCRAILING\('[^']*',\$,'Gel\\X2\\00E4\\X0\\nder',\$,\$,(#\d+),)")));
   EXPECT_EQ(stair[1].str(), rail[1].str());
 
   const auto back = read_back(*text);

@@ -17,8 +17,8 @@
 #include "ortval-plan/src/daten/ausgabe/output.hpp"
 #include "ortval-plan/src/daten/ifc/check/check.hpp"
 #include "ortval-plan/src/daten/ifc/guid.hpp"
-#include "ortval-plan/src/modell/ifc/export/job.hpp"
 #include "ortval-plan/src/dienste/wohnhaus/sample_house.hpp"
+#include "ortval-plan/src/modell/ifc/export/job.hpp"
 #include "ortval-plan/tests/support/houses.hpp"
 
 namespace {
@@ -52,7 +52,8 @@ void expect_dense_and_ordered(const std::string& text) {
     if (!data) continue;
     ASSERT_EQ(line.rfind("#" + std::to_string(expected) + "=", 0), 0u) << "line " << expected << ": " << line;
     std::string body = line.substr(line.find('='));
-    for (auto it = std::sregex_iterator(body.begin(), body.end(), reference); it != std::sregex_iterator(); ++it)
+    for (auto it = std::sregex_iterator(body.begin(), body.end(), reference); it != std::sregex_iterator();
+         ++it)
       ASSERT_LT(std::stoull((*it)[1]), expected) << line;
     ++expected;
   }
@@ -83,7 +84,8 @@ TEST(IfcExport, GlobalIdOfAnItemIsTheExportedOne) {
     std::uint32_t id;
     const char* word;
     const char* cls;
-  } cases[] = {{1, "WALL", "IfcWall"}, {2, "WALL", "IfcWall"}, {5, "DOOR", "IfcDoor"}, {6, "WINDOW", "IfcWindow"}};
+  } cases[] = {
+      {1, "WALL", "IfcWall"}, {2, "WALL", "IfcWall"}, {5, "DOOR", "IfcDoor"}, {6, "WINDOW", "IfcWindow"}};
   for (const auto& c : cases) {
     const std::string gid = ifc::ifc_global_id(model, c.id, c.word);
     ASSERT_EQ(gid.size(), 22u);
@@ -103,12 +105,14 @@ TEST(IfcExport, RoomWithDoorAndWindow) {
   auto text = ifc::export_ifc4_step(items, model, meta, noon);
   ASSERT_TRUE(text) << text.error().text;
 
-  EXPECT_EQ(text->rfind("ISO-10303-21;\nHEADER;\nFILE_DESCRIPTION(('ORTVAL CAD Vela IFC4'),'2;1');\n"
-                        "FILE_NAME('Plan-A-101-A-DE.ifc','2026-12-12T09:30:05',('Planung''s B\\X2\\00FC\\X0\\ro'),"
-                        "('ORTVAL'),'ORTVAL CAD Vela','ORTVAL CAD Vela','');\nFILE_SCHEMA(('IFC4'));\nENDSEC;\nDATA;\n"
-                        "#1=IFCSIUNIT(*,.LENGTHUNIT.,$,.METRE.);\n",
-                        0),
-            0u);
+  EXPECT_EQ(
+      text->rfind(
+          "ISO-10303-21;\nHEADER;\nFILE_DESCRIPTION(('ORTVAL CAD Vela IFC4'),'2;1');\n"
+          "FILE_NAME('Plan-A-101-A-DE.ifc','2026-12-12T09:30:05',('Planung''s B\\X2\\00FC\\X0\\ro'),"
+          "('ORTVAL'),'ORTVAL CAD Vela','ORTVAL CAD Vela','');\nFILE_SCHEMA(('IFC4'));\nENDSEC;\nDATA;\n"
+          "#1=IFCSIUNIT(*,.LENGTHUNIT.,$,.METRE.);\n",
+          0),
+      0u);
   EXPECT_TRUE(text->ends_with("ENDSEC;\nEND-ISO-10303-21;\n"));
   EXPECT_EQ(text->find('\r'), std::string::npos);
   for (char c : *text) ASSERT_TRUE(static_cast<unsigned char>(c) < 128);
@@ -174,8 +178,14 @@ TEST(IfcExport, HouseStoreysSlabsAndRoof) {
   EXPECT_EQ(inv->class_counts.at("IFCSLAB"), 4u);  // three storey slabs and the roof slab
   EXPECT_EQ(inv->class_counts.at("IFCCOVERING"), 3u);
   EXPECT_EQ(inv->class_counts.at("IFCROOF"), 1u);
-  for (const char* piece : {"'Ground floor',$,$,#", "'Level 1',$,$,#", "'Dachgeschoss',$,$,#", "'SLAB-0',.BASESLAB.",
-                            "'SLAB-2',.FLOOR.", "'ROOF-SLAB',.ROOF.", "'Site',$,$,#", "'Building',$,$,#",
+  for (const char* piece : {"'Ground floor',$,$,#",
+                            "'Level 1',$,$,#",
+                            "'Dachgeschoss',$,$,#",
+                            "'SLAB-0',.BASESLAB.",
+                            "'SLAB-2',.FLOOR.",
+                            "'ROOF-SLAB',.ROOF.",
+                            "'Site',$,$,#",
+                            "'Building',$,$,#",
                             "IFCPROPERTYSINGLEVALUE('ImpactInsulation',$,IFCLENGTHMEASURE(0.035),$)"})
     EXPECT_NE(text->find(piece), std::string::npos) << piece;
   auto classes = ifcpp_classes(*text);
@@ -225,8 +235,11 @@ TEST(IfcExport, FileNameAndTimeStamp) {
     std::int64_t t;
     const char* text;
   };
-  for (auto [t, text] : {Case{0, "1970-01-01T00:00:00"}, {-5, "1970-01-01T00:00:00"}, {noon, "2026-12-12T09:30:05"},
-                         {951782400, "2000-02-29T00:00:00"}, {4107542399, "2100-02-28T23:59:59"},
+  for (auto [t, text] : {Case{0, "1970-01-01T00:00:00"},
+                         {-5, "1970-01-01T00:00:00"},
+                         {noon, "2026-12-12T09:30:05"},
+                         {951782400, "2000-02-29T00:00:00"},
+                         {4107542399, "2100-02-28T23:59:59"},
                          {4107542400, "2100-03-01T00:00:00"}})
     EXPECT_EQ(ifc::step_time_stamp(t), text) << t;
 }
@@ -293,7 +306,8 @@ TEST(IfcExport, WallVolumesOfTheEvaluatedMeshes) {
     double area = std::hypot(it.b.x - it.a.x, it.b.y - it.a.y) * it.height;
     for (const Item& o : items)
       if (o.host == it.id) area -= std::hypot(o.b.x - o.a.x, o.b.y - o.a.y) * o.height;
-    ours[ifc::derive_ifc_global_id(ausgabe::Meta{}.uid, "WALL", "item/" + std::to_string(it.id))] = area * it.thick;
+    ours[ifc::derive_ifc_global_id(ausgabe::Meta{}.uid, "WALL", "item/" + std::to_string(it.id))] =
+        area * it.thick;
   }
   std::string copy = *text;
   auto ifc_model = std::make_shared<BuildingModel>();
@@ -317,7 +331,8 @@ TEST(IfcExport, WallVolumesOfTheEvaluatedMeshes) {
     ++walls;
   }
   EXPECT_EQ(walls, 4u);
-  EXPECT_NE(text->find("'NetVolume',$,IFCVOLUMEMEASURE(" + ifc::step_real(ours.begin()->second)), std::string::npos);
+  EXPECT_NE(text->find("'NetVolume',$,IFCVOLUMEMEASURE(" + ifc::step_real(ours.begin()->second)),
+            std::string::npos);
 }
 
 }  // namespace

@@ -31,16 +31,19 @@ vermessung::System survey(double angle, double scale, std::optional<double> conv
 TEST(IfcProjectFrame, UnitsComeFirstInAFreshWriter) {
   ifc::IfcWriter w;
   auto frame = ifc::write_ifc_context_and_site(w, ausgabe::Meta{}, nullptr);
-  EXPECT_EQ(w.text.rfind("#1=IFCSIUNIT(*,.LENGTHUNIT.,$,.METRE.);\n#2=IFCSIUNIT(*,.AREAUNIT.,$,.SQUARE_METRE.);\n"
-                         "#3=IFCSIUNIT(*,.VOLUMEUNIT.,$,.CUBIC_METRE.);\n#4=IFCSIUNIT(*,.PLANEANGLEUNIT.,$,.RADIAN.);\n"
-                         "#5=IFCUNITASSIGNMENT((#1,#2,#3,#4));\n#6=IFCDIRECTION((0.,0.,1.));\n"
-                         "#7=IFCCARTESIANPOINT((0.,0.,0.));\n",
-                         0),
-            0u)
+  EXPECT_EQ(
+      w.text.rfind(
+          "#1=IFCSIUNIT(*,.LENGTHUNIT.,$,.METRE.);\n#2=IFCSIUNIT(*,.AREAUNIT.,$,.SQUARE_METRE.);\n"
+          "#3=IFCSIUNIT(*,.VOLUMEUNIT.,$,.CUBIC_METRE.);\n#4=IFCSIUNIT(*,.PLANEANGLEUNIT.,$,.RADIAN.);\n"
+          "#5=IFCUNITASSIGNMENT((#1,#2,#3,#4));\n#6=IFCDIRECTION((0.,0.,1.));\n"
+          "#7=IFCCARTESIANPOINT((0.,0.,0.));\n",
+          0),
+      0u)
       << w.text;
   EXPECT_EQ(w.z_direction, 6u);
   EXPECT_GT(frame.building, frame.placement);
-  EXPECT_NE(w.text.find("IFCGEOMETRICREPRESENTATIONCONTEXT($,'Model',3,1.E-7,#8,$)"), std::string::npos) << w.text;
+  EXPECT_NE(w.text.find("IFCGEOMETRICREPRESENTATIONCONTEXT($,'Model',3,1.E-7,#8,$)"), std::string::npos)
+      << w.text;
 }
 
 TEST(IfcProjectFrame, SurveyReferenceAndMapConversion) {
@@ -66,13 +69,15 @@ TEST(IfcProjectFrame, SurveyReferenceAndMapConversion) {
     EXPECT_EQ(count(w.text, "IFCPROJECTEDCRS("), c.map_conversions) << c.name;
     EXPECT_EQ(w.text.find(",#8,$)") == std::string::npos, c.true_north) << c.name;
     EXPECT_EQ(count(w.text, "'ORTVAL_"), c.survey_properties) << c.name;
-    EXPECT_EQ(count(w.text, "IFCPROPERTYSINGLEVALUE("), 4 + c.survey_properties + 1) << c.name << "\n" << w.text;
+    EXPECT_EQ(count(w.text, "IFCPROPERTYSINGLEVALUE("), 4 + c.survey_properties + 1) << c.name << "\n"
+                                                                                     << w.text;
     EXPECT_NE(w.text.find(c.expect), std::string::npos) << c.name << "\n" << w.text;
   }
 }
 
 TEST(IfcProjectFrame, SiteAndBuildingInThePlanLanguage) {
-  const std::pair<std::size_t, const char*> cases[] = {{1, "'Lotto'"}, {7, "'Grundst\\X2\\00FC\\X0\\ck'"}, {3, "'B\\X2\\00E2\\X0\\timent'"}};
+  const std::pair<std::size_t, const char*> cases[] = {
+      {1, "'Lotto'"}, {7, "'Grundst\\X2\\00FC\\X0\\ck'"}, {3, "'B\\X2\\00E2\\X0\\timent'"}};
   for (auto [lang, name] : cases) {
     ausgabe::Meta meta;
     meta.lang = lang;

@@ -26,14 +26,14 @@ TEST(IfcNetwork, ElementsSystemsAndBodies) {
   push_network_node(n, Medium::supply, 1, PointRole::source, 0, f.model, 1, 1, 2.5);    // 1
   push_network_node(n, Medium::supply, 1, PointRole::terminal, 0, f.model, 4, 1, 2.5);  // 2
   n.points.at(2).load = 60;
-  connect_network_points(n, 1, 2, f.model).value();                                // 3: along x by 3 m
+  connect_network_points(n, 1, 2, f.model).value();                                  // 3: along x by 3 m
   push_network_node(n, Medium::water, 2, PointRole::source, 0, f.model, 8, 8, 0.3);  // 4
   push_network_node(n, Medium::water, 2, PointRole::tap, 1, f.model, 8, 8, 0.3);     // 5
-  connect_network_points(n, 4, 5, f.model).value();                                // 6: vertical
+  connect_network_points(n, 4, 5, f.model).value();                                  // 6: vertical
   push_network_node(n, Medium::power, 1, PointRole::source, 0, f.model, 1, 9, 0.3);  // 7
   push_network_node(n, Medium::power, 1, PointRole::light, 0, f.model, 5, 5, 2.5);   // 8
   n.points.at(8).anchor = {{40, "40"}};
-  connect_network_points(n, 7, 8, f.model).value();                                // 9
+  connect_network_points(n, 7, 8, f.model).value();  // 9
   ausgabe::Meta meta;
   auto text = ifc::export_ifc4_step(f.working, f.model, meta, 1797067805);
   ASSERT_TRUE(text) << text.error().text;
@@ -53,8 +53,10 @@ TEST(IfcNetwork, ElementsSystemsAndBodies) {
                             "IFCDISTRIBUTIONSYSTEM("})
     EXPECT_NE(text->find(piece), std::string::npos) << piece;
   // The duct runs along x with its width across; the riser stands straight up with the reference (1, 0, 0).
-  const std::regex along(R"(=IFCDIRECTION\(\(1\.,0\.,0\.\)\);\n#\d+=IFCDIRECTION\(\(0\.,1\.,0\.\)\);\n#\d+=IFCAXIS2PLACEMENT3D)");
-  const std::regex up(R"(=IFCDIRECTION\(\(0\.,0\.,1\.\)\);\n#\d+=IFCDIRECTION\(\(1\.,0\.,0\.\)\);\n#\d+=IFCAXIS2PLACEMENT3D)");
+  const std::regex along(
+      R"(=IFCDIRECTION\(\(1\.,0\.,0\.\)\);\n#\d+=IFCDIRECTION\(\(0\.,1\.,0\.\)\);\n#\d+=IFCAXIS2PLACEMENT3D)");
+  const std::regex up(
+      R"(=IFCDIRECTION\(\(0\.,0\.,1\.\)\);\n#\d+=IFCDIRECTION\(\(1\.,0\.,0\.\)\);\n#\d+=IFCAXIS2PLACEMENT3D)");
   EXPECT_TRUE(std::regex_search(*text, along));
   EXPECT_TRUE(std::regex_search(*text, up));
 
@@ -86,7 +88,8 @@ TEST(IfcNetwork, StaleNetworkStopsTheExport) {
   ausgabe::Meta meta;
   auto text = ifc::export_ifc4_step(f.working, f.model, meta, 1797067805);
   ASSERT_FALSE(text);
-  EXPECT_EQ(text.error().text, "Leitungsnetz · Punkt 1 neu zuordnen. Der Raum- oder Höhenbezug ist veraltet.");
+  EXPECT_EQ(text.error().text,
+            "Leitungsnetz · Punkt 1 neu zuordnen. Der Raum- oder Höhenbezug ist veraltet.");
 }
 
 }  // namespace

@@ -3,10 +3,10 @@
 // heights must match the bodies, with the exchange properties of each kind and the refusals.
 #include <gtest/gtest.h>
 
-#include "ortval-plan/src/modell/gebaeude/bezug/elevation.hpp"
 #include "ortval-plan/src/daten/identitaet/identity.hpp"
-#include "ortval-plan/src/modell/ifc/export/export.hpp"
 #include "ortval-plan/src/daten/referenzen/modell/reference_model.hpp"
+#include "ortval-plan/src/modell/gebaeude/bezug/elevation.hpp"
+#include "ortval-plan/src/modell/ifc/export/export.hpp"
 #include "ortval-plan/tests/support/houses.hpp"
 
 namespace {
@@ -39,17 +39,23 @@ fixtures::HouseFixture profile_house() {
   f.model.meta = ausgabe::Meta{};
   gebaeude::Model& m = f.model;
   m.sketches["s-decke"] = rect(token(m, 1), 20, 0, 4, 3);
-  m.solids["P-decke"] = profil::Body{.name = "Galerie", .purpose = profil::Purpose::floor, .sketch = "s-decke",
+  m.solids["P-decke"] = profil::Body{.name = "Galerie",
+                                     .purpose = profil::Purpose::floor,
+                                     .sketch = "s-decke",
                                      .form = {0.5, Extrude{0.25, {}}}};
   for (const char* k : {"a", "b"}) {
     m.sketches[std::string("s-") + k] = rect(token(m, 0), 30, 0, 2, 2);
-    m.solids[std::string("T-") + k] = profil::Body{.name = std::string("Block ") + k, .sketch = std::string("s-") + k,
+    m.solids[std::string("T-") + k] = profil::Body{.name = std::string("Block ") + k,
+                                                   .sketch = std::string("s-") + k,
                                                    .form = {k[0] == 'a' ? 0.0 : 1.2, Extrude{1, {}}}};
   }
   m.sketches["s-wzg"] = rect(token(m, 0), 30.5, 0.5, 1, 1);
   m.solids["wzg"] = profil::Body{.name = "Schacht", .sketch = "s-wzg", .form = {-1, Extrude{3, {}}}};
-  m.cuts["Durchbruch"] = profil::Link{.name = "Durchbruch", .tool = "wzg", .targets = {"T-a", "T-b"},
-                                      .operation = profil::Operation::difference, .offset = {0.1, 0.2, 0.3}};
+  m.cuts["Durchbruch"] = profil::Link{.name = "Durchbruch",
+                                      .tool = "wzg",
+                                      .targets = {"T-a", "T-b"},
+                                      .operation = profil::Operation::difference,
+                                      .offset = {0.1, 0.2, 0.3}};
   return f;
 }
 
@@ -113,10 +119,12 @@ TEST(IfcProfileBodies, RefusalsAndAModelOfBodiesOnly) {
     EXPECT_EQ(text.error().text, "Ungültige Kennung der Konstruktionskurve.");
   }
   f.model.sketches["s-decke"].floor = "kein-geschoss";
-  EXPECT_EQ(ifc::resolve_profile_body(f.model, "P-decke").error().text, "Ein Profilkörper hat keinen Geschossbezug.");
+  EXPECT_EQ(ifc::resolve_profile_body(f.model, "P-decke").error().text,
+            "Ein Profilkörper hat keinen Geschossbezug.");
   auto text = ifc::export_ifc4_step(f.working, f.model, f.model.meta, 0);
   ASSERT_FALSE(text);
-  EXPECT_TRUE(text.error().text.ends_with(" verweist auf ein fehlendes Geschoss. Profil vorher verschieben oder entfernen."))
+  EXPECT_TRUE(text.error().text.ends_with(
+      " verweist auf ein fehlendes Geschoss. Profil vorher verschieben oder entfernen."))
       << text.error().text;
 
   // Without a house and without items a single free body is the file's one element.

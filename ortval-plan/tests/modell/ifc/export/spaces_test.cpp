@@ -4,9 +4,9 @@
 
 #include <cmath>
 
+#include "ortval-plan/src/daten/referenzen/modell/reference_model.hpp"
 #include "ortval-plan/src/modell/ifc/export/export.hpp"
 #include "ortval-plan/src/modell/raeume/abgleich/room_sync.hpp"
-#include "ortval-plan/src/daten/referenzen/modell/reference_model.hpp"
 #include "ortval-plan/tests/support/houses.hpp"
 
 namespace {
@@ -83,7 +83,10 @@ TEST(IfcExportSpaces, StairOpeningAgainstTheRoomAbove) {
     const char* refusal;
   } cases[] = {
       {5.0, 2, nullptr},
-      {9.88, 0, "Die Treppenöffnung berührt eine Raumkante im 1. OG. Der IFC-Export kann diesen Raum noch nicht korrekt ausschneiden."},
+      {9.88,
+       0,
+       "Die Treppenöffnung berührt eine Raumkante im 1. OG. Der IFC-Export kann diesen Raum noch nicht "
+       "korrekt ausschneiden."},
   };
   for (const auto& c : cases) {
     SCOPED_TRACE(c.end_x);

@@ -4,9 +4,9 @@
 
 #include <cmath>
 
+#include "ortval-plan/src/daten/referenzen/modell/reference_model.hpp"
 #include "ortval-plan/src/modell/gebaeude/bezug/elevation.hpp"
 #include "ortval-plan/src/modell/ifc/export/export.hpp"
-#include "ortval-plan/src/daten/referenzen/modell/reference_model.hpp"
 #include "ortval-plan/tests/support/houses.hpp"
 
 namespace {
@@ -40,7 +40,8 @@ TEST(IfcExportStairs, StraightStairWithItsFlight) {
       if (e.ifc_class == "IFCSTAIRFLIGHT") flight = &e;
     ASSERT_TRUE(flight);
     double R = bezug::storey_elevation(*f.model.house, 1) - bezug::storey_elevation(*f.model.house, 0);
-    double r = R / static_cast<double>(rises), L = 3, g = L / static_cast<double>(std::max<std::size_t>(rises - 1, 1));
+    double r = R / static_cast<double>(rises), L = 3,
+           g = L / static_cast<double>(std::max<std::size_t>(rises - 1, 1));
     double t = std::min(0.48 * r, 0.04), w = 1.0 - 0.09;
     double n = static_cast<double>(rises - 1);
     // The side profile (0,0), (0.1 g / r, 0), (L, R - r - 0.1), (L, R), (0, r) by the shoelace formula.

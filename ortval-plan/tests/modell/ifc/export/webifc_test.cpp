@@ -13,11 +13,11 @@
 
 #include "Grundlage/json/value.hpp"
 #include "ortval-plan/src/daten/ausgabe/output.hpp"
-#include "ortval-plan/src/daten/ifc/guid.hpp"
 #include "ortval-plan/src/daten/ifc/check/check.hpp"
-#include "ortval-plan/src/modell/ifc/export/export.hpp"
+#include "ortval-plan/src/daten/ifc/guid.hpp"
 #include "ortval-plan/src/daten/ifc/modell/bodies.hpp"
 #include "ortval-plan/src/dienste/wohnhaus/sample_house.hpp"
+#include "ortval-plan/src/modell/ifc/export/export.hpp"
 #include "ortval-plan/tests/support/house_items.hpp"
 
 namespace {
@@ -43,9 +43,10 @@ WebIfcRead read_with_webifc(const std::string& text, const std::string& name) {
   const std::string dir = ::testing::TempDir() + std::to_string(::getpid()) + "-";
   const std::string in = dir + name + ".ifc", out = dir + name + ".json", back = dir + name + "-webifc.ifc";
   std::ofstream(in, std::ios::binary) << text;
-  const std::string command = "node " + std::string(ORTVAL_SOURCE_DIR) +
-                              "/ortval-plan/tests/modell/ifc/export/support/webifc_oracle.js " ORTVAL_WEB_IFC_DIR " " +
-                              in + " " + out + " " + back + " >/dev/null 2>&1";
+  const std::string command =
+      "node " + std::string(ORTVAL_SOURCE_DIR) +
+      "/ortval-plan/tests/modell/ifc/export/support/webifc_oracle.js " ORTVAL_WEB_IFC_DIR " " + in + " " +
+      out + " " + back + " >/dev/null 2>&1";
   EXPECT_EQ(std::system(command.c_str()), 0) << command;
   std::ifstream file(out, std::ios::binary);
   std::stringstream bytes, written;
@@ -61,7 +62,8 @@ WebIfcRead read_with_webifc(const std::string& text, const std::string& name) {
   if (!value) return read;
   const auto& top = *value->get<json::Object>();
   read.schema = *top.at("schema").get<std::string>();
-  for (const auto& [cls, n] : *top.at("counts").get<json::Object>()) read.counts[upper_case(cls)] = *n.get<std::uint64_t>();
+  for (const auto& [cls, n] : *top.at("counts").get<json::Object>())
+    read.counts[upper_case(cls)] = *n.get<std::uint64_t>();
   for (const auto& [gid, v] : *top.at("walls").get<json::Object>())
     read.walls[gid] = v.get<double>() ? *v.get<double>() : static_cast<double>(*v.get<std::uint64_t>());
   return read;
@@ -97,12 +99,16 @@ std::map<std::string, double> stated_net_volumes(const std::string& text) {
   return out;
 }
 
-bool webifc_available() { return fs::exists(ORTVAL_WEB_IFC_DIR "/web-ifc-node.wasm"); }
+bool webifc_available() {
+  return fs::exists(ORTVAL_WEB_IFC_DIR "/web-ifc-node.wasm");
+}
 
-// Every entity, every product class and count of our inventory, and each wall of the inventory among web-ifc's walls.
+// Every entity, every product class and count of our inventory, and each wall of the inventory among
+// web-ifc's walls.
 void expect_same_entities(const ifc::IfcInventory& inv, const WebIfcRead& read) {
   EXPECT_EQ(read.schema, "IFC4");
-  for (const auto& [cls, n] : inv.class_counts) EXPECT_EQ(read.counts.contains(cls) ? read.counts.at(cls) : 0, n) << cls;
+  for (const auto& [cls, n] : inv.class_counts)
+    EXPECT_EQ(read.counts.contains(cls) ? read.counts.at(cls) : 0, n) << cls;
   std::uint64_t total = 0;
   for (const auto& [cls, n] : read.counts) total += n;
   EXPECT_EQ(total, inv.entity_count);
@@ -133,7 +139,8 @@ TEST(IfcExportWebIfc, RoomWithDoorAndWindowAndItsWallVolumes) {
     double area = std::hypot(wall.b.x - wall.a.x, wall.b.y - wall.a.y) * wall.height;
     for (const gebaeude::Item& o : items)
       if (o.host == wall.id) area -= std::hypot(o.b.x - o.a.x, o.b.y - o.a.y) * o.height;
-    const std::string gid = ifc::derive_ifc_global_id(ausgabe::Meta{}.uid, "WALL", "item/" + std::to_string(wall.id));
+    const std::string gid =
+        ifc::derive_ifc_global_id(ausgabe::Meta{}.uid, "WALL", "item/" + std::to_string(wall.id));
     ASSERT_TRUE(read.walls.contains(gid)) << gid;
     EXPECT_NEAR(read.walls.at(gid), area * wall.thick, 1e-6) << "wall " << wall.id;
   }

@@ -13,8 +13,8 @@ using namespace ortval::konto;
 namespace json = grundlage::json;
 
 std::string delta(const std::string& text) {
-  return "event: response.output_text.delta\ndata: {\"type\":\"response.output_text.delta\",\"delta\":\"" + text +
-         "\"}\n\n";
+  return "event: response.output_text.delta\ndata: {\"type\":\"response.output_text.delta\",\"delta\":\"" +
+         text + "\"}\n\n";
 }
 std::string completed(const std::string& text, const std::string& status = "completed") {
   const std::string content = text.empty() ? "[]" : R"([{"type":"output_text","text":")" + text + "\"}]";
@@ -45,37 +45,68 @@ TEST(AccountStream, RecordedStreams) {
       {"deltas and the same confirmed text", delta("Hal") + delta("lo") + completed("Hallo"), "Hallo"},
       {"confirmed text only", completed(" Hallo "), " Hallo "},
       {"deltas only", delta("Hallo") + completed(""), "Hallo"},
-      {"one character differs", delta("Hallo") + completed("Hallo!"),
+      {"one character differs",
+       delta("Hallo") + completed("Hallo!"),
        "Die bestätigte Antwort stimmt nicht mit dem Verlauf überein."},
       {"event over two data lines, CR LF, no blank after the colon",
-       "data:{\"type\":\"response.output_text.delta\",\r\ndata:     \"delta\":\"A\"}\r\n\r\n" + completed("A"), "A"},
+       "data:{\"type\":\"response.output_text.delta\",\r\ndata:     \"delta\":\"A\"}\r\n\r\n" +
+           completed("A"),
+       "A"},
       {"misleading event name", "event: response.completed\n" + delta("B") + completed("B"), "B"},
       {"comments and ids ignored", ": ping\nid: 4\nretry: 10\n" + completed("C"), "C"},
-      {"final event without a blank line", delta("D") + completed("D").substr(0, completed("D").size() - 2), "D"},
+      {"final event without a blank line",
+       delta("D") + completed("D").substr(0, completed("D").size() - 2),
+       "D"},
       {"done before completion", delta("E") + "data: [DONE]\n\n", unconfirmed},
       {"end before completion", delta("E"), unconfirmed},
-      {"failed with a limit code", R"(data: {"type":"response.failed","response":{"error":{"code":"usage_limit"}}})" "\n\n",
+      {"failed with a limit code",
+       R"(data: {"type":"response.failed","response":{"error":{"code":"usage_limit"}}})"
+       "\n\n",
        "Nutzungslimit erreicht. In ChatGPT die Nutzung prüfen oder lokal weiterarbeiten."},
-      {"error with a quota code", R"(data: {"type":"error","code":"insufficient_quota"})" "\n\n",
+      {"error with a quota code",
+       R"(data: {"type":"error","code":"insufficient_quota"})"
+       "\n\n",
        "Nutzungslimit erreicht. In ChatGPT die Nutzung prüfen oder lokal weiterarbeiten."},
-      {"failed with another code", R"(data: {"type":"response.failed","code":"server_error"})" "\n\n", unconfirmed},
-      {"incomplete without a code", R"(data: {"type":"response.incomplete"})" "\n\n", unconfirmed},
+      {"failed with another code",
+       R"(data: {"type":"response.failed","code":"server_error"})"
+       "\n\n",
+       unconfirmed},
+      {"incomplete without a code",
+       R"(data: {"type":"response.incomplete"})"
+       "\n\n",
+       unconfirmed},
       {"status not completed", completed("F", "in_progress"), unconfirmed},
       {"white space only", completed(" \\t "), unconfirmed},
       {"answer of the full size", completed(big), big},
       {"answer one byte too long", completed(big + "x"), unconfirmed},
-      {"streamed text too long", delta(big) + delta("x"), "Zeichenauftrag zu umfangreich. Bitte in Schritte teilen."},
-      {"refusal delta", R"(data: {"type":"response.refusal.delta","delta":"nein"})" "\n\n", "Der Auftrag wurde abgelehnt."},
-      {"refusal part", R"(data: {"type":"response.completed","response":{"status":"completed","output":[{"type":"message","content":[{"type":"refusal"}]}]}})" "\n\n",
+      {"streamed text too long",
+       delta(big) + delta("x"),
+       "Zeichenauftrag zu umfangreich. Bitte in Schritte teilen."},
+      {"refusal delta",
+       R"(data: {"type":"response.refusal.delta","delta":"nein"})"
+       "\n\n",
+       "Der Auftrag wurde abgelehnt."},
+      {"refusal part",
+       R"(data: {"type":"response.completed","response":{"status":"completed","output":[{"type":"message","content":[{"type":"refusal"}]}]}})"
+       "\n\n",
        "ChatGPT hat diesen Auftrag abgelehnt."},
-      {"message without content", R"(data: {"type":"response.completed","response":{"status":"completed","output":[{"type":"message"}]}})" "\n\n",
+      {"message without content",
+       R"(data: {"type":"response.completed","response":{"status":"completed","output":[{"type":"message"}]}})"
+       "\n\n",
        "Unvollständige Modellantwort."},
-      {"text part without text", R"(data: {"type":"response.completed","response":{"status":"completed","output":[{"type":"message","content":[{"type":"output_text"}]}]}})" "\n\n",
+      {"text part without text",
+       R"(data: {"type":"response.completed","response":{"status":"completed","output":[{"type":"message","content":[{"type":"output_text"}]}]}})"
+       "\n\n",
        "Text fehlt."},
-      {"delta without text", R"(data: {"type":"response.output_text.delta","delta":5})" "\n\n", "Textteil fehlt."},
+      {"delta without text",
+       R"(data: {"type":"response.output_text.delta","delta":5})"
+       "\n\n",
+       "Textteil fehlt."},
       {"data not JSON", "data: {nicht json}\n\n", "Unverständliche ChatGPT-Antwort."},
       {"invalid UTF-8", "data: \xff\n\n", "Verbindung beim Lesen der Antwort unterbrochen."},
-      {"event data too large", "data: " + std::string(max_event_data + 1, 'x') + "\n\n", "Einzelantwort zu groß."},
+      {"event data too large",
+       "data: " + std::string(max_event_data + 1, 'x') + "\n\n",
+       "Einzelantwort zu groß."},
   };
   for (const Row& row : rows) {
     EXPECT_EQ(read_all(row.body, false), row.expected) << row.name;
@@ -100,7 +131,8 @@ TEST(AccountStream, BodyCapAndCancel) {
   auto stopped = reader.feed(completed("A"));
   ASSERT_TRUE(stopped.has_value());
   EXPECT_EQ(stopped->error().text, "Vorgang abgebrochen.");
-  EXPECT_EQ(stream_account_response("t", json::Value(json::Object{}), cancel).error().text, "Vorgang abgebrochen.");
+  EXPECT_EQ(stream_account_response("t", json::Value(json::Object{}), cancel).error().text,
+            "Vorgang abgebrochen.");
 }
 
 TEST(AccountStream, RequestBodies) {

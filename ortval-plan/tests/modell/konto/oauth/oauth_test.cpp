@@ -71,23 +71,28 @@ TEST(CallbackListener, StrayRequestsAreRefusedAndTheRealCallbackEndsTheWait) {
   const std::string host = "127.0.0.1:" + std::to_string(listener->port());
   const CallbackExpectation expected{"http://" + host + "/auth/callback", "S", std::nullopt};
   auto cancel = grundlage::new_cancel_flag();
-  auto wait = std::async(std::launch::async, [&] { return serve_auth_callback(*listener, expected, cancel); });
+  auto wait =
+      std::async(std::launch::async, [&] { return serve_auth_callback(*listener, expected, cancel); });
   const auto port = listener->port();
   std::string many_headers;
   for (int i = 0; i < 95; ++i) many_headers += "X-" + std::to_string(i) + ": v\r\n";
   EXPECT_EQ(browser_request(port, "GET /favicon.ico HTTP/1.1\r\nHost: " + host + "\r\n\r\n"),
             "HTTP/1.1 400 Bad Request");
-  EXPECT_EQ(browser_request(port, "GET /auth/callback?state=S&code=c&client_id=k HTTP/1.1\r\nHost: localhost:" +
-                                      std::to_string(port) + "\r\n\r\n"),
+  EXPECT_EQ(browser_request(port,
+                            "GET /auth/callback?state=S&code=c&client_id=k HTTP/1.1\r\nHost: localhost:" +
+                                std::to_string(port) + "\r\n\r\n"),
             "HTTP/1.1 400 Bad Request");
-  EXPECT_EQ(browser_request(port, "GET /auth/callback?state=S&code=c&client_id=k HTTP/1.1\r\nHost: " + host +
-                                      "\r\nhost: " + host + "\r\n\r\n"),
+  EXPECT_EQ(browser_request(port,
+                            "GET /auth/callback?state=S&code=c&client_id=k HTTP/1.1\r\nHost: " + host +
+                                "\r\nhost: " + host + "\r\n\r\n"),
             "HTTP/1.1 400 Bad Request");
-  EXPECT_EQ(browser_request(port, "GET /auth/callback?state=S&code=c&client_id=k HTTP/1.1\r\nHost: " + host +
-                                      "\r\n" + many_headers + "\r\n"),
+  EXPECT_EQ(browser_request(port,
+                            "GET /auth/callback?state=S&code=c&client_id=k HTTP/1.1\r\nHost: " + host +
+                                "\r\n" + many_headers + "\r\n"),
             "HTTP/1.1 400 Bad Request");
-  EXPECT_EQ(browser_request(port, "GET /auth/callback?state=S&code=c&client_id=k HTTP/1.1\nHost: " + host +
-                                      "\n" + many_headers.substr(0, many_headers.rfind("X-94")) + "\n"),
+  EXPECT_EQ(browser_request(port,
+                            "GET /auth/callback?state=S&code=c&client_id=k HTTP/1.1\nHost: " + host + "\n" +
+                                many_headers.substr(0, many_headers.rfind("X-94")) + "\n"),
             "HTTP/1.1 200 OK");
   cancel->cancel();  // ends the wait should the callback above not have
   auto grant = wait.get();
@@ -101,9 +106,10 @@ TEST(CallbackListener, RefusalCancelAndTimeLimitEndTheWait) {
   const std::string host = "127.0.0.1:" + std::to_string(listener->port());
   const CallbackExpectation expected{"http://" + host + "/auth/callback", "S", std::nullopt};
   auto cancel = grundlage::new_cancel_flag();
-  auto wait = std::async(std::launch::async, [&] { return serve_auth_callback(*listener, expected, cancel); });
-  EXPECT_EQ(browser_request(listener->port(), "GET /auth/callback?state=S&error=x HTTP/1.0\r\nHost: " + host +
-                                                  "\r\n\r\n"),
+  auto wait =
+      std::async(std::launch::async, [&] { return serve_auth_callback(*listener, expected, cancel); });
+  EXPECT_EQ(browser_request(listener->port(),
+                            "GET /auth/callback?state=S&error=x HTTP/1.0\r\nHost: " + host + "\r\n\r\n"),
             "HTTP/1.1 400 Bad Request");
   EXPECT_EQ(wait.get().error().text, refused_text);
 
@@ -152,7 +158,8 @@ TEST(IdToken, SignatureHeaderAndKeyChoice) {
       good + "x",
   };
   for (const std::string& token : refused)
-    EXPECT_EQ(verify_id_token_signature(token, "app", "N", keys).error().text, invalid) << token.substr(0, 40);
+    EXPECT_EQ(verify_id_token_signature(token, "app", "N", keys).error().text, invalid)
+        << token.substr(0, 40);
 
   const Signer weak(1024);
   const json::Value weak_keys(json::Object{{"keys", json::Array{weak.jwk("k1")}}});
@@ -163,11 +170,11 @@ TEST(IdToken, SignatureHeaderAndKeyChoice) {
 TEST(IdToken, ClaimsInOrder) {
   const std::uint64_t now = 1700000000;
   const std::string iss = account_endpoints().sign_in_base;
-  auto claims = [&](const std::string& extra, const std::string& aud = R"("app")",
-                    std::string exp = "1700000600") {
-    return R"({"aud":)" + aud + R"(,"iss":")" + iss + R"(","nonce":"N","exp":)" + exp + R"(,"sub":"u")" + extra +
-           "}";
-  };
+  auto claims =
+      [&](const std::string& extra, const std::string& aud = R"("app")", std::string exp = "1700000600") {
+        return R"({"aud":)" + aud + R"(,"iss":")" + iss + R"(","nonce":"N","exp":)" + exp + R"(,"sub":"u")" +
+               extra + "}";
+      };
   struct Row {
     std::string claims;
     std::string expected;
@@ -217,7 +224,8 @@ TEST(SignIn, SecretsAndAuthorizeAddress) {
   const AccountEndpoints endpoints{"https://anmeldung.example", "https://api.example/v1", ""};
   const std::string redirect = "http://127.0.0.1:4000/auth/callback";
   const std::string common =
-      "&ext_agent_host_id=urn%3Auuid%3Ah&response_type=code&redirect_uri=http%3A%2F%2F127.0.0.1%3A4000%2Fauth%2F"
+      "&ext_agent_host_id=urn%3Auuid%3Ah&response_type=code&redirect_uri=http%3A%2F%2F127.0.0.1%3A4000%"
+      "2Fauth%2F"
       "callback&scope=openid+profile+email+offline_access+resource.invoke+chatgpt.tokens.use.direct&resource="
       "https%3A%2F%2Fapi.example%2Fv1&state=S&nonce=N&code_challenge_method=S256&code_challenge=C";
   EXPECT_EQ(authorize_address({"urn:uuid:h", std::nullopt, "x@y.de", "tok"}, redirect, fixed, endpoints),

@@ -11,7 +11,9 @@ namespace {
 using namespace ortval::konto;
 namespace json = grundlage::json;
 
-json::Value parse(const std::string& text) { return *json::parse_value(text); }
+json::Value parse(const std::string& text) {
+  return *json::parse_value(text);
+}
 
 std::string outcome_text(const grundlage::Result<Tokens>& r) {
   if (!r) return r.error().text;
@@ -29,7 +31,8 @@ TEST(AccountStatus, EachStatusHasItsSentence) {
       {429, "Nutzungslimit erreicht. In ChatGPT die Nutzung prüfen oder lokal weiterarbeiten."},
       {503, "OpenAI meldet HTTP 503. Der Auftrag wurde nicht übernommen."},
   };
-  for (const auto& [status, text] : rows) EXPECT_EQ(account_status_message(status).value_or(""), text) << status;
+  for (const auto& [status, text] : rows)
+    EXPECT_EQ(account_status_message(status).value_or(""), text) << status;
 }
 
 TEST(AccountAnswer, SizeStatusAndJsonAreCheckedAndTheBodyIsWiped) {
@@ -54,7 +57,8 @@ TEST(AccountAnswer, SizeStatusAndJsonAreCheckedAndTheBodyIsWiped) {
   HttpAnswer refused;
   refused.status = 401;
   refused.body = "{}";
-  EXPECT_EQ(read_account_answer(refused).error().text, "Sitzung abgelaufen. Melde dich erneut bei ChatGPT an.");
+  EXPECT_EQ(read_account_answer(refused).error().text,
+            "Sitzung abgelaufen. Melde dich erneut bei ChatGPT an.");
 }
 
 TEST(AccountTokens, TokenAnswersBecomeRecords) {
@@ -66,28 +70,43 @@ TEST(AccountTokens, TokenAnswersBecomeRecords) {
     const char* expected;
   } rows[] = {
       {R"({"token_type":"BeArEr","expires_in":3600,"access_token":"a","refresh_token":"r","id_token":"i","scope":"s"})",
-       false, "a|r|i|1700003600|s"},
-      {R"({"token_type":"mac","expires_in":3600,"access_token":"a","refresh_token":"r","id_token":"i"})", false,
+       false,
+       "a|r|i|1700003600|s"},
+      {R"({"token_type":"mac","expires_in":3600,"access_token":"a","refresh_token":"r","id_token":"i"})",
+       false,
        "Anmeldeart nicht unterstützt."},
-      {R"({"expires_in":3600,"access_token":"a","refresh_token":"r","id_token":"i"})", false,
+      {R"({"expires_in":3600,"access_token":"a","refresh_token":"r","id_token":"i"})",
+       false,
        "Die Anmeldebestätigung ist ungültig. Bitte neu anmelden."},
       {R"({"token_type":"bearer","expires_in":0,"access_token":"a"})", false, "Ungültige Sitzungsdauer."},
       {R"({"token_type":"bearer","expires_in":-5,"access_token":"a"})", false, "Ungültige Sitzungsdauer."},
-      {R"({"token_type":"bearer","expires_in":3600.5,"access_token":"a"})", false, "Ungültige Sitzungsdauer."},
-      {R"({"token_type":"bearer","expires_in":"3600","access_token":"a"})", false, "Ungültige Sitzungsdauer."},
-      {R"({"token_type":"bearer","expires_in":18446744073709551615,"access_token":"a"})", false,
+      {R"({"token_type":"bearer","expires_in":3600.5,"access_token":"a"})",
+       false,
        "Ungültige Sitzungsdauer."},
-      {R"({"token_type":"bearer","expires_in":60,"access_token":"a","id_token":"i"})", false,
+      {R"({"token_type":"bearer","expires_in":"3600","access_token":"a"})",
+       false,
+       "Ungültige Sitzungsdauer."},
+      {R"({"token_type":"bearer","expires_in":18446744073709551615,"access_token":"a"})",
+       false,
+       "Ungültige Sitzungsdauer."},
+      {R"({"token_type":"bearer","expires_in":60,"access_token":"a","id_token":"i"})",
+       false,
        "Anmeldedaten unvollständig."},
-      {R"({"token_type":"bearer","expires_in":60,"access_token":"a","refresh_token":null,"id_token":"i"})", true,
+      {R"({"token_type":"bearer","expires_in":60,"access_token":"a","refresh_token":null,"id_token":"i"})",
+       true,
        "Die Anmeldebestätigung ist ungültig. Bitte neu anmelden."},
-      {R"({"token_type":"bearer","expires_in":60,"access_token":"a","refresh_token":"r"})", false,
+      {R"({"token_type":"bearer","expires_in":60,"access_token":"a","refresh_token":"r"})",
+       false,
        "Die Anmeldebestätigung ist ungültig. Bitte neu anmelden."},
       // A refresh keeps the refresh token, the ID token and the scope it is not given.
-      {R"({"token_type":"bearer","expires_in":60,"access_token":"a","id_token":"new"})", true,
+      {R"({"token_type":"bearer","expires_in":60,"access_token":"a","id_token":"new"})",
+       true,
        "a|old-r|old-id|1700000060|old scope"},
-      {R"({"token_type":"bearer","expires_in":60,"access_token":"a","scope":5})", true, "a|old-r|old-id|1700000060|"},
-      {R"({"token_type":"bearer","expires_in":60,"access_token":" a\t"})", true,
+      {R"({"token_type":"bearer","expires_in":60,"access_token":"a","scope":5})",
+       true,
+       "a|old-r|old-id|1700000060|"},
+      {R"({"token_type":"bearer","expires_in":60,"access_token":" a\t"})",
+       true,
        "Die Anmeldebestätigung ist ungültig. Bitte neu anmelden."},
   };
   for (const Row& row : rows)
@@ -112,7 +131,8 @@ TEST(AccountModels, CatalogueFilter) {
       {"slug":"a","visibility":"list","display_name":"zweites A"},
       {"slug":")" + long_slug + R"(","visibility":"list"},
       {"slug":"b","visibility":"list","display_name":"   "},
-      {"slug":"c","visibility":"list","display_name":")" + long_name + R"("},
+      {"slug":"c","visibility":"list","display_name":")" +
+                                          long_name + R"("},
       {"slug":"d","visibility":"list","display_name":" D "}]})"));
   ASSERT_TRUE(models.has_value());
   EXPECT_EQ(*models, (std::vector<AccountModel>{{"a", "Modell A"}, {"b", "b"}, {"c", "c"}, {"d", " D "}}));
@@ -138,7 +158,8 @@ TEST(AccountDiscovery, AddressesMustStayOnTheSignInHost) {
     auto r = read_discovery_member(json::Value(doc), "jwks_uri", endpoints);
     EXPECT_EQ(r ? *r : r.error().text, expected) << address;
   }
-  json::Object wrong_issuer{{"issuer", "https://anmeldung.example/"}, {"jwks_uri", "https://anmeldung.example/k"}};
+  json::Object wrong_issuer{{"issuer", "https://anmeldung.example/"},
+                            {"jwks_uri", "https://anmeldung.example/k"}};
   EXPECT_EQ(read_discovery_member(json::Value(wrong_issuer), "jwks_uri", endpoints).error().text,
             "Unbekannter OpenAI-Anmeldedienst.");
   json::Object missing{{"issuer", "https://anmeldung.example"}, {"jwks_uri", 5}};

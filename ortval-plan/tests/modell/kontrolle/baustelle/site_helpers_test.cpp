@@ -22,9 +22,11 @@ TEST(SiteHelpers, ElementGuidIsStablePerClassAndToken) {
   // Without a stored token the number stands in; a stored token takes its place.
   EXPECT_EQ(door, ifc::stable_global_id("ORTVAL-MUSTER-HOF", "DOOR", "3"));
   model.identities["item/3"] = "t-17";
-  EXPECT_EQ(kontrolle::element_guid(model, 3, "DOOR"), ifc::stable_global_id("ORTVAL-MUSTER-HOF", "DOOR", "t-17"));
+  EXPECT_EQ(kontrolle::element_guid(model, 3, "DOOR"),
+            ifc::stable_global_id("ORTVAL-MUSTER-HOF", "DOOR", "t-17"));
   model.meta.uid = "ORTVAL-ANDERES";
-  EXPECT_NE(kontrolle::element_guid(model, 3, "DOOR"), ifc::stable_global_id("ORTVAL-MUSTER-HOF", "DOOR", "t-17"));
+  EXPECT_NE(kontrolle::element_guid(model, 3, "DOOR"),
+            ifc::stable_global_id("ORTVAL-MUSTER-HOF", "DOOR", "t-17"));
 }
 
 TEST(SiteHelpers, DoorTopicTwiceGivesTwoTopicsThatRoundTrip) {

@@ -3,11 +3,11 @@
 // with byte-stable lists.
 #include <gtest/gtest.h>
 
+#include "ortval-plan/src/dienste/wohnhaus/sample_house.hpp"
 #include "ortval-plan/src/modell/netze/beispiel/examples.hpp"
 #include "ortval-plan/src/modell/netze/listen/lists.hpp"
 #include "ortval-plan/src/modell/netze/modell/check.hpp"
 #include "ortval-plan/src/modell/netze/modell/editing.hpp"
-#include "ortval-plan/src/dienste/wohnhaus/sample_house.hpp"
 #include "ortval-plan/tests/support/houses.hpp"
 
 namespace {
@@ -25,7 +25,8 @@ TEST(ExampleNetworks, ExerciseSumsAndRefusal) {
     NetworkEditor editor;
     load_dialog_example_network(editor, model);
     EXPECT_EQ(editor.status,
-              "Übung · Zwei Abzweige, eine Steigzone und ein offenes Ende. Das Schema zeigt den Weg bis zum Anschluss.");
+              "Übung · Zwei Abzweige, eine Steigzone und ein offenes Ende. Das Schema zeigt den Weg bis zum "
+              "Anschluss.");
     EXPECT_EQ(editor.selection, 1u);
     EXPECT_EQ(editor.view, 1);
     const Network& n = editor.network;
@@ -60,7 +61,12 @@ TEST(ExampleNetworks, ImportDrawnTerminalsOnce) {
   auto f = house_of(1);
   f.working.push_back({.a = {3, 4}, .b = {3, 4}, .id = 14, .kind = gebaeude::Kind::light});
   f.working.push_back({.a = {6, 4}, .b = {6, 4}, .id = 15, .kind = gebaeude::Kind::air});
-  f.model.tech.nodes.push_back({.id = 14, .air = false, .group = 3, .value = 60, .bend = ortval::technik::Bend::across, .via = std::nullopt});
+  f.model.tech.nodes.push_back({.id = 14,
+                                .air = false,
+                                .group = 3,
+                                .value = 60,
+                                .bend = ortval::technik::Bend::across,
+                                .via = std::nullopt});
   Network n;
   EXPECT_EQ(import_drawn_terminals(n, f.working, f.model), 2u);
   EXPECT_EQ(import_drawn_terminals(n, f.working, f.model), 0u);
@@ -77,7 +83,8 @@ TEST(ExampleNetworks, ImportDrawnTerminalsOnce) {
   // Redrawn with a new identity: a second point, and the old one's binding is reported.
   f.model.identities["item/15"] = "k" + std::string(40, 'c');
   EXPECT_EQ(import_drawn_terminals(n, f.working, f.model), 1u);
-  EXPECT_EQ(validate_network(n, f.working, f.model).findings.at(2).front(), "Zeichenpunkt fehlt oder wurde ersetzt.");
+  EXPECT_EQ(validate_network(n, f.working, f.model).findings.at(2).front(),
+            "Zeichenpunkt fehlt oder wurde ersetzt.");
 }
 
 TEST(ExampleNetworks, UndoListKeepsTheLast32Changes) {
@@ -106,8 +113,8 @@ TEST(ExampleNetworks, SampleHouseNetworkAndStableLists) {
   const auto lists = write_network_lists(n, c, sample->model);
   auto again = ortval::wohnhaus::build_sample_house();
   ASSERT_TRUE(again);
-  EXPECT_EQ(write_network_lists(again->model.network, validate_network(again->model.network, again->working,
-                                                                       again->model),
+  EXPECT_EQ(write_network_lists(again->model.network,
+                                validate_network(again->model.network, again->working, again->model),
                                 again->model),
             lists);
 }

@@ -49,10 +49,10 @@ TEST(NetworkEntities, RecordsOfPointsAndSegments) {
   Network& n = f.model.network;
   push_network_node(n, Medium::extract, 1, PointRole::source, 0, f.model, 1, 2, 2.4);    // 1
   push_network_node(n, Medium::extract, 1, PointRole::terminal, 0, f.model, 4, 6, 2.4);  // 2
-  connect_network_points(n, 1, 2, f.model).value();                                 // 3, stored 2 → 1
-  push_network_node(n, Medium::water, 1, PointRole::source, 0, f.model, 8, 8, 0.3);  // 4
-  push_network_node(n, Medium::water, 1, PointRole::riser, 1, f.model, 8, 8, 0.3);   // 5
-  connect_network_points(n, 4, 5, f.model).value();                                 // 6
+  connect_network_points(n, 1, 2, f.model).value();                                      // 3, stored 2 → 1
+  push_network_node(n, Medium::water, 1, PointRole::source, 0, f.model, 8, 8, 0.3);      // 4
+  push_network_node(n, Medium::water, 1, PointRole::riser, 1, f.model, 8, 8, 0.3);       // 5
+  connect_network_points(n, 4, 5, f.model).value();                                      // 6
   auto entities = write_network_ifc_entities(n, f.working, f.model);
   ASSERT_TRUE(entities) << entities.error().text;
   ASSERT_EQ(entities->size(), 6u);
@@ -115,17 +115,23 @@ TEST(ServicesExport, BillOfQuantitiesAndStoreyPlans) {
   Network& n = f.model.network;
   push_network_node(n, Medium::supply, 1, PointRole::source, 0, f.model, 1, 1, 2.5);    // 1
   push_network_node(n, Medium::supply, 1, PointRole::terminal, 0, f.model, 4, 5, 2.5);  // 2
-  connect_network_points(n, 1, 2, f.model).value();                                // 3: 3 m by 4 m
-  push_network_node(n, Medium::water, 1, PointRole::source, 0, f.model, 8, 8, 0.3);  // 4
-  push_network_node(n, Medium::water, 1, PointRole::tap, 2, f.model, 8, 8, 0.3);     // 5
-  connect_network_points(n, 4, 5, f.model).value();                                // 6: to storey 2
+  connect_network_points(n, 1, 2, f.model).value();                                     // 3: 3 m by 4 m
+  push_network_node(n, Medium::water, 1, PointRole::source, 0, f.model, 8, 8, 0.3);     // 4
+  push_network_node(n, Medium::water, 1, PointRole::tap, 2, f.model, 8, 8, 0.3);        // 5
+  connect_network_points(n, 4, 5, f.model).value();                                     // 6: to storey 2
   auto files = export_services_model(n, f.working, f.model, "P-1");
   ASSERT_TRUE(files) << files.error().text;
   std::vector<std::string> names;
   for (const auto& [name, bytes] : *files) names.push_back(name);
-  EXPECT_EQ(names, (std::vector<std::string>{"Raumluft.csv", "Anschluesse.csv", "Strecken.csv", "Schema.svg",
-                                             "Status.txt", "Leistungsverzeichnis.csv", "Netz-00.svg",
-                                             "Netz-02.svg"}));
+  EXPECT_EQ(names,
+            (std::vector<std::string>{"Raumluft.csv",
+                                      "Anschluesse.csv",
+                                      "Strecken.csv",
+                                      "Schema.svg",
+                                      "Status.txt",
+                                      "Leistungsverzeichnis.csv",
+                                      "Netz-00.svg",
+                                      "Netz-02.svg"}));
   const std::string& bill = (*files)[5].second;
   const std::string gid = ortval::ifc::derive_ifc_global_id("P-1", "DUCTSEGMENT", "net/3");
   EXPECT_NE(bill.find("Zuluft 01;S-3;IFCDUCTSEGMENT;" + gid + ";m;5,0000;"), std::string::npos) << bill;

@@ -3,13 +3,13 @@
 // and bring again, the network valid after each.
 #include <gtest/gtest.h>
 
-#include "ortval-plan/src/zustand/app/project.hpp"
-#include "ortval-plan/src/zustand/app/zustand/state.hpp"
 #include "ortval-plan/src/modell/gebaeude/modell/model.hpp"
-#include "ortval-plan/src/zustand/journal/apply.hpp"
 #include "ortval-plan/src/modell/netze/koordination/adoption.hpp"
 #include "ortval-plan/src/modell/netze/modell/check.hpp"
 #include "ortval-plan/src/modell/netze/modell/editing.hpp"
+#include "ortval-plan/src/zustand/app/project.hpp"
+#include "ortval-plan/src/zustand/app/zustand/state.hpp"
+#include "ortval-plan/src/zustand/journal/apply.hpp"
 #include "ortval-plan/tests/support/houses.hpp"
 
 namespace {
@@ -56,7 +56,8 @@ TEST(RouteAdoption, BendsAndSizedLinks) {
 
 TEST(RouteAdoption, RefusalsInOrder) {
   Task t;
-  EXPECT_EQ(apply_route_variant(t.state, t.n, t.f.working, t.f.model).error().text, "Zuerst einen Weg wählen.");
+  EXPECT_EQ(apply_route_variant(t.state, t.n, t.f.working, t.f.model).error().text,
+            "Zuerst einen Weg wählen.");
   compute_route_variants(t.state, t.n, t.f.working, t.f.model, false);
   t.choose({});
   EXPECT_EQ(apply_route_variant(t.state, t.n, t.f.working, t.f.model).error().text,
@@ -70,7 +71,8 @@ TEST(RouteAdoption, RefusalsInOrder) {
   EXPECT_EQ(apply_route_variant(t.state, t.n, t.f.working, t.f.model).error().text,
             "Weg mit Restkonflikt. Abstand oder Verlauf ändern.");
   t.choose({{2, 3}});
-  EXPECT_EQ(apply_route_variant(t.state, t.n, t.f.working, t.f.model).error().text, "Zwei Wegpunkte fallen zusammen.");
+  EXPECT_EQ(apply_route_variant(t.state, t.n, t.f.working, t.f.model).error().text,
+            "Zwei Wegpunkte fallen zusammen.");
 
   // Re-routing the existing link: the direct variant is there already; a detour replaces it.
   Task r;

@@ -47,19 +47,42 @@ TEST(RouteClash, WallsOpeningsAndSlabs) {
   };
   const double d89 = std::tan(1.0 * M_PI / 180) * 7;  // 89° to the wall over 7 m
   const Case cases[] = {
-      {"through_a_wall_at_right_angles", {{5, 5}, {5, -2}, 1.0, 1.0}, 0, false,
+      {"through_a_wall_at_right_angles",
+       {{5, 5}, {5, -2}, 1.0, 1.0},
+       0,
+       false,
        {{"item/1", "W-01 · EG", true, true}}},
-      {"through_a_wall_at_89_degrees", {{5, 5}, {5 + d89, -2}, 1.0, 1.0}, 0, false,
+      {"through_a_wall_at_89_degrees",
+       {{5, 5}, {5 + d89, -2}, 1.0, 1.0},
+       0,
+       false,
        {{"item/1", "W-01 · EG", true, false}}},
-      {"through_a_window", {{5, 5}, {5, -2}, 1.6, 1.6}, 0, true,
+      {"through_a_window",
+       {{5, 5}, {5, -2}, 1.6, 1.6},
+       0,
+       true,
        {{"item/1", "W-01 · EG · Fenster 12", true, false}}},
-      {"30_mm_beside_a_wall", {{2, 0.12 + 0.125 + 0.03}, {8, 0.12 + 0.125 + 0.03}, 1.0, 1.0}, 50, false,
+      {"30_mm_beside_a_wall",
+       {{2, 0.12 + 0.125 + 0.03}, {8, 0.12 + 0.125 + 0.03}, 1.0, 1.0},
+       50,
+       false,
        {{"item/1", "W-01 · EG", false, false}}},
-      {"30_mm_beside_a_wall_without_reserve", {{2, 0.12 + 0.125 + 0.03}, {8, 0.12 + 0.125 + 0.03}, 1.0, 1.0}, 0,
-       false, {}},
-      {"along_inside_the_slab", {{2, 5}, {8, 5}, -0.1, -0.1}, 0, false, {{"slab/0", "Platte · EG", true, false}}},
+      {"30_mm_beside_a_wall_without_reserve",
+       {{2, 0.12 + 0.125 + 0.03}, {8, 0.12 + 0.125 + 0.03}, 1.0, 1.0},
+       0,
+       false,
+       {}},
+      {"along_inside_the_slab",
+       {{2, 5}, {8, 5}, -0.1, -0.1},
+       0,
+       false,
+       {{"slab/0", "Platte · EG", true, false}}},
       {"just_above_the_slab", {{2, 5}, {8, 5}, 0.075, 0.075}, 0, false, {}},
-      {"up_through_the_roof", {{5, 5}, {5, 5}, 2.0, 3.5}, 0, false, {{"roof-slab", "Dachplatte", true, true}}},
+      {"up_through_the_roof",
+       {{5, 5}, {5, 5}, 2.0, 3.5},
+       0,
+       false,
+       {{"roof-slab", "Dachplatte", true, true}}},
   };
   for (const Case& c : cases) {
     SCOPED_TRACE(c.name);
@@ -80,8 +103,8 @@ TEST(RouteClash, RiserThroughASlabAndTheStairwell) {
   EXPECT_TRUE(found[0].crossing);
   EXPECT_NEAR(found[0].value, 0.22 + 0.11, 1e-12);
   // A stair from storey 0 opens the slab of storey 1 around the riser.
-  f.model.house->stairs.push_back({.lower = 0, .start = {3, 8}, .end = {3, 2}, .width = 1.2, .rises = 16,
-                                   .covered = 0, .margin = 0.1});
+  f.model.house->stairs.push_back(
+      {.lower = 0, .start = {3, 8}, .end = {3, 2}, .width = 1.2, .rises = 16, .covered = 0, .margin = 0.1});
   found = detect_network_clashes(riser, duct(), Network{}, f.working, f.model);
   for (const Clash& c : found) EXPECT_NE(c.key, "slab/1");
   // The riser at x = 3 climbs right through the treads of that stair.
@@ -97,17 +120,18 @@ TEST(RouteClash, OtherLinksAndTheOrder) {
   Network n;
   push_network_node(n, Medium::supply, 1, PointRole::source, 0, f.model, 1, 5, 2.0);    // 1
   push_network_node(n, Medium::supply, 1, PointRole::terminal, 0, f.model, 9, 5, 2.0);  // 2
-  connect_network_points(n, 1, 2, f.model).value();                                // 3
-  push_network_node(n, Medium::water, 1, PointRole::source, 0, f.model, 6, 2, 2.0);  // 4
-  push_network_node(n, Medium::water, 1, PointRole::tap, 0, f.model, 6, 8, 2.0);     // 5
-  connect_network_points(n, 4, 5, f.model).value();                                // 6, crosses the route
+  connect_network_points(n, 1, 2, f.model).value();                                     // 3
+  push_network_node(n, Medium::water, 1, PointRole::source, 0, f.model, 6, 2, 2.0);     // 4
+  push_network_node(n, Medium::water, 1, PointRole::tap, 0, f.model, 6, 8, 2.0);        // 5
+  connect_network_points(n, 4, 5, f.model).value();  // 6, crosses the route
   // Parallel to link 3, 30 mm clear of it, then on through the wall at x = 10.
   const double y = 5 + 0.125 + 0.125 + 0.03;
   RouteSpec spec = duct(50);
   auto found = detect_network_clashes({{2, y}, {11, y}, 2.0, 2.0}, spec, n, f.working, f.model);
-  ASSERT_EQ(brief(found), (std::vector<Finding>{{"route/6", "Trinkwasser · Strecke 6", true, false},
-                                                {"item/2", "W-02 · EG", true, true},
-                                                {"route/3", "Zuluft · Strecke 3", false, false}}));
+  ASSERT_EQ(brief(found),
+            (std::vector<Finding>{{"route/6", "Trinkwasser · Strecke 6", true, false},
+                                  {"item/2", "W-02 · EG", true, true},
+                                  {"route/3", "Zuluft · Strecke 3", false, false}}));
   EXPECT_NEAR(found[0].x, 6, 1e-9);
   EXPECT_NEAR(found[1].x, 10, 0.2);
   EXPECT_NEAR(found[2].value, 0.15, 1e-12);
@@ -122,9 +146,12 @@ TEST(RouteClash, OtherLinksAndTheOrder) {
 // The same house and route moved by (37, -12) and turned by 90° about the origin give the same findings
 // at the moved points.
 TEST(RouteClash, InvariantUnderShiftAndQuarterTurn) {
-  const std::function<gebaeude::Pt(gebaeude::Pt)> moves[] = {
-      [](gebaeude::Pt p) { return gebaeude::Pt{p.x + 37, p.y - 12}; },
-      [](gebaeude::Pt p) { return gebaeude::Pt{-p.y, p.x}; }};
+  const std::function<gebaeude::Pt(gebaeude::Pt)> moves[] = {[](gebaeude::Pt p) {
+                                                               return gebaeude::Pt{p.x + 37, p.y - 12};
+                                                             },
+                                                             [](gebaeude::Pt p) {
+                                                               return gebaeude::Pt{-p.y, p.x};
+                                                             }};
   auto build = [](auto&& move, bool moved) {
     auto f = house_of(2);
     f.working.push_back(ortval::fixtures::window(12, {4, 0}, {6, 0}, 1));
@@ -149,7 +176,8 @@ TEST(RouteClash, InvariantUnderShiftAndQuarterTurn) {
   for (const auto& move : moves) {
     auto plain = build(move, false);
     auto moved = build(move, true);
-    for (RouteSegment seg : {RouteSegment{{5, 5}, {5, -2}, 1.6, 1.6}, RouteSegment{{2, 3}, {12, 4}, -0.1, 0.6},
+    for (RouteSegment seg : {RouteSegment{{5, 5}, {5, -2}, 1.6, 1.6},
+                             RouteSegment{{2, 3}, {12, 4}, -0.1, 0.6},
                              RouteSegment{{3, 5}, {3, 5}, 1.0, 4.0}}) {
       const auto a = detect_network_clashes(seg, duct(40), Network{}, plain.working, plain.model);
       const RouteSegment ms{move(seg.a), move(seg.b), seg.z_a, seg.z_b};
@@ -173,8 +201,9 @@ TEST(RouteClash, WithoutAHouseOnlyTheWorkingItems) {
   EXPECT_EQ(brief(found), (std::vector<Finding>{{"item/1", "W-01 · EG", true, true}}));
 }
 
-// A building body is found by its own id and label: a riser through a slab body collides (a crossing: vertical
-// through a slab), a pipe 10 cm under it is a near case within a 150 mm reserve, at the point under its middle.
+// A building body is found by its own id and label: a riser through a slab body collides (a crossing:
+// vertical through a slab), a pipe 10 cm under it is a near case within a 150 mm reserve, at the point under
+// its middle.
 TEST(RouteClash, BuildingBodies) {
   gebaeude::Model bare;
   ortval::baukoerper::Body slab;
@@ -192,11 +221,13 @@ TEST(RouteClash, BuildingBodies) {
   EXPECT_NEAR(riser[0].z, 2.9, 1e-9);  // the middle of the 2.8 … 3.0 overlap
   EXPECT_DOUBLE_EQ(riser[0].value, 0.2);
 
-  const auto under = detect_network_clashes({{18, 1}, {26, 1}, 2.625, 2.625}, duct(150), Network{}, none, bare);
+  const auto under =
+      detect_network_clashes({{18, 1}, {26, 1}, 2.625, 2.625}, duct(150), Network{}, none, bare);
   EXPECT_EQ(brief(under), (std::vector<Finding>{{"K-3", "Vordach", false, false}}));
   ASSERT_EQ(under.size(), 1u);
   EXPECT_NEAR(under[0].x, 22, 1e-9);
-  EXPECT_TRUE(detect_network_clashes({{18, 1}, {26, 1}, 2.625, 2.625}, duct(), Network{}, none, bare).empty());
+  EXPECT_TRUE(
+      detect_network_clashes({{18, 1}, {26, 1}, 2.625, 2.625}, duct(), Network{}, none, bare).empty());
 }
 
 }  // namespace
@@ -235,7 +266,8 @@ TEST(RouteClash, LandingStairsAndRailings) {
   const gebaeude::Items none;
   auto keys = [&](const gebaeude::Model& m, RouteSegment s) {
     std::vector<std::pair<std::string, std::string>> out;
-    for (const Clash& c : detect_network_clashes(s, duct(), Network{}, none, m)) out.push_back({c.key, c.label});
+    for (const Clash& c : detect_network_clashes(s, duct(), Network{}, none, m))
+      out.push_back({c.key, c.label});
     return out;
   };
   using Keys = std::vector<std::pair<std::string, std::string>>;
@@ -272,7 +304,8 @@ TEST(RouteClash, LandingStairsAndRailings) {
 
   gebaeude::Model off = model;
   off.volumes.turns[0].guard.enabled = false;
-  for (const auto& [key, label] : keys(off, across)) EXPECT_NE(key, "G-1") << "no railing while the guard is off";
+  for (const auto& [key, label] : keys(off, across))
+    EXPECT_NE(key, "G-1") << "no railing while the guard is off";
   off.volumes.turns[0].form = TurnForm::L;
   EXPECT_EQ(keys(off, through), (Keys{{"T-1", "L-Treppe"}}));
   EXPECT_TRUE(keys(model, {{-4, 0}, {4, 0}, 2.7, 2.7}).empty()) << "above the stair, under the slab";
@@ -289,8 +322,8 @@ TEST(RouteClash, LandingStairsAndRailings) {
 // two-storey house with walls, a window, a stair and two links.
 TEST(RouteClash, PreparedSceneAnswersAsTheSingleTest) {
   auto f = house_of(2);
-  f.model.house->stairs.push_back({.lower = 0, .start = {3, 8}, .end = {3, 2}, .width = 1.2, .rises = 16,
-                                   .covered = 0, .margin = 0.1});
+  f.model.house->stairs.push_back(
+      {.lower = 0, .start = {3, 8}, .end = {3, 2}, .width = 1.2, .rises = 16, .covered = 0, .margin = 0.1});
   Network n;
   push_network_node(n, Medium::supply, 1, PointRole::source, 0, f.model, 1, 5, 2.0);
   push_network_node(n, Medium::supply, 1, PointRole::terminal, 1, f.model, 9, 5, 2.0);
@@ -308,8 +341,10 @@ TEST(RouteClash, PreparedSceneAnswersAsTheSingleTest) {
   for (double x = -1; x <= 11; x += 1.5)
     for (double y = -1; y <= 11; y += 1.5)
       for (double z : {-0.1, 1.0, 2.45, up - 0.1, up + 1.2})
-        for (const RouteSegment& seg : {RouteSegment{{x, y}, {x + 4, y}, z, z}, RouteSegment{{x, y}, {x, y + 4}, z, z + 0.6},
-                                        RouteSegment{{x, y}, {x + 3, y + 2}, z, z}, RouteSegment{{x, y}, {x, y}, z, z + up}}) {
+        for (const RouteSegment& seg : {RouteSegment{{x, y}, {x + 4, y}, z, z},
+                                        RouteSegment{{x, y}, {x, y + 4}, z, z + 0.6},
+                                        RouteSegment{{x, y}, {x + 3, y + 2}, z, z},
+                                        RouteSegment{{x, y}, {x, y}, z, z + up}}) {
           const std::vector<Clash> single = detect_network_clashes(seg, spec, n, f.working, f.model);
           ASSERT_EQ(scene.detect(seg), single) << x << " " << y << " " << z;
           ASSERT_EQ(scene.touches(seg, &hint), !single.empty()) << x << " " << y << " " << z;
@@ -351,12 +386,27 @@ TEST(RouteClash, SlabBandOutlineAndFreeRectangle) {
       {"above the widened band", {{-5, 5}, {15, 5}, 3.1, 3.1}, 0.1, 0.05, none, std::nullopt},
       {"riser through the slab", {{5, 5}, {5, 5}, 2.0, 4.0}, 0.1, 0.1, none, 0.4375},
       {"riser in the shaft", {{5, 5}, {5, 5}, 2.0, 4.0}, 0.1, 0.1, FreeRect{4, 4, 6, 6}, std::nullopt},
-      {"riser beside the outline touching its edge", {{10.05, 5}, {10.05, 5}, 2.0, 4.0}, 0.1, 0.1, none, 0.4375},
+      {"riser beside the outline touching its edge",
+       {{10.05, 5}, {10.05, 5}, 2.0, 4.0},
+       0.1,
+       0.1,
+       none,
+       0.4375},
       {"riser clear of the outline", {{10.5, 5}, {10.5, 5}, 2.0, 4.0}, 0.1, 0.1, none, std::nullopt},
       {"diagonal grazing the corner", {{11, 9}, {9, 11}, 2.9, 2.9}, 0.1, 0, none, 0.5},
       {"diagonal clear of the corner", {{11.2, 9.2}, {9.2, 11.2}, 2.9, 2.9}, 0.1, 0, none, std::nullopt},
-      {"piece wholly in the free rectangle", {{2, 5}, {8, 5}, 2.9, 2.9}, 0.1, 0, FreeRect{1, 4, 9, 6}, std::nullopt},
-      {"piece with one end in the free rectangle", {{2, 5}, {8, 5}, 2.9, 2.9}, 0.1, 0, FreeRect{1, 4, 5, 6}, 0.5},
+      {"piece wholly in the free rectangle",
+       {{2, 5}, {8, 5}, 2.9, 2.9},
+       0.1,
+       0,
+       FreeRect{1, 4, 9, 6},
+       std::nullopt},
+      {"piece with one end in the free rectangle",
+       {{2, 5}, {8, 5}, 2.9, 2.9},
+       0.1,
+       0,
+       FreeRect{1, 4, 5, 6},
+       0.5},
   };
   for (const Case& c : cases) {
     const ClashHit hit = route_segment_hits_plate(c.seg, c.a, c.b, slab, 3.0, c.free);

@@ -44,7 +44,14 @@ TEST(OpenRouteSearch, PicksEndsAndCrossSection) {
   };
   const Case cases[] = {
       {"empty network", {}, false, std::nullopt, 0, 0, 250, 150},
-      {"return medium link runs b to a", {Medium::extract, Medium::extract}, true, std::nullopt, 2, 1, 250, 150},
+      {"return medium link runs b to a",
+       {Medium::extract, Medium::extract},
+       true,
+       std::nullopt,
+       2,
+       1,
+       250,
+       150},
       {"two unlinked supply points", {Medium::supply, Medium::supply}, false, std::nullopt, 1, 2, 250, 150},
       {"two unlinked drain points", {Medium::drain, Medium::drain}, false, std::nullopt, 1, 2, 100, 100},
       {"selected point without partner", {Medium::supply, Medium::drain}, false, 2, 2, 0, 100, 100},
@@ -111,7 +118,8 @@ TEST(RouteEndpoints, CheckedRequestAndTheSearchOnIt) {
     std::uint32_t a, b;
     const char* message;  // empty: accepted
   };
-  for (const Case& c : {Case{2, 1, ""}, Case{1, 99, "Zwei Punkte wählen."},
+  for (const Case& c : {Case{2, 1, ""},
+                        Case{1, 99, "Zwei Punkte wählen."},
                         Case{1, 3, "Zwei Anschlüsse im selben Strang wählen."},
                         Case{1, 4, "Die Anschlüsse liegen übereinander."},
                         Case{5, 1, "Doppelte Verbindung 5 und 1."}}) {
@@ -152,9 +160,9 @@ TEST(RouteInquiry, PreparedNotedAndNoLongerCurrent) {
   EXPECT_EQ(inquiry->size, (std::array<double, 2>{450, 350}));
   EXPECT_EQ(inquiry->link, 3u);
   EXPECT_EQ(inquiry->object, found[0].key);
-  EXPECT_EQ(route_inquiry_text(*inquiry), "Anfrage   450 × 350 mm   ·   Tiefe " +
-                                              std::to_string(static_cast<int>(std::lround(found[0].value * 1000))) +
-                                              " mm");
+  EXPECT_EQ(route_inquiry_text(*inquiry),
+            "Anfrage   450 × 350 mm   ·   Tiefe " +
+                std::to_string(static_cast<int>(std::lround(found[0].value * 1000))) + " mm");
   EXPECT_TRUE(route_finding_hint(found[0], s.spec).empty());
   EXPECT_TRUE(inquiry_still_current(*inquiry, d.n, d.f.working, d.f.model));
 
@@ -201,7 +209,8 @@ TEST(RouteVariants, TextsDiscardAndWaypointEdits) {
   EXPECT_EQ(route_variant_title({"A", {{0, 4}}, true}, ev), "A · bearbeitet   7,00 m");
   EXPECT_EQ(route_variant_title({"Manuell", {}, true}, ev), "Manuell   7,00 m");
   EXPECT_EQ(route_variant_line(ev, ends), "1 Bögen   ·   +2,00 m   ·   0 Konflikte   ·   1 Nähefall");
-  EXPECT_EQ(route_card_line(ev, ends), "7,00 m   ·   +2,00 m   ·   1 Bögen   ·   0 Konflikte   ·   1 Nähefall");
+  EXPECT_EQ(route_card_line(ev, ends),
+            "7,00 m   ·   +2,00 m   ·   1 Bögen   ·   0 Konflikte   ·   1 Nähefall");
   EXPECT_FALSE(route_insert_enabled(ev, {}));
   ev.clashes.clear();
   EXPECT_TRUE(route_insert_enabled(ev, {}));
@@ -323,13 +332,15 @@ TEST(CoordinationController, TakeRouteAndInquiries) {
   EXPECT_EQ(working, d.n);
 
   const Inquiry noted{.link = 3, .object = "item/9", .label = "W-09 · EG"};
-  carry_out_coordination_request(c, route, working, {.kind = Kind::inquiry, .inquiry = noted}, d.f.working,
-                                 d.f.model);
+  carry_out_coordination_request(
+      c, route, working, {.kind = Kind::inquiry, .inquiry = noted}, d.f.working, d.f.model);
   ASSERT_EQ(working.inquiries.size(), 1u);
   EXPECT_EQ(c.message, "Anfrage im Entwurf vorgemerkt. Keine Änderung am Tragwerk. Entscheidung offen.");
-  carry_out_coordination_request(c, route, working, {.kind = Kind::remove, .index = 1}, d.f.working, d.f.model);
+  carry_out_coordination_request(
+      c, route, working, {.kind = Kind::remove, .index = 1}, d.f.working, d.f.model);
   EXPECT_EQ(working.inquiries.size(), 1u) << "an index past the list removes nothing";
-  carry_out_coordination_request(c, route, working, {.kind = Kind::remove, .index = 0}, d.f.working, d.f.model);
+  carry_out_coordination_request(
+      c, route, working, {.kind = Kind::remove, .index = 0}, d.f.working, d.f.model);
   EXPECT_TRUE(working.inquiries.empty());
   EXPECT_EQ(c.message, "Anfrage aus dem Entwurf entfernt.");
 

@@ -86,8 +86,14 @@ TEST(RouteEvaluation, RulesAndMeasures) {
       // Every later failure overwrites the message: the pieces beside a repeated corner no longer count as
       // neighbours, so they meet as a crossing.
       {"repeated_corner", {{2, 7}, {2, 7}, {8, 7}}, "Der Weg kreuzt sich oder ist zu eng.", 2},
-      {"outside_the_zone", {{2, 9.95}, {8, 9.95}}, "Die Trasse mit Reserve liegt außerhalb der Freigabezone.", 2},
-      {"crossing_itself", {{2, 7}, {6, 7}, {6, 2}, {3, 2}, {3, 8}, {8, 8}}, "Der Weg kreuzt sich oder ist zu eng.", 6},
+      {"outside_the_zone",
+       {{2, 9.95}, {8, 9.95}},
+       "Die Trasse mit Reserve liegt außerhalb der Freigabezone.",
+       2},
+      {"crossing_itself",
+       {{2, 7}, {6, 7}, {6, 2}, {3, 2}, {3, 8}, {8, 8}},
+       "Der Weg kreuzt sich oder ist zu eng.",
+       6},
   };
   for (const Case& c : cases) {
     SCOPED_TRACE(c.name);
@@ -203,7 +209,8 @@ TEST(RouteSearch, VariantANearNetworkXShortestClearPath) {
   const double a = t.evaluate(t.state.variants[0].points).length;
   std::ostringstream walls;
   walls.precision(17);
-  for (const auto& w : t.f.working) walls << w.a.x << ' ' << w.a.y << ' ' << w.b.x << ' ' << w.b.y << ' ' << w.thick << '\n';
+  for (const auto& w : t.f.working)
+    walls << w.a.x << ' ' << w.a.y << ' ' << w.b.x << ' ' << w.b.y << ' ' << w.thick << '\n';
   const std::string dir = ::testing::TempDir();
   std::ofstream(dir + "route_walls.txt") << walls.str();
   std::ofstream(dir + "route_grid.py") << R"(import sys, networkx as nx

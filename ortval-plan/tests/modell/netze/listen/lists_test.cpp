@@ -60,12 +60,12 @@ struct Sample {
     n.points.at(2).load = 0.5;
     n.points.at(2).target = 40;
     n.points.at(3).name = "=Aussen <1>";
-    connect_network_points(n, 1, 2, f.model).value();                                          // 4
-    connect_network_points(n, 1, 3, f.model).value();                                          // 5
-    push_network_node(n, Medium::drain, 1, PointRole::source, 0, f.model, 2, 2, 0.2);          // 6
-    push_network_node(n, Medium::drain, 1, PointRole::tap, 1, f.model, 2, 2, 0.5);             // 7
+    connect_network_points(n, 1, 2, f.model).value();                                  // 4
+    connect_network_points(n, 1, 3, f.model).value();                                  // 5
+    push_network_node(n, Medium::drain, 1, PointRole::source, 0, f.model, 2, 2, 0.2);  // 6
+    push_network_node(n, Medium::drain, 1, PointRole::tap, 1, f.model, 2, 2, 0.5);     // 7
     n.points.at(7).load = 1;
-    connect_network_points(n, 6, 7, f.model).value();                                          // 8
+    connect_network_points(n, 6, 7, f.model).value();  // 8
   }
 };
 
@@ -82,24 +82,30 @@ TEST(NetworkLists, RowsOfASmallNetwork) {
   const auto air = lines(files[0].second);
   ASSERT_EQ(air.size(), 3u);
   EXPECT_EQ(air[0].substr(0, 3), "\xEF\xBB\xBF");
-  EXPECT_EQ(air[1], "\"" + eg + " · " + room + "\";0,5000;0,0000;0,0000;0,0000;0,5000;0,0000;40,0000;0,0000;0,0000;m³/h");
-  EXPECT_EQ(air[2], "\"" + eg + " · offen\";0,0000;0,0000;0,0000;0,0000;offen;1,0000;0,0000;0,0000;1,0000;m³/h");
+  EXPECT_EQ(
+      air[1],
+      "\"" + eg + " · " + room + "\";0,5000;0,0000;0,0000;0,0000;0,5000;0,0000;40,0000;0,0000;0,0000;m³/h");
+  EXPECT_EQ(air[2],
+            "\"" + eg + " · offen\";0,0000;0,0000;0,0000;0,0000;offen;1,0000;0,0000;0,0000;1,0000;m³/h");
 
   const auto points = lines(files[1].second);
   ASSERT_EQ(points.size(), 6u);  // header, three supply points in tree order, drain 6 and 7
-  EXPECT_EQ(points[2], "Zuluft 01;2;\"Auslass 2\";Auslass;\"" + eg + "\";\"" + room +
-                           "\";5,0000;4,0000;2,5000;2,5000;0,5000;m³/h;40,0000;1,0000;0,5000;0,5000;0;1;"
-                           "\"Entwurf\";");
-  EXPECT_EQ(points[3], "Zuluft 01;3;\"'=Aussen <1>\";Auslass;\"" + eg +
-                           "\";\"\";12,0000;1,0000;2,5000;2,5000;;m³/h;;1,0000;0,0000;0,0000;1;1;"
-                           "\"Anschlusswert fehlt. Raumbezug offen.\";");
+  EXPECT_EQ(points[2],
+            "Zuluft 01;2;\"Auslass 2\";Auslass;\"" + eg + "\";\"" + room +
+                "\";5,0000;4,0000;2,5000;2,5000;0,5000;m³/h;40,0000;1,0000;0,5000;0,5000;0;1;"
+                "\"Entwurf\";");
+  EXPECT_EQ(points[3],
+            "Zuluft 01;3;\"'=Aussen <1>\";Auslass;\"" + eg +
+                "\";\"\";12,0000;1,0000;2,5000;2,5000;;m³/h;;1,0000;0,0000;0,0000;1;1;"
+                "\"Anschlusswert fehlt. Raumbezug offen.\";");
   EXPECT_EQ(points[4].substr(0, 13), "Abwasser 01;6");
 
   const auto links = lines(files[2].second);
   ASSERT_EQ(links.size(), 4u);
   const double up = ortval::bezug::node_elevation(0.5, 1, s.f.model.house);
-  EXPECT_EQ(links[3], "Abwasser 01;8;7;6;100,0000;100,0000;" + format_network_csv_number(up - 0.2) + ";" +
-                          format_network_csv_number(up) + ";0,2000;;1,0000;l/h;0;\"Entwurf\"");
+  EXPECT_EQ(links[3],
+            "Abwasser 01;8;7;6;100,0000;100,0000;" + format_network_csv_number(up - 0.2) + ";" +
+                format_network_csv_number(up) + ";0,2000;;1,0000;l/h;0;\"Entwurf\"");
   EXPECT_TRUE(links[1].starts_with("Zuluft 01;4;1;2;250,0000;150,0000;5,0000;2,5000;2,5000;"));
 
   const std::string& svg = files[3].second;
@@ -137,8 +143,10 @@ TEST(NetworkLists, StaleStoreyEmptiesHeightsAndVerticalHasNoSlope) {
 TEST(NetworkLists, TransferCountsOnlyFromAnotherRoomsCentralUnit) {
   // Two rooms side by side: walls of a 10 x 5 box split at x = 5.
   auto f = house_of(1);
-  f.working = {ortval::fixtures::wall(1, {0, 0}, {10, 0}), ortval::fixtures::wall(2, {10, 0}, {10, 5}),
-               ortval::fixtures::wall(3, {10, 5}, {0, 5}), ortval::fixtures::wall(4, {0, 5}, {0, 0}),
+  f.working = {ortval::fixtures::wall(1, {0, 0}, {10, 0}),
+               ortval::fixtures::wall(2, {10, 0}, {10, 5}),
+               ortval::fixtures::wall(3, {10, 5}, {0, 5}),
+               ortval::fixtures::wall(4, {0, 5}, {0, 0}),
                ortval::fixtures::wall(5, {5, 0}, {5, 5})};
   Network& n = f.model.network;
   push_network_node(n, Medium::transfer, 1, PointRole::source, 0, f.model, 2, 2, 2);    // 1, left room

@@ -272,7 +272,8 @@ TEST(NetworkValidation, TreesAndSumsAgreeWithNetworkX) {
         data << "none";
       auto fi = c.findings.find(id);
       auto has = [&](const char* t) {
-        return fi != c.findings.end() && std::find(fi->second.begin(), fi->second.end(), t) != fi->second.end();
+        return fi != c.findings.end() &&
+               std::find(fi->second.begin(), fi->second.end(), t) != fi->second.end();
       };
       data << ' ' << has("Mehrere Zuleitungen. Strang prüfen.") << ' ' << has(no_feed) << '\n';
     }

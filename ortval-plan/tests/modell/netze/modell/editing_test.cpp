@@ -38,7 +38,7 @@ struct ConnectCase {
   const char* name;
   Medium second_medium;
   double second_z;
-  bool existing;  // the pair is joined already, stored the other way round
+  bool existing;        // the pair is joined already, stored the other way round
   const char* message;  // nullptr: accepted
 };
 

@@ -11,8 +11,8 @@ namespace {
 
 using gebaeude::Kind;
 
-PhaseRow row(Kind kind, std::uint32_t id, gebaeude::Pt a, gebaeude::Pt b, std::uint8_t phase, std::string action,
-             std::size_t storey = 0) {
+PhaseRow row(Kind kind, std::uint32_t id, gebaeude::Pt a, gebaeude::Pt b, std::uint8_t phase,
+             std::string action, std::size_t storey = 0) {
   PhaseRow r;
   r.token = "t" + std::to_string(id);
   r.item.kind = kind;
@@ -55,8 +55,9 @@ TEST(PhaseOutputs, CsvLinesAndFileSet) {
   EXPECT_EQ(files[4].name, "00-Neubau.svg");
 
   const std::string& csv = files[0].bytes;
-  EXPECT_TRUE(csv.starts_with("\xEF\xBB\xBFPhase;Ebene;Objektschlüssel;Nr.;Art;Vorgang;Wand;Stück;Wandvolumen_m3;"
-                              "X1_m;Y1_m;X2_m;Y2_m;Breite_m;Höhe_m;Brüstung_m\r\n"));
+  EXPECT_TRUE(
+      csv.starts_with("\xEF\xBB\xBFPhase;Ebene;Objektschlüssel;Nr.;Art;Vorgang;Wand;Stück;Wandvolumen_m3;"
+                      "X1_m;Y1_m;X2_m;Y2_m;Breite_m;Höhe_m;Brüstung_m\r\n"));
   EXPECT_NE(csv.find("\r\nBestand;\"EG\";t1;1;Wand;bleibt;;1;1,500000;0,000000;0,000000;10,000000;0,000000;"
                      "10,000000;2,500000;0,000000\r\n"),
             std::string::npos)
@@ -122,10 +123,15 @@ TEST(PhaseOutputs, OverviewScaleWidthsAndLayers) {
   EXPECT_FLOAT_EQ(clamped[1].width, 2);
 
   const std::string svg = write_phase_outputs(c, gebaeude::Model{})[4].bytes;
-  EXPECT_NE(svg.find("stroke-dasharray=\"6 4\"><title>Durchbruch · W1 / Nr. 5</title></line>"), std::string::npos);
+  EXPECT_NE(svg.find("stroke-dasharray=\"6 4\"><title>Durchbruch · W1 / Nr. 5</title></line>"),
+            std::string::npos);
   EXPECT_EQ(svg.find("stroke=\"white\""), std::string::npos) << "no underlay below wall work";
   EXPECT_NE(svg.find("r=\"6\" fill=\"#007489\"><title>Leuchte 9 · neu</title></circle>"), std::string::npos);
-  EXPECT_NE(svg.find("</g>\n<line x1=\"81.42856\" y1=\"117.85715\" x2=\"1038.5714\" y2=\"117.85715\" stroke=\"#344456\" stroke-width=\"34.935715\"><title>Wand 1 · bleibt</title></line><circle cx=\"560\""), std::string::npos);
+  EXPECT_NE(
+      svg.find(
+          "</g>\n<line x1=\"81.42856\" y1=\"117.85715\" x2=\"1038.5714\" y2=\"117.85715\" stroke=\"#344456\" "
+          "stroke-width=\"34.935715\"><title>Wand 1 · bleibt</title></line><circle cx=\"560\""),
+      std::string::npos);
 }
 
 }  // namespace

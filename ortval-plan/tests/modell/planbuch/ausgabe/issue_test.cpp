@@ -8,10 +8,10 @@
 #include <fstream>
 
 #include "Grundlage/hashing/sha256.hpp"
+#include "ortval-plan/src/daten/projekt/file.hpp"
 #include "ortval-plan/src/modell/gebaeude/modell/levels.hpp"
 #include "ortval-plan/src/modell/gebaeude/modell/model.hpp"
 #include "ortval-plan/src/modell/planbuch/druck/druck.hpp"
-#include "ortval-plan/src/daten/projekt/file.hpp"
 #include "ortval-plan/tests/support/houses.hpp"
 
 namespace ortval::planbuch {
@@ -40,8 +40,9 @@ struct IssueTest : ::testing::Test {
   Sheets book;
   void SetUp() override {
     house.model.meta = ausgabe::Meta{};
-    book.pages = {Sheet{"A-01", "Erdgeschoss", "B", 0, {View{Source::plan_of(0), "0", 20, 30, 100, 0.25f, {}}}},
-                  Sheet{"A-02", "Obergeschoss", "1", 0, {View{Source::plan_of(1), "1", 20, 30, 100, 0.25f, {}}}}};
+    book.pages = {
+        Sheet{"A-01", "Erdgeschoss", "B", 0, {View{Source::plan_of(0), "0", 20, 30, 100, 0.25f, {}}}},
+        Sheet{"A-02", "Obergeschoss", "1", 0, {View{Source::plan_of(1), "1", 20, 30, 100, 0.25f, {}}}}};
   }
   IssuePackage issue() {
     auto out = export_revision_package(house.working, house.model, book);
@@ -53,17 +54,20 @@ struct IssueTest : ::testing::Test {
 TEST_F(IssueTest, FirstIssueListsEverySheetAndAManifestOfTheWrittenBytes) {
   const IssuePackage p = issue();
   EXPECT_EQ(p.title, "Ausgabe 01 · A-101 · 2026-12-12");
-  EXPECT_EQ(p.changes, (std::vector<std::string>{
-                           "A-01 · Erdgeschoss · neu → B", "A-02 · Obergeschoss · neu → 1",
-                           "Wolken kennzeichnen geänderte Ansichten. Entwurf ohne Ausführungsfreigabe."}));
+  EXPECT_EQ(p.changes,
+            (std::vector<std::string>{
+                "A-01 · Erdgeschoss · neu → B",
+                "A-02 · Obergeschoss · neu → 1",
+                "Wolken kennzeichnen geänderte Ansichten. Entwurf ohne Ausführungsfreigabe."}));
   ASSERT_EQ(p.files.size(), 5u);
-  const std::vector<std::string> names{"Planbuch.pdf", "Projekt.ortval.json", "Aenderungen.txt", "Inter-Lizenz.txt",
-                                       "Manifest.json"};
+  const std::vector<std::string> names{
+      "Planbuch.pdf", "Projekt.ortval.json", "Aenderungen.txt", "Inter-Lizenz.txt", "Manifest.json"};
   for (std::size_t i = 0; i < 5; ++i) EXPECT_EQ(p.files[i].name, names[i]);
   EXPECT_EQ(p.files[3].bytes, inter_licence_text);
-  EXPECT_EQ(p.files[2].bytes, "Ausgabe 01 · A-101 · 2026-12-12\nORTVAL\n\nA-01 · Erdgeschoss · neu → B\n"
-                              "A-02 · Obergeschoss · neu → 1\n"
-                              "Wolken kennzeichnen geänderte Ansichten. Entwurf ohne Ausführungsfreigabe.\n");
+  EXPECT_EQ(p.files[2].bytes,
+            "Ausgabe 01 · A-101 · 2026-12-12\nORTVAL\n\nA-01 · Erdgeschoss · neu → B\n"
+            "A-02 · Obergeschoss · neu → 1\n"
+            "Wolken kennzeichnen geänderte Ansichten. Entwurf ohne Ausführungsfreigabe.\n");
 
   auto manifest = grundlage::json::read<Manifest>(p.files[4].bytes);
   ASSERT_TRUE(manifest);
@@ -111,8 +115,9 @@ TEST_F(IssueTest, IssuingAgainAdvancesOnlyChangedSheetsAndNamesTheWall) {
   EXPECT_EQ(second.title.substr(0, 10), "Ausgabe 02");
   ASSERT_EQ(second.changes.size(), 3u);
   EXPECT_EQ(second.changes[0], "A-01 · Erdgeschoss · B → C");
-  EXPECT_EQ(second.changes[1], "Wand 01 · " + gebaeude::storey_label(house.model, 0) +
-                                   " · Mitte (5.000 / 0.000) → (5.001 / 0.000) m");
+  EXPECT_EQ(
+      second.changes[1],
+      "Wand 01 · " + gebaeude::storey_label(house.model, 0) + " · Mitte (5.000 / 0.000) → (5.001 / 0.000) m");
   EXPECT_EQ(second.sheets.pages[0].index, "C");
   EXPECT_EQ(second.sheets.pages[1].index, "1");
   ASSERT_EQ(second.sheets.log.size(), 2u);
@@ -148,7 +153,8 @@ TEST_F(IssueTest, RemovedSheetsHandSetIndexesAndTheLogLimit) {
   EXPECT_EQ(p.sheets.log.back().sheets, (std::vector<std::string>{"A-01", "A-02"}));
 
   book.log.clear();
-  for (std::uint64_t i = 1; i <= 256; ++i) book.log.push_back(Entry{i, "2026-01-01", std::string(64, 'a'), {"A-01"}});
+  for (std::uint64_t i = 1; i <= 256; ++i)
+    book.log.push_back(Entry{i, "2026-01-01", std::string(64, 'a'), {"A-01"}});
   book.pages[0].views.clear();  // would fail the layout, but the limit comes first
   auto full = export_revision_package(house.working, house.model, book);
   ASSERT_FALSE(full);
@@ -156,10 +162,20 @@ TEST_F(IssueTest, RemovedSheetsHandSetIndexesAndTheLogLimit) {
 }
 
 TEST(IssueIndex, AdvancesLettersAndNumbersElseCountsTheIssue) {
-  const std::pair<const char*, const char*> cases[] = {
-      {"A", "B"},     {"Y", "Z"},         {"Z", "R03"},        {"01", "02"},      {"9", "10"},
-      {"009", "010"}, {"+5", "06"},       {"", "R03"},         {"a", "R03"},      {"AB", "R03"},
-      {"-1", "R03"},  {"4294967295", "R03"}, {"4294967294", "4294967295"}, {"99999999999", "R03"}};
+  const std::pair<const char*, const char*> cases[] = {{"A", "B"},
+                                                       {"Y", "Z"},
+                                                       {"Z", "R03"},
+                                                       {"01", "02"},
+                                                       {"9", "10"},
+                                                       {"009", "010"},
+                                                       {"+5", "06"},
+                                                       {"", "R03"},
+                                                       {"a", "R03"},
+                                                       {"AB", "R03"},
+                                                       {"-1", "R03"},
+                                                       {"4294967295", "R03"},
+                                                       {"4294967294", "4294967295"},
+                                                       {"99999999999", "R03"}};
   for (const auto& [in, out] : cases) EXPECT_EQ(advance_sheet_index(in, 3), out) << in;
 }
 
@@ -176,10 +192,12 @@ TEST(IssueObjects, ChangeLinesForNewMovedChangedAndRemovedItems) {
   upper[0].a.x -= 1;  // wall 101 on the upper storey moves
   gebaeude::store_plan(house.model.house->levels[1], upper);
   const auto after = collect_object_states(house.working, house.model);
-  const std::string ground = gebaeude::storey_label(house.model, 0), first = gebaeude::storey_label(house.model, 1);
+  const std::string ground = gebaeude::storey_label(house.model, 0),
+                    first = gebaeude::storey_label(house.model, 1);
   EXPECT_EQ(list_object_changes(before, after, house.model),
             (std::vector<std::string>{"Wand 101 · " + first + " · Mitte (5.000 / 0.000) → (4.500 / 0.000) m",
-                                      "Fenster 12 · neu", "Wand 02 · " + ground + " · Maße oder Parameter geändert",
+                                      "Fenster 12 · neu",
+                                      "Wand 02 · " + ground + " · Maße oder Parameter geändert",
                                       "Wand 04 · " + ground + " · Maße oder Parameter geändert",
                                       "Wand 03 · entfernt"}));  // by token text: "101" before "12" before "2"
 }

@@ -25,10 +25,12 @@ PdfFont font() {
 // fontTools' glyph ids and widths in thousandths for each character of a text: "gid:width gid:width …".
 std::string oracle(const std::string& text) {
   const std::string cmd =
-      "/usr/bin/python3 -c \"import sys; from fontTools.ttLib import TTFont; f = TTFont('" + std::string(inter) +
+      "/usr/bin/python3 -c \"import sys; from fontTools.ttLib import TTFont; f = TTFont('" +
+      std::string(inter) +
       "'); cm = f.getBestCmap(); hm = f['hmtx'].metrics; u = f['head'].unitsPerEm; "
       "print(' '.join('%d:%d' % (f.getGlyphID(cm[ord(c)]), int(hm[cm[ord(c)]][0] * 1000 / u + 0.5)) "
-      "for c in sys.argv[1]))\" '" + text + "'";
+      "for c in sys.argv[1]))\" '" +
+      text + "'";
   std::string out;
   FILE* p = ::popen(cmd.c_str(), "r");
   char buf[4096];
@@ -85,7 +87,8 @@ TEST(PlanState, DigestAndReopenMessage) {
   gebaeude::Doc moved = drawing;
   moved.items[0].b.x += 0.01;
   EXPECT_NE(plan_book_state_digest(moved, f.model, sheets), digest);
-  EXPECT_EQ(reopen_failed_message("Datei fehlt."), "Projektstand lässt sich nicht erneut öffnen. Datei fehlt.");
+  EXPECT_EQ(reopen_failed_message("Datei fehlt."),
+            "Projektstand lässt sich nicht erneut öffnen. Datei fehlt.");
 }
 
 // The pages are written side by side; the glyphs they record and the first refusal still follow the page
@@ -100,7 +103,8 @@ TEST(PlanBookPdf, ManyPagesRecordEveryGlyphOnceAndRefuseTheFirstBadPage) {
     SheetLayout layout;
     layout.width_mm = 420;
     layout.height_mm = 297;
-    papier::push_text(layout.shapes, 20, 20, std::string(1, static_cast<char>('A' + i)) + "a", 3, 0x172B3B, false, -1);
+    papier::push_text(
+        layout.shapes, 20, 20, std::string(1, static_cast<char>('A' + i)) + "a", 3, 0x172B3B, false, -1);
     layouts.push_back(std::move(layout));
   }
   const auto pdf = write_plan_book_pdf_pages(sheets, layouts);
@@ -116,7 +120,8 @@ TEST(PlanBookPdf, ManyPagesRecordEveryGlyphOnceAndRefuseTheFirstBadPage) {
     papier::push_text(layouts[bad].shapes, 20, 20, "\xF0\x9F\x98\x80", 3, 0x172B3B, false, -1);
   const auto refused = write_plan_book_pdf_pages(sheets, layouts);
   ASSERT_FALSE(refused);
-  EXPECT_EQ(refused.error().text.rfind("A-05 · Inter-Regular enthält das Zeichen", 0), 0u) << refused.error().text;
+  EXPECT_EQ(refused.error().text.rfind("A-05 · Inter-Regular enthält das Zeichen", 0), 0u)
+      << refused.error().text;
 }
 
 }  // namespace

@@ -27,14 +27,18 @@ std::string stream_of(const std::string& pdf, int n) {
   const std::size_t begin = pdf.find(">>\nstream\n", at) + 10, end = pdf.find("\nendstream", begin);
   std::string out(1 << 22, '\0');
   uLongf size = out.size();
-  EXPECT_EQ(uncompress(reinterpret_cast<Bytef*>(out.data()), &size, reinterpret_cast<const Bytef*>(pdf.data() + begin),
+  EXPECT_EQ(uncompress(reinterpret_cast<Bytef*>(out.data()),
+                       &size,
+                       reinterpret_cast<const Bytef*>(pdf.data() + begin),
                        end - begin),
             Z_OK);
   out.resize(size);
   return out;
 }
 
-View view(Source source) { return View{source, "", 20, 40, source.index() == Source::detail ? 5u : 100u, 0.25f, {}}; }
+View view(Source source) {
+  return View{source, "", 20, 40, source.index() == Source::detail ? 5u : 100u, 0.25f, {}};
+}
 
 Sheets three_sheets() {
   Sheets s;
@@ -93,13 +97,15 @@ TEST(PlanBookPdf, DocumentStructureFontsAndLinks) {
   std::filesystem::create_directories(dir);
   const std::string path = (dir / "Planbuch.pdf").string();
   std::ofstream(path, std::ios::binary) << f;
-  EXPECT_NE(shell("qpdf --check '" + path + "'").find("No syntax or stream encoding errors"), std::string::npos);
+  EXPECT_NE(shell("qpdf --check '" + path + "'").find("No syntax or stream encoding errors"),
+            std::string::npos);
   const std::string info = shell("pdfinfo '" + path + "'");
   EXPECT_NE(info.find("PDF version:     1.7"), std::string::npos) << info;
   EXPECT_NE(info.find("Pages:           3"), std::string::npos) << info;
   const std::string fonts = shell("pdffonts '" + path + "'");
   EXPECT_NE(fonts.find("Inter-Regular                        CID TrueType      Identity-H       yes no  yes"),
-            std::string::npos) << fonts;
+            std::string::npos)
+      << fonts;
   const std::string text = shell("pdftotext '" + path + "' -");
   EXPECT_NE(text.find("Schnitt A–A"), std::string::npos) << text;
   EXPECT_NE(text.find("äöü"), std::string::npos) << text;
@@ -113,8 +119,9 @@ TEST(PlanBookPdf, Refusals) {
   EXPECT_EQ(write_plan_book_pdf_pages(sheets, layouts).error().text, "A-02 · Das Blatt ist leer.");
   layouts[1].messages.clear();
   papier::push_text(layouts[2].shapes, 10, 10, "Schneemann \u2603", 3, 0, true, 0);
-  EXPECT_EQ(write_plan_book_pdf_pages(sheets, layouts).error().text,
-            "A-03 · Inter-SemiBold enthält das Zeichen „☃“ (U+2603) nicht. Beschriftung „Schneemann ☃“ prüfen.");
+  EXPECT_EQ(
+      write_plan_book_pdf_pages(sheets, layouts).error().text,
+      "A-03 · Inter-SemiBold enthält das Zeichen „☃“ (U+2603) nicht. Beschriftung „Schneemann ☃“ prüfen.");
   EXPECT_EQ(write_plan_book_pdf_pages(Sheets{}, {}).error().text, "Keine druckbaren Blätter.");
   sheets.pages[1].nr = "A-01 ";
   EXPECT_EQ(write_plan_book_pdf_pages(sheets, layouts_of("x")).error().text,

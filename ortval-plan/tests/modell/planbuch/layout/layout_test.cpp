@@ -59,8 +59,10 @@ TEST_F(LayoutTest, EmptySheetHasFrameTitleBlockAndScaleBar) {
     const char* text;
     float bar_mm;
   };
-  for (const Case& c : {Case{0, "1:50   ·   2000 mm", 40}, Case{5, "1:5   ·   200 mm", 40},
-                        Case{20, "1:20   ·   1000 mm", 50}, Case{100, "1:100   ·   2000 mm", 20}}) {
+  for (const Case& c : {Case{0, "1:50   ·   2000 mm", 40},
+                        Case{5, "1:5   ·   200 mm", 40},
+                        Case{20, "1:20   ·   1000 mm", 50},
+                        Case{100, "1:100   ·   2000 mm", 20}}) {
     book.pages[0].views.clear();
     if (c.scale) book.pages[0].views.push_back(View{Source::elevation_of(0), "", 20, 30, c.scale, 0.25f, {}});
     const SheetLayout l = layout();
@@ -70,7 +72,8 @@ TEST_F(LayoutTest, EmptySheetHasFrameTitleBlockAndScaleBar) {
     float end = 0;
     int filled = 0;
     for (const auto& item : l.shapes)
-      if (const auto* p = std::get_if<SheetPath>(&item); p && std::abs(p->points[0].y - (297 - 38 + 13)) < 1e-4f) {
+      if (const auto* p = std::get_if<SheetPath>(&item);
+          p && std::abs(p->points[0].y - (297 - 38 + 13)) < 1e-4f) {
         for (const auto& q : p->points) end = std::max(end, q.x);
         filled += p->width == 0;
       }
@@ -80,8 +83,13 @@ TEST_F(LayoutTest, EmptySheetHasFrameTitleBlockAndScaleBar) {
   const SheetLayout l = layout();
   EXPECT_EQ(l.width_mm, 420);
   EXPECT_EQ(l.height_mm, 297);
-  for (const char* text : {"ORTVAL   /   PLAN", "ENTWURF", "Druck 100 %", "A3   ·   420 × 297 mm", "DE   /   Index B",
-                           "Planbuch   ·   1 Blätter", "12.12.2026"})
+  for (const char* text : {"ORTVAL   /   PLAN",
+                           "ENTWURF",
+                           "Druck 100 %",
+                           "A3   ·   420 × 297 mm",
+                           "DE   /   Index B",
+                           "Planbuch   ·   1 Blätter",
+                           "12.12.2026"})
     EXPECT_NE(find_text(l, text), nullptr) << text;
 }
 
@@ -90,13 +98,18 @@ TEST_F(LayoutTest, SheetWordsFollowTheTermLanguage) {
   book.dates = 3;
   book.pages[0].format = 1;
   const SheetLayout l = layout();
-  for (const char* text : {"ÉTUDE", "Imprimer à 100 %", "FR   /   Indice B", "Carnet   ·   1 feuilles",
-                           "A2   ·   594 × 420 mm", "12/12/2026"})
+  for (const char* text : {"ÉTUDE",
+                           "Imprimer à 100 %",
+                           "FR   /   Indice B",
+                           "Carnet   ·   1 feuilles",
+                           "A2   ·   594 × 420 mm",
+                           "12/12/2026"})
     EXPECT_NE(find_text(l, text), nullptr) << text;
 }
 
 TEST_F(LayoutTest, PlacesViewsInFramesAndNumbersThemEvenWhenTheyFail) {
-  book.pages[0].views = {plan_view(20, 30), View{Source::plan_of(1), "stale", 300, 30, 100, 0.25f, {}},
+  book.pages[0].views = {plan_view(20, 30),
+                         View{Source::plan_of(1), "stale", 300, 30, 100, 0.25f, {}},
                          View{Source::elevation_of(0), "", 150, 30, 100, 0.25f, {}}};
   const SheetLayout l = layout();
   ASSERT_EQ(l.views.size(), 3u);
@@ -137,8 +150,9 @@ TEST_F(LayoutTest, ChecksTheDrawingAreaAndOverlaps) {
   const std::string l0 = localized_view_label(Source::plan_of(0), house.model.meta, house.model);
   const std::string l1 = localized_view_label(Source::plan_of(1), house.model.meta, house.model);
   ASSERT_NE(l0, l1);
-  EXPECT_EQ(layout().messages, (std::vector<std::string>{l1 + " überschneidet sich mit " + l0 + ".",
-                                                        l0 + " überschneidet sich mit " + l0 + "."}));
+  EXPECT_EQ(layout().messages,
+            (std::vector<std::string>{l1 + " überschneidet sich mit " + l0 + ".",
+                                      l0 + " überschneidet sich mit " + l0 + "."}));
 }
 
 TEST_F(LayoutTest, AnnotationsGoStaleWithTheModelAndReportTheirLabels) {
@@ -155,7 +169,10 @@ TEST_F(LayoutTest, AnnotationsGoStaleWithTheModelAndReportTheirLabels) {
       {"fresh", Addition{{1000, 1000}, {3000, 3000}, "Neu", "", hash}, {}, 0x00788C},
       {"stale basis", Addition{{1000, 1000}, {3000, 3000}, "", "", std::string(64, '0')}, {stale}, 0xB43D31},
       {"end outside", Addition{{1000, 1000}, {-3000, 3000}, "", "", hash}, {stale}, 0x00788C},
-      {"long text", Addition{{1000, 1000}, {1000, 3000}, std::string(60, 'W'), "", hash}, {sticking_out}, 0x00788C},
+      {"long text",
+       Addition{{1000, 1000}, {1000, 3000}, std::string(60, 'W'), "", hash},
+       {sticking_out},
+       0x00788C},
   };
   for (const Case& c : cases) {
     book.pages[0].views[0].marks = {c.mark};
@@ -164,7 +181,8 @@ TEST_F(LayoutTest, AnnotationsGoStaleWithTheModelAndReportTheirLabels) {
     EXPECT_EQ(l.views[0].content_hash, hash) << c.what;  // annotations are not part of the drawing
     const SheetPath* leader = nullptr;
     for (const auto& item : l.shapes)
-      if (const auto* p = std::get_if<SheetPath>(&item); p && p->points.size() == 2 && std::abs(p->width - 0.28f) < 1e-6f)
+      if (const auto* p = std::get_if<SheetPath>(&item);
+          p && p->points.size() == 2 && std::abs(p->width - 0.28f) < 1e-6f)
         leader = p;
     ASSERT_NE(leader, nullptr) << c.what;
     EXPECT_EQ(leader->colour, c.leader) << c.what;
@@ -196,11 +214,13 @@ TEST_F(LayoutTest, SecondaryLanguageMakesBilingualTitles) {
   const SheetLayout l = layout();
   bool bilingual = false;
   for (const auto& item : l.shapes)
-    if (const auto* t = std::get_if<SheetText>(&item)) bilingual |= t->text.find("   /   Floor plan") != std::string::npos;
+    if (const auto* t = std::get_if<SheetText>(&item))
+      bilingual |= t->text.find("   /   Floor plan") != std::string::npos;
   EXPECT_TRUE(bilingual);
   book.secondary = 0;
   for (const auto& item : layout().shapes)
-    if (const auto* t = std::get_if<SheetText>(&item)) EXPECT_EQ(t->text.find("   /   Grundriss  ·"), std::string::npos);
+    if (const auto* t = std::get_if<SheetText>(&item))
+      EXPECT_EQ(t->text.find("   /   Grundriss  ·"), std::string::npos);
 }
 
 std::string run(const std::string& cmd) {
@@ -213,8 +233,12 @@ std::string run(const std::string& cmd) {
 }
 
 TEST_F(LayoutTest, WritesThePlanBookAsOnePdfThatTheOraclesRead) {
-  book.pages.push_back(Sheet{"A-02", "Ansichten", "", 1,
-                             {plan_view(20, 30, 1), View{Source::elevation_of(0), "", 250, 30, 100, 0.25f, {}}}});
+  book.pages.push_back(
+      Sheet{"A-02",
+            "Ansichten",
+            "",
+            1,
+            {plan_view(20, 30, 1), View{Source::elevation_of(0), "", 250, 30, 100, 0.25f, {}}}});
   auto pdf = write_plan_book_pdf(house.working, house.model, book);
   ASSERT_TRUE(pdf) << pdf.error().text;
   auto again = write_plan_book_pdf(house.working, house.model, book);
@@ -225,7 +249,8 @@ TEST_F(LayoutTest, WritesThePlanBookAsOnePdfThatTheOraclesRead) {
   std::filesystem::create_directories(dir);
   const auto file = dir / "Planbuch.pdf";
   std::ofstream(file, std::ios::binary) << *pdf;
-  EXPECT_NE(run("qpdf --check " + file.string()).find("No syntax or stream encoding errors"), std::string::npos);
+  EXPECT_NE(run("qpdf --check " + file.string()).find("No syntax or stream encoding errors"),
+            std::string::npos);
   const std::string info = run("pdfinfo " + file.string());
   EXPECT_TRUE(std::regex_search(info, std::regex("Pages: +2\n"))) << info;
   EXPECT_TRUE(std::regex_search(info, std::regex("PDF version: +1\\.7\n"))) << info;
@@ -255,12 +280,14 @@ TEST_F(LayoutTest, SectionMarkersBecomeCalloutsAndLinksToTheirDetails) {
   // A marker whose detail has a view somewhere in the plan book gets a circle around it.
   const DetailAt at = std::get<Source::detail>(markers[0].source);
   house.model.walls[at.id] = detail::template_spec_for_thickness(365);
-  book.pages.push_back(Sheet{"A-02", "Details", "", 0, {View{markers[0].source, std::to_string(at.id), 30, 40, 5, 0.25f, {}}}});
+  book.pages.push_back(Sheet{
+      "A-02", "Details", "", 0, {View{markers[0].source, std::to_string(at.id), 30, 40, 5, 0.25f, {}}}});
   const SheetLayout linked = layout();
   EXPECT_EQ(linked.views[0].markers.size(), 2u);
   EXPECT_EQ(callouts(linked), callouts(alone) + 1);
   for (const auto& item : linked.shapes)
-    if (const auto* p = std::get_if<SheetPath>(&item); p && p->colour == 0x00788C && std::abs(p->width - 0.32f) < 1e-6f) {
+    if (const auto* p = std::get_if<SheetPath>(&item);
+        p && p->colour == 0x00788C && std::abs(p->width - 0.32f) < 1e-6f) {
       float far = 0;
       for (const auto& q : p->points) far = std::max(far, std::hypot(q.x - markers[0].x, q.y - markers[0].y));
       EXPECT_NEAR(far, 3.8f, 0.01f);
@@ -271,11 +298,13 @@ TEST_F(LayoutTest, SectionMarkersBecomeCalloutsAndLinksToTheirDetails) {
   ASSERT_TRUE(pdf) << pdf.error().text;
   EXPECT_NE(pdf->find("/Subtype /Link"), std::string::npos);
   EXPECT_EQ(pdf->find("/Subtype /Link", pdf->find("/Subtype /Link") + 1), std::string::npos);
-  const auto dir = std::filesystem::temp_directory_path() / ("planbuch-schnitt-" + std::to_string(::getpid()));
+  const auto dir =
+      std::filesystem::temp_directory_path() / ("planbuch-schnitt-" + std::to_string(::getpid()));
   std::filesystem::create_directories(dir);
   const auto file = dir / "Planbuch.pdf";
   std::ofstream(file, std::ios::binary) << *pdf;
-  EXPECT_NE(run("qpdf --check " + file.string()).find("No syntax or stream encoding errors"), std::string::npos);
+  EXPECT_NE(run("qpdf --check " + file.string()).find("No syntax or stream encoding errors"),
+            std::string::npos);
   const std::string text = run("pdftotext " + file.string() + " -");
   EXPECT_NE(text.find("Schnitt"), std::string::npos) << text;
   std::filesystem::remove_all(dir);
@@ -288,7 +317,8 @@ TEST_F(LayoutTest, SamplePlanBookPrintsItsBuildingSectionSheet) {
   const SheetLayout section = layout(2);
   EXPECT_TRUE(section.messages.empty()) << ::testing::PrintToString(section.messages);
   EXPECT_EQ(section.views[0].source, Source::section_of(0));
-  EXPECT_GT(section.views[0].drawing.x1 - section.views[0].drawing.x0, 100.0f) << "a drawn section, not the placeholder";
+  EXPECT_GT(section.views[0].drawing.x1 - section.views[0].drawing.x0, 100.0f)
+      << "a drawn section, not the placeholder";
   // Without a section line the sheet reports it after the view's label.
   house.model.section.reset();
   ASSERT_EQ(layout(2).messages.size(), 1u);

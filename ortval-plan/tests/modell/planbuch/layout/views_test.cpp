@@ -58,7 +58,8 @@ TEST(ElevationView, ProjectsWallsAlongTheViewAndLeavesEdgeOnWallsOut) {
 }
 
 TEST(ElevationView, PaintsFarWallsFirstAndStoreysAtTheirElevation) {
-  const gebaeude::Items parallel{fixtures::wall(1, {0, 10}, {5, 10}, 3.0), fixtures::wall(2, {0, 0}, {5, 0}, 2.0)};
+  const gebaeude::Items parallel{fixtures::wall(1, {0, 10}, {5, 10}, 3.0),
+                                 fixtures::wall(2, {0, 0}, {5, 0}, 2.0)};
   for (const auto& [side, first_height] : {std::pair{0, 20.0f}, std::pair{2, 30.0f}}) {
     auto drawing = draw_elevation_view(static_cast<std::uint8_t>(side), 100, parallel, gebaeude::Model{});
     ASSERT_TRUE(drawing);
@@ -83,7 +84,8 @@ TEST(ElevationView, OpeningsGetSymbolsAndAnInsetOnlyOnVisibleWalls) {
     float inset;
   };
   for (const Case& c : {Case{1.0, 1.2, 50, 1.3f}, Case{0.2, 0.2, 200, 0.2f}}) {
-    gebaeude::Items items{fixtures::wall(1, {0, 0}, {5, 0}), fixtures::window(2, {1, 0}, {1 + c.length, 0}, 1)};
+    gebaeude::Items items{fixtures::wall(1, {0, 0}, {5, 0}),
+                          fixtures::window(2, {1, 0}, {1 + c.length, 0}, 1)};
     items[1].height = c.height;
     auto drawing = draw_elevation_view(0, c.scale, items, gebaeude::Model{});
     ASSERT_TRUE(drawing);
@@ -93,7 +95,8 @@ TEST(ElevationView, OpeningsGetSymbolsAndAnInsetOnlyOnVisibleWalls) {
     EXPECT_NEAR(inner[0].points[0].x - outer[0].points[0].x, c.inset, 1e-4f);
     EXPECT_EQ(paths_of(*drawing, 0x00788C, 0.35f).size(), 1u);  // sill line
   }
-  gebaeude::Items hidden{fixtures::wall(1, {0, 0}, {0, 5}), fixtures::wall(3, {0, 0}, {5, 0}),
+  gebaeude::Items hidden{fixtures::wall(1, {0, 0}, {0, 5}),
+                         fixtures::wall(3, {0, 0}, {5, 0}),
                          fixtures::door(2, {0, 1}, {0, 2}, 1)};
   auto drawing = draw_elevation_view(0, 100, hidden, gebaeude::Model{});
   ASSERT_TRUE(drawing);
@@ -148,21 +151,42 @@ TEST(SheetView, ReportsSourcesThatCannotBeDrawn) {
     std::string failure;
   };
   const std::vector<Case> cases{
-      {"stale storey token", View{Source::plan_of(2), "storey/9", 0, 0, 100, 0.25f, {}}, true,
+      {"stale storey token",
+       View{Source::plan_of(2), "storey/9", 0, 0, 100, 0.25f, {}},
+       true,
        "Die ursprüngliche Bauteilzuordnung fehlt."},
-      {"elevation with token", View{Source::elevation_of(0), "x", 0, 0, 100, 0.25f, {}}, true,
+      {"elevation with token",
+       View{Source::elevation_of(0), "x", 0, 0, 100, 0.25f, {}},
+       true,
        "Die ursprüngliche Bauteilzuordnung fehlt."},
-      {"no section line", View{Source::section_of(0), "0", 0, 0, 100, 0.25f, {}}, false, "Schnittlinie fehlt."},
-      {"unknown junction", View{Source::detail_of(1, 5), "1", 0, 0, 5, 0.25f, {}}, true, "Unbekannter Anschluss."},
-      {"sill at a wall", View{Source::detail_of(1, 0), "1", 0, 0, 5, 0.25f, {}}, true,
+      {"no section line",
+       View{Source::section_of(0), "0", 0, 0, 100, 0.25f, {}},
+       false,
+       "Schnittlinie fehlt."},
+      {"unknown junction",
+       View{Source::detail_of(1, 5), "1", 0, 0, 5, 0.25f, {}},
+       true,
+       "Unbekannter Anschluss."},
+      {"sill at a wall",
+       View{Source::detail_of(1, 0), "1", 0, 0, 5, 0.25f, {}},
+       true,
        "Anschluss passt nicht zu Bauteil oder Geschoss."},
-      {"slab edge on the ground storey", View{Source::detail_of(1, 4), "1", 0, 0, 5, 0.25f, {}}, true,
+      {"slab edge on the ground storey",
+       View{Source::detail_of(1, 4), "1", 0, 0, 5, 0.25f, {}},
+       true,
        "Anschluss passt nicht zu Bauteil oder Geschoss."},
-      {"missing item", View{Source::detail_of(77, 3), "77", 0, 0, 5, 0.25f, {}}, true, "Das verknüpfte Bauteil fehlt."},
-      {"storey past the house", View{Source::plan_of(7), "7", 0, 0, 100, 0.25f, {}}, true, "Das Geschoss fehlt."},
+      {"missing item",
+       View{Source::detail_of(77, 3), "77", 0, 0, 5, 0.25f, {}},
+       true,
+       "Das verknüpfte Bauteil fehlt."},
+      {"storey past the house",
+       View{Source::plan_of(7), "7", 0, 0, 100, 0.25f, {}},
+       true,
+       "Das Geschoss fehlt."},
   };
   for (const Case& c : cases) {
-    const ViewDrawing d = draw_sheet_view(c.view, house.working, c.with_house ? house.model : plain, at_100, 0);
+    const ViewDrawing d =
+        draw_sheet_view(c.view, house.working, c.with_house ? house.model : plain, at_100, 0);
     EXPECT_EQ(d.failure, c.failure) << c.what;
     ASSERT_EQ(d.drawing.size(), 1u) << c.what;
     const auto& text = std::get<SheetText>(d.drawing[0]);
@@ -180,8 +204,10 @@ TEST(SheetView, SectionLineAndStoreyBounds) {
   };
   // A wall across the line's start, so that a line long enough is drawn.
   const gebaeude::Items crossing{fixtures::wall(1, {0.025, -1}, {0.025, 1})};
-  for (const Case& c : {Case{{0, 0}, {0.049, 0}, 0, "Schnittlinie fehlt."}, Case{{0, 0}, {0.05, 0}, 0, ""},
-                        Case{{0, 0}, {300006, 0}, 0, "Schnittlinie fehlt."}, Case{{0, 0}, {5, 0}, 1, "Bezugsebene fehlt."},
+  for (const Case& c : {Case{{0, 0}, {0.049, 0}, 0, "Schnittlinie fehlt."},
+                        Case{{0, 0}, {0.05, 0}, 0, ""},
+                        Case{{0, 0}, {300006, 0}, 0, "Schnittlinie fehlt."},
+                        Case{{0, 0}, {5, 0}, 1, "Bezugsebene fehlt."},
                         Case{{0, 0}, {NAN, 0}, 0, "Schnittlinie fehlt."},
                         Case{{20, 20}, {30, 20}, 0, "Die verknüpfte Ansicht ist leer."}}) {
     gebaeude::Model plain;
@@ -246,8 +272,8 @@ TEST(SheetView, DetailThicknessMustMatchTheWall) {
     detail::Spec spec = detail::template_spec_for_thickness(365);
     spec.core += extra;
     house.model.walls[1] = spec;
-    const ViewDrawing d =
-        draw_sheet_view(View{Source::detail_of(1, 3), "1", 0, 0, 5, 0.25f, {}}, house.working, house.model, {}, 0);
+    const ViewDrawing d = draw_sheet_view(
+        View{Source::detail_of(1, 3), "1", 0, 0, 5, 0.25f, {}}, house.working, house.model, {}, 0);
     if (ok) {
       EXPECT_EQ(d.failure, "");
       EXPECT_GT(d.drawing.size(), 10u);

@@ -36,7 +36,8 @@ TEST(RevisionClouds, WhenAndHow) {
   book.last = Record{};
   book.last->pages["A-01"].views = {"h"};
   EXPECT_FALSE(push_revision_cloud(list, frame, 420, 297, "A-01", 0, "h", book)) << "unchanged";
-  EXPECT_FALSE(push_revision_cloud(list, {5, 40, 42, 50}, 420, 297, "A-01", 0, "x", book)) << "outside the area";
+  EXPECT_FALSE(push_revision_cloud(list, {5, 40, 42, 50}, 420, 297, "A-01", 0, "x", book))
+      << "outside the area";
   EXPECT_TRUE(list.empty());
   ASSERT_TRUE(push_revision_cloud(list, frame, 420, 297, "A-01", 1, "h", book)) << "a view added since";
   const auto& cloud = std::get<papier::SheetPath>(list.back());

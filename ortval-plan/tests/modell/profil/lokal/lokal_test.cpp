@@ -30,7 +30,8 @@ TEST(ProfileModelOrder, StrictRequest) {
   ASSERT_TRUE(request) << request.error().text;
   const auto& o = *request->get<json::Object>();
   EXPECT_EQ(*o.at("max_tokens").get<std::uint64_t>(), 340u);
-  const auto& json_schema = *o.at("response_format").get<json::Object>()->at("json_schema").get<json::Object>();
+  const auto& json_schema =
+      *o.at("response_format").get<json::Object>()->at("json_schema").get<json::Object>();
   EXPECT_EQ(*json_schema.at("name").get<std::string>(), "Grundprofil");
   const auto& schema = *json_schema.at("schema").get<json::Object>();
   const auto& required = *schema.at("required").get<json::Array>();
@@ -81,7 +82,8 @@ TEST(ProfileModelOrder, RecordedAnswersOnTheStandIn) {
                         Case{kFree, "Antwort enthält kein vollständiges Maßschema."},
                         Case{kFree, "Antwort enthält kein vollständiges Maßschema."},
                         Case{kFree, "Auftrag unvollständig. Kein Entwurf erzeugt."}})
-    EXPECT_EQ(error_of(ask_model_for_rectangle_profile(service, c.text, grundlage::new_cancel_flag())), c.message);
+    EXPECT_EQ(error_of(ask_model_for_rectangle_profile(service, c.text, grundlage::new_cancel_flag())),
+              c.message);
 
   auto cancel = grundlage::new_cancel_flag();
   cancel->cancel();
@@ -90,7 +92,8 @@ TEST(ProfileModelOrder, RecordedAnswersOnTheStandIn) {
 
   grundlage::OneShot<ProfileOrderResult> channel;
   bool repainted = false;
-  run_order_worker(channel.sender(), [&] { repainted = true; }, service, kFree, grundlage::new_cancel_flag());
+  run_order_worker(
+      channel.sender(), [&] { repainted = true; }, service, kFree, grundlage::new_cancel_flag());
   std::optional<ProfileOrderResult> got;
   ASSERT_EQ(channel.poll(got), grundlage::OneShot<ProfileOrderResult>::Poll::received);
   EXPECT_TRUE(repainted);

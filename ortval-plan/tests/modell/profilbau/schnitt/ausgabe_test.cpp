@@ -36,7 +36,8 @@ gebaeude::Model scene() {
   m.sketches["s-unten"] = rect(0, 0, 4, 2);
   m.sketches["s-oben"] = rect(0, 0, 4, 2);
   m.sketches["s-wzg"] = rect(1, 0.5, 1, 1);
-  m.solids["unten"] = profil::Body{.name = "Untere Decke", .sketch = "s-unten", .form = {0, Extrude{0.25, {}}}};
+  m.solids["unten"] =
+      profil::Body{.name = "Untere Decke", .sketch = "s-unten", .form = {0, Extrude{0.25, {}}}};
   m.solids["oben"] = profil::Body{.name = "Obere Decke", .sketch = "s-oben", .form = {3, Extrude{0.25, {}}}};
   m.solids["wzg"] = profil::Body{.name = "Schacht", .sketch = "s-wzg", .form = {-1, Extrude{5, {}}}};
   return m;
@@ -52,8 +53,10 @@ TEST(LinkExport, ChecksBeforeAnyFormat) {
   const gebaeude::Model m = scene();
   const auto result = evaluate_body_link(kLink, m).value();
   EXPECT_EQ(text_of(export_link_result(kLink, result, 2, 0.1, "csv")), "Ein Ziel für den Schnitt wählen.");
-  EXPECT_EQ(text_of(export_link_result(kLink, result, 0, 0.1, "pdf")), "Bitte OBJ, CSV, SVG oder JSON wählen.");
-  EXPECT_EQ(text_of(export_link_result(kLink, result, 0, 0.1, "OBJ")), "Bitte OBJ, CSV, SVG oder JSON wählen.");
+  EXPECT_EQ(text_of(export_link_result(kLink, result, 0, 0.1, "pdf")),
+            "Bitte OBJ, CSV, SVG oder JSON wählen.");
+  EXPECT_EQ(text_of(export_link_result(kLink, result, 0, 0.1, "OBJ")),
+            "Bitte OBJ, CSV, SVG oder JSON wählen.");
   profil::Link apart = kLink;
   apart.offset = {10, 0, 0};
   const auto missed = evaluate_body_link(apart, m).value();
@@ -67,7 +70,11 @@ TEST(LinkExport, ChecksBeforeAnyFormat) {
 TEST(LinkExport, ObjReadBack) {
   const auto result = evaluate_body_link(kLink, scene()).value();
   const std::string obj = export_link_result(kLink, result, 0, 0.1, "obj").value();
-  EXPECT_EQ(obj.rfind("# ORTVAL.plan · Nettoform\n# Einheit m · Projekt X, -Y, Z · A Ziel, B Werkzeug\no Koerper_unten\n", 0), 0u);
+  EXPECT_EQ(
+      obj.rfind(
+          "# ORTVAL.plan · Nettoform\n# Einheit m · Projekt X, -Y, Z · A Ziel, B Werkzeug\no Koerper_unten\n",
+          0),
+      0u);
   std::vector<std::array<double, 3>> v;
   std::vector<std::size_t> starts;  // vertex count before each object
   std::vector<double> volumes;
@@ -93,7 +100,8 @@ TEST(LinkExport, ObjReadBack) {
       ASSERT_LE(std::max({a, b, c}), v.size());
       const auto &p = v[a - 1], &q = v[b - 1], &r = v[c - 1];
       volumes.back() += (p[0] * (q[1] * r[2] - q[2] * r[1]) - p[1] * (q[0] * r[2] - q[2] * r[0]) +
-                         p[2] * (q[0] * r[1] - q[1] * r[0])) / 6;
+                         p[2] * (q[0] * r[1] - q[1] * r[0])) /
+                        6;
     }
   }
   ASSERT_EQ(starts.size(), 2u);
@@ -113,8 +121,9 @@ TEST(LinkExport, CsvSvgAndJson) {
   std::getline(rows, header);
   std::getline(rows, first);
   // Read as UTF-8 by a spreadsheet, numbers as in the other lists, a negative difference left a number.
-  EXPECT_EQ(header, "\xEF\xBB\xBFKörper;Geschossindex;Volumen_vorher_m³;Gemeinsam_m³;Volumen_nachher_m³;"
-                    "Differenz_m³;Oberfläche_m²;Hüllanzahl;Kanten\r");
+  EXPECT_EQ(header,
+            "\xEF\xBB\xBFKörper;Geschossindex;Volumen_vorher_m³;Gemeinsam_m³;Volumen_nachher_m³;"
+            "Differenz_m³;Oberfläche_m²;Hüllanzahl;Kanten\r");
   EXPECT_EQ(first.rfind("K-unten;0;2,000000;0,250000;1,750000;-0,250000;", 0), 0u) << first;
   EXPECT_EQ(first.substr(first.size() - 1), "\r");
 

@@ -1,7 +1,7 @@
 // Link texts: face sources, edge keys, points, summaries, the order block and the result table against an
 // earlier state.
-#include "ortval-plan/src/daten/projekt/book.hpp"
 #include "ortval-plan/src/modell/profilbau/schnitt/texte.hpp"
+#include "ortval-plan/src/daten/projekt/book.hpp"
 
 #include <gtest/gtest.h>
 
@@ -39,7 +39,8 @@ TEST(LinkTexts, OneLineForms) {
   EXPECT_EQ(format_edge_source({false, {SurfaceKind::Edge, 0, 0}}), "Ziel · Rand 1");
   EXPECT_EQ(format_edge_source({true, {SurfaceKind::Edge, 1, 2}}), "Werkzeug · Loch 1 · Rand 3");
   EXPECT_EQ(format_edge_source({true, {SurfaceKind::Bottom, 0, 0}}), "Werkzeug · Unterseite");
-  const geometriekern::EdgeKey key{{Source{false, {SurfaceKind::Top, 0, 0}}, Source{true, {SurfaceKind::Edge, 0, 3}}}, 0};
+  const geometriekern::EdgeKey key{
+      {Source{false, {SurfaceKind::Top, 0, 0}}, Source{true, {SurfaceKind::Edge, 0, 3}}}, 0};
   EXPECT_EQ(format_edge_key(key), "Ziel · Oberseite × Werkzeug · Rand 4");
   auto second = key;
   second.piece = 1;
@@ -50,8 +51,12 @@ TEST(LinkTexts, OneLineForms) {
   two.targets.push_back("zwei");
   EXPECT_EQ(format_link_summary(two), "Schacht · Abziehen · 2 Zielkörper · Δ 0 / 0 / 0 m");
 
-  const profil::Order order{"Schacht abziehen, X 100 mm, Z 50 mm", std::nullopt, profil::Operation::difference,
-                            {0, 0, 0}, {0.1, 0, 0.05}, {1, 0, 2}};
+  const profil::Order order{"Schacht abziehen, X 100 mm, Z 50 mm",
+                            std::nullopt,
+                            profil::Operation::difference,
+                            {0, 0, 0},
+                            {0.1, 0, 0.05},
+                            {1, 0, 2}};
   const auto rows = link_order_rows(order);
   ASSERT_EQ(rows.size(), 6u);
   EXPECT_EQ(rows[0].label, "Maßauftrag");

@@ -1,7 +1,7 @@
 // Boolean link evaluation: the refusals in their order, volumes and common volumes of each operation, the
 // remembered edge across offset and sketch changes, kernel faults and a stored order that must reproduce.
-#include "ortval-plan/src/modell/gebaeude/modell/model.hpp"
 #include "ortval-plan/src/modell/profilbau/schnitt/verknuepfung.hpp"
+#include "ortval-plan/src/modell/gebaeude/modell/model.hpp"
 
 #include <gtest/gtest.h>
 
@@ -34,8 +34,8 @@ gebaeude::Model slabs() {
   for (int k = 0; k <= 16; ++k) {
     const std::string key = "t-" + std::to_string(k);
     m.sketches["s" + key] = rect(10.0 * k, 0, 2, 2);
-    m.solids[key] = profil::Body{.name = "Decke " + std::to_string(k), .sketch = "s" + key,
-                                 .form = {0, Extrude{1, {}}}};
+    m.solids[key] =
+        profil::Body{.name = "Decke " + std::to_string(k), .sketch = "s" + key, .form = {0, Extrude{1, {}}}};
   }
   m.sketches["s-wzg"] = rect(0.5, 0.5, 1, 1);
   m.solids["wzg"] = profil::Body{.name = "Schacht", .sketch = "s-wzg", .form = {-1, Extrude{3, {}}}};
@@ -81,7 +81,9 @@ TEST(LinkEvaluation, RefusalsInOrder) {
       {"blanks only", with(link(1), [](auto& l) { l.name = "   "; }), name_rule},
       {"tab inside", with(link(1), [](auto& l) { l.name = "a\tb"; }), name_rule},
       {"next line inside", with(link(1), [](auto& l) { l.name = "a\u0085b"; }), name_rule},
-      {"no tool", with(link(1), [](auto& l) { l.tool.clear(); }), "Einen Profilkörper als Werkzeug auswählen."},
+      {"no tool",
+       with(link(1), [](auto& l) { l.tool.clear(); }),
+       "Einen Profilkörper als Werkzeug auswählen."},
       {"no target", link(0), counts},
       {"16 targets", link(16), "ok"},
       {"17 targets", link(17), counts},
@@ -90,16 +92,28 @@ TEST(LinkEvaluation, RefusalsInOrder) {
       {"target twice", with(link(1), [](auto& l) { l.targets.push_back("t-0"); }), distinct},
       {"tool as target", with(link(1), [](auto& l) { l.targets.push_back("wzg"); }), distinct},
       {"union with the tool among two",
-       with(link(1, profil::Operation::union_), [](auto& l) { l.targets.push_back("wzg"); }), union_rule},
-      {"offset beyond", with(link(1), [](auto& l) { l.offset = {1'000'000.5, 0, 0}; }), offset_rule},
+       with(link(1, profil::Operation::union_), [](auto& l) { l.targets.push_back("wzg"); }),
+       union_rule},
+      {"offset beyond",
+       with(link(1),
+            [](auto& l) {
+              l.offset = {1'000'000.5, 0, 0};
+            }),
+       offset_rule},
       {"offset not a number",
-       with(link(1), [](auto& l) { l.offset[2] = std::numeric_limits<double>::quiet_NaN(); }), offset_rule},
-      {"deleted target", with(link(1), [](auto& l) { l.targets = {"fehlt"}; }),
+       with(link(1), [](auto& l) { l.offset[2] = std::numeric_limits<double>::quiet_NaN(); }),
+       offset_rule},
+      {"deleted target",
+       with(link(1), [](auto& l) { l.targets = {"fehlt"}; }),
        "Der gewählte Profilkörper fehlt. Bitte die Verknüpfung zuerst lösen."},
   };
   for (const Row& r : rows) EXPECT_EQ(text_of(evaluate_body_link(r.link, m)), r.text) << r.name;
   // At the limit the offset itself passes; the moved profile then meets the drawing range's own rule.
-  EXPECT_NE(text_of(evaluate_body_link(with(link(1), [](auto& l) { l.offset = {1'000'000, 0, 0}; }), m)),
+  EXPECT_NE(text_of(evaluate_body_link(with(link(1),
+                                            [](auto& l) {
+                                              l.offset = {1'000'000, 0, 0};
+                                            }),
+                                       m)),
             offset_rule);
 }
 
@@ -237,7 +251,8 @@ TEST(LinkEvaluation, ResultPiecesOfCheckedLinks) {
   const auto faces = evaluate_body_link(m.cuts["cut-1"], m)->targets[0].solid.faces.size();
   const auto pieces = collect_link_result_pieces(m.cuts, m, 7, false, 0);
   ASSERT_EQ(pieces.size(), faces);
-  EXPECT_TRUE(std::all_of(pieces.begin(), pieces.end(), [](const LinkResultPiece& p) { return p.number == 7; }));
+  EXPECT_TRUE(
+      std::all_of(pieces.begin(), pieces.end(), [](const LinkResultPiece& p) { return p.number == 7; }));
   EXPECT_EQ(collect_link_result_pieces(m.cuts, m, 7, true, 0).size(), faces);
   EXPECT_TRUE(collect_link_result_pieces(m.cuts, m, 7, true, 1).empty());
   // The second target is missed, so the checked evaluation refuses the link and it gives no pieces.

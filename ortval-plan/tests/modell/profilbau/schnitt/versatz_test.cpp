@@ -92,14 +92,14 @@ TEST(LinkOrder, DerivationChecks) {
   auto right = derive_link_order(kOrder, {0, 0, 0}, "qwen", {2, 3, 1});
   ASSERT_TRUE(right);
   EXPECT_EQ(right->offset, (Offset{0.24, -0.08, 0.0}));
-  EXPECT_EQ(text_of(derive_link_order("Schacht abziehen, X 1 mm, Y 2 mm, Z 3 mm, 4 mm", {0, 0, 0},
-                                      std::nullopt, {1, 2, 3})),
+  EXPECT_EQ(text_of(derive_link_order(
+                "Schacht abziehen, X 1 mm, Y 2 mm, Z 3 mm, 4 mm", {0, 0, 0}, std::nullopt, {1, 2, 3})),
             kUnclear);
   EXPECT_EQ(text_of(derive_link_order("Schacht abziehen, X 100 mm", {2e6, 0, 0}, std::nullopt, {1, 0, 0})),
             "Es bleiben ungeklärte Maße. Versatz einzeln prüfen.");
-  EXPECT_EQ(format_order_axis_lines(*right),
-            (std::array<std::string, 3>{"X · Angabe 2 · 240 mm", "Y · Angabe 3 · -80 mm",
-                                        "Z · Angabe 1 · 0 mm"}));
+  EXPECT_EQ(
+      format_order_axis_lines(*right),
+      (std::array<std::string, 3>{"X · Angabe 2 · 240 mm", "Y · Angabe 3 · -80 mm", "Z · Angabe 1 · 0 mm"}));
   profil::Order kept = *right;
   kept.numbers[1] = 0;
   EXPECT_EQ(format_order_axis_lines(kept)[1], "Y · bisheriger Wert");
@@ -144,9 +144,10 @@ TEST(LinkOrder, StrictRequest) {
 }
 
 json::Value reply(std::string content, std::string finish = "stop") {
-  return json::Object{{"choices", json::Array{json::Object{
-                                      {"finish_reason", finish},
-                                      {"message", json::Object{{"content", std::move(content)}}}}}}};
+  return json::Object{
+      {"choices",
+       json::Array{json::Object{{"finish_reason", finish},
+                                {"message", json::Object{{"content", std::move(content)}}}}}}};
 }
 
 TEST(LinkOrder, ModelAnswers) {
@@ -161,7 +162,8 @@ TEST(LinkOrder, ModelAnswers) {
       {"no choices", json::Object{}, "Unvollständige Modellantwort."},
       {"too long", reply(std::string(1025, ' ')), "Keine eindeutige Antwort."},
       {"prose", reply("x ist 2"), "Erwartet werden nur drei Maßnummern für X, Y und Z."},
-      {"more after it", reply(R"({"x":2,"y":3,"z":1} und so)"),
+      {"more after it",
+       reply(R"({"x":2,"y":3,"z":1} und so)"),
        "Erwartet werden nur drei Maßnummern für X, Y und Z."},
       {"all zero", reply(R"({"x":0,"y":0,"z":0})"), "Es bleiben ungeklärte Maße. Versatz einzeln prüfen."},
   };

@@ -6,8 +6,8 @@
 #include "ortval-plan/src/modell/projekt/kopf/project_header.hpp"
 
 namespace {
-using ortval::messung::HeaderClock;
 using ortval::messung::default_project_settings;
+using ortval::messung::HeaderClock;
 using ortval::messung::new_project_meta;
 
 TEST(NewProjectMeta, TitleIsCleanedAndCut) {

@@ -1,7 +1,7 @@
 // The room book kept in step with the drawing: records follow their rooms by key, go to review when the
 // room is lost, are repaired when the room's shape reappears; and the book check's rules.
-#include "ortval-plan/src/modell/gebaeude/modell/model.hpp"
 #include "ortval-plan/src/modell/raeume/abgleich/room_sync.hpp"
+#include "ortval-plan/src/modell/gebaeude/modell/model.hpp"
 
 #include <gtest/gtest.h>
 
@@ -55,7 +55,8 @@ TEST(RoomBookSync, RememberedRoomsFollowEveryChange) {
     return std::vector<Items>{items, items, moved, one_room, {}, items};
   }();
   for (std::size_t k = 0; k < steps.size(); ++k) {
-    EXPECT_EQ(raeume::storey_rooms_remembered(steps[k], nullptr, 0), raeume::storey_rooms(steps[k], nullptr, 0))
+    EXPECT_EQ(raeume::storey_rooms_remembered(steps[k], nullptr, 0),
+              raeume::storey_rooms(steps[k], nullptr, 0))
         << "step " << k;
     // The thread's remembered detections, updated from one list to the next, against a fresh detection.
     EXPECT_EQ(raeume::storey_rooms(steps[k], nullptr, 0), raeume::detect_rooms(steps[k])) << "step " << k;

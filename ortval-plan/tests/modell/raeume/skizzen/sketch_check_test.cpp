@@ -3,9 +3,9 @@
 
 #include <gtest/gtest.h>
 
+#include "ortval-plan/src/daten/profil/auftrag/befehl.hpp"
 #include "ortval-plan/src/daten/projekt/book.hpp"
 #include "ortval-plan/src/dienste/modellkern/pruefung/model_check.hpp"
-#include "ortval-plan/src/daten/profil/auftrag/befehl.hpp"
 #include "ortval-plan/tests/support/outcome.hpp"
 
 namespace {
@@ -49,7 +49,14 @@ TEST(ProfileSketchCheck, LimitsAndKeys) {
       {"underscore", {{"ab_c", with_edges(3)}}, bad_key},
       {"umlaut", {{"Küche", with_edges(3)}}, bad_key},
       {"letters, digits, hyphen", {{"Decke-1a", with_edges(3)}}, "ok"},
-      {"storey missing", {{"abc", [] { auto d = with_edges(3); d.title = "Wand 3"; d.floor = "4"; return d; }()}},
+      {"storey missing",
+       {{"abc",
+         [] {
+           auto d = with_edges(3);
+           d.title = "Wand 3";
+           d.floor = "4";
+           return d;
+         }()}},
        "Wand 3 verweist auf ein fehlendes Geschoss. Profil vorher verschieben oder entfernen."},
   };
   for (const Case& c : cases)

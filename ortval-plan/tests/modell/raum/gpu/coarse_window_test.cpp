@@ -13,11 +13,11 @@
 #include "Plattform/tests/support/resident_gl_driver.hpp"
 #include "Plattform/tests/support/window_frames.hpp"
 #include "ortval-plan/src/daten/projekt/book.hpp"
-#include "ortval-plan/tests/support/scene_frames.hpp"
 #include "ortval-plan/src/modell/raum/gpu/paint.hpp"
 #include "ortval-plan/src/modell/raum/gpu/scene_gpu.hpp"
 #include "ortval-plan/src/modell/raum/house_scene.hpp"
 #include "ortval-plan/src/modell/raum/packing.hpp"
+#include "ortval-plan/tests/support/scene_frames.hpp"
 
 namespace {
 using plattform::testing::Frames;
@@ -38,8 +38,14 @@ SceneSource many_windows() {
     gebaeude::Item wall{.a = {x, y}, .b = {x + 10, y}, .thick = 0.24, .height = 2.75, .sill = 0, .id = id++};
     items.push_back(wall);
     for (double at : {1.5, 4.5, 7.5})
-      items.push_back(gebaeude::Item{.a = {x + at, y}, .b = {x + at + 1.2, y}, .thick = 0.24, .height = 1.4,
-                                     .sill = 0.9, .id = id++, .host = wall.id, .kind = gebaeude::Kind::window});
+      items.push_back(gebaeude::Item{.a = {x + at, y},
+                                     .b = {x + at + 1.2, y},
+                                     .thick = 0.24,
+                                     .height = 1.4,
+                                     .sill = 0.9,
+                                     .id = id++,
+                                     .host = wall.id,
+                                     .kind = gebaeude::Kind::window});
   }
   return build_model_scene(items, model, SceneOptions{}, storey_scene_content);
 }
@@ -51,7 +57,8 @@ TEST(CoarseLevel, FarViewOfALargeModelAgreesWithTheFineBoxes) {
   auto handle = compute_mesh_radius(source, nav, SharedGpuState{gpu::default_max_buffer_size, false, true});
   ASSERT_TRUE(handle && handle->packed && !handle->packed->coarse_boxes.empty());
   const std::size_t fine_boxes = handle->packed->levels[0].end;
-  const std::size_t family_instances = handle->packed->families ? handle->packed->families->instances.size() : 0;
+  const std::size_t family_instances =
+      handle->packed->families ? handle->packed->families->instances.size() : 0;
   std::uint64_t counted_instances = 0;
   auto stats = std::make_shared<gpu::GpuFrameStats>();
   const float W = 480, H = 300;
@@ -73,7 +80,9 @@ TEST(CoarseLevel, FarViewOfALargeModelAgreesWithTheFineBoxes) {
   options.width = int(W);
   options.height = int(H);
   auto ok = plattform::fenster::run_native_window(
-      options, [&](const plattform::fenster::CreationContext&) -> grundlage::Result<std::unique_ptr<plattform::fenster::App>> {
+      options,
+      [&](const plattform::fenster::CreationContext&)
+          -> grundlage::Result<std::unique_ptr<plattform::fenster::App>> {
         return std::make_unique<Frames>([&](int frame) {
           if (frame > 400) return plattform::fenster::request_close();
           if (stage == 1 && frame > 4 && picked(coarse_hit)) {
@@ -128,8 +137,8 @@ TEST(CoarseLevel, FarViewOfALargeModelAgreesWithTheFineBoxes) {
     fine_model += n > 24 ? 1 : 0;
   }
   const std::size_t pixels = a.size() / 4;
-  std::cout << "model pixels " << model << " coarse, " << fine_model << " fine; differing " << differing << " of "
-            << pixels << "\n";
+  std::cout << "model pixels " << model << " coarse, " << fine_model << " fine; differing " << differing
+            << " of " << pixels << "\n";
   EXPECT_GT(fine_model, pixels / 40);
   EXPECT_NEAR(double(model), double(fine_model), 0.1 * double(fine_model));
   EXPECT_LT(differing, fine_model / 5);

@@ -26,10 +26,16 @@ TEST(DetailLevels, BoxesAndSymbolsWithHysteresis) {
     float zoom;
     std::uint64_t boxes, symbols;
   } steps[] = {
-      {0.3f, 0, 0},  {2.5f, 0, 0},  {2.7f, 1, 1},   // 0.56 / (0.15 × 1.415) ≈ 2.64 px/m; symbols from 2.6
-      {1.9f, 1, 0},  {1.7f, 0, 0},                  // kept down to ≈ 1.79 px/m
-      {9.0f, 2, 2},  {7.3f, 2, 2},  {7.1f, 2, 1},   // symbols all from 9.0, kept to 7.2
-      {40.0f, 3, 2}, {20.0f, 3, 2},                  // full from 38; 3.2 cm at 20 px/m stays above 0.38 px
+      {0.3f, 0, 0},
+      {2.5f, 0, 0},
+      {2.7f, 1, 1},  // 0.56 / (0.15 × 1.415) ≈ 2.64 px/m; symbols from 2.6
+      {1.9f, 1, 0},
+      {1.7f, 0, 0},  // kept down to ≈ 1.79 px/m
+      {9.0f, 2, 2},
+      {7.3f, 2, 2},
+      {7.1f, 2, 1},  // symbols all from 9.0, kept to 7.2
+      {40.0f, 3, 2},
+      {20.0f, 3, 2},  // full from 38; 3.2 cm at 20 px/m stays above 0.38 px
   };
   for (const Step& st : steps) {
     const DetailLevels l = choose_detail_levels(table, at_zoom(st.zoom), 100, 100, 1, false);
@@ -40,7 +46,8 @@ TEST(DetailLevels, BoxesAndSymbolsWithHysteresis) {
   // A full-detail request changes nothing of the slot; the other slot keeps its own state.
   const DetailLevels full = choose_detail_levels(table, at_zoom(0.3f), 100, 100, 1, true);
   EXPECT_EQ(full.boxes, 3u);
-  // At 10 px/m a 3.2 cm detail is 0.45 px: kept by slot 1, which came from full detail, not entered by slot 0.
+  // At 10 px/m a 3.2 cm detail is 0.45 px: kept by slot 1, which came from full detail, not entered by slot
+  // 0.
   EXPECT_EQ(choose_detail_levels(table, at_zoom(10.0f), 100, 100, 1, false).boxes, 3u);
   EXPECT_EQ(choose_detail_levels(table, at_zoom(10.0f), 100, 100, 0, false).boxes, 2u);
 }
@@ -50,10 +57,11 @@ ortval::raum::PackedScene cube_family(const std::vector<std::array<float, 2>>& a
   using namespace ortval::raum;
   auto set = std::make_shared<FamilySet>();
   const float d = 0.1f;
-  const std::array<float, 3> corners[8] = {{0, 0, 0}, {d, 0, 0}, {d, d, 0}, {0, d, 0},
-                                           {0, 0, d}, {d, 0, d}, {d + skew, d, d}, {0, d, d}};
+  const std::array<float, 3> corners[8] = {
+      {0, 0, 0}, {d, 0, 0}, {d, d, 0}, {0, d, 0}, {0, 0, d}, {d, 0, d}, {d + skew, d, d}, {0, d, d}};
   for (const auto& c : corners) set->vertices.push_back({c, {}});
-  for (std::size_t i = 0; i < axes.size(); ++i) set->instances.push_back({{float(i), 0, 0}, axes[i], std::uint32_t(i + 1)});
+  for (std::size_t i = 0; i < axes.size(); ++i)
+    set->instances.push_back({{float(i), 0, 0}, axes[i], std::uint32_t(i + 1)});
   OpeningFamily family;
   family.header = {0, 1, 1, 1, 0, 0, std::uint32_t(axes.size())};
   set->families.push_back(family);

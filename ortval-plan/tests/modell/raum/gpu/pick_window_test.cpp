@@ -12,12 +12,12 @@
 #include "Plattform/tests/support/resident_gl_driver.hpp"
 #include "Plattform/tests/support/window_frames.hpp"
 #include "ortval-plan/src/daten/projekt/book.hpp"
-#include "ortval-plan/tests/support/scene_frames.hpp"
 #include "ortval-plan/src/modell/raum/cpu_frame.hpp"
 #include "ortval-plan/src/modell/raum/gpu/paint.hpp"
 #include "ortval-plan/src/modell/raum/house_scene.hpp"
 #include "ortval-plan/src/modell/raum/packing.hpp"
 #include "ortval-plan/src/modell/raum/pick_ray.hpp"
+#include "ortval-plan/tests/support/scene_frames.hpp"
 
 namespace {
 using plattform::testing::Frames;
@@ -32,7 +32,13 @@ SceneSource small_scene() {
       gebaeude::Item{.a = {0, 0}, .b = {6, 0}, .thick = 0.3, .height = 2.75, .sill = 0, .id = 1},
       gebaeude::Item{.a = {6, 0}, .b = {6, 5}, .thick = 0.3, .height = 2.75, .sill = 0, .id = 2},
       gebaeude::Item{.a = {0, 5}, .b = {6, 5}, .thick = 0.3, .height = 2.75, .sill = 0, .id = 3},
-      gebaeude::Item{.a = {2, 0}, .b = {3.5, 0}, .thick = 0.3, .height = 1.4, .sill = 0.9, .id = 4, .host = 1,
+      gebaeude::Item{.a = {2, 0},
+                     .b = {3.5, 0},
+                     .thick = 0.3,
+                     .height = 1.4,
+                     .sill = 0.9,
+                     .id = 4,
+                     .host = 1,
                      .kind = gebaeude::Kind::window},
   };
   return build_model_scene(items, model, SceneOptions{}, storey_scene_content);
@@ -54,7 +60,8 @@ TEST(IdPass, AnswersTheCpuRaysItemInTheNextFrame) {
   };
   std::vector<Target> targets;
   for (const BlockItem& b : source.blocks) {
-    if (b.name == 0 || std::any_of(targets.begin(), targets.end(), [&](const Target& t) { return t.id == b.name; }))
+    if (b.name == 0 ||
+        std::any_of(targets.begin(), targets.end(), [&](const Target& t) { return t.id == b.name; }))
       continue;
     Vec3 c{};
     for (const Vec3& q : b.corners) c = {c.x + q.x / 4, c.y + q.y / 4, c.z + q.z / 4};
@@ -76,7 +83,9 @@ TEST(IdPass, AnswersTheCpuRaysItemInTheNextFrame) {
   options.width = int(W);
   options.height = int(H);
   auto ok = plattform::fenster::run_native_window(
-      options, [&](const plattform::fenster::CreationContext&) -> grundlage::Result<std::unique_ptr<plattform::fenster::App>> {
+      options,
+      [&](const plattform::fenster::CreationContext&)
+          -> grundlage::Result<std::unique_ptr<plattform::fenster::App>> {
         return std::make_unique<Frames>([&](int frame) {
           if (frame > 200 || answers.size() == targets.size()) return plattform::fenster::request_close();
           if (pending) {
@@ -95,7 +104,8 @@ TEST(IdPass, AnswersTheCpuRaysItemInTheNextFrame) {
               auto first = gpu::request_pick(*stats, std::uint64_t(frame), 0.5f, 0.5f, W, H);
               pending = gpu::request_pick(*stats, std::uint64_t(frame), t.u / W, t.v / H, W, H);
               std::optional<gpu::PickResult> none;
-              replaced_closed = first && first->poll(none) == grundlage::OneShot<gpu::PickResult>::Poll::sender_gone;
+              replaced_closed =
+                  first && first->poll(none) == grundlage::OneShot<gpu::PickResult>::Poll::sender_gone;
             } else {
               pending = gpu::request_pick(*stats, std::uint64_t(frame), t.u / W, t.v / H, W, H);
             }

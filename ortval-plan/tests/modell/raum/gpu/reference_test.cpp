@@ -11,7 +11,8 @@ namespace {
 using namespace ortval::raum;
 using namespace ortval::raum::gpu;
 
-PackedScene scene_with_ids(const std::vector<std::uint32_t>& boxes, const std::vector<std::uint32_t>& numbers) {
+PackedScene scene_with_ids(const std::vector<std::uint32_t>& boxes,
+                           const std::vector<std::uint32_t>& numbers) {
   PackedScene p;
   for (std::uint32_t id : boxes) p.boxes.push_back(BoxInstance{.name = id});
   auto set = std::make_shared<FamilySet>();

@@ -48,17 +48,20 @@ TEST(TouchingSideFaces, OnlyFacesWithinANeighboursOppositeFaceAreHidden) {
   } cases[] = {
       {"equal ends abut", {wall, along_x(1, 2, 0, 0.24f, 0, 2.75f)}, {0b0010, 0b1000}},
       {"a sill piece beside a full one: the full end stays for the reveal",
-       {wall, along_x(1, 2, 0, 0.24f, 0, 0.9f)}, {0, 0b1000}},
+       {wall, along_x(1, 2, 0, 0.24f, 0, 0.9f)},
+       {0, 0b1000}},
       {"a wider neighbour covers the end", {wall, along_x(1, 2, -0.1f, 0.3f, 0, 3)}, {0b0010, 0}},
       {"a 5 mm gap", {wall, along_x(1.005f, 2, 0, 0.24f, 0, 2.75f)}, {0, 0}},
       {"a neighbour 2 mm higher up", {wall, along_x(1, 2, 0, 0.24f, 0.002f, 2.752f)}, {0, 0}},
       {"a wall's end against another wall's side",
-       {along_x(0, 5, 0, 0.24f, 0, 2.75f), turned(along_x(0.24f, 3, -2.24f, -2, 0, 2.75f), std::acos(-1.0) / 2)},
+       {along_x(0, 5, 0, 0.24f, 0, 2.75f),
+        turned(along_x(0.24f, 3, -2.24f, -2, 0, 2.75f), std::acos(-1.0) / 2)},
        {0, 0b1000}},
       {"two layers covering an end only together, touching each other",
        {wall, along_x(1, 2, 0, 0.12f, 0, 2.75f), along_x(1, 2, 0.12f, 0.24f, 0, 2.75f)},
        {0, 0b1100, 0b1001}},
-      {"turned by 30 degrees", {turned(wall, 0.5236), turned(along_x(1, 2, 0, 0.24f, 0, 2.75f), 0.5236)},
+      {"turned by 30 degrees",
+       {turned(wall, 0.5236), turned(along_x(1, 2, 0, 0.24f, 0, 2.75f), 0.5236)},
        {0b0010, 0b1000}},
       {"a piece far away", {wall, along_x(40, 41, 0, 0.24f, 0, 2.75f)}, {0, 0}},
   };
@@ -74,7 +77,8 @@ TEST(TouchingSideFaces, SlopedAndSlantedFacesStay) {
       for (const auto& p : q.c) base.push_back({p[0], p[1], z});
   ASSERT_EQ(touching_side_faces(base), (std::vector<std::uint8_t>{0b0010, 0b1000}));
   auto sloped = base;
-  sloped[5][2] += 0.2f, sloped[6][2] += 0.2f;  // the top rises to the far end: the long faces are no rectangles
+  sloped[5][2] += 0.2f,
+      sloped[6][2] += 0.2f;  // the top rises to the far end: the long faces are no rectangles
   EXPECT_EQ(touching_side_faces(sloped), (std::vector<std::uint8_t>{0, 0b1000}));  // the higher end stays
   auto slanted = base;
   slanted[5][0] += 0.01f;  // a top corner not above its bottom corner
@@ -102,11 +106,15 @@ TEST(MergedTops, OnlyInLineTopsOfOneKindAndClusterJoin) {
     std::vector<ClusterBounds> clusters;
     std::vector<std::uint32_t> ends;
   } cases[] = {
-      {"a segment, a lintel and a segment", {piece(0, 1.5f, 2.75f), piece(1.5f, 2.7f, 2.75f), piece(2.7f, 4, 2.75f)},
-       one_cluster, {2, none, none}},
+      {"a segment, a lintel and a segment",
+       {piece(0, 1.5f, 2.75f), piece(1.5f, 2.7f, 2.75f), piece(2.7f, 4, 2.75f)},
+       one_cluster,
+       {2, none, none}},
       {"listed from the far end", {piece(1.5f, 2.7f, 2.75f), piece(0, 1.5f, 2.75f)}, one_cluster, {none, 0}},
       {"a sill piece lower down between them",
-       {piece(0, 1.5f, 2.75f), piece(1.5f, 2.7f, 0.9f), piece(2.7f, 4, 2.75f)}, one_cluster, {0, 1, 2}},
+       {piece(0, 1.5f, 2.75f), piece(1.5f, 2.7f, 0.9f), piece(2.7f, 4, 2.75f)},
+       one_cluster,
+       {0, 1, 2}},
       {"another kind", {piece(0, 1.5f, 2.75f), piece(1.5f, 2.7f, 2.75f, 8)}, one_cluster, {0, 1}},
       {"kind 0 never joins", {piece(0, 1.5f, 2.75f, 0), piece(1.5f, 2.7f, 2.75f, 0)}, one_cluster, {0, 1}},
       {"another cluster", {piece(0, 1.5f, 2.75f), piece(1.5f, 2.7f, 2.75f)}, {ClusterBounds{{}, 1}}, {0, 1}},

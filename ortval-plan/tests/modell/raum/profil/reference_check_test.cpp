@@ -22,8 +22,9 @@ namespace fs = std::filesystem;
 namespace json = grundlage::json;
 
 struct TempFolder {
-  fs::path path = fs::temp_directory_path() / ("ortval-referenz-" + std::to_string(::getpid()) + "-" +
-                                               ::testing::UnitTest::GetInstance()->current_test_info()->name());
+  fs::path path =
+      fs::temp_directory_path() / ("ortval-referenz-" + std::to_string(::getpid()) + "-" +
+                                   ::testing::UnitTest::GetInstance()->current_test_info()->name());
   TempFolder() { fs::create_directories(path); }
   ~TempFolder() { fs::remove_all(path); }
 };
@@ -35,7 +36,9 @@ std::string read_text(const fs::path& p) {
   return ss.str();
 }
 
-void write_text(const fs::path& p, const std::string& text) { std::ofstream(p, std::ios::binary) << text; }
+void write_text(const fs::path& p, const std::string& text) {
+  std::ofstream(p, std::ios::binary) << text;
+}
 
 TEST(ReferenceImageCheck, TimingSummary) {
   std::vector<double> motion(60);
@@ -56,7 +59,9 @@ TEST(ReferenceImageCheck, SmallParkKeepsItsPictures) {
   ASSERT_TRUE(park) << park.error().text;
   TempFolder tmp;
   const std::string reference = read_text(fs::path(ORTVAL_REFERENCE_DATA) / "referenz.json");
-  auto run = [&] { return raum::profil::run_reference_image_check(tmp.path, "klein", park->working, park->model, 1234); };
+  auto run = [&] {
+    return raum::profil::run_reference_image_check(tmp.path, "klein", park->working, park->model, 1234);
+  };
 
   // Refusals before anything is drawn or written.
   struct Refusal {
@@ -80,8 +85,10 @@ TEST(ReferenceImageCheck, SmallParkKeepsItsPictures) {
   ASSERT_TRUE(kept);
   const json::Value& kept_crc = kept->get<json::Array>()->at(0).get<json::Object>()->at("crc32");
   std::string lower = reference;
-  std::transform(lower.begin(), lower.end(), lower.begin(), [](unsigned char c) { return char(std::tolower(c)); });
-  write_text(tmp.path / "referenz.json", "[" + lower.substr(1, lower.rfind(']') - 1) + "," + reference.substr(1));
+  std::transform(
+      lower.begin(), lower.end(), lower.begin(), [](unsigned char c) { return char(std::tolower(c)); });
+  write_text(tmp.path / "referenz.json",
+             "[" + lower.substr(1, lower.rfind(']') - 1) + "," + reference.substr(1));
   auto failed = run();
   ASSERT_FALSE(failed);
   EXPECT_EQ(failed.error().text, "Detailvergleich klein fehlgeschlagen");
@@ -97,13 +104,16 @@ TEST(ReferenceImageCheck, SmallParkKeepsItsPictures) {
   ASSERT_EQ(motion.size(), 2u);
   EXPECT_EQ(json::write(motion[0].get<json::Object>()->at("px")), "[720,450]");
   EXPECT_EQ(json::write(motion[1].get<json::Object>()->at("px")), "[960,600]");
-  EXPECT_EQ(motion[0].get<json::Object>()->at("zeit").get<json::Object>()->at("ms").get<json::Array>()->size(), 60u);
+  EXPECT_EQ(
+      motion[0].get<json::Object>()->at("zeit").get<json::Object>()->at("ms").get<json::Array>()->size(),
+      60u);
   EXPECT_EQ(o.at("detail").get<json::Object>()->at("ms").get<json::Array>()->size(), 10u);
   // Both build times are written.
   for (const char* key : {"aufbau_ms", "vorschau_aufbau_ms"})
     EXPECT_TRUE(o.contains(key) && o.at(key).get<double>()) << key;
   // Where both renderers agree on a frame, its two checksums agree too.
-  const json::Array &fixed = *o.at("korrigierte_pixel").get<json::Array>(), &a = *o.at("crc32").get<json::Array>(),
+  const json::Array &fixed = *o.at("korrigierte_pixel").get<json::Array>(),
+                    &a = *o.at("crc32").get<json::Array>(),
                     &b = *o.at("crc32_mit_alten_symbolen").get<json::Array>();
   for (std::size_t j = 0; j < 11; ++j)
     if (fixed[j] == json::Value(std::uint64_t(0))) EXPECT_EQ(a[j], b[j]) << j;

@@ -63,9 +63,7 @@ TEST(WorkpieceSection, HeightInMillimetresAndTheFlatBounds) {
   WorkpieceView v;
   v.values.bottom = 0.2, v.values.top = 2.2, v.values.span = 2.0;
   EXPECT_DOUBLE_EQ(section_height_mm(v), 1200);
-  const struct {
-    double mm, fraction;
-  } heights[] = {{700, 0.25}, {-5000, 0}, {9000, 1}, {std::nan(""), 1}};
+  const struct { double mm, fraction; } heights[] = {{700, 0.25}, {-5000, 0}, {9000, 1}, {std::nan(""), 1}};
   for (const auto& h : heights) {
     set_section_height_mm(v, h.mm);
     EXPECT_DOUBLE_EQ(v.section_fraction, h.fraction) << h.mm;
@@ -131,8 +129,16 @@ TEST(WorkpieceViewRows, FitResetsTheCameraAndMiddleOnlyWhereItFits) {
 TEST(WorkpieceViewFrame, EachModeAndStatusDraws) {
   plattform::testing::HeadlessWindow gui({900, 700}, "Werkstück", {800, 600}, 0);
   std::vector<PainterCall> calls;
-  const ProfileFacesPainter painter = [&](ImDrawList*, ImVec2, ImVec2, const geometriekern::Bounds& b,
-                                          std::span<const Profile> f, std::optional<double> axis, ImVec2, float,
+  const ProfileFacesPainter painter = [&](ImDrawList*,
+                                          ImVec2,
+                                          ImVec2,
+                                          const geometriekern::Bounds& b,
+                                          std::span<const Profile>
+                                              f,
+                                          std::optional<double>
+                                              axis,
+                                          ImVec2,
+                                          float,
                                           bool section) {
     calls.push_back({b, f.size(), axis, section});
     return 40.0;
@@ -180,7 +186,8 @@ TEST(WorkpieceViewFrame, EachModeAndStatusDraws) {
   EXPECT_TRUE(calls[1].section);
   EXPECT_EQ(calls[1].faces, 1u);
   // A section without faces or with its error: the message, no painter call.
-  for (auto section : {WorkpieceSection{std::nullopt, {}, 0}, WorkpieceSection{"Schnitt fehlgeschlagen.", {}, 0}}) {
+  for (auto section :
+       {WorkpieceSection{std::nullopt, {}, 0}, WorkpieceSection{"Schnitt fehlgeschlagen.", {}, 0}}) {
     v.section = section;
     frame(v, std::nullopt);
     EXPECT_EQ(calls.size(), 2u);

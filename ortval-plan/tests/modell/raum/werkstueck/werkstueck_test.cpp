@@ -31,12 +31,12 @@ TEST(WorkpiecePreview, FeatureEdgesByKindHoleAndAngle) {
     MeshPart first, second;
     std::size_t lines;
   } cases[] = {
-      {0.0, side, side, 0},                                 // flat
+      {0.0, side, side, 0},  // flat
       {std::acos(0.94) * 180 / 3.141592653589793, side, side, 0},
       {std::acos(0.93) * 180 / 3.141592653589793, side, side, 1},
-      {0.0, cap, side, 1},                                  // cap against side, even when flat
+      {0.0, cap, side, 1},  // cap against side, even when flat
       {0.0, hole0, hole0, 0},
-      {0.0, hole0, hole1, 1},                               // two holes meet
+      {0.0, hole0, hole1, 1},  // two holes meet
   };
   for (const Case& c : cases) {
     auto p = build_body_preview(hinge(c.degrees, c.first, c.second), std::nullopt, false);
@@ -58,7 +58,8 @@ TEST(WorkpiecePreview, ColoursCentreAndGpuScene) {
   EXPECT_EQ(build_body_preview(m, std::nullopt, true)->cpu_scene.triangles[1].colour, (Rgb{217, 127, 59}));
   Mesh upright = hinge(0, {MeshPartKind::End, 0}, {MeshPartKind::End, 0});
   for (auto& v : upright.vertices) std::swap(v.y, v.z);
-  EXPECT_EQ(build_body_preview(upright, std::nullopt, false)->cpu_scene.triangles[0].colour, (Rgb{219, 158, 92}));
+  EXPECT_EQ(build_body_preview(upright, std::nullopt, false)->cpu_scene.triangles[0].colour,
+            (Rgb{219, 158, 92}));
   EXPECT_NEAR(p->centre[0], 10.5, 1e-12);
   EXPECT_NEAR(p->centre[2], 4.5, 1e-12);
   EXPECT_FLOAT_EQ(p->cpu_scene.triangles[0].a.x, -0.5f);
@@ -76,7 +77,8 @@ TEST(WorkpiecePreview, ColoursCentreAndGpuScene) {
 }
 
 TEST(WorkpiecePreview, CpuPictureKeptWhileSizeAndCameraStay) {
-  auto p = build_body_preview(hinge(90, {MeshPartKind::Outside, 0}, {MeshPartKind::Outside, 0}), std::nullopt, false);
+  auto p = build_body_preview(
+      hinge(90, {MeshPartKind::Outside, 0}, {MeshPartKind::Outside, 0}), std::nullopt, false);
   ASSERT_TRUE(p);
   const PreviewCamera cam{-0.57f, 0.73f, 1, 0, 0};
   const float scale = paint_body_preview(*p, nullptr, {0, 0, 320, 200}, cam, {});

@@ -25,7 +25,8 @@ std::filesystem::path output_folder;
 // A square tube 2 m wide with a 1 m square hole, 0.8 m high: caps, mantle and inner sides.
 Mesh tube() {
   Mesh m;
-  const double outer[4][2] = {{0, 0}, {2, 0}, {2, 2}, {0, 2}}, inner[4][2] = {{0.5, 0.5}, {1.5, 0.5}, {1.5, 1.5}, {0.5, 1.5}};
+  const double outer[4][2] = {{0, 0}, {2, 0}, {2, 2}, {0, 2}},
+               inner[4][2] = {{0.5, 0.5}, {1.5, 0.5}, {1.5, 1.5}, {0.5, 1.5}};
   for (double z : {0.0, 0.8}) {
     for (auto& p : outer) m.vertices.push_back({p[0], p[1], z});
     for (auto& p : inner) m.vertices.push_back({p[0], p[1], z});
@@ -68,16 +69,20 @@ TEST(WorkpieceWindow, GpuAndCpuPathsBothShowTheBody) {
   options.width = int(W);
   options.height = int(H);
   auto ok = plattform::fenster::run_native_window(
-      options, [&](const plattform::fenster::CreationContext&) -> grundlage::Result<std::unique_ptr<plattform::fenster::App>> {
+      options,
+      [&](const plattform::fenster::CreationContext&)
+          -> grundlage::Result<std::unique_ptr<plattform::fenster::App>> {
         return std::make_unique<Frames>([&](int frame) {
           if (frame == 6) on_gpu = plattform::fenster::capture_framebuffer();
           if (frame == 12) on_cpu = plattform::fenster::capture_framebuffer();
           if (frame >= 13) return plattform::fenster::request_close();
           ImGui::SetNextWindowPos(ImVec2(0, 0));
           ImGui::SetNextWindowSize(ImVec2(W, H));
-          ImGui::Begin("##werkstueck", nullptr, ImGuiWindowFlags_NoDecoration | ImGuiWindowFlags_NoSavedSettings);
+          ImGui::Begin(
+              "##werkstueck", nullptr, ImGuiWindowFlags_NoDecoration | ImGuiWindowFlags_NoSavedSettings);
           BodyPreview& p = frame <= 6 ? *gpu_preview : *cpu_preview;
-          paint_body_preview(p, ImGui::GetWindowDrawList(), {10, 10, W - 10, H - 10}, {-0.57f, 0.73f, 1, 0, 0}, {});
+          paint_body_preview(
+              p, ImGui::GetWindowDrawList(), {10, 10, W - 10, H - 10}, {-0.57f, 0.73f, 1, 0, 0}, {});
           ImGui::End();
         });
       });
@@ -100,6 +105,7 @@ TEST(WorkpieceWindow, GpuAndCpuPathsBothShowTheBody) {
 int main(int argc, char** argv) {
   plattform::testing::keep_gl_driver_loaded();
   ::testing::InitGoogleTest(&argc, argv);
-  output_folder = argc > 1 ? std::filesystem::path(argv[1]) : std::filesystem::temp_directory_path() / "werkstueck";
+  output_folder =
+      argc > 1 ? std::filesystem::path(argv[1]) : std::filesystem::temp_directory_path() / "werkstueck";
   return RUN_ALL_TESTS();
 }

@@ -62,7 +62,8 @@ TEST(PlanLineCut, DegenerateInput) {
   const SectionCut point = compute_section_cut(fixtures::four_walls(1), {1, 1}, {1, 1 + 1e-9});
   EXPECT_EQ(point.length, 0);
   EXPECT_TRUE(point.walls.empty() && point.rooms.empty());
-  gebaeude::Items odd{fixtures::wall(1, {0, 0}, {10, 0}), fixtures::wall(2, {0, 1}, {0, 1 + 1e-9}),
+  gebaeude::Items odd{fixtures::wall(1, {0, 0}, {10, 0}),
+                      fixtures::wall(2, {0, 1}, {0, 1 + 1e-9}),
                       fixtures::wall(3, {5, -1}, {5, 1})};
   odd[0].thick = 0;
   odd[2].thick = std::nan("");

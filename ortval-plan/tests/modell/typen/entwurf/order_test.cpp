@@ -17,9 +17,9 @@ namespace {
 using namespace ortval;
 using namespace ortval::typen;
 using namespace ortval::typen::entwurf;
+using fixtures::message;
 using gebaeude::Items;
 using gebaeude::Model;
-using fixtures::message;
 
 // `n` parallel loose walls 1 … n of 0.24 m on a one-storey house; wall 1 holds window 90.
 struct Scene {
@@ -44,10 +44,12 @@ struct Scene {
 };
 
 const std::string own_wall_message =
-    "Die Wand hat eine eigene Dicke oder einen eigenen Aufbau. Für eine gemeinsame Änderung zuerst eine Wand ohne "
+    "Die Wand hat eine eigene Dicke oder einen eigenen Aufbau. Für eine gemeinsame Änderung zuerst eine Wand "
+    "ohne "
     "diese Ausnahme wählen.";
 const std::string type_fields_message =
-    "Für den gemeinsamen Typ nur Wandlagen, Baustoff oder Fensterlage ändern. Boden und Sockel separat prüfen.";
+    "Für den gemeinsamen Typ nur Wandlagen, Baustoff oder Fensterlage ändern. Boden und Sockel separat "
+    "prüfen.";
 
 TEST(WallTypeOrder, DraftsThatCannotBecomeATypeOrder) {
   EXPECT_EQ(own_wall_message.size(), 134u);
@@ -56,23 +58,30 @@ TEST(WallTypeOrder, DraftsThatCannotBecomeATypeOrder) {
     std::function<void(Scene&, detail::DetailDraft&)> change;
     std::string expected;
   } cases[] = {
-      {"window junction", [](Scene& s, detail::DetailDraft& d) { d = s.draft(90); },
+      {"window junction",
+       [](Scene& s, detail::DetailDraft& d) { d = s.draft(90); },
        "Für den Typ ein Wanddetail wählen."},
       {"order on the floor build-up",
-       [](Scene&, detail::DetailDraft& d) { d.floor_target = std::pair<float, float>{30, 60}; },
+       [](Scene&, detail::DetailDraft& d) {
+         d.floor_target = std::pair<float, float>{30, 60};
+       },
        "Für den Typ ein Wanddetail wählen."},
       {"wall with its own build-up",
        [](Scene& s, detail::DetailDraft&) {
-         s.model.types.definitions[5] = Definition{
-             gebaeude::Kind::wall, "Außenwand", {240, 2500, 0},
-             detail::assembly_from_spec(detail::template_spec_for_thickness(240))};
+         s.model.types.definitions[5] =
+             Definition{gebaeude::Kind::wall,
+                        "Außenwand",
+                        {240, 2500, 0},
+                        detail::assembly_from_spec(detail::template_spec_for_thickness(240))};
          s.model.types.links[1] = Link{5, local_first};
        },
        own_wall_message},
-      {"screed only", [](Scene& s, detail::DetailDraft& d) { d = s.draft(1), d.current.screed = 80; },
+      {"screed only",
+       [](Scene& s, detail::DetailDraft& d) { d = s.draft(1), d.current.screed = 80; },
        type_fields_message},
       {"nothing changed", [](Scene& s, detail::DetailDraft& d) { d = s.draft(1); }, type_fields_message},
-      {"detail no longer fits", [](Scene& s, detail::DetailDraft&) { s.items[0].b.x = 6; },
+      {"detail no longer fits",
+       [](Scene& s, detail::DetailDraft&) { s.items[0].b.x = 6; },
        "Bauteil oder Wandgruppe inzwischen geändert. Bitte neu erstellen."},
   };
   for (const Case& c : cases) {
@@ -120,8 +129,9 @@ TEST(WallTypeOrder, SavingWritesTheProvenanceNote) {
   ASSERT_EQ(message(r), "ok");
   ASSERT_EQ(r->model.history.size(), 1u);
   const detail::Note& n = r->model.history.back();
-  EXPECT_EQ(n.origin.front(), "Typ W-T" + std::string(d.number < 10 ? "0" : "") + std::to_string(d.number) +
-                                  " · " + d.name + " · Ausgangswand W-01");
+  EXPECT_EQ(n.origin.front(),
+            "Typ W-T" + std::string(d.number < 10 ? "0" : "") + std::to_string(d.number) + " · " + d.name +
+                " · Ausgangswand W-01");
   EXPECT_EQ(n.origin.back(), "W-01, W-02, W-04");
   EXPECT_EQ(n.changes.front(), "Gemeinsamer Aufbau · " + d.name + " · 3 Wände");
   EXPECT_FALSE(n.edited);
@@ -144,9 +154,11 @@ TEST(WallTypeOrder, SavingRefusesAnOrderTheDraftNoLongerCarries) {
     std::function<void(TypeDraft&)> change;
     std::string expected;
   } cases[] = {
-      {"source wall unmarked", [](TypeDraft& d) { d.rows[0].marked = false; },
+      {"source wall unmarked",
+       [](TypeDraft& d) { d.rows[0].marked = false; },
        "Die Ausgangswand W-01 muss den Aufbau des Typs erhalten."},
-      {"source wall local", [](TypeDraft& d) { d.rows[0].local = local_first; },
+      {"source wall local",
+       [](TypeDraft& d) { d.rows[0].local = local_first; },
        "Die Ausgangswand W-01 muss den Aufbau des Typs erhalten."},
       {"build-up as before",
        [](TypeDraft& d) {

@@ -88,7 +88,8 @@ TEST(WallTypeProbe, ChangeRecordsOfTheMarkedRows) {
   EXPECT_EQ(typed.material, "Brettsperrholz");
   EXPECT_EQ(typed.achse[1], (gebaeude::Pt{5, 2}));
   const std::string json = *grundlage::json::write(typed);
-  EXPECT_EQ(json.find("{\"ebene\":0,\"id\":122,\"bitmaske\":0,\"material\":\"Brettsperrholz\",\"vorher_mm\":["), 0u)
+  EXPECT_EQ(
+      json.find("{\"ebene\":0,\"id\":122,\"bitmaske\":0,\"material\":\"Brettsperrholz\",\"vorher_mm\":["), 0u)
       << json;
 
   applied->items.erase(applied->items.begin() + 1);  // marked wall 122 missing from the applied list

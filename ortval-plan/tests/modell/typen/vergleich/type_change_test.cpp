@@ -26,13 +26,21 @@ Item wall(std::uint32_t id, double ax, double ay, double bx, double by, double t
   return {.a = {ax, ay}, .b = {bx, by}, .thick = thick, .height = 2.75, .sill = 0, .id = id};
 }
 Item opening(Kind kind, std::uint32_t id, std::uint32_t host, double ax, double bx, double sill = 0) {
-  return {.a = {ax, 0}, .b = {bx, 0}, .thick = 0.365, .height = kind == Kind::door ? 2.1 : 1.26, .sill = sill,
-          .id = id, .host = host, .kind = kind};
+  return {.a = {ax, 0},
+          .b = {bx, 0},
+          .thick = 0.365,
+          .height = kind == Kind::door ? 2.1 : 1.26,
+          .sill = sill,
+          .id = id,
+          .host = host,
+          .kind = kind};
 }
 
 // A 6 m wall along y = 0 with a door at its end, and a crossing wall starting 0.2 m beyond the door.
 std::vector<Item> storey(double door_end = 3.0) {
-  return {wall(1, 0, 0, 6, 0), wall(2, 3.2, 0.5, 3.2, -3), opening(Kind::door, 5, 1, 2.0, door_end),
+  return {wall(1, 0, 0, 6, 0),
+          wall(2, 3.2, 0.5, 3.2, -3),
+          opening(Kind::door, 5, 1, 2.0, door_end),
           opening(Kind::window, 6, 1, 4.5, 5.5, 0.9)};
 }
 
@@ -44,7 +52,9 @@ Book with_house() {
   return b;
 }
 
-IdSet ids(std::initializer_list<std::uint32_t> l) { return IdSet{{l}}; }
+IdSet ids(std::initializer_list<std::uint32_t> l) {
+  return IdSet{{l}};
+}
 
 TEST(TypeChangeCheck, StoreyWithoutChangedItemsPassesEvenWithConflicts) {
   // The door already cuts the crossing wall, but nothing on this storey changed.
@@ -56,8 +66,9 @@ TEST(TypeChangeCheck, OwnBuildupOfAnotherThickness) {
   b.walls.emplace(1, template_spec_for_thickness(365));
   std::vector<Item> items = storey();
   items[0].thick = 0.3;
-  EXPECT_EQ(check_type_change(items, b, 1, ids({1})),
-            "1. OG · W-01 hat einen eigenen Schichtaufbau. Dicke lokal behalten oder zuerst im Detail ändern.");
+  EXPECT_EQ(
+      check_type_change(items, b, 1, ids({1})),
+      "1. OG · W-01 hat einen eigenen Schichtaufbau. Dicke lokal behalten oder zuerst im Detail ändern.");
   items[0].thick = 0.36501;  // within 0.01 mm
   EXPECT_EQ(check_type_change(items, b, 1, ids({1})), std::nullopt);
   // A wall without a record of its own is never compared with a layer total.
@@ -151,7 +162,8 @@ TEST(WallBoxTree, LeavesHoldTwelveAndTiesSplitByItemId) {
 TEST(WallBoxTree, FindsTheFirstConflictLikeAScanOfAllWalls) {
   // A row of 40 cross walls; an opening on a long wall cuts exactly those it overlaps.
   std::vector<WallBoxEntry> entries{wall_box_entry(wall(1, 0, 0, 40, 0))};
-  for (std::uint32_t i = 0; i < 40; ++i) entries.push_back(wall_box_entry(wall(10 + i, i + 0.5, 0.3, i + 0.5, 3, 0.2)));
+  for (std::uint32_t i = 0; i < 40; ++i)
+    entries.push_back(wall_box_entry(wall(10 + i, i + 0.5, 0.3, i + 0.5, 3, 0.2)));
   const WallBoxTree tree = build_wall_box_tree(entries);
   const std::pair<double, std::optional<std::uint32_t>> cases[] = {
       {0.0, std::nullopt}, {7.3, 17}, {19.45, 29}, {33.45, 43}, {38.0, std::nullopt}};

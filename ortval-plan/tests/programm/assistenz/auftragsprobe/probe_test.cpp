@@ -42,8 +42,8 @@ TEST(AssistantOrderProbe, WindowAndMoveTargets) {
       {plan, false},
   };
   for (const Case& c : cases)
-    EXPECT_EQ(check_probe_window(c.after, wall), c.passes ? std::nullopt : std::optional<std::string>(
-                                                                               "Fensterposition oder Maße falsch"));
+    EXPECT_EQ(check_probe_window(c.after, wall),
+              c.passes ? std::nullopt : std::optional<std::string>("Fensterposition oder Maße falsch"));
 
   std::vector<Item> moved = with_window(3.4, 5.4);
   moved[0].a.x = 0.4, moved[0].b.x = 8.4;
@@ -59,14 +59,17 @@ TEST(AssistantOrderProbe, RunsAgainstTheStandIn) {
     std::ostringstream out;
     EXPECT_EQ(run_assistant_order_probe(out), std::nullopt) << out.str();
     const std::string log = out.str();
-    for (const char* line : {"Lokales Modell bereit nach ", "Fensterprüfung OK nach ", "Mitgeführte Öffnung OK nach "})
+    for (const char* line :
+         {"Lokales Modell bereit nach ", "Fensterprüfung OK nach ", "Mitgeführte Öffnung OK nach "})
       EXPECT_NE(log.find(line), std::string::npos) << line << "\n" << log;
     const auto requests = standin.requests();
     ASSERT_EQ(requests.size(), 2u);
   }
   {
     fixtures::StandIn standin("probe-twice");
-    standin.answer({window_answer, R"({"ops":[{"op":"move","id":1,"dx":0.4,"dy":0},{"op":"move","id":2,"dx":0.4,"dy":0}]})"});
+    standin.answer(
+        {window_answer,
+         R"({"ops":[{"op":"move","id":1,"dx":0.4,"dy":0},{"op":"move","id":2,"dx":0.4,"dy":0}]})"});
     std::ostringstream out;
     EXPECT_EQ(run_assistant_order_probe(out), "Bewegung falsch") << out.str();
   }

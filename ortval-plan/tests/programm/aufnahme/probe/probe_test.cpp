@@ -10,21 +10,22 @@
 #include <fstream>
 
 #include "Plattform/bild/png.hpp"
-#include "ortval-plan/src/fenster/aufnahme/dialog/freigabe/release.hpp"
-#include "ortval-plan/src/programm/aufnahme/probe/selbsttest.hpp"
 #include "ortval-plan/src/dienste/aufnahme/depot/depot.hpp"
-#include "ortval-plan/src/modell/beispiel/example_plan.hpp"
-#include "ortval-plan/src/zustand/app/project.hpp"
-#include "ortval-plan/src/zustand/dateien/projekt/projektdatei.hpp"
 #include "ortval-plan/src/dienste/wohnhaus/sample_house.hpp"
+#include "ortval-plan/src/fenster/aufnahme/dialog/freigabe/release.hpp"
+#include "ortval-plan/src/modell/beispiel/example_plan.hpp"
+#include "ortval-plan/src/programm/aufnahme/probe/selbsttest.hpp"
+#include "ortval-plan/src/zustand/app/project.hpp"
 #include "ortval-plan/src/zustand/app/zustand/state.hpp"
+#include "ortval-plan/src/zustand/dateien/projekt/projektdatei.hpp"
 
 namespace {
 namespace fs = std::filesystem;
 using namespace ortval;
 using namespace ortval::aufnahme;
 
-// A fresh folder with one capture of a single picture from the independent writer; its path, empty on failure.
+// A fresh folder with one capture of a single picture from the independent writer; its path, empty on
+// failure.
 std::string write_probe_capture(const fs::path& dir) {
   fs::remove_all(dir);
   fs::create_directories(dir);
@@ -36,7 +37,8 @@ std::string write_probe_capture(const fs::path& dir) {
 }
 
 TEST(CaptureProbe, ImportAndCheckNeedAPlanFile) {
-  EXPECT_EQ(reference_capture_path("/basis", "Raum.oaufnahme"), fs::path("/basis/Test/AUF-02/Referenz/Raum.oaufnahme"));
+  EXPECT_EQ(reference_capture_path("/basis", "Raum.oaufnahme"),
+            fs::path("/basis/Test/AUF-02/Referenz/Raum.oaufnahme"));
 
   const fs::path dir = fs::temp_directory_path() / ("ortval-aufnahmeprobe-" + std::to_string(::getpid()));
   const std::string file = write_probe_capture(dir);
@@ -154,13 +156,16 @@ TEST(CaptureProbe, SelfTestRunsOnTheReferences) {
   const std::string cmd = "/usr/bin/python3 '" REFERENCE_WRITER "' '" + base.string() + "' '" +
                           std::string(default_probe_capture_password) + "'";
   ASSERT_EQ(std::system(cmd.c_str()), 0) << cmd;
-  const MediaDecoder png = [](std::string_view bytes, const grundlage::CancelFlag&) -> grundlage::Result<DecodedImage> {
+  const MediaDecoder png = [](std::string_view bytes,
+                              const grundlage::CancelFlag&) -> grundlage::Result<DecodedImage> {
     auto image = plattform::bild::decode_png(
         std::span(reinterpret_cast<const std::uint8_t*>(bytes.data()), bytes.size()));
     if (!image) return std::unexpected(image.error());
     DecodedImage out{image->width, image->height, {}};
     for (std::size_t i = 0; i + 3 < image->rgba.size(); i += 4)
-      out.rgb.insert(out.rgb.end(), image->rgba.begin() + std::ptrdiff_t(i), image->rgba.begin() + std::ptrdiff_t(i + 3));
+      out.rgb.insert(out.rgb.end(),
+                     image->rgba.begin() + std::ptrdiff_t(i),
+                     image->rgba.begin() + std::ptrdiff_t(i + 3));
     return out;
   };
 
@@ -172,7 +177,9 @@ TEST(CaptureProbe, SelfTestRunsOnTheReferences) {
     EXPECT_TRUE(fs::is_regular_file(run / name)) << name;
   const std::string text = grundlage::json::write(grundlage::json::Value(*result));
   const grundlage::json::Object* object = &*result;
-  auto field = [&](const char* key) { return object->count(key) ? object->at(key) : grundlage::json::Value(); };
+  auto field = [&](const char* key) {
+    return object->count(key) ? object->at(key) : grundlage::json::Value();
+  };
   ASSERT_TRUE(field("bild_px").get<grundlage::json::Array>());
   EXPECT_EQ(field("bild_px"), grundlage::json::Value(grundlage::json::Array{640, 480}));
   EXPECT_EQ(field("aufnahmestaende"), grundlage::json::Value(2));

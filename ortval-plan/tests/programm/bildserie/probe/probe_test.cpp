@@ -12,8 +12,8 @@
 
 #include "Grundlage/json/value.hpp"
 #include "ortval-plan/src/daten/bildserie/beispiel.hpp"
-#include "ortval-plan/src/daten/bildserie/testmasse.hpp"
 #include "ortval-plan/src/daten/bildserie/dialog/raumtiefe/schritte.hpp"
+#include "ortval-plan/src/daten/bildserie/testmasse.hpp"
 #include "ortval-plan/src/programm/uebergaenge/probe/probe.hpp"
 
 namespace {
@@ -42,10 +42,12 @@ void write_test_video(const fs::path& folder, const std::string& ext) {
     char name[32];
     std::snprintf(name, sizeof name, "b%02d.png", n++);
     std::ofstream(folder / name, std::ios::binary)
-        .write(reinterpret_cast<const char*>(pictures[i].png->data()), std::streamsize(pictures[i].png->size()));
+        .write(reinterpret_cast<const char*>(pictures[i].png->data()),
+               std::streamsize(pictures[i].png->size()));
   }
   const std::string cmd = "ffmpeg -loglevel error -y -framerate 5 -i '" + (folder / "b%02d.png").string() +
-                          "' -c:v libx264 -qp 0 -threads 17 -pix_fmt yuv420p '" + (folder / ("Rundgang." + ext)).string() + "'";
+                          "' -c:v libx264 -qp 0 -threads 17 -pix_fmt yuv420p '" +
+                          (folder / ("Rundgang." + ext)).string() + "'";
   ASSERT_EQ(std::system(cmd.c_str()), 0);
 }
 
@@ -59,7 +61,9 @@ std::string read_text(const fs::path& p) {
 const json::Value& at(const json::Value& v, const char* key) {
   return std::get<json::Object>(v.data).find(key)->second;
 }
-std::uint64_t number(const json::Value& v, const char* key) { return std::get<std::uint64_t>(at(v, key).data); }
+std::uint64_t number(const json::Value& v, const char* key) {
+  return std::get<std::uint64_t>(at(v, key).data);
+}
 
 TEST(PhotoSeriesSelfTest, ThreeSourcesToCheckRecords) {
   TempBase base("bildfolge-test");
@@ -159,7 +163,8 @@ TEST(PhotoSeriesSelfTest, AdjustmentRunsWithAndWithoutTracks) {
     for (std::size_t i = 0; i < 3; ++i) {
       const json::Value& r = list[i];
       EXPECT_EQ(std::get<std::string>(at(r, "name").data), series_test_sources()[i]);
-      EXPECT_LT(std::get<double>(at(r, "geometrie_nachher").data), std::get<double>(at(r, "geometrie_vorher").data));
+      EXPECT_LT(std::get<double>(at(r, "geometrie_nachher").data),
+                std::get<double>(at(r, "geometrie_vorher").data));
       EXPECT_EQ(number(at(r, "nachher"), "controls"), 60u);
       EXPECT_EQ(fs::exists(folder / series_test_sources()[i] / "Vor-Ausgleich.json"), tracks);
       EXPECT_TRUE(fs::exists(folder / series_test_sources()[i] / "Raumtiefe.json"));
@@ -200,8 +205,8 @@ TEST(PhotoSeriesSelfTest, DepthMapRunRecomputesTheStoredMap) {
   auto plan = last_depth_map_plan(root);
   ASSERT_TRUE(plan) << plan.error().text;
   EXPECT_EQ(*plan, folder / "Tiefen.oplan");
-  auto bound = ortval::uebergaenge::run_bound_source_probe(plan->string(), base.dir / "Bild", false,
-                                                           grundlage::new_cancel_flag());
+  auto bound = ortval::uebergaenge::run_bound_source_probe(
+      plan->string(), base.dir / "Bild", false, grundlage::new_cancel_flag());
   ASSERT_TRUE(bound) << bound.error().text;
   EXPECT_TRUE(fs::exists(base.dir / "Bild" / "Arbeitsstand.ply"));
 }
@@ -281,9 +286,10 @@ TEST(PhotoSeriesSelfTest, SpreadOfASelection) {
   }
   EXPECT_TRUE(check_selection_spread("fotos", s));
   s.links[3].pair.inliers.resize(39);
-  EXPECT_EQ(check_selection_spread("fotos", s).error().text,
-            "fotos · Auswahl [0, 2, 3, 4, 6, 7], Verteilung [None, Some(Blur), None, None, None, Some(Same), None, "
-            "None].");
+  EXPECT_EQ(
+      check_selection_spread("fotos", s).error().text,
+      "fotos · Auswahl [0, 2, 3, 4, 6, 7], Verteilung [None, Some(Blur), None, None, None, Some(Same), None, "
+      "None].");
   s.links[3].pair.inliers.resize(41);
   s.links[3].removed.positions = {0};
   EXPECT_TRUE(check_selection_spread("fotos", s));
@@ -320,7 +326,8 @@ TEST(PhotoSeriesSelfTest, SampleReadingsBelongToTheirSeries) {
   EXPECT_EQ(readings->back().evidence, "Testfeld fotos · Sollstrecke 64");
   auto video = load_sample_readings(mp4, "mp4");
   ASSERT_TRUE(video) << video.error().text;
-  const std::string changed = "Die Zuordnung hat sich geändert. Für die Testmaße das unveränderte Bildbeispiel laden.";
+  const std::string changed =
+      "Die Zuordnung hat sich geändert. Für die Testmaße das unveränderte Bildbeispiel laden.";
   EXPECT_EQ(load_sample_readings(mp4, "mov").error().text, changed);
   EXPECT_EQ(load_sample_readings(mp4, "fotos").error().text, changed);
   EXPECT_EQ(load_sample_readings(fotos, "Fotos").error().text, "Unbekannte Testserie.");

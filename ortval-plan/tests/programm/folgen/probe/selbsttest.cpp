@@ -11,7 +11,8 @@
 
 int main() {
   namespace fs = std::filesystem;
-  const fs::path root = fs::temp_directory_path() / ("folgen-selbsttest-" + std::to_string(::getpid())) / "KER-06";
+  const fs::path root =
+      fs::temp_directory_path() / ("folgen-selbsttest-" + std::to_string(::getpid())) / "KER-06";
   fs::remove_all(root.parent_path());
   if (auto r = ortval::folgen::run_consequences_test(root); r || fs::exists(root)) {
     std::cerr << "Ohne Testordner darf kein Lauf beginnen.\n";
@@ -45,7 +46,8 @@ int main() {
     return text.str();
   };
   const std::string proposal = read("Vorschlag"), result = read("Ergebnis");
-  if (proposal.find("\r\n122;") == std::string::npos || proposal.find(";Heute;Unverändert;") == std::string::npos ||
+  if (proposal.find("\r\n122;") == std::string::npos ||
+      proposal.find(";Heute;Unverändert;") == std::string::npos ||
       proposal.find(";Heute;Geometrie geändert;") == std::string::npos &&
           proposal.find(";Heute;Menge geändert;") == std::string::npos &&
           proposal.find(";Heute;Fläche geändert;") == std::string::npos) {

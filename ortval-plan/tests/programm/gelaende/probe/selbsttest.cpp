@@ -14,7 +14,8 @@ int main(int argc, char** argv) {
   namespace fs = std::filesystem;
   (void)argc;
   (void)argv;
-  const fs::path root = fs::temp_directory_path() / ("gelaende-selbsttest-" + std::to_string(::getpid())) / "BIM-08";
+  const fs::path root =
+      fs::temp_directory_path() / ("gelaende-selbsttest-" + std::to_string(::getpid())) / "BIM-08";
   fs::remove_all(root);
   // Without the test root nothing is written.
   if (auto r = ortval::gelaende::run_earthworks_test(root); r || fs::exists(root)) {
@@ -39,14 +40,22 @@ int main(int argc, char** argv) {
   std::stringstream text;
   text << record.rdbuf();
   const std::string json = text.str();
-  for (const char* key : {"\"punkte\": 16", "\"stand\": 5", "\"teilflaeche\": \"Zuerst die nicht erfassten Ränder prüfen.\"",
-                          "\"version\": \"0.9.9\"", "\"task\": \"Plane Gelände mit gleicher Erdmenge"})
+  for (const char* key : {"\"punkte\": 16",
+                          "\"stand\": 5",
+                          "\"teilflaeche\": \"Zuerst die nicht erfassten Ränder prüfen.\"",
+                          "\"version\": \"0.9.9\"",
+                          "\"task\": \"Plane Gelände mit gleicher Erdmenge"})
     if (json.find(key) == std::string::npos) {
       std::cerr << "Pruefung.json ohne " << key << ":\n" << json << '\n';
       return 1;
     }
-  for (const char* file : {"Soll.csv", "Keil/Bestand.csv", "Hofwiese/Planung.csv", "Korrektur/Erdarbeiten.svg",
-                           "Ausgleich/Erdarbeiten.json", "Baugrund.oplan", "Hofwiese.oplan"})
+  for (const char* file : {"Soll.csv",
+                           "Keil/Bestand.csv",
+                           "Hofwiese/Planung.csv",
+                           "Korrektur/Erdarbeiten.svg",
+                           "Ausgleich/Erdarbeiten.json",
+                           "Baugrund.oplan",
+                           "Hofwiese.oplan"})
     if (!fs::exists(root / "0.9.9-Keil-02" / file)) {
       std::cerr << "Datei fehlt: " << file << '\n';
       return 1;

@@ -19,7 +19,8 @@ namespace fs = std::filesystem;
 TEST(GripSelfTest, RunsTheScriptAndWritesItsRecord) {
   const fs::path folder = fs::temp_directory_path() / ("ortval-griff-" + std::to_string(::getpid()));
   fs::remove_all(folder);
-  ASSERT_EQ(ortval::umformen::run_self_test_in_folder(folder, "Fenster", ortval::greifen::run_grip_test, false), 0);
+  ASSERT_EQ(
+      ortval::umformen::run_self_test_in_folder(folder, "Fenster", ortval::greifen::run_grip_test, false), 0);
   const fs::path run = folder / "0.9.9-Fenster-01";
   EXPECT_TRUE(fs::exists(run / "Wand-122.oplan"));
   for (const char* stage : {"Ausgang", "Sturz", "Korrektur"}) {
@@ -30,7 +31,8 @@ TEST(GripSelfTest, RunsTheScriptAndWritesItsRecord) {
   }
   // The window list follows the adopted sill and head.
   std::ifstream before(run / "Ausgang-Fenster.csv"), after(run / "Korrektur-Fenster.csv");
-  const std::string a{std::istreambuf_iterator<char>(before), {}}, b{std::istreambuf_iterator<char>(after), {}};
+  const std::string a{std::istreambuf_iterator<char>(before), {}},
+      b{std::istreambuf_iterator<char>(after), {}};
   EXPECT_TRUE(a.starts_with("\xEF\xBB\xBF"));
   EXPECT_NE(a, b);
   std::ifstream in(run / "Schritte.json");
@@ -54,7 +56,9 @@ TEST(GripSelfTest, LocalModelVariantOnTheStandIn) {
   ortval::fixtures::StandIn standin("griff-probe");
   standin.answer({R"({"breite": 2, "lage": 0, "unterkante": 1, "oberkante": 0, "hoehe": 0})"});
   const fs::path folder = standin.dir / "CAD-10";
-  ASSERT_EQ(ortval::umformen::run_self_test_in_folder(folder, "Lokal", ortval::greifen::run_local_grip_test, false), 0);
+  ASSERT_EQ(
+      ortval::umformen::run_self_test_in_folder(folder, "Lokal", ortval::greifen::run_local_grip_test, false),
+      0);
   std::ifstream in(folder / "0.9.9-Lokal-01" / "Schritte.json");
   const auto record = nlohmann::json::parse(in);
   EXPECT_EQ(record["order"]["source"], "ortval-local");

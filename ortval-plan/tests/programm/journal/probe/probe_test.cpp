@@ -10,9 +10,9 @@
 #include <sstream>
 
 #include "Grundlage/json/value.hpp"
-#include "ortval-plan/src/zustand/app/project.hpp"
 #include "ortval-plan/src/dienste/modellkern/speicher/projekt/project_store.hpp"
 #include "ortval-plan/src/dienste/wohnhaus/sample_house.hpp"
+#include "ortval-plan/src/zustand/app/project.hpp"
 #include "ortval-plan/src/zustand/app/zustand/state.hpp"
 
 namespace {
@@ -62,7 +62,8 @@ TEST(JournalTest, WholeRunWithTheSmallOfficePark) {
   EXPECT_EQ(read(tests / "Letzter-Test.txt"), "0.9.9-03");
   EXPECT_TRUE(std::filesystem::is_empty(tests / "0.9.9-01")) << "earlier runs stay untouched";
 
-  auto loaded = modellkern::speicher::load_project_file((tests / "0.9.9-03" / "Zwei-Geschosse.oplan").string());
+  auto loaded =
+      modellkern::speicher::load_project_file((tests / "0.9.9-03" / "Zwei-Geschosse.oplan").string());
   ASSERT_TRUE(loaded) << loaded.error().text;
   EXPECT_EQ(loaded->revision.number, 5u);
 
@@ -76,7 +77,8 @@ TEST(JournalTest, WholeRunWithTheSmallOfficePark) {
   const auto* order = member(*member(*house, "auftrag"), "aenderungen")->get<json::Array>();
   ASSERT_TRUE(order);
   EXPECT_EQ(order->size(), 2u) << "one change on each of two storeys";
-  EXPECT_EQ(*member(*member(*house, "anderer_entwurf"), "revisionen"), (json::Value(json::Array{std::uint64_t(0), std::uint64_t(2)})));
+  EXPECT_EQ(*member(*member(*house, "anderer_entwurf"), "revisionen"),
+            (json::Value(json::Array{std::uint64_t(0), std::uint64_t(2)})));
 
   const auto* office = member(*steps, "buero")->get<json::Array>();
   ASSERT_TRUE(office);

@@ -51,8 +51,8 @@ TEST(CameraSelfTest, TenPhotosToReport) {
   for (int k = 0; k < 8; ++k)
     std::ofstream(field / ("Feld-0" + std::to_string(k + 1) + ".png"), std::ios::binary) << example_png(k);
   std::ofstream(field / "Ansicht.png", std::ios::binary) << example_png(3);
-  const std::string jpeg = "ffmpeg -loglevel error -y -i '" + (field / "Ansicht.png").string() + "' -q:v 2 '" +
-                           (field / "Feld-09.jpg").string() + "'";
+  const std::string jpeg = "ffmpeg -loglevel error -y -i '" + (field / "Ansicht.png").string() +
+                           "' -q:v 2 '" + (field / "Feld-09.jpg").string() + "'";
   ASSERT_EQ(std::system(jpeg.c_str()), 0);
   // No HEIC encoder here: the decoder reads the photo by its content, so PNG bytes stand in.
   std::ofstream(field / "Feld-10.heic", std::ios::binary) << example_png(5, 121);

@@ -10,10 +10,10 @@
 
 #include "Grundlage/json/value.hpp"
 #include "ortval-plan/src/modell/bueropark/office_park.hpp"
-#include "ortval-plan/src/zustand/dateien/projekt/projektdatei.hpp"
 #include "ortval-plan/src/programm/modellkern/versuch/kernprobe.hpp"
 #include "ortval-plan/src/programm/modellkern/versuch/speicherprobe.hpp"
 #include "ortval-plan/src/programm/modellkern/versuch/werkzeug.hpp"
+#include "ortval-plan/src/zustand/dateien/projekt/projektdatei.hpp"
 #include "ortval-plan/tests/support/house_items.hpp"
 
 namespace ortval::modellkern::versuch {
@@ -138,9 +138,10 @@ TEST(KernelProbe, SmallParkThroughTheStoreAndAMissingOneReported) {
 
   const std::string md = read(f.path / "KER-03" / "Messwerte.md");
   EXPECT_NE(md.find("| [klein](Bueropark-klein.json) | 688 |"), std::string::npos) << md;
-  EXPECT_NE(md.find("| [mittel](Bueropark-mittel.json) | null | null | null | null | null | null | null | null | "
-                    "null | Fehler |"),
-            std::string::npos)
+  EXPECT_NE(
+      md.find("| [mittel](Bueropark-mittel.json) | null | null | null | null | null | null | null | null | "
+              "null | Fehler |"),
+      std::string::npos)
       << md;
 
   // A second run takes the next free file name.
@@ -168,7 +169,8 @@ TEST(StoreTrial, EightSavesWithTheSessionThenTwoWithout) {
   StoreTrial trial = store_trial(f.path, false);
   trial.source = (f.path / "Campus" / "Bueropark-klein.json").string();
   trial.expected = small_park_items;
-  EXPECT_EQ(store_trial_note(trial), "Synthetischer Büropark mit 688 Objekten. 10 einzelne Änderungen am selben Fenster.");
+  EXPECT_EQ(store_trial_note(trial),
+            "Synthetischer Büropark mit 688 Objekten. 10 einzelne Änderungen am selben Fenster.");
   auto run = run_store_test(f.path, trial);
   ASSERT_TRUE(run) << run.error().text;
 

@@ -11,20 +11,20 @@
 #include <sstream>
 
 #include "Grundlage/json/value.hpp"
+#include "ortval-plan/src/daten/profil/auftrag/befehl.hpp"
 #include "ortval-plan/src/daten/profil/skizze/entwurf.hpp"
+#include "ortval-plan/src/fenster/studio/fenster/fenster.hpp"
+#include "ortval-plan/src/fenster/studio/schale.hpp"
 #include "ortval-plan/src/programm/profilbau/probe/ansichten.hpp"
 #include "ortval-plan/src/programm/profilbau/probe/ausformprobe.hpp"
+#include "ortval-plan/src/programm/profilbau/probe/fangprobe.hpp"
 #include "ortval-plan/src/programm/profilbau/probe/profilprobe.hpp"
 #include "ortval-plan/src/programm/profilbau/probe/uebung.hpp"
-#include "ortval-plan/src/programm/profilbau/probe/fangprobe.hpp"
-#include "ortval-plan/src/daten/profil/auftrag/befehl.hpp"
+#include "ortval-plan/src/zustand/app/zustand/state.hpp"
 #include "ortval-plan/src/zustand/profil/bearbeitung/aenderung.hpp"
 #include "ortval-plan/src/zustand/profil/bearbeitung/auftrag.hpp"
-#include "ortval-plan/src/fenster/studio/schale.hpp"
-#include "ortval-plan/src/fenster/studio/fenster/fenster.hpp"
 #include "ortval-plan/src/zustand/profil/bearbeitung/ausformung.hpp"
 #include "ortval-plan/tests/support/standin.hpp"
-#include "ortval-plan/src/zustand/app/zustand/state.hpp"
 
 namespace {
 using namespace ortval;
@@ -39,7 +39,8 @@ std::string read_all(const std::filesystem::path& p) {
 TEST(ProfileBodyCheck, OnlyTheExactModelFlagAsksTheLocalModel) {
   using Args = std::vector<std::string>;
   EXPECT_TRUE(profilbau::model_test_requested(Args{"ortval-plan", "--profilbau-ki-test"}));
-  for (const Args& args : {Args{}, Args{"--profilbau-test"}, Args{"--profilbau-ki-test=1"}, Args{"--PROFILBAU-KI-TEST"}})
+  for (const Args& args :
+       {Args{}, Args{"--profilbau-test"}, Args{"--profilbau-ki-test=1"}, Args{"--PROFILBAU-KI-TEST"}})
     EXPECT_FALSE(profilbau::model_test_requested(args)) << (args.empty() ? "" : args[0]);
 }
 
@@ -63,15 +64,23 @@ TEST(ProfileBodyCheck, RunsOnTheSampleHouseAndWritesItsRecord) {
   const Object& o = *record->get<Object>();
   std::vector<std::string> keys;
   for (const auto& [k, v] : o) keys.push_back(k);
-  EXPECT_EQ(keys, (std::vector<std::string>{"folgen", "hand_gleich", "modelle", "projekt", "sperren", "version",
-                                            "vorschlag", "zeit_s"}));
+  EXPECT_EQ(keys,
+            (std::vector<std::string>{
+                "folgen", "hand_gleich", "modelle", "projekt", "sperren", "version", "vorschlag", "zeit_s"}));
   EXPECT_EQ(o.at("folgen").get<Array>()->size(), 2u);
   const Array& models = *o.at("modelle").get<Array>();
   ASSERT_EQ(models.size(), 6u);
   std::vector<std::string> fields;
   for (const auto& [k, v] : *models[0].get<Object>()) fields.push_back(k);
-  EXPECT_EQ(fields, (std::vector<std::string>{"datei", "grob_dreiecke", "grob_m3", "hoehenanteil", "id", "leitweg",
-                                              "querschnitt", "volumen_m3"}));
+  EXPECT_EQ(fields,
+            (std::vector<std::string>{"datei",
+                                      "grob_dreiecke",
+                                      "grob_m3",
+                                      "hoehenanteil",
+                                      "id",
+                                      "leitweg",
+                                      "querschnitt",
+                                      "volumen_m3"}));
   // Only the sweep ("Gartenkante") has a guide.
   EXPECT_EQ(models[0].get<Object>()->at("leitweg"), grundlage::json::Value(nullptr));
   EXPECT_TRUE(models[3].get<Object>()->at("leitweg").get<std::string>());
@@ -138,7 +147,8 @@ TEST(ProfileWindowViews, EachStationLeavesItsState) {
       const auto niche = profil::skizze::example_niche_profile().outside;
       const geometriekern::Point start{0.68 * niche.start.x + 1.35, 0.68 * niche.start.y + 1.52};
       bool found = false;
-      for (const auto& [key, drawing] : s.model.sketches) found = found || drawing.shape.outside.start == start;
+      for (const auto& [key, drawing] : s.model.sketches)
+        found = found || drawing.shape.outside.start == start;
       EXPECT_TRUE(found) << "the moved niche is in the plan";
       ASSERT_TRUE(s.status_notice);
       EXPECT_EQ(s.status_notice->text, "Altbaunische im Grundriss. Profile öffnet die Kanten und Maße.");
@@ -235,7 +245,8 @@ TEST(ProfilePractice, TheExtensionDrawnByHandIsTheTypedCommand) {
 
   auto typed = profil::bearbeitung::open_profile_editor(s, std::nullopt);
   ASSERT_TRUE(typed);
-  auto read = profil::read_command_order("Anbau 4,25 m × 280 cm ab X 200 mm Y 3800 mm bei 17,5 Grad UK 1120 mm");
+  auto read =
+      profil::read_command_order("Anbau 4,25 m × 280 cm ab X 200 mm Y 3800 mm bei 17,5 Grad UK 1120 mm");
   ASSERT_TRUE(read) << read.error().text;
   typed->proposal = *read;
   ASSERT_TRUE(profil::bearbeitung::adopt_offer(*typed));
@@ -318,10 +329,11 @@ TEST(RoundingViews, EachStationLeavesItsShapingState) {
     // The section's own check is what these stations show: the radius too large, the spline's length.
     const auto preview = profil::bearbeitung::prepare_shaping_operation(e);
     ASSERT_FALSE(preview) << station;
-    EXPECT_EQ(preview.error().text,
-              station == 107
-                  ? "Der Radius passt nicht zwischen diese beiden Kanten. Einen kleineren positiven Wert wählen."
-                  : "Abstand ab Start größer als 0 und kleiner als 2599,284 mm wählen.");
+    EXPECT_EQ(
+        preview.error().text,
+        station == 107
+            ? "Der Radius passt nicht zwischen diese beiden Kanten. Einen kleineren positiven Wert wählen."
+            : "Abstand ab Start größer als 0 und kleiner als 2599,284 mm wählen.");
   }
 }
 

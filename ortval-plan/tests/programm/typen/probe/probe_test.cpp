@@ -96,8 +96,9 @@ TEST(WallTypeOrderTest, FailuresGoIntoTheFailureFile) {
   Folder f;
   {
     ortval::fixtures::StandIn standin("wandtyp-putz");
-    standin.answer({"{\"set\":{\"material\":\"CLT\",\"wood\":true,\"core\":185,\"insulation\":195,\"outside\":20},"
-                    "\"reason\":\"Dickerer Putz.\",\"check\":\"Sockel prüfen.\"}"});
+    standin.answer(
+        {"{\"set\":{\"material\":\"CLT\",\"wood\":true,\"core\":185,\"insulation\":195,\"outside\":20},"
+         "\"reason\":\"Dickerer Putz.\",\"check\":\"Sockel prüfen.\"}"});
     EXPECT_EQ(run_wall_type_order_entry(f.path), 1);
     const std::string message = f.read("KI-Fehler.txt");
     EXPECT_EQ(message.rfind("Der Vorschlag weicht vom Auftrag ab. [\"", 0), 0u) << message;

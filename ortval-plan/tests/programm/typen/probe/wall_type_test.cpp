@@ -32,9 +32,17 @@ TEST(WallTypeTest, RunWritesItsFilesIntoTheNextRunFolder) {
   auto run = run_wall_type_test(f.path);
   ASSERT_TRUE(run) << run.error().text;
   const fs::path first = "0.9.9";
-  for (const char* name : {"Wandtypen.oplan", "Vorher.ifc", "Ausnahmen.ifc", "MASONRY.ifc", "CLT.ifc",
-                           "TIMBER_CONCRETE_COMPOSITE.ifc", "Detail-121.svg", "Detail-125.svg", "Schnitt.svg",
-                           "Schichten-DE.csv", "Schichten-FR.csv"})
+  for (const char* name : {"Wandtypen.oplan",
+                           "Vorher.ifc",
+                           "Ausnahmen.ifc",
+                           "MASONRY.ifc",
+                           "CLT.ifc",
+                           "TIMBER_CONCRETE_COMPOSITE.ifc",
+                           "Detail-121.svg",
+                           "Detail-125.svg",
+                           "Schnitt.svg",
+                           "Schichten-DE.csv",
+                           "Schichten-FR.csv"})
     EXPECT_TRUE(fs::is_regular_file(f.path / first / name)) << name;
   EXPECT_TRUE(f.read(first / "Vorher.ifc").starts_with("ISO-10303-21;"));
   EXPECT_NE(f.read(first / "Detail-125.svg").find("Wohnhaus · Fenster 125"), std::string::npos);
@@ -48,7 +56,8 @@ TEST(WallTypeTest, RunWritesItsFilesIntoTheNextRunFolder) {
   }
   const auto list = nlohmann::json::parse(f.read(first / "Vergleich.json"));
   ASSERT_EQ(list.size(), 5u);
-  const char* codes[] = {"MASONRY", "REINFORCED_CONCRETE", "CLT", "STEEL_STUD_WALL", "TIMBER_CONCRETE_COMPOSITE"};
+  const char* codes[] = {
+      "MASONRY", "REINFORCED_CONCRETE", "CLT", "STEEL_STUD_WALL", "TIMBER_CONCRETE_COMPOSITE"};
   for (std::size_t k = 0; k < 5; ++k) {
     EXPECT_EQ(list[k]["code"], codes[k]);
     EXPECT_EQ(list[k]["geaendert"], 5);

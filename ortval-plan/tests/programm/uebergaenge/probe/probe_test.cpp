@@ -6,12 +6,12 @@
 
 #include <fstream>
 
+#include "ortval-plan/src/dienste/laserscan/quelle/quelle.hpp"
+#include "ortval-plan/src/dienste/wohnhaus/sample_house.hpp"
+#include "ortval-plan/src/programm/laserscan/modell/selbsttest/selbsttest.hpp"
 #include "ortval-plan/src/zustand/app/zustand/state.hpp"
 #include "ortval-plan/src/zustand/dateien/projekt/projektdatei.hpp"
-#include "ortval-plan/src/programm/laserscan/modell/selbsttest/selbsttest.hpp"
-#include "ortval-plan/src/dienste/laserscan/quelle/quelle.hpp"
 #include "ortval-plan/src/zustand/laserscan/station/selbsttest.hpp"
-#include "ortval-plan/src/dienste/wohnhaus/sample_house.hpp"
 #include "ortval-plan/tests/fenster/aufnahme/dialog/support/sample_manifest.hpp"
 
 namespace {
@@ -36,8 +36,8 @@ TEST(TransitionRun, GoesAsFarAsTheStoredPlansAndKeepsEveryRun) {
   EXPECT_FALSE(fs::exists(tests / "Letzter-Rundgang.txt"));
 
   // A stored plan without point sources ends the probe.
-  EXPECT_EQ(run_bound_source_probe((run / "Rundgang.oplan").string(), run / "Bild", false,
-                                   grundlage::new_cancel_flag())
+  EXPECT_EQ(run_bound_source_probe(
+                (run / "Rundgang.oplan").string(), run / "Bild", false, grundlage::new_cancel_flag())
                 .error()
                 .text,
             "Keine Punktquelle vorhanden.");
@@ -81,17 +81,19 @@ TEST(TransitionRun, BoundScanProbeUsesTheOriginalRows) {
   const fs::path folder = fs::path(::testing::TempDir()) / "uebergaenge_scanprobe";
   fs::remove_all(folder);
   fs::create_directories(folder);
-  const std::string las = std::string(ORTVAL_SOURCE_DIR) + "/Duzurazoruz/tests/data/pointclouds/100-points.las";
+  const std::string las =
+      std::string(ORTVAL_SOURCE_DIR) + "/Duzurazoruz/tests/data/pointclouds/100-points.las";
   auto flag = grundlage::new_cancel_flag();
-  auto opened = laserscan::open_scan_source(laserscan::local_source_from_path(las), laserscan::Unit::metre, flag);
+  auto opened =
+      laserscan::open_scan_source(laserscan::local_source_from_path(las), laserscan::Unit::metre, flag);
   ASSERT_TRUE(opened) << opened.error().text;
 
   ortval::app::EditorState editor;
   auto house = ortval::wohnhaus::build_sample_house();
   ASSERT_TRUE(house) << house.error().text;
   laserscan::modell::open_sample_house_for_test(editor, std::move(*house));
-  editor.model.scans = {laserscan::Record{laserscan::Scan{opened->hash, opened->info}, std::nullopt,
-                                          laserscan::Local{{0, 0, 0}, 0}}};
+  editor.model.scans = {laserscan::Record{
+      laserscan::Scan{opened->hash, opened->info}, std::nullopt, laserscan::Local{{0, 0, 0}, 0}}};
   auto study = std::make_shared<ortval::aufnahme::Study>();
   study->data = ortval::aufnahme::testing::sample_manifest();
   ortval::aufnahme::Capture& capture = study->data.captures[0];
@@ -127,8 +129,8 @@ TEST(TransitionRun, BindsThePlanOfTheLastScanRun) {
   auto run = ortval::laserscan::run_scan_test(base);
   ASSERT_TRUE(run) << run.error().text;
   EXPECT_EQ(last_scan_test_plan(scans), *run / "Aufmass.oplan");
-  auto probe = run_bound_source_probe(last_scan_test_plan(scans).string(), base / "Scan", true,
-                                      grundlage::new_cancel_flag());
+  auto probe = run_bound_source_probe(
+      last_scan_test_plan(scans).string(), base / "Scan", true, grundlage::new_cancel_flag());
   ASSERT_TRUE(probe) << probe.error().text;
   EXPECT_TRUE(fs::exists(base / "Scan" / "Arbeitsstand.ply"));
   fs::remove_all(base);

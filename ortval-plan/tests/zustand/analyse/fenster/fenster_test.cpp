@@ -7,8 +7,8 @@
 #include <filesystem>
 
 #include "ortval-plan/src/daten/analyse/eingaben/inputs.hpp"
-#include "ortval-plan/src/zustand/analyse/fenster/fenster.hpp"
 #include "ortval-plan/src/modell/analyse/huelle/huelle.hpp"
+#include "ortval-plan/src/zustand/analyse/fenster/fenster.hpp"
 #include "ortval-plan/tests/support/houses.hpp"
 
 namespace {
@@ -64,7 +64,8 @@ TEST(AnalysisWindowState, CalculationRefusals) {
 }
 
 TEST(AnalysisWindowState, ExportSetsTheLines) {
-  const fs::path dir = fs::path(::testing::TempDir()) / ("ortval-analysefenster-" + std::to_string(::getpid()));
+  const fs::path dir =
+      fs::path(::testing::TempDir()) / ("ortval-analysefenster-" + std::to_string(::getpid()));
   fs::remove_all(dir);
   fs::create_directories(dir);
   auto f = two_storeys();

@@ -7,12 +7,12 @@
 #include <fstream>
 #include <map>
 
-#include "ortval-plan/src/zustand/app/project.hpp"
 #include "ortval-plan/src/dienste/modellkern/abbild/project_model.hpp"
-#include "ortval-plan/tests/fenster/aufnahme/dialog/support/sample_manifest.hpp"
-#include "ortval-plan/tests/dienste/modellkern/speicher/projekt/store_support.hpp"
-#include "ortval-plan/src/zustand/app/zustand/state.hpp"
 #include "ortval-plan/src/modell/gebaeude/modell/model.hpp"
+#include "ortval-plan/src/zustand/app/project.hpp"
+#include "ortval-plan/src/zustand/app/zustand/state.hpp"
+#include "ortval-plan/tests/dienste/modellkern/speicher/projekt/store_support.hpp"
+#include "ortval-plan/tests/fenster/aufnahme/dialog/support/sample_manifest.hpp"
 
 namespace ortval::dateien {
 namespace {
@@ -154,7 +154,8 @@ TEST(ProjectFile, DrawingCopiesLeaveTheProjectFileBound) {
     ASSERT_TRUE(saved) << saved.error().text;
     EXPECT_EQ(*saved, "");
     const std::string text = contents(target);
-    EXPECT_TRUE(std::string(format) == "dxf" ? text.ends_with("EOF\r\n") : text.ends_with("</svg>\n")) << format;
+    EXPECT_TRUE(std::string(format) == "dxf" ? text.ends_with("EOF\r\n") : text.ends_with("</svg>\n"))
+        << format;
     EXPECT_NE(text.find("WAND"), std::string::npos);
     ASSERT_TRUE(s->current_file);
     EXPECT_EQ(s->current_file->path, bound);

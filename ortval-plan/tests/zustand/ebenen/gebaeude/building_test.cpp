@@ -1,7 +1,7 @@
 // Building changes through the editor: the guard, creating the building, copying the top floor plan with
 // its types and build-ups, and adopting storey inputs.
-#include "ortval-plan/src/zustand/app/zustand/state.hpp"
 #include "ortval-plan/src/zustand/ebenen/gebaeude/building.hpp"
+#include "ortval-plan/src/zustand/app/zustand/state.hpp"
 
 #include <gtest/gtest.h>
 
@@ -107,8 +107,9 @@ TEST(Building, AdoptWithTheSlabEdgeVariantOrdersTheStoreyAbove) {
   ASSERT_GT(change->adjusted_walls, 0u);
   apply_storey_change(s, std::move(*change), true);
   // Wall 104 is the first the line across the middle of the plan meets.
-  EXPECT_EQ(s.status_notice->text, "Geändert. Die KI bearbeitet den Anschluss an Wand 104 im " +
-                                       gebaeude::storey_label(s.model, 1) + ".");
+  EXPECT_EQ(
+      s.status_notice->text,
+      "Geändert. Die KI bearbeitet den Anschluss an Wand 104 im " + gebaeude::storey_label(s.model, 1) + ".");
   EXPECT_TRUE(s.detail_orders.jobs.contains(104));
 
   // Asked again while that order waits: the change is adopted, the order refused.
@@ -117,7 +118,8 @@ TEST(Building, AdoptWithTheSlabEdgeVariantOrdersTheStoreyAbove) {
   change = apply_storey_inputs(s.items, s.model, in);
   ASSERT_TRUE(change);
   apply_storey_change(s, std::move(*change), true);
-  EXPECT_EQ(s.status_notice->text, "Änderung übernommen. KI-Auftrag offen. Wand 104 hat bereits einen Auftrag.");
+  EXPECT_EQ(s.status_notice->text,
+            "Änderung übernommen. KI-Auftrag offen. Wand 104 hat bereits einen Auftrag.");
   EXPECT_EQ(s.status_notice->kind, 1);
   EXPECT_EQ(s.items[0].height, 2.8);
 }
@@ -149,30 +151,43 @@ TEST(Building, TopStoreyRemovalGuard) {
   };
   const Case cases[] = {
       {"nothing open", [](app::EditorState&, std::uint32_t, std::uint32_t) {}, nullptr},
-      {"stair design below", [](app::EditorState& s, std::uint32_t, std::uint32_t) {
+      {"stair design below",
+       [](app::EditorState& s, std::uint32_t, std::uint32_t) {
          s.stair_design = treppe::new_stair_design(*s.model.house, s.items, 0);
-       }, nullptr},
-      {"stair design reaching the top", [](app::EditorState& s, std::uint32_t, std::uint32_t) {
+       },
+       nullptr},
+      {"stair design reaching the top",
+       [](app::EditorState& s, std::uint32_t, std::uint32_t) {
          s.stair_design = treppe::new_stair_design(*s.model.house, s.items, 1);
-       }, "Unter Treppe zuerst den Entwurf für den betroffenen Lauf abschließen oder verwerfen."},
-      {"stair proposal below", [](app::EditorState& s, std::uint32_t, std::uint32_t) {
+       },
+       "Unter Treppe zuerst den Entwurf für den betroffenen Lauf abschließen oder verwerfen."},
+      {"stair proposal below",
+       [](app::EditorState& s, std::uint32_t, std::uint32_t) {
          s.stair_design = treppe::new_stair_design(*s.model.house, s.items, 0);
          s.stair_design->proposed = s.stair_design->current;
-       }, "Unter Treppe zuerst den Entwurf für den betroffenen Lauf abschließen oder verwerfen."},
-      {"running output", [](app::EditorState& s, std::uint32_t, std::uint32_t) { s.jobs.plan_output_running = true; },
+       },
+       "Unter Treppe zuerst den Entwurf für den betroffenen Lauf abschließen oder verwerfen."},
+      {"running output",
+       [](app::EditorState& s, std::uint32_t, std::uint32_t) { s.jobs.plan_output_running = true; },
        "Bitte zuerst die laufende Bearbeitung unter Ausgabe abschließen."},
-      {"order queued below", [](app::EditorState& s, std::uint32_t, std::uint32_t g) { s.detail_orders.queue.push_back(g); },
+      {"order queued below",
+       [](app::EditorState& s, std::uint32_t, std::uint32_t g) { s.detail_orders.queue.push_back(g); },
        nullptr},
-      {"order queued on top", [](app::EditorState& s, std::uint32_t t, std::uint32_t) { s.detail_orders.queue.push_back(t); },
+      {"order queued on top",
+       [](app::EditorState& s, std::uint32_t t, std::uint32_t) { s.detail_orders.queue.push_back(t); },
        "Detailauftrag für Objekt {top} zuerst unter Detailaufträge abschließen oder abbrechen."},
-      {"order running on top", [](app::EditorState& s, std::uint32_t t, std::uint32_t) { s.detail_orders.in_progress = t; },
+      {"order running on top",
+       [](app::EditorState& s, std::uint32_t t, std::uint32_t) { s.detail_orders.in_progress = t; },
        "Detailauftrag für Objekt {top} zuerst unter Detailaufträge abschließen oder abbrechen."},
-      {"proposal open on top", [](app::EditorState& s, std::uint32_t t, std::uint32_t) {
+      {"proposal open on top",
+       [](app::EditorState& s, std::uint32_t t, std::uint32_t) {
          s.detail_orders.under_review = t;
          detail::Basis b;
          b.id = b.wall = 7;
          s.detail_orders.jobs[t] = app::DetailJob{b, "", 0};
-       }, "Der Entwurf für Wand 07 verliert seinen Bezug. Unter Detailaufträge zuerst übernehmen oder verwerfen."},
+       },
+       "Der Entwurf für Wand 07 verliert seinen Bezug. Unter Detailaufträge zuerst übernehmen oder "
+       "verwerfen."},
   };
   for (const Case& c : cases) {
     SCOPED_TRACE(c.name);
@@ -183,7 +198,8 @@ TEST(Building, TopStoreyRemovalGuard) {
       continue;
     }
     std::string refusal = c.refusal;
-    if (auto at = refusal.find("{top}"); at != std::string::npos) refusal.replace(at, 5, std::to_string(top_item));
+    if (auto at = refusal.find("{top}"); at != std::string::npos)
+      refusal.replace(at, 5, std::to_string(top_item));
     EXPECT_EQ(fixtures::message(check_top_storey_removal(s)), refusal);
     open_storey_removal(s);
     EXPECT_FALSE(s.dialogs.storey_removal);

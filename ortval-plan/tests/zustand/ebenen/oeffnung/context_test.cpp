@@ -15,8 +15,10 @@ using namespace ortval::ebenen;
 // A project without a building: one 10 m wall with a window and a reversed door, and a 0.9 mm wall.
 app::EditorState with_openings() {
   app::EditorState s;
-  gebaeude::Items items{fixtures::wall(1, {0, 0}, {10, 0}), fixtures::window(2, {2, 0}, {3.2, 0}, 1),
-                        fixtures::door(3, {6, 0}, {5, 0}, 1), fixtures::wall(4, {0, 5}, {0.0009, 5})};
+  gebaeude::Items items{fixtures::wall(1, {0, 0}, {10, 0}),
+                        fixtures::window(2, {2, 0}, {3.2, 0}, 1),
+                        fixtures::door(3, {6, 0}, {5, 0}, 1),
+                        fixtures::wall(4, {0, 5}, {0.0009, 5})};
   items.push_back(fixtures::window(5, {0, 5}, {0.0005, 5}, 4));
   app::install_project(s, items, gebaeude::Model{}, "Test");
   return s;
@@ -51,8 +53,10 @@ TEST(OpeningContext, PositionsFitAndRefusals) {
   EXPECT_EQ(door->centre, 0.0);
   EXPECT_EQ(door->half_depth, std::min(0.5 * s.items[0].thick, 0.055));
 
-  EXPECT_EQ(collect_opening_context(s, 1).error().text, "Im aktiven Geschoss ein Fenster oder eine Tür wählen.");
-  EXPECT_EQ(collect_opening_context(s, 99).error().text, "Im aktiven Geschoss ein Fenster oder eine Tür wählen.");
+  EXPECT_EQ(collect_opening_context(s, 1).error().text,
+            "Im aktiven Geschoss ein Fenster oder eine Tür wählen.");
+  EXPECT_EQ(collect_opening_context(s, 99).error().text,
+            "Im aktiven Geschoss ein Fenster oder eine Tür wählen.");
   EXPECT_EQ(collect_opening_context(s, 5).error().text, "Die Wand ist zu kurz.");
   s.items[1].host = 4;
   s.items[3].kind = gebaeude::Kind::line;

@@ -1,7 +1,7 @@
 // The consequences dialog's record: opening on a selected window, scope changes, confirming one wall or a
 // scope as one undoable step, a stale preview refused, and confirming a removed wall.
-#include "ortval-plan/src/zustand/app/zustand/state.hpp"
 #include "ortval-plan/src/zustand/folgen/ansicht/ansicht.hpp"
+#include "ortval-plan/src/zustand/app/zustand/state.hpp"
 
 #include <gtest/gtest.h>
 
@@ -20,7 +20,9 @@ app::EditorState installed(gebaeude::Items items) {
 }
 
 gebaeude::Items three_walls() {
-  return {fixtures::wall(1, {0, 0}, {4, 0}), fixtures::wall(5, {0, 3}, {4, 3}), fixtures::wall(7, {6, 0}, {6, 3}),
+  return {fixtures::wall(1, {0, 0}, {4, 0}),
+          fixtures::wall(5, {0, 3}, {4, 3}),
+          fixtures::wall(7, {6, 0}, {6, 3}),
           fixtures::window(2, {1.4, 0}, {2.6, 0}, 1)};
 }
 
@@ -45,9 +47,10 @@ TEST(ConsequencesView, OpenOnWindowConfirmAndUndo) {
   ASSERT_EQ(open->rows.size(), 3u) << open->message;
   EXPECT_EQ(consequence_counts_line(*open), "3 zu prüfen   ·   3 neu berechnet   ·   0 wiederverwendet");
   open->confirmation = confirm_wall;
-  EXPECT_EQ(confirmation_question(*open),
-            "Den Stand der Wand #1 (Erstprüfung) übernehmen? Der bisherige Vergleichsstand wird ersetzt. Keine "
-            "Planfreigabe.");
+  EXPECT_EQ(
+      confirmation_question(*open),
+      "Den Stand der Wand #1 (Erstprüfung) übernehmen? Der bisherige Vergleichsstand wird ersetzt. Keine "
+      "Planfreigabe.");
   bool close = false;
   accept_confirmation(*open, s, close);
   EXPECT_FALSE(close);

@@ -38,7 +38,8 @@ TEST(ConsequenceReport, FilesOfAView) {
   }
 
   gebaeude::Model model;
-  gebaeude::Items items{fixtures::wall(1, {0, 0}, {4, 0}), fixtures::wall(5, {0, 3}, {4, 3}),
+  gebaeude::Items items{fixtures::wall(1, {0, 0}, {4, 0}),
+                        fixtures::wall(5, {0, 3}, {4, 3}),
                         fixtures::window(2, {1.4, 0}, {2.6, 0}, 1)};
   auto first = *compute_wall_consequences(items, model, {});
   model.results["item/5"] = analyse::folgen::seal_wall_state(*first[1].current);
@@ -49,10 +50,12 @@ TEST(ConsequenceReport, FilesOfAView) {
   view.rows[0].current->at.name = "=E\"G";  // the first-checked wall 1, listed before the removed wall 5
   files = build_consequence_report(view);
   ASSERT_TRUE(files);
-  EXPECT_TRUE((*files)[0].text.starts_with("{\n  \"scope\": {\n    \"Level\": \"storey/0\"\n  },\n  \"rows\": ["));
+  EXPECT_TRUE(
+      (*files)[0].text.starts_with("{\n  \"scope\": {\n    \"Level\": \"storey/0\"\n  },\n  \"rows\": ["));
   const auto walls = lines((*files)[1].text);
   ASSERT_EQ(walls.size(), 3u);
-  EXPECT_TRUE(walls[1].starts_with("1;\"item/1\";\"'=E\"\"G\";\"\";Heute;Erstprüfung;1;0;4,000000000;")) << walls[1];
+  EXPECT_TRUE(walls[1].starts_with("1;\"item/1\";\"'=E\"\"G\";\"\";Heute;Erstprüfung;1;0;4,000000000;"))
+      << walls[1];
   EXPECT_TRUE(walls[1].ends_with(";")) << "no delta without a confirmed state";
   EXPECT_TRUE(walls[2].starts_with("5;\"item/5\";")) << walls[2];
   EXPECT_NE(walls[2].find(";Vergleich;Entfernt;"), std::string::npos) << walls[2];
@@ -63,7 +66,8 @@ TEST(ConsequenceReport, FilesOfAView) {
   EXPECT_NE(openings[1].find(";Fenster;"), std::string::npos);
   const auto positions = lines((*files)[3].text);
   ASSERT_GT(positions.size(), 1u);
-  EXPECT_NE(positions[1].find(";;;"), std::string::npos) << "no price and no charge: empty cells " << positions[1];
+  EXPECT_NE(positions[1].find(";;;"), std::string::npos)
+      << "no price and no charge: empty cells " << positions[1];
 
   // A confirmed wall that still stands: the delta only on its "Heute" line.
   view.rows = *compute_wall_consequences(items, model, {});

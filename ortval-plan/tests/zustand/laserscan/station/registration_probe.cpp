@@ -10,7 +10,8 @@ namespace {
 void print_pose(const char* name, const duzurazoruz::passung::Rigid& r) {
   std::printf("\"%s\": {\"rotation\": [", name);
   for (int i = 0; i < 3; ++i)
-    std::printf("%s[%.17g, %.17g, %.17g]", i ? ", " : "", r.rotation[i][0], r.rotation[i][1], r.rotation[i][2]);
+    std::printf(
+        "%s[%.17g, %.17g, %.17g]", i ? ", " : "", r.rotation[i][0], r.rotation[i][1], r.rotation[i][2]);
   std::printf("], \"offset\": [%.17g, %.17g, %.17g]}, ", r.offset[0], r.offset[1], r.offset[2]);
 }
 
@@ -42,9 +43,18 @@ int main() {
   std::printf("\"marks\": [");
   for (std::size_t i = 0; i < ws->marks.size(); ++i) {
     const auto& m = ws->marks[i];
-    std::printf("%s{\"id\": \"%s\", \"check\": %s, \"source\": [%.17g, %.17g, %.17g], \"target\": [%.17g, %.17g, %.17g]}",
-                i ? ", " : "", m.id.c_str(), m.role == duzurazoruz::passung::Role::check ? "true" : "false",
-                m.source[0], m.source[1], m.source[2], m.target[0], m.target[1], m.target[2]);
+    std::printf(
+        "%s{\"id\": \"%s\", \"check\": %s, \"source\": [%.17g, %.17g, %.17g], \"target\": [%.17g, %.17g, "
+        "%.17g]}",
+        i ? ", " : "",
+        m.id.c_str(),
+        m.role == duzurazoruz::passung::Role::check ? "true" : "false",
+        m.source[0],
+        m.source[1],
+        m.source[2],
+        m.target[0],
+        m.target[1],
+        m.target[2]);
   }
   std::printf("], ");
   print_points("b", *ws->b);

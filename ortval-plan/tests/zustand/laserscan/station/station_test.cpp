@@ -9,10 +9,10 @@
 
 #include "Duzurazoruz/src/passung/einpassung/registration.hpp"
 #include "Grundlage/hashing/sha256.hpp"
-#include "ortval-plan/src/dienste/aufnahme/depot/depot.hpp"
-#include "ortval-plan/src/modell/beispiel/example_plan.hpp"
-#include "ortval-plan/src/dienste/dateien/original_hashes.hpp"
 #include "ortval-plan/src/daten/laserscan/punktliste/punktliste.hpp"
+#include "ortval-plan/src/dienste/aufnahme/depot/depot.hpp"
+#include "ortval-plan/src/dienste/dateien/original_hashes.hpp"
+#include "ortval-plan/src/modell/beispiel/example_plan.hpp"
 #include "ortval-plan/src/zustand/app/zustand/state.hpp"
 #include "ortval-plan/src/zustand/laserscan/station/station.hpp"
 
@@ -28,11 +28,12 @@ std::array<double, 3> b_of(std::array<double, 3> a) {
 }
 
 std::vector<Mark> example_marks() {
-  const std::array<double, 3> at[] = {{0, 0, 0}, {6, 0, 0}, {0, 4, 0}, {6, 4, 3},
-                                      {0, 0, 3}, {1.2, 0, 2.2}, {2.4, 0, 2.2}, {6, 1, 1.5}};
+  const std::array<double, 3> at[] = {
+      {0, 0, 0}, {6, 0, 0}, {0, 4, 0}, {6, 4, 3}, {0, 0, 3}, {1.2, 0, 2.2}, {2.4, 0, 2.2}, {6, 1, 1.5}};
   const char* names[] = {"P1", "P2", "P3", "P4", "P5", "K1", "K2", "K3"};
   std::vector<Mark> marks;
-  for (int i = 0; i < 8; ++i) marks.push_back({names[i], i < 5 ? Role::anchor : Role::check, b_of(at[i]), at[i]});
+  for (int i = 0; i < 8; ++i)
+    marks.push_back({names[i], i < 5 ? Role::anchor : Role::check, b_of(at[i]), at[i]});
   return marks;
 }
 
@@ -42,8 +43,8 @@ std::string station_text(bool b) {
   s.precision(17);
   for (int i = 0; i < 30; ++i)
     for (int j = 0; j < 20; ++j)
-      for (std::array<double, 3> p : {std::array<double, 3>{i * 0.2, j * 0.2, 0}, {i * 0.2, 0, j * 0.15},
-                                      {0, j * 0.2, i * 0.1}}) {
+      for (std::array<double, 3> p :
+           {std::array<double, 3>{i * 0.2, j * 0.2, 0}, {i * 0.2, 0, j * 0.15}, {0, j * 0.2, i * 0.1}}) {
         if (b) p = b_of(p);
         s << p[0] << ' ' << p[1] << ' ' << p[2] << '\n';
       }
@@ -84,7 +85,9 @@ TEST(RegisterScanPair, ExampleStationsAndRefusals) {
       {"no_b", [](ScanWorkspace& w) { w.b.reset(); }, "Zweiten Scan öffnen."},
       {"no_a", [](ScanWorkspace& w) { w.a.reset(); }, "Zuerst einen Bezugsscan öffnen."},
       {"same_file", [](ScanWorkspace& w) { w.b = w.a; }, "Zwei unterschiedliche Scanpositionen auswählen."},
-      {"bad_name", [](ScanWorkspace& w) { w.marks[2].id = "P;3"; }, "Kurzen, eindeutigen Punktnamen eingeben."},
+      {"bad_name",
+       [](ScanWorkspace& w) { w.marks[2].id = "P;3"; },
+       "Kurzen, eindeutigen Punktnamen eingeben."},
   };
   for (const Case& c : cases) {
     ScanWorkspace w = ws;
@@ -133,12 +136,14 @@ TEST(StationReport, FilesAndDeviations) {
   EXPECT_EQ(write_station_report_files(single).value().size(), 1u);
   Record renamed = *link;
   renamed.pair->fit.marks[6].id = "=K2";
-  EXPECT_EQ(write_station_report_files(renamed).error().text, "Geeignete Bezeichnungen für den Bericht wählen.");
+  EXPECT_EQ(write_station_report_files(renamed).error().text,
+            "Geeignete Bezeichnungen für den Bericht wählen.");
   EXPECT_EQ(build_scan_state_record(ScanWorkspace{}).error().text, "Bezugsscan öffnen.");
 
   // Without sweeps the residual is source − target; 20.000001 mm is still within.
   duzurazoruz::passung::Report bare;
-  bare.marks = {{"A", Role::check, {0.020000001, 0, 0}, {0, 0, 0}}, {"B", Role::anchor, {0, -0.03, 0.001}, {0, 0, 0}}};
+  bare.marks = {{"A", Role::check, {0.020000001, 0, 0}, {0, 0, 0}},
+                {"B", Role::anchor, {0, -0.03, 0.001}, {0, 0, 0}}};
   EXPECT_EQ(write_mark_deviation_csv(bare),
             "Name;Art;dX_mm;dY_mm;dZ_mm;Abstand_mm;bis_20_mm\r\n"
             "A;Kontrolle;20.000001;0.000000;0.000000;20.000001;ja\r\n"
@@ -220,7 +225,9 @@ TEST_F(ScanAdoptionTest, OneUndoableChangeWithOriginalsThenRefusals) {
     EXPECT_TRUE(fs::exists(aufnahme::depot_folder_for_plan(plan) + "/" + o.sha256 + ".bin"));
 
   // The stored link reopens from the depot.
-  auto opened = open_scan_link(aufnahme::depot_folder_for_plan(plan), editor.model.media, editor.model.scans[0],
+  auto opened = open_scan_link(aufnahme::depot_folder_for_plan(plan),
+                               editor.model.media,
+                               editor.model.scans[0],
                                grundlage::new_cancel_flag());
   ASSERT_TRUE(opened) << opened.error().text;
   EXPECT_TRUE(opened->b);
@@ -276,7 +283,8 @@ TEST(ScanAdoptionPackage, FreshOriginalsRegisteredStoredAndUndone) {
   for (const LoadedScan* s : workspace_scans(ws))
     originals.push_back({std::get<MemoryScanBytes>(s->source.descriptor.where).bytes, s->hash});
   auto adoption = prepare_scan_adoption(editor, build_scan_state_record(ws).value(), originals);
-  adoption.package = prepare_originals_package(originals, workspace_scans(ws), editor.model.media, "Laserscans", 1'767'000'000'000);
+  adoption.package = prepare_originals_package(
+      originals, workspace_scans(ws), editor.model.media, "Laserscans", 1'767'000'000'000);
   ASSERT_TRUE(adoption.package);
   EXPECT_EQ(adoption.package->data.captures.size(), 2u);
   const std::size_t steps = editor.history.undo.size();
@@ -285,12 +293,15 @@ TEST(ScanAdoptionPackage, FreshOriginalsRegisteredStoredAndUndone) {
   EXPECT_EQ(editor.history.undo.size(), steps + 1);
   ASSERT_EQ(editor.model.media.size(), 1u);
   EXPECT_EQ(editor.model.media[0]->data.name, "Laserscans");
-  auto opened = open_scan_link(aufnahme::depot_folder_for_plan(*editor.last_project_path), editor.model.media,
-                               editor.model.scans[0], grundlage::new_cancel_flag());
+  auto opened = open_scan_link(aufnahme::depot_folder_for_plan(*editor.last_project_path),
+                               editor.model.media,
+                               editor.model.scans[0],
+                               grundlage::new_cancel_flag());
   ASSERT_TRUE(opened) << opened.error().text;
   EXPECT_EQ(opened->a.hash, ws.a->hash);
   // Nothing is left to register once the originals are the project's.
-  EXPECT_FALSE(prepare_originals_package(originals, workspace_scans(ws), editor.model.media, "Laserscans", 1));
+  EXPECT_FALSE(
+      prepare_originals_package(originals, workspace_scans(ws), editor.model.media, "Laserscans", 1));
   fs::remove_all(dir);
 }
 

@@ -40,7 +40,8 @@ bool near(Point a, Point b) {
 }
 
 TEST(ShapingTools, Refusals) {
-  constexpr const char* kRadius = "Der Radius passt nicht zwischen diese beiden Kanten. Einen kleineren positiven Wert wählen.";
+  constexpr const char* kRadius =
+      "Der Radius passt nicht zwischen diese beiden Kanten. Einen kleineren positiven Wert wählen.";
   ProfileEditor line_tool = with_tool(rectangle(), 0, ShapingKind::RoundCorner, "350");
   line_tool.draft.tool = SketchTool::Line;
   ProfileEditor collinear = with_tool(drawn({{0, 0}, {2, 0}, {4, 0}}), 0, ShapingKind::RoundCorner, "100");
@@ -51,20 +52,30 @@ TEST(ShapingTools, Refusals) {
   };
   const Case cases[] = {
       {"line tool", line_tool, "Eine Kante wählen."},
-      {"open end", with_tool(drawn({{0, 0}, {2, 0}, {2, 1}}), 1, ShapingKind::RoundCorner, "100"),
+      {"open end",
+       with_tool(drawn({{0, 0}, {2, 0}, {2, 1}}), 1, ShapingKind::RoundCorner, "100"),
        "Am freien Ende fehlt die nächste Kante."},
       {"radius too large", with_tool(rectangle(), 1, ShapingKind::RoundCorner, "5 m"), kRadius},
       {"collinear", collinear, kRadius},
-      {"radius text", with_tool(rectangle(), 1, ShapingKind::RoundCorner, "3 km"), "Längen in mm, cm oder m angeben."},
-      {"split at 0", with_tool(rectangle(), 0, ShapingKind::SplitByLength, "0"),
+      {"radius text",
+       with_tool(rectangle(), 1, ShapingKind::RoundCorner, "3 km"),
+       "Längen in mm, cm oder m angeben."},
+      {"split at 0",
+       with_tool(rectangle(), 0, ShapingKind::SplitByLength, "0"),
        "Abstand ab Start größer als 0 und kleiner als 6000 mm wählen."},
-      {"split at the end", with_tool(rectangle(), 0, ShapingKind::SplitByLength, "6 m"),
+      {"split at the end",
+       with_tool(rectangle(), 0, ShapingKind::SplitByLength, "6 m"),
        "Abstand ab Start größer als 0 und kleiner als 6000 mm wählen."},
-      {"no stretch", with_tool(rectangle(), 0, ShapingKind::ExtendEnd, "0", "0"), "Eine Strecke größer als null angeben."},
-      {"angle text", with_tool(rectangle(), 0, ShapingKind::RotateProfile, "15 m"), "Winkel in °, gon oder rad angeben."},
+      {"no stretch",
+       with_tool(rectangle(), 0, ShapingKind::ExtendEnd, "0", "0"),
+       "Eine Strecke größer als null angeben."},
+      {"angle text",
+       with_tool(rectangle(), 0, ShapingKind::RotateProfile, "15 m"),
+       "Winkel in °, gon oder rad angeben."},
   };
   for (const Case& c : cases) EXPECT_EQ(error_of(prepare_shaping_operation(c.editor)), c.message) << c.name;
-  EXPECT_EQ(error_of(prepare_shaping_operation(with_tool(rectangle(), 1, ShapingKind::RoundCorner, "3 m"))), "");
+  EXPECT_EQ(error_of(prepare_shaping_operation(with_tool(rectangle(), 1, ShapingKind::RoundCorner, "3 m"))),
+            "");
 }
 
 TEST(ShapingTools, PreparedValues) {
@@ -77,7 +88,8 @@ TEST(ShapingTools, PreparedValues) {
   EXPECT_TRUE(near(round->fillet->t2, {0.35, 0}));
   EXPECT_DOUBLE_EQ(std::get<skizze::RoundCorner>(round->operation.kind).radius, 0.35);
 
-  auto split = prepare_shaping_operation(with_tool(drawn({{0, 0}, {2, 0}}), 0, ShapingKind::SplitByLength, "82 cm"));
+  auto split =
+      prepare_shaping_operation(with_tool(drawn({{0, 0}, {2, 0}}), 0, ShapingKind::SplitByLength, "82 cm"));
   ASSERT_TRUE(split) << split.error().text;
   EXPECT_NEAR(std::get<skizze::SplitEdge>(split->operation.kind).parameter, 0.41, 1e-12);
   EXPECT_TRUE(near(*split->split_point, {0.82, 0}));

@@ -6,9 +6,9 @@
 #include <thread>
 
 #include "ortval-plan/src/daten/profil/auftrag/befehl.hpp"
+#include "ortval-plan/src/zustand/app/zustand/state.hpp"
 #include "ortval-plan/src/zustand/profil/bearbeitung/auftrag.hpp"
 #include "ortval-plan/tests/support/standin.hpp"
-#include "ortval-plan/src/zustand/app/zustand/state.hpp"
 
 namespace {
 using namespace ortval;
@@ -34,8 +34,9 @@ struct Order {
 };
 
 ProfileOrderResult success(std::string task) {
-  return ProfileOrderOutcome{std::make_shared<lokal::LocalModelService>(4711),
-                             {std::move(task), std::string("qwen"), {6000, 5000, 0, 0, 0, 0, 0, std::nullopt}}};
+  return ProfileOrderOutcome{
+      std::make_shared<lokal::LocalModelService>(4711),
+      {std::move(task), std::string("qwen"), {6000, 5000, 0, 0, 0, 0, 0, std::nullopt}}};
 }
 
 TEST(ProfileOrderAnswer, TakenOrDropped) {
@@ -111,7 +112,8 @@ TEST(ProfileOrderPanel, ModelOrderOnTheStandIn) {
   ASSERT_TRUE(e.running_order);
   EXPECT_TRUE(e.status_text.empty());
   EXPECT_FALSE(order_input_enabled(e));
-  EXPECT_EQ(running_order_text(e, e.running_order->started + std::chrono::milliseconds(12'900)), "Lokale KI · 12 s");
+  EXPECT_EQ(running_order_text(e, e.running_order->started + std::chrono::milliseconds(12'900)),
+            "Lokale KI · 12 s");
   while (poll_profile_order(e, state)) std::this_thread::yield();
   ASSERT_TRUE(e.proposal) << e.status_text;
   EXPECT_EQ(e.proposal->recipe, *profil::parse_profile_command(kExactExample));
@@ -194,7 +196,8 @@ TEST(ProfileOrderPanel, DictationAndOffer) {
   profil::skizze::Origin forged = *profil::read_command_order(kExactExample);
   forged.recipe.breite = 7000;
   e.proposal = forged;
-  EXPECT_EQ(adopt_offer(e).error().text, "Maße stimmen nicht mit dem Auftrag überein. Kein Entwurf übernommen.");
+  EXPECT_EQ(adopt_offer(e).error().text,
+            "Maße stimmen nicht mit dem Auftrag überein. Kein Entwurf übernommen.");
   EXPECT_EQ(e.draft, drawn);
   ASSERT_TRUE(e.proposal);
   const auto steps = e.undo_steps.size();

@@ -264,7 +264,8 @@ namespace {
 
 TEST(ProfileEditorActions, OpenLastEdge) {
   ProfileEditor e = new_editor();
-  for (geometriekern::Point p : {geometriekern::Point{0, 0}, {2, 0}, {2, 1}, {0, 0}}) ASSERT_TRUE(place_point_action(e, p));
+  for (geometriekern::Point p : {geometriekern::Point{0, 0}, {2, 0}, {2, 1}, {0, 0}})
+    ASSERT_TRUE(place_point_action(e, p));
   ASSERT_EQ(e.draft.outside->edges.size(), 3u);
   ASSERT_TRUE(open_last_edge_action(e)) << e.status_text;
   EXPECT_EQ(e.draft.outside->edges.size(), 2u);
@@ -281,7 +282,8 @@ TEST(ProfileEditorActions, OpenLastEdge) {
   EXPECT_EQ(empty.status_text, "Kein Rand ausgewählt.");
 
   ProfileEditor open = new_editor();
-  for (geometriekern::Point p : {geometriekern::Point{0, 0}, {2, 0}}) ASSERT_TRUE(place_point_action(open, p));
+  for (geometriekern::Point p : {geometriekern::Point{0, 0}, {2, 0}})
+    ASSERT_TRUE(place_point_action(open, p));
   EXPECT_FALSE(open_last_edge_action(open)) << "an open contour keeps its last edge";
   EXPECT_EQ(open.status_text, "Die Kontur ist bereits offen.");
   EXPECT_EQ(open.draft.outside->edges.size(), 1u);

@@ -48,7 +48,7 @@ TEST(ProfileCurveFile, DxfReadsBackAsCurvesInMetresWithTheRegionsArea) {
   // The plan writer's frame: its header, its line ends, and the profile handles from 256 on.
   EXPECT_NE(dxf->find("$INSUNITS\r\n70\r\n6\r\n"), std::string::npos);
   EXPECT_NE(dxf->find("LINE\r\n5\r\n100\r\n"), std::string::npos);
-  EXPECT_EQ(dxf->find("\n") , dxf->find("\r\n") + 1);
+  EXPECT_EQ(dxf->find("\n"), dxf->find("\r\n") + 1);
   EXPECT_EQ(dxf->substr(dxf->size() - 5), "EOF\r\n");
 
   if (std::system("/usr/bin/python3 -c 'import ezdxf, shapely' 2>/dev/null") != 0) GTEST_SKIP() << "no ezdxf";
@@ -72,7 +72,10 @@ TEST(ProfileCurveFile, DxfReadsBackAsCurvesInMetresWithTheRegionsArea) {
       "want = 30 - math.pi * 0.65 ** 2\n"
       "sys.exit(0 if abs(area - want) < 1e-4 else print(area, want) or 1)\n";
   std::ofstream(folder / "lesen.py") << script;
-  EXPECT_EQ(std::system(("/usr/bin/python3 " + (folder / "lesen.py").string() + " " + (folder / "Nische.dxf").string()).c_str()), 0);
+  EXPECT_EQ(std::system(("/usr/bin/python3 " + (folder / "lesen.py").string() + " " +
+                         (folder / "Nische.dxf").string())
+                            .c_str()),
+            0);
 }
 
 TEST(ProfileCurveFile, SvgFramesTheProfileAndRenders) {
@@ -81,13 +84,15 @@ TEST(ProfileCurveFile, SvgFramesTheProfileAndRenders) {
   EXPECT_EQ(svg->rfind("<svg ", 0), 0u);
   // The view box holds the profile (widened by the plan's 0.25 m), not the empty plan's 10 × 7.
   EXPECT_NE(svg->find("viewBox=\"-0.25 -0.25 6.5 5.5\""), std::string::npos);
-  EXPECT_NE(svg->find("<g class=\"ORTVAL_PROFILE\" data-uk-m=\"0.25\"><title>Nische</title>"), std::string::npos);
+  EXPECT_NE(svg->find("<g class=\"ORTVAL_PROFILE\" data-uk-m=\"0.25\"><title>Nische</title>"),
+            std::string::npos);
   EXPECT_EQ(svg->substr(svg->size() - 7), "</svg>\n");
   if (!fs::exists("/usr/bin/rsvg-convert")) GTEST_SKIP() << "rsvg-convert fehlt";
   const fs::path folder = fresh_folder("profil_svg");
   std::ofstream(folder / "Nische.svg", std::ios::binary) << *svg;
   EXPECT_EQ(std::system(("rsvg-convert -w 400 -o '" + (folder / "Nische.png").string() + "' '" +
-                         (folder / "Nische.svg").string() + "'").c_str()),
+                         (folder / "Nische.svg").string() + "'")
+                            .c_str()),
             0);
   EXPECT_GT(fs::file_size(folder / "Nische.png"), 100u);
 }

@@ -76,8 +76,10 @@ TEST(ProfilePointer, StoreyIndexIsBuiltOnceAndAnIncompleteCountIsMarked) {
   Fixture f;
   for (std::uint32_t i = 0; i < 13; ++i) {
     const double a = i * 0.48;
-    f.project.items.push_back(
-        {.a = {0.05 * std::cos(a), 0.05 * std::sin(a)}, .b = {}, .id = 40 + i, .kind = gebaeude::Kind::light});
+    f.project.items.push_back({.a = {0.05 * std::cos(a), 0.05 * std::sin(a)},
+                               .b = {},
+                               .id = 40 + i,
+                               .kind = gebaeude::Kind::light});
   }
   EXPECT_EQ(f.step(0, 0).label, "Frei");  // model snapping off: the storey is not asked
   EXPECT_FALSE(f.editor.snap_index);
@@ -117,7 +119,8 @@ TEST(ProfilePointer, ReferenceKeysAndArmedPicks) {
   f.step(2.01, 0.01, key_f);
   EXPECT_TRUE(near(f.editor.reference_axes.origin, {2, 0}));  // the edge's midpoint
   EXPECT_NEAR(std::atan2(f.editor.reference_axes.direction.y, f.editor.reference_axes.direction.x),
-              0.5235987755982988, 1e-12);
+              0.5235987755982988,
+              1e-12);
 
   // R lays the axes along the edge under the pointer.
   s = f.step(4.01, 1.5, r);
@@ -235,7 +238,8 @@ TEST(ProfileMeasureRow, OpenApplyAndRefuse) {
   f.editor.measure_row->first_text = "100";
   f.editor.measure_row->second_text = "100";
   f.editor.coordinate_rows.push_back({profil::skizze::HandleKind::End, 1, 1, "5", "1000"});
-  EXPECT_EQ(apply_measure_row(f.editor).error().text, "Geänderte Koordinaten zuerst anwenden oder zurücksetzen.");
+  EXPECT_EQ(apply_measure_row(f.editor).error().text,
+            "Geänderte Koordinaten zuerst anwenden oder zurücksetzen.");
   ASSERT_TRUE(f.editor.measure_row);
   EXPECT_EQ(f.editor.measure_row->second_text, "100");
   EXPECT_EQ(f.editor.draft.outside->edges.size(), 2u);

@@ -1,5 +1,6 @@
 // The state of "Körper aus Profil": typed measures, opening, examples, orders, the prepared change and its
-// adoption as one journal step, the stale guard, pending switches, kind changes, the export and the view mesh.
+// adoption as one journal step, the stale guard, pending switches, kind changes, the export and the view
+// mesh.
 #include "ortval-plan/src/zustand/profilbau/dialog/zustand.hpp"
 
 #include <gtest/gtest.h>
@@ -10,12 +11,12 @@
 #include <numbers>
 
 #include "Grundlage/text/utf8.hpp"
-#include "ortval-plan/src/zustand/app/project.hpp"
-#include "ortval-plan/src/zustand/journal/apply.hpp"
 #include "ortval-plan/src/daten/profilbau/texte.hpp"
-#include "ortval-plan/tests/support/houses.hpp"
-#include "ortval-plan/src/zustand/app/zustand/state.hpp"
 #include "ortval-plan/src/modell/gebaeude/modell/model.hpp"
+#include "ortval-plan/src/zustand/app/project.hpp"
+#include "ortval-plan/src/zustand/app/zustand/state.hpp"
+#include "ortval-plan/src/zustand/journal/apply.hpp"
+#include "ortval-plan/tests/support/houses.hpp"
 
 namespace {
 using namespace ortval;
@@ -94,7 +95,8 @@ TEST(BodyEntryFields, TextsReadAsTheirUnitsAndBadTextsNameTheirRow) {
     BodyInputs in = inputs_from_body(ring);
     in.texts[startwinkel] = text;
     EXPECT_NEAR(std::get<geometriekern::Revolve>(read_body_entry_fields(in)->form.motion).start,
-                std::numbers::pi / 4, 1e-15);
+                std::numbers::pi / 4,
+                1e-15);
   }
   // A body that leaves the sweep loses its guide.
   profil::Body swept = body;
@@ -220,7 +222,8 @@ TEST(BodyDialog, AChangeElsewhereMakesThePageStale) {
   ASSERT_TRUE(preview_body_change(e, s, false));
   other_change(s);
   EXPECT_EQ(accept_body_change(e, s).error().text, "Geänderter Stand. Freigabe zurückgenommen.");
-  EXPECT_EQ(preview_body_change(e, s, false).error().text, "Der Stand hat sich geändert. Bauteil neu öffnen.");
+  EXPECT_EQ(preview_body_change(e, s, false).error().text,
+            "Der Stand hat sich geändert. Bauteil neu öffnen.");
   poll_body_dialog(e, s);
   EXPECT_EQ(body_status_line(e).text, "Stand geändert. Bauteil neu öffnen.");
   EXPECT_TRUE(s.model.solids.empty());
@@ -274,7 +277,10 @@ TEST(BodyDialog, KindChangesGiveStartValuesAndKeepTheBase) {
   EXPECT_FALSE(e.inputs.body.guide);
 
   for (const auto& [order, kind] : std::initializer_list<std::pair<const char*, std::optional<std::size_t>>>{
-           {"DREHUNG Winkel 90°", 1}, {"  guida 3 m", 2}, {"Extrusionen 2 m", std::nullopt}, {"", std::nullopt}})
+           {"DREHUNG Winkel 90°", 1},
+           {"  guida 3 m", 2},
+           {"Extrusionen 2 m", std::nullopt},
+           {"", std::nullopt}})
     EXPECT_EQ(body_kind_from_order(order), kind) << order;
 }
 

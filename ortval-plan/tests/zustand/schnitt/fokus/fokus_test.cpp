@@ -1,6 +1,6 @@
 // The cached building section and the focused section element.
-#include "ortval-plan/src/zustand/app/zustand/state.hpp"
 #include "ortval-plan/src/zustand/schnitt/fokus/fokus.hpp"
+#include "ortval-plan/src/zustand/app/zustand/state.hpp"
 
 #include <gtest/gtest.h>
 
@@ -35,7 +35,8 @@ TEST(SectionCache, ChoosesTheLineAndCutsOnlyWhenLineOrItemsChange) {
   EXPECT_EQ(compute_building_section(state, view, section).start, (gebaeude::Pt{5, -1}));
   EXPECT_EQ(section.cuts, 4u);
   // Any change of any item field cuts again; the tiniest move does too.
-  for (const auto change : {+[](gebaeude::Item& w) { w.a.x += 1e-12; }, +[](gebaeude::Item& w) { w.back_swing = true; },
+  for (const auto change : {+[](gebaeude::Item& w) { w.a.x += 1e-12; },
+                            +[](gebaeude::Item& w) { w.back_swing = true; },
                             +[](gebaeude::Item& w) { w.host = 9; }}) {
     const std::size_t before = section.cuts;
     change(state.items[2]);

@@ -1,21 +1,23 @@
 // Adopting a transitions draft: one undoable step that changes only the transitions, the capture-state rule,
 // and the refusals that leave plan and journal untouched.
-#include "ortval-plan/src/zustand/app/zustand/state.hpp"
 #include "ortval-plan/src/zustand/uebergaenge/uebernahme/uebernahme.hpp"
+#include "ortval-plan/src/zustand/app/zustand/state.hpp"
 
 #include <gtest/gtest.h>
 
 #include "Grundlage/json/json.hpp"
-#include "ortval-plan/src/zustand/app/project.hpp"
-#include "ortval-plan/src/modell/beispiel/example_plan.hpp"
-#include "ortval-plan/src/zustand/journal/apply.hpp"
 #include "ortval-plan/src/daten/uebergaenge/modell.hpp"
+#include "ortval-plan/src/modell/beispiel/example_plan.hpp"
+#include "ortval-plan/src/zustand/app/project.hpp"
+#include "ortval-plan/src/zustand/journal/apply.hpp"
 
 namespace {
 using namespace ortval;
 using namespace ortval::uebergaenge;
 
-std::string book_text(const app::Model& m) { return grundlage::json::write(grundlage::json::to_value(m)); }
+std::string book_text(const app::Model& m) {
+  return grundlage::json::write(grundlage::json::to_value(m));
+}
 
 const std::string kStale = "Der Aufnahmestand hat sich geändert. Übergänge erneut öffnen.";
 
@@ -50,7 +52,8 @@ TEST_F(Adoption, CaptureStateAndRefusals) {
   Atlas notes = new_transition_atlas();
   ASSERT_TRUE(add_transition_area(notes, "Keller", std::string("Maßband"), false));
   Atlas scanned = notes;
-  ASSERT_TRUE(add_transition_area(scanned, "Halle", Scan{std::string(64, 'a'), laserscan::Unit::metre}, false));
+  ASSERT_TRUE(
+      add_transition_area(scanned, "Halle", Scan{std::string(64, 'a'), laserscan::Unit::metre}, false));
 
   app::Model current = baseline;
   current.scans.push_back(laserscan::Record{});
@@ -73,7 +76,8 @@ TEST_F(Adoption, CaptureStateAndRefusals) {
 
   Atlas broken = notes;
   broken.bindings.pop_back();
-  EXPECT_EQ(adopt_transitions(editor, baseline, broken).error().text, "Bereiche und Belege stimmen nicht überein.");
+  EXPECT_EQ(adopt_transitions(editor, baseline, broken).error().text,
+            "Bereiche und Belege stimmen nicht überein.");
   EXPECT_EQ(editor.history.undo.size(), undo_before);
 
   ASSERT_TRUE(adopt_transitions(editor, baseline, notes));

@@ -19,20 +19,25 @@ TEST(ArchitectureWindowRun, EveryStageIsPicturedAndItsFilesAreWritten) {
   const fs::path folder = finished_run("--architektur", "Architektur", "Architektur", o);
   ASSERT_FALSE(folder.empty());
   SCOPED_TRACE(o.output);
-  expect_pictures(folder, {"Architektur-0-Grundriss.png",  "Architektur-1-Raumbuch.png",  "Architektur-2-Massbindung.png",
-                           "Architektur-3-Typen.png",      "Architektur-4-Umbau.png",     "Architektur-5-Dach.png",
-                           "Architektur-6-Referenzen.png", "Architektur-7-Treppe.png",    "Architektur-8-Anschluesse.png",
-                           "Architektur-9-Netz.png",       "Architektur-10-Planbuch.png", "Architektur-11-Kosten.png",
-                           "Architektur-12-Gelaende.png",  "Architektur-13-Freiform.png", "Architektur-14-Trassen.png",
-                           "Architektur-15-Buero.png",     "Architektur-16-Zonen.png",    "Architektur-17-Waerme.png",
-                           "Architektur-18-Sonne.png",     "Architektur-19-Stroemung.png", "Architektur-20-Sprache.png",
-                           "Architektur-21-Folgen.png",    "Architektur-22-Hilfe.png",    "Architektur-23-Baustelle.png"});
+  expect_pictures(
+      folder,
+      {"Architektur-0-Grundriss.png",  "Architektur-1-Raumbuch.png",   "Architektur-2-Massbindung.png",
+       "Architektur-3-Typen.png",      "Architektur-4-Umbau.png",      "Architektur-5-Dach.png",
+       "Architektur-6-Referenzen.png", "Architektur-7-Treppe.png",     "Architektur-8-Anschluesse.png",
+       "Architektur-9-Netz.png",       "Architektur-10-Planbuch.png",  "Architektur-11-Kosten.png",
+       "Architektur-12-Gelaende.png",  "Architektur-13-Freiform.png",  "Architektur-14-Trassen.png",
+       "Architektur-15-Buero.png",     "Architektur-16-Zonen.png",     "Architektur-17-Waerme.png",
+       "Architektur-18-Sonne.png",     "Architektur-19-Stroemung.png", "Architektur-20-Sprache.png",
+       "Architektur-21-Folgen.png",    "Architektur-22-Hilfe.png",     "Architektur-23-Baustelle.png"});
   std::size_t pictures = 0;
-  for (const fs::directory_entry& e : fs::directory_iterator(folder)) pictures += e.path().extension() == ".png";
+  for (const fs::directory_entry& e : fs::directory_iterator(folder))
+    pictures += e.path().extension() == ".png";
   EXPECT_EQ(pictures, 24u);
   EXPECT_FALSE(fs::exists(folder / "Fehler.txt"));
 
-  for (const char* name : {"Architektur-Modell.json", "Architektur-Umbau.json", "Architektur-Dach.json",
+  for (const char* name : {"Architektur-Modell.json",
+                           "Architektur-Umbau.json",
+                           "Architektur-Dach.json",
                            "Architektur-Planbuch.json"})
     EXPECT_GT(fs::file_size(folder / name), 1000u) << name;
   EXPECT_NE(file_text(folder / "Architektur-Umbau.json").find("Umbau · Atelier"), std::string::npos);
@@ -41,7 +46,8 @@ TEST(ArchitectureWindowRun, EveryStageIsPicturedAndItsFilesAreWritten) {
     EXPECT_NE(roofs.find(body), std::string::npos) << body;
   EXPECT_EQ(file_text(folder / "Architektur-Modell.json").find("L-Dach"), std::string::npos);
   const std::string book = file_text(folder / "Architektur-Planbuch.json");
-  for (const char* sheet : {"Grundriss und Schnitt", "Hof und Obergeschoss", "Fenster am Hof", "Sockel und Deckenrand"})
+  for (const char* sheet :
+       {"Grundriss und Schnitt", "Hof und Obergeschoss", "Fenster am Hof", "Sockel und Deckenrand"})
     EXPECT_NE(book.find(sheet), std::string::npos) << sheet;
   EXPECT_EQ(file_text(folder / "Architektur-Modell.json").find("Fenster am Hof"), std::string::npos);
 
@@ -55,7 +61,8 @@ TEST(ArchitectureWindowRun, EveryStageIsPicturedAndItsFilesAreWritten) {
   EXPECT_NE(file_text(folder / "Netzentwurf" / "Anschluesse.csv").find("Verteiler 1"), std::string::npos);
   const std::string network = file_text(folder / "Netzentwurf" / "Modell.json");
   EXPECT_NE(network.find("\"name\": \"Verteiler 1\""), std::string::npos);
-  EXPECT_EQ(file_text(folder / "Architektur-Modell.json").find("\"name\": \"Verteiler 1\""), std::string::npos);
+  EXPECT_EQ(file_text(folder / "Architektur-Modell.json").find("\"name\": \"Verteiler 1\""),
+            std::string::npos);
 
   std::vector<std::string> books;
   for (const char* code : {"DE", "IT", "EN", "FR"}) {

@@ -17,9 +17,14 @@ namespace fs = std::filesystem;
 using namespace ortval::fixtures::window_run;
 using ortval::fixtures::StandIn;
 
-const std::vector<const char*> all_pictures = {
-    "Entwurf-0-Auswahl.png",   "Entwurf-1-Vorschau.png", "Entwurf-2-Kopie.png",      "Entwurf-3-Geschoss.png",
-    "Entwurf-4-Kennungen.png", "Entwurf-5-Achsen.png",   "Entwurf-6-Teilmodell.png", "Entwurf-7-Massstab.png"};
+const std::vector<const char*> all_pictures = {"Entwurf-0-Auswahl.png",
+                                               "Entwurf-1-Vorschau.png",
+                                               "Entwurf-2-Kopie.png",
+                                               "Entwurf-3-Geschoss.png",
+                                               "Entwurf-4-Kennungen.png",
+                                               "Entwurf-5-Achsen.png",
+                                               "Entwurf-6-Teilmodell.png",
+                                               "Entwurf-7-Massstab.png"};
 
 // Four walls and the space of the turned room; two walls and the slab of the partial model, its column
 // left out; the room again, a thousand times too large.
@@ -63,8 +68,8 @@ TEST(DesignRunWindow, CopyFilesUndoAndTheThreeReferenceModels) {
 
 TEST(DesignRunWindow, TheAssistantsCopyMeetsTheTarget) {
   Outcome o;
-  const fs::path folder =
-      finished_run_with_model("--entwurf-ki", "Entwurf", "Entwurf-", {R"({"action":"copy","x_m":0,"y_m":-9})"}, o);
+  const fs::path folder = finished_run_with_model(
+      "--entwurf-ki", "Entwurf", "Entwurf-", {R"({"action":"copy","x_m":0,"y_m":-9})"}, o);
   ASSERT_FALSE(folder.empty());
   SCOPED_TRACE(o.output);
   expect_pictures(folder, all_pictures);
@@ -101,7 +106,8 @@ TEST(DesignRunWindow, WithoutAModelTheStatusLineIsTheReport) {
   SCOPED_TRACE(o.output);
   EXPECT_EQ(o.exit_code, 2);
   ASSERT_FALSE(folder.empty());
-  EXPECT_EQ(file_text(folder / "Entwurf-KI.txt"), "Lokale KI fehlt. Bitte die Modellpfade in Liesmich.md prüfen.\n");
+  EXPECT_EQ(file_text(folder / "Entwurf-KI.txt"),
+            "Lokale KI fehlt. Bitte die Modellpfade in Liesmich.md prüfen.\n");
   expect_pictures(folder, {"Entwurf-0-Auswahl.png"});
   EXPECT_FALSE(fs::exists(folder / "Entwurf-1-Vorschau.png"));
   fs::remove_all(folder);

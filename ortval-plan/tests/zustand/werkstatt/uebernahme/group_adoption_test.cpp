@@ -1,16 +1,16 @@
 // The workshop's group adoption: all marked windows' details as one undo step, and every refusal before it
 // leaving the plan, the proposals and the journal as they were.
-#include "ortval-plan/src/zustand/app/zustand/state.hpp"
 #include "ortval-plan/src/modell/gebaeude/modell/model.hpp"
+#include "ortval-plan/src/zustand/app/zustand/state.hpp"
 #include "ortval-plan/src/zustand/werkstatt/uebernahme/group.hpp"
 
 #include <gtest/gtest.h>
 
 #include <functional>
 
-#include "ortval-plan/src/zustand/app/project.hpp"
 #include "ortval-plan/src/modell/detail/check/check.hpp"
 #include "ortval-plan/src/modell/gebaeude/modell/figures.hpp"
+#include "ortval-plan/src/zustand/app/project.hpp"
 #include "ortval-plan/src/zustand/journal/apply.hpp"
 #include "ortval-plan/tests/support/houses.hpp"
 
@@ -74,21 +74,28 @@ TEST(GroupAdoption, RefusalsChangeNothing) {
     float core_off = 0;
   } cases[] = {
       {"nothing marked", [](Workshop& w) { w.series.marked.clear(); }, "Fenster zur Übernahme markieren."},
-      {"a marked window not ready", [](Workshop& w) { w.series.prepared.erase(11); },
+      {"a marked window not ready",
+       [](Workshop& w) { w.series.prepared.erase(11); },
        "F-11 ist noch nicht zur Prüfung bereit."},
-      {"wall moved since", [](Workshop& w) {
+      {"wall moved since",
+       [](Workshop& w) {
          for (gebaeude::Item& i : w.s.items)
            if (i.id == 1) i.a.x -= 0.001;
        },
        "Fenster 10 hat sich geändert. Vorschlag neu erstellen."},
-      {"a layer changed", [](Workshop& w) { w.series.prepared[11].current.insulation += 10; },
+      {"a layer changed",
+       [](Workshop& w) { w.series.prepared[11].current.insulation += 10; },
        "Fenster 11 ändert auch Wand oder Platte. Bitte einzeln im Detail prüfen."},
-      {"layers off by 0.06 mm", [](Workshop&) {}, "Fenster 10 hat einen unpassenden Wandaufbau. Bitte einzeln prüfen.",
+      {"layers off by 0.06 mm",
+       [](Workshop&) {},
+       "Fenster 10 hat einen unpassenden Wandaufbau. Bitte einzeln prüfen.",
        0.06f},
-      {"a refusal text", [](Workshop& w) { w.series.prepared[10].error = "Kein Anschluss gefunden."; },
+      {"a refusal text",
+       [](Workshop& w) { w.series.prepared[10].error = "Kein Anschluss gefunden."; },
        "Kein Anschluss gefunden."},
       // Two proposals for window 10: the second finds the detail already changed by the first.
-      {"two proposals for one window", [](Workshop& w) { w.series.prepared[11] = w.proposal(10, 70); },
+      {"two proposals for one window",
+       [](Workshop& w) { w.series.prepared[11] = w.proposal(10, 70); },
        "Die Gruppe enthält widersprüchliche Änderungen."},
   };
   for (const Case& c : cases) {
@@ -126,7 +133,6 @@ TEST(GroupAdoption, DefaultSillOrderAndComponentLabels) {
   EXPECT_EQ(order.input.recess, 155);
   EXPECT_FALSE(order.reveal_and_lintel);
   EXPECT_TRUE(order.marked.empty());
-
 
   detail::Basis b;
   b.id = b.wall = 5;

@@ -38,8 +38,9 @@ TEST(DailyCheckWindow, TheSequenceRunWritesItsVerdict) {
   const fs::path folder = finished_run("--ablauf", "Bilder", "Ablauf-", o);
   ASSERT_FALSE(folder.empty());
   SCOPED_TRACE(o.output);
-  expect_pictures(folder, {"01 Grundriss.png", "02 Modell.png", "03 Zeichnen.png", "04 KI-Pruefung.png",
-                           "05 Uebernommen.png"});
+  expect_pictures(
+      folder,
+      {"01 Grundriss.png", "02 Modell.png", "03 Zeichnen.png", "04 KI-Pruefung.png", "05 Uebernommen.png"});
   const std::string text = file_text(folder / "Lauf.txt");
   const std::string first = text.substr(0, text.find('\n'));
   EXPECT_TRUE(first == "Fensterprüfung FEHLER" || first == "Fensterprüfung OK") << first;
@@ -61,7 +62,8 @@ TEST(DailyCheckWindow, RotationPicturesAndTheOrbitTiming) {
   const fs::path folder = finished_run("--drehbilder", "Campus", "Drehen-", o);
   ASSERT_FALSE(folder.empty());
   SCOPED_TRACE(o.output);
-  expect_pictures(folder, {"Fenster-Gesamt.png", "Fenster-Orbit.png", "Fenster-Detail.png", "Fenster-Ohne-Dach.png"});
+  expect_pictures(folder,
+                  {"Fenster-Gesamt.png", "Fenster-Orbit.png", "Fenster-Detail.png", "Fenster-Ohne-Dach.png"});
   const std::string text = file_text(folder / "Fenster.json");
   EXPECT_EQ(text.substr(0, 15), "{\n  \"anzeige_s\"");
   EXPECT_NE(text.find("\"mode\": \"XXL\""), std::string::npos);
@@ -77,19 +79,38 @@ TEST(DailyCheckWindow, ScenariosWithoutTheAssistant) {
     const char* assistant_file;
   };
   const Case cases[] = {
-      {"--haus", "Haus",
-       {"Haus-0-Modell.png", "Haus-1-Hoehen.png", "Haus-2-Schnitt.png", "Haus-3-Grundriss.png", "Haus-4-Kompakt.png"},
+      {"--haus",
+       "Haus",
+       {"Haus-0-Modell.png",
+        "Haus-1-Hoehen.png",
+        "Haus-2-Schnitt.png",
+        "Haus-3-Grundriss.png",
+        "Haus-4-Kompakt.png"},
        {"Haus.json", "Haus-Schnitt.svg"},
        "Haus-KI.txt"},
-      {"--schnitt", "Schnitt",
+      {"--schnitt",
+       "Schnitt",
        {"EG-0-Schnitt.png", "EG-1-Linie.png", "EG-2-Diagonal.png", "EG-3-Anschluss.png", "EG-4-Hoehen.png"},
        {"Schnitt.svg", "Schnitt-geaendert.svg"},
        "Schnitt-KI.txt"},
-      {"--treppe", "Treppe",
-       {"Treppe-0-Lauf.png", "Treppe-1-Grundriss.png", "Treppe-2-Oeffnung.png", "Treppe-3-Variante.png",
-        "Treppe-4-Korrektur.png", "Treppe-5-Modell.png", "Treppe-6-Schnitt.png", "Treppe-7-Ergebnis.png"},
-       {"Treppe.json", "Treppe.txt", "Treppe-Ergebnis.json", "Treppe-Plan-0.svg", "Treppe-Plan-0.dxf",
-        "Treppe-Plan-1.svg", "Treppe-Plan-1.dxf", "Treppe-Schnitt.svg"},
+      {"--treppe",
+       "Treppe",
+       {"Treppe-0-Lauf.png",
+        "Treppe-1-Grundriss.png",
+        "Treppe-2-Oeffnung.png",
+        "Treppe-3-Variante.png",
+        "Treppe-4-Korrektur.png",
+        "Treppe-5-Modell.png",
+        "Treppe-6-Schnitt.png",
+        "Treppe-7-Ergebnis.png"},
+       {"Treppe.json",
+        "Treppe.txt",
+        "Treppe-Ergebnis.json",
+        "Treppe-Plan-0.svg",
+        "Treppe-Plan-0.dxf",
+        "Treppe-Plan-1.svg",
+        "Treppe-Plan-1.dxf",
+        "Treppe-Schnitt.svg"},
        "Fehler.txt"},
   };
   for (const Case& c : cases) {
@@ -104,8 +125,11 @@ TEST(DailyCheckWindow, ScenariosWithoutTheAssistant) {
     if (std::string_view(c.flag) == "--treppe") {
       // 19 rises fitted to 2.1 m headroom give 5 covered treads; the corrected width is adopted and logged.
       const std::string text = file_text(folder / "Treppe.txt");
-      for (const char* line : {"Lokale KI = false\n", "19 Steigungen, 5 überdeckte Auftritte = true\n",
-                               "Freigabe = true\n", "Handkorrektur im Verlauf = true\n", "Linie erhalten = true\n",
+      for (const char* line : {"Lokale KI = false\n",
+                               "19 Steigungen, 5 überdeckte Auftritte = true\n",
+                               "Freigabe = true\n",
+                               "Handkorrektur im Verlauf = true\n",
+                               "Linie erhalten = true\n",
                                "JSON neu gelesen = true\n"})
         EXPECT_NE(text.find(line), std::string::npos) << line << text;
       EXPECT_NE(text.find("\nÖffnung "), std::string::npos) << text;
@@ -114,11 +138,12 @@ TEST(DailyCheckWindow, ScenariosWithoutTheAssistant) {
   }
 }
 
-// "--treppe-ki" against the model-server stand-in: the review's proposal of 19 rises is the variant, the width
-// is corrected by hand on top of it and the log keeps original, proposal and correction.
+// "--treppe-ki" against the model-server stand-in: the review's proposal of 19 rises is the variant, the
+// width is corrected by hand on top of it and the log keeps original, proposal and correction.
 TEST(DailyCheckWindow, TheStairRunTakesTheAssistantsReview) {
   StandIn standin("treppe-ki");
-  standin.answer({R"({"steigungen":19,"luft_mm":2100,"frage":"Soll die Öffnung so klein wie möglich bleiben?"})"});
+  standin.answer(
+      {R"({"steigungen":19,"luft_mm":2100,"frage":"Soll die Öffnung so klein wie möglich bleiben?"})"});
   Outcome o;
   const fs::path folder = finished_run("--treppe-ki", "Treppe", "Treppe-", o);
   // The later runs go without a local model again.
@@ -128,8 +153,10 @@ TEST(DailyCheckWindow, TheStairRunTakesTheAssistantsReview) {
   SCOPED_TRACE(o.output);
   expect_pictures(folder, {"Treppe-0-Lauf.png", "Treppe-3-Variante.png", "Treppe-7-Ergebnis.png"});
   const std::string text = file_text(folder / "Treppe.txt");
-  for (const char* line : {"Lokale KI = true\n", "19 Steigungen, 5 überdeckte Auftritte = true\n",
-                           "Soll die Öffnung so klein wie möglich bleiben? \n", "Freigabe = true\n",
+  for (const char* line : {"Lokale KI = true\n",
+                           "19 Steigungen, 5 überdeckte Auftritte = true\n",
+                           "Soll die Öffnung so klein wie möglich bleiben? \n",
+                           "Freigabe = true\n",
                            "Handkorrektur im Verlauf = true\n"})
     EXPECT_NE(text.find(line), std::string::npos) << line << text;
   std::ifstream log(standin.dir / "log");
@@ -150,7 +177,8 @@ TEST(DailyCheckWindow, AssistantScenariosWithoutALocalModelEndAtTheirFirstOrder)
   };
   const Case cases[] = {
       {"--haus-ki", "Haus", {"Haus-0-Modell.png", "Haus-1-Hoehen.png"}, {"Haus.json"}, "Haus-Schnitt.svg"},
-      {"--schnitt-ki", "Schnitt",
+      {"--schnitt-ki",
+       "Schnitt",
        {"EG-0-Schnitt.png", "EG-1-Linie.png", "EG-2-Diagonal.png", "EG-3-Anschluss.png", "EG-4-Hoehen.png"},
        {"Schnitt.svg", "Schnitt-geaendert.svg"},
        "Schnitt-KI.txt"},
@@ -179,13 +207,16 @@ TEST(DailyCheckWindow, AssistantScenariosWithoutALocalModelEndAtTheirFirstOrder)
 TEST(DailyCheckWindow, TheHouseRunJudgesCorrectsAndAdoptsTheSlabEdge) {
   Outcome o;
   const fs::path folder = finished_run_with_model(
-      "--haus-ki", "Haus", "Haus-",
+      "--haus-ki",
+      "Haus",
+      "Haus-",
       {R"({"set":{"impact":40,"screed":65},"reason":"Trittschall und Estrich je 5 mm stärker.",)"
        R"("check":"Passt die Türschwelle zur neuen Estrichhöhe?"})"},
       o);
   ASSERT_FALSE(folder.empty());
   SCOPED_TRACE(o.output);
-  expect_pictures(folder, {"Haus-4-Kompakt.png", "Haus-5-Deckenrand.png", "Haus-6-Verlauf.png", "Haus-7-Ergebnis.png"});
+  expect_pictures(
+      folder, {"Haus-4-Kompakt.png", "Haus-5-Deckenrand.png", "Haus-6-Verlauf.png", "Haus-7-Ergebnis.png"});
   const std::string report = file_text(folder / "Haus-KI.txt");
   EXPECT_EQ(report,
             "Geschosshöhe und 12 Wände = true\n"
@@ -200,8 +231,9 @@ TEST(DailyCheckWindow, TheHouseRunJudgesCorrectsAndAdoptsTheSlabEdge) {
 }
 
 // The assistant's sill proposal of the window runs: 60 mm overhang and 6° slope.
-const std::string sill_answer = R"({"set":{"projection":60,"slope":6},"reason":"Fensterbank mit 60 mm Überstand.",)"
-                                R"("check":"Wie schließt die Fensterbank an die Laibung an?"})";
+const std::string sill_answer =
+    R"({"set":{"projection":60,"slope":6},"reason":"Fensterbank mit 60 mm Überstand.",)"
+    R"("check":"Wie schließt die Fensterbank an die Laibung an?"})";
 
 // "--parallel" orders window 18's sill while a line is drawn, takes the assistant's 60 mm / 6° proposal,
 // corrects it to 65 mm by hand, adopts it and reads the project back.
@@ -223,15 +255,17 @@ TEST(DailyCheckWindow, TheParallelRunCorrectsAndAdoptsTheSillProposal) {
 // corrects 19 to a 65 mm overhang and adopts it, discards 24 and reads the project back.
 TEST(DailyCheckWindow, TheSectionRunJudgesItsWindowOrders) {
   Outcome o;
-  const fs::path folder =
-      finished_run_with_model("--schnitt-ki", "Schnitt", "Schnitt-", std::vector<std::string>(24, sill_answer), o);
+  const fs::path folder = finished_run_with_model(
+      "--schnitt-ki", "Schnitt", "Schnitt-", std::vector<std::string>(24, sill_answer), o);
   ASSERT_FALSE(folder.empty());
   SCOPED_TRACE(o.output);
   expect_pictures(folder, {"EG-5-Ergebnisse.png", "EG-6-Pruefung.png", "EG-7-Verlauf.png"});
   const std::string report = file_text(folder / "Schnitt-KI.txt");
   EXPECT_EQ(report.rfind("Aufträge = ", 0), 0u) << report;
-  for (const char* line : {"Fenster 19 Auftrag erfüllt = true\n", "Fenster 24 Auftrag erfüllt = true\n",
-                           "Modell bis zur Prüfung unverändert = true\n", "Korrigiert und übernommen = true\n",
+  for (const char* line : {"Fenster 19 Auftrag erfüllt = true\n",
+                           "Fenster 24 Auftrag erfüllt = true\n",
+                           "Modell bis zur Prüfung unverändert = true\n",
+                           "Korrigiert und übernommen = true\n",
                            "Zweites Fenster verworfen = true\n"})
     EXPECT_NE(report.find(line), std::string::npos) << line << report;
   EXPECT_TRUE(report.ends_with("Schnitt, Linie, Korrektur neu eingelesen = true")) << report;
@@ -246,15 +280,19 @@ TEST(DailyCheckWindow, TheStudioRunShowsTheJunctionsAndWritesTheirSheet) {
   const fs::path folder = finished_run("--studio", "Vela", "Vela-", o);
   ASSERT_FALSE(folder.empty());
   SCOPED_TRACE(o.output);
-  expect_pictures(folder, {"Vela-0-Fensterbank.png", "Vela-1-Laibung.png", "Vela-2-Sturz.png", "Vela-3-Sockel.png",
-                           "Vela-4-Deckenrand.png", "Vela-5-Grundriss.png"});
+  expect_pictures(folder,
+                  {"Vela-0-Fensterbank.png",
+                   "Vela-1-Laibung.png",
+                   "Vela-2-Sturz.png",
+                   "Vela-3-Sockel.png",
+                   "Vela-4-Deckenrand.png",
+                   "Vela-5-Grundriss.png"});
   EXPECT_FALSE(fs::exists(folder / "Vela-6-Vorschlag.png"));
   const std::string svg = file_text(folder / "Anschluesse.svg");
   EXPECT_NE(svg.find("height=\"4200\""), std::string::npos);
   EXPECT_FALSE(fs::exists(folder / "Parallel.txt"));
   fs::remove_all(folder);
 }
-
 
 // "--europa-ki" without a local model: the six workspace pictures, the floor plan in three languages and the
 // IFC4 file, then the order's refusal in "Europa.txt" and a normal end after the proposal's picture.
@@ -263,8 +301,14 @@ TEST(DailyCheckWindow, TheSheetRunWithoutAModelEndsAfterTheOrder) {
   const fs::path folder = finished_run("--europa-ki", "Europa", "Europa-", o);
   ASSERT_FALSE(folder.empty());
   SCOPED_TRACE(o.output);
-  expect_pictures(folder, {"Europa-0-Blatt.png", "Europa-1-Raeume.png", "Europa-2-Mengen.png", "Europa-3-Oeffnungen.png",
-                           "Europa-4-Pruefliste.png", "Europa-5-IFC.png", "Europa-6-Vorschlag.png"});
+  expect_pictures(folder,
+                  {"Europa-0-Blatt.png",
+                   "Europa-1-Raeume.png",
+                   "Europa-2-Mengen.png",
+                   "Europa-3-Oeffnungen.png",
+                   "Europa-4-Pruefliste.png",
+                   "Europa-5-IFC.png",
+                   "Europa-6-Vorschlag.png"});
   EXPECT_FALSE(fs::exists(folder / "Europa-7-OG.png"));
   for (const char* pdf : {"Europa-DE.pdf", "Europa-EN.pdf", "Europa-FR.pdf"})
     EXPECT_EQ(file_text(folder / pdf).substr(0, 5), "%PDF-") << pdf;
@@ -287,13 +331,21 @@ TEST(DailyCheckWindow, TheSheetRunReleasesTheCorrectedProposal) {
   ::unsetenv("ORTVAL_GGUF");
   ASSERT_FALSE(folder.empty());
   SCOPED_TRACE(o.output);
-  expect_pictures(folder, {"Europa-6-Vorschlag.png", "Europa-7-OG.png", "Europa-8-Paket.png", "Europa-9-Korrektur.png"});
+  expect_pictures(
+      folder, {"Europa-6-Vorschlag.png", "Europa-7-OG.png", "Europa-8-Paket.png", "Europa-9-Korrektur.png"});
   EXPECT_FALSE(fs::exists(folder / "Fehler.txt"));
   const std::string text = file_text(folder / "Europa.txt");
-  for (const char* line :
-       {"KI Meta { project: \"Haus am Hof\", code: \"A-101\",", "revision: \"B\",", "lang: 1, format: 1, scale: 50,",
-        "door_mm: 950, sill_mm: 800 }", "\nKI korrekt vor Freigabe = true\n", "\nKorrigiert = B1\n",
-        "\nJSON identisch = true\n", ", 0, 0)\nSTEP = ", "\nListen = [", "\nHinweise = 6\n", "\nPaket = "})
+  for (const char* line : {"KI Meta { project: \"Haus am Hof\", code: \"A-101\",",
+                           "revision: \"B\",",
+                           "lang: 1, format: 1, scale: 50,",
+                           "door_mm: 950, sill_mm: 800 }",
+                           "\nKI korrekt vor Freigabe = true\n",
+                           "\nKorrigiert = B1\n",
+                           "\nJSON identisch = true\n",
+                           ", 0, 0)\nSTEP = ",
+                           "\nListen = [",
+                           "\nHinweise = 6\n",
+                           "\nPaket = "})
     EXPECT_NE(text.find(line), std::string::npos) << line << "\n" << text;
   EXPECT_EQ(text.find("IFC = (0,"), std::string::npos) << text;
   EXPECT_TRUE(fs::exists(folder / "Europa" / "Plan-A-101-B1-IT.ifc")) << text;
@@ -306,17 +358,20 @@ TEST(DailyCheckWindow, TheSheetRunReleasesTheCorrectedProposal) {
 // 65 mm by hand, adopts it as the marked details, reads the project copy back and undoes the adoption.
 TEST(DailyCheckWindow, TheJunctionRunCorrectsAdoptsAndUndoesTheWorkshopProposal) {
   Outcome o;
-  const fs::path folder = finished_run_with_model("--anschluss-ki", "Anschluss", "Anschluss-", {sill_answer}, o);
+  const fs::path folder =
+      finished_run_with_model("--anschluss-ki", "Anschluss", "Anschluss-", {sill_answer}, o);
   ASSERT_FALSE(folder.empty());
   SCOPED_TRACE(o.output);
   const std::string report = file_text(folder / "Architektur-KI.txt");
   EXPECT_EQ(report.rfind("F-21 · ", 0), 0u) << report;
-  for (const char* line : {"\nModellvorschlag · Fensterbank", "\nGrund · Fensterbank mit 60 mm Überstand.\n",
+  for (const char* line : {"\nModellvorschlag · Fensterbank",
+                           "\nGrund · Fensterbank mit 60 mm Überstand.\n",
                            "\nPrüfung · Wie schließt die Fensterbank an die Laibung an?\n",
                            "\nAutomatisierte Handkorrektur im Test · Überstand 65 mm\n"})
     EXPECT_NE(report.find(line), std::string::npos) << line << "\n" << report;
-  EXPECT_TRUE(report.ends_with("\nNeu geöffnet und Rücknahme geprüft. Die Übernahme wurde nur im synthetischen Test "
-                               "automatisch bestätigt.\n"))
+  EXPECT_TRUE(
+      report.ends_with("\nNeu geöffnet und Rücknahme geprüft. Die Übernahme wurde nur im synthetischen Test "
+                       "automatisch bestätigt.\n"))
       << report;
   EXPECT_GT(fs::file_size(folder / "Architektur-KI.json"), 1000u);
   fs::remove_all(folder);

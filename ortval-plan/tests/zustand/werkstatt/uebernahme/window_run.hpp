@@ -19,7 +19,6 @@ namespace ortval::fixtures::window_run {
 
 namespace fs = std::filesystem;
 
-
 struct Outcome {
   int exit_code = -1;
   std::string output;
@@ -27,7 +26,8 @@ struct Outcome {
 
 inline Outcome run_program(const std::string& flag) {
   Outcome o;
-  const std::string command = std::string("LIBGL_ALWAYS_SOFTWARE=1 '") + ORTVAL_PLAN_PROGRAM + "' " + flag + " 2>&1";
+  const std::string command =
+      std::string("LIBGL_ALWAYS_SOFTWARE=1 '") + ORTVAL_PLAN_PROGRAM + "' " + flag + " 2>&1";
   FILE* p = ::popen(command.c_str(), "r");
   if (!p) return o;
   char buffer[512];
@@ -47,7 +47,8 @@ inline std::set<fs::path> folders_in(const fs::path& parent) {
 
 // The one folder a run added below `parent` whose name starts with `prefix`, or an empty path. Other tests
 // may add folders of other names there at the same time.
-inline fs::path run_folder(const std::string& flag, const fs::path& parent, Outcome& o, std::string_view prefix = {}) {
+inline fs::path run_folder(const std::string& flag, const fs::path& parent, Outcome& o,
+                           std::string_view prefix = {}) {
   const std::set<fs::path> before = folders_in(parent);
   o = run_program(flag);
   std::set<fs::path> fresh;
@@ -58,7 +59,8 @@ inline fs::path run_folder(const std::string& flag, const fs::path& parent, Outc
 
 // The fresh folder below "Test/<parent>" of a run that ended with exit code 0, its name starting with
 // `prefix`; an empty path, with the program's output reported, otherwise.
-inline fs::path finished_run(const std::string& flag, const std::string& parent, const std::string& prefix, Outcome& o) {
+inline fs::path finished_run(const std::string& flag, const std::string& parent, const std::string& prefix,
+                             Outcome& o) {
   const fs::path folder = run_folder(flag, fs::path(ORTVAL_BASE_DIR) / "Test" / parent, o, prefix);
   EXPECT_EQ(o.exit_code, 0) << o.output;
   EXPECT_FALSE(folder.empty()) << o.output;
@@ -68,8 +70,9 @@ inline fs::path finished_run(const std::string& flag, const std::string& parent,
 
 // A finished run against the model-server stand-in answering with `answers`; the later runs go without a
 // local model again.
-inline fs::path finished_run_with_model(const std::string& flag, const std::string& parent, const std::string& prefix,
-                                 const std::vector<std::string>& answers, Outcome& o) {
+inline fs::path finished_run_with_model(const std::string& flag, const std::string& parent,
+                                        const std::string& prefix, const std::vector<std::string>& answers,
+                                        Outcome& o) {
   StandIn standin(flag.substr(2));
   standin.answer(answers);
   fs::path folder = finished_run(flag, parent, prefix, o);

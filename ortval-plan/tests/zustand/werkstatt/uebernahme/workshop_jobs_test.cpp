@@ -33,7 +33,9 @@ struct Workshop {
     j.proposal.error = std::move(error);
     return jobs.jobs[id] = std::move(j);
   }
-  std::string_view label(std::uint32_t id) const { return kontrolle::job_state_label(jobs, items, model, id); }
+  std::string_view label(std::uint32_t id) const {
+    return kontrolle::job_state_label(jobs, items, model, id);
+  }
 };
 
 TEST(WorkshopJobs, LabelsInTheOrderOfTheirChecks) {
@@ -46,13 +48,30 @@ TEST(WorkshopJobs, LabelsInTheOrderOfTheirChecks) {
       {"finished", "", false, false, false, false, "Zur Prüfung"},
       {"decided from the model", "", true, true, false, false, "Korrigiert"},
       {"decided by hand", "", true, false, false, false, "Manuell"},
-      {"interrupted at exit", std::string(kontrolle::job_interrupted_text), false, false, false, false, "Unterbrochen"},
+      {"interrupted at exit",
+       std::string(kontrolle::job_interrupted_text),
+       false,
+       false,
+       false,
+       false,
+       "Unterbrochen"},
       {"cancelled", std::string(kontrolle::job_cancelled_text), false, false, false, false, "Abgebrochen"},
-      {"cancel text with a trailing blank", std::string(kontrolle::job_cancelled_text) + " ", false, false, false,
-       false, "Fehler"},
+      {"cancel text with a trailing blank",
+       std::string(kontrolle::job_cancelled_text) + " ",
+       false,
+       false,
+       false,
+       false,
+       "Fehler"},
       {"other error", "Zeitüberschreitung.", false, false, false, false, "Fehler"},
       {"decided, window moved since", "", true, true, true, false, "Konflikt"},
-      {"cancelled with conflicts", std::string(kontrolle::job_cancelled_text), false, false, false, true, "Konflikt"},
+      {"cancelled with conflicts",
+       std::string(kontrolle::job_cancelled_text),
+       false,
+       false,
+       false,
+       true,
+       "Konflikt"},
   };
   for (const Case& c : cases) {
     SCOPED_TRACE(c.name);

@@ -13,10 +13,13 @@ namespace raumlage = duzurazoruz::raumlage;
 
 namespace {
 
-grundlage::Result<void> cancelled(const grundlage::CancelFlag& cancel) { return grundlage::check_cancelled(cancel); }
+grundlage::Result<void> cancelled(const grundlage::CancelFlag& cancel) {
+  return grundlage::check_cancelled(cancel);
+}
 
 // The common end: the depth map belongs to the model it came from; the new state replaces the old one.
-grundlage::Result<void> install(SeriesState& state, Reconstruction next, const grundlage::CancelFlag& cancel) {
+grundlage::Result<void> install(SeriesState& state, Reconstruction next,
+                                const grundlage::CancelFlag& cancel) {
   next.surface.reset();
   // Image measures are carried along unchanged.
   if (auto ok = cancelled(cancel); !ok) return ok;
@@ -36,14 +39,16 @@ grundlage::Result<std::vector<std::shared_ptr<const video::Picture>>> collect_fr
   return out;
 }
 
-grundlage::Result<Reconstruction> compute_camera_path(const SeriesState& state, const grundlage::CancelFlag& cancel) {
+grundlage::Result<Reconstruction> compute_camera_path(const SeriesState& state,
+                                                      const grundlage::CancelFlag& cancel) {
   const Selection& s = state.selection;
   if (auto ok = check_series_selection(s); !ok) return std::unexpected(ok.error());
   auto pairs = build_image_tracks(s);
   if (!pairs) return std::unexpected(pairs.error());
   auto model = raumlage::build_camera_path(*pairs, cancel);
   if (!model) return std::unexpected(model.error());
-  if (auto ok = raumlage::reconcile_path_observations(*model, *pairs); !ok) return std::unexpected(ok.error());
+  if (auto ok = raumlage::reconcile_path_observations(*model, *pairs); !ok)
+    return std::unexpected(ok.error());
   if (auto ok = cancelled(cancel); !ok) return std::unexpected(ok.error());
   auto source = series_source_fingerprint(s);
   if (!source) return std::unexpected(source.error());
@@ -54,7 +59,8 @@ grundlage::Result<Reconstruction> compute_camera_path(const SeriesState& state, 
   return r;
 }
 
-grundlage::Result<void> refine_series_tracks(SeriesState& state, bool restore, const grundlage::CancelFlag& cancel) {
+grundlage::Result<void> refine_series_tracks(SeriesState& state, bool restore,
+                                             const grundlage::CancelFlag& cancel) {
   if (auto ok = cancelled(cancel); !ok) return ok;
   const Selection& s = state.selection;
   auto pairs = build_image_tracks(s);
@@ -79,8 +85,8 @@ grundlage::Result<void> refine_series_tracks(SeriesState& state, bool restore, c
       if (!g) return std::unexpected(g.error());
       grey.push_back(std::move(*g));
     }
-    auto refined = raumlage::refine_tracks_in_images(next.model, *pairs, pairs->size(), grey, series_pictures(s),
-                                                     kept, cancel);
+    auto refined = raumlage::refine_tracks_in_images(
+        next.model, *pairs, pairs->size(), grey, series_pictures(s), kept, cancel);
     if (!refined) return std::unexpected(refined.error());
     next.model = std::move(refined->solution);
     next.tracking = std::move(refined->refinement);

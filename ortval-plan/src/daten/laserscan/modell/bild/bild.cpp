@@ -53,7 +53,9 @@ Taps taps(std::uint32_t from, std::uint32_t to) {
   return t;
 }
 
-std::uint8_t clamp_byte(double v) { return static_cast<std::uint8_t>(std::clamp(std::lround(v), 0L, 255L)); }
+std::uint8_t clamp_byte(double v) {
+  return static_cast<std::uint8_t>(std::clamp(std::lround(v), 0L, 255L));
+}
 
 int luminance(const RgbImage& im, std::uint32_t x, std::uint32_t y) {
   const std::uint8_t* p = &im.rgb[(std::size_t{y} * im.width + x) * 3];
@@ -61,7 +63,8 @@ int luminance(const RgbImage& im, std::uint32_t x, std::uint32_t y) {
 }
 
 // Candidates along one axis: position and number of lines across in which the brightness jumps.
-std::vector<LineHint> edges_along(const std::vector<int>& lum, std::uint32_t w, std::uint32_t h, bool vertical) {
+std::vector<LineHint> edges_along(const std::vector<int>& lum, std::uint32_t w, std::uint32_t h,
+                                  bool vertical) {
   // For vertical edges positions run over x (length w) and lines over y (h); horizontal the other way.
   const std::uint32_t length = vertical ? w : h, lines = vertical ? h : w;
   auto at = [&](std::uint32_t pos, std::uint32_t line) {
@@ -185,14 +188,16 @@ grundlage::Result<std::vector<std::uint8_t>> encode_crop_png(const RgbImage& ima
   return std::move(*png);
 }
 
-grundlage::Result<ImageCrop> cut_image_crop(const LoadedPhoto& photo, const std::array<std::uint32_t, 4>& rect) {
+grundlage::Result<ImageCrop> cut_image_crop(const LoadedPhoto& photo,
+                                            const std::array<std::uint32_t, 4>& rect) {
   const RgbImage& im = photo.image;
   if (auto ok = check_crop_bounds(rect, im.width, im.height); !ok) return std::unexpected(ok.error());
   const std::uint32_t x = std::min(rect[0], im.width), y = std::min(rect[1], im.height);
   const std::uint32_t w = std::min(rect[2], im.width - x), h = std::min(rect[3], im.height - y);
   RgbImage region{w, h, std::vector<std::uint8_t>(std::size_t{w} * h * 3)};
   for (std::uint32_t row = 0; row < h; ++row)
-    std::copy_n(&im.rgb[((std::size_t{y} + row) * im.width + x) * 3], std::size_t{w} * 3,
+    std::copy_n(&im.rgb[((std::size_t{y} + row) * im.width + x) * 3],
+                std::size_t{w} * 3,
                 &region.rgb[std::size_t{row} * w * 3]);
   const auto [sw, sh] = fitted_size(w, h, crop_limit);
   RgbImage scaled = resample_bilinear(region, sw, sh);
@@ -213,8 +218,10 @@ grundlage::Result<ImageCrop> cut_image_crop(const LoadedPhoto& photo, const std:
   return crop;
 }
 
-grundlage::Result<ImageCrop> verify_original_against_proof(const ImageProof& proof, const LoadedPhoto& photo) {
-  if (photo.source != proof.source) return grundlage::fail("Andere Aufnahme. Die Prüfsumme des Originals weicht ab.");
+grundlage::Result<ImageCrop> verify_original_against_proof(const ImageProof& proof,
+                                                           const LoadedPhoto& photo) {
+  if (photo.source != proof.source)
+    return grundlage::fail("Andere Aufnahme. Die Prüfsumme des Originals weicht ab.");
   auto crop = cut_image_crop(photo, proof.bounds);
   if (!crop) return std::unexpected(crop.error());
   if (crop->proof.rgb != proof.rgb || crop->proof.transmitted != proof.transmitted)
@@ -253,22 +260,26 @@ Edges extract_edge_hints(const RgbImage& im) {
 
 std::string edge_summary_text(const Edges& e) {
   return std::to_string(e.vertical.size()) + " senkrechte und " + std::to_string(e.horizontal.size()) +
-         " waagrechte Kanten. Helligkeit innen " + std::to_string(e.middle) + " / außen " + std::to_string(e.rim) +
-         ".";
+         " waagrechte Kanten. Helligkeit innen " + std::to_string(e.middle) + " / außen " +
+         std::to_string(e.rim) + ".";
 }
 
 Reply classify_gap_by_edges(const Edges& e, std::int64_t sill_mm) {
-  auto any = [](const std::vector<LineHint>& list, auto&& pred) { return std::any_of(list.begin(), list.end(), pred); };
-  const bool pattern = any(e.vertical, [](const LineHint& l) { return l.at <= 339; }) &&
-                       any(e.vertical, [](const LineHint& l) { return l.at >= 661; }) &&
-                       any(e.horizontal, [](const LineHint& l) { return l.at <= 339; }) &&
-                       any(e.horizontal, [](const LineHint& l) { return l.at >= 661; }) &&
-                       any(e.vertical, [](const LineHint& l) { return l.at >= 380 && l.at <= 620 && l.coverage >= 46; });
+  auto any = [](const std::vector<LineHint>& list, auto&& pred) {
+    return std::any_of(list.begin(), list.end(), pred);
+  };
+  const bool pattern =
+      any(e.vertical, [](const LineHint& l) { return l.at <= 339; }) &&
+      any(e.vertical, [](const LineHint& l) { return l.at >= 661; }) &&
+      any(e.horizontal, [](const LineHint& l) { return l.at <= 339; }) &&
+      any(e.horizontal, [](const LineHint& l) { return l.at >= 661; }) &&
+      any(e.vertical, [](const LineHint& l) { return l.at >= 380 && l.at <= 620 && l.coverage >= 46; });
   Reply r;
   r.pruefen = "Öffnung, Verdeckung und Lage am Original vor Ort prüfen.";
   if (pattern && sill_mm > 100) {
     r.klasse = ReplyClass::fenster;
-    r.hinweis = "Seitliche und waagrechte Randkanten mit mittigem Steg. Brüstung " + std::to_string(sill_mm) + " mm.";
+    r.hinweis =
+        "Seitliche und waagrechte Randkanten mit mittigem Steg. Brüstung " + std::to_string(sill_mm) + " mm.";
   } else {
     r.klasse = ReplyClass::offen;
     r.hinweis = edge_summary_text(e);
@@ -278,14 +289,19 @@ Reply classify_gap_by_edges(const Edges& e, std::int64_t sill_mm) {
 
 std::string review_method_label(const ReviewMethod& m) {
   switch (m.index()) {
-    case 0: return "Kantenprüfung · lokal";
-    case 1: return "Lokale KI · " + std::get<1>(m);
-    case 2: return "ChatGPT · " + std::get<2>(m);
-    default: return "Simulierte Antwort · offline";
+    case 0:
+      return "Kantenprüfung · lokal";
+    case 1:
+      return "Lokale KI · " + std::get<1>(m);
+    case 2:
+      return "ChatGPT · " + std::get<2>(m);
+    default:
+      return "Simulierte Antwort · offline";
   }
 }
 
-grundlage::Result<ImageCrop> run_original_check(const ImageProof& proof, const std::optional<std::string>& path,
+grundlage::Result<ImageCrop> run_original_check(const ImageProof& proof,
+                                                const std::optional<std::string>& path,
                                                 const grundlage::CancelFlag& flag) {
   if (!path) return grundlage::fail("Kein Original gewählt.");
   auto photo = load_photo_file(*path, flag);
@@ -300,7 +316,8 @@ std::string gap_measure_text(const Target& d) {
 }
 
 std::string gap_question_text(const Target& d) {
-  return "Öffnung in der Wand prüfen. " + gap_measure_text(d) + ". Welche Einordnung ist mit dem Bild vereinbar?";
+  return "Öffnung in der Wand prüfen. " + gap_measure_text(d) +
+         ". Welche Einordnung ist mit dem Bild vereinbar?";
 }
 
 namespace {
@@ -334,7 +351,13 @@ grundlage::Result<void> adopt_gap_decision(const Proposal& p, Cut& gap, const Im
       sill = 0;
     }
   }
-  Decision d{1, p.target, p.method, p.proof, crop.edges, p.answer, chosen,
+  Decision d{1,
+             p.target,
+             p.method,
+             p.proof,
+             crop.edges,
+             p.answer,
+             chosen,
              {p.target.mm[0], p.target.mm[1], gap_mm(sill), gap_mm(height)}};
   if (!is_consistent_decision(d)) return grundlage::fail("Die Bildprüfung ist unvollständig.");
   gap.picture = std::move(d);

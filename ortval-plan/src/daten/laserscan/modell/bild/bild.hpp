@@ -32,7 +32,7 @@ struct LoadedPhoto {
 struct ImageCrop {
   ImageProof proof;
   Edges edges;
-  RgbImage image;                                      // the crop as shown and sent
+  RgbImage image;                                        // the crop as shown and sent
   std::shared_ptr<const std::vector<std::uint8_t>> png;  // its PNG bytes
 };
 
@@ -51,7 +51,8 @@ grundlage::Result<LoadedPhoto> prepare_review_photo(std::vector<std::uint8_t> by
 
 grundlage::Result<void> check_crop_bounds(const std::array<std::uint32_t, 4>& rect, std::uint32_t width,
                                           std::uint32_t height);
-grundlage::Result<ImageCrop> cut_image_crop(const LoadedPhoto& photo, const std::array<std::uint32_t, 4>& rect);
+grundlage::Result<ImageCrop> cut_image_crop(const LoadedPhoto& photo,
+                                            const std::array<std::uint32_t, 4>& rect);
 grundlage::Result<std::vector<std::uint8_t>> encode_crop_png(const RgbImage& image);
 
 grundlage::Result<ImageCrop> verify_original_against_proof(const ImageProof& proof, const LoadedPhoto& photo);
@@ -70,7 +71,8 @@ std::string review_method_label(const ReviewMethod& method);
 
 // The worker of a check of an original photo against stored evidence: the photo the user picked (none when
 // the file dialog was cancelled) loaded, the crop cut again and compared with the proof.
-grundlage::Result<ImageCrop> run_original_check(const ImageProof& proof, const std::optional<std::string>& path,
+grundlage::Result<ImageCrop> run_original_check(const ImageProof& proof,
+                                                const std::optional<std::string>& path,
                                                 const grundlage::CancelFlag& flag);
 
 // A pending answer of a review, tied to the draft and the crop it was based on.

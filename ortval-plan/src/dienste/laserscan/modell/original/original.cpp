@@ -104,8 +104,8 @@ OriginalSource file_original_source(const std::string& path) {
 OriginalSource original_source_from_bytes(const std::string& name, std::string bytes) {
   const std::size_t dot = name.find_last_of('.');
   std::string ext = lower_ascii(dot == std::string::npos ? name : name.substr(dot + 1));
-  return OriginalSource{MemoryOriginal{std::make_shared<const std::string>(std::move(bytes))}, name,
-                        std::move(ext)};
+  return OriginalSource{
+      MemoryOriginal{std::make_shared<const std::string>(std::move(bytes))}, name, std::move(ext)};
 }
 
 std::uint64_t original_time_ms(std::int64_t seconds, std::int64_t nanoseconds) {
@@ -126,8 +126,8 @@ Result<OpenedOriginal> open_original_source(const OriginalSource& source) {
     if (!opened) return std::unexpected(opened.error());
     if (std::uint64_t(opened->st.st_size) != depot->capture.bytes)
       return fail("Die Beleggröße weicht vom Projekt ab.");
-    return OpenedOriginal{std::make_unique<FileReader>(std::move(opened->file)), depot->capture.bytes,
-                          depot->capture.captured};
+    return OpenedOriginal{
+        std::make_unique<FileReader>(std::move(opened->file)), depot->capture.bytes, depot->capture.captured};
   }
   if (const auto* file = std::get_if<FileOriginal>(&source.where)) {
     auto opened = open_local(file->path);
@@ -139,8 +139,8 @@ Result<OpenedOriginal> open_original_source(const OriginalSource& source) {
   const auto& memory = std::get<MemoryOriginal>(source.where);
   const auto now = std::chrono::system_clock::now().time_since_epoch();
   const auto s = std::chrono::floor<std::chrono::seconds>(now);
-  const std::uint64_t time = original_time_ms(
-      s.count(), std::chrono::duration_cast<std::chrono::nanoseconds>(now - s).count());
+  const std::uint64_t time =
+      original_time_ms(s.count(), std::chrono::duration_cast<std::chrono::nanoseconds>(now - s).count());
   const std::uint64_t size = memory.bytes ? memory.bytes->size() : 0;
   return OpenedOriginal{std::make_unique<MemoryReader>(memory.bytes), size, time};
 }

@@ -15,7 +15,7 @@ namespace ortval::laserscan::modell {
 
 inline constexpr std::uint64_t kOriginalPieceBytes = 1048576;
 inline constexpr std::uint64_t kOriginalSizeCeiling = std::uint64_t{1} << 37;  // 128 GiB
-inline constexpr std::uint64_t kLatestOriginalTime = 8'640'000'000'000'000;   // ms
+inline constexpr std::uint64_t kLatestOriginalTime = 8'640'000'000'000'000;    // ms
 
 // An original stored in the depot beside the project file, named after its SHA-256.
 struct DepotOriginal {
@@ -79,7 +79,7 @@ grundlage::Result<OriginalDigests> digest_original(OriginalReader& reader, std::
                                                    const grundlage::CancelFlag& cancel);
 
 // Both digests of a depot original must be the recorded ones; a file or bytes get a new capture record.
-grundlage::Result<VerifiedOriginal> verify_original(OriginalSource source, const grundlage::CancelFlag& cancel,
-                                                    std::uint64_t limit);
+grundlage::Result<VerifiedOriginal> verify_original(OriginalSource source,
+                                                    const grundlage::CancelFlag& cancel, std::uint64_t limit);
 
 }  // namespace ortval::laserscan::modell

@@ -7,10 +7,10 @@
 #include "Duzurazoruz/src/bestand/kontur/as_built.hpp"
 #include "Duzurazoruz/src/flaechen/stuetzung/planes.hpp"
 #include "Duzurazoruz/src/wolke/lesen/read.hpp"
-#include "ortval-plan/src/daten/projekt/book.hpp"
-#include "ortval-plan/src/dienste/aufnahme/depot/depot.hpp"
 #include "ortval-plan/src/daten/identitaet/identity.hpp"
 #include "ortval-plan/src/daten/laserscan/modell/zeugen.hpp"
+#include "ortval-plan/src/daten/projekt/book.hpp"
+#include "ortval-plan/src/dienste/aufnahme/depot/depot.hpp"
 #include "ortval-plan/src/dienste/laserscan/modell/ursprung/ursprung.hpp"
 
 namespace ortval::laserscan::modell {
@@ -47,7 +47,8 @@ grundlage::Result<Bundle> derive_scan_model(const ScanFinding& finding, std::set
     return grundlage::fail("Messflächen oder Punkte prüfen.");
   std::vector<duzurazoruz::flaechen::SurfaceFit> fits;
   fits.reserve(finding.planes.size());
-  for (const auto& plane : finding.planes) fits.push_back(duzurazoruz::flaechen::fit_from_measuring_plane(plane));
+  for (const auto& plane : finding.planes)
+    fits.push_back(duzurazoruz::flaechen::fit_from_measuring_plane(plane));
   auto contour = bestand::derive_as_built_rooms(finding.points, fits, excluded);
   if (!contour) return std::unexpected(contour.error());
 
@@ -78,12 +79,14 @@ grundlage::Result<Bundle> derive_scan_model(const ScanFinding& finding, std::set
 
 grundlage::Result<std::vector<wolke::CloudPoint>> verify_scan_original_for_element(
     const Bundle& model, const FingerprintedSource& source, const grundlage::CancelFlag& flag) {
-  if (model.scan.hash != source.sha256) return grundlage::fail("Das Scanoriginal passt nicht zu diesem Bauteil.");
+  if (model.scan.hash != source.sha256)
+    return grundlage::fail("Das Scanoriginal passt nicht zu diesem Bauteil.");
   if (auto ok = check_scan_bundle(model); !ok) return std::unexpected(ok.error());
   if (flag) flag->start(model.scan.info.records);
   auto opened = open_scan_source_bytes(source.descriptor);
   if (!opened) return std::unexpected(opened.error());
-  auto read = wolke::read_source_points(std::move(opened->reader), model.scan.info.format, model.scan.info.unit, flag);
+  auto read = wolke::read_source_points(
+      std::move(opened->reader), model.scan.info.format, model.scan.info.unit, flag);
   if (!read) return std::unexpected(read.error());
   if (!scan_info_equals(read->info, model.scan.info))
     return grundlage::fail("Einheit oder Dateiaufbau wurden seit dem Einlesen geändert.");
@@ -94,7 +97,8 @@ grundlage::Result<std::vector<wolke::CloudPoint>> verify_scan_original_for_eleme
 FingerprintedSource scan_source_of_original(const VerifiedOriginal& v) {
   ScanSourceDescriptor d{LocalScanFile{}, v.source.name, v.source.ext};
   if (const auto* depot = std::get_if<DepotOriginal>(&v.source.where))
-    d.where = DepotScanOriginal{depot->capture, aufnahme::depot_folder_for_plan(depot->project), depot->sha256};
+    d.where =
+        DepotScanOriginal{depot->capture, aufnahme::depot_folder_for_plan(depot->project), depot->sha256};
   else if (const auto* file = std::get_if<FileOriginal>(&v.source.where))
     d.where = LocalScanFile{file->path};
   else
@@ -112,17 +116,19 @@ grundlage::Result<FaceMap> verified_witness_map(const Bundle& model, const Finge
 }
 
 grundlage::Result<FaceMap> read_original_witnesses(const Bundle& bundle, const std::string& project,
-                                                   const aufnahme::Media& media, const grundlage::CancelFlag& flag) {
+                                                   const aufnahme::Media& media,
+                                                   const grundlage::CancelFlag& flag) {
   if (auto ok = check_scan_original_present(bundle.scan, media); !ok) return std::unexpected(ok.error());
   auto original = find_scan_original(media, bundle.scan.hash);
   if (!original || !original->capture) return grundlage::fail("Das Scanoriginal fehlt.");
-  auto verified =
-      verify_original(depot_original_source(*original->capture, project, bundle.scan.hash), flag, kScanSourceLimit);
+  auto verified = verify_original(
+      depot_original_source(*original->capture, project, bundle.scan.hash), flag, kScanSourceLimit);
   if (!verified) return std::unexpected(verified.error());
   return verified_witness_map(bundle, scan_source_of_original(*verified), flag);
 }
 
-grundlage::Result<VerifiedScan> open_verified_scan_original(const Receipt& receipt, const std::string& plan_path,
+grundlage::Result<VerifiedScan> open_verified_scan_original(const Receipt& receipt,
+                                                            const std::string& plan_path,
                                                             const aufnahme::Media& media,
                                                             const grundlage::CancelFlag& flag) {
   const Bundle& b = receipt.snapshot.basis;
@@ -131,7 +137,8 @@ grundlage::Result<VerifiedScan> open_verified_scan_original(const Receipt& recei
   std::error_code ec;
   if (!original || !std::filesystem::is_regular_file(folder + "/" + b.scan.hash + ".bin", ec))
     return grundlage::fail("Das Scanoriginal fehlt.");
-  auto source = hash_scan_source(scan_source_request(folder, *original->capture, b.scan.hash), flag, kScanSourceLimit);
+  auto source =
+      hash_scan_source(scan_source_request(folder, *original->capture, b.scan.hash), flag, kScanSourceLimit);
   if (!source) return std::unexpected(source.error());
   auto points = verify_scan_original_for_element(b, *source, flag);
   if (!points) return std::unexpected(points.error());

@@ -11,9 +11,9 @@
 #include "ortval-plan/src/daten/laserscan/modell/snapshot.hpp"
 #include "ortval-plan/src/daten/laserscan/modell/zeugen.hpp"
 #include "ortval-plan/src/daten/laserscan/record.hpp"
-#include "ortval-plan/src/dienste/laserscan/quelle/quelle.hpp"
 #include "ortval-plan/src/daten/projekt/book_fwd.hpp"
 #include "ortval-plan/src/dienste/laserscan/modell/original/original.hpp"
+#include "ortval-plan/src/dienste/laserscan/quelle/quelle.hpp"
 
 namespace ortval::laserscan::modell {
 
@@ -39,7 +39,8 @@ grundlage::Result<FaceMap> verified_witness_map(const Bundle& model, const Finge
 // The bundle's scan original from the project's media depot, both of its digests proven against the
 // project's record, then its witness points.
 grundlage::Result<FaceMap> read_original_witnesses(const Bundle& bundle, const std::string& project,
-                                                   const aufnahme::Media& media, const grundlage::CancelFlag& flag);
+                                                   const aufnahme::Media& media,
+                                                   const grundlage::CancelFlag& flag);
 
 struct VerifiedScan {
   FingerprintedSource source;
@@ -49,7 +50,8 @@ struct VerifiedScan {
 
 // The receipt's scan original in the depot beside the plan file, fingerprinted against the project's record
 // and proven to hold the receipt's witness points.
-grundlage::Result<VerifiedScan> open_verified_scan_original(const Receipt& receipt, const std::string& plan_path,
+grundlage::Result<VerifiedScan> open_verified_scan_original(const Receipt& receipt,
+                                                            const std::string& plan_path,
                                                             const aufnahme::Media& media,
                                                             const grundlage::CancelFlag& flag);
 

@@ -4,11 +4,11 @@
 #include <set>
 #include <tuple>
 
-#include "ortval-plan/src/modell/baukoerper/geometrie/bodies.hpp"
-#include "ortval-plan/src/modell/kern/items.hpp"
 #include "ortval-plan/src/daten/laserscan/links.hpp"
 #include "ortval-plan/src/daten/laserscan/modell/kontur.hpp"
 #include "ortval-plan/src/daten/laserscan/modell/zeugen.hpp"
+#include "ortval-plan/src/modell/baukoerper/geometrie/bodies.hpp"
+#include "ortval-plan/src/modell/kern/items.hpp"
 
 namespace ortval::laserscan::modell {
 namespace {

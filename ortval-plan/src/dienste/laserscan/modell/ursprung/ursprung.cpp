@@ -5,10 +5,10 @@
 #include <limits>
 #include <set>
 
-#include "ortval-plan/src/daten/projekt/book.hpp"
-#include "ortval-plan/src/modell/gebaeude/bezug/elevation.hpp"
 #include "ortval-plan/src/daten/identitaet/identity.hpp"
+#include "ortval-plan/src/daten/projekt/book.hpp"
 #include "ortval-plan/src/dienste/laserscan/quelle/quelle.hpp"
+#include "ortval-plan/src/modell/gebaeude/bezug/elevation.hpp"
 
 namespace ortval::laserscan::modell {
 namespace {
@@ -29,7 +29,9 @@ bool same_frame(const Frame& a, const Frame& b) {
   return true;
 }
 
-double round_mm(double v) { return static_cast<double>(std::llround(v * 1000.0)) * 0.001; }
+double round_mm(double v) {
+  return static_cast<double>(std::llround(v * 1000.0)) * 0.001;
+}
 
 }  // namespace
 
@@ -54,7 +56,8 @@ bool same_scan(const Scan& a, const Scan& b) {
 }
 
 std::string active_storey_token(const projekt::Book& project) {
-  return identitaet::identity_token_u64(project.identities, "storey", project.house ? project.house->active.value : 0);
+  return identitaet::identity_token_u64(
+      project.identities, "storey", project.house ? project.house->active.value : 0);
 }
 
 double active_elevation(const projekt::Book& project) {
@@ -95,7 +98,7 @@ std::optional<Transform> find_previous_scan_placement(const Stock& receipts, con
 }
 
 std::optional<double> plan_content_right_edge(std::span<const gebaeude::Item> items,
-                                           const std::vector<baukoerper::Body>& bodies) {
+                                              const std::vector<baukoerper::Body>& bodies) {
   std::optional<double> right;
   auto take = [&](double x) { right = right ? std::max(*right, x) : x; };
   for (const gebaeude::Item& it : items) take(std::max(it.a.x, it.b.x) + it.thick);
@@ -170,8 +173,8 @@ Choice default_area_choice(std::size_t index, const bestand::Room& room, double 
   return c;
 }
 
-grundlage::Result<Recipe> default_scan_recipe(const projekt::Book& project, std::span<const gebaeude::Item> items,
-                                              const Bundle& bundle) {
+grundlage::Result<Recipe> default_scan_recipe(const projekt::Book& project,
+                                              std::span<const gebaeude::Item> items, const Bundle& bundle) {
   auto t = suggest_scan_placement(project, items, bundle.frame, bundle.rooms);
   if (!t) return std::unexpected(t.error());
   if (auto previous = find_previous_scan_placement(project.stock, bundle, project)) *t = *previous;

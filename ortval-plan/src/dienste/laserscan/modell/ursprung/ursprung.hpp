@@ -39,7 +39,7 @@ std::optional<Transform> find_previous_scan_placement(const Stock& receipts, con
 
 // The largest plan x of the drawing: item ends widened by their thickness, and the building bodies' rings.
 std::optional<double> plan_content_right_edge(std::span<const gebaeude::Item> items,
-                                           const std::vector<baukoerper::Body>& bodies);
+                                              const std::vector<baukoerper::Body>& bodies);
 
 // The scan's top left corner (smallest x, largest y of the walls) placed by its frame; a station scan goes
 // 1.5 m or more to the right of the drawing, on the active storey's elevation.
@@ -55,7 +55,7 @@ void append_default_choices(std::vector<Choice>& choices, std::span<const duzura
                             std::size_t k, double scale);
 
 // The proposed placement, replaced by an earlier one of the same scan, and one default choice per room.
-grundlage::Result<Recipe> default_scan_recipe(const projekt::Book& project, std::span<const gebaeude::Item> items,
-                                              const Bundle& bundle);
+grundlage::Result<Recipe> default_scan_recipe(const projekt::Book& project,
+                                              std::span<const gebaeude::Item> items, const Bundle& bundle);
 
 }  // namespace ortval::laserscan::modell

@@ -7,7 +7,9 @@ namespace {
 
 namespace bestand = duzurazoruz::bestand;
 
-double whole_mm(double metres) { return double(gap_mm(metres)) / 1000.0; }
+double whole_mm(double metres) {
+  return double(gap_mm(metres)) / 1000.0;
+}
 
 }  // namespace
 
@@ -69,13 +71,17 @@ void open_openings_page(ToolState& tools) {
   tools.pane = 0;
 }
 
-void floor_to_storey(Transform& t, const bestand::Room& room, double elevation) { t.z = elevation - room.floor; }
+void floor_to_storey(Transform& t, const bestand::Room& room, double elevation) {
+  t.z = elevation - room.floor;
+}
 
 double height_offset_mm(const bestand::Room& room, const Transform& t, double elevation) {
   return (room.floor + t.z - elevation) * 1000;
 }
 
-double span_length_2d(const bestand::Wall& wall) { return std::hypot(wall.b[0] - wall.a[0], wall.b[1] - wall.a[1]); }
+double span_length_2d(const bestand::Wall& wall) {
+  return std::hypot(wall.b[0] - wall.a[0], wall.b[1] - wall.a[1]);
+}
 
 double plane_tilt_slope(const bestand::Wall& wall) {
   const double l = span_length_2d(wall);
@@ -87,7 +93,9 @@ double plane_tilt_slope(const bestand::Wall& wall) {
   return -n[2] / across;
 }
 
-double plumb_deviation_mm(const bestand::Wall& wall) { return wall.height * plane_tilt_slope(wall) * 1000; }
+double plumb_deviation_mm(const bestand::Wall& wall) {
+  return wall.height * plane_tilt_slope(wall) * 1000;
+}
 
 std::array<std::string, 4> flank_texts(const std::array<std::optional<bestand::Witness>, 4>& evidence) {
   std::array<std::string, 4> out;
@@ -110,7 +118,8 @@ PlannedOpening planned_opening(const Recipe& recipe, const Bundle& bundle, std::
   const Shape& shape = choice.walls.at(wall);
   const Cut& c = shape.cuts.at(cut);
   auto corrected = validate_scan_room_contour(choice, room, recipe.transform);
-  const bestand::Wall& w = corrected && wall < corrected->walls.size() ? corrected->walls[wall] : room.walls.at(wall);
+  const bestand::Wall& w =
+      corrected && wall < corrected->walls.size() ? corrected->walls[wall] : room.walls.at(wall);
   return {opening_segment(c, w, recipe.transform, shape.thick), c.sill, c.height};
 }
 

@@ -34,17 +34,19 @@ void open_openings_page(ToolState& tools);
 // "Boden auf Geschosshöhe": the area's floor lands on the storey.
 void floor_to_storey(Transform& transform, const duzurazoruz::bestand::Room& room, double storey_elevation);
 // The area's floor in the project less the storey's elevation, millimetres.
-double height_offset_mm(const duzurazoruz::bestand::Room& room, const Transform& transform, double storey_elevation);
+double height_offset_mm(const duzurazoruz::bestand::Room& room, const Transform& transform,
+                        double storey_elevation);
 // How far the wall's measuring plane leans out at the wall's head, millimetres (the model wall is plumb).
 double plumb_deviation_mm(const duzurazoruz::bestand::Wall& wall);
 double plane_tilt_slope(const duzurazoruz::bestand::Wall& wall);
 double span_length_2d(const duzurazoruz::bestand::Wall& wall);
 
 // The row of each flank's witness in the original scan, "Boden" without one: left, right, bottom, top.
-std::array<std::string, 4> flank_texts(const std::array<std::optional<duzurazoruz::bestand::Witness>, 4>& evidence);
+std::array<std::string, 4> flank_texts(
+    const std::array<std::optional<duzurazoruz::bestand::Witness>, 4>& evidence);
 
-std::string gap_selector_text(std::size_t cut, std::size_t cuts);            // "Lücke 2 / 3"
-std::string gap_entry_text(std::size_t cut, GapClass label);                 // "2  ·  Fenster"
+std::string gap_selector_text(std::size_t cut, std::size_t cuts);  // "Lücke 2 / 3"
+std::string gap_entry_text(std::size_t cut, GapClass label);       // "2  ·  Fenster"
 
 // A window or door of the plan as the cut would make it: on the wall axis, half the thickness beyond the
 // corrected inner face (the derived one when the contour is refused), sill and height above the storey.

@@ -36,12 +36,13 @@ ToolState first_gap_cursor(const Recipe& recipe, const Bundle& bundle) {
   return t;
 }
 
-std::unique_ptr<GapReview> new_gap_image_check(std::size_t area, std::size_t wall, std::size_t cut, const Cut& gap,
-                                               const duzurazoruz::bestand::Opening* derived) {
+std::unique_ptr<GapReview> new_gap_image_check(std::size_t area, std::size_t wall, std::size_t cut,
+                                               const Cut& gap, const duzurazoruz::bestand::Opening* derived) {
   auto review = std::make_unique<GapReview>();
   review->draft = draft_from_gap({area, wall, cut}, gap);
   if (derived && derived->sill > 0)
-    review->draft.restore = std::array<std::int64_t, 2>{gap_mm(derived->sill), gap_mm(derived->head - derived->sill)};
+    review->draft.restore =
+        std::array<std::int64_t, 2>{gap_mm(derived->sill), gap_mm(derived->head - derived->sill)};
   review->stored = gap.picture;
   review->snapshot = gap;
   review->chosen = gap.label;
@@ -106,8 +107,8 @@ std::string area_summary_text(const Choice& choice, const duzurazoruz::bestand::
   std::size_t open = 0;
   for (const Shape& s : choice.walls)
     for (const Cut& c : s.cuts) open += c.label == GapClass::open;
-  return std::to_string(room.walls.size()) + " Wände    ·    " + std::to_string(open) + " Lücken offen    ·    " +
-         decimal_comma_text(room.height) + " m Höhe";
+  return std::to_string(room.walls.size()) + " Wände    ·    " + std::to_string(open) +
+         " Lücken offen    ·    " + decimal_comma_text(room.height) + " m Höhe";
 }
 
 std::string tools_status_hint(const ToolState& t, const Recipe& recipe, const Bundle& bundle,
@@ -122,9 +123,12 @@ std::string tools_status_hint(const ToolState& t, const Recipe& recipe, const Bu
                           : "Erste Ecke der neuen Öffnung in der Wandansicht wählen.";
   switch (t.page) {
     case ToolPage::plan:
-      return "Türkis zeigt die gemessene Innenseite. Eine Wand oder ihre Nummer anklicken, um sie zu bearbeiten.";
-    case ToolPage::wall: return "Orange zeigt offene Lücken. Rote Punkte liegen im Ausschnitt oder über der Wand.";
-    case ToolPage::position: break;
+      return "Türkis zeigt die gemessene Innenseite. Eine Wand oder ihre Nummer anklicken, um sie zu "
+             "bearbeiten.";
+    case ToolPage::wall:
+      return "Orange zeigt offene Lücken. Rote Punkte liegen im Ausschnitt oder über der Wand.";
+    case ToolPage::position:
+      break;
   }
   const double floor = t.area < bundle.rooms.size() ? bundle.rooms[t.area].floor : 0.0;
   return "Bezugspunkt im Scan    " + decimal_comma_text(recipe.transform.origin[0]) + " / " +

@@ -46,9 +46,9 @@ void reset_tool_area(ToolState& tools, Recipe& recipe, const Bundle& bundle, std
 
 // Three decimals with a decimal comma; under 0.0005 in magnitude "0".
 std::string decimal_comma_text(double v);
-std::string area_stepper_text(std::size_t area, std::size_t areas);          // "Bereich 1 / 2"
-std::string area_entry_text(std::size_t area, const std::string& name);      // "1  ·  Atelier"
-std::string wall_stepper_text(std::size_t wall, std::size_t walls);          // "Wand 3 / 8"
+std::string area_stepper_text(std::size_t area, std::size_t areas);      // "Bereich 1 / 2"
+std::string area_entry_text(std::size_t area, const std::string& name);  // "1  ·  Atelier"
+std::string wall_stepper_text(std::size_t wall, std::size_t walls);      // "Wand 3 / 8"
 std::string wall_entry_text(std::size_t wall, const duzurazoruz::bestand::Wall& derived);
 std::string area_summary_text(const Choice& choice, const duzurazoruz::bestand::Room& room);
 

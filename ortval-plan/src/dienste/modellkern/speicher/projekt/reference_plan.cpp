@@ -10,7 +10,8 @@ namespace {
 const char* const text_invalid = "Ungültige Parameter in der Projektdatei. ";
 }
 
-grundlage::Result<ReferencePlan> read_reference_plan(const std::string& path, const grundlage::CancelFlag& cancel) {
+grundlage::Result<ReferencePlan> read_reference_plan(const std::string& path,
+                                                     const grundlage::CancelFlag& cancel) {
   auto conn = open_project_store(path, false);
   if (!conn) return std::unexpected(conn.error());
   if (auto r = execute_statement(*conn, "BEGIN DEFERRED"); !r) return std::unexpected(r.error());

@@ -18,6 +18,7 @@ struct ReferencePlan {
 };
 
 // Meant for a worker thread: opens its own read-only connection and honours the cancel flag while verifying.
-grundlage::Result<ReferencePlan> read_reference_plan(const std::string& path, const grundlage::CancelFlag& cancel);
+grundlage::Result<ReferencePlan> read_reference_plan(const std::string& path,
+                                                     const grundlage::CancelFlag& cancel);
 
 }  // namespace ortval::modellkern::speicher

@@ -140,7 +140,8 @@ bool ranges_valid(const PreviewScene& s) {
 // each count checked against its limit and the bytes left.
 std::optional<SceneFittings> read_fittings_section(Cursor& in) {
   SceneFittings f;
-  if (!in.section(f.mesh_vertices, 131072) || !in.section(f.instances, 1000000) || !in.section(f.entries, 256))
+  if (!in.section(f.mesh_vertices, 131072) || !in.section(f.instances, 1000000) ||
+      !in.section(f.entries, 256))
     return std::nullopt;
   return f;
 }
@@ -256,7 +257,8 @@ namespace {
 // The stored element forms are the packed scene's records byte for byte (both little-endian, same sizes).
 template <class To, class From>
 std::vector<To> copy_records(const std::vector<From>& from) {
-  static_assert(sizeof(To) == sizeof(From) && std::is_trivially_copyable_v<To> && std::is_trivially_copyable_v<From>);
+  static_assert(sizeof(To) == sizeof(From) && std::is_trivially_copyable_v<To> &&
+                std::is_trivially_copyable_v<From>);
   std::vector<To> out(from.size());
   if (!from.empty()) std::memcpy(static_cast<void*>(out.data()), from.data(), from.size() * sizeof(From));
   return out;
@@ -266,7 +268,8 @@ raum::FamilySet families_of(const SceneFittings& f) {
   raum::FamilySet set;
   set.vertices = copy_records<raum::FamilyVertex>(f.mesh_vertices);
   set.instances = copy_records<raum::FamilyInstance>(f.instances);
-  for (const auto& header : copy_records<raum::FamilyHeader>(f.entries)) set.families.push_back({header, {}, {}});
+  for (const auto& header : copy_records<raum::FamilyHeader>(f.entries))
+    set.families.push_back({header, {}, {}});
   return set;
 }
 
@@ -309,15 +312,18 @@ std::optional<PreviewScene> prepare_preview_scene(const raum::SceneSource& scene
 
 std::optional<raum::PreparedScene> prepared_from_preview(const PreviewScene& s) {
   raum::PreparedScene out;
-  for (const auto& point : s.points) out.preview.symbols.push_back({{point[0], point[1], point[2]}, 0, false});
+  for (const auto& point : s.points)
+    out.preview.symbols.push_back({{point[0], point[1], point[2]}, 0, false});
   raum::PackedScene& p = out.packed;
   p.boxes = copy_records<raum::BoxInstance>(s.instances);
   p.vertices = copy_records<raum::TriangleVertex>(s.triangles);
   p.panes = copy_records<raum::PaneInstance>(s.glass);
   p.symbols = copy_records<raum::SymbolInstance>(s.lines);
-  for (const SceneBox& b : s.boxes) p.rect_slabs.push_back({b.min[0], b.min[1], b.min[2], b.max[0], b.max[1], b.max[2]});
+  for (const SceneBox& b : s.boxes)
+    p.rect_slabs.push_back({b.min[0], b.min[1], b.min[2], b.max[0], b.max[1], b.max[2]});
   for (const SceneGroup& g : s.groups)
-    p.clusters.push_back({{g.box.min[0], g.box.min[1], g.box.min[2], g.box.max[0], g.box.max[1], g.box.max[2]}, g.end});
+    p.clusters.push_back(
+        {{g.box.min[0], g.box.min[1], g.box.min[2], g.box.max[0], g.box.max[1], g.box.max[2]}, g.end});
   for (const auto& [threshold, end] : s.ranges) p.levels.push_back({threshold, end});
   p.s1 = s.strokes.first;
   p.s2 = s.strokes.second;

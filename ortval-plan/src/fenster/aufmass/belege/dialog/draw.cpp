@@ -8,18 +8,18 @@
 #include "Plattform/gui/fonts.hpp"
 #include "Plattform/gui/number_field.hpp"
 #include "ortval-plan/src/daten/aufmass/field_book.hpp"
-#include "ortval-plan/src/fenster/aufnahme/dialog/panel_rows.hpp"
-#include "ortval-plan/src/zustand/aufmass/belege/bericht/report.hpp"
 #include "ortval-plan/src/fenster/aufmass/belege/dialog/sketch.hpp"
+#include "ortval-plan/src/fenster/aufnahme/dialog/panel_rows.hpp"
 #include "ortval-plan/src/fenster/dialog/frames/layouts.hpp"
 #include "ortval-plan/src/fenster/dialog/pieces/forms.hpp"
-#include "ortval-plan/src/modell/gebaeude/modell/levels.hpp"
-#include "ortval-plan/src/modell/gelaende/terrain/terrain.hpp"
-#include "ortval-plan/src/modell/gebaeude/uebernahme/adoption.hpp"
-#include "ortval-plan/src/modell/detail/gueltigkeit/proposal.hpp"
-#include "ortval-plan/src/fenster/studio/paket/package.hpp"
 #include "ortval-plan/src/fenster/studio/look/look.hpp"
+#include "ortval-plan/src/fenster/studio/paket/package.hpp"
+#include "ortval-plan/src/modell/detail/gueltigkeit/proposal.hpp"
+#include "ortval-plan/src/modell/gebaeude/modell/levels.hpp"
+#include "ortval-plan/src/modell/gebaeude/uebernahme/adoption.hpp"
+#include "ortval-plan/src/modell/gelaende/terrain/terrain.hpp"
 #include "ortval-plan/src/zustand/app/zustand/state.hpp"
+#include "ortval-plan/src/zustand/aufmass/belege/bericht/report.hpp"
 
 namespace ortval::aufmass::belege {
 namespace {
@@ -68,9 +68,11 @@ void draw_value_state(const SourcesWindow& w, const app::EditorState& editor, co
   text("Dauerhafter Bezug   " + row.subject.key, 12, muted);
   text("Projektachsen in m\nA   " + axes[0] + " / " + axes[1] + "      B   " + axes[2] + " / " + axes[3] +
            "\nUnterkante   " + axes[4] + " m",
-       12, muted);
+       12,
+       muted);
   if (row.field == Property::net && row.subject.kind == gebaeude::Kind::wall)
-    text("Achsfläche abzüglich der Öffnungen. Materialmengen enthalten zusätzlich die Anschlussgeometrie.", 12,
+    text("Achsfläche abzüglich der Öffnungen. Materialmengen enthalten zusätzlich die Anschlussgeometrie.",
+         12,
          muted);
 }
 
@@ -84,9 +86,10 @@ void draw_value_history(const SourcesWindow& w, const app::EditorState& editor) 
     text(describe_evidence(*e), 13, dark);
     text("Planwert bei der Prüfung   " + format_basis_value(e->basis.value), 12, muted);
     if (const auto& o = e->basis.observation)
-      text(o->id + " · " + format_decimal_comma(o->measured_mm, 3) + " ± " + format_decimal_comma(o->sigma_mm, 3) +
-               " mm · " + o->evidence,
-           12, muted);
+      text(o->id + " · " + format_decimal_comma(o->measured_mm, 3) + " ± " +
+               format_decimal_comma(o->sigma_mm, 3) + " mm · " + o->evidence,
+           12,
+           muted);
     const std::string header = "Prüfsumme Beleg " + std::to_string(e->seq);
     if (ImGui::CollapsingHeader(header.c_str())) text(e->digest, 12, muted);
     ImGui::Dummy({0, 6});
@@ -95,14 +98,15 @@ void draw_value_history(const SourcesWindow& w, const app::EditorState& editor) 
   if (const auto& o = row.observation)
     text("Feldbuch heute   " + o->id + " · " + format_decimal_comma(o->measured_mm, 3) + " ± " +
              format_decimal_comma(o->sigma_mm, 3) + " mm\n" + o->evidence,
-         12, muted);
+         12,
+         muted);
 }
 
 // A millimetre value of a statement: no range of its own (the step's check judges it), shown and typed with
 // a decimal comma.
 void show_evidence_value_field(const char* id, double& value, float width) {
-  plattform::gui::decimal_drag_field(id, value, -DBL_MAX, DBL_MAX, 0.1, format_decimal_comma(value, 3), width, 27,
-                                     true);
+  plattform::gui::decimal_drag_field(
+      id, value, -DBL_MAX, DBL_MAX, 0.1, format_decimal_comma(value, 3), width, 27, true);
 }
 
 void draw_action_form(ActionForm& form) {
@@ -111,7 +115,8 @@ void draw_action_form(ActionForm& form) {
   const std::string id = "##Aktion" + std::to_string(form.basis.subject.id);
   if (ImGui::BeginCombo(id.c_str(), std::string(form_action_label(form.action)).c_str())) {
     for (FormAction a : actions)
-      if (ImGui::Selectable(std::string(form_action_label(a)).c_str(), a == form.action)) set_form_action(form, a);
+      if (ImGui::Selectable(std::string(form_action_label(a)).c_str(), a == form.action))
+        set_form_action(form, a);
     ImGui::EndCombo();
   }
   if (form.action == FormAction::measure || form.action == FormAction::adapt) {
@@ -134,11 +139,13 @@ void draw_action_form(ActionForm& form) {
   // The note stays one line; a buffer of 400 code points of four bytes at most.
   char buffer[1601] = {};
   form.note.copy(buffer, std::min(form.note.size(), sizeof buffer - 1));
-  if (ImGui::InputTextMultiline("##Beleg", buffer, sizeof buffer, ImVec2(400, ImGui::GetTextLineHeight() * 2 + 8)))
+  if (ImGui::InputTextMultiline(
+          "##Beleg", buffer, sizeof buffer, ImVec2(400, ImGui::GetTextLineHeight() * 2 + 8)))
     form.note = buffer;
   if (form.note.empty() && !ImGui::IsItemActive()) {
     const ImVec2 lo = ImGui::GetItemRectMin();
-    ImGui::GetWindowDrawList()->AddText(ImVec2(lo.x + 6, lo.y + 4), ImGui::GetColorU32(rgb(muted)),
+    ImGui::GetWindowDrawList()->AddText(ImVec2(lo.x + 6, lo.y + 4),
+                                        ImGui::GetColorU32(rgb(muted)),
                                         "z. B. Raum 03 · Maßblatt 2 · Strecke A–B");
   }
   form.note = gelaende::replace_line_breaks(form.note, {'\n', '\r'});
@@ -162,9 +169,12 @@ void draw_step_preview(const StepPreview& p) {
   if (p.entry.basis.observation) {
     text("Das ursprüngliche Maß im Feldbuch bleibt erhalten.", 12, muted);
     if (std::holds_alternative<Adopt>(p.entry.action) || std::holds_alternative<Reject>(p.entry.action))
-      text("Diese Strecke zählt danach nicht mehr als unabhängige Kontrolle. Für die erneute Prüfung einen eigenen "
-           "Beleg aufnehmen.",
-           13, warning);
+      text(
+          "Diese Strecke zählt danach nicht mehr als unabhängige Kontrolle. Für die erneute Prüfung einen "
+          "eigenen "
+          "Beleg aufnehmen.",
+          13,
+          warning);
   }
 }
 
@@ -186,12 +196,17 @@ void draw_value_rows(SourcesWindow& w, const app::EditorState& editor, const std
     if (clicked) select_value_row(w, i);
     const bool selected = w.selected == i;
     const ImVec2 hi(lo.x + width, lo.y + 30);
-    dl->AddRectFilled(lo, hi, selected ? IM_COL32(222, 246, 248, 255) : hovered ? IM_COL32(241, 246, 250, 255)
-                                                                               : IM_COL32(255, 255, 255, 255),
+    dl->AddRectFilled(lo,
+                      hi,
+                      selected  ? IM_COL32(222, 246, 248, 255)
+                      : hovered ? IM_COL32(241, 246, 250, 255)
+                                : IM_COL32(255, 255, 255, 255),
                       3);
     if (selected || hovered) dl->AddRectFilled(lo, ImVec2(lo.x + 3, hi.y), IM_COL32(0, 120, 140, 255), 2);
     const std::string cells[] = {std::string(property_label(row.field, row.subject.kind)),
-                                 format_basis_value(row.value), status.origin, value_row_state_text(status)};
+                                 format_basis_value(row.value),
+                                 status.origin,
+                                 value_row_state_text(status)};
     const SketchColour state_colour = status.stale ? amber : value_state_colour(status.state);
     ImFont* font = selected ? semi : body_font();
     float cx = lo.x;
@@ -201,8 +216,14 @@ void draw_value_rows(SourcesWindow& w, const app::EditorState& editor, const std
       const float natural = font->CalcTextSizeA(12.5f, FLT_MAX, 0, cells[c].c_str()).x;
       const float size = fitted_text_size(natural, room);
       const ImVec4 clip(cx + 6, lo.y, cx + columns[c], hi.y);
-      dl->AddText(font, size, ImVec2(cx + 6, lo.y + (30 - size) / 2),
-                  ImGui::GetColorU32(rgb(c == 3 ? state_colour : dark)), cells[c].c_str(), nullptr, 0, &clip);
+      dl->AddText(font,
+                  size,
+                  ImVec2(cx + 6, lo.y + (30 - size) / 2),
+                  ImGui::GetColorU32(rgb(c == 3 ? state_colour : dark)),
+                  cells[c].c_str(),
+                  nullptr,
+                  0,
+                  &clip);
       cx += columns[c];
     }
     if (hovered) {
@@ -226,7 +247,8 @@ void draw_values_table(SourcesWindow& w, const app::EditorState& editor, bool sh
   ImVec2 origin = ImGui::GetCursorScreenPos();
   float x = origin.x;
   for (int c = 0; c < 4; ++c) {
-    if (columns[c] > 0) dl->AddText(semi, 12, ImVec2(x + 6, origin.y + 2), ImGui::GetColorU32(rgb(muted)), headers[c]);
+    if (columns[c] > 0)
+      dl->AddText(semi, 12, ImVec2(x + 6, origin.y + 2), ImGui::GetColorU32(rgb(muted)), headers[c]);
     x += columns[c];
   }
   ImGui::Dummy({width, 18});
@@ -236,7 +258,9 @@ void draw_values_table(SourcesWindow& w, const app::EditorState& editor, bool sh
 void draw_property_detail(SourcesWindow& w, const app::EditorState& editor, const SourcesWindowHost& host) {
   const Basis& row = w.rows[w.selected];
   ImGui::PushItemWidth(std::max(ImGui::GetContentRegionAvail().x - 10, 60.f));
-  text(std::string(property_label(row.field, row.subject.kind)) + "   ·   " + format_basis_value(row.value), 17, dark);
+  text(std::string(property_label(row.field, row.subject.kind)) + "   ·   " + format_basis_value(row.value),
+       17,
+       dark);
   if (w.preview)
     draw_step_preview(*w.preview);
   else if (w.form)
@@ -306,7 +330,8 @@ void draw_row_actions(SourcesWindow& w, const app::EditorState& editor) {
   if (primary("Beleg ergänzen", 141)) open_action_form(w, editor, preselected_action(field));
   if (offers_adoption(field)) {
     ImGui::SameLine();
-    if (dialog_pieces::plain_choice_button("Maß übernehmen", 153)) open_action_form(w, editor, FormAction::adapt);
+    if (dialog_pieces::plain_choice_button("Maß übernehmen", 153))
+      open_action_form(w, editor, FormAction::adapt);
   }
 }
 
@@ -325,7 +350,11 @@ void draw_form_actions(SourcesWindow& w, app::EditorState& editor) {
 // What the status line reads of the window: a preview is the prepared change, an open form the evidence to
 // compare before adoption.
 dialog_frames::SourcesStatus status_of(const SourcesWindow& w) {
-  return {w.confirm_discard, w.status, w.status_is_error, w.preview.has_value(), w.form.has_value(),
+  return {w.confirm_discard,
+          w.status,
+          w.status_is_error,
+          w.preview.has_value(),
+          w.form.has_value(),
           w.form.has_value()};
 }
 
@@ -350,7 +379,8 @@ void write_sources_report(SourcesWindow& w, const app::EditorState& editor, cons
 }
 
 // The footer bar: leave, report, new statement or adoption; with a form: discard, check, commit or correct.
-void sources_window_footer(SourcesWindow& w, app::EditorState& editor, bool& leave, const SourcesWindowHost& host) {
+void sources_window_footer(SourcesWindow& w, app::EditorState& editor, bool& leave,
+                           const SourcesWindowHost& host) {
   if (!w.form) {
     if (dialog_pieces::plain_choice_button(w.view_flag ? "Zum Aufmaß" : "Zum Plan")) leave = true;
     ImGui::SameLine();
@@ -415,7 +445,9 @@ bool draw_sources_window(SourcesWindow& w, app::EditorState& editor, const Sourc
     if (show_left) {
       ImGui::BeginChild("##Quellen · Werte", ImVec2(left, height));
       if (height >= 376)
-        paint_part_sketch(w.items, w.part_id, std::clamp(height - 286, 100.f, 214.f),
+        paint_part_sketch(w.items,
+                          w.part_id,
+                          std::clamp(height - 286, 100.f, 214.f),
                           w.preview ? &w.preview->changes : nullptr);
       draw_values_table(w, editor, left > 522);
       ImGui::EndChild();
@@ -423,8 +455,9 @@ bool draw_sources_window(SourcesWindow& w, app::EditorState& editor, const Sourc
     if (show_right) {
       if (show_left) ImGui::SameLine();
       // A new id restarts the scroll position whenever what the column shows changes.
-      const std::string id = "##Quellen · Detail " + std::to_string(w.part_id) + "/" + std::to_string(w.selected) +
-                             (w.history ? "h" : "") + (w.form ? "f" : "") + (w.preview ? "p" : "");
+      const std::string id = "##Quellen · Detail " + std::to_string(w.part_id) + "/" +
+                             std::to_string(w.selected) + (w.history ? "h" : "") + (w.form ? "f" : "") +
+                             (w.preview ? "p" : "");
       ImGui::BeginChild(id.c_str(), ImVec2(0, height));
       draw_property_detail(w, editor, host);
       ImGui::EndChild();

@@ -39,8 +39,9 @@ ImU32 colour(const SketchColour& c) {
 
 }  // namespace
 
-std::optional<PartSketch> layout_part_sketch(const gebaeude::Items& context, std::uint32_t selected, SketchPoint lo,
-                                             SketchPoint hi, const std::vector<ItemChange>* preview) {
+std::optional<PartSketch> layout_part_sketch(const gebaeude::Items& context, std::uint32_t selected,
+                                             SketchPoint lo, SketchPoint hi,
+                                             const std::vector<ItemChange>* preview) {
   if (context.empty()) return std::nullopt;
   PartSketch s;
   s.lo = lo;
@@ -65,14 +66,17 @@ std::optional<PartSketch> layout_part_sketch(const gebaeude::Items& context, std
   const double cx = (x0 + x1) / 2, cy = (y0 + y1) / 2;
   const float mx = lo.x + w / 2, my = lo.y + h / 2;
   auto at = [&](const gebaeude::Pt& p) {
-    return SketchPoint{mx + s.scale * static_cast<float>(p.x - cx), my + s.scale * static_cast<float>(p.y - cy)};
+    return SketchPoint{mx + s.scale * static_cast<float>(p.x - cx),
+                       my + s.scale * static_cast<float>(p.y - cy)};
   };
 
   // Decoration only: a spacing near 34 points, not tied to plan coordinates.
   const double k = std::round(std::log10(34.0 / s.scale));
   s.grid = static_cast<float>(std::clamp(std::max(double(s.scale), 1.0) * std::pow(10.0, k), 20.0, 72.0));
-  for (int i = 0; i <= static_cast<int>(std::floor(w / s.grid)); ++i) s.grid_x.push_back(lo.x + 6 + i * s.grid);
-  for (int i = 0; i <= static_cast<int>(std::floor(h / s.grid)); ++i) s.grid_y.push_back(lo.y + 6 + i * s.grid);
+  for (int i = 0; i <= static_cast<int>(std::floor(w / s.grid)); ++i)
+    s.grid_x.push_back(lo.x + 6 + i * s.grid);
+  for (int i = 0; i <= static_cast<int>(std::floor(h / s.grid)); ++i)
+    s.grid_y.push_back(lo.y + 6 + i * s.grid);
 
   const Item* part = nullptr;
   for (const Item& it : context) {
@@ -80,7 +84,9 @@ std::optional<PartSketch> layout_part_sketch(const gebaeude::Items& context, std
       part = &it;
       continue;
     }
-    s.lines.push_back({at(it.a), at(it.b), is_opening(it.kind) ? opening_colour : other_colour,
+    s.lines.push_back({at(it.a),
+                       at(it.b),
+                       is_opening(it.kind) ? opening_colour : other_colour,
                        std::clamp(static_cast<float>(it.thick) * s.scale, 3.f, 22.f)});
   }
   if (part) {
@@ -88,7 +94,9 @@ std::optional<PartSketch> layout_part_sketch(const gebaeude::Items& context, std
     const ItemChange* change = change_of(preview, part->id);
     const Item& drawn = change ? change->after : *part;
     if (change) s.lines.push_back({at(change->before.a), at(change->before.b), old_colour, 10.f});
-    s.lines.push_back({at(drawn.a), at(drawn.b), selected_colour,
+    s.lines.push_back({at(drawn.a),
+                       at(drawn.b),
+                       selected_colour,
                        std::clamp(static_cast<float>(drawn.thick) * s.scale, 4.f, 15.f)});
     if (part->kind == Kind::wall)
       for (const Item& it : context)
@@ -101,8 +109,9 @@ std::optional<PartSketch> layout_part_sketch(const gebaeude::Items& context, std
     const bool steep = std::abs(s.ends[1].y - s.ends[0].y) > std::abs(s.ends[1].x - s.ends[0].x);
     const char* letters[] = {"A", "B"};
     for (int i = 0; i < 2; ++i)
-      s.end_labels[i] = {steep ? SketchPoint{s.ends[i].x + 16, s.ends[i].y} : SketchPoint{s.ends[i].x, s.ends[i].y - 16},
-                         letters[i]};
+      s.end_labels[i] = {
+          steep ? SketchPoint{s.ends[i].x + 16, s.ends[i].y} : SketchPoint{s.ends[i].x, s.ends[i].y - 16},
+          letters[i]};
     const double length = std::hypot(drawn.b.x - drawn.a.x, drawn.b.y - drawn.a.y) * 1000.0;
     s.length = {{hi.x - 10, hi.y - 8}, format_decimal_comma(length, 2) + " mm"};
   }
@@ -117,8 +126,8 @@ void paint_part_sketch(const gebaeude::Items& context, std::uint32_t selected, f
   const ImVec2 origin = ImGui::GetCursorScreenPos();
   ImGui::Dummy(ImVec2(width, std::max(height, 1.f)));
   if (!ImGui::IsItemVisible()) return;
-  auto sketch = layout_part_sketch(context, selected, {origin.x, origin.y}, {origin.x + width, origin.y + height},
-                                   preview);
+  auto sketch = layout_part_sketch(
+      context, selected, {origin.x, origin.y}, {origin.x + width, origin.y + height}, preview);
   if (!sketch) return;
   ImDrawList* dl = ImGui::GetWindowDrawList();
   const ImVec2 lo(sketch->lo.x, sketch->lo.y), hi(sketch->hi.x, sketch->hi.y);
@@ -139,11 +148,15 @@ void paint_part_sketch(const gebaeude::Items& context, std::uint32_t selected, f
       dl->AddCircle(p, 5, light, 0, 1);
       const SketchLabel& label = sketch->end_labels[i];
       const ImVec2 size = bold->CalcTextSizeA(12, FLT_MAX, 0, label.text.c_str());
-      dl->AddText(bold, 12, ImVec2(label.at.x - size.x / 2, label.at.y - size.y / 2), light, label.text.c_str());
+      dl->AddText(
+          bold, 12, ImVec2(label.at.x - size.x / 2, label.at.y - size.y / 2), light, label.text.c_str());
     }
     const ImVec2 size = bold->CalcTextSizeA(13, FLT_MAX, 0, sketch->length.text.c_str());
-    dl->AddText(bold, 13, ImVec2(sketch->length.at.x - size.x, sketch->length.at.y - size.y),
-                colour(selected_colour), sketch->length.text.c_str());
+    dl->AddText(bold,
+                13,
+                ImVec2(sketch->length.at.x - size.x, sketch->length.at.y - size.y),
+                colour(selected_colour),
+                sketch->length.text.c_str());
   }
   dl->AddText(font, 12, ImVec2(sketch->title.at.x, sketch->title.at.y), light, sketch->title.text.c_str());
   dl->PopClipRect();

@@ -2,14 +2,15 @@
 
 #include <algorithm>
 
-#include "ortval-plan/src/zustand/app/project.hpp"
 #include "ortval-plan/src/dienste/wohnhaus/sample_house.hpp"
+#include "ortval-plan/src/zustand/app/project.hpp"
 
 namespace ortval::aufmass::belege {
 namespace {
 
 constexpr std::uint32_t tour_part = 122;
-constexpr const char* inconsistent = "Bauteilbezug, Messquelle oder Verlauf der Eigenschaften ist nicht schlüssig.";
+constexpr const char* inconsistent =
+    "Bauteilbezug, Messquelle oder Verlauf der Eigenschaften ist nicht schlüssig.";
 
 // The form of the selected row with its preview, as "Beleg prüfen" makes it.
 grundlage::Result<void> prepare(SourcesWindow& w, const app::EditorState& editor, FormAction action,
@@ -50,16 +51,21 @@ grundlage::Result<void> run_sources_tour_station(app::EditorState& editor, std::
   if (!taken) return grundlage::fail(inconsistent);
   SourcesWindow& w = *taken;
   if (station == 45) {
-    auto core = std::find_if(w.rows.begin(), w.rows.end(), [](const Basis& b) { return b.field == Property::core; });
+    auto core =
+        std::find_if(w.rows.begin(), w.rows.end(), [](const Basis& b) { return b.field == Property::core; });
     if (core == w.rows.end()) return grundlage::fail(inconsistent);
     w.selected = static_cast<std::size_t>(core - w.rows.begin());
-    if (auto ok = prepare(w, editor, FormAction::assume,
+    if (auto ok = prepare(w,
+                          editor,
+                          FormAction::assume,
                           "Übung · Mauerwerk unter dem Putz vermutet. Aufbau an der Laibung prüfen.");
         !ok)
       return ok;
   } else {
     if (auto ok = commit_sources_step(w, editor); !ok) return ok;
-    if (auto ok = prepare(w, editor, FormAction::confirm,
+    if (auto ok = prepare(w,
+                          editor,
+                          FormAction::confirm,
                           "Übung · Musteröffnung im EG, Blatt 5, Bild 03. Tragschicht aus Mauerwerk.");
         !ok)
       return ok;

@@ -3,8 +3,8 @@
 #include <algorithm>
 #include <cmath>
 
-#include "ortval-plan/src/zustand/app/project.hpp"
 #include "ortval-plan/src/daten/gebaeude/names.hpp"
+#include "ortval-plan/src/zustand/app/project.hpp"
 #include "ortval-plan/src/zustand/app/zustand/state.hpp"
 
 namespace ortval::aufmass::belege {
@@ -41,8 +41,8 @@ grundlage::Result<SourcesWindow> open_sources_window(const app::EditorState& edi
     return grundlage::fail("Bauteilbezug, Messquelle oder Verlauf der Eigenschaften ist nicht schlüssig.");
   const Item* main = &*it;
   if (main->kind == Kind::door || main->kind == Kind::window) {
-    auto host = std::find_if(list.begin(), list.end(),
-                             [&](const Item& i) { return i.id == it->host && i.kind == Kind::wall; });
+    auto host = std::find_if(
+        list.begin(), list.end(), [&](const Item& i) { return i.id == it->host && i.kind == Kind::wall; });
     if (host != list.end()) main = &*host;
   }
 
@@ -85,7 +85,8 @@ void show_sources_for_selection(app::EditorState& editor, std::optional<SourcesW
     return;
   }
   if (!given) {
-    auto wall = std::find_if(editor.items.begin(), editor.items.end(), [](const Item& i) { return i.kind == Kind::wall; });
+    auto wall = std::find_if(
+        editor.items.begin(), editor.items.end(), [](const Item& i) { return i.kind == Kind::wall; });
     if (wall == editor.items.end()) {
       app::show_status_notice(editor, "Zuerst eine Wand, eine Öffnung oder eine Strecke wählen.", 1);
       return;
@@ -143,13 +144,16 @@ std::string_view action_explanation(const ActionForm& form) {
       return "Zusätzlicher Messbeleg. Der Plan und das ursprüngliche Feldbuch bleiben erhalten.";
     case FormAction::adapt:
       return form.basis.field == Property::length
-                 ? "A bleibt fest. B bewegt sich entlang der Achse. Verbundene Anschlüsse in der Vorschau prüfen."
+                 ? "A bleibt fest. B bewegt sich entlang der Achse. Verbundene Anschlüsse in der Vorschau "
+                   "prüfen."
                  : "Nur das gewählte Bauteilmaß und abhängige Geometrie werden geändert.";
     case FormAction::confirm:
-      return "Bestätigt den heutigen Planwert mit diesem Beleg. Eine Freigabe zur Fertigung braucht die Kontrolle "
+      return "Bestätigt den heutigen Planwert mit diesem Beleg. Eine Freigabe zur Fertigung braucht die "
+             "Kontrolle "
              "vor Ort.";
     case FormAction::reject:
-      return "Zurückgewiesen wird nur die Aussage zu dieser Eigenschaft. Ursprüngliches Feldbuch, Geometrie und "
+      return "Zurückgewiesen wird nur die Aussage zu dieser Eigenschaft. Ursprüngliches Feldbuch, Geometrie "
+             "und "
              "frühere Belege bleiben erhalten.";
     case FormAction::assume:
       break;
@@ -219,7 +223,8 @@ grundlage::Result<void> commit_sources_step(SourcesWindow& w, app::EditorState& 
   w.selected = std::min(selected, w.rows.size() - 1);
   w.detail_focus = true;
   if (!w.status_is_error) {
-    w.status = changed ? "Beleg " + std::to_string(seq) + " ergänzt. " + std::to_string(changed) + " Bauteile geändert."
+    w.status = changed ? "Beleg " + std::to_string(seq) + " ergänzt. " + std::to_string(changed) +
+                             " Bauteile geändert."
                        : "Beleg " + std::to_string(seq) + " im Entwurf ergänzt. Geometrie unverändert.";
     w.status += " Strg+Z im Plan nimmt den Schritt zurück.";
   }

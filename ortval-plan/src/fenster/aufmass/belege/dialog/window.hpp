@@ -9,8 +9,8 @@
 #include <vector>
 
 #include "Grundlage/messages/message.hpp"
-#include "ortval-plan/src/zustand/app/zustand/state_fwd.hpp"
 #include "ortval-plan/src/daten/aufmass/belege/sources.hpp"
+#include "ortval-plan/src/zustand/app/zustand/state_fwd.hpp"
 #include "ortval-plan/src/zustand/aufmass/belege/eingabe/step.hpp"
 
 namespace ortval::aufmass::belege {
@@ -22,15 +22,15 @@ struct SourcesPart {
 };
 
 struct SourcesWindow {
-  std::vector<Basis> rows;     // never empty
-  gebaeude::Items items;       // the main part first, then its openings and adjacent walls
+  std::vector<Basis> rows;  // never empty
+  gebaeude::Items items;    // the main part first, then its openings and adjacent walls
   std::vector<SourcesPart> parts;
   std::string status;
   bool status_is_error{};
   std::optional<ActionForm> form;
   std::optional<StepPreview> preview;
   std::size_t selected{};
-  std::uint32_t part_id{};     // as asked; the main part may be its host wall
+  std::uint32_t part_id{};  // as asked; the main part may be its host wall
   bool open{};
   bool detail_focus{};
   bool history{};
@@ -80,7 +80,8 @@ std::string format_item_change(const ItemChange& change);
 // Widths of "Eigenschaft", "Plan", "Angabe" (0 when hidden) and "Herkunft" for an available width.
 std::array<float, 4> value_table_columns(float available, bool show_statement);
 // The lines of the values table in `columns`; a click selects the row unless a form is open.
-void draw_value_rows(SourcesWindow& window, const app::EditorState& editor, const std::array<float, 4>& columns);
+void draw_value_rows(SourcesWindow& window, const app::EditorState& editor,
+                     const std::array<float, 4>& columns);
 // 12.5 points, shrunk to fit its room, not below 10.
 float fitted_text_size(float text_width_at_12_5, float room);
 // The fourth column: the state label, or "Stand prüfen" for a stale statement.

@@ -3,13 +3,13 @@
 #include <algorithm>
 #include <map>
 
-#include "ortval-plan/src/zustand/app/project.hpp"
 #include "ortval-plan/src/daten/aufmass/kontrollstand/report.hpp"
 #include "ortval-plan/src/daten/aufmass/zuordnung/mobile.hpp"
 #include "ortval-plan/src/dienste/aufnahme/depot/depot.hpp"
+#include "ortval-plan/src/fenster/studio/paket/package.hpp"
 #include "ortval-plan/src/modell/gebaeude/bezug/elevation.hpp"
 #include "ortval-plan/src/modell/gebaeude/modell/model.hpp"
-#include "ortval-plan/src/fenster/studio/paket/package.hpp"
+#include "ortval-plan/src/zustand/app/project.hpp"
 #include "ortval-plan/src/zustand/app/zustand/state.hpp"
 
 namespace ortval::aufmass::kontrollstand {
@@ -47,7 +47,8 @@ std::vector<ControlRow> analyse_control_with_media(const app::EditorState& edito
   std::vector<ControlRow> rows = analyse_control(editor);
   const auto& observations = editor.model.survey.observations;
   std::vector<aufnahme::Study> projects;
-  if (std::any_of(observations.begin(), observations.end(), [](const SurveyObservation& o) { return o.mobile; })) {
+  if (std::any_of(
+          observations.begin(), observations.end(), [](const SurveyObservation& o) { return o.mobile; })) {
     projects.reserve(editor.model.media.size());
     for (const auto& p : editor.model.media) projects.push_back(*p);
   }

@@ -41,7 +41,8 @@ std::string detail_source_label(Source source) {
 }
 
 bool element_linked(const ControlEntry& row) {
-  return std::holds_alternative<Element>(row.observation.segment) && row.status != ControlStatus::reference_missing;
+  return std::holds_alternative<Element>(row.observation.segment) &&
+         row.status != ControlStatus::reference_missing;
 }
 
 // The storey whose items hold the number (the working list for the active one), else the active storey.
@@ -49,7 +50,8 @@ std::size_t storey_holding(const app::EditorState& editor, std::uint32_t number)
   const std::size_t storeys = gebaeude::storey_count(editor.model);
   for (std::size_t n = 0; n < storeys; ++n)
     if (const gebaeude::Items* items = gebaeude::model_storey_items(editor.model, editor.items, n))
-      if (std::any_of(items->begin(), items->end(), [&](const gebaeude::Item& i) { return i.id == number; })) return n;
+      if (std::any_of(items->begin(), items->end(), [&](const gebaeude::Item& i) { return i.id == number; }))
+        return n;
   return editor.model.house ? static_cast<std::size_t>(editor.model.house->active) : 0;
 }
 
@@ -85,7 +87,8 @@ void draw_sketch(const ControlEntry& row, const app::EditorState& editor, float 
   const double mu = (A[u] + B[u]) / 2, mv = (A[v] + B[v]) / 2;
   const ImVec2 c((lo.x + hi.x) / 2, (lo.y + hi.y) / 2);
   auto at = [&](double pu, double pv) {
-    return ImVec2(c.x + float((pu - mu) * s), section ? c.y - float((pv - mv) * s) : c.y + float((pv - mv) * s));
+    return ImVec2(c.x + float((pu - mu) * s),
+                  section ? c.y - float((pv - mv) * s) : c.y + float((pv - mv) * s));
   };
   dl->PushClipRect(lo, hi, true);
   if (linked)
@@ -111,8 +114,11 @@ void draw_sketch(const ControlEntry& row, const app::EditorState& editor, float 
   ImFont* font = semi ? semi : ImGui::GetFont();
   for (const auto& [p, sign, letter] : {std::tuple{a, -1.f, "A"}, std::tuple{b, 1.f, "B"}}) {
     const ImVec2 size = font->CalcTextSizeA(12, FLT_MAX, 0, letter);
-    dl->AddText(font, 12, ImVec2(p.x + sign * 16 * dir.x - size.x / 2, p.y + sign * 16 * dir.y - size.y / 2),
-                IM_COL32(255, 255, 255, 255), letter);
+    dl->AddText(font,
+                12,
+                ImVec2(p.x + sign * 16 * dir.x - size.x / 2, p.y + sign * 16 * dir.y - size.y / 2),
+                IM_COL32(255, 255, 255, 255),
+                letter);
   }
   dl->AddText(font, 12, ImVec2(lo.x + 9, lo.y + 6), IM_COL32(255, 255, 255, 255), caption.c_str());
   const std::string model = format_mm_or_dash(row.predicted);
@@ -123,7 +129,9 @@ void draw_sketch(const ControlEntry& row, const app::EditorState& editor, float 
 
 }  // namespace
 
-std::string status_explanation(const ControlEntry& row) { return control_next_step(row); }
+std::string status_explanation(const ControlEntry& row) {
+  return control_next_step(row);
+}
 
 void control_detail_pane(const ControlEntry* row, const app::EditorState& editor, float width, float height) {
   if (!row) {
@@ -144,33 +152,38 @@ void control_detail_view(const ControlEntry& entry, float height, const app::Edi
   pieces::coloured_text(detail_source_label(o.source) + "    ·    " + o.evidence, 12, pieces::kSecondary);
   if (row->current) draw_sketch(*row, editor, height);
   ImGui::Dummy(ImVec2(0, 3));
-  pieces::heading(row_status_word(*row) + "    ·    Δ " + format_mm_or_dash(row->error), 15,
+  pieces::heading(row_status_word(*row) + "    ·    Δ " + format_mm_or_dash(row->error),
+                  15,
                   is_open_row(*row) ? pieces::kWarning : pieces::kAccent);
   pieces::coloured_text(status_explanation(*row), 13, pieces::kInk);
   pieces::spaced_separator(6);
   pieces::coloured_text("Vor Ort oder Referenz    " + format_mm_number(o.measured_mm) + " ± " +
                             format_mm_number(o.sigma_mm) + " mm",
-                        12, pieces::kSecondary);
-  pieces::coloured_text("Modell    " + format_mm_or_dash(row->predicted) + "    ·    " + o.id, 12, pieces::kSecondary);
+                        12,
+                        pieces::kSecondary);
+  pieces::coloured_text(
+      "Modell    " + format_mm_or_dash(row->predicted) + "    ·    " + o.id, 12, pieces::kSecondary);
   if (o.verification) pieces::coloured_text("Vor-Ort-Vermerk    " + *o.verification, 12, pieces::kInk);
   if (o.sight) pieces::coloured_text(*o.sight, 12, pieces::kWarning);
   const auto* points = std::get_if<Points>(&o.segment);
   if (row->current) {
-    const std::string space = element_linked(*row)              ? "Projekt in m"
+    const std::string space = element_linked(*row)          ? "Projekt in m"
                               : (!points || points->metric) ? "Messgruppe in m"
-                                                             : "Bildraum vor Skalierung";
+                                                            : "Bildraum vor Skalierung";
     const auto& [A, B] = *row->current;
-    pieces::coloured_text(space + "    ·    " + o.frame + "\nA    " + format_point_m(A[0], A[1], A[2]) + "\nB    " +
-                              format_point_m(B[0], B[1], B[2]),
-                          12, pieces::kSecondary);
+    pieces::coloured_text(space + "    ·    " + o.frame + "\nA    " + format_point_m(A[0], A[1], A[2]) +
+                              "\nB    " + format_point_m(B[0], B[1], B[2]),
+                          12,
+                          pieces::kSecondary);
   }
   if (const auto* e = std::get_if<Element>(&o.segment)) {
     if (row->moved) {
       const auto& p = e->position;
       auto m = [](std::int64_t v) { return double(v) / 1'000'000; };
-      pieces::coloured_text("Ursprüngliche Lage in m\nA    " + format_point_m(m(p[0]), m(p[1]), m(p[4])) + "\nB    " +
-                                format_point_m(m(p[2]), m(p[3]), m(p[4])),
-                            12, pieces::kWarning);
+      pieces::coloured_text("Ursprüngliche Lage in m\nA    " + format_point_m(m(p[0]), m(p[1]), m(p[4])) +
+                                "\nB    " + format_point_m(m(p[2]), m(p[3]), m(p[4])),
+                            12,
+                            pieces::kWarning);
     }
   } else if (points && !points->metric) {
     std::string factor = "fehlt";

@@ -7,8 +7,8 @@
 
 #include "Grundlage/text/utf8.hpp"
 #include "Plattform/gui/text_field.hpp"
-#include "ortval-plan/src/fenster/aufmass/kontrollstand/dialog/control.hpp"
 #include "ortval-plan/src/daten/aufmass/kontrollstand/texts.hpp"
+#include "ortval-plan/src/fenster/aufmass/kontrollstand/dialog/control.hpp"
 #include "ortval-plan/src/fenster/dialog/pieces/forms.hpp"
 #include "ortval-plan/src/zustand/app/zustand/state.hpp"
 
@@ -16,8 +16,8 @@ namespace ortval::aufmass::kontrollstand {
 namespace {
 
 namespace pieces = dialog_pieces;
-constexpr ObservationRole kRoles[3] = {ObservationRole::building, ObservationRole::detail,
-                                       ObservationRole::fabrication};
+constexpr ObservationRole kRoles[3] = {
+    ObservationRole::building, ObservationRole::detail, ObservationRole::fabrication};
 
 std::size_t role_index(ObservationRole role) {
   return role == ObservationRole::detail ? 1 : role == ObservationRole::fabrication ? 2 : 0;
@@ -77,15 +77,19 @@ void control_row_painter(ControlDialog& d, const ControlEntry& row, int i) {
   if (chosen) dl->AddRectFilled(lo, ImVec2(lo.x + 3, hi.y), IM_COL32(0, 120, 140, 255));
   dl->PushClipRect(lo, ImVec2(hi.x - 125, hi.y), true);
   dl->AddText(ImVec2(lo.x + 10, lo.y + 6), IM_COL32(17, 32, 51, 255), row.observation.location.c_str());
-  dl->AddText(ImVec2(lo.x + 10, hi.y - 5 - ImGui::GetTextLineHeight()), IM_COL32(80, 101, 123, 255),
+  dl->AddText(ImVec2(lo.x + 10, hi.y - 5 - ImGui::GetTextLineHeight()),
+              IM_COL32(80, 101, 123, 255),
               row.observation.evidence.c_str());
   dl->PopClipRect();
   const std::string deviation = format_mm_or_dash(row.error), word = row_status_short(row);
   const ImU32 colour = is_open_row(row) ? IM_COL32(174, 54, 34, 255) : IM_COL32(0, 120, 140, 255);
-  dl->AddText(ImVec2(hi.x - 7 - ImGui::CalcTextSize(deviation.c_str()).x, lo.y + 6), colour, deviation.c_str());
+  dl->AddText(
+      ImVec2(hi.x - 7 - ImGui::CalcTextSize(deviation.c_str()).x, lo.y + 6), colour, deviation.c_str());
   dl->AddText(ImVec2(hi.x - 7 - ImGui::CalcTextSize(word.c_str()).x, hi.y - 5 - ImGui::GetTextLineHeight()),
-              IM_COL32(80, 101, 123, 255), word.c_str());
-  if (hovered) ImGui::SetTooltip("%s", (row.observation.location + "    ·    " + row_status_word(row)).c_str());
+              IM_COL32(80, 101, 123, 255),
+              word.c_str());
+  if (hovered)
+    ImGui::SetTooltip("%s", (row.observation.location + "    ·    " + row_status_word(row)).c_str());
   if (clicked) {
     d.selected = std::size_t(i);
     d.view_mode = true;
@@ -98,13 +102,15 @@ void control_list_pane(ControlDialog& d, float width, float height) {
   ImGui::SameLine(std::max(0.f, width - 150));
   if (ImGui::Checkbox("Nur offene Maße", &d.only_open)) d.selected = 0;
   if (d.role == ObservationRole::fabrication)
-    pieces::coloured_text(std::to_string(s.count.not_ready + s.count.retired) + " ohne gültigen Nachweis", 12,
+    pieces::coloured_text(std::to_string(s.count.not_ready + s.count.retired) + " ohne gültigen Nachweis",
+                          12,
                           pieces::kSecondary);
   else
     pieces::coloured_text("P95    " + format_mm_or_dash(s.count.p95) + "    ·    Maximum    " +
-                              format_mm_or_dash(s.count.largest) + "    ·    " + std::to_string(s.scales.size()) +
-                              " zur Skalierung",
-                          12, pieces::kSecondary);
+                              format_mm_or_dash(s.count.largest) + "    ·    " +
+                              std::to_string(s.scales.size()) + " zur Skalierung",
+                          12,
+                          pieces::kSecondary);
   const std::size_t n = visible_control_rows(s, d.only_open);
   if (n == 0) {
     pieces::add_hint_text(d.only_open ? "Keine offenen Maße." : "Für diese Gruppe fehlen die Kontrollmaße.");
@@ -115,7 +121,8 @@ void control_list_pane(ControlDialog& d, float width, float height) {
   ImGuiListClipper clipper;
   clipper.Begin(static_cast<int>(n), 46 + ImGui::GetStyle().ItemSpacing.y);
   while (clipper.Step())
-    for (int i = clipper.DisplayStart; i < clipper.DisplayEnd; ++i) control_row_painter(d, s.rows[std::size_t(i)], i);
+    for (int i = clipper.DisplayStart; i < clipper.DisplayEnd; ++i)
+      control_row_painter(d, s.rows[std::size_t(i)], i);
   clipper.End();
   ImGui::EndChild();
 }
@@ -131,18 +138,23 @@ void control_confirmation_form(ControlDialog& d) {
 void control_confirmation_view(ControlDialog& d) {
   const ControlState& s = chosen_control_state(d);
   ImGui::BeginChild("##bestaetigung", ImVec2(ImGui::GetContentRegionAvail().x - 12, 0));
-  if (s.synthetic) pieces::coloured_text("Übungsdaten    ·    keine Prüfung eines realen Gebäudes", 14, pieces::kWarning);
+  if (s.synthetic)
+    pieces::coloured_text("Übungsdaten    ·    keine Prüfung eines realen Gebäudes", 14, pieces::kWarning);
   pieces::coloured_text(control_coverage_text(s.count), 15, pieces::kInk);
   pieces::coloured_text(control_hint_text(s, d.role) + "    ·    " + std::to_string(s.scales.size()) +
                             " zur Skalierung    ·    P95 " + format_mm_or_dash(s.count.p95),
-                        12, pieces::kSecondary);
+                        12,
+                        pieces::kSecondary);
   if (s.last)
     pieces::coloured_text("Bisher    " + s.last->name + " vom " + s.last->date + "    ·    " +
                               control_coverage_text(s.last->count) + "    ·    " + s.last->note,
-                          12, pieces::kSecondary);
+                          12,
+                          pieces::kSecondary);
   const std::string what = s.rows.size() == 1 ? "ein Maß" : std::to_string(s.rows.size()) + " Maße";
-  pieces::coloured_text("Prüfvermerk für " + what + " speichern. Die Geometrie bleibt unverändert. Kein Auftrag zur Fertigung.",
-                        13, pieces::kInk);
+  pieces::coloured_text(
+      "Prüfvermerk für " + what + " speichern. Die Geometrie bleibt unverändert. Kein Auftrag zur Fertigung.",
+      13,
+      pieces::kInk);
   control_confirmation_form(d);
   pieces::coloured_text("Vermerk zum Prüfumfang und zu verbleibenden Abweichungen", 12, pieces::kSecondary);
   limited_field("##vermerk", d.note, 240, "");
@@ -154,10 +166,12 @@ void control_confirmation_view(ControlDialog& d) {
     const ControlEntry& row = s.rows[i];
     pieces::coloured_text(row.observation.location + "    ·    " + row.observation.evidence + "    ·    " +
                               row_status_word(row) + "    ·    Δ " + format_mm_or_dash(row.error),
-                          12, is_open_row(row) ? pieces::kWarning : pieces::kInk);
+                          12,
+                          is_open_row(row) ? pieces::kWarning : pieces::kInk);
   }
   if (s.rows.size() > 100)
-    pieces::add_hint_text("Die ersten 100 Maße sind hier sichtbar. Die Liste und der Kontrollbericht enthalten alle Maße.");
+    pieces::add_hint_text(
+        "Die ersten 100 Maße sind hier sichtbar. Die Liste und der Kontrollbericht enthalten alle Maße.");
   ImGui::EndChild();
 }
 
@@ -174,14 +188,17 @@ std::string control_role_label(ObservationRole role) {
   }
 }
 
-const ControlState& chosen_control_state(const ControlDialog& d) { return d.view.states[role_index(d.role)]; }
+const ControlState& chosen_control_state(const ControlDialog& d) {
+  return d.view.states[role_index(d.role)];
+}
 
 const std::optional<std::string>& chosen_control_group(const ControlDialog& d) {
   return chosen_control_state(d).part.group;
 }
 
 grundlage::Result<ControlDialog> new_control_dialog(const app::EditorState& editor,
-                                                    const std::optional<std::string>& group, ObservationRole role,
+                                                    const std::optional<std::string>& group,
+                                                    ObservationRole role,
                                                     const aufnahme::DepotReport* media_check) {
   auto view = build_project_control_view(editor, group, media_check);
   if (!view) return std::unexpected(view.error());
@@ -202,17 +219,19 @@ grundlage::Result<ControlDialog> open_measurement_control(const app::EditorState
   const SurveyObservation* found = nullptr;
   for (const SurveyObservation& o : observations) {
     const auto* e = std::get_if<Element>(&o.segment);
-    if (observation ? o.id == *observation : (editor.selection.item && e && e->id == *editor.selection.item)) {
+    if (observation ? o.id == *observation
+                    : (editor.selection.item && e && e->id == *editor.selection.item)) {
       found = &o;
       break;
     }
   }
-  auto d = new_control_dialog(editor, std::nullopt, found ? found->role : ObservationRole::building, media_check);
+  auto d =
+      new_control_dialog(editor, std::nullopt, found ? found->role : ObservationRole::building, media_check);
   if (!d) return d;
   if (found) {
     const auto& rows = chosen_control_state(*d).rows;
-    const auto at = std::find_if(rows.begin(), rows.end(),
-                                 [&](const ControlEntry& r) { return r.observation.id == found->id; });
+    const auto at = std::find_if(
+        rows.begin(), rows.end(), [&](const ControlEntry& r) { return r.observation.id == found->id; });
     d->selected = at == rows.end() ? 0 : std::size_t(at - rows.begin());
   }
   return d;
@@ -256,8 +275,8 @@ void set_control_dialog_error(ControlDialog& d, std::string text) {
   d.message_is_error = true;
 }
 
-void reload_control_view(ControlDialog& d, const app::EditorState& editor, const std::optional<std::string>& group,
-                         const aufnahme::DepotReport* media_check) {
+void reload_control_view(ControlDialog& d, const app::EditorState& editor,
+                         const std::optional<std::string>& group, const aufnahme::DepotReport* media_check) {
   auto view = build_project_control_view(editor, group, media_check);
   if (!view) return set_control_dialog_error(d, view.error().text);
   d.view = std::move(*view);
@@ -291,7 +310,8 @@ std::pair<std::string, bool> control_status_text(const ControlDialog& d) {
   if (!d.message.empty()) return {d.message, d.message_is_error};
   const ControlState& s = chosen_control_state(d);
   if (is_confirmed(s))
-    return {"Bestätigt    ·    " + s.last->date + "    ·    " + s.last->name + "    ·    " + s.last->note, false};
+    return {"Bestätigt    ·    " + s.last->date + "    ·    " + s.last->name + "    ·    " + s.last->note,
+            false};
   return {control_hint_text(s, d.role), false};
 }
 
@@ -343,7 +363,8 @@ void control_window_body(ControlDialog& d, const app::EditorState& editor, const
     for (ObservationRole role : kRoles) {
       ImGui::TableNextColumn();
       const ControlState& s = d.view.states[role_index(role)];
-      ImGui::PushStyleColor(ImGuiCol_Text, role == d.role ? IM_COL32(0, 120, 140, 255) : IM_COL32(17, 32, 51, 255));
+      ImGui::PushStyleColor(ImGuiCol_Text,
+                            role == d.role ? IM_COL32(0, 120, 140, 255) : IM_COL32(17, 32, 51, 255));
       const std::string label = control_role_label(role);
       if (ImGui::Selectable(label.c_str(), role == d.role)) choose_control_role(d, role);
       ImGui::PopStyleColor();

@@ -8,10 +8,10 @@
 #include <string>
 
 #include "Grundlage/messages/message.hpp"
-#include "ortval-plan/src/zustand/app/zustand/state_fwd.hpp"
 #include "ortval-plan/src/daten/aufmass/kontrollstand/confirmation.hpp"
 #include "ortval-plan/src/daten/aufmass/kontrollstand/state.hpp"
 #include "ortval-plan/src/fenster/aufmass/kontrollstand/dialog/control.hpp"
+#include "ortval-plan/src/zustand/app/zustand/state_fwd.hpp"
 
 namespace ortval::aufmass::kontrollstand {
 
@@ -31,7 +31,8 @@ const std::optional<std::string>& chosen_control_group(const ControlDialog& dial
 
 // The view of the group with today's local date in the form; the view's message on failure.
 grundlage::Result<ControlDialog> new_control_dialog(const app::EditorState& editor,
-                                                    const std::optional<std::string>& group, ObservationRole role,
+                                                    const std::optional<std::string>& group,
+                                                    ObservationRole role,
                                                     const aufnahme::DepotReport* media_check = nullptr);
 // Refused with "Bitte zuerst die aktuelle Bearbeitung abschließen." while an edit is open or the survey
 // workspace holds unmarked or marked changes; the window opens at the observation, or at the selected item's.
@@ -52,10 +53,11 @@ const ControlEntry* selected_control_row(const ControlDialog& dialog);
 void set_control_dialog_error(ControlDialog& dialog, std::string text);
 // `media_check` as for analyse_control_with_media.
 void reload_control_view(ControlDialog& dialog, const app::EditorState& editor,
-                         const std::optional<std::string>& group, const aufnahme::DepotReport* media_check = nullptr);
+                         const std::optional<std::string>& group,
+                         const aufnahme::DepotReport* media_check = nullptr);
 // A reply of the editor to a carried-out request.
-void finish_control_action(ControlDialog& dialog, const app::EditorState& editor, std::string message, bool error,
-                           const aufnahme::DepotReport* media_check = nullptr);
+void finish_control_action(ControlDialog& dialog, const app::EditorState& editor, std::string message,
+                           bool error, const aufnahme::DepotReport* media_check = nullptr);
 void choose_control_role(ControlDialog& dialog, ObservationRole role);
 
 // The status bar's text and whether it is drawn in the alert colour.

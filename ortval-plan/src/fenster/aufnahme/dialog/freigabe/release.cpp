@@ -7,15 +7,15 @@
 
 #include "Grundlage/text/decimal.hpp"
 #include "ortval-plan/src/daten/aufmass/kontrollstand/analysis.hpp"
-#include "ortval-plan/src/fenster/aufmass/kontrollstand/dialog/control.hpp"
+#include "ortval-plan/src/daten/buero/buero.hpp"
 #include "ortval-plan/src/dienste/aufnahme/depot/depot.hpp"
+#include "ortval-plan/src/fenster/aufmass/kontrollstand/dialog/control.hpp"
 #include "ortval-plan/src/fenster/ausgabe/ui/paket.hpp"
 #include "ortval-plan/src/fenster/ausgabe/ui/release.hpp"
-#include "ortval-plan/src/daten/buero/buero.hpp"
-#include "ortval-plan/src/modell/gebaeude/modell/model.hpp"
 #include "ortval-plan/src/fenster/studio/paket/package.hpp"
-#include "ortval-plan/src/zustand/journal/draft_record.hpp"
+#include "ortval-plan/src/modell/gebaeude/modell/model.hpp"
 #include "ortval-plan/src/zustand/app/zustand/state.hpp"
+#include "ortval-plan/src/zustand/journal/draft_record.hpp"
 
 namespace ortval::aufnahme {
 namespace {
@@ -27,7 +27,8 @@ bool has_originals(const app::EditorState& editor) {
 }
 
 std::string byte_text(std::uint64_t bytes) {
-  if (bytes > 1'048'575) return grundlage::text::decimal_comma(static_cast<double>(bytes) / 1'048'576.0, 2) + " MiB";
+  if (bytes > 1'048'575)
+    return grundlage::text::decimal_comma(static_cast<double>(bytes) / 1'048'576.0, 2) + " MiB";
   return grundlage::text::decimal_comma(static_cast<double>(bytes) / 1024.0, 1) + " KiB";
 }
 
@@ -45,7 +46,8 @@ bool panel_idle(const ReleaseContext& context) {
 grundlage::Result<std::string> write_package(const Package& order, app::EditorState& editor,
                                              const ReleaseContext& context) {
   if (!panel_idle(context)) return fail(draft_open_text);
-  if (auto valid = buero::validate_project_meta(editor.model.meta); !valid) return std::unexpected(valid.error());
+  if (auto valid = buero::validate_project_meta(editor.model.meta); !valid)
+    return std::unexpected(valid.error());
   auto saved = ausgabe_ui::save_output_package(order.folder, editor.items, editor.model);
   if (!saved) return std::unexpected(saved.error());
   context.output_panel->last_package_folder = saved->folder;
@@ -67,12 +69,14 @@ bool evidence_report_clean(const DepotReport& report, const std::string& plan_pa
   return true;
 }
 
-grundlage::Result<void> check_release_evidence(const CaptureDialogState& dialog, const app::EditorState& editor) {
+grundlage::Result<void> check_release_evidence(const CaptureDialogState& dialog,
+                                               const app::EditorState& editor) {
   if (!has_originals(editor)) return {};
   const EvidenceCheckReport* stored = stored_report_if_current(dialog, editor);
   if (!stored) return fail("Originale vor der Freigabe über Aufmaß → Aufnahmen prüfen.");
   if (!evidence_report_clean(stored->report, stored->plan_path))
-    return fail("Beleg fehlt oder wurde verändert. Belege vor der Freigabe unter Aufmaß → Aufnahmen erneut prüfen.");
+    return fail(
+        "Beleg fehlt oder wurde verändert. Belege vor der Freigabe unter Aufmaß → Aufnahmen erneut prüfen.");
   return {};
 }
 
@@ -98,16 +102,20 @@ bool output_request_still_valid(const PendingOutput& snapshot, const app::Editor
   if (!gebaeude::same_items(snapshot.items, editor.items)) return false;
   if (!gebaeude::models_equal(snapshot.document, editor.model)) return false;
   switch (snapshot.order.index()) {
-    case 0: return context.workspace && workspace_unchanged(*context.workspace);
-    case 1: return context.control_open;
+    case 0:
+      return context.workspace && workspace_unchanged(*context.workspace);
+    case 1:
+      return context.control_open;
     case 2: {
       const ausgabe_ui::OutputOrder* panel = context.output_panel;
       return panel && journal::draft_record_eq(panel->draft, snapshot.draft) &&
              journal::draft_record_eq(panel->suggestion, snapshot.suggestion) &&
              panel->order_text == snapshot.order_text && !context.output_worker_busy && !panel->running_order;
     }
-    case 3: return context.output_panel && check_package_ready(editor, context).has_value();
-    default: return context.issue_preparation && context.issue_preparation->held.has_value();
+    case 3:
+      return context.output_panel && check_package_ready(editor, context).has_value();
+    default:
+      return context.issue_preparation && context.issue_preparation->held.has_value();
   }
 }
 
@@ -124,7 +132,8 @@ grundlage::Result<std::string> release_prepared_output(app::EditorState& editor,
   return released;
 }
 
-grundlage::Result<std::string> perform_output_order(const OutputOrder& order, const CaptureDialogState& dialog,
+grundlage::Result<std::string> perform_output_order(const OutputOrder& order,
+                                                    const CaptureDialogState& dialog,
                                                     app::EditorState& editor, const ReleaseContext& context) {
   if (auto ok = check_release_evidence(dialog, editor); !ok) return std::unexpected(ok.error());
   if (const auto* report = std::get_if<MeasureReport>(&order)) {
@@ -135,8 +144,8 @@ grundlage::Result<std::string> perform_output_order(const OutputOrder& order, co
     return "Gesichert in " + *folder;
   }
   if (const auto* control = std::get_if<Control>(&order))
-    return aufmass::kontrollstand::apply_control_request(control->request, editor,
-                                                         current_media_check(dialog, editor));
+    return aufmass::kontrollstand::apply_control_request(
+        control->request, editor, current_media_check(dialog, editor));
   if (std::holds_alternative<AdoptPlan>(order)) {
     if (!context.output_panel) return fail("Kein neuer Stand.");
     if (auto ok = ausgabe_ui::adopt_output_proposal(editor, *context.output_panel); !ok)
@@ -178,7 +187,8 @@ void deliver_output_result(const OutputOrder& order, app::EditorState& editor, c
   }
 }
 
-grundlage::Result<std::optional<std::string>> request_output(app::EditorState& editor, CaptureDialogState& dialog,
+grundlage::Result<std::optional<std::string>> request_output(app::EditorState& editor,
+                                                             CaptureDialogState& dialog,
                                                              std::optional<PendingOutput>& parked,
                                                              OutputOrder order, const DialogHost& host,
                                                              const ReleaseContext& context) {
@@ -197,8 +207,9 @@ grundlage::Result<std::optional<std::string>> request_output(app::EditorState& e
   return std::optional<std::string>();
 }
 
-void drive_output_release(app::EditorState& editor, CaptureDialogState& dialog, std::optional<PendingOutput>& parked,
-                          const ReleaseContext& context, const DialogHost& host, bool cancel) {
+void drive_output_release(app::EditorState& editor, CaptureDialogState& dialog,
+                          std::optional<PendingOutput>& parked, const ReleaseContext& context,
+                          const DialogHost& host, bool cancel) {
   if (!parked) return;
   auto polled = poll_capture_job(dialog, editor, host);
   if (dialog.job) {
@@ -223,9 +234,9 @@ bool field_book_report_enabled(const aufmass::MeasureDialog& w) {
   return !w.editing || workspace_unchanged(w);
 }
 
-void request_field_book_report(aufmass::MeasureDialog& w, app::EditorState& editor, CaptureDialogState& dialog,
-                               std::optional<PendingOutput>& parked, const std::string& folder,
-                               const DialogHost& host) {
+void request_field_book_report(aufmass::MeasureDialog& w, app::EditorState& editor,
+                               CaptureDialogState& dialog, std::optional<PendingOutput>& parked,
+                               const std::string& folder, const DialogHost& host) {
   if (w.observations != editor.model.survey.observations) {
     w.message = "Das Feldbuch hat sich geändert. Bitte erneut öffnen.";
     return;
@@ -237,8 +248,9 @@ void request_field_book_report(aufmass::MeasureDialog& w, app::EditorState& edit
     w.message = result->value_or(std::string());
 }
 
-void field_book_report_buttons(aufmass::MeasureDialog& w, app::EditorState& editor, CaptureDialogState& dialog,
-                               std::optional<PendingOutput>& parked, const DialogHost& host,
+void field_book_report_buttons(aufmass::MeasureDialog& w, app::EditorState& editor,
+                               CaptureDialogState& dialog, std::optional<PendingOutput>& parked,
+                               const DialogHost& host,
                                const std::function<std::optional<std::string>()>& choose_folder) {
   ImGui::BeginDisabled(w.open);
   if (ImGui::Button("+ Messung")) aufmass::open_new_measurement(w, editor);
@@ -258,13 +270,17 @@ void field_book_report_buttons(aufmass::MeasureDialog& w, app::EditorState& edit
 
 std::string release_heading(const OutputOrder& order) {
   switch (order.index()) {
-    case 0: return "Messbericht speichern";
+    case 0:
+      return "Messbericht speichern";
     case 1:
       return std::get<Control>(order).request.report_path ? "Kontrollbericht speichern"
-                                                               : "Maßkontrolle bestätigen";
-    case 2: return "Planstand übernehmen";
-    case 3: return "Ausgabepaket speichern";
-    default: return "Ausgabestand im Planbuch freigeben";
+                                                          : "Maßkontrolle bestätigen";
+    case 2:
+      return "Planstand übernehmen";
+    case 3:
+      return "Ausgabepaket speichern";
+    default:
+      return "Ausgabestand im Planbuch freigeben";
   }
 }
 
@@ -277,7 +293,8 @@ bool show_release_window(const OutputOrder& order, const CaptureDialogState& dia
   if (!ImGui::IsPopupOpen("Belege vor der Ausgabe")) ImGui::OpenPopup("Belege vor der Ausgabe");
   const float width = std::clamp(ImGui::GetMainViewport()->Size.x - 72.f, 310.f, 510.f);
   ImGui::SetNextWindowSize(ImVec2(width + 2 * ImGui::GetStyle().WindowPadding.x, 0));
-  if (ImGui::BeginPopupModal("Belege vor der Ausgabe", nullptr,
+  if (ImGui::BeginPopupModal("Belege vor der Ausgabe",
+                             nullptr,
                              ImGuiWindowFlags_NoTitleBar | ImGuiWindowFlags_AlwaysAutoResize)) {
     ImGui::SetWindowFontScale(20 / ImGui::GetFont()->FontSize);
     ImGui::TextUnformatted(release_heading(order).c_str());
@@ -289,9 +306,10 @@ bool show_release_window(const OutputOrder& order, const CaptureDialogState& dia
     const std::uint64_t total = dialog.job ? dialog.job->cancel->total.load() : 0;
     const std::uint64_t done = dialog.job ? dialog.job->cancel->done.load() : 0;
     if (total > 0) {
-      ImGui::ProgressBar(static_cast<float>(std::min(done, total)) / static_cast<float>(total), ImVec2(width, 0));
-      ImGui::TextColored(ImVec4(80 / 255.f, 101 / 255.f, 123 / 255.f, 1), "%s",
-                         release_progress_text(done, total).c_str());
+      ImGui::ProgressBar(static_cast<float>(std::min(done, total)) / static_cast<float>(total),
+                         ImVec2(width, 0));
+      ImGui::TextColored(
+          ImVec4(80 / 255.f, 101 / 255.f, 123 / 255.f, 1), "%s", release_progress_text(done, total).c_str());
     } else {
       static const char* frames[] = {"·", "· ·", "· · ·"};
       ImGui::TextUnformatted(frames[static_cast<int>(ImGui::GetTime() * 4) % 3]);
@@ -300,7 +318,8 @@ bool show_release_window(const OutputOrder& order, const CaptureDialogState& dia
     if (ImGui::Button("Abbrechen", ImVec2(148, 0))) cancel = true;
     if (ImGui::IsKeyPressed(ImGui::GetKeyIndex(ImGuiKey_Escape))) cancel = true;
     // A click on the darkened background counts as "Abbrechen".
-    if (ImGui::IsMouseClicked(0) && !ImGui::IsWindowHovered(ImGuiHoveredFlags_RootAndChildWindows)) cancel = true;
+    if (ImGui::IsMouseClicked(0) && !ImGui::IsWindowHovered(ImGuiHoveredFlags_RootAndChildWindows))
+      cancel = true;
     ImGui::EndPopup();
   }
   return cancel;

@@ -9,13 +9,13 @@
 #include <variant>
 
 #include "Grundlage/messages/message.hpp"
-#include "ortval-plan/src/daten/projekt/book.hpp"
-#include "ortval-plan/src/zustand/app/zustand/state_fwd.hpp"
 #include "ortval-plan/src/daten/aufmass/kontrollstand/confirmation.hpp"
+#include "ortval-plan/src/daten/projekt/book.hpp"
 #include "ortval-plan/src/fenster/aufmass/dialog/measure.hpp"
 #include "ortval-plan/src/fenster/aufnahme/dialog/capture_dialog.hpp"
 #include "ortval-plan/src/fenster/ausgabe/ui/output_panel.hpp"
 #include "ortval-plan/src/fenster/planbuch/editor/editor.hpp"
+#include "ortval-plan/src/zustand/app/zustand/state_fwd.hpp"
 
 namespace ortval::aufnahme {
 
@@ -52,15 +52,16 @@ struct ReleaseContext {
   aufmass::MeasureDialog* workspace{};  // the survey workspace, when open
   bool control_open{};                  // the measurement control window is open
   std::function<void(std::string text, bool is_error)> control_reply;
-  ausgabe_ui::OutputOrder* output_panel{};  // the output panel, when open
-  bool output_worker_busy{};                // an assistant output order runs
+  ausgabe_ui::OutputOrder* output_panel{};                  // the output panel, when open
+  bool output_worker_busy{};                                // an assistant output order runs
   planbuch_editor::PlanBookWorkspace* issue_preparation{};  // the plan book, when open
 };
 
 // Every original of the report intact and, looked at again now, unchanged in size and write time.
 bool evidence_report_clean(const DepotReport& report, const std::string& plan_path);
 // The gate of every output: passes without capture originals, else only with a current, clean check.
-grundlage::Result<void> check_release_evidence(const CaptureDialogState& dialog, const app::EditorState& editor);
+grundlage::Result<void> check_release_evidence(const CaptureDialogState& dialog,
+                                               const app::EditorState& editor);
 
 PendingOutput snapshot_output_request(const app::EditorState& editor, OutputOrder order,
                                       const ReleaseContext& context = {});
@@ -75,8 +76,10 @@ grundlage::Result<std::string> release_prepared_output(app::EditorState& editor,
                                                        planbuch_editor::PlanBookWorkspace* preparation,
                                                        const std::string& target);
 // Through the gate, then the order; the text to show.
-grundlage::Result<std::string> perform_output_order(const OutputOrder& order, const CaptureDialogState& dialog,
-                                                    app::EditorState& editor, const ReleaseContext& context = {});
+grundlage::Result<std::string> perform_output_order(const OutputOrder& order,
+                                                    const CaptureDialogState& dialog,
+                                                    app::EditorState& editor,
+                                                    const ReleaseContext& context = {});
 // The text to the place that asked: the workspace's message, the control window's reply, the plan book's
 // status, or the output panel's message and the status line.
 // The survey workspace computes its result again and shows the text.
@@ -90,15 +93,17 @@ void deliver_output_result(const OutputOrder& order, app::EditorState& editor, c
 
 // Without capture originals the order runs at once; otherwise the check starts and the order is parked in
 // `parked` (none as the result's text). Refused while the capture dialog is open or a job runs.
-grundlage::Result<std::optional<std::string>> request_output(app::EditorState& editor, CaptureDialogState& dialog,
+grundlage::Result<std::optional<std::string>> request_output(app::EditorState& editor,
+                                                             CaptureDialogState& dialog,
                                                              std::optional<PendingOutput>& parked,
                                                              OutputOrder order, const DialogHost& host,
                                                              const ReleaseContext& context = {});
 
 // Once per frame while an order is parked: polls the check and, once it ended, performs or refuses the
 // order and delivers the result. `cancel` stops the check ("Abbrechen", background click, Escape).
-void drive_output_release(app::EditorState& editor, CaptureDialogState& dialog, std::optional<PendingOutput>& parked,
-                          const ReleaseContext& context, const DialogHost& host, bool cancel);
+void drive_output_release(app::EditorState& editor, CaptureDialogState& dialog,
+                          std::optional<PendingOutput>& parked, const ReleaseContext& context,
+                          const DialogHost& host, bool cancel);
 
 // "CSV sichern …" is possible: observations present and, in a working copy, nothing pending.
 bool field_book_report_enabled(const aufmass::MeasureDialog& workspace);
@@ -111,7 +116,8 @@ void request_field_book_report(aufmass::MeasureDialog& workspace, app::EditorSta
 // "Ordner für den lokalen Messbericht".
 void field_book_report_buttons(aufmass::MeasureDialog& workspace, app::EditorState& editor,
                                CaptureDialogState& dialog, std::optional<PendingOutput>& parked,
-                               const DialogHost& host, const std::function<std::optional<std::string>()>& choose_folder);
+                               const DialogHost& host,
+                               const std::function<std::optional<std::string>()>& choose_folder);
 
 // The release window's heading and its progress line ("1,50 MiB von 12,00 MiB").
 std::string release_heading(const OutputOrder& order);

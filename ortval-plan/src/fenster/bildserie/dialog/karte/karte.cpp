@@ -37,7 +37,8 @@ bool confirmed(const DepthWork& work, std::uint64_t cell) {
 }
 
 // The entry of `cell` for the cross view at `position`, when that view confirms it.
-std::optional<dichte::CrossSupport> entry_for(const DepthWork& work, std::uint64_t cell, std::uint64_t position) {
+std::optional<dichte::CrossSupport> entry_for(const DepthWork& work, std::uint64_t cell,
+                                              std::uint64_t position) {
   if (!work.check || cell >= work.check->checks.size()) return std::nullopt;
   for (const auto& proof : work.check->checks[cell])
     if (proof && proof->image == position) return proof;
@@ -75,7 +76,8 @@ void show_depth_outcome(DepthViewState& state, std::shared_ptr<const DepthWork> 
   if (!map || !map->map) return;
   state.layer = map->check ? DepthLayer::cross_check : DepthLayer::depth;
   const bool same_grid = state.map && state.map->map && state.map->map->columns == map->map->columns &&
-                         state.map->map->rows == map->map->rows && state.map->map->cell_size == map->map->cell_size;
+                         state.map->map->rows == map->map->rows &&
+                         state.map->map->cell_size == map->map->cell_size;
   const bool keep = same_grid && state.picked && map->check && best_cell_proof(*map->check, *state.picked);
   if (!keep) state.picked = pick_start_cell(*map);
   state.reference = map->map->reference;
@@ -87,43 +89,62 @@ void show_depth_outcome(DepthViewState& state, std::shared_ptr<const DepthWork> 
 
 std::string_view depth_layer_label(DepthLayer layer, bool compact) {
   switch (layer) {
-    case DepthLayer::original: return compact ? "Foto" : "Original";
-    case DepthLayer::depth: return "Tiefe";
-    case DepthLayer::cross_check: return compact ? "Probe" : "Gegenprobe";
-    case DepthLayer::interior: return "Innen";
-    case DepthLayer::gaps: return "Lücken";
+    case DepthLayer::original:
+      return compact ? "Foto" : "Original";
+    case DepthLayer::depth:
+      return "Tiefe";
+    case DepthLayer::cross_check:
+      return compact ? "Probe" : "Gegenprobe";
+    case DepthLayer::interior:
+      return "Innen";
+    case DepthLayer::gaps:
+      return "Lücken";
   }
   return "";
 }
 
 std::string_view depth_layer_hint(DepthLayer layer) {
   switch (layer) {
-    case DepthLayer::original: return "Unverändertes Arbeitsbild der Kamera";
-    case DepthLayer::depth: return "Alle Tiefentreffer mit mindestens zwei Stützansichten";
-    case DepthLayer::cross_check: return "Passende Nachbarpunkte in einer weiteren Tiefenkarte";
-    case DepthLayer::interior: return "Zusätzliche geometrische Stützung rundum und keine nahe Farbkante";
-    case DepthLayer::gaps: return "Grund für die fehlende Tiefe am gewählten Punkt";
+    case DepthLayer::original:
+      return "Unverändertes Arbeitsbild der Kamera";
+    case DepthLayer::depth:
+      return "Alle Tiefentreffer mit mindestens zwei Stützansichten";
+    case DepthLayer::cross_check:
+      return "Passende Nachbarpunkte in einer weiteren Tiefenkarte";
+    case DepthLayer::interior:
+      return "Zusätzliche geometrische Stützung rundum und keine nahe Farbkante";
+    case DepthLayer::gaps:
+      return "Grund für die fehlende Tiefe am gewählten Punkt";
   }
   return "";
 }
 
 std::vector<DepthLayer> offered_depth_layers(bool cross_check) {
   if (cross_check)
-    return {DepthLayer::original, DepthLayer::depth, DepthLayer::cross_check, DepthLayer::interior, DepthLayer::gaps};
+    return {DepthLayer::original,
+            DepthLayer::depth,
+            DepthLayer::cross_check,
+            DepthLayer::interior,
+            DepthLayer::gaps};
   return {DepthLayer::original, DepthLayer::depth, DepthLayer::gaps};
 }
 
 std::string_view gap_advice(GapReason reason) {
   switch (reason) {
-    case GapReason::border: return "Die Stelle näher zur Bildmitte aufnehmen.";
-    case GapReason::contrast: return "Mehr Oberflächenstruktur oder Kontrollpunkte aufnehmen.";
-    case GapReason::parallax: return "Den Aufnahmestandort weiter seitlich versetzen.";
+    case GapReason::border:
+      return "Die Stelle näher zur Bildmitte aufnehmen.";
+    case GapReason::contrast:
+      return "Mehr Oberflächenstruktur oder Kontrollpunkte aufnehmen.";
+    case GapReason::parallax:
+      return "Den Aufnahmestandort weiter seitlich versetzen.";
     case GapReason::match:
     case GapReason::ambiguous:
-    case GapReason::views: return "Zusätzliche Blickrichtung mit gleicher Belichtung aufnehmen.";
+    case GapReason::views:
+      return "Zusätzliche Blickrichtung mit gleicher Belichtung aufnehmen.";
     case GapReason::hidden:
     case GapReason::edge:
-    case GapReason::isolated: return "Von beiden Seiten der Kante aufnehmen. Das Anschlussmaß direkt prüfen.";
+    case GapReason::isolated:
+      return "Von beiden Seiten der Kante aufnehmen. Das Anschlussmaß direkt prüfen.";
   }
   return "";
 }
@@ -132,13 +153,16 @@ std::array<std::uint8_t, 3> gap_colour(GapReason reason) {
   switch (reason) {
     case GapReason::border:
     case GapReason::contrast:
-    case GapReason::match: return {66, 104, 144};
+    case GapReason::match:
+      return {66, 104, 144};
     case GapReason::parallax:
     case GapReason::views:
-    case GapReason::isolated: return {190, 122, 222};
+    case GapReason::isolated:
+      return {190, 122, 222};
     case GapReason::ambiguous:
     case GapReason::hidden:
-    case GapReason::edge: return {248, 156, 56};
+    case GapReason::edge:
+      return {248, 156, 56};
   }
   return {66, 104, 144};
 }
@@ -155,7 +179,8 @@ std::vector<std::uint8_t> depth_overlay_pixels(const DepthWork& work, DepthLayer
     };
     const auto* hit = std::get_if<dichte::MeasuredCell>(&map.cells[i]);
     switch (layer) {
-      case DepthLayer::original: break;
+      case DepthLayer::original:
+        break;
       case DepthLayer::depth:
         if (hit) set(depth_colour((hit->z - map.near) / span), 248);
         break;
@@ -206,8 +231,8 @@ void zoom_depth_canvas(DepthViewState& s, const ImageRect& f, float px, float py
   clamp_depth_pan(s, f);
 }
 
-void pick_depth_cell(DepthViewState& s, const DepthWork& work, const ImageRect& d, float iw, float ih, float px,
-                     float py) {
+void pick_depth_cell(DepthViewState& s, const DepthWork& work, const ImageRect& d, float iw, float ih,
+                     float px, float py) {
   if (s.counter || !work.map || px < d.left || px > d.right || py < d.top || py > d.bottom) return;
   const double x = (px - d.left) / (d.right - d.left) * iw, y = (py - d.top) / (d.bottom - d.top) * ih;
   const std::uint64_t step = std::max<std::uint64_t>(work.map->cell_size, 1);
@@ -215,7 +240,8 @@ void pick_depth_cell(DepthViewState& s, const DepthWork& work, const ImageRect& 
     s.picked.reset();
     return;
   }
-  const auto column = static_cast<std::uint64_t>(std::floor(x)) / step, row = static_cast<std::uint64_t>(std::floor(y)) / step;
+  const auto column = static_cast<std::uint64_t>(std::floor(x)) / step,
+             row = static_cast<std::uint64_t>(std::floor(y)) / step;
   if (column < work.map->columns && row < work.map->rows)
     s.picked = row * work.map->columns + column;
   else
@@ -234,14 +260,17 @@ std::string depth_canvas_caption(const DepthViewState& s, const raumlage::Soluti
          grundlage::text::decimal_comma(s.zoom, 1) + "×";
 }
 
-void show_depth_layer_choice(DepthViewState& s, const DepthWork& map, bool compact, const raumlage::Solution& solution) {
-  ImGui::PushStyleVar(ImGuiStyleVar_ItemSpacing, ImVec2(compact ? 1.f : 5.f, ImGui::GetStyle().ItemSpacing.y));
+void show_depth_layer_choice(DepthViewState& s, const DepthWork& map, bool compact,
+                             const raumlage::Solution& solution) {
+  ImGui::PushStyleVar(ImGuiStyleVar_ItemSpacing,
+                      ImVec2(compact ? 1.f : 5.f, ImGui::GetStyle().ItemSpacing.y));
   const float size = compact ? 12.f : 14.f;
   ImGui::SetWindowFontScale(size / 16.f);
   if (s.counter) {
     if (ImGui::Button("Zum Ausgangsbild")) reset_depth_canvas(s);
     ImGui::SameLine();
-    const std::uint32_t n = s.reference < solution.poses.size() ? solution.poses[s.reference].frame.number : 0;
+    const std::uint32_t n =
+        s.reference < solution.poses.size() ? solution.poses[s.reference].frame.number : 0;
     ImGui::PushStyleColor(ImGuiCol_Text, ImVec4(0, 120 / 255.f, 140 / 255.f, 1));
     ImGui::Text("Bild %u", n);
     ImGui::PopStyleColor();
@@ -260,8 +289,8 @@ void show_depth_layer_choice(DepthViewState& s, const DepthWork& map, bool compa
   ImGui::PopStyleVar();
 }
 
-void show_depth_canvas(DepthViewState& s, const LoadedSeries& series, float width, float height, const DepthWork* map,
-                       const PathTextureLookup& photos, const OverlayUpload& upload) {
+void show_depth_canvas(DepthViewState& s, const LoadedSeries& series, float width, float height,
+                       const DepthWork* map, const PathTextureLookup& photos, const OverlayUpload& upload) {
   const ImVec2 origin = ImGui::GetCursorScreenPos();
   width = std::max(width, 1.f);
   height = std::max(height, 1.f);
@@ -269,7 +298,8 @@ void show_depth_canvas(DepthViewState& s, const LoadedSeries& series, float widt
   const ImageRect canvas{origin.x, origin.y, origin.x + width, origin.y + height};
   const std::uint64_t shown = s.counter.value_or(s.reference);
   const video::Picture* picture = path_picture(series, shown);
-  const float iw = picture ? static_cast<float>(picture->width) : 0, ih = picture ? static_cast<float>(picture->height) : 0;
+  const float iw = picture ? static_cast<float>(picture->width) : 0,
+              ih = picture ? static_cast<float>(picture->height) : 0;
   const ImageRect fitted = fitted_image_rect(canvas, iw, ih);
   const ImGuiIO& io = ImGui::GetIO();
   const bool hovered = ImGui::IsItemHovered();
@@ -283,7 +313,8 @@ void show_depth_canvas(DepthViewState& s, const LoadedSeries& series, float widt
     s.pan[0] += io.MouseDelta.x;
     s.pan[1] += io.MouseDelta.y;
   }
-  if (hovered && io.MouseWheel != 0) zoom_depth_canvas(s, fitted, io.MousePos.x, io.MousePos.y, io.MouseWheel * 50);
+  if (hovered && io.MouseWheel != 0)
+    zoom_depth_canvas(s, fitted, io.MousePos.x, io.MousePos.y, io.MouseWheel * 50);
   clamp_depth_pan(s, fitted);
   const ImageRect shown_rect = displayed_image_rect(fitted, s);
   if (!double_click && map && ImGui::IsItemClicked(ImGuiMouseButton_Left))
@@ -296,20 +327,26 @@ void show_depth_canvas(DepthViewState& s, const LoadedSeries& series, float widt
   const bool overlay = map && map->map && !s.counter && s.layer != DepthLayer::original;
   if (photos)
     if (auto texture = photos(shown))
-      dl->AddImage(reinterpret_cast<ImTextureID>(texture->id), a, b, ImVec2(0, 0), ImVec2(1, 1),
+      dl->AddImage(reinterpret_cast<ImTextureID>(texture->id),
+                   a,
+                   b,
+                   ImVec2(0, 0),
+                   ImVec2(1, 1),
                    overlay ? IM_COL32(132, 132, 132, 255) : kWhite);
   const float sx = iw > 0 ? (shown_rect.right - shown_rect.left) / iw : 0,
               sy = ih > 0 ? (shown_rect.bottom - shown_rect.top) / ih : 0;
   if (overlay) {
     if ((!s.overlay || s.overlay->second != s.layer) && upload) {
       s.overlay.reset();
-      if (auto texture = upload(static_cast<int>(map->map->columns), static_cast<int>(map->map->rows),
+      if (auto texture = upload(static_cast<int>(map->map->columns),
+                                static_cast<int>(map->map->rows),
                                 depth_overlay_pixels(*map, s.layer)))
         s.overlay = std::pair{*texture, s.layer};
     }
     if (s.overlay) {
       const float step = static_cast<float>(map->map->cell_size);
-      dl->AddImage(reinterpret_cast<ImTextureID>(s.overlay->first.id), a,
+      dl->AddImage(reinterpret_cast<ImTextureID>(s.overlay->first.id),
+                   a,
                    ImVec2(a.x + static_cast<float>(map->map->columns) * step * sx,
                           a.y + static_cast<float>(map->map->rows) * step * sy));
     }
@@ -318,14 +355,17 @@ void show_depth_canvas(DepthViewState& s, const LoadedSeries& series, float widt
     const dichte::DepthMap& m = *map->map;
     if (!s.counter) {
       const auto c = dichte::cell_center(m, *s.picked);
-      marker(dl, ImVec2(a.x + static_cast<float>(c[0]) * sx, a.y + static_cast<float>(c[1]) * sy), 7,
+      marker(dl,
+             ImVec2(a.x + static_cast<float>(c[0]) * sx, a.y + static_cast<float>(c[1]) * sy),
+             7,
              dichte::has_depth(m.cells[*s.picked]) ? kWhite : kAmber);
     } else if (const raumlage::Solution* path = path_of(series); path && *s.counter < path->poses.size()) {
       if (const auto p = dichte::project_cell(m, *s.picked, path->poses[*s.counter])) {
         const ImVec2 at(a.x + static_cast<float>((*p)[0]) * sx, a.y + static_cast<float>((*p)[1]) * sy);
         marker(dl, at, 9, kTurquoise);
         if (const auto entry = entry_for(*map, *s.picked, *s.counter)) {
-          const ImVec2 near(a.x + static_cast<float>(entry->pixel[0]) * sx, a.y + static_cast<float>(entry->pixel[1]) * sy);
+          const ImVec2 near(a.x + static_cast<float>(entry->pixel[0]) * sx,
+                            a.y + static_cast<float>(entry->pixel[1]) * sy);
           dl->AddLine(at, near, kAmber, 1.5f);
           marker(dl, near, 4, kAmber);
         }
@@ -342,21 +382,25 @@ void show_depth_canvas(DepthViewState& s, const LoadedSeries& series, float widt
   }
   dl->PopClipRect();
   if (hovered)
-    ImGui::SetTooltip("%s", s.counter ? "Türkis markiert die Projektion, Gelb die zugehörige Rasterstelle. "
-                                        "Doppelklick für die Übersicht."
-                                      : "Klick wählt eine Rasterstelle. Mausrad vergrößert, Ziehen verschiebt. "
-                                        "Doppelklick für die Übersicht.");
+    ImGui::SetTooltip("%s",
+                      s.counter ? "Türkis markiert die Projektion, Gelb die zugehörige Rasterstelle. "
+                                  "Doppelklick für die Übersicht."
+                                : "Klick wählt eine Rasterstelle. Mausrad vergrößert, Ziehen verschiebt. "
+                                  "Doppelklick für die Übersicht.");
 }
 
 std::optional<std::string> depth_legend_text(const DepthViewState& s, const DepthWork* map) {
   if (s.counter) return "Türkis · Projektion     Gelb · Rasterpunkt";
   if (s.layer == DepthLayer::interior) return "Türkis · Gegenprobe und Nachbarn rundum";
   if (s.layer == DepthLayer::gaps) return "Orange · Kanten    Lila · Sichten    Blau · Bild";
-  if ((s.layer == DepthLayer::depth || s.layer == DepthLayer::cross_check) && map && map->map) return std::nullopt;
+  if ((s.layer == DepthLayer::depth || s.layer == DepthLayer::cross_check) && map && map->map)
+    return std::nullopt;
   return "Mausrad zum Zoomen · Doppelklick für Übersicht";
 }
 
-float depth_legend_bar_width(float available) { return std::clamp(available - 100, 54.f, 172.f); }
+float depth_legend_bar_width(float available) {
+  return std::clamp(available - 100, 54.f, 172.f);
+}
 
 void depth_legend(const DepthViewState& s, const DepthWork* map, std::optional<double> metres) {
   const ImVec4 slate(80 / 255.f, 101 / 255.f, 123 / 255.f, 1);
@@ -381,8 +425,8 @@ void depth_legend(const DepthViewState& s, const DepthWork* map, std::optional<d
 }
 
 void show_depth_map_column(DepthViewState& s, const LoadedSeries& series, const DepthWork* map, float width,
-                           float height, bool compact, const PathTextureLookup& photos, const OverlayUpload& upload,
-                           std::optional<double> metres) {
+                           float height, bool compact, const PathTextureLookup& photos,
+                           const OverlayUpload& upload, std::optional<double> metres) {
   ImGui::BeginGroup();
   ImGui::PushItemWidth(width);
   if (map && series.selection.depth) show_depth_layer_choice(s, *map, compact, series.selection.depth->model);

@@ -60,7 +60,8 @@ struct ImageRect {
 ImageRect fitted_image_rect(const ImageRect& canvas, float image_w, float image_h);
 ImageRect displayed_image_rect(const ImageRect& fitted, const DepthViewState& state);
 // Wheel at the pointer within zoom 1 … 24, then the pan clamped so the image never leaves the canvas.
-void zoom_depth_canvas(DepthViewState& state, const ImageRect& fitted, float pointer_x, float pointer_y, float wheel);
+void zoom_depth_canvas(DepthViewState& state, const ImageRect& fitted, float pointer_x, float pointer_y,
+                       float wheel);
 void clamp_depth_pan(DepthViewState& state, const ImageRect& fitted);
 // A click inside the displayed image picks its raster cell, or clears the pick beyond the last whole cell.
 void pick_depth_cell(DepthViewState& state, const DepthWork& work, const ImageRect& displayed, float image_w,
@@ -69,7 +70,8 @@ void pick_depth_cell(DepthViewState& state, const DepthWork& work, const ImageRe
 // "{} m" with the base length, else "{} rel.", three decimals with a decimal comma.
 std::string format_depth_length(double value, std::optional<double> metres_per_unit);
 // "Gegenbild {}" or "Bild {}", then the zoom: "Bild 3   1,0×".
-std::string depth_canvas_caption(const DepthViewState& state, const duzurazoruz::raumlage::Solution& solution);
+std::string depth_canvas_caption(const DepthViewState& state,
+                                 const duzurazoruz::raumlage::Solution& solution);
 
 // The line under the canvas: its text, or none where the colour bar between the nearest and the farthest
 // depth stands (the depth and cross-check layers of a map).
@@ -79,8 +81,8 @@ float depth_legend_bar_width(float available);
 
 // The photo of a path position, and an RGBA overlay made into a texture ("Tiefenkarte").
 using PathTextureLookup = std::function<std::optional<plattform::gui::Texture>(std::uint64_t position)>;
-using OverlayUpload =
-    std::function<std::optional<plattform::gui::Texture>(int width, int height, const std::vector<std::uint8_t>& rgba)>;
+using OverlayUpload = std::function<std::optional<plattform::gui::Texture>(
+    int width, int height, const std::vector<std::uint8_t>& rgba)>;
 
 void show_depth_layer_choice(DepthViewState& state, const DepthWork& map, bool compact,
                              const duzurazoruz::raumlage::Solution& solution);
@@ -88,8 +90,8 @@ void show_depth_canvas(DepthViewState& state, const LoadedSeries& series, float 
                        const DepthWork* map, const PathTextureLookup& photos, const OverlayUpload& upload);
 void depth_legend(const DepthViewState& state, const DepthWork* map, std::optional<double> metres_per_unit);
 // The layer choice with a map, the canvas below it and the legend line.
-void show_depth_map_column(DepthViewState& state, const LoadedSeries& series, const DepthWork* map, float width,
-                           float height, bool compact, const PathTextureLookup& photos, const OverlayUpload& upload,
-                           std::optional<double> metres_per_unit = std::nullopt);
+void show_depth_map_column(DepthViewState& state, const LoadedSeries& series, const DepthWork* map,
+                           float width, float height, bool compact, const PathTextureLookup& photos,
+                           const OverlayUpload& upload, std::optional<double> metres_per_unit = std::nullopt);
 
 }  // namespace ortval::bildserie

@@ -32,7 +32,8 @@ struct DepthPageRequests {
 };
 
 // Each side divided by the spacing.
-std::pair<std::uint64_t, std::uint64_t> raster_size(std::uint64_t width, std::uint64_t height, std::uint64_t spacing);
+std::pair<std::uint64_t, std::uint64_t> raster_size(std::uint64_t width, std::uint64_t height,
+                                                    std::uint64_t spacing);
 // "Bild {} · Raster {} px · {} von {} Stellen belegt", with the cross-check counts when there was one.
 std::string format_depth_map_caption(const Recipe& stored, const Selection& series);
 // "{} × {} Stellen · {} Messorte".
@@ -43,17 +44,20 @@ bool recipe_matches(const std::optional<Recipe>& stored, const DepthChoice& choi
 
 // The action buttons for the state of the stored and the computed map.
 enum class DepthAction : std::uint8_t { compute, recompute, cross_check, cross_checked };
-DepthAction depth_action(const DepthWork* computed, const std::optional<Recipe>& stored, const DepthChoice& choice);
+DepthAction depth_action(const DepthWork* computed, const std::optional<Recipe>& stored,
+                         const DepthChoice& choice);
 // The job behind the action; none for a map that is cross-checked already.
 std::optional<DepthJobRequest> depth_action_job(DepthAction action, const DepthWork* computed,
-                                                const std::optional<Recipe>& stored, const DepthChoice& choice);
+                                                const std::optional<Recipe>& stored,
+                                                const DepthChoice& choice);
 
 // The control row; the view is reset (pick kept) when the choice changes.
-void show_depth_controls(const LoadedSeries& series, DepthViewState& state, bool compact, const DepthWork* computed,
-                         DepthPageRequests& requests);
-void show_depth_actions(const DepthWork* computed, const DepthChoice& choice, const Selection& series, bool compact,
-                        DepthPageRequests& requests);
-// The cell inspection with a computed map for the choice, else the raster line and the last stored computation.
+void show_depth_controls(const LoadedSeries& series, DepthViewState& state, bool compact,
+                         const DepthWork* computed, DepthPageRequests& requests);
+void show_depth_actions(const DepthWork* computed, const DepthChoice& choice, const Selection& series,
+                        bool compact, DepthPageRequests& requests);
+// The cell inspection with a computed map for the choice, else the raster line and the last stored
+// computation.
 void show_depth_panel(DepthViewState& state, const DepthWork* computed, const LoadedSeries& series,
                       const ScaleCheck* scale);
 

@@ -16,7 +16,9 @@ using Tone = InspectionLine::Tone;
 
 namespace {
 
-std::string comma(double v, int places) { return grundlage::text::decimal_comma(v, places); }
+std::string comma(double v, int places) {
+  return grundlage::text::decimal_comma(v, places);
+}
 
 std::uint32_t image_number(const LoadedSeries& s, std::uint64_t position) {
   if (!s.selection.depth || position >= s.selection.depth->model.poses.size()) return 0;
@@ -25,10 +27,14 @@ std::uint32_t image_number(const LoadedSeries& s, std::uint64_t position) {
 
 studio::Rgb rgb(Tone t) {
   switch (t) {
-    case Tone::ink: return studio::text_navy;
-    case Tone::grey: return {80, 101, 123};
-    case Tone::teal: return studio::teal;
-    case Tone::red: return {174, 54, 34};
+    case Tone::ink:
+      return studio::text_navy;
+    case Tone::grey:
+      return {80, 101, 123};
+    case Tone::teal:
+      return studio::teal;
+    case Tone::red:
+      return {174, 54, 34};
   }
   return studio::text_navy;
 }
@@ -67,8 +73,8 @@ void show_support_image_buttons(DepthViewState& s, const std::vector<std::uint64
   if (s.counter) draw({"Türkis zeigt die Projektion, Gelb die bestätigte Nachbarstelle.", Tone::grey, 12});
 }
 
-DepthInspection depth_inspection(const DepthViewState& state, const DepthWork& work, const LoadedSeries& series,
-                                 const ScaleCheck* scale) {
+DepthInspection depth_inspection(const DepthViewState& state, const DepthWork& work,
+                                 const LoadedSeries& series, const ScaleCheck* scale) {
   DepthInspection out;
   if (!work.map) return out;
   const dichte::DepthMap& map = *work.map;
@@ -77,21 +83,31 @@ DepthInspection depth_inspection(const DepthViewState& state, const DepthWork& w
     out.cell.push_back({"Eine beliebige Stelle im Bild anklicken.", Tone::grey, 12});
     return out;
   }
-  const std::uint64_t cell = *state.picked, step = map.cell_size, columns = std::max<std::uint64_t>(map.columns, 1);
-  out.cell.push_back({"Messort " + std::to_string(cell + 1) + " · " + std::to_string(step * (cell % columns) + step / 2) +
-                          " / " + std::to_string(step * (cell / columns) + step / 2) + " px",
-                      Tone::ink, 13, true});
+  const std::uint64_t cell = *state.picked, step = map.cell_size,
+                      columns = std::max<std::uint64_t>(map.columns, 1);
+  out.cell.push_back({"Messort " + std::to_string(cell + 1) + " · " +
+                          std::to_string(step * (cell % columns) + step / 2) + " / " +
+                          std::to_string(step * (cell / columns) + step / 2) + " px",
+                      Tone::ink,
+                      13,
+                      true});
   if (const auto* gap = std::get_if<GapReason>(&map.cells[cell])) {
     out.cell.push_back({std::string(cell_reason_text(*gap)), Tone::red, 16, true});
     out.cell.push_back({std::string(gap_advice(*gap)), Tone::grey, 12});
   } else {
     const auto& hit = std::get<dichte::MeasuredCell>(map.cells[cell]);
-    out.cell.push_back({"Tiefe   " + format_depth_length(hit.z, metres), Tone::teal, 17, true,
-                        "Abstand in Blickrichtung der Kamera. Der Abstand zur Kamera entlang des Sichtstrahls kann "
-                        "größer sein."});
+    out.cell.push_back(
+        {"Tiefe   " + format_depth_length(hit.z, metres),
+         Tone::teal,
+         17,
+         true,
+         "Abstand in Blickrichtung der Kamera. Der Abstand zur Kamera entlang des Sichtstrahls kann "
+         "größer sein."});
     if (metres && (scale->controls == 0 || scale->within < scale->controls))
-      out.cell.push_back({scale->controls == 0 ? "Maßstab noch ohne Kontrollen." : "Kontrollmaß außerhalb des Ziels.",
-                          Tone::red, 12});
+      out.cell.push_back(
+          {scale->controls == 0 ? "Maßstab noch ohne Kontrollen." : "Kontrollmaß außerhalb des Ziels.",
+           Tone::red,
+           12});
     if (cell < work.interior.size() && work.interior[cell])
       out.cell.push_back({"Im Flächeninneren", Tone::teal});
     else if (!work.check)
@@ -101,13 +117,16 @@ DepthInspection depth_inspection(const DepthViewState& state, const DepthWork& w
     else
       out.cell.push_back({"Gegenprobe offen", Tone::red});
     const auto colour = cell_colour(work, series, cell);
-    out.cell.push_back({std::to_string(std::popcount(hit.views)) + " Stützansichten · " + comma(hit.offset_px, 2) +
-                            " px Versatz",
-                        Tone::grey, 12});
-    out.cell.push_back({"Korrelation " + comma(hit.ncc, 3) + " · Basis " + comma(hit.span_px, 1) + " px", Tone::grey, 12});
+    out.cell.push_back({std::to_string(std::popcount(hit.views)) + " Stützansichten · " +
+                            comma(hit.offset_px, 2) + " px Versatz",
+                        Tone::grey,
+                        12});
+    out.cell.push_back(
+        {"Korrelation " + comma(hit.ncc, 3) + " · Basis " + comma(hit.span_px, 1) + " px", Tone::grey, 12});
     out.cell.push_back({"RGB   " + std::to_string(colour[0]) + " / " + std::to_string(colour[1]) + " / " +
                             std::to_string(colour[2]),
-                        Tone::grey, 12});
+                        Tone::grey,
+                        12});
     std::vector<std::uint64_t> confirmed;
     if (work.check) {
       for (std::size_t j = 0; j < 2; ++j) {
@@ -116,11 +135,12 @@ DepthInspection depth_inspection(const DepthViewState& state, const DepthWork& w
         const std::string name = "Bild " + std::to_string(image_number(series, partner));
         if (entry) {
           confirmed.push_back(partner);
-          out.partners.push_back({partner,
-                                  name + "   " + comma(entry->difference, 2) + " %   ·   " + comma(entry->distance, 1) + " px",
-                                  true,
-                                  std::to_string(entry->support) +
-                                      " Nachbarpunkte · Differenz der Tiefen und Bildabstand der besten Stütze"});
+          out.partners.push_back(
+              {partner,
+               name + "   " + comma(entry->difference, 2) + " %   ·   " + comma(entry->distance, 1) + " px",
+               true,
+               std::to_string(entry->support) +
+                   " Nachbarpunkte · Differenz der Tiefen und Bildabstand der besten Stütze"});
         } else {
           out.partners.push_back({partner, name + " · keine Bestätigung", false, ""});
         }
@@ -132,9 +152,10 @@ DepthInspection depth_inspection(const DepthViewState& state, const DepthWork& w
   }
   const std::uint64_t filled = dichte::count_valid_cells(map), total = map.cells.size();
   out.whole.push_back({"Gesamtes Bild", Tone::ink, 13, true});
-  out.whole.push_back({std::to_string(filled) + " von " + std::to_string(total) + " Stellen · " +
-                           comma(total ? static_cast<double>(filled) * 100 / static_cast<double>(total) : 0, 1) + " %",
-                       Tone::ink});
+  out.whole.push_back(
+      {std::to_string(filled) + " von " + std::to_string(total) + " Stellen · " +
+           comma(total ? static_cast<double>(filled) * 100 / static_cast<double>(total) : 0, 1) + " %",
+       Tone::ink});
   if (work.check) {
     const std::uint64_t inner =
         static_cast<std::uint64_t>(std::count(work.interior.begin(), work.interior.end(), true));
@@ -147,9 +168,11 @@ DepthInspection depth_inspection(const DepthViewState& state, const DepthWork& w
                              std::to_string(scale->controls) + " Kontrollen im Ziel",
                          Tone::ink});
   else
-    out.whole.push_back({"Die Tiefe bezieht sich auf den Abstand der ersten beiden Kameras. Ein Passmaß für Meter "
-                         "ergänzen.",
-                         Tone::grey, 12});
+    out.whole.push_back(
+        {"Die Tiefe bezieht sich auf den Abstand der ersten beiden Kameras. Ein Passmaß für Meter "
+         "ergänzen.",
+         Tone::grey,
+         12});
   std::array<std::uint64_t, 9> counts{};
   for (const auto& c : map.cells)
     if (const auto* gap = std::get_if<GapReason>(&c)) ++counts[static_cast<std::size_t>(*gap)];
@@ -158,11 +181,13 @@ DepthInspection depth_inspection(const DepthViewState& state, const DepthWork& w
   return out;
 }
 
-void show_depth_inspection(DepthViewState& s, const DepthWork& map, const LoadedSeries& series, const ScaleCheck* scale) {
+void show_depth_inspection(DepthViewState& s, const DepthWork& map, const LoadedSeries& series,
+                           const ScaleCheck* scale) {
   const DepthInspection in = depth_inspection(s, map, series, scale);
   for (const InspectionLine& l : in.cell) draw(l);
   if (!s.picked || in.whole.empty()) return;
-  const bool hit = map.map && *s.picked < map.map->cells.size() && dichte::has_depth(map.map->cells[*s.picked]);
+  const bool hit =
+      map.map && *s.picked < map.map->cells.size() && dichte::has_depth(map.map->cells[*s.picked]);
   if (hit) {
     ImGui::Dummy(ImVec2(0, 4));
     draw({"Mit Originalen vergleichen", Tone::ink, 13, true});

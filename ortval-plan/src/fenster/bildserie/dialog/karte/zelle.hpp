@@ -8,8 +8,8 @@
 #include <utility>
 #include <vector>
 
-#include "ortval-plan/src/fenster/bildserie/dialog/karte/karte.hpp"
 #include "ortval-plan/src/daten/bildserie/raum/stufen.hpp"
+#include "ortval-plan/src/fenster/bildserie/dialog/karte/karte.hpp"
 
 namespace ortval::bildserie {
 
@@ -33,16 +33,16 @@ struct PartnerRow {
 };
 
 struct DepthInspection {
-  std::vector<InspectionLine> cell;      // "Messort …" down to the support lines
-  std::vector<PartnerRow> partners;      // with a cross-check, for a depth hit
-  std::vector<std::uint64_t> supports;   // further support images to open
-  std::vector<InspectionLine> whole;     // "Gesamtes Bild" and the scale
+  std::vector<InspectionLine> cell;                       // "Messort …" down to the support lines
+  std::vector<PartnerRow> partners;                       // with a cross-check, for a depth hit
+  std::vector<std::uint64_t> supports;                    // further support images to open
+  std::vector<InspectionLine> whole;                      // "Gesamtes Bild" and the scale
   std::vector<std::pair<GapReason, std::uint64_t>> gaps;  // reasons with a count, code order
 };
 
 // Nothing picked gives only the hint line. `scale` is the series' scale check, if any.
-DepthInspection depth_inspection(const DepthViewState& state, const DepthWork& map, const LoadedSeries& series,
-                                 const ScaleCheck* scale);
+DepthInspection depth_inspection(const DepthViewState& state, const DepthWork& map,
+                                 const LoadedSeries& series, const ScaleCheck* scale);
 // A legend line of the "Lücken" layer: a square in the reason's colour, "{name} · {count}".
 void point_state_legend_row(const std::array<std::uint8_t, 3>& colour, GapReason state, std::uint64_t count);
 // The further support images of the picked cell (`supports` of its inspection), each opening as the counter

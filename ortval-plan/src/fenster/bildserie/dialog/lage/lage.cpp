@@ -6,8 +6,8 @@
 #include <cmath>
 #include <numbers>
 
-#include "Duzurazoruz/src/raumlage_ausgleich/ausgleich.hpp"
 #include "Duzurazoruz/src/raumlage/sicht/sicht.hpp"
+#include "Duzurazoruz/src/raumlage_ausgleich/ausgleich.hpp"
 #include "Grundlage/text/decimal.hpp"
 #include "ortval-plan/src/fenster/studio/look/look.hpp"
 #include "ortval-plan/src/fenster/studio/look/rich_text.hpp"
@@ -27,10 +27,14 @@ std::uint8_t scaled(std::uint8_t c, float f) {
 
 struct Box {
   float left, top, right, bottom;
-  bool touches(const Box& o) const { return left <= o.right && o.left <= right && top <= o.bottom && o.top <= bottom; }
+  bool touches(const Box& o) const {
+    return left <= o.right && o.left <= right && top <= o.bottom && o.top <= bottom;
+  }
 };
 
-Box label_box(float x, float y) { return {x - kLabelHalfW, y - kLabelHalfH, x + kLabelHalfW, y + kLabelHalfH}; }
+Box label_box(float x, float y) {
+  return {x - kLabelHalfW, y - kLabelHalfH, x + kLabelHalfW, y + kLabelHalfH};
+}
 
 std::optional<std::uint64_t> sight_of_camera(const raumlage::Track& track, std::uint64_t camera) {
   for (std::uint64_t j = 0; j < track.views.size(); ++j)
@@ -38,13 +42,17 @@ std::optional<std::uint64_t> sight_of_camera(const raumlage::Track& track, std::
   return std::nullopt;
 }
 
-ImU32 im(Rgba c) { return IM_COL32(c.r, c.g, c.b, c.a); }
+ImU32 im(Rgba c) {
+  return IM_COL32(c.r, c.g, c.b, c.a);
+}
 
 }  // namespace
 
 std::uint64_t clean_count(const std::vector<Visibility>& visibility) {
-  return static_cast<std::uint64_t>(std::count_if(visibility.begin(), visibility.end(),
-                                                  [](const Visibility& v) { return !point_warning_class(v).warns; }));
+  return static_cast<std::uint64_t>(
+      std::count_if(visibility.begin(), visibility.end(), [](const Visibility& v) {
+        return !point_warning_class(v).warns;
+      }));
 }
 
 RelativePositionView build_relative_view(const raumlage::Solution& s) {
@@ -87,7 +95,8 @@ Projected project_point(const RelativePositionView& v, const CanvasRect& c, cons
               dz = static_cast<float>(p[2] - v.target[2]);
   const float sp = std::sin(v.yaw), cp = std::cos(v.yaw), st = std::sin(v.pitch), ct = std::cos(v.pitch);
   const float m = dz * cp - dx * sp;
-  return {cx + v.pan[0] + s * (dx * cp + dz * sp), cy + v.pan[1] + s * (dy * ct - m * st),
+  return {cx + v.pan[0] + s * (dx * cp + dz * sp),
+          cy + v.pan[1] + s * (dy * ct - m * st),
           (m * ct + dy * st) / v.extent};
 }
 
@@ -162,13 +171,15 @@ RelativeScene relative_scene(const RelativePositionView& v, const CanvasRect& c,
     point.colour = depth_shade(point.colour, p.depth);
     scene.points.push_back(point);
   }
-  std::stable_sort(scene.points.begin(), scene.points.end(),
-                   [](const ScenePoint& a, const ScenePoint& b) { return a.at.depth > b.at.depth; });
+  std::stable_sort(scene.points.begin(), scene.points.end(), [](const ScenePoint& a, const ScenePoint& b) {
+    return a.at.depth > b.at.depth;
+  });
 
   const raumlage::Track* chosen = v.selected_point < n ? &s.points[v.selected_point] : nullptr;
   if (chosen) scene.selected = project_point(v, c, chosen->xyz);
   std::optional<std::uint64_t> sight_camera;
-  if (chosen && v.selected_sight < chosen->views.size()) sight_camera = chosen->views[v.selected_sight].camera;
+  if (chosen && v.selected_sight < chosen->views.size())
+    sight_camera = chosen->views[v.selected_sight].camera;
 
   struct Candidate {
     std::uint64_t camera;
@@ -193,8 +204,9 @@ RelativeScene relative_scene(const RelativePositionView& v, const CanvasRect& c,
     const bool priority = sight_camera == i;
     if (priority || (k > 0 && i % k == 0)) candidates.push_back({i, priority});
   }
-  std::stable_sort(candidates.begin(), candidates.end(),
-                   [](const Candidate& a, const Candidate& b) { return a.priority && !b.priority; });
+  std::stable_sort(candidates.begin(), candidates.end(), [](const Candidate& a, const Candidate& b) {
+    return a.priority && !b.priority;
+  });
   const Box inset{c.left + 5, c.top + 5, c.right - 5, c.bottom - 5};
   std::vector<Box> placed;
   for (const Candidate& cand : candidates) {
@@ -203,7 +215,8 @@ RelativeScene relative_scene(const RelativePositionView& v, const CanvasRect& c,
     const std::array<std::array<float, 2>, 3> anchors{{{x, y + 14}, {x, y + 32}, {x - 10, y - 18}}};
     for (std::size_t a = 0; a < anchors.size(); ++a) {
       const Box box = label_box(anchors[a][0], anchors[a][1]);
-      if (box.left < inset.left || box.right > inset.right || box.top < inset.top || box.bottom > inset.bottom)
+      if (box.left < inset.left || box.right > inset.right || box.top < inset.top ||
+          box.bottom > inset.bottom)
         continue;
       if (std::any_of(placed.begin(), placed.end(), [&](const Box& b) { return b.touches(box); })) continue;
       placed.push_back(box);
@@ -213,7 +226,9 @@ RelativeScene relative_scene(const RelativePositionView& v, const CanvasRect& c,
     }
   }
   const float w = c.right - c.left, h = c.bottom - c.top;
-  scene.title = v.only_clean ? "Nur ohne Warnung" : scene.step == 1 ? "Relative Lage" : "Relative Lage · Auswahl";
+  scene.title = v.only_clean      ? "Nur ohne Warnung"
+                : scene.step == 1 ? "Relative Lage"
+                                  : "Relative Lage · Auswahl";
   scene.legend = w > 325 && h > 147;
   scene.hint = h > 210;
   return scene;
@@ -236,7 +251,8 @@ bool pick_in_scene(RelativePositionView& v, const RelativeScene& scene, Pointer 
   return false;
 }
 
-std::vector<std::string> relative_view_header_texts(const raumlage::Solution& s, float width, std::uint64_t clean) {
+std::vector<std::string> relative_view_header_texts(const raumlage::Solution& s, float width,
+                                                    std::uint64_t clean) {
   std::vector<std::string> texts{
       std::to_string(s.poses.size()) + " Kameras   ·   " + std::to_string(s.points.size()) + " Raumpunkte",
       "   RMS " + grundlage::text::decimal_comma(raumlage::sight_rms(s), 2) + " px"};
@@ -244,7 +260,8 @@ std::vector<std::string> relative_view_header_texts(const raumlage::Solution& s,
   return texts;
 }
 
-void relative_view_header(const raumlage::Solution& s, float width, std::uint64_t clean, RelativePositionView& v) {
+void relative_view_header(const raumlage::Solution& s, float width, std::uint64_t clean,
+                          RelativePositionView& v) {
   const auto texts = relative_view_header_texts(s, width, clean);
   const float x0 = ImGui::GetCursorPosX();
   studio::show_rich_text(studio::semibold_ink_text(texts[0], 15));
@@ -264,16 +281,19 @@ void paint_relative_view(RelativePositionView& v, float width, float height, con
   const ImVec2 origin = ImGui::GetCursorScreenPos();
   width = std::max(width, 1.f);
   height = std::max(height, 1.f);
-  ImGui::InvisibleButton("relative_lage", ImVec2(width, height),
+  ImGui::InvisibleButton("relative_lage",
+                         ImVec2(width, height),
                          ImGuiButtonFlags_MouseButtonLeft | ImGuiButtonFlags_MouseButtonRight);
   const CanvasRect c{origin.x, origin.y, origin.x + width, origin.y + height};
   const ImGuiIO& io = ImGui::GetIO();
   const bool inside = c.contains(io.MousePos.x, io.MousePos.y) && ImGui::IsItemHovered();
   if (ImGui::IsItemActive() && (io.MouseDelta.x != 0 || io.MouseDelta.y != 0) &&
       (ImGui::IsMouseDragging(ImGuiMouseButton_Left, 0) || ImGui::IsMouseDragging(ImGuiMouseButton_Right, 0)))
-    drag_relative_view(v, io.MouseDelta.x, io.MouseDelta.y, ImGui::IsMouseDown(ImGuiMouseButton_Right) || io.KeyShift);
+    drag_relative_view(
+        v, io.MouseDelta.x, io.MouseDelta.y, ImGui::IsMouseDown(ImGuiMouseButton_Right) || io.KeyShift);
   if (inside && ImGui::IsMouseDoubleClicked(ImGuiMouseButton_Left)) reset_orbit(v);
-  if (inside && io.MouseWheel != 0) zoom_relative_view(v, c, io.MousePos.x, io.MousePos.y, io.MouseWheel * 50);
+  if (inside && io.MouseWheel != 0)
+    zoom_relative_view(v, c, io.MousePos.x, io.MousePos.y, io.MouseWheel * 50);
   const std::optional<Pointer> pointer =
       inside ? std::optional<Pointer>(Pointer{io.MousePos.x, io.MousePos.y}) : std::nullopt;
   RelativeScene scene = relative_scene(v, c, s, pointer);
@@ -283,7 +303,8 @@ void paint_relative_view(RelativePositionView& v, float width, float height, con
   ImDrawList* dl = ImGui::GetWindowDrawList();
   dl->PushClipRect(ImVec2(c.left, c.top), ImVec2(c.right, c.bottom), true);
   dl->AddRectFilled(ImVec2(c.left, c.top), ImVec2(c.right, c.bottom), IM_COL32(16, 27, 44, 255), 5);
-  for (const ScenePoint& p : scene.points) dl->AddCircleFilled(ImVec2(p.at.x, p.at.y), p.radius, im(p.colour), 8);
+  for (const ScenePoint& p : scene.points)
+    dl->AddCircleFilled(ImVec2(p.at.x, p.at.y), p.radius, im(p.colour), 8);
   if (scene.hovered)
     for (const ScenePoint& p : scene.points)
       if (p.index == *scene.hovered) dl->AddCircle(ImVec2(p.at.x, p.at.y), 5, im(kWhite), 16, 1);
@@ -291,7 +312,8 @@ void paint_relative_view(RelativePositionView& v, float width, float height, con
   for (std::size_t i = 0; i < scene.cameras.size(); ++i) {
     const SceneCamera& cam = scene.cameras[i];
     const ImVec2 at(cam.at.x, cam.at.y);
-    if (i > 0) dl->AddLine(ImVec2(scene.cameras[i - 1].at.x, scene.cameras[i - 1].at.y), at, im(kPale), 1.35f);
+    if (i > 0)
+      dl->AddLine(ImVec2(scene.cameras[i - 1].at.x, scene.cameras[i - 1].at.y), at, im(kPale), 1.35f);
     if (cam.sight && v.sight_lines) {
       const Rgba ray{scaled(cam.colour.r, 0.6f), scaled(cam.colour.g, 0.6f), scaled(cam.colour.b, 0.6f), 153};
       dl->AddLine(at, target, im(ray), 1);
@@ -305,12 +327,16 @@ void paint_relative_view(RelativePositionView& v, float width, float height, con
   ImFont* font = ImGui::GetFont();
   for (const SceneLabel& l : scene.labels) {
     if (l.leader) {
-      const Rgba faint{scaled(l.colour.r, 0.52f), scaled(l.colour.g, 0.52f), scaled(l.colour.b, 0.52f),
+      const Rgba faint{scaled(l.colour.r, 0.52f),
+                       scaled(l.colour.g, 0.52f),
+                       scaled(l.colour.b, 0.52f),
                        scaled(l.colour.a, 0.52f)};
       dl->AddLine(ImVec2(l.camera_x, l.camera_y + 4), ImVec2(l.camera_x, l.camera_y + 25), im(faint), 1);
     }
     dl->AddRectFilled(ImVec2(l.x - kLabelHalfW + 1, l.y - kLabelHalfH + 1),
-                      ImVec2(l.x + kLabelHalfW - 1, l.y + kLabelHalfH - 1), IM_COL32(14, 23, 37, 217), 3);
+                      ImVec2(l.x + kLabelHalfW - 1, l.y + kLabelHalfH - 1),
+                      IM_COL32(14, 23, 37, 217),
+                      3);
     const std::string text = std::to_string(l.frame);
     const ImVec2 size = font->CalcTextSizeA(11, 1e9f, 0, text.c_str());
     dl->AddText(font, 11, ImVec2(l.x - size.x / 2, l.y - size.y / 2), im(l.colour), text.c_str());
@@ -322,7 +348,8 @@ void paint_relative_view(RelativePositionView& v, float width, float height, con
   dl->AddText(font, 12, ImVec2(c.left + 12, c.top + 9), im(kPale), scene.title.c_str());
   if (scene.legend) {
     float right = c.right - 12;
-    const std::array<std::pair<const char*, Rgba>, 3> items{{{"Prüfen", kAmber}, {"2 Bilder", kPale}, {"3+ Bilder", kCyan}}};
+    const std::array<std::pair<const char*, Rgba>, 3> items{
+        {{"Prüfen", kAmber}, {"2 Bilder", kPale}, {"3+ Bilder", kCyan}}};
     for (const auto& [text, dot] : items) {
       const ImVec2 size = font->CalcTextSizeA(11, 1e9f, 0, text);
       const float left = right - size.x;
@@ -338,7 +365,8 @@ void paint_relative_view(RelativePositionView& v, float width, float height, con
   }
   dl->PopClipRect();
   if (scene.hovered && *scene.hovered < v.visibility.size())
-    ImGui::SetTooltip("Punkt %llu · %s", static_cast<unsigned long long>(*scene.hovered + 1),
+    ImGui::SetTooltip("Punkt %llu · %s",
+                      static_cast<unsigned long long>(*scene.hovered + 1),
                       std::string(point_warning_class(v.visibility[*scene.hovered]).text).c_str());
 }
 

@@ -20,7 +20,7 @@ struct RelativePositionView {
   std::array<float, 2> pan{};            // screen offset in px
   float extent{1.f};                     // scene size, at least 0.1
   float yaw{-0.47f}, pitch{0.35f}, zoom{1.f};
-  bool only_clean{};     // show only points without warning
+  bool only_clean{};  // show only points without warning
   bool sight_lines{true};
 };
 
@@ -45,8 +45,8 @@ void drag_relative_view(RelativePositionView& view, float dx, float dy, bool pan
 // Double-click: the oblique orbit back.
 void reset_orbit(RelativePositionView& view);
 // Mouse wheel at the pointer; the spot under the pointer stays put.
-void zoom_relative_view(RelativePositionView& view, const CanvasRect& canvas, float pointer_x, float pointer_y,
-                        float scroll_y);
+void zoom_relative_view(RelativePositionView& view, const CanvasRect& canvas, float pointer_x,
+                        float pointer_y, float scroll_y);
 // "Von oben" (`from_above`) or "Schräg".
 void apply_view_preset(RelativePositionView& view, bool from_above);
 
@@ -64,7 +64,7 @@ struct ScenePoint {
   Rgba colour;
 };
 struct SceneCamera {
-  Projected at, corner1, corner2;   // the direction glyph's corners
+  Projected at, corner1, corner2;  // the direction glyph's corners
   Rgba colour;
   std::optional<std::uint64_t> sight;  // the selected point's sight of this camera
 };
@@ -95,9 +95,10 @@ RelativeScene relative_scene(const RelativePositionView& view, const CanvasRect&
 // sees the selected point selects its sight. True when something was picked.
 bool pick_in_scene(RelativePositionView& view, const RelativeScene& scene, Pointer pointer);
 
-// "{} Kameras   ·   {} Raumpunkte", "   RMS {} px" (over every sight) and, wider than 740 px, "   {} ohne Warnung".
-std::vector<std::string> relative_view_header_texts(const duzurazoruz::raumlage::Solution& solution, float width,
-                                                    std::uint64_t clean);
+// "{} Kameras   ·   {} Raumpunkte", "   RMS {} px" (over every sight) and, wider than 740 px, "   {} ohne
+// Warnung".
+std::vector<std::string> relative_view_header_texts(const duzurazoruz::raumlage::Solution& solution,
+                                                    float width, std::uint64_t clean);
 
 // Draws the header row with its presets.
 void relative_view_header(const duzurazoruz::raumlage::Solution& solution, float width, std::uint64_t clean,

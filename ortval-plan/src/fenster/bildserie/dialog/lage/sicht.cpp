@@ -14,11 +14,14 @@ namespace {
 
 constexpr studio::Rgb kSlate{80, 101, 123}, kRed{174, 54, 34};
 
-std::string comma(double v, int places) { return grundlage::text::decimal_comma(v, places); }
+std::string comma(double v, int places) {
+  return grundlage::text::decimal_comma(v, places);
+}
 
 }  // namespace
 
-std::optional<PairRequest> sight_pair(const raumlage::Track& track, std::uint64_t sight, const Selection& series) {
+std::optional<PairRequest> sight_pair(const raumlage::Track& track, std::uint64_t sight,
+                                      const Selection& series) {
   const std::uint64_t n = track.views.size();
   if (n < 2) return std::nullopt;
   const std::uint64_t m = std::min(sight, n - 2);
@@ -31,11 +34,17 @@ std::optional<PairRequest> sight_pair(const raumlage::Track& track, std::uint64_
   return std::nullopt;
 }
 
-std::uint64_t previous_sight(std::uint64_t s, std::uint64_t n) { return n == 0 ? 0 : (s + n - 1) % n; }
-std::uint64_t next_sight(std::uint64_t s, std::uint64_t n) { return n == 0 ? 0 : (s + 1) % n; }
+std::uint64_t previous_sight(std::uint64_t s, std::uint64_t n) {
+  return n == 0 ? 0 : (s + n - 1) % n;
+}
+std::uint64_t next_sight(std::uint64_t s, std::uint64_t n) {
+  return n == 0 ? 0 : (s + 1) % n;
+}
 
 void keep_clean_selection(RelativePositionView& v) {
-  const auto warns = [&](std::uint64_t i) { return i < v.visibility.size() && point_warning_class(v.visibility[i]).warns; };
+  const auto warns = [&](std::uint64_t i) {
+    return i < v.visibility.size() && point_warning_class(v.visibility[i]).warns;
+  };
   if (!warns(v.selected_point)) return;
   v.selected_point = 0;
   for (std::uint64_t i = 0; i < v.visibility.size(); ++i)
@@ -53,11 +62,13 @@ std::array<float, 2> fit_image(float width, float height, float box_w, float box
 }
 
 void point_card(RelativePositionView& v, const raumlage::Track& track, float width, std::uint64_t clean) {
-  const PointWarning w = v.selected_point < v.visibility.size() ? point_warning_class(v.visibility[v.selected_point])
-                                                                : PointWarning{};
+  const PointWarning w = v.selected_point < v.visibility.size()
+                             ? point_warning_class(v.visibility[v.selected_point])
+                             : PointWarning{};
+  studio::show_rich_text(studio::semibold_ink_text(
+      "Punkt " + std::to_string(v.selected_point + 1) + "  ·  " + std::string(w.text), 13));
   studio::show_rich_text(
-      studio::semibold_ink_text("Punkt " + std::to_string(v.selected_point + 1) + "  ·  " + std::string(w.text), 13));
-  studio::show_rich_text({comma(track.angle, 1) + "°   ·   max. " + comma(track.peak, 2) + " px", "", 13, kSlate});
+      {comma(track.angle, 1) + "°   ·   max. " + comma(track.peak, 2) + " px", "", 13, kSlate});
   if (width > 738) {
     ImGui::Checkbox("Sichtlinien", &v.sight_lines);
     ImGui::SameLine();
@@ -67,11 +78,13 @@ void point_card(RelativePositionView& v, const raumlage::Track& track, float wid
   if (ImGui::Checkbox(label.c_str(), &v.only_clean) && v.only_clean) keep_clean_selection(v);
   ImGui::EndDisabled();
   if (ImGui::IsItemHovered(ImGuiHoveredFlags_AllowWhenDisabled))
-    ImGui::SetTooltip("Ab drei Ansichten, ausreichendem Winkel und ohne erkannten Sichtkonflikt oder Tiefensprung. "
-                      "Noch keine metrische Prüfung.");
+    ImGui::SetTooltip(
+        "Ab drei Ansichten, ausreichendem Winkel und ohne erkannten Sichtkonflikt oder Tiefensprung. "
+        "Noch keine metrische Prüfung.");
 }
 
-void sight_navigation(std::uint64_t& s, std::uint64_t n, const raumlage::Solution& solution, const raumlage::Track& track) {
+void sight_navigation(std::uint64_t& s, std::uint64_t n, const raumlage::Solution& solution,
+                      const raumlage::Track& track) {
   if (ImGui::Button("‹")) s = previous_sight(s, n);
   if (ImGui::IsItemHovered()) ImGui::SetTooltip("Vorherige Sicht");
   ImGui::SameLine();
@@ -82,12 +95,14 @@ void sight_navigation(std::uint64_t& s, std::uint64_t n, const raumlage::Solutio
   if (s < track.views.size() && track.views[s].camera < solution.poses.size())
     frame = solution.poses[track.views[s].camera].frame.number;
   studio::show_rich_text(studio::semibold_ink_text(
-      "Bild " + std::to_string(frame) + " · " + std::to_string(std::min(s + 1, n)) + "/" + std::to_string(n), 13));
+      "Bild " + std::to_string(frame) + " · " + std::to_string(std::min(s + 1, n)) + "/" + std::to_string(n),
+      13));
 }
 
 std::optional<PairRequest> sight_panel(float width, float height, const raumlage::Solution& solution,
-                                       const LoadedSeries& series, const raumlage::Track& track, std::uint64_t& s,
-                                       const Visibility& visibility, const SeriesTextureLookup& textures) {
+                                       const LoadedSeries& series, const raumlage::Track& track,
+                                       std::uint64_t& s, const Visibility& visibility,
+                                       const SeriesTextureLookup& textures) {
   const std::uint64_t n = track.views.size();
   if (n == 0) return std::nullopt;
   s = std::min(s, n - 1);
@@ -146,8 +161,8 @@ std::optional<PairRequest> relative_view_panel(RelativePositionView& v, const ra
   if (v.selected_point < solution.points.size()) {
     const Visibility none;
     const Visibility& vis = v.selected_point < v.visibility.size() ? v.visibility[v.selected_point] : none;
-    request = sight_panel(side, height, solution, series, solution.points[v.selected_point], v.selected_sight, vis,
-                          textures);
+    request = sight_panel(
+        side, height, solution, series, solution.points[v.selected_point], v.selected_sight, vis, textures);
   }
   ImGui::EndChild();
   return request;

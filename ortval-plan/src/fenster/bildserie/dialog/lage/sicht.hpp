@@ -35,15 +35,18 @@ std::array<float, 2> fit_image(float width, float height, float box_w, float box
 // "Punkt {}  ·  {}", angle and peak, the switches "Sichtlinien" (wider than 738 px) and "Ohne Warnung ({})".
 void point_card(RelativePositionView& view, const duzurazoruz::raumlage::Track& track, float width,
                 std::uint64_t clean);
-void sight_navigation(std::uint64_t& sight, std::uint64_t count, const duzurazoruz::raumlage::Solution& solution,
+void sight_navigation(std::uint64_t& sight, std::uint64_t count,
+                      const duzurazoruz::raumlage::Solution& solution,
                       const duzurazoruz::raumlage::Track& track);
 // `height` is the canvas row's; returns the pair to show on the comparison page when asked for.
-std::optional<PairRequest> sight_panel(float width, float height, const duzurazoruz::raumlage::Solution& solution,
+std::optional<PairRequest> sight_panel(float width, float height,
+                                       const duzurazoruz::raumlage::Solution& solution,
                                        const LoadedSeries& series, const duzurazoruz::raumlage::Track& track,
                                        std::uint64_t& sight, const Visibility& visibility,
                                        const SeriesTextureLookup& textures);
 // The canvas and, `side` points wide, the sight panel of the selected point in one row of `height`.
-std::optional<PairRequest> relative_view_panel(RelativePositionView& view, const duzurazoruz::raumlage::Solution& solution,
+std::optional<PairRequest> relative_view_panel(RelativePositionView& view,
+                                               const duzurazoruz::raumlage::Solution& solution,
                                                const LoadedSeries& series, float side, float height,
                                                const SeriesTextureLookup& textures);
 

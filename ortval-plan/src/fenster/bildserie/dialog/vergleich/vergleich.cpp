@@ -21,16 +21,21 @@ std::string point_decimal(double v, int places) {
   return text;
 }
 
-std::string percent(double share) { return grundlage::text::decimal_comma(share * 100, 0); }
+std::string percent(double share) {
+  return grundlage::text::decimal_comma(share * 100, 0);
+}
 
-void slate(const std::string& text, float size) { studio::show_rich_text({text, "", size, kSlate}); }
+void slate(const std::string& text, float size) {
+  studio::show_rich_text({text, "", size, kSlate});
+}
 
 const video::Picture* picture(const LoadedSeries& s, std::uint64_t image) {
   return image < s.images.size() ? s.images[image].rgb.get() : nullptr;
 }
 
 std::array<float, 2> working_size(const LoadedSeries& s, std::uint64_t image) {
-  if (const video::Picture* p = picture(s, image)) return {static_cast<float>(p->width), static_cast<float>(p->height)};
+  if (const video::Picture* p = picture(s, image))
+    return {static_cast<float>(p->width), static_cast<float>(p->height)};
   if (image < s.selection.frames.size()) {
     const auto& size = s.selection.frames[image].quality.size;
     return {static_cast<float>(size[0]), static_cast<float>(size[1])};
@@ -39,7 +44,9 @@ std::array<float, 2> working_size(const LoadedSeries& s, std::uint64_t image) {
 }
 
 // A photo the user took out can be checked again; the others keep their reason.
-std::string_view reason_status(Rejection r) { return r == Rejection::manual ? "Neu prüfen" : rejection_text(r); }
+std::string_view reason_status(Rejection r) {
+  return r == Rejection::manual ? "Neu prüfen" : rejection_text(r);
+}
 
 }  // namespace
 
@@ -47,7 +54,8 @@ std::string image_title(const LoadedSeries& s, std::uint64_t image) {
   const std::string number = std::to_string(image + 1);
   if (image >= s.selection.frames.size()) return number;
   const Observation& o = s.selection.frames[image];
-  if (o.time_ms) return "Bild " + number + " · " + point_decimal(static_cast<double>(*o.time_ms) / 1000, 1) + " s";
+  if (o.time_ms)
+    return "Bild " + number + " · " + point_decimal(static_cast<double>(*o.time_ms) / 1000, 1) + " s";
   std::string name;
   for (const video::CheckedOriginal& c : s.originals)
     if (c.fingerprint == o.file) {
@@ -72,9 +80,11 @@ std::optional<plattform::gui::Texture> series_image_texture(SeriesTextureCache& 
   if (cache.textures.size() >= 9) cache.textures.clear();
   std::vector<std::uint8_t> rgba(static_cast<std::size_t>(p->width) * p->height * 4, 255);
   for (std::size_t i = 0; i * 3 + 2 < p->rgb.size() && i * 4 + 3 < rgba.size(); ++i)
-    std::copy_n(p->rgb.begin() + static_cast<std::ptrdiff_t>(i * 3), 3, rgba.begin() + static_cast<std::ptrdiff_t>(i * 4));
-  auto texture = cache.upload(static_cast<int>(p->width), static_cast<int>(p->height), rgba,
-                              "Aufmaß · " + std::to_string(image));
+    std::copy_n(p->rgb.begin() + static_cast<std::ptrdiff_t>(i * 3),
+                3,
+                rgba.begin() + static_cast<std::ptrdiff_t>(i * 4));
+  auto texture = cache.upload(
+      static_cast<int>(p->width), static_cast<int>(p->height), rgba, "Aufmaß · " + std::to_string(image));
   if (texture) cache.textures.emplace(image, *texture);
   return texture;
 }
@@ -89,8 +99,11 @@ std::pair<std::optional<plattform::gui::Texture>, std::optional<plattform::gui::
 
 void paint_texture(const std::optional<plattform::gui::Texture>& texture, const PanelRect& r) {
   if (texture)
-    ImGui::GetWindowDrawList()->AddImage(reinterpret_cast<ImTextureID>(texture->id), ImVec2(r.left, r.top),
-                                         ImVec2(r.right, r.bottom), ImVec2(0, 0), ImVec2(1, 1));
+    ImGui::GetWindowDrawList()->AddImage(reinterpret_cast<ImTextureID>(texture->id),
+                                         ImVec2(r.left, r.top),
+                                         ImVec2(r.right, r.bottom),
+                                         ImVec2(0, 0),
+                                         ImVec2(1, 1));
 }
 
 std::string link_summary(const Link& l) {
@@ -123,8 +136,10 @@ PairLayout pair_layout(const PanelRect& area, const LoadedSeries& s, const Link&
   const float middle = (area.left + area.right) / 2;
   layout.left_size = working_size(s, l.left);
   layout.right_size = working_size(s, l.right);
-  layout.left = fit_texture(layout.left_size[0], layout.left_size[1], {area.left, area.top, middle - 4, area.bottom});
-  layout.right = fit_texture(layout.right_size[0], layout.right_size[1], {middle + 4, area.top, area.right, area.bottom});
+  layout.left =
+      fit_texture(layout.left_size[0], layout.left_size[1], {area.left, area.top, middle - 4, area.bottom});
+  layout.right = fit_texture(
+      layout.right_size[0], layout.right_size[1], {middle + 4, area.top, area.right, area.bottom});
   return layout;
 }
 
@@ -141,14 +156,16 @@ std::optional<std::uint64_t> match_candidate(const PairLayout& layout, const Lin
 }
 
 std::vector<std::uint64_t> thinned_matches(const PairLayout& layout, const Link& l, float width,
-                                           std::optional<std::uint64_t> selected, std::optional<std::uint64_t> candidate) {
+                                           std::optional<std::uint64_t> selected,
+                                           std::optional<std::uint64_t> candidate) {
   const float cell = width > 900 ? 25.f : 18.f;
   std::set<std::pair<std::int64_t, std::int64_t>> taken;
   std::vector<std::uint64_t> drawn;
   for (std::uint64_t i = 0; i < l.pair.inliers.size(); ++i) {
     if (l.removed.positions.contains(i) || selected == i || candidate == i) continue;
     const auto p = layout.to_screen(false, l.pair.inliers[i].a);
-    const std::pair key{static_cast<std::int64_t>(std::floor(p[0] / cell)), static_cast<std::int64_t>(std::floor(p[1] / cell))};
+    const std::pair key{static_cast<std::int64_t>(std::floor(p[0] / cell)),
+                        static_cast<std::int64_t>(std::floor(p[1] / cell))};
     if (!taken.insert(key).second) continue;
     drawn.push_back(i);
   }
@@ -176,7 +193,8 @@ std::string image_list_title(const LoadedSeries& s, std::uint64_t image) {
   return n.size() < 2 ? "0" + n : n;
 }
 
-std::string image_list_status(const LoadedSeries& s, std::uint64_t image, const std::set<std::uint64_t>& excluded) {
+std::string image_list_status(const LoadedSeries& s, std::uint64_t image,
+                              const std::set<std::uint64_t>& excluded) {
   if (excluded.contains(image)) return "Abgewählt";
   if (image < s.selection.frames.size() && s.selection.frames[image].reason)
     return std::string(reason_status(*s.selection.frames[image].reason));
@@ -186,32 +204,38 @@ std::string image_list_status(const LoadedSeries& s, std::uint64_t image, const 
 std::string image_reason_advice(const std::optional<Rejection>& reason) {
   if (!reason) return "Die Schärfe allein ist kein Maß für die Tiefe.";
   switch (*reason) {
-    case Rejection::manual: return "Manuell aus der Serie genommen.";
-    case Rejection::blur: return "Langsamer gehen und Kamera ruhig halten.";
+    case Rejection::manual:
+      return "Manuell aus der Serie genommen.";
+    case Rejection::blur:
+      return "Langsamer gehen und Kamera ruhig halten.";
     case Rejection::contrast:
-    case Rejection::few: return "Mehr Licht oder markante Punkte aufnehmen.";
-    case Rejection::same: return "Diese Blickrichtung ist bereits enthalten.";
-    case Rejection::overlap: return "Zwischenansicht zur letzten Position ergänzen.";
+    case Rejection::few:
+      return "Mehr Licht oder markante Punkte aufnehmen.";
+    case Rejection::same:
+      return "Diese Blickrichtung ist bereits enthalten.";
+    case Rejection::overlap:
+      return "Zwischenansicht zur letzten Position ergänzen.";
   }
   return "";
 }
 
-void pair_navigation(std::uint64_t& selected_link, std::optional<std::uint64_t>& selected_match, const Selection& s,
-                     float width) {
+void pair_navigation(std::uint64_t& selected_link, std::optional<std::uint64_t>& selected_match,
+                     const Selection& s, float width) {
   const std::uint64_t n = s.links.size();
   ImGui::BeginDisabled(selected_link == 0);
   if (ImGui::Button("Vorheriges") && selected_link > 0) --selected_link, selected_match.reset();
   ImGui::EndDisabled();
   ImGui::SameLine();
-  studio::show_rich_text(
-      studio::semibold_ink_text("Paar " + std::to_string(selected_link + 1) + " von " + std::to_string(n), 14));
+  studio::show_rich_text(studio::semibold_ink_text(
+      "Paar " + std::to_string(selected_link + 1) + " von " + std::to_string(n), 14));
   ImGui::SameLine();
   ImGui::BeginDisabled(selected_link + 1 >= n);
   if (ImGui::Button("Nächstes") && selected_link + 1 < n) ++selected_link, selected_match.reset();
   ImGui::EndDisabled();
   if (width > 720 && selected_link < n) {
     const std::string summary = link_summary(s.links[selected_link]);
-    ImGui::SameLine(std::max(ImGui::GetCursorPosX(), width - ImGui::CalcTextSize(summary.c_str()).x * 12.f / 16.f));
+    ImGui::SameLine(
+        std::max(ImGui::GetCursorPosX(), width - ImGui::CalcTextSize(summary.c_str()).x * 12.f / 16.f));
     slate(summary, 12);
   }
 }
@@ -239,11 +263,13 @@ void image_pair_view(SeriesTextureCache& cache, const LoadedSeries& s, const Lin
   if (ImGui::IsItemHovered()) candidate = match_candidate(layout, l, io.MousePos.x, io.MousePos.y);
   if (ImGui::IsItemClicked(ImGuiMouseButton_Left)) selected = candidate;
   if (!selected) selected = default_match(l);
-  if (selected && !l.pair.inliers.empty()) selected = std::min<std::uint64_t>(*selected, l.pair.inliers.size() - 1);
+  if (selected && !l.pair.inliers.empty())
+    selected = std::min<std::uint64_t>(*selected, l.pair.inliers.size() - 1);
 
   ImDrawList* dl = ImGui::GetWindowDrawList();
   dl->PushClipRect(ImVec2(area.left, area.top), ImVec2(area.right, area.bottom), true);
-  dl->AddRectFilled(ImVec2(area.left, area.top), ImVec2(area.right, area.bottom), IM_COL32(233, 239, 242, 255), 4);
+  dl->AddRectFilled(
+      ImVec2(area.left, area.top), ImVec2(area.right, area.bottom), IM_COL32(233, 239, 242, 255), 4);
   const auto [left_texture, right_texture] = load_pair_textures(cache, s, l);
   paint_texture(left_texture, layout.left);
   paint_texture(right_texture, layout.right);
@@ -256,9 +282,10 @@ void image_pair_view(SeriesTextureCache& cache, const LoadedSeries& s, const Lin
   for (const std::optional<std::uint64_t> m : {candidate, selected}) {
     if (!m || *m >= l.pair.inliers.size()) continue;
     const ImU32 colour = l.removed.positions.contains(*m) ? IM_COL32(245, 103, 92, 255)
-                         : m == selected                 ? IM_COL32(255, 215, 85, 255)
-                                                         : IM_COL32(255, 255, 255, 255);
-    const auto a = layout.to_screen(false, l.pair.inliers[*m].a), b = layout.to_screen(true, l.pair.inliers[*m].b);
+                         : m == selected                  ? IM_COL32(255, 215, 85, 255)
+                                                          : IM_COL32(255, 255, 255, 255);
+    const auto a = layout.to_screen(false, l.pair.inliers[*m].a),
+               b = layout.to_screen(true, l.pair.inliers[*m].b);
     dl->AddLine(ImVec2(a[0], a[1]), ImVec2(b[0], b[1]), IM_COL32(0, 0, 0, 110), 2.6f);
     dl->AddLine(ImVec2(a[0], a[1]), ImVec2(b[0], b[1]), colour, 1.25f);
     for (const auto& p : {a, b}) {
@@ -315,13 +342,15 @@ bool image_list_column(float width, float height, const LoadedSeries& s, std::ui
   studio::show_rich_text(studio::semibold_ink_text(image_list_heading(s), 14));
   slate("Haken = beim Abgleich prüfen", 12);
   ImGui::BeginChild("bilderliste", ImVec2(width, std::max(height - 55, 1.f)), false);
-  for (std::uint64_t n = 0; n < s.selection.frames.size(); ++n) changed = image_list_row(s, n, selected, excluded) || changed;
+  for (std::uint64_t n = 0; n < s.selection.frames.size(); ++n)
+    changed = image_list_row(s, n, selected, excluded) || changed;
   ImGui::EndChild();
   ImGui::EndGroup();
   return changed;
 }
 
-bool image_list_row(const LoadedSeries& s, std::uint64_t n, std::uint64_t& selected, std::set<std::uint64_t>& excluded) {
+bool image_list_row(const LoadedSeries& s, std::uint64_t n, std::uint64_t& selected,
+                    std::set<std::uint64_t>& excluded) {
   bool changed = false;
   ImGui::PushID(static_cast<int>(n));
   bool ticked = !excluded.contains(n);
@@ -337,8 +366,9 @@ bool image_list_row(const LoadedSeries& s, std::uint64_t n, std::uint64_t& selec
   ImGui::SameLine();
   const std::string status = image_list_status(s, n, excluded);
   const std::string label = image_list_title(s, n) + "   " + status;
-  ImGui::PushStyleColor(ImGuiCol_Text, status == "Verwendet" ? ImVec4(0, 120 / 255.f, 140 / 255.f, 1)
-                                                             : ImVec4(17 / 255.f, 32 / 255.f, 51 / 255.f, 1));
+  ImGui::PushStyleColor(ImGuiCol_Text,
+                        status == "Verwendet" ? ImVec4(0, 120 / 255.f, 140 / 255.f, 1)
+                                              : ImVec4(17 / 255.f, 32 / 255.f, 51 / 255.f, 1));
   if (ImGui::Selectable(label.c_str(), selected == n)) selected = n;
   ImGui::PopStyleColor();
   ImGui::PopID();
@@ -356,12 +386,13 @@ void image_card(SeriesTextureCache& cache, const LoadedSeries& s, std::uint64_t 
   ImDrawList* dl = ImGui::GetWindowDrawList();
   dl->AddRectFilled(at, ImVec2(at.x + width, at.y + area_h), IM_COL32(233, 239, 242, 255), 5);
   const auto size = working_size(s, n);
-  paint_texture(series_image_texture(cache, s, n), fit_texture(size[0], size[1], {at.x, at.y, at.x + width, at.y + area_h}));
+  paint_texture(series_image_texture(cache, s, n),
+                fit_texture(size[0], size[1], {at.x, at.y, at.x + width, at.y + area_h}));
   slate(std::to_string(o.original[0]) + " × " + std::to_string(o.original[1]) + " px · " +
             std::to_string(o.quality.features) + " Merkmale",
         13);
-  slate("Schärfe " + point_decimal(o.quality.focus, 2) + " · Kontrast " + point_decimal(o.quality.contrast, 2) + " · " +
-            percent(o.quality.coverage) + " % Raster",
+  slate("Schärfe " + point_decimal(o.quality.focus, 2) + " · Kontrast " +
+            point_decimal(o.quality.contrast, 2) + " · " + percent(o.quality.coverage) + " % Raster",
         12);
   slate(image_reason_advice(o.reason), 12);
 }

@@ -34,8 +34,8 @@ struct SeriesTextureCache {
   std::map<std::uint64_t, plattform::gui::Texture> textures;
   TextureUpload upload;
 };
-std::optional<plattform::gui::Texture> series_image_texture(SeriesTextureCache& cache, const LoadedSeries& series,
-                                                            std::uint64_t image);
+std::optional<plattform::gui::Texture> series_image_texture(SeriesTextureCache& cache,
+                                                            const LoadedSeries& series, std::uint64_t image);
 
 // Both images of a link; where the right one emptied the cache, the left one goes back in, so neither texture
 // is released before the frame that draws them.
@@ -63,7 +63,8 @@ std::optional<std::uint64_t> match_candidate(const PairLayout& layout, const Lin
 // The ordinary matches drawn: one per grid cell (25 px wider than 900 px, else 18 px) of the left point,
 // without removed matches, the selected one and the candidate.
 std::vector<std::uint64_t> thinned_matches(const PairLayout& layout, const Link& link, float width,
-                                           std::optional<std::uint64_t> selected, std::optional<std::uint64_t> candidate);
+                                           std::optional<std::uint64_t> selected,
+                                           std::optional<std::uint64_t> candidate);
 // Takes the match out of the link or puts it back; the camera path has to be computed again.
 void toggle_match(LoadedSeries& series, std::uint64_t link, std::uint64_t match);
 
@@ -71,12 +72,13 @@ void toggle_match(LoadedSeries& series, std::uint64_t link, std::uint64_t match)
 std::string image_list_heading(const LoadedSeries& series);
 // "05" for a photo, "12.3 s" for a video frame.
 std::string image_list_title(const LoadedSeries& series, std::uint64_t image);
-std::string image_list_status(const LoadedSeries& series, std::uint64_t image, const std::set<std::uint64_t>& excluded);
+std::string image_list_status(const LoadedSeries& series, std::uint64_t image,
+                              const std::set<std::uint64_t>& excluded);
 std::string image_reason_advice(const std::optional<Rejection>& reason);
 
 // The panels; `selected_match` is the window's.
-void pair_navigation(std::uint64_t& selected_link, std::optional<std::uint64_t>& selected_match, const Selection& series,
-                     float width);
+void pair_navigation(std::uint64_t& selected_link, std::optional<std::uint64_t>& selected_match,
+                     const Selection& series, float width);
 void pair_titles(const LoadedSeries& series, const Link& link);
 void image_pair_view(SeriesTextureCache& cache, const LoadedSeries& series, const Link& link,
                      std::optional<std::uint64_t>& selected_match, float width, float height);
@@ -92,6 +94,7 @@ bool image_list_column(float width, float height, const LoadedSeries& series, st
 // One image of the list: its tick and its selectable title with the status; true when the tick changed.
 bool image_list_row(const LoadedSeries& series, std::uint64_t image, std::uint64_t& selected_image,
                     std::set<std::uint64_t>& excluded);
-void image_card(SeriesTextureCache& cache, const LoadedSeries& series, std::uint64_t selected_image, float height);
+void image_card(SeriesTextureCache& cache, const LoadedSeries& series, std::uint64_t selected_image,
+                float height);
 
 }  // namespace ortval::bildserie

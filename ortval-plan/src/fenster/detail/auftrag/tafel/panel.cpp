@@ -8,9 +8,9 @@
 
 #include "ortval-plan/src/daten/projekt/book.hpp"
 #include "ortval-plan/src/fenster/dialog/pieces/forms.hpp"
-#include "ortval-plan/src/modell/gebaeude/modell/levels.hpp"
 #include "ortval-plan/src/fenster/studio/look/look.hpp"
 #include "ortval-plan/src/fenster/studio/look/tool_button.hpp"
+#include "ortval-plan/src/modell/gebaeude/modell/levels.hpp"
 #include "ortval-plan/src/modell/gebaeude/modell/model.hpp"
 
 namespace ortval::detail_auftrag {
@@ -42,8 +42,8 @@ void panel_heading_with_tag(const char* text, const char* tag) {
   const ImVec2 at = ImGui::GetCursorScreenPos();
   ImGui::SetWindowFontScale(11.0f / ImGui::GetFont()->FontSize);
   const ImVec2 size = ImGui::CalcTextSize(tag);
-  ImGui::GetWindowDrawList()->AddRect(at, ImVec2(at.x + size.x + 10, at.y + size.y + 4),
-                                      IM_COL32(216, 225, 233, 255), 4);
+  ImGui::GetWindowDrawList()->AddRect(
+      at, ImVec2(at.x + size.x + 10, at.y + size.y + 4), IM_COL32(216, 225, 233, 255), 4);
   ImGui::SetCursorScreenPos(ImVec2(at.x + 5, at.y + 2));
   ImGui::PushStyleColor(ImGuiCol_Text, IM_COL32(80, 101, 123, 255));
   ImGui::TextUnformatted(tag);
@@ -100,7 +100,8 @@ std::string detail_order_status_word(const DetailOrderQueue& q, std::uint32_t it
   if (auto it = q.results.find(item); it != q.results.end()) {
     const DetailOrderRecord& r = it->second;
     if (r.conflict) return "Konflikt";
-    if (r.message == "Beim Beenden unterbrochen. Der Auftrag wurde nicht automatisch gestartet.") return "Unterbrochen";
+    if (r.message == "Beim Beenden unterbrochen. Der Auftrag wurde nicht automatisch gestartet.")
+      return "Unterbrochen";
     if (r.message == "Auftrag abgebrochen. Zum Fortsetzen bitte neu starten.") return "Abgebrochen";
     if (!r.message.empty()) return "Fehler";
     if (r.hand_edited) return r.ai ? "Korrigiert" : "Manuell";
@@ -116,33 +117,41 @@ std::string detail_order_code(const DetailOrderQueue& q, std::uint32_t item) {
   return padded(r->target == r->host ? "W-" : "F-", r->target);
 }
 
-std::string detail_order_storey(const gebaeude::Model& model, const gebaeude::Items& working, std::uint32_t item) {
+std::string detail_order_storey(const gebaeude::Model& model, const gebaeude::Items& working,
+                                std::uint32_t item) {
   if (!model.house) return "EG";
   for (std::size_t n = 0; n < gebaeude::storey_count(model); ++n) {
     const gebaeude::Items* items = gebaeude::model_storey_items(model, working, n);
-    if (items && std::any_of(items->begin(), items->end(), [&](const gebaeude::Item& i) { return i.id == item; }))
+    if (items &&
+        std::any_of(items->begin(), items->end(), [&](const gebaeude::Item& i) { return i.id == item; }))
       return gebaeude::storey_label(model, n);
   }
   return "EG";
 }
 
-std::vector<DetailOrderListEntry> detail_order_entries(const DetailOrderQueue& q, const gebaeude::Model& model,
-                                                       const gebaeude::Items& working, const StatusWord& status) {
+std::vector<DetailOrderListEntry> detail_order_entries(const DetailOrderQueue& q,
+                                                       const gebaeude::Model& model,
+                                                       const gebaeude::Items& working,
+                                                       const StatusWord& status) {
   std::vector<DetailOrderListEntry> out;
   const auto add = [&](std::uint32_t item) {
-    out.push_back({detail_order_storey(model, working, item) + " · " + detail_order_code(q, item), group_of(q, item),
-                   item, status ? status(item) : std::string()});
+    out.push_back({detail_order_storey(model, working, item) + " · " + detail_order_code(q, item),
+                   group_of(q, item),
+                   item,
+                   status ? status(item) : std::string()});
   };
   for (const auto& [item, record] : q.results) add(item);
   for (std::uint32_t item : q.queue) add(item);
-  std::stable_sort(out.begin(), out.end(),
-                   [](const DetailOrderListEntry& a, const DetailOrderListEntry& b) { return a.group < b.group; });
+  std::stable_sort(out.begin(), out.end(), [](const DetailOrderListEntry& a, const DetailOrderListEntry& b) {
+    return a.group < b.group;
+  });
   return out;
 }
 
 void detail_order_toggle_button(const DetailOrderQueue& q, bool& list_shown, Clock::time_point now) {
   ImGui::PushID("ki-detailauftraege");
-  if (studio::tool_button(130, 34, "ai", detail_toggle_caption(q, now), detail_toggle_selected(q, list_shown), false)
+  if (studio::tool_button(
+          130, 34, "ai", detail_toggle_caption(q, now), detail_toggle_selected(q, list_shown), false)
           .clicked)
     list_shown = !list_shown;
   ImGui::PopID();
@@ -177,7 +186,8 @@ DetailPanelRequests show_detail_order_panel(DetailOrderQueue& q, const gebaeude:
   DetailPanelRequests requests;
   panel_heading_with_tag("Detailaufträge", "lokal");
   requests.plan_series =
-      studio::semi_choice_button(ImGui::GetContentRegionAvail().x, "Detailserie planen und prüfen", true).clicked;
+      studio::semi_choice_button(ImGui::GetContentRegionAvail().x, "Detailserie planen und prüfen", true)
+          .clicked;
   if (ImGui::Checkbox("Beim Zeichnen mitarbeiten", &q.collaborate) && !q.collaborate)
     prune_queue_after_collaboration(q);
   pieces::add_hint_text(
@@ -197,7 +207,8 @@ DetailPanelRequests show_detail_order_panel(DetailOrderQueue& q, const gebaeude:
   if (q.queue.empty() && q.results.empty()) pieces::secondary_label("Keine offenen Vorschläge.");
   const std::vector<DetailOrderListEntry> entries = detail_order_entries(q, model, working, status);
   const float list_height = std::max(ImGui::GetContentRegionAvail().y - 48, 60.0f);
-  if (ImGui::BeginChild("detailauftraege-liste", ImVec2(0, list_height))) detail_order_list_rows(entries, requests);
+  if (ImGui::BeginChild("detailauftraege-liste", ImVec2(0, list_height)))
+    detail_order_list_rows(entries, requests);
   ImGui::EndChild();
   if (ImGui::Button("Zurück zu den Eigenschaften")) requests.close_panel = true;
   return requests;

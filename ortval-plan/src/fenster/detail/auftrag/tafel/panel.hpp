@@ -78,7 +78,8 @@ void prune_queue_after_collaboration(DetailOrderQueue& q);
 // "W-07", "F-03" from the record in prepared or results, else "#12".
 std::string detail_order_code(const DetailOrderQueue& q, std::uint32_t item);
 // The name of the storey whose list holds the item; "EG" without a house.
-std::string detail_order_storey(const gebaeude::Model& model, const gebaeude::Items& working, std::uint32_t item);
+std::string detail_order_storey(const gebaeude::Model& model, const gebaeude::Items& working,
+                                std::uint32_t item);
 
 // The row's status word: for a result "Konflikt", "Unterbrochen", "Abgebrochen", "Fehler", "Korrigiert",
 // "Manuell" or "Zur Prüfung"; otherwise "Läuft" for the running order's item, "Pausiert" or "Wartet".
@@ -86,8 +87,10 @@ std::string detail_order_status_word(const DetailOrderQueue& q, std::uint32_t it
 
 using StatusWord = std::function<std::string(std::uint32_t item)>;
 // Results by ascending id, then the queue in order, sorted stably by group.
-std::vector<DetailOrderListEntry> detail_order_entries(const DetailOrderQueue& q, const gebaeude::Model& model,
-                                                       const gebaeude::Items& working, const StatusWord& status);
+std::vector<DetailOrderListEntry> detail_order_entries(const DetailOrderQueue& q,
+                                                       const gebaeude::Model& model,
+                                                       const gebaeude::Items& working,
+                                                       const StatusWord& status);
 
 // The "ai" tool button (130 × 34 points) at the right end of the workspace headers, captioned with the
 // queue's state and drawn selected while an order runs, the list is shown or proposals wait for review; a

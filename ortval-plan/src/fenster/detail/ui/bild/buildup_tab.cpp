@@ -12,10 +12,10 @@
 #include "ortval-plan/src/daten/detail/fields.hpp"
 #include "ortval-plan/src/daten/projekt/book.hpp"
 #include "ortval-plan/src/fenster/detail/bibliothek/library_panel.hpp"
+#include "ortval-plan/src/fenster/detail/ui/bild/rows.hpp"
 #include "ortval-plan/src/modell/detail/ui/changes.hpp"
 #include "ortval-plan/src/modell/detail/ui/quantities.hpp"
 #include "ortval-plan/src/modell/detail/ui/wall_drawing.hpp"
-#include "ortval-plan/src/fenster/detail/ui/bild/rows.hpp"
 
 namespace ortval::detail_ui {
 namespace {
@@ -33,8 +33,23 @@ void coloured(ImU32 colour, std::string_view text, bool wrap = true) {
 
 // Field indices in the order of the fixed measure table.
 enum : std::size_t {
-  outside = 0, insulation, core, inside, frame, recess, gap, overlap, glass, projection, slope,
-  finish, screed, impact, slab, perimeter, ground
+  outside = 0,
+  insulation,
+  core,
+  inside,
+  frame,
+  recess,
+  gap,
+  overlap,
+  glass,
+  projection,
+  slope,
+  finish,
+  screed,
+  impact,
+  slab,
+  perimeter,
+  ground
 };
 
 void value_lines(const char* id, std::span<const std::size_t> fields, const detail::Spec& reference,
@@ -75,8 +90,9 @@ void material_selectors(detail::Spec& working) {
   }
 }
 
-void show_buildup_tab(bool editable, const gebaeude::Model& model, std::uint8_t kind, const gebaeude::Items& items,
-                      detail::Spec& working, const detail::Spec& reference, const detail::Basis& target) {
+void show_buildup_tab(bool editable, const gebaeude::Model& model, std::uint8_t kind,
+                      const gebaeude::Items& items, detail::Spec& working, const detail::Spec& reference,
+                      const detail::Basis& target) {
   ImGui::PushID("aufbau");
   if (!editable) ImGui::BeginDisabled();
   ImFont* small = plattform::gui::fonts().small;
@@ -87,11 +103,14 @@ void show_buildup_tab(bool editable, const gebaeude::Model& model, std::uint8_t 
     key_value_row("Boden mit Platte", shortest_mm(floor));
     if (model.house) coloured(kSlate, "Die vier Schichtmaße gelten für das gesamte Geschoss.");
     static constexpr std::array<std::size_t, 6> base_fields{finish, screed, impact, slab, perimeter, ground};
-    value_lines("boden", std::span(base_fields).first(kind == std::uint8_t(JunctionKind::base) ? 6 : 4), reference,
+    value_lines("boden",
+                std::span(base_fields).first(kind == std::uint8_t(JunctionKind::base) ? 6 : 4),
+                reference,
                 working);
   } else {
     key_value_row("Fenstereinbau", "mm");
-    static constexpr std::array<std::size_t, 7> sill_fields{projection, slope, recess, frame, gap, overlap, glass};
+    static constexpr std::array<std::size_t, 7> sill_fields{
+        projection, slope, recess, frame, gap, overlap, glass};
     static constexpr std::array<std::size_t, 5> other_fields{frame, recess, gap, overlap, glass};
     if (kind == std::uint8_t(JunctionKind::sill))
       value_lines("fenster", sill_fields, reference, working);
@@ -105,7 +124,8 @@ void show_buildup_tab(bool editable, const gebaeude::Model& model, std::uint8_t 
 
   const BuildupFit fit = buildup_fit(working, reference, target.thickness);
   if (fit.warning) coloured(kWarning, *fit.warning);
-  if (fit.insulation && ImGui::Button("Dämmung an Modellstärke anpassen")) working.insulation = *fit.insulation;
+  if (fit.insulation && ImGui::Button("Dämmung an Modellstärke anpassen"))
+    working.insulation = *fit.insulation;
   key_value_row(wall_buildup_key(target.wall), shortest_mm(buildup_total_mm(working)));
   detail::draw_layer_bar(working);
 
@@ -131,7 +151,8 @@ void show_buildup_tab(bool editable, const gebaeude::Model& model, std::uint8_t 
   ImGui::Separator();
   ImGui::Spacing();
 
-  key_value_row("Schichtmengen", quantities_provenance(working, reference, model.walls.contains(target.wall)));
+  key_value_row("Schichtmengen",
+                quantities_provenance(working, reference, model.walls.contains(target.wall)));
   coloured(kSlate, net_area_text(target.area));
   const auto rows = layer_quantities(items, model, target, working);
   if (ImGui::BeginTable("mengen", 2, ImGuiTableFlags_SizingStretchProp)) {

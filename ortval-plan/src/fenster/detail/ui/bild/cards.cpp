@@ -2,10 +2,10 @@
 
 #include <imgui.h>
 
+#include "ortval-plan/src/fenster/detail/ui/bild/painter.hpp"
 #include "ortval-plan/src/modell/detail/ui/base_drawing.hpp"
 #include "ortval-plan/src/modell/detail/ui/wall_drawing.hpp"
 #include "ortval-plan/src/modell/detail/ui/work.hpp"
-#include "ortval-plan/src/fenster/detail/ui/bild/painter.hpp"
 
 namespace ortval::detail_ui {
 

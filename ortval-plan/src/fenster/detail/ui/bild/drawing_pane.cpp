@@ -24,7 +24,9 @@ const ImU32 kInk = IM_COL32(17, 32, 51, 255), kSlate = IM_COL32(80, 101, 123, 25
             kBorder = IM_COL32(216, 225, 233, 255), kActive = IM_COL32(183, 238, 245, 255),
             kChanged = IM_COL32(222, 246, 248, 255), kWhite = IM_COL32(255, 255, 255, 255);
 
-float field_value(const detail::Spec& spec, std::uint8_t field) { return detail::detail_value_by_field(spec, field); }
+float field_value(const detail::Spec& spec, std::uint8_t field) {
+  return detail::detail_value_by_field(spec, field);
+}
 
 detail::Spec with_value(detail::Spec spec, std::uint8_t field, float value) {
   spec.*detail::detail_parameters.at(field).member = value;
@@ -49,17 +51,18 @@ void header_line(const DetailWork& work, const projekt::Book& book, const detail
                  const detail::Spec& shown) {
   ImGui::Dummy({0, 7});
   const auto& fonts = plattform::gui::fonts();
-  const std::string label =
-      work.junction >= 3 ? component_label(target.wall, target.wall) : component_label(target.id, target.wall);
+  const std::string label = work.junction >= 3 ? component_label(target.wall, target.wall)
+                                               : component_label(target.id, target.wall);
   const std::string title = label + "    /    " + std::string(junction_name(work.junction));
-  const DetailChip chip = detail_state_chip(work.orders.contains(target.id), work.read_only, shown, target,
-                                            stored_in_book(book, target));
+  const DetailChip chip = detail_state_chip(
+      work.orders.contains(target.id), work.read_only, shown, target, stored_in_book(book, target));
   ImDrawList* dl = ImGui::GetWindowDrawList();
   const ImVec2 at = ImGui::GetCursorScreenPos();
   const float width = ImGui::GetContentRegionAvail().x;
   text_at(dl, fonts.semi, 16, {at.x + 13, at.y}, kInk, title);
   const float chip_width = text_width(fonts.semi, 12, chip.text);
-  text_at(dl, fonts.semi, 12, {at.x + width - chip_width - 16, at.y + 3}, chip.warning ? kRed : kTeal, chip.text);
+  text_at(
+      dl, fonts.semi, 12, {at.x + width - chip_width - 16, at.y + 3}, chip.warning ? kRed : kTeal, chip.text);
   ImGui::Dummy({width, 20});
 }
 
@@ -136,18 +139,22 @@ void show_detail_drawing_pane(DetailWork& work, const projekt::Book& book, const
   const bool pressed = ImGui::IsItemActivated();
   const bool held = ImGui::IsItemActive();
   const bool released = ImGui::IsItemDeactivated();
-  const bool clicked = released && io.MouseDragMaxDistanceSqr[0] < io.MouseDragThreshold * io.MouseDragThreshold;
+  const bool clicked =
+      released && io.MouseDragMaxDistanceSqr[0] < io.MouseDragThreshold * io.MouseDragThreshold;
   if (hovered) ImGui::SetMouseCursor(ImGuiMouseCursor_Hand);
   const std::optional<CanvasPt> pointer =
-      ImGui::IsMousePosValid() ? std::optional<CanvasPt>(CanvasPt{io.MousePos.x, io.MousePos.y}) : std::nullopt;
+      ImGui::IsMousePosValid() ? std::optional<CanvasPt>(CanvasPt{io.MousePos.x, io.MousePos.y})
+                               : std::nullopt;
   if (hovered && std::abs(io.MouseWheel) > 0.01f) zoom_detail_view(st.view, pane, io.MouseWheel, pointer);
 
   const bool popup_was_open = st.popup.has_value();
   const bool editable = detail_editable(work, target) && !popup_was_open;
   PaneRect drawing = detail_drawing_rect(st.view, pane);
   DetailPicture picture;
-  if (work.junction <= 2) draw_wall_detail(picture, work.junction, shown, target);
-  else if (!reference_mm) draw_base_detail(picture, work.junction, shown, target);
+  if (work.junction <= 2)
+    draw_wall_detail(picture, work.junction, shown, target);
+  else if (!reference_mm)
+    draw_base_detail(picture, work.junction, shown, target);
   else {
     // The level only labels the drawing: edits keep going to the component's own basis.
     detail::Basis placed = target;
@@ -175,7 +182,8 @@ void show_detail_drawing_pane(DetailWork& work, const projekt::Book& book, const
       boxes = detail_hit_boxes(picture, drawing);
     } else {
       const float dx = io.MousePos.x - io.MouseClickedPos[0].x;
-      const detail::Spec edited = with_value(shown, st.drag->field, dragged_detail_value(st.drag->field, st.drag->start, dx));
+      const detail::Spec edited =
+          with_value(shown, st.drag->field, dragged_detail_value(st.drag->field, st.drag->start, dx));
       if (edited != shown) store_hand_edit(work, book, target, edited);
     }
   }
@@ -183,11 +191,12 @@ void show_detail_drawing_pane(DetailWork& work, const projekt::Book& book, const
   // 3.–5. Release ends the drag; a click opens the typing popup or closes an open one; a double click
   // resets the view.
   if (released) st.drag.reset();
-  if (clicked && popup_was_open && !st.popup->opened_now) st.popup.reset();
+  if (clicked && popup_was_open && !st.popup->opened_now)
+    st.popup.reset();
   else if (clicked && hovered_box) {
     const std::uint8_t field = boxes[*hovered_box].field;
-    st.popup = DetailPaneState::Popup{shortest_text(field_value(shown, field)), field,
-                                      detail_popup_position(pane, pointer), true, true};
+    st.popup = DetailPaneState::Popup{
+        shortest_text(field_value(shown, field)), field, detail_popup_position(pane, pointer), true, true};
   }
   if (hovered && ImGui::IsMouseDoubleClicked(ImGuiMouseButton_Left)) st.view = DetailView{};
 
@@ -195,9 +204,12 @@ void show_detail_drawing_pane(DetailWork& work, const projekt::Book& book, const
   ImDrawList* dl = ImGui::GetWindowDrawList();
   dl->AddRectFilled({pane.x0, pane.y0}, {pane.x1, pane.y1}, kWhite, 6);
   std::optional<std::uint8_t> active;
-  if (st.drag) active = st.drag->field;
-  else if (hovered_box) active = boxes[*hovered_box].field;
-  else if (st.popup) active = st.popup->field;
+  if (st.drag)
+    active = st.drag->field;
+  else if (hovered_box)
+    active = boxes[*hovered_box].field;
+  else if (st.popup)
+    active = st.popup->field;
   const detail::Spec stored = detail::lookup_detail_record(book, target);
   for (const HitBox& b : boxes) {
     if (active && b.field == *active) {
@@ -214,7 +226,8 @@ void show_detail_drawing_pane(DetailWork& work, const projekt::Book& book, const
   if (hovered_box) {
     ImGui::SetMouseCursor(ImGuiMouseCursor_ResizeEW);
     const auto& row = detail::detail_parameters.at(boxes[*hovered_box].field);
-    ImGui::SetTooltip("%s", (std::string(row.label) + "   ·   zum Ändern klicken oder horizontal ziehen").c_str());
+    ImGui::SetTooltip("%s",
+                      (std::string(row.label) + "   ·   zum Ändern klicken oder horizontal ziehen").c_str());
   }
 
   // Footer.
@@ -223,14 +236,21 @@ void show_detail_drawing_pane(DetailWork& work, const projekt::Book& book, const
   const std::string left = detail_footer_left(work.junction, target);
   const std::string right = detail_footer_right(pane.width());
   text_at(dl, fonts.small, 11.5f, {pane.x0, pane.y1 + 15 - 6}, kSlate, left);
-  text_at(dl, fonts.small, 11.5f, {pane.x1 - text_width(fonts.small, 11.5f, right), pane.y1 + 15 - 6}, kSlate, right);
+  text_at(dl,
+          fonts.small,
+          11.5f,
+          {pane.x1 - text_width(fonts.small, 11.5f, right), pane.y1 + 15 - 6},
+          kSlate,
+          right);
   ImGui::SetCursorScreenPos({at.x, pane.y1 + 26});
   ImGui::Dummy({avail.x, 7});
 
   if (st.popup && !popup_was_open) return;  // opened this frame: shown from the next frame on
   if (st.popup) {
-    if (!detail_value_popup_input(work, book, target, shown)) st.popup.reset();
-    else st.popup->focus = st.popup->opened_now = false;
+    if (!detail_value_popup_input(work, book, target, shown))
+      st.popup.reset();
+    else
+      st.popup->focus = st.popup->opened_now = false;
   }
 }
 

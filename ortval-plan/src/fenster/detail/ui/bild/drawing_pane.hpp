@@ -5,8 +5,8 @@
 
 #include "ortval-plan/src/daten/detail/basis.hpp"
 #include "ortval-plan/src/daten/detail/spec.hpp"
-#include "ortval-plan/src/modell/detail/ui/work.hpp"
 #include "ortval-plan/src/daten/projekt/book_fwd.hpp"
+#include "ortval-plan/src/modell/detail/ui/work.hpp"
 
 namespace ortval::detail_ui {
 

@@ -28,12 +28,16 @@ std::vector<const gebaeude::Item*> detail_elements(const gebaeude::Items& items)
   return out;
 }
 
-bool element_pick_moves_focus(const ElementPick& pick, std::uint32_t shown) { return pick.clicked && pick.id != shown; }
+bool element_pick_moves_focus(const ElementPick& pick, std::uint32_t shown) {
+  return pick.clicked && pick.id != shown;
+}
 
 std::string detail_object_title(const DetailObject& d) {
   char buf[40];
-  if (d.window == d.wall) std::snprintf(buf, sizeof buf, "Wand %02u", d.wall);
-  else std::snprintf(buf, sizeof buf, "Fenster %02u", d.window);
+  if (d.window == d.wall)
+    std::snprintf(buf, sizeof buf, "Wand %02u", d.wall);
+  else
+    std::snprintf(buf, sizeof buf, "Fenster %02u", d.window);
   return buf;
 }
 
@@ -54,7 +58,8 @@ void show_detail_object_row(const DetailObject& d, const std::function<void()>& 
     ImGui::EndCombo();
   }
   ImGui::SetWindowFontScale(12 / ImGui::GetFont()->FontSize);
-  ImGui::TextColored(ImGui::ColorConvertU32ToFloat4(IM_COL32(80, 101, 123, 255)), "%s", detail_object_note(d).c_str());
+  ImGui::TextColored(
+      ImGui::ColorConvertU32ToFloat4(IM_COL32(80, 101, 123, 255)), "%s", detail_object_note(d).c_str());
   ImGui::SetWindowFontScale(1.0f);
 }
 
@@ -84,13 +89,18 @@ void detail_element_row(ElementPick& pick, const gebaeude::Items& items, std::ui
 
 std::string detail_tab_caption(std::uint8_t tab, bool has_proposal) {
   switch (tab) {
-    case 0: return "Aufbau";
-    case 1: return has_proposal ? "Prüfung •" : "Prüfung";
-    default: return "Verlauf";
+    case 0:
+      return "Aufbau";
+    case 1:
+      return has_proposal ? "Prüfung •" : "Prüfung";
+    default:
+      return "Verlauf";
   }
 }
 
-float detail_tab_width(float available) { return std::max((available - 14) / 3, 1.0f); }
+float detail_tab_width(float available) {
+  return std::max((available - 14) / 3, 1.0f);
+}
 
 void detail_tab_row(std::uint8_t& tab, bool has_proposal) {
   const float width = detail_tab_width(ImGui::GetContentRegionAvail().x);

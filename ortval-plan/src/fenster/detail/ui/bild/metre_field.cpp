@@ -38,8 +38,11 @@ bool metre_field(const char* id, double& value, double lo, double hi, std::strin
       storage->SetBool(focus, false);
     }
     ImGui::SetNextItemWidth(width);
-    const bool enter = ImGui::InputText("##text", buffer.data(), buffer.size(),
-                                        ImGuiInputTextFlags_EnterReturnsTrue | ImGuiInputTextFlags_AutoSelectAll);
+    const bool enter =
+        ImGui::InputText("##text",
+                         buffer.data(),
+                         buffer.size(),
+                         ImGuiInputTextFlags_EnterReturnsTrue | ImGuiInputTextFlags_AutoSelectAll);
     if (enter || ImGui::IsItemDeactivated()) {
       std::string_view typed = grundlage::text::trim_white_space(buffer.data());
       const std::string_view suffix = grundlage::text::trim_white_space(unit);

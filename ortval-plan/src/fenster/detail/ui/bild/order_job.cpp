@@ -1,18 +1,18 @@
 #include "ortval-plan/src/fenster/detail/ui/bild/order_job.hpp"
 
+#include <pthread.h>
 #include <algorithm>
 #include <limits>
-#include <pthread.h>
 
 #include <system_error>
 #include <thread>
 
 #include "Grundlage/text/utf8.hpp"
 #include "Plattform/fenster/window.hpp"
-#include "ortval-plan/src/zustand/app/detail_orders.hpp"
 #include "ortval-plan/src/modell/assistenz/baustoff/anfrage.hpp"
 #include "ortval-plan/src/modell/detail/uebernahme/adopt.hpp"
 #include "ortval-plan/src/modell/gebaeude/modell/figures.hpp"
+#include "ortval-plan/src/zustand/app/detail_orders.hpp"
 #include "ortval-plan/src/zustand/app/zustand/state.hpp"
 
 namespace ortval::detail_ui {
@@ -38,7 +38,8 @@ void end_job(DetailWork& work, DetailOrderRun& run, app::EditorState& s) {
 }
 
 bool queued(const app::EditorState& s, std::uint32_t id) {
-  return std::find(s.detail_orders.queue.begin(), s.detail_orders.queue.end(), id) != s.detail_orders.queue.end();
+  return std::find(s.detail_orders.queue.begin(), s.detail_orders.queue.end(), id) !=
+         s.detail_orders.queue.end();
 }
 
 // A restarted order waits to run again; any other draft is still to be reviewed.
@@ -63,11 +64,13 @@ std::string detail_order_text(const app::EditorState& s, const detail::Basis& ba
                               std::optional<std::pair<float, float>> slab) {
   const bool window = basis.id != basis.wall;
   if (slab)
-    if (std::string slab_text = app::slab_edge_order_text(s, basis.wall, slab->first, slab->second); !slab_text.empty())
+    if (std::string slab_text = app::slab_edge_order_text(s, basis.wall, slab->first, slab->second);
+        !slab_text.empty())
       return slab_text;
   const std::string_view trimmed = grundlage::text::trim_white_space(text);
   if (!trimmed.empty()) return first_code_points(trimmed, max_detail_order_chars);
-  return window ? "Plane die Fensterbank mit 60 mm Überstand und 6° Neigung. Schlage auch eine passende Rahmenlage "
+  return window ? "Plane die Fensterbank mit 60 mm Überstand und 6° Neigung. Schlage auch eine passende "
+                  "Rahmenlage "
                   "vor. Wanddicke beibehalten."
                 : app::wall_base_order;
 }
@@ -84,7 +87,8 @@ std::optional<std::string> queue_detail_order(DetailWork& work, DetailOrderRun& 
   const auto figures = gebaeude::wall_figures(detail::component_items(s.model, s.items, id), id);
   if (!figures) return std::nullopt;
   if (!s.model.walls.contains(figures->wall) &&
-      std::abs(wall_layer_sum(detail::lookup_detail_record(s.model, *figures)) - double(figures->thickness)) > 0.05)
+      std::abs(wall_layer_sum(detail::lookup_detail_record(s.model, *figures)) - double(figures->thickness)) >
+          0.05)
     return refuse(s, "Für diese Wandstärke zuerst einen eigenen Schichtaufbau festlegen.", 1);
 
   // A restarted order keeps the user's build-up; any other starts from the model's.
@@ -108,8 +112,10 @@ std::optional<std::string> queue_detail_order(DetailWork& work, DetailOrderRun& 
           ::pthread_setname_np(::pthread_self(), "Plan · Detail");  // within the 15 bytes Linux keeps
           run_detail_order(std::move(args)...);
         },
-        std::move(order), std::move(hand_over_sender), std::move(result_sender),
-                s.local_model)
+        std::move(order),
+        std::move(hand_over_sender),
+        std::move(result_sender),
+        s.local_model)
         .detach();
   } catch (const std::system_error&) {
     return refuse(s, "Auftrag konnte nicht gestartet werden.", 1);
@@ -118,8 +124,8 @@ std::optional<std::string> queue_detail_order(DetailWork& work, DetailOrderRun& 
   if (attempts < std::numeric_limits<std::uint32_t>::max()) ++attempts;
   record.attempts = attempts;
   work.stale = false;
-  run.running = RunningDetailOrder{id, std::move(record), std::move(result_receiver), std::chrono::steady_clock::now(),
-                                   attempts};
+  run.running = RunningDetailOrder{
+      id, std::move(record), std::move(result_receiver), std::chrono::steady_clock::now(), attempts};
   run.hand_over = std::move(hand_over_receiver);
   work.running = id;
   s.jobs.detail_order_running = true;
@@ -140,8 +146,10 @@ void run_detail_order(assistenz::DetailOrder order, DetailServiceHandOver::Sende
   if (service = std::move(*taken); service) {
     const lokal::LocalModelEndpoint endpoint = lokal::local_model_name(*service);
     auto answer = assistenz::request_buildup_proposal(endpoint.port, endpoint.model, order);
-    if (answer) outcome = std::move(*answer);
-    else outcome = std::move(answer.error().text);
+    if (answer)
+      outcome = std::move(*answer);
+    else
+      outcome = std::move(answer.error().text);
   }
   result.send(std::move(outcome));  // fails silently once the order was cancelled
   plattform::fenster::wake_from_any_thread();
@@ -177,7 +185,8 @@ void poll_detail_order(DetailWork& work, DetailOrderRun& run, app::EditorState& 
   end_job(work, run, s);
   take_handed_over_service(s, run);
   if (std::exchange(work.stale, false)) {
-    app::show_status_notice(s, "Die spätere KI-Antwort wurde verworfen. Deine manuelle Bearbeitung bleibt erhalten.", 0);
+    app::show_status_notice(
+        s, "Die spätere KI-Antwort wurde verworfen. Deine manuelle Bearbeitung bleibt erhalten.", 0);
     return;
   }
   DetailOrder& draft = job.order;
@@ -203,14 +212,16 @@ void poll_detail_order(DetailWork& work, DetailOrderRun& run, app::EditorState& 
         s, "Dein manueller Entwurf bleibt bestehen. Den parallelen Vorschlag habe ich nicht eingespielt.", 0);
     return;
   }
-  const std::string label =
-      figures->id != figures->wall ? "Fenster " + std::to_string(figures->id) : "Wand " + std::to_string(figures->wall);
+  const std::string label = figures->id != figures->wall ? "Fenster " + std::to_string(figures->id)
+                                                         : "Wand " + std::to_string(figures->wall);
   const bool question = !draft.error.empty();
   work.orders.insert_or_assign(job.id, std::move(draft));
   // An editor open on this component shows the proposal at once.
   if (s.detail_focus.open && s.detail_focus.id == job.id) work.read_only = false;
-  if (question) app::show_status_notice(s, label + "   ·   Rückfrage in der Detailprüfung", 1);
-  else app::show_status_notice(s, label + "   ·   Detailvorschlag ist zur Prüfung bereit.", 0);
+  if (question)
+    app::show_status_notice(s, label + "   ·   Rückfrage in der Detailprüfung", 1);
+  else
+    app::show_status_notice(s, label + "   ·   Detailvorschlag ist zur Prüfung bereit.", 0);
 }
 
 void cancel_detail_order(DetailWork& work, DetailOrderRun& run, app::EditorState& s) {
@@ -228,8 +239,8 @@ void cancel_detail_order(DetailWork& work, DetailOrderRun& run, app::EditorState
   app::show_status_notice(s, "Detailauftrag abgebrochen. Ein erneuter Start ist in der Prüfung möglich.", 0);
 }
 
-void store_detail_proposal(DetailWork& work, DetailOrderRun& run, app::EditorState& s, const detail::Basis& figures,
-                           const detail::Spec& values) {
+void store_detail_proposal(DetailWork& work, DetailOrderRun& run, app::EditorState& s,
+                           const detail::Basis& figures, const detail::Spec& values) {
   const std::uint32_t id = figures.id;
   if (run.running && run.running->id == id) cancel_detail_order(work, run, s);
   std::erase(s.detail_orders.queue, id);
@@ -268,13 +279,16 @@ void run_detail_order_queue(DetailWork& work, DetailOrderRun& run, app::EditorSt
   if (q.queue.empty()) q.paused = false;
   plattform::fenster::request_repaint_after(0ms);
   const auto kept = work.orders.find(id);
-  if (kept != work.orders.end() && kept->second.status != detail::OrderStatus::waiting) return;  // under review
+  if (kept != work.orders.end() && kept->second.status != detail::OrderStatus::waiting)
+    return;  // under review
   if (kept != work.orders.end()) {
     // A prepared order starts only on the wall group it was prepared for.
     DetailOrder& prepared = kept->second;
     const auto figures = gebaeude::wall_figures(detail::component_items(s.model, s.items, id), id);
     if (!figures || !order_basis_current(prepared, *figures)) {
-      prepared.error = "Vor dem Start hat sich die Baugruppe geändert. Bitte den Auftrag auf dem aktuellen Stand neu starten.";
+      prepared.error =
+          "Vor dem Start hat sich die Baugruppe geändert. Bitte den Auftrag auf dem aktuellen Stand neu "
+          "starten.";
       prepared.status = detail::OrderStatus::failed;
       app::show_status_notice(s, "Geänderte Baugruppe. Prüfe den Auftrag im Detail.", 1);
       return;
@@ -289,11 +303,12 @@ void run_detail_order_queue(DetailWork& work, DetailOrderRun& run, app::EditorSt
     const auto window = std::find_if(s.items.begin(), s.items.end(), [&](const app::Item& it) {
       return it.id == id && it.kind == gebaeude::Kind::window;
     });
-    std::string text = window != s.items.end()                              ? app::window_order
+    std::string text = window != s.items.end()                               ? app::window_order
                        : detail::detail_storey(s.model, id).value_or(0) == 0 ? app::wall_base_order
                                                                              : app::slab_edge_order;
     // A job handed over with its own text (the section's orders) is sent with that text.
-    if (const auto job = q.jobs.find(id); job != q.jobs.end() && !job->second.text.empty()) text = job->second.text;
+    if (const auto job = q.jobs.find(id); job != q.jobs.end() && !job->second.text.empty())
+      text = job->second.text;
     // The slab-edge variant ordered from the model sends its own text with the variant's two values, once:
     // the started order leaves the stored ones, so a later order of the wall is a plain one again.
     std::optional<std::pair<float, float>> slab;

@@ -13,11 +13,11 @@
 #include <variant>
 
 #include "Grundlage/jobs/channel.hpp"
-#include "ortval-plan/src/zustand/app/zustand/state_fwd.hpp"
 #include "ortval-plan/src/modell/assistenz/baustoff/baustoff.hpp"
 #include "ortval-plan/src/modell/detail/ui/work.hpp"
 #include "ortval-plan/src/modell/lokal/dienst.hpp"
 #include "ortval-plan/src/modell/lokal/uebergabe.hpp"
+#include "ortval-plan/src/zustand/app/zustand/state_fwd.hpp"
 
 namespace ortval::detail_ui {
 
@@ -44,8 +44,8 @@ inline constexpr std::size_t max_detail_order_chars = 1700;
 
 // The text sent: the slab order's, else the given one trimmed and cut to 1700 code points, else the
 // standard text of a wall base or a window sill.
-std::string detail_order_text(const app::EditorState& editor, const detail::Basis& basis, std::string_view text,
-                              std::optional<std::pair<float, float>> slab);
+std::string detail_order_text(const app::EditorState& editor, const detail::Basis& basis,
+                              std::string_view text, std::optional<std::pair<float, float>> slab);
 
 // Starts the component's order now. A refusal is returned and shown as the status notice; a component
 // that is no wall or window starts nothing and gives no text.
@@ -76,9 +76,10 @@ void store_detail_proposal(DetailWork& work, DetailOrderRun& run, app::EditorSta
                            const detail::Basis& figures, const detail::Spec& values);
 
 // In the editor frame: once no other order runs and 2 s have passed since the queue last started one, the
-// head of the queue starts (while paused only the order selected in the list): a prepared order with its own text while
-// its wall group is unchanged, else the standard order of a window, a wall base or a slab edge, or the
-// slab-edge variant stored for the wall. A variant ordered from the model holds the queue until its start time.
+// head of the queue starts (while paused only the order selected in the list): a prepared order with its own
+// text while its wall group is unchanged, else the standard order of a window, a wall base or a slab edge, or
+// the slab-edge variant stored for the wall. A variant ordered from the model holds the queue until its start
+// time.
 void run_detail_order_queue(DetailWork& work, DetailOrderRun& run, app::EditorState& editor);
 
 }  // namespace ortval::detail_ui

@@ -37,12 +37,14 @@ void fill_concave_polygon(ImDrawList* painter, std::span<const CanvasPt> pts, st
   double area = 0;
   for (std::size_t i = 0; i < n; ++i) area += cross(pts[0], pts[i], pts[(i + 1) % n]);
   std::vector<std::size_t> ring(n);
-  for (std::size_t i = 0; i < n; ++i) ring[i] = area >= 0 ? i : n - 1 - i;  // counter-clockwise in cross terms
+  for (std::size_t i = 0; i < n; ++i)
+    ring[i] = area >= 0 ? i : n - 1 - i;  // counter-clockwise in cross terms
   std::size_t guard = 0;
   while (ring.size() > 3 && guard < 4 * n * n) {
     bool clipped = false;
     for (std::size_t i = 0; i < ring.size(); ++i) {
-      const std::size_t ia = ring[(i + ring.size() - 1) % ring.size()], ib = ring[i], ic = ring[(i + 1) % ring.size()];
+      const std::size_t ia = ring[(i + ring.size() - 1) % ring.size()], ib = ring[i],
+                        ic = ring[(i + 1) % ring.size()];
       ++guard;
       if (cross(pts[ia], pts[ib], pts[ic]) <= 0) continue;
       bool empty = true;
@@ -60,8 +62,10 @@ void fill_concave_polygon(ImDrawList* painter, std::span<const CanvasPt> pts, st
     if (!clipped) break;  // degenerate rest: collinear or self-touching corners
   }
   if (ring.size() == 3 && cross(pts[ring[0]], pts[ring[1]], pts[ring[2]]) > 0)
-    painter->AddTriangleFilled({pts[ring[0]].x, pts[ring[0]].y}, {pts[ring[1]].x, pts[ring[1]].y},
-                               {pts[ring[2]].x, pts[ring[2]].y}, col);
+    painter->AddTriangleFilled({pts[ring[0]].x, pts[ring[0]].y},
+                               {pts[ring[1]].x, pts[ring[1]].y},
+                               {pts[ring[2]].x, pts[ring[2]].y},
+                               col);
 }
 
 void paint_detail_picture(const DetailPicture& pic, ImDrawList* painter, ScreenRect r, bool compact) {
@@ -78,7 +82,8 @@ void paint_detail_picture(const DetailPicture& pic, ImDrawList* painter, ScreenR
       if (p->points.size() < 2) continue;
       points.clear();
       for (CanvasPt q : p->points) points.push_back(map(q));
-      if (points.size() >= 3 && p->fill != no_colour) fill_concave_polygon(painter, points, to_imgui(p->fill));
+      if (points.size() >= 3 && p->fill != no_colour)
+        fill_concave_polygon(painter, points, to_imgui(p->fill));
       if (p->stroke != no_colour && p->width > 0) {
         for (CanvasPt q : points) painter->PathLineTo({q.x, q.y});
         painter->PathStroke(to_imgui(p->stroke), ImDrawFlags_Closed, stroke(p->width));
@@ -91,14 +96,17 @@ void paint_detail_picture(const DetailPicture& pic, ImDrawList* painter, ScreenR
         painter->AddCircle({o.x, o.y}, radius, to_imgui(c->stroke), 16, stroke(c->width));
     } else if (const auto* t = std::get_if<Text>(&item)) {
       if (compact) continue;
-      ImFont* font = t->semibold && plattform::gui::fonts().semi ? plattform::gui::fonts().semi : ImGui::GetFont();
+      ImFont* font =
+          t->semibold && plattform::gui::fonts().semi ? plattform::gui::fonts().semi : ImGui::GetFont();
       if (!font) continue;
       const float size = std::max(g * t->size, 6.0f);
       const ImVec2 extent = font->CalcTextSizeA(size, 1e9f, 0, t->text.c_str());
       const CanvasPt at = map({t->x, t->y});
       float x = at.x;
-      if (t->align == 0) x -= extent.x / 2;
-      else if (t->align != -1) x -= extent.x;
+      if (t->align == 0)
+        x -= extent.x / 2;
+      else if (t->align != -1)
+        x -= extent.x;
       painter->AddText(font, size, {x, at.y - extent.y / 2}, to_imgui(t->colour), t->text.c_str());
     }
   }

@@ -21,7 +21,8 @@ namespace {
 using grundlage::fail;
 
 bool queued(const app::EditorState& s, std::uint32_t id) {
-  return std::find(s.detail_orders.queue.begin(), s.detail_orders.queue.end(), id) != s.detail_orders.queue.end();
+  return std::find(s.detail_orders.queue.begin(), s.detail_orders.queue.end(), id) !=
+         s.detail_orders.queue.end();
 }
 
 std::uint64_t active_storey(const gebaeude::Model& model) {
@@ -51,7 +52,8 @@ void forget_detail_orders(DetailWork& work, app::EditorState& s, std::uint32_t c
 
 void refresh_junction_selection(DetailWork& work, const app::EditorState& s) {
   JunctionSelection& j = work.junctions;
-  if (j.focused && !s.model.walls.contains(*j.focused) && !s.model.windows.contains(*j.focused)) j.focused.reset();
+  if (j.focused && !s.model.walls.contains(*j.focused) && !s.model.windows.contains(*j.focused))
+    j.focused.reset();
   j.valid = true;
   j.stale = false;
   const std::vector<gebaeude::WallJunction> all = gebaeude::list_wall_junctions(s.items);
@@ -61,12 +63,14 @@ void refresh_junction_selection(DetailWork& work, const app::EditorState& s) {
   if (j.selected.empty() && !all.empty()) {
     auto anchor = all.begin();
     if (s.selection.item)
-      if (auto own = std::find_if(all.begin(), all.end(),
+      if (auto own = std::find_if(all.begin(),
+                                  all.end(),
                                   [&](const gebaeude::WallJunction& w) { return w.id == *s.selection.item; });
           own != all.end())
         anchor = own;
     for (const gebaeude::WallJunction& w : all)
-      if (std::abs(w.at.x - anchor->at.x) <= 1e-6 && std::abs(w.at.y - anchor->at.y) <= 1e-6) j.selected.insert(w.id);
+      if (std::abs(w.at.x - anchor->at.x) <= 1e-6 && std::abs(w.at.y - anchor->at.y) <= 1e-6)
+        j.selected.insert(w.id);
   }
   j.has_order = std::any_of(j.selected.begin(), j.selected.end(), [&](std::uint32_t id) {
     return work.orders.contains(id) || queued(s, id) || work.running == id;
@@ -80,7 +84,8 @@ bool adopt_construction_state(DetailWork& work, app::EditorState& s, std::uint32
     app::show_status_notice(s, adopted.error().text, 1);
     return false;
   }
-  if (auto done = app::commit_model_change(s, std::move(adopted->items), std::move(adopted->model), false); !done) {
+  if (auto done = app::commit_model_change(s, std::move(adopted->items), std::move(adopted->model), false);
+      !done) {
     app::show_status_notice(s, done.error().text, 1);
     return false;
   }
@@ -168,7 +173,8 @@ std::optional<std::string> renew_detail_order(DetailWork& work, app::EditorState
   return std::nullopt;
 }
 
-std::optional<std::string> open_wall_type_review(DetailWork& work, app::EditorState& s, std::uint32_t component) {
+std::optional<std::string> open_wall_type_review(DetailWork& work, app::EditorState& s,
+                                                 std::uint32_t component) {
   if (s.open_proposal || s.assistant_order) return "Den Grundrissauftrag zuerst abschließen.";
   const app::DetailOrderState& jobs = s.detail_orders;
   if (work.running == component || queued(s, component) || jobs.in_progress == component ||
@@ -196,8 +202,8 @@ std::vector<std::string> room_effect_lines(const gebaeude::Items& now, const geb
   for (std::size_t i = 0; i < before.size(); ++i) {
     const raeume::DetectedRoom& room = before[i].room;
     if (!std::binary_search(room.walls.begin(), room.walls.end(), wall)) continue;
-    const auto match = std::find_if(later.begin(), later.end(),
-                                    [&](const raeume::DetectedRoom& r) { return r.walls == room.walls; });
+    const auto match = std::find_if(
+        later.begin(), later.end(), [&](const raeume::DetectedRoom& r) { return r.walls == room.walls; });
     if (match == later.end()) continue;
     const raeume::Info& info = before[i].info;
     const std::string name =

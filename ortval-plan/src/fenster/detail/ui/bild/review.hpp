@@ -8,14 +8,15 @@
 #include <vector>
 
 #include "Grundlage/messages/message.hpp"
-#include "ortval-plan/src/zustand/app/zustand/state_fwd.hpp"
 #include "ortval-plan/src/modell/detail/uebernahme/adopt.hpp"
 #include "ortval-plan/src/modell/detail/ui/work.hpp"
+#include "ortval-plan/src/zustand/app/zustand/state_fwd.hpp"
 
 namespace ortval::detail_ui {
 
 // The plan the adoption of the component's order would give, or why it cannot be adopted.
-grundlage::Result<detail::Adopted> resolve_detail_order(const DetailWork& work, const app::EditorState& editor,
+grundlage::Result<detail::Adopted> resolve_detail_order(const DetailWork& work,
+                                                        const app::EditorState& editor,
                                                         std::uint32_t component);
 
 // The consequence lines of an order.
@@ -39,7 +40,8 @@ std::optional<std::string> renew_detail_order(DetailWork& work, app::EditorState
 
 // Hands the wall's order to the wall-type review, which then replaces the editor's type draft; the detail
 // editor closes. The first failing check is returned and nothing changes.
-std::optional<std::string> open_wall_type_review(DetailWork& work, app::EditorState& editor, std::uint32_t component);
+std::optional<std::string> open_wall_type_review(DetailWork& work, app::EditorState& editor,
+                                                 std::uint32_t component);
 
 // "Küche    12,40 → 12,21 m² innen" for each room bounded by `wall` in `now`, matched in `after` by the same
 // bounding walls. Names come from the room book, else "Raum" and the room's place in the list.

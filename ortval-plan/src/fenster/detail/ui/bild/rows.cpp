@@ -13,7 +13,8 @@
 namespace ortval::detail_ui {
 namespace {
 
-const ImU32 kInk = IM_COL32(17, 32, 51, 255), kSlate = IM_COL32(80, 101, 123, 255), kTeal = IM_COL32(0, 120, 140, 255);
+const ImU32 kInk = IM_COL32(17, 32, 51, 255), kSlate = IM_COL32(80, 101, 123, 255),
+            kTeal = IM_COL32(0, 120, 140, 255);
 
 std::string shortest(float v) {
   char buf[32];
@@ -32,17 +33,20 @@ bool buildup_value_changed(float model, float working) {
 }
 
 std::string buildup_value_hint(std::size_t index, float model) {
-  return "Modellwert " + shortest(model) + std::string(unit_of(index)) + "  ·  Ziehen oder klicken und tippen";
+  return "Modellwert " + shortest(model) + std::string(unit_of(index)) +
+         "  ·  Ziehen oder klicken und tippen";
 }
 
 std::vector<std::vector<std::size_t>> buildup_row_lines(std::span<const std::size_t> indices) {
   std::vector<std::vector<std::size_t>> out;
   for (std::size_t i = 0; i < indices.size(); i += 2)
-    out.emplace_back(indices.begin() + std::ptrdiff_t(i), indices.begin() + std::ptrdiff_t(std::min(i + 2, indices.size())));
+    out.emplace_back(indices.begin() + std::ptrdiff_t(i),
+                     indices.begin() + std::ptrdiff_t(std::min(i + 2, indices.size())));
   return out;
 }
 
-void buildup_value_rows(std::span<const std::size_t> indices, const detail::Spec& model, detail::Spec& working) {
+void buildup_value_rows(std::span<const std::size_t> indices, const detail::Spec& model,
+                        detail::Spec& working) {
   for (std::size_t col = 0; col < indices.size(); ++col) {
     const std::size_t index = indices[col];
     if (index >= detail::detail_parameters.size()) continue;
@@ -62,9 +66,10 @@ void buildup_value_rows(std::span<const std::size_t> indices, const detail::Spec
     const bool slope = index == detail::slope_field;
     double value = w;
     const std::string shown =
-        grundlage::text::decimal_comma(value, slope ? 1 : 0, grundlage::text::Zeros::trim) + std::string(unit_of(index));
-    if (plattform::gui::decimal_drag_field("wert", value, row.min, row.max, slope ? 0.1 : 0.5, shown,
-                                           ImGui::GetContentRegionAvail().x, 27))
+        grundlage::text::decimal_comma(value, slope ? 1 : 0, grundlage::text::Zeros::trim) +
+        std::string(unit_of(index));
+    if (plattform::gui::decimal_drag_field(
+            "wert", value, row.min, row.max, slope ? 0.1 : 0.5, shown, ImGui::GetContentRegionAvail().x, 27))
       w = static_cast<float>(slope ? std::round(value * 10) / 10 : std::round(value));
     if (ImGui::IsItemHovered()) ImGui::SetTooltip("%s", buildup_value_hint(index, m).c_str());
     ImGui::PopStyleVar();

@@ -21,7 +21,8 @@ std::string buildup_value_hint(std::size_t index, float model);
 std::vector<std::vector<std::size_t>> buildup_row_lines(std::span<const std::size_t> indices);
 
 // One row per index into the columns 0, 1, … of the current table row; edits change `working` only.
-void buildup_value_rows(std::span<const std::size_t> indices, const detail::Spec& model, detail::Spec& working);
+void buildup_value_rows(std::span<const std::size_t> indices, const detail::Spec& model,
+                        detail::Spec& working);
 
 // The key in "Semi" ink on the left, the value right-aligned in slate.
 void key_value_row(std::string_view key, std::string_view value);

@@ -8,11 +8,6 @@
 #include "Grundlage/text/decimal.hpp"
 
 #include "Plattform/gui/fonts.hpp"
-#include "ortval-plan/src/zustand/app/project.hpp"
-#include "ortval-plan/src/modell/gebaeude/modell/figures.hpp"
-#include "ortval-plan/src/modell/gebaeude/modell/model.hpp"
-#include "ortval-plan/src/modell/detail/ablage/ablage.hpp"
-#include "ortval-plan/src/modell/detail/ui/changes.hpp"
 #include "ortval-plan/src/fenster/detail/ui/bild/buildup_tab.hpp"
 #include "ortval-plan/src/fenster/detail/ui/bild/drawing_pane.hpp"
 #include "ortval-plan/src/fenster/detail/ui/bild/element_rows.hpp"
@@ -20,6 +15,11 @@
 #include "ortval-plan/src/fenster/detail/ui/bild/rows.hpp"
 #include "ortval-plan/src/fenster/phasen/ansicht/picker.hpp"
 #include "ortval-plan/src/fenster/studio/look/look.hpp"
+#include "ortval-plan/src/modell/detail/ablage/ablage.hpp"
+#include "ortval-plan/src/modell/detail/ui/changes.hpp"
+#include "ortval-plan/src/modell/gebaeude/modell/figures.hpp"
+#include "ortval-plan/src/modell/gebaeude/modell/model.hpp"
+#include "ortval-plan/src/zustand/app/project.hpp"
 #include "ortval-plan/src/zustand/app/zustand/state.hpp"
 
 namespace ortval::detail_ui {
@@ -50,7 +50,9 @@ void set_status(DetailWork& work, std::string text) {
   work.status_at = std::chrono::system_clock::now();
 }
 
-bool is_window(const detail::Basis& b) { return b.id != b.wall; }
+bool is_window(const detail::Basis& b) {
+  return b.id != b.wall;
+}
 
 std::string opening_numbers(const detail::Basis& target) {
   std::string out;
@@ -66,7 +68,8 @@ void buildup_tab(DetailWork& work, const app::EditorState& editor, const detail:
                  const detail::Spec& shown, const detail::Spec& reference) {
   detail::Spec working = shown;
   const bool editable = detail_editable(work, target);
-  if (!editable) line("Schreibgeschützte Ansicht", kSlate);
+  if (!editable)
+    line("Schreibgeschützte Ansicht", kSlate);
   else if (work.running == target.id)
     line("Änderst du hier selbst ein Maß, hat dein Entwurf Vorrang vor der KI.", kSlate);
   show_buildup_tab(editable, editor.model, work.junction, editor.items, working, reference, target);
@@ -79,28 +82,34 @@ void wall_type_button(DetailWork& work, app::EditorState& editor, const detail::
   if (is_window(target) || work.read_only || !order_changes_only_wall_layers(order)) return;
   const bool clicked = ImGui::Button("Als Wandtyp prüfen", {ImGui::GetContentRegionAvail().x, 0});
   if (ImGui::IsItemHovered())
-    ImGui::SetTooltip("Schichten mit anderen Wänden teilen. Vor der Übernahme die Auswahl und lokale Ausnahmen prüfen.");
+    ImGui::SetTooltip(
+        "Schichten mit anderen Wänden teilen. Vor der Übernahme die Auswahl und lokale Ausnahmen prüfen.");
   if (clicked)
     if (auto failed = open_wall_type_review(work, editor, target.id)) set_status(work, std::move(*failed));
 }
 
 // Offered when the order cannot be adopted as it stands: it failed, or the wall or opening moved on.
-void restart_button(DetailWork& work, app::EditorState& editor, const detail::Basis& target, const DetailOrder& order) {
+void restart_button(DetailWork& work, app::EditorState& editor, const detail::Basis& target,
+                    const DetailOrder& order) {
   const bool own = !order.ai || order.edited;
-  if (!ImGui::Button(own ? "Eigene Änderungen neu prüfen" : "Auftrag neu starten", {ImGui::GetContentRegionAvail().x, 0}))
+  if (!ImGui::Button(own ? "Eigene Änderungen neu prüfen" : "Auftrag neu starten",
+                     {ImGui::GetContentRegionAvail().x, 0}))
     return;
   if (auto failed = renew_detail_order(work, editor, target.id))
     set_status(work, std::move(*failed));
-  else work.tab = own ? 1 : 0;
+  else
+    work.tab = own ? 1 : 0;
 }
 
 void review_tab(DetailWork& work, app::EditorState& editor, const detail::Basis& target) {
   const auto found = work.orders.find(target.id);
   if (found == work.orders.end()) {
     line("Noch keine Änderungen", kInk, Font::semi);
-    line("Ändere ein Maß unter Aufbau oder erteile unten einen Detailauftrag. Die Zeichnung zeigt eine Vorlage, "
-         "bis du einen Stand übernimmst.",
-         kSlate);
+    line(
+        "Ändere ein Maß unter Aufbau oder erteile unten einen Detailauftrag. Die Zeichnung zeigt eine "
+        "Vorlage, "
+        "bis du einen Stand übernimmst.",
+        kSlate);
     return;
   }
   const DetailOrder order = found->second;
@@ -118,7 +127,8 @@ void review_tab(DetailWork& work, app::EditorState& editor, const detail::Basis&
   }
   const double before = wall_layer_sum(order.source.was), now = wall_layer_sum(order.spec);
   if (before != now || now != double(target.thickness))
-    line("Die Wand wird um ihre Achse dicker oder dünner. Verbundene Öffnungen   " + opening_numbers(target), kSlate);
+    line("Die Wand wird um ihre Achse dicker oder dünner. Verbundene Öffnungen   " + opening_numbers(target),
+         kSlate);
   const std::string wall_line = "Wand " + two_digits(target.wall) + "   ·   " +
                                 component_label(target.id, target.wall) + "   ·   " +
                                 grundlage::text::decimal_comma(target.area, 2) + " m² netto";
@@ -134,10 +144,12 @@ void review_tab(DetailWork& work, app::EditorState& editor, const detail::Basis&
     line("Aus der Zeichnung berechnet", kTeal, Font::semi);
     line(derived_detail_summary(order.spec, is_window(target)), kSlate);
     if (ImGui::IsItemHovered())
-      ImGui::SetTooltip("%s", is_window(target) ? "(Einrückung + Überstand) × tan(Neigung)"
-                                                : "Belag + Estrich + Trittschalldämmung + Platte");
+      ImGui::SetTooltip("%s",
+                        is_window(target) ? "(Einrückung + Überstand) × tan(Neigung)"
+                                          : "Belag + Estrich + Trittschalldämmung + Platte");
     if (std::abs(now - double(target.thickness)) > 0.05)
-      lines(room_effect_lines(editor.items, resolved->items, editor.model, target.wall), kSlate, Font::normal);
+      lines(
+          room_effect_lines(editor.items, resolved->items, editor.model, target.wall), kSlate, Font::normal);
   }
   if (!order.reason.empty()) {
     key_value_row("Begründung", order.ai ? "KI" : "Direkt");
@@ -188,9 +200,12 @@ void history_tab(const projekt::Book& book, const detail::Basis& target) {
 void show_detail_side_panel(DetailWork& work, app::EditorState& editor, const detail::Basis& target,
                             const detail::Spec& shown, const detail::Spec& reference) {
   ImGui::PushStyleVar(ImGuiStyleVar_ItemSpacing, {ImGui::GetStyle().ItemSpacing.x, 7});
-  if (work.tab == 0) buildup_tab(work, editor, target, shown, reference);
-  else if (work.tab == 1) review_tab(work, editor, target);
-  else history_tab(editor.model, target);
+  if (work.tab == 0)
+    buildup_tab(work, editor, target, shown, reference);
+  else if (work.tab == 1)
+    review_tab(work, editor, target);
+  else
+    history_tab(editor.model, target);
   ImGui::PopStyleVar();
 }
 
@@ -199,7 +214,8 @@ void detail_action_row(DetailWork& work, app::EditorState& s, const detail::Basi
   const auto found = work.orders.find(target.id);
   if (found == work.orders.end()) {
     // The series is written by the frame, through the same save path as the output workspace's.
-    if (studio::semi_choice_button(width, "Detailserie als SVG ausgeben", false).clicked) work.series_request = true;
+    if (studio::semi_choice_button(width, "Detailserie als SVG ausgeben", false).clicked)
+      work.series_request = true;
     return;
   }
   if (studio::semi_choice_button(101, "Verwerfen", false).clicked) {
@@ -225,7 +241,8 @@ void show_detail_side_column(DetailWork& work, app::EditorState& s, const detail
                              const detail::Spec& reference, bool title) {
   const detail::Spec shown = shown_detail_spec(work, target, reference);
   if (title)
-    line(component_label(target.id, target.wall) + "   ·   " + std::string(junction_name(work.junction)), kInk,
+    line(component_label(target.id, target.wall) + "   ·   " + std::string(junction_name(work.junction)),
+         kInk,
          Font::semi);
   ElementPick pick;
   detail_element_row(pick, s.items, target.id);
@@ -233,8 +250,8 @@ void show_detail_side_column(DetailWork& work, app::EditorState& s, const detail
   if (const auto [figures, id] = phasen::pick_detail_object(s.items, target.id); figures) pick = {true, id};
   detail_tab_row(work.tab, work.orders.contains(target.id));
   // The scroll area is named by junction, component and tab, so each keeps its own scroll position.
-  const std::string area = "##detailinhalt-" + std::to_string(work.junction) + "-" + std::to_string(target.id) + "-" +
-                           std::to_string(work.tab);
+  const std::string area = "##detailinhalt-" + std::to_string(work.junction) + "-" +
+                           std::to_string(target.id) + "-" + std::to_string(work.tab);
   const float rest = ImGui::GetContentRegionAvail().y - 58;
   ImGui::BeginChild(area.c_str(), {0, std::max(rest, 40.0f)});
   show_detail_side_panel(work, s, target, shown, reference);

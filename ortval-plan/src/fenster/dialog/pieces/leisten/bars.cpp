@@ -7,8 +7,8 @@
 
 #include "ortval-plan/src/fenster/flaeche/leiste/palette.hpp"
 #include "ortval-plan/src/fenster/studio/werkzeug/palette_button.hpp"
-#include "ortval-plan/src/zustand/studio/werkzeug/werkzeug.hpp"
 #include "ortval-plan/src/zustand/app/zustand/state.hpp"
+#include "ortval-plan/src/zustand/studio/werkzeug/werkzeug.hpp"
 
 namespace ortval::dialog_pieces {
 
@@ -19,8 +19,8 @@ constexpr std::uint8_t wall = 0, line = 1, circle = 2, door = 3, window = 4, dim
 void separator_cell() {
   const ImVec2 at = ImGui::GetCursorScreenPos();
   ImGui::Dummy(ImVec2(9, 25));
-  ImGui::GetWindowDrawList()->AddLine(ImVec2(at.x + 4.5f, at.y), ImVec2(at.x + 4.5f, at.y + 25),
-                                      IM_COL32(216, 225, 233, 255), 1);
+  ImGui::GetWindowDrawList()->AddLine(
+      ImVec2(at.x + 4.5f, at.y), ImVec2(at.x + 4.5f, at.y + 25), IM_COL32(216, 225, 233, 255), 1);
 }
 
 void small_text(std::string_view text, float size, ImU32 colour) {
@@ -55,19 +55,32 @@ ToolBarLayout tool_bar_layout(float available_width) {
   return {narrow, std::clamp((available_width - (narrow ? 176.0f : 252.0f)) / 11, 35.0f, 72.0f)};
 }
 
-bool separator_before(std::size_t i, bool narrow) { return !narrow && (i == 1 || i == 5 || i == 8 || i == 10); }
+bool separator_before(std::size_t i, bool narrow) {
+  return !narrow && (i == 1 || i == 5 || i == 8 || i == 10);
+}
 
 std::string_view full_hint(const app::EditorState& s) {
   if (s.open_proposal) return "Vorschlag rechts prüfen";
   if (s.three_d_mode) return "Ziehen dreht das Gebäude";
   if (s.chain_start) return "Nächster Punkt oder Maß   ·   Esc beendet";
   switch (s.tool) {
-    case app::EditorTool::Select: return "Ziehen zum Verschieben   ·   Mausrad zum Zoomen";
-    case wall: case line: case circle: case dim: case app::EditorTool::WallRectangle:
+    case app::EditorTool::Select:
+      return "Ziehen zum Verschieben   ·   Mausrad zum Zoomen";
+    case wall:
+    case line:
+    case circle:
+    case dim:
+    case app::EditorTool::WallRectangle:
       return "Ersten Punkt setzen   ·   Umschalt für Achsen";
-    case door: case window: case light: case air: return "Position anklicken   ·   Esc beendet";
-    case app::EditorTool::Pan: return "Zeichnung mit der Maus verschieben";
-    default: return {};
+    case door:
+    case window:
+    case light:
+    case air:
+      return "Position anklicken   ·   Esc beendet";
+    case app::EditorTool::Pan:
+      return "Zeichnung mit der Maus verschieben";
+    default:
+      return {};
   }
 }
 
@@ -104,8 +117,15 @@ void show_tool_bar(app::EditorState& s, bool editing_enabled, const std::functio
       ImGui::SameLine();
     }
     const BarTool& t = tools[i];
-    kontrolle::show_tool_palette_button(s, {editing_enabled || t.tool == app::EditorTool::Select, layout.button_width,
-                                            layout.narrow, t.icon, t.label, t.tool, t.tooltip, t.key});
+    kontrolle::show_tool_palette_button(s,
+                                        {editing_enabled || t.tool == app::EditorTool::Select,
+                                         layout.button_width,
+                                         layout.narrow,
+                                         t.icon,
+                                         t.label,
+                                         t.tool,
+                                         t.tooltip,
+                                         t.key});
   }
   ImGui::SameLine();
   separator_cell();
@@ -135,7 +155,8 @@ void show_hint_line(const app::EditorState& s, const std::function<void()>& shel
   separator_cell();
   if (auto hint = hint_cell_text(s, w)) {
     ImGui::SameLine();
-    small_text(*hint, s.typed_length.empty() ? 12 : 13, s.typed_length.empty() ? slate : IM_COL32(17, 32, 51, 255));
+    small_text(
+        *hint, s.typed_length.empty() ? 12 : 13, s.typed_length.empty() ? slate : IM_COL32(17, 32, 51, 255));
   }
   if (shell_controls) {
     ImGui::SameLine();

@@ -10,8 +10,8 @@
 #include <string>
 #include <string_view>
 
-#include "ortval-plan/src/zustand/app/zustand/state_fwd.hpp"
 #include "ortval-plan/src/daten/gebaeude/item.hpp"
+#include "ortval-plan/src/zustand/app/zustand/state_fwd.hpp"
 
 namespace ortval::dialog_pieces {
 
@@ -25,7 +25,7 @@ struct BarTool {
 const std::array<BarTool, 11>& bar_tools();
 
 struct ToolBarLayout {
-  bool narrow{};       // below 790 points: no group separators
+  bool narrow{};         // below 790 points: no group separators
   float button_width{};  // clamp((width − 176 or 252) / 11, 35, 72)
 };
 ToolBarLayout tool_bar_layout(float available_width);

@@ -8,10 +8,10 @@
 #include <string>
 
 #include "Plattform/gui/fonts.hpp"
-#include "ortval-plan/src/modell/gelaende/erdarbeit/dateien.hpp"
-#include "ortval-plan/src/modell/gelaende/terrain/terrain.hpp"
 #include "ortval-plan/src/fenster/studio/dateiwahl.hpp"
 #include "ortval-plan/src/fenster/treppen/ui/bild/closures.hpp"
+#include "ortval-plan/src/modell/gelaende/erdarbeit/dateien.hpp"
+#include "ortval-plan/src/modell/gelaende/terrain/terrain.hpp"
 #include "ortval-plan/src/zustand/app/zustand/state.hpp"
 
 namespace ortval::gelaende {
@@ -57,11 +57,13 @@ bool text_field(const char* label, std::string& text, std::size_t limit, bool mu
   const std::size_t n = std::min(text.size(), std::min(limit * 4, sizeof buf - 1));
   std::copy_n(text.data(), n, buf);
   buf[n] = 0;
-  bool changed = multiline
-                     ? ImGui::InputTextMultiline(label, buf, std::min(limit * 4 + 1, sizeof buf),
-                                                 ImVec2(-1, ImGui::GetTextLineHeight() * 4 + 8))
-                 : placeholder ? ImGui::InputTextWithHint(label, placeholder, buf, std::min(limit * 4 + 1, sizeof buf))
-                               : ImGui::InputText(label, buf, std::min(limit * 4 + 1, sizeof buf));
+  bool changed = multiline ? ImGui::InputTextMultiline(label,
+                                                       buf,
+                                                       std::min(limit * 4 + 1, sizeof buf),
+                                                       ImVec2(-1, ImGui::GetTextLineHeight() * 4 + 8))
+                 : placeholder
+                     ? ImGui::InputTextWithHint(label, placeholder, buf, std::min(limit * 4 + 1, sizeof buf))
+                     : ImGui::InputText(label, buf, std::min(limit * 4 + 1, sizeof buf));
   if (changed) text = buf;
   return changed;
 }
@@ -81,9 +83,12 @@ void unit_text_field(const char* label, std::string& text, const char* unit) {
 
 const char* display_name(WorkDisplay d) {
   switch (d) {
-    case WorkDisplay::stock: return "Bestand";
-    case WorkDisplay::design: return "Planung";
-    case WorkDisplay::earth: return "Erdarbeiten";
+    case WorkDisplay::stock:
+      return "Bestand";
+    case WorkDisplay::design:
+      return "Planung";
+    case WorkDisplay::earth:
+      return "Erdarbeiten";
   }
   return "";
 }
@@ -101,8 +106,10 @@ void report(EarthworksWindow& w, const grundlage::Result<void>& r) {
 }
 
 void choose_terrain_file(app::EditorState& state, bool target) {
-  studio::ask_for_file(state.file_chooser, target ? target_tag : existing_tag,
-                       target ? "Zielgelände wählen" : "Bestand wählen", {{"Lokale Höhenpunkte", {"csv"}}});
+  studio::ask_for_file(state.file_chooser,
+                       target ? target_tag : existing_tag,
+                       target ? "Zielgelände wählen" : "Bestand wählen",
+                       {{"Lokale Höhenpunkte", {"csv"}}});
 }
 
 // "Ausgabe …": one filter for the three kinds, the chosen name's extension picks CSV, SVG or JSON. The
@@ -112,8 +119,12 @@ std::optional<std::string> ask_earthworks_output_file(app::EditorState& state) {
   std::string folder;
   if (state.current_file && !state.current_file->path.empty())
     folder = std::filesystem::path(state.current_file->path).parent_path().string();
-  studio::ask_for_save_file(state.file_chooser, output_tag, "Massen und Flächen ausgeben",
-                            {{"Erdarbeiten", {"csv", "svg", "json"}}}, folder, "Erdarbeiten.csv");
+  studio::ask_for_save_file(state.file_chooser,
+                            output_tag,
+                            "Massen und Flächen ausgeben",
+                            {{"Erdarbeiten", {"csv", "svg", "json"}}},
+                            folder,
+                            "Erdarbeiten.csv");
   return std::nullopt;
 }
 
@@ -129,8 +140,9 @@ void take_chosen_files(EarthworksWindow& w, app::EditorState& state) {
 
 void show_terrain_summary(const Terrain& t) {
   auto name = [&](std::size_t i) { return i < t.points.size() ? t.points[i].code : std::string("?"); };
-  hint_text(t.source + "  ·  " + std::to_string(t.points.size()) + " Punkte, " + std::to_string(t.breaks.size()) +
-            " Bruchlinien, " + std::to_string(t.limits.size()) + " Grenzpunkte");
+  hint_text(t.source + "  ·  " + std::to_string(t.points.size()) + " Punkte, " +
+            std::to_string(t.breaks.size()) + " Bruchlinien, " + std::to_string(t.limits.size()) +
+            " Grenzpunkte");
   ImGui::PushID(&t);
   if (ImGui::TreeNode("Punkte und Grenzen")) {
     std::string ring;
@@ -164,8 +176,9 @@ void show_balance_figures(const Totals& t) {
   }
   figure_row("Min. Änderung", format_metres(t.min_rise), ink);
   figure_row("Max. Änderung", format_metres(t.max_rise), ink);
-  hint_text("Höhenänderung = Ziel − Bestand. Die Mengen enthalten keine Zuschläge für Verdichten, Lockern oder "
-            "ungeeigneten Boden.");
+  hint_text(
+      "Höhenänderung = Ziel − Bestand. Die Mengen enthalten keine Zuschläge für Verdichten, Lockern oder "
+      "ungeeigneten Boden.");
 }
 
 void start_row(EarthworksWindow& w, app::EditorState& state) {
@@ -182,14 +195,17 @@ void start_row(EarthworksWindow& w, app::EditorState& state) {
 void start_face(EarthworksWindow& w, app::EditorState& state, bool narrow) {
   if (narrow) start_row(w, state);
   heading("Vom Aufmaß zur Bilanz");
-  hint_text("Lade die Messpunkte des Bestands oder probiere das Werkzeug mit einem 12 × 8 m großen Grundstück aus.");
+  hint_text(
+      "Lade die Messpunkte des Bestands oder probiere das Werkzeug mit einem 12 × 8 m großen Grundstück "
+      "aus.");
   ImGui::Dummy(ImVec2(0, 6));
   heading("Gelände-CSV in Metern");
   hint_text("Für jeden Punkt die Kennung und X, Y, Z angeben. Die letzte Zeile beschreibt die Grenze.");
   for (const char* line : {"P;A;0;0;127,5", "P;B;12;0;130,5", "P;C;12;8;130,5", "P;D;0;8;127,5", "G;A;B;C;D"})
     ImGui::TextColored(ink, "%s", line);
-  hint_text("B;A;C ergänzt bei Bedarf eine Bruchlinie. Bis zu 128 Punkte je Gelände. Die Höhe steigt nach oben, X "
-            "nach rechts und Y nach unten.");
+  hint_text(
+      "B;A;C ergänzt bei Bedarf eine Bruchlinie. Bis zu 128 Punkte je Gelände. Die Höhe steigt nach oben, X "
+      "nach rechts und Y nach unten.");
 }
 
 void editing_face(EarthworksWindow& w, app::EditorState& state, bool narrow) {
@@ -206,13 +222,15 @@ void editing_face(EarthworksWindow& w, app::EditorState& state, bool narrow) {
   ImGui::SameLine();
   if (ImGui::SmallButton("Zweites Gelände …")) choose_terrain_file(state, true);
   if (!w.form.target) {
-    static constexpr const char* labels[5] = {"Bezug X", "Bezug Y", "Höhe am Punkt", "Neigung X", "Neigung Y"};
+    static constexpr const char* labels[5] = {
+        "Bezug X", "Bezug Y", "Höhe am Punkt", "Neigung X", "Neigung Y"};
     static constexpr const char* units[5] = {"m", "m", "m", "%", "%"};
     for (int i = 0; i < 5; ++i) unit_text_field(labels[i], w.form.value_texts[i], units[i]);
     hint_text("Positive Werte steigen nach rechts (X) und unten (Y).");
     if (w.form.origin)
-      hint_text(grade_to_texts(w.form.origin->request) == w.form.value_texts ? "Auftrag in den Entwurf übernommen"
-                                                                             : "Auftrag von Hand korrigiert");
+      hint_text(grade_to_texts(w.form.origin->request) == w.form.value_texts
+                    ? "Auftrag in den Entwurf übernommen"
+                    : "Auftrag von Hand korrigiert");
   } else {
     show_terrain_summary(*w.form.target);
   }
@@ -227,7 +245,8 @@ void editing_face(EarthworksWindow& w, app::EditorState& state, bool narrow) {
   ImGui::Checkbox("In 3D", &w.form.show_land);
   static constexpr treppen_ui::ChoiceEntry views[] = {{0, "Bestand in 3D"}, {1, "Ziel in 3D"}};
   std::uint8_t view = w.form.design_3d ? 1 : 0;
-  if (treppen_ui::choice_row(view, views, {}, {}, w.form.show_land) && w.form.show_land) w.form.design_3d = view == 1;
+  if (treppen_ui::choice_row(view, views, {}, {}, w.form.show_land) && w.form.show_land)
+    w.form.design_3d = view == 1;
   if (!(w.form == before)) {
     const std::string error = w.error_text;  // a failed command of this frame stays visible
     refresh_earthworks(w);
@@ -252,8 +271,9 @@ void order_face(EarthworksWindow& w, app::EditorState& state) {
     return;
   }
   if (!w.proposal) {
-    hint_text("Bezugshöhe vorgeben oder gleiche Erdmengen verlangen. X und Y gelten für die in Metern "
-              "eingestellten Bezugskoordinaten.");
+    hint_text(
+        "Bezugshöhe vorgeben oder gleiche Erdmengen verlangen. X und Y gelten für die in Metern "
+        "eingestellten Bezugskoordinaten.");
     ImGui::BeginDisabled(w.listening);
     text_field("##auftrag", w.order_text, 480, true);
     if (ImGui::Button("Beispieltext") && !w.listening) w.order_text = sample;
@@ -280,18 +300,22 @@ void order_face(EarthworksWindow& w, app::EditorState& state) {
     figure_row("Abtrag", format_cubic_metres(w.proposal_result->result.earthwork.totals.cut), cut_colour);
     figure_row("Auftrag", format_cubic_metres(w.proposal_result->result.earthwork.totals.fill), teal);
     if (w.proposal->balance)
-      hint_text("Der Kern teilt den Überschuss bei vorgegebenem Gefälle durch die gemeinsame Fläche und verschiebt "
-                "die Höhe genau um diesen Betrag.");
+      hint_text(
+          "Der Kern teilt den Überschuss bei vorgegebenem Gefälle durch die gemeinsame Fläche und verschiebt "
+          "die Höhe genau um diesen Betrag.");
   }
-  hint_text("Wechsle auf der Karte zwischen Bisher und Vorschlag. Als Planum lässt sich der Entwurf weiter anpassen.");
+  hint_text(
+      "Wechsle auf der Karte zwischen Bisher und Vorschlag. Als Planum lässt sich der Entwurf weiter "
+      "anpassen.");
 }
 
 void check_face(EarthworksWindow& w) {
   const Site& site = *w.checked_site;
   if (!site.work) {
     heading("Erdarbeiten entfernen");
-    hint_text("Das geplante Gelände und seine Massenbilanz entfallen. Die Höhen des Bestands und seine "
-              "Grundstücksgrenzen bleiben erhalten.");
+    hint_text(
+        "Das geplante Gelände und seine Massenbilanz entfallen. Die Höhen des Bestands und seine "
+        "Grundstücksgrenzen bleiben erhalten.");
     if (w.site_at_open.work) show_balance_figures(w.site_at_open.work->totals);
     return;
   }
@@ -326,8 +350,10 @@ void check_face(EarthworksWindow& w) {
   figure_row("In 3D", site.show_land ? (work.design_3d ? "Planung" : "Bestand") : "Ausgeblendet", ink);
   figure_row("Höhenlinien", work.lines ? format_metres(work.interval) : std::string("Aus"), ink);
   figure_row("Nachweis", "SHA-256 · " + work.source.substr(0, 12) + "…", ink);
-  hint_text("Die Übernahme ändert die Standortdaten. Das Gebäude und seine Geschosse behalten ihre absoluten lokalen "
-            "Koordinaten.");
+  hint_text(
+      "Die Übernahme ändert die Standortdaten. Das Gebäude und seine Geschosse behalten ihre absoluten "
+      "lokalen "
+      "Koordinaten.");
 }
 
 // The values panel in the face the window's step asks for.
@@ -345,7 +371,8 @@ void show_earthworks_values(EarthworksWindow& w, app::EditorState& state, float 
   ImGui::Dummy(ImVec2(0, 12));
 }
 
-void show_values_scroll_area(EarthworksWindow& w, app::EditorState& state, float width, float height, bool narrow) {
+void show_values_scroll_area(EarthworksWindow& w, app::EditorState& state, float width, float height,
+                             bool narrow) {
   const char* key = w.checked_site ? "Massen bestätigen"
                     : w.proposal   ? "Planum bestätigen"
                     : w.order_open ? "Planum vorschlagen"
@@ -380,7 +407,8 @@ void paint_surface_triangles(ImDrawList* dl, const MapView& v, const Triangulate
     ImU32 fill = rgb(219, 226, 233);
     if (!earth) {
       const double mean = (t.heights[0] + t.heights[1] + t.heights[2]) / 3.0;
-      const int b = int(std::floor(std::min(std::max(36.0 * (mean - s.min_z) / std::max(s.max_z - s.min_z, 0.001), 0.0), 255.0)));
+      const int b = int(std::floor(
+          std::min(std::max(36.0 * (mean - s.min_z) / std::max(s.max_z - s.min_z, 0.001), 0.0), 255.0)));
       fill = rgb(198 + b, 217 + b / 2, 195 + b / 3);
     }
     const ImVec2 a = v.at(t.corners[0].x, t.corners[0].y), b = v.at(t.corners[1].x, t.corners[1].y),
@@ -396,7 +424,8 @@ void paint_terrain_boundary(ImDrawList* dl, const MapView& v, const Terrain& sho
                             ImVec2 lo, ImVec2 hi) {
   std::vector<ImVec2> boundary;
   for (const Pt& p : boundary_points(shown)) boundary.push_back(v.at(p.x, p.y));
-  if (boundary.size() >= 2) dl->AddPolyline(boundary.data(), int(boundary.size()), rgb(16, 27, 44), ImDrawFlags_Closed, 1.7f);
+  if (boundary.size() >= 2)
+    dl->AddPolyline(boundary.data(), int(boundary.size()), rgb(16, 27, 44), ImDrawFlags_Closed, 1.7f);
   if (!design) return;
   const std::vector<Pt> ring = boundary_points(*design);
   for (std::size_t i = 0; i < ring.size(); ++i) {
@@ -410,15 +439,20 @@ void paint_terrain_boundary(ImDrawList* dl, const MapView& v, const Terrain& sho
     for (int k = 0; k < n; ++k) {
       const float t0 = float(k) / n, t1 = (k + 0.6f) / n;
       dl->AddLine(ImVec2(a.x + (b.x - a.x) * t0, a.y + (b.y - a.y) * t0),
-                  ImVec2(a.x + (b.x - a.x) * t1, a.y + (b.y - a.y) * t1), rgb(0, 120, 140), 1.7f);
+                  ImVec2(a.x + (b.x - a.x) * t1, a.y + (b.y - a.y) * t1),
+                  rgb(0, 120, 140),
+                  1.7f);
     }
   }
 }
 
 void outline_triangles(ImDrawList* dl, const MapView& v, const TriangulatedSurface& s) {
   for (const auto& t : s.triangles)
-    dl->AddTriangle(v.at(t.corners[0].x, t.corners[0].y), v.at(t.corners[1].x, t.corners[1].y),
-                    v.at(t.corners[2].x, t.corners[2].y), rgb(44, 56, 68, 140), 0.8f);
+    dl->AddTriangle(v.at(t.corners[0].x, t.corners[0].y),
+                    v.at(t.corners[1].x, t.corners[1].y),
+                    v.at(t.corners[2].x, t.corners[2].y),
+                    rgb(44, 56, 68, 140),
+                    0.8f);
 }
 
 void paint_earthworks_map(EarthworksWindow& w, ImVec2 origin, ImVec2 size) {
@@ -427,21 +461,27 @@ void paint_earthworks_map(EarthworksWindow& w, ImVec2 origin, ImVec2 size) {
   dl->AddRectFilled(origin, end, rgb(248, 250, 252), 5.0f);
   w.hover_point = {};
   ImGui::SetCursorScreenPos(origin);
-  ImGui::InvisibleButton("##karte", size, ImGuiButtonFlags_MouseButtonLeft | ImGuiButtonFlags_MouseButtonRight);
+  ImGui::InvisibleButton(
+      "##karte", size, ImGuiButtonFlags_MouseButtonLeft | ImGuiButtonFlags_MouseButtonRight);
   const Contours* lines = nullptr;
   const EarthworksResult* r = map_result(w, &lines);
   const ImVec2 mid(origin.x + size.x / 2, origin.y + size.y / 2);
   if (!r) {
     const bool none = !w.form.existing;
     const std::string top = none ? "Noch kein Bestand" : "Eingaben prüfen";
-    const std::string below = none ? "Eine Gelände-CSV öffnen oder den Keil laden." : "Mengen bleiben bis zur Klärung offen.";
-    dl->AddText(ImVec2(mid.x - ImGui::CalcTextSize(top.c_str()).x / 2, mid.y - 18 - 9), rgb(16, 27, 44), top.c_str());
-    dl->AddText(ImVec2(mid.x - ImGui::CalcTextSize(below.c_str()).x / 2, mid.y + 16 - 7), rgb(80, 101, 123),
+    const std::string below =
+        none ? "Eine Gelände-CSV öffnen oder den Keil laden." : "Mengen bleiben bis zur Klärung offen.";
+    dl->AddText(
+        ImVec2(mid.x - ImGui::CalcTextSize(top.c_str()).x / 2, mid.y - 18 - 9), rgb(16, 27, 44), top.c_str());
+    dl->AddText(ImVec2(mid.x - ImGui::CalcTextSize(below.c_str()).x / 2, mid.y + 16 - 7),
+                rgb(80, 101, 123),
                 below.c_str());
     return;
   }
-  const double min_x = std::min(r->before.min_x, r->after.min_x), max_x = std::max(r->before.max_x, r->after.max_x);
-  const double min_y = std::min(r->before.min_y, r->after.min_y), max_y = std::max(r->before.max_y, r->after.max_y);
+  const double min_x = std::min(r->before.min_x, r->after.min_x),
+               max_x = std::max(r->before.max_x, r->after.max_x);
+  const double min_y = std::min(r->before.min_y, r->after.min_y),
+               max_y = std::max(r->before.max_y, r->after.max_y);
   MapView v;
   v.mx = (min_x + max_x) / 2;
   v.my = (min_y + max_y) / 2;
@@ -493,7 +533,7 @@ void paint_earthworks_map(EarthworksWindow& w, ImVec2 origin, ImVec2 size) {
     paint_surface_triangles(dl, v, r->after, true);
     for (const auto& piece : r->earthwork.pieces) {
       using geometriekern::erdarbeit::Kind;
-      const ImU32 c = piece.kind == Kind::cut ? rgb(0xEF, 0xB5, 0x8D)
+      const ImU32 c = piece.kind == Kind::cut    ? rgb(0xEF, 0xB5, 0x8D)
                       : piece.kind == Kind::fill ? rgb(0x73, 0xCD, 0xD0)
                                                  : rgb(0xC8, 0xDA, 0xBF);
       std::vector<ImVec2> ring;
@@ -536,8 +576,9 @@ void paint_earthworks_map(EarthworksWindow& w, ImVec2 origin, ImVec2 size) {
           at.x > end.x - 27 || at.y < origin.y + 27 || at.y > end.y - 27)
         continue;
       const Box mine = box_at(at, 33.5f, 12.5f);
-      if (std::any_of(candidates.begin(), candidates.end(),
-                      [&](const Candidate& c) { return mine.meets(box_at(c.at, 33.5f, 12.5f)); }))
+      if (std::any_of(candidates.begin(), candidates.end(), [&](const Candidate& c) {
+            return mine.meets(box_at(c.at, 33.5f, 12.5f));
+          }))
         continue;
       labelled.push_back(level);
       candidates.push_back({at, format_value_text(seg.level)});
@@ -549,7 +590,9 @@ void paint_earthworks_map(EarthworksWindow& w, ImVec2 origin, ImVec2 size) {
     for (const auto& b : terrain.breaks)
       if (b[0] < terrain.points.size() && b[1] < terrain.points.size())
         dl->AddLine(v.at(terrain.points[b[0]].p.x, terrain.points[b[0]].p.y),
-                    v.at(terrain.points[b[1]].p.x, terrain.points[b[1]].p.y), rgb(16, 27, 44), 2.0f);
+                    v.at(terrain.points[b[1]].p.x, terrain.points[b[1]].p.y),
+                    rgb(16, 27, 44),
+                    2.0f);
   std::vector<ImVec2> labels;
   for (const Node& p : terrain.points) {
     const ImVec2 s = v.at(p.p.x, p.p.y);
@@ -597,7 +640,8 @@ void paint_earthworks_map(EarthworksWindow& w, ImVec2 origin, ImVec2 size) {
   for (const Candidate& c : candidates) {
     const Box mine = box_at(c.at, 32, 12.5f);
     if (std::any_of(reserved.begin(), reserved.end(), [&](const Box& b) { return mine.meets(b); })) continue;
-    dl->AddRectFilled(ImVec2(c.at.x - 25, c.at.y - 11.75f), ImVec2(c.at.x + 25, c.at.y + 11.75f), label_box, 5.0f);
+    dl->AddRectFilled(
+        ImVec2(c.at.x - 25, c.at.y - 11.75f), ImVec2(c.at.x + 25, c.at.y + 11.75f), label_box, 5.0f);
     ImFont* semi = plattform::gui::fonts().semi;
     ImFont* font = semi ? semi : ImGui::GetFont();
     const ImVec2 ts = font->CalcTextSizeA(10.5f, FLT_MAX, 0, c.text.c_str());
@@ -615,12 +659,13 @@ void paint_earthworks_map(EarthworksWindow& w, ImVec2 origin, ImVec2 size) {
   dl->AddLine(b0, b1, rgb(16, 27, 44), 1.4f);
   dl->AddLine(ImVec2(b0.x, b0.y - 6), ImVec2(b0.x, b0.y + 1), rgb(16, 27, 44), 1.4f);
   dl->AddLine(ImVec2(b1.x, b1.y - 6), ImVec2(b1.x, b1.y + 1), rgb(16, 27, 44), 1.4f);
-  const std::string bar_text = bar >= 1 ? format_value_text(bar) + " m" : format_value_text(1000 * bar) + " mm";
+  const std::string bar_text =
+      bar >= 1 ? format_value_text(bar) + " m" : format_value_text(1000 * bar) + " mm";
   const ImVec2 bs = ImGui::CalcTextSize(bar_text.c_str());
   dl->AddText(ImVec2((b0.x + b1.x - bs.x) / 2, b0.y - 7 - bs.y), rgb(16, 27, 44), bar_text.c_str());
   const char* footer = earth && has_uncovered_edges(r->earthwork.totals) ? "Grau · ohne Vergleich"
-                       : earth && w.form.lines                          ? "Höhenlinien im Bestand"
-                                                                        : "X nach rechts   ·   Y nach unten";
+                       : earth && w.form.lines                           ? "Höhenlinien im Bestand"
+                                               : "X nach rechts   ·   Y nach unten";
   const ImVec2 fs = ImGui::CalcTextSize(footer);
   dl->AddText(ImVec2(end.x - 14 - fs.x, end.y - 12 - fs.y), rgb(80, 101, 123), footer);
   dl->PopClipRect();
@@ -681,7 +726,9 @@ void show_narrow_earthworks_pane(EarthworksWindow& w, app::EditorState& state, c
 
 // One status line in a strip 21 high and 4 narrower than the row.
 void paint_status_text(const std::string& text, const ImVec4& colour) {
-  ImGui::BeginChild("##Statuszeile", ImVec2(std::max(ImGui::GetContentRegionAvail().x - 4, 10.0f), 21), false,
+  ImGui::BeginChild("##Statuszeile",
+                    ImVec2(std::max(ImGui::GetContentRegionAvail().x - 4, 10.0f), 21),
+                    false,
                     ImGuiWindowFlags_NoScrollbar);
   ImGui::TextColored(colour, "%s", text.c_str());
   ImGui::EndChild();
@@ -719,7 +766,8 @@ void show_area_header(EarthworksWindow& w, app::EditorState& state, const AreaLa
   heading("Abtrag und Auftrag");
   if (!layout.narrow) {
     ImGui::SameLine(0, 5);
-    ImGui::TextColored(quiet, "Grundstück    /    Stand %llu", static_cast<unsigned long long>(w.journal_position));
+    ImGui::TextColored(
+        quiet, "Grundstück    /    Stand %llu", static_cast<unsigned long long>(w.journal_position));
   }
   if (w.checked_site) {
     ImGui::SameLine();
@@ -869,7 +917,11 @@ void show_earthworks_area(EarthworksWindow& w, app::EditorState& state,
   }
   ImGui::Dummy(ImVec2(0, 6));
   const StatusLine status = earthworks_status_line(w);
-  paint_status_text(status.text, status.tone == 3 ? warn : status.tone == 2 ? teal : status.tone == 1 ? ink : quiet);
+  paint_status_text(status.text,
+                    status.tone == 3   ? warn
+                    : status.tone == 2 ? teal
+                    : status.tone == 1 ? ink
+                                       : quiet);
   show_area_footer(w, state, layout, save_dialog);
 }
 

@@ -13,7 +13,9 @@ constexpr double kYaw = -0.62, kPitch = 0.51;
 // Points the plan field scrolls per wheel notch; the zoom rate is stated per point.
 constexpr float kPointsPerNotch = 50.0f;
 
-ImU32 rgb(int r, int g, int b) { return IM_COL32(r, g, b, 255); }
+ImU32 rgb(int r, int g, int b) {
+  return IM_COL32(r, g, b, 255);
+}
 
 void text_at(ImDrawList* list, float size, ImVec2 at, ImU32 colour, const char* text) {
   list->AddText(ImGui::GetFont(), size, at, colour, text);
@@ -122,7 +124,8 @@ void show_reference_model_view(ReferenceViewState& s, float width, float height)
   if (!s.model) return;
   ImGuiIO& io = ImGui::GetIO();
   const ImVec2 origin = ImGui::GetCursorScreenPos();
-  ImGui::InvisibleButton("ifc-ansicht", ImVec2(width, height),
+  ImGui::InvisibleButton("ifc-ansicht",
+                         ImVec2(width, height),
                          ImGuiButtonFlags_MouseButtonLeft | ImGuiButtonFlags_MouseButtonRight |
                              ImGuiButtonFlags_MouseButtonMiddle);
   const bool hovered = ImGui::IsItemHovered(), active = ImGui::IsItemActive();
@@ -156,23 +159,28 @@ void show_reference_model_view(ReferenceViewState& s, float width, float height)
   const auto [pw, ph] = reference_picture_size(width, height, active);
   if (!s.cache || !(s.cache->key == c) || s.cache->width != pw || s.cache->height != ph) {
     ReferenceRender r = render_reference_model(*s.model, c, pw, ph);
-    ReferenceViewCache cache{c, plattform::gui::upload_rgba_texture(int(pw), int(ph), r.picture),
-                             std::move(r.index), pw, ph, r.min, r.max};
+    ReferenceViewCache cache{c,
+                             plattform::gui::upload_rgba_texture(int(pw), int(ph), r.picture),
+                             std::move(r.index),
+                             pw,
+                             ph,
+                             r.min,
+                             r.max};
     s.cache = std::move(cache);
     s.drawn_count = r.drawn_count;
   }
 
   ImDrawList* list = ImGui::GetWindowDrawList();
   const ImVec2 end(origin.x + width, origin.y + height);
-  if (s.cache->texture.id)
-    list->AddImage(reinterpret_cast<ImTextureID>(s.cache->texture.id), origin, end);
+  if (s.cache->texture.id) list->AddImage(reinterpret_cast<ImTextureID>(s.cache->texture.id), origin, end);
   list->AddRect(origin, end, rgb(216, 225, 233), 5.0f, 0, 1.0f);
   const ImU32 grey = rgb(80, 101, 123), teal = rgb(0, 120, 140);
   if (s.drawn_count > 0) {
     const Corner& lo = s.cache->min;
     const Corner& hi = s.cache->max;
-    const std::string line = std::to_string(s.drawn_count) + " sichtbar   ·   " + two_decimals(hi[0] - lo[0]) +
-                             " × " + two_decimals(hi[1] - lo[1]) + " × " + two_decimals(hi[2] - lo[2]) + " m";
+    const std::string line = std::to_string(s.drawn_count) + " sichtbar   ·   " +
+                             two_decimals(hi[0] - lo[0]) + " × " + two_decimals(hi[1] - lo[1]) + " × " +
+                             two_decimals(hi[2] - lo[2]) + " m";
     text_at(list, 11.5f, ImVec2(origin.x + 13, origin.y + 12), grey, line.c_str());
   } else {
     const char* empty = "Keine Körper in dieser Auswahl";
@@ -195,16 +203,19 @@ void show_reference_model_view(ReferenceViewState& s, float width, float height)
   for (const auto& a : axes) {
     list->AddLine(centre, ImVec2(centre.x + float(20 * a.dx), centre.y + float(20 * a.dy)), a.colour, 1.6f);
     const ImVec2 size = text_size(11.5f, a.letter);
-    text_at(list, 11.5f,
-            ImVec2(centre.x + float(28 * a.dx) - size.x / 2, centre.y + float(28 * a.dy) - size.y / 2), a.colour,
+    text_at(list,
+            11.5f,
+            ImVec2(centre.x + float(28 * a.dx) - size.x / 2, centre.y + float(28 * a.dy) - size.y / 2),
+            a.colour,
             a.letter);
   }
 
   // A click picks on its release, so that a drag that turns the view does not pick as well.
   if (hovered && ImGui::IsMouseReleased(ImGuiMouseButton_Left) && io.MouseClickedLastCount[0] == 1 &&
-      io.MouseDragMaxDistanceSqr[0] < io.MouseDragThreshold * io.MouseDragThreshold && ImGui::IsMousePosValid()) {
-    const auto [x, y] = reference_pick_pixel(io.MousePos.x, io.MousePos.y, origin.x, origin.y, width, height,
-                                             s.cache->width, s.cache->height);
+      io.MouseDragMaxDistanceSqr[0] < io.MouseDragThreshold * io.MouseDragThreshold &&
+      ImGui::IsMousePosValid()) {
+    const auto [x, y] = reference_pick_pixel(
+        io.MousePos.x, io.MousePos.y, origin.x, origin.y, width, height, s.cache->width, s.cache->height);
     const std::int32_t body = s.cache->index[y * s.cache->width + x];
     c.selected = body >= 0 ? std::optional<std::size_t>(std::size_t(body)) : std::nullopt;
     s.adoption_confirm = false;

@@ -7,15 +7,15 @@
 #include <cstdio>
 
 #include "Plattform/gui/fonts.hpp"
-#include "ortval-plan/src/zustand/app/commit.hpp"
-#include "ortval-plan/src/modell/gebaeude/bezug/elevation.hpp"
-#include "ortval-plan/src/modell/gebaeude/modell/levels.hpp"
 #include "ortval-plan/src/daten/ifc/modell/candidate.hpp"
-#include "ortval-plan/src/modell/kern/items.hpp"
 #include "ortval-plan/src/fenster/studio/auswahl/auswahl.hpp"
 #include "ortval-plan/src/fenster/studio/look/rich_text.hpp"
-#include "ortval-plan/src/zustand/app/zustand/state.hpp"
+#include "ortval-plan/src/modell/gebaeude/bezug/elevation.hpp"
+#include "ortval-plan/src/modell/gebaeude/modell/levels.hpp"
 #include "ortval-plan/src/modell/gebaeude/modell/model.hpp"
+#include "ortval-plan/src/modell/kern/items.hpp"
+#include "ortval-plan/src/zustand/app/commit.hpp"
+#include "ortval-plan/src/zustand/app/zustand/state.hpp"
 
 namespace ortval::ifc {
 namespace {
@@ -23,10 +23,16 @@ namespace {
 constexpr studio::Rgb secondary{80, 101, 123}, header_colour{0, 120, 140}, ink{17, 32, 51},
     new_wall_colour{0, 112, 140}, error_colour{174, 54, 34}, hover_fill{222, 246, 248};
 
-ImU32 u32(studio::Rgb c) { return IM_COL32(c.r, c.g, c.b, 255); }
-ImVec4 vec4(studio::Rgb c) { return ImVec4(c.r / 255.f, c.g / 255.f, c.b / 255.f, 1); }
+ImU32 u32(studio::Rgb c) {
+  return IM_COL32(c.r, c.g, c.b, 255);
+}
+ImVec4 vec4(studio::Rgb c) {
+  return ImVec4(c.r / 255.f, c.g / 255.f, c.b / 255.f, 1);
+}
 
-void secondary_text(const std::string& text) { ImGui::TextColored(vec4(secondary), "%s", text.c_str()); }
+void secondary_text(const std::string& text) {
+  ImGui::TextColored(vec4(secondary), "%s", text.c_str());
+}
 
 void semibold(std::string text, float size, studio::Rgb colour = ink) {
   studio::RichText rich = studio::semibold_ink_text(std::move(text), size);
@@ -44,7 +50,9 @@ bool is_adoptable_wall_class(const std::string& cls) {
   return cls == "IFCWALL" || cls == "IFCWALLSTANDARDCASE" || cls == "IFCWALLELEMENTEDCASE";
 }
 
-std::string body_label(const IfcBody& body) { return body.name.empty() ? body.class_ : body.name; }
+std::string body_label(const IfcBody& body) {
+  return body.name.empty() ? body.class_ : body.name;
+}
 
 }  // namespace
 
@@ -91,7 +99,9 @@ bool find_parallel_wall(const gebaeude::Items& items, const gebaeude::Item& cand
   const double length = std::hypot(ex, ey);
   if (!(length > 0)) return false;
   const double dx = ex / length, dy = ey / length;
-  auto offset = [&](const gebaeude::Pt& p) { return dx * (p.y - candidate.a.y) - dy * (p.x - candidate.a.x); };
+  auto offset = [&](const gebaeude::Pt& p) {
+    return dx * (p.y - candidate.a.y) - dy * (p.x - candidate.a.x);
+  };
   auto along = [&](const gebaeude::Pt& p) { return dx * (p.x - candidate.a.x) + dy * (p.y - candidate.a.y); };
   for (const gebaeude::Item& it : items) {
     if (it.kind != gebaeude::Kind::wall) continue;
@@ -148,10 +158,13 @@ WallAdoption plan_wall_adoption(const app::EditorState& state, const IfcModel& m
     out.stage = Stage::offer;
     return out;
   }
-  auto added = kern::apply_item_ops(state.items, {kern::AddOp{wall}}, gebaeude::highest_item_id(house, state.items));
+  auto added =
+      kern::apply_item_ops(state.items, {kern::AddOp{wall}}, gebaeude::highest_item_id(house, state.items));
   if (added) {
-    if (auto checked = app::validate_object_list(state, std::move(*added))) added = std::move(*checked);
-    else added = std::unexpected(checked.error());
+    if (auto checked = app::validate_object_list(state, std::move(*added)))
+      added = std::move(*checked);
+    else
+      added = std::unexpected(checked.error());
   }
   if (!added) {
     out.stage = Stage::refused;
@@ -193,8 +206,8 @@ void show_ifc_element_detail(app::EditorState& state, ReferenceViewState& view, 
   if (!body.name.empty()) semibold(body.name, 13);
   secondary_text(body.global_id);
   if (ImGui::IsItemHovered()) ImGui::SetTooltip("IFC GlobalId");
-  secondary_text(std::to_string(body.triangles.size()) + " Dreiecke  ·  " + std::to_string(body.opening_count) +
-                 " Öffnungen");
+  secondary_text(std::to_string(body.triangles.size()) + " Dreiecke  ·  " +
+                 std::to_string(body.opening_count) + " Öffnungen");
   ImGui::Dummy(ImVec2(0, 6));
   ImGui::Separator();
   semibold("Weltgrenzen in m", 12);
@@ -297,7 +310,8 @@ void show_reference_side_panel(app::EditorState& state, ReferenceViewState& view
     ImGuiListClipper clipper;
     clipper.Begin(int(entries.size()), 22 + ImGui::GetStyle().ItemSpacing.y);
     while (clipper.Step())
-      draw_ifc_element_rows(std::size_t(clipper.DisplayStart), std::size_t(clipper.DisplayEnd), entries, view);
+      draw_ifc_element_rows(
+          std::size_t(clipper.DisplayStart), std::size_t(clipper.DisplayEnd), entries, view);
   }
   ImGui::EndChild();
 }

@@ -7,9 +7,9 @@
 #include <utility>
 #include <vector>
 
-#include "ortval-plan/src/zustand/app/zustand/state_fwd.hpp"
 #include "ortval-plan/src/daten/ifc/modell/bodies.hpp"
 #include "ortval-plan/src/fenster/ifc/modell/ansicht/view.hpp"
+#include "ortval-plan/src/zustand/app/zustand/state_fwd.hpp"
 
 namespace ortval::ifc {
 
@@ -43,9 +43,9 @@ struct WallAdoption {
   };
   Stage stage{Stage::not_a_wall};
   std::string text;
-  std::string measures;  // "L …   ·   B …   ·   H … m"
-  std::string storey;    // label of the active storey
-  std::string axis;      // "Achse (…) bis (…) m. …"
+  std::string measures;   // "L …   ·   B …   ·   H … m"
+  std::string storey;     // label of the active storey
+  std::string axis;       // "Achse (…) bis (…) m. …"
   gebaeude::Items items;  // the storey with the wall added (confirm)
 };
 

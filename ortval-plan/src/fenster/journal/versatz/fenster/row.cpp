@@ -55,7 +55,8 @@ const OpeningPlace* named_opening(const MoveRow& row, const OpeningTable& openin
   return it == openings.end() ? nullptr : &it->second;
 }
 
-std::string opening_closed_text(const MoveRow& row, const OpeningTable& openings, const gebaeude::Model& model) {
+std::string opening_closed_text(const MoveRow& row, const OpeningTable& openings,
+                                const gebaeude::Model& model) {
   const OpeningPlace* p = named_opening(row, openings);
   if (!p) return "Öffnung wählen";
   return gebaeude::storey_label(model, p->storey) + " · " + std::string(gebaeude::kind_word(p->item.kind)) +
@@ -86,7 +87,8 @@ PickList opening_pick_numbers(const MoveRow& row, const OpeningTable& openings) 
 
 std::string opening_pick_text(std::uint32_t number, const OpeningPlace& place, const gebaeude::Model& model) {
   return "#" + std::to_string(number) + "   ·   " + gebaeude::storey_label(model, place.storey) + "   ·   " +
-         std::string(gebaeude::kind_word(place.item.kind)) + "   ·   Wand #" + std::to_string(place.item.host);
+         std::string(gebaeude::kind_word(place.item.kind)) + "   ·   Wand #" +
+         std::to_string(place.item.host);
 }
 
 void show_opening_pick_list(MoveRow& row, const OffsetRowContext& c) {
@@ -128,8 +130,8 @@ void show_opening_offset_row(MoveRow& row, const OffsetRowContext& c) {
   const std::string preview = opening_offset_preview(row, *c.openings);
   const ImVec2 at = ImGui::GetCursorScreenPos();
   ImGui::Dummy(ImVec2(c.preview_width, 25));
-  ImGui::GetWindowDrawList()->AddText(ImGui::GetFont(), 13, ImVec2(at.x, at.y + 6), row.marked ? accent : hint,
-                                      preview.c_str());
+  ImGui::GetWindowDrawList()->AddText(
+      ImGui::GetFont(), 13, ImVec2(at.x, at.y + 6), row.marked ? accent : hint, preview.c_str());
   ImGui::SameLine();
   if (ImGui::Button("×") && c.remove_request) *c.remove_request = c.index;
   if (ImGui::IsItemHovered()) ImGui::SetTooltip("Zeile entfernen");

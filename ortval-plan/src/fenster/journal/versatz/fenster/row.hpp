@@ -27,7 +27,8 @@ inline constexpr std::size_t max_pick_entries = 150;
 // The number when it names an opening of the table.
 const OpeningPlace* named_opening(const MoveRow& row, const OpeningTable& openings);
 // "<storey> · <kind> · W<wall>", else "Öffnung wählen".
-std::string opening_closed_text(const MoveRow& row, const OpeningTable& openings, const gebaeude::Model& model);
+std::string opening_closed_text(const MoveRow& row, const OpeningTable& openings,
+                                const gebaeude::Model& model);
 // "<old> → <new>" in millimetres; the new place is "–" for an unmarked row or an offset that does not
 // parse; "–" alone when no opening is named.
 std::string opening_offset_preview(const MoveRow& row, const OpeningTable& openings);

@@ -4,8 +4,8 @@
 #include <pthread.h>
 
 #include <algorithm>
-#include <cmath>
 #include <chrono>
+#include <cmath>
 #include <system_error>
 #include <thread>
 
@@ -15,15 +15,15 @@
 #include "Plattform/gui/fonts.hpp"
 #include "Plattform/gui/text_field.hpp"
 #include "ortval-plan/src/fenster/analyse/teile/eingebettet.hpp"
+#include "ortval-plan/src/fenster/gebaeude/versatzstart/start.hpp"
+#include "ortval-plan/src/fenster/journal/versatz/fenster/row.hpp"
+#include "ortval-plan/src/fenster/studio/look/look.hpp"
 #include "ortval-plan/src/zustand/app/auftrag.hpp"
 #include "ortval-plan/src/zustand/app/project.hpp"
-#include "ortval-plan/src/fenster/gebaeude/versatzstart/start.hpp"
+#include "ortval-plan/src/zustand/app/zustand/state.hpp"
 #include "ortval-plan/src/zustand/journal/ausstattung/link_check.hpp"
 #include "ortval-plan/src/zustand/journal/delta/check.hpp"
-#include "ortval-plan/src/fenster/journal/versatz/fenster/row.hpp"
 #include "ortval-plan/src/zustand/journal/versatz/sprache/order.hpp"
-#include "ortval-plan/src/fenster/studio/look/look.hpp"
-#include "ortval-plan/src/zustand/app/zustand/state.hpp"
 
 namespace ortval::journal {
 namespace {
@@ -34,7 +34,9 @@ const ImU32 grey = IM_COL32(80, 101, 123, 255);
 const ImU32 navy = IM_COL32(17, 32, 51, 255);
 const ImU32 red = IM_COL32(174, 54, 34, 255);
 
-MoveRow empty_row() { return MoveRow{"", "", true}; }
+MoveRow empty_row() {
+  return MoveRow{"", "", true};
+}
 
 bool same_rows(const std::vector<MoveRow>& a, const std::vector<MoveRow>& b) {
   return a.size() == b.size() && std::equal(a.begin(), a.end(), b.begin());
@@ -110,8 +112,8 @@ void show_move_editor(MoveWindow& w, app::EditorState& state) {
   while (clipper.Step())
     for (int k = clipper.DisplayStart; k < clipper.DisplayEnd; ++k) {
       const std::size_t i = static_cast<std::size_t>(k);
-      OffsetRowContext context{i, &w.snapshot->openings, &w.snapshot->model, &current, &last_check, &remove,
-                               component, axis};
+      OffsetRowContext context{
+          i, &w.snapshot->openings, &w.snapshot->model, &current, &last_check, &remove, component, axis};
       show_opening_offset_row(w.rows[i], context);
     }
   ImGui::EndChild();
@@ -122,7 +124,8 @@ void show_move_editor(MoveWindow& w, app::EditorState& state) {
   if (remove) remove_move_row(w, *remove);
 
   const std::string info = move_row_info(w);
-  const OpeningPlace* named = named_opening(w.rows[std::min(w.selected, w.rows.size() - 1)], w.snapshot->openings);
+  const OpeningPlace* named =
+      named_opening(w.rows[std::min(w.selected, w.rows.size() - 1)], w.snapshot->openings);
   show_hint_label(info, named ? navy : grey);
 }
 
@@ -140,7 +143,8 @@ std::string format_move_mm(double metres) {
 
 grundlage::Result<std::unique_ptr<MoveWindow>> open_opening_move_window(const app::EditorState& state,
                                                                         std::string order_text) {
-  // The start checks and the frozen state are the dialog opener's; the order is read as on "Zeilen einsetzen".
+  // The start checks and the frozen state are the dialog opener's; the order is read as on "Zeilen
+  // einsetzen".
   auto opened = gebaeude::open_opening_move_dialog(state, "", state.selection.item);
   if (!opened) return std::unexpected(opened.error());
   auto w = std::make_unique<MoveWindow>();
@@ -232,7 +236,8 @@ bool adopt_move_preview(MoveWindow& w, app::EditorState& state, JournalPanelStat
   const std::uint64_t count = changed_item_count(preview->step);
   app::install_model_change(state, std::move(preview->items), std::move(preview->model), true, true);
   app::show_status_notice(
-      state, "Versatz übernommen. " + std::to_string(count) + " Bauteile in einem Schritt. Strg+Z nimmt ihn zurück.",
+      state,
+      "Versatz übernommen. " + std::to_string(count) + " Bauteile in einem Schritt. Strg+Z nimmt ihn zurück.",
       0);
   return true;
 }
@@ -268,8 +273,8 @@ void insert_order_rows(MoveWindow& w) {
     return;
   }
   w.message.clear();
-  const bool untouched = w.rows.size() == 1 && grundlage::text::trim_white_space(w.rows[0].offset).empty() &&
-                         !w.input_line;
+  const bool untouched =
+      w.rows.size() == 1 && grundlage::text::trim_white_space(w.rows[0].offset).empty() && !w.input_line;
   OrderResult result{w.order_text, std::move(*rows)};
   if (untouched)
     take_order(w, std::move(result));
@@ -284,7 +289,9 @@ void replace_rows_with_pending(MoveWindow& w) {
   take_order(w, std::move(result));
 }
 
-void keep_rows(MoveWindow& w) { w.pending.reset(); }
+void keep_rows(MoveWindow& w) {
+  w.pending.reset();
+}
 
 void deliver_dictation_to_move_window(MoveWindow& w, const app::DictationMessage& result) {
   w.listening = false;
@@ -334,7 +341,8 @@ MoveStatus move_status_line(const MoveWindow& w) {
                 " Geschossen gemeinsam ändern. Strg+Z nimmt den gesamten Schritt zurück.",
             false};
   if (!w.check)
-    return {"Nur markierte Zeilen gehen in die Prüfung. Abhängige Änderungen erscheinen in der Vorschau.", false};
+    return {"Nur markierte Zeilen gehen in die Prüfung. Abhängige Änderungen erscheinen in der Vorschau.",
+            false};
   return {"Der Plan bleibt bis zur Übernahme unverändert.", false};
 }
 
@@ -371,7 +379,8 @@ void show_order_panel(MoveWindow& w, app::EditorState& state) {
   ImGui::EndDisabled();
   ImGui::SameLine();
   ImGui::BeginDisabled(state.dictation_channel.has_value());
-  if (ImGui::Button(w.listening ? "Hört zu …###diktieren" : "Diktieren###diktieren")) start_move_dictation(w, state);
+  if (ImGui::Button(w.listening ? "Hört zu …###diktieren" : "Diktieren###diktieren"))
+    start_move_dictation(w, state);
   ImGui::EndDisabled();
   ImGui::SameLine();
   ImGui::BeginDisabled(w.listening);
@@ -413,8 +422,8 @@ bool show_opening_move_window(MoveWindow& w, app::EditorState& state, JournalPan
   ImGui::SetNextWindowSize(ImVec2(width + 2 * ImGui::GetStyle().WindowPadding.x, 0), ImGuiCond_Always);
   bool open = true;
   bool close = false;
-  if (ImGui::BeginPopupModal(move_window_title, &open,
-                             ImGuiWindowFlags_NoCollapse | ImGuiWindowFlags_AlwaysAutoResize)) {
+  if (ImGui::BeginPopupModal(
+          move_window_title, &open, ImGuiWindowFlags_NoCollapse | ImGuiWindowFlags_AlwaysAutoResize)) {
     const auto& fonts = plattform::gui::fonts();
     if (fonts.semi) ImGui::PushFont(fonts.semi);
     ImGui::PushStyleColor(ImGuiCol_Text, navy);
@@ -444,7 +453,8 @@ bool show_opening_move_window(MoveWindow& w, app::EditorState& state, JournalPan
     if (w.preview) {
       if (studio::semi_choice_button(110, "Korrigieren", false).clicked) correct_move_preview(w, view);
       ImGui::SameLine();
-      if (studio::semi_choice_button(188, "Gemeinsam übernehmen", true).clicked && adopt_move_preview(w, state, view))
+      if (studio::semi_choice_button(188, "Gemeinsam übernehmen", true).clicked &&
+          adopt_move_preview(w, state, view))
         close = true;
     } else if (!w.check) {
       ImGui::BeginDisabled(w.listening || w.pending.has_value());

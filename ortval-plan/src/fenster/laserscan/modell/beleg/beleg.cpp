@@ -6,9 +6,9 @@
 #include <cmath>
 #include <cstdio>
 
+#include "ortval-plan/src/daten/laserscan/modell/bild/bild.hpp"
 #include "ortval-plan/src/fenster/dialog/frames/pickers.hpp"
 #include "ortval-plan/src/fenster/dialog/pieces/forms.hpp"
-#include "ortval-plan/src/daten/laserscan/modell/bild/bild.hpp"
 
 namespace ortval::laserscan::modell {
 namespace {
@@ -35,7 +35,9 @@ std::string fixed(double v, int places, bool sign = false) {
 }
 
 // Whole millimetres, halves away from zero.
-std::string mm(double metres) { return std::to_string(gap_mm(metres)); }
+std::string mm(double metres) {
+  return std::to_string(gap_mm(metres));
+}
 
 double ring_area(const std::vector<gebaeude::Pt>& ring) {
   double twice = 0;
@@ -54,7 +56,9 @@ double net_plate_area(const baukoerper::Body& body) {
   return area;
 }
 
-bool doubtful(const ComparisonLine& line) { return line.blocking > 0 || (line.p95_mm && *line.p95_mm > 20); }
+bool doubtful(const ComparisonLine& line) {
+  return line.blocking > 0 || (line.p95_mm && *line.p95_mm > 20);
+}
 
 // The evidence of a cut: summary, the answer's texts and the crop.
 void add_proof_lines(std::vector<EvidenceLine>& out, std::string head, const Decision& d, const Cut& cut,
@@ -66,7 +70,9 @@ void add_proof_lines(std::vector<EvidenceLine>& out, std::string head, const Dec
   const std::string sha = d.proof.clip.size() < 12 ? std::string("offen") : d.proof.clip.substr(0, 12);
   out.push_back({"Ausschnitt " + std::to_string(b[2]) + " × " + std::to_string(b[3]) + " px ab " +
                      std::to_string(b[0]) + ", " + std::to_string(b[1]) + "    ·    SHA-256 " + sha,
-                 12.5f, false, slate});
+                 12.5f,
+                 false,
+                 slate});
 }
 
 }  // namespace
@@ -76,9 +82,13 @@ std::string format_metres3(double x) {
   return fixed(x, 3);
 }
 
-std::string format_signed_mm(double x) { return fixed(x, 1, true); }
+std::string format_signed_mm(double x) {
+  return fixed(x, 1, true);
+}
 
-std::string format_optional_mm(const std::optional<double>& v) { return v ? fixed(*v, 1) + " mm" : "offen"; }
+std::string format_optional_mm(const std::optional<double>& v) {
+  return v ? fixed(*v, 1) + " mm" : "offen";
+}
 
 std::string element_name(const Item& item) {
   return dialog_frames::built_in_part_entry(static_cast<std::uint8_t>(item.kind), item.id);
@@ -112,41 +122,57 @@ std::array<std::string, 4> edge_source_texts(const std::array<std::optional<std:
 }
 
 std::string image_proof_summary(const Decision& d, const Cut& cut) {
-  const std::array<std::int64_t, 4> now{gap_mm(cut.start), gap_mm(cut.width), gap_mm(cut.sill), gap_mm(cut.height)};
+  const std::array<std::int64_t, 4> now{
+      gap_mm(cut.start), gap_mm(cut.width), gap_mm(cut.sill), gap_mm(cut.height)};
   const bool changed = cut.label != d.selected || now != d.approved;
   return std::string(d.proof.sample ? "Beispiel · " : "") + review_method_label(d.method) + "    ·    " +
          reply_class_text(d.answer.klasse) + " → " + gap_label_text(d.selected) +
          (changed ? " · nachträglich geändert" : "");
 }
 
-std::vector<EvidenceLine> adoption_evidence_lines(const PendingAdoption& p, const ScanComparison& comparison) {
+std::vector<EvidenceLine> adoption_evidence_lines(const PendingAdoption& p,
+                                                  const ScanComparison& comparison) {
   const Snapshot& s = p.receipt.snapshot;
   const Recipe& r = s.recipe;
   const Bundle& b = s.basis;
   std::vector<EvidenceLine> out;
   out.push_back({std::to_string(s.items.size() + s.plates.size()) +
                      " Bauteile hinzufügen. Bestehende Objekte bleiben unverändert.",
-                 15, true, ink});
+                 15,
+                 true,
+                 ink});
   out.push_back({"Maßanpassungen    " + std::to_string(p.changed) + "    ·    Ungeklärt    " +
                      std::to_string(p.open) + "    ·    Verdeckt    " + std::to_string(p.blocked),
-                 13, false, slate});
-  out.push_back({"Projektlage X " + format_metres3(r.transform.at.x) + " m  /  Y " + format_metres3(r.transform.at.y) +
-                     " m    ·    Drehung " + format_metres3(r.transform.angle) + "°    ·    " +
+                 13,
+                 false,
+                 slate});
+  out.push_back({"Projektlage X " + format_metres3(r.transform.at.x) + " m  /  Y " +
+                     format_metres3(r.transform.at.y) + " m    ·    Drehung " +
+                     format_metres3(r.transform.angle) + "°    ·    " +
                      (r.transform.aligned ? "Scanbezug" : "frei gesetzt"),
-                 12, false, slate});
+                 12,
+                 false,
+                 slate});
   out.push_back({std::to_string(comparison.count) + " von " + std::to_string(b.scan.info.records) +
                      " Punkten. Der Scan wird im lokalen Medienverzeichnis gesichert. Die Zuordnung ist kein "
                      "unabhängiger Maßnachweis.",
-                 12, false, slate});
+                 12,
+                 false,
+                 slate});
   std::uint64_t blocking = 0;
   for (const ComparisonLine& line : comparison.lines) blocking += line.blocking;
   if (blocking > 0)
     out.push_back({"Messpunkte in geplanten Öffnungen    " + std::to_string(blocking) +
                        "    ·    Kanten noch einmal prüfen.",
-                   14, true, red});
-  out.push_back({"Wand- und Plattenstärken sowie Baustoffe sind Annahmen. Die Wände werden lotrecht gezeichnet. "
-                 "Verdeckungen und offene Lücken erzeugen keine Öffnung.",
-                 13.5f, false, red});
+                   14,
+                   true,
+                   red});
+  out.push_back(
+      {"Wand- und Plattenstärken sowie Baustoffe sind Annahmen. Die Wände werden lotrecht gezeichnet. "
+       "Verdeckungen und offene Lücken erzeugen keine Öffnung.",
+       13.5f,
+       false,
+       red});
   for (std::size_t ri = 0; ri < r.rooms.size() && ri < b.rooms.size(); ++ri) {
     const Choice& c = r.rooms[ri];
     if (!c.keep) continue;
@@ -159,25 +185,36 @@ std::vector<EvidenceLine> adoption_evidence_lines(const PendingAdoption& p, cons
       for (std::size_t g = 0; g < c.walls[w].cuts.size(); ++g) {
         const Cut& cut = c.walls[w].cuts[g];
         if (!cut.picture) continue;
-        add_proof_lines(out, "Wand " + std::to_string(w + 1) + "   ·   Lücke " + std::to_string(g + 1) + "   ·   ",
-                        *cut.picture, cut, true);
+        add_proof_lines(out,
+                        "Wand " + std::to_string(w + 1) + "   ·   Lücke " + std::to_string(g + 1) + "   ·   ",
+                        *cut.picture,
+                        cut,
+                        true);
       }
     }
     for (const ComparisonLine& line : comparison.lines) {
       if (line.area != ri) continue;
-      out.push_back({"+ " + element_name(line.installed) + "    ·    " + element_size_text(line.installed), 14, true,
+      out.push_back({"+ " + element_name(line.installed) + "    ·    " + element_size_text(line.installed),
+                     14,
+                     true,
                      ink});
       out.push_back({"Fläche " + std::to_string(line.face) + "   ·   " + std::to_string(line.points) +
                          " Messpunkte   ·   " + edge_offset_text(line),
-                     12.5f, false, doubtful(line) ? red : slate});
+                     12.5f,
+                     false,
+                     doubtful(line) ? red : slate});
       if (!line.cut || line.wall >= c.walls.size() || *line.cut >= c.walls[line.wall].cuts.size()) continue;
       const Cut& cut = c.walls[line.wall].cuts[*line.cut];
-      if (!cut.source || line.wall >= room.walls.size() || *cut.source >= room.walls[line.wall].gaps.size()) continue;
+      if (!cut.source || line.wall >= room.walls.size() || *cut.source >= room.walls[line.wall].gaps.size())
+        continue;
       const auto& gap = room.walls[line.wall].gaps[*cut.source];
-      out.push_back({"Vorschlag " + mm((gap.end - gap.start) * r.transform.scale) + " × " + mm(gap.head - gap.sill) +
-                         " mm    →    Modell " + mm(cut.width) + " × " + mm(cut.height) + " mm    ·    " +
-                         std::to_string(line.blocking) + " Punkte im Ausschnitt",
-                     12.5f, false, slate});
+      out.push_back({"Vorschlag " + mm((gap.end - gap.start) * r.transform.scale) + " × " +
+                         mm(gap.head - gap.sill) + " mm    →    Modell " + mm(cut.width) + " × " +
+                         mm(cut.height) + " mm    ·    " + std::to_string(line.blocking) +
+                         " Punkte im Ausschnitt",
+                     12.5f,
+                     false,
+                     slate});
     }
     for (const ComparisonPlate& plate : comparison.plates) {
       if (plate.area != ri) continue;
@@ -185,10 +222,14 @@ std::vector<EvidenceLine> adoption_evidence_lines(const PendingAdoption& p, cons
         if (body.id != plate.id) continue;
         out.push_back({"+ " + body.label + "    ·    " + fixed(net_plate_area(body), 2) + " m²    ·    " +
                            mm(body.depth) + " mm",
-                       14, true, ink});
+                       14,
+                       true,
+                       ink});
         out.push_back({std::to_string(plate.points) + " Stützpunkte   ·   " + std::to_string(plate.outside) +
                            " außerhalb   ·   P95 " + format_optional_mm(plate.p95_mm),
-                       12.5f, false, slate});
+                       12.5f,
+                       false,
+                       slate});
         break;
       }
     }
@@ -202,13 +243,18 @@ std::vector<EvidenceLine> check_detail_lines(const Receipt& receipt, std::size_t
   const ComparisonLine& line = comparison.lines.at(selected);
   const Snapshot& s = receipt.snapshot;
   std::vector<EvidenceLine> out;
-  out.push_back({element_name(line.installed) + "   ·   " + line_status_text(line), 16, true, line.modified ? red : teal});
+  out.push_back({element_name(line.installed) + "   ·   " + line_status_text(line),
+                 16,
+                 true,
+                 line.modified ? red : teal});
   out.push_back({"Übernommen    " + element_size_text(line.installed), 13, false, slate});
   if (line.now) out.push_back({"Jetzt    " + element_size_text(*line.now), 13, false, slate});
   if (line.exists) {
     out.push_back({edge_offset_text(line), 13, true, doubtful(line) ? red : ink});
     if (line.cut)
-      out.push_back({"Messpunkte in der Öffnung    " + std::to_string(line.blocking), 14, true,
+      out.push_back({"Messpunkte in der Öffnung    " + std::to_string(line.blocking),
+                     14,
+                     true,
                      line.blocking == 0 ? teal : red});
   }
   const Choice* choice = line.area < s.recipe.rooms.size() ? &s.recipe.rooms[line.area] : nullptr;
@@ -227,16 +273,24 @@ std::vector<EvidenceLine> check_detail_lines(const Receipt& receipt, std::size_t
   const auto* room = line.area < s.basis.rooms.size() ? &s.basis.rooms[line.area] : nullptr;
   const double spacing =
       room && line.wall < room->walls.size() ? room->walls[line.wall].spacing : std::nan("");
-  out.push_back({(choice ? choice->name : std::string()) + "    ·    Fläche " + std::to_string(line.face), 14, true,
-                 ink, first});
+  out.push_back({(choice ? choice->name : std::string()) + "    ·    Fläche " + std::to_string(line.face),
+                 14,
+                 true,
+                 ink,
+                 first});
   out.push_back({std::to_string(line.points) + " Punkte   ·   mittlerer Rasterabstand " +
                      (std::isfinite(spacing) ? mm(spacing) : std::string("offen")) + " mm",
-                 13, false, slate});
+                 13,
+                 false,
+                 slate});
   const auto sources = edge_source_texts(line.edge_rows);
   out.push_back({"Quellnummern\nL " + sources[0] + "    R " + sources[1] + "    U " + sources[2] + "    O " +
                      sources[3],
-                 13, false, slate});
-  out.push_back({"Die Stärke bleibt eine Annahme. Der Messvergleich ist keine unabhängige Kontrolle.", 13, false, ink});
+                 13,
+                 false,
+                 slate});
+  out.push_back(
+      {"Die Stärke bleibt eine Annahme. Der Messvergleich ist keine unabhängige Kontrolle.", 13, false, ink});
   if (!comparison.frame_current)
     out.push_back({"Der aktuelle Vermessungsbezug weicht vom damaligen Stand ab.", 13, false, red});
   bool separated = false;
@@ -246,10 +300,16 @@ std::vector<EvidenceLine> check_detail_lines(const Receipt& receipt, std::size_t
     out.push_back({std::string(plate.top ? "Decke" : "Boden") + "   ·   " + state + "\n" +
                        std::to_string(plate.points) + " Punkte   ·   " + std::to_string(plate.outside) +
                        " außerhalb   ·   P95 " + format_optional_mm(plate.p95_mm),
-                   13, false, ink, !separated});
+                   13,
+                   false,
+                   ink,
+                   !separated});
     separated = true;
   }
-  out.push_back({"SHA-256 Original\n" + comparison.original + "\nEinbau\n" + comparison.receipt, 11.5f, false, slate,
+  out.push_back({"SHA-256 Original\n" + comparison.original + "\nEinbau\n" + comparison.receipt,
+                 11.5f,
+                 false,
+                 slate,
                  !separated});
   return out;
 }
@@ -276,7 +336,8 @@ void show_adoption_evidence(float width, float height, const PendingAdoption& pr
 
 void show_pane_toggle(bool& dimensions) {
   const float w_measures = ImGui::CalcTextSize("Maße").x + 8, w_image = ImGui::CalcTextSize("Bild").x + 8;
-  const float x = ImGui::GetWindowContentRegionMax().x - w_measures - w_image - ImGui::GetStyle().ItemSpacing.x;
+  const float x =
+      ImGui::GetWindowContentRegionMax().x - w_measures - w_image - ImGui::GetStyle().ItemSpacing.x;
   ImGui::SameLine(std::max(ImGui::GetCursorPosX(), x));
   if (ImGui::Selectable("Bild", !dimensions, 0, ImVec2(w_image, 0))) dimensions = false;
   ImGui::SameLine();
@@ -291,7 +352,8 @@ void show_check_header(const Receipt& receipt, std::size_t& selected, bool& pane
   const std::string closed = selected < items.size() ? element_name(items[selected].item) : std::string();
   if (ImGui::BeginCombo("##Eingebaute Teile", closed.c_str())) {
     std::vector<std::pair<std::uint8_t, std::uint32_t>> elements;
-    for (const auto& recorded : items) elements.emplace_back(static_cast<std::uint8_t>(recorded.item.kind), recorded.item.id);
+    for (const auto& recorded : items)
+      elements.emplace_back(static_cast<std::uint8_t>(recorded.item.kind), recorded.item.id);
     dialog_frames::show_check_element_list(elements, selected);
     ImGui::EndCombo();
   }

@@ -8,9 +8,9 @@
 #include <string>
 #include <vector>
 
+#include "ortval-plan/src/fenster/studio/look/look.hpp"
 #include "ortval-plan/src/zustand/laserscan/modell/aenderung/aenderung.hpp"
 #include "ortval-plan/src/zustand/laserscan/modell/vergleich/vergleich.hpp"
-#include "ortval-plan/src/fenster/studio/look/look.hpp"
 
 namespace ortval::laserscan::modell {
 
@@ -22,10 +22,10 @@ struct EvidenceLine {
   bool separator{};  // a 6-point separator stands before the line
 };
 
-std::string format_metres3(double x);        // "2,500"; below 0.0005 in magnitude "0,000"
-std::string format_signed_mm(double x);      // "+1,5", "-0,4"
+std::string format_metres3(double x);    // "2,500"; below 0.0005 in magnitude "0,000"
+std::string format_signed_mm(double x);  // "+1,5", "-0,4"
 std::string format_optional_mm(const std::optional<double>& value);  // "offen" or "12,3 mm"
-std::string element_name(const gebaeude::Item& item);                 // "Fenster #12"
+std::string element_name(const gebaeude::Item& item);                // "Fenster #12"
 // Walls "3250 × 2500 × 240 mm"; openings "1010 × 1260 mm   ·   Brüstung 900".
 std::string element_size_text(const gebaeude::Item& item);
 std::string edge_offset_text(const ComparisonLine& line);
@@ -35,7 +35,8 @@ std::array<std::string, 4> edge_source_texts(const std::array<std::optional<std:
 std::string image_proof_summary(const Decision& proof, const Cut& cut);
 
 // The list of the adoption page for the preview of the recipe over the bundle.
-std::vector<EvidenceLine> adoption_evidence_lines(const PendingAdoption& preview, const ScanComparison& comparison);
+std::vector<EvidenceLine> adoption_evidence_lines(const PendingAdoption& preview,
+                                                  const ScanComparison& comparison);
 // The detail of comparison line `selected` of the receipt's check.
 std::vector<EvidenceLine> check_detail_lines(const Receipt& receipt, std::size_t selected,
                                              const ScanComparison& comparison);

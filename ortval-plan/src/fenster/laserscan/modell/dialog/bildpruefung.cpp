@@ -12,7 +12,9 @@
 namespace ortval::laserscan::modell {
 namespace {
 
-ImU32 rgba(int r, int g, int b, int a = 255) { return IM_COL32(r, g, b, a); }
+ImU32 rgba(int r, int g, int b, int a = 255) {
+  return IM_COL32(r, g, b, a);
+}
 
 void text_at(ImDrawList* dl, float size, ImVec2 at, ImU32 colour, const std::string& text) {
   dl->AddText(ImGui::GetFont(), size, at, colour, text.c_str());
@@ -59,7 +61,8 @@ plattform::gui::Texture upload_rgb_texture(const RgbImage& image) {
   return plattform::gui::upload_rgba_texture(int(image.width), int(image.height), out);
 }
 
-void show_review_header(const std::array<std::uint64_t, 3>& place, bool picture, const ReviewTexture* texture) {
+void show_review_header(const std::array<std::uint64_t, 3>& place, bool picture,
+                        const ReviewTexture* texture) {
   dialog_pieces::heading("Bildprüfung", 19);
   if (!picture) ImGui::Dummy(ImVec2(0, 6));
   dialog_pieces::coloured_text(review_place_text(place), 13.5f, dialog_pieces::kSecondary);
@@ -151,14 +154,19 @@ void paint_review_canvas(GapReview& review, std::array<float, 2> avail_in, Revie
       dl->AddRect(a, b, rgba(17, 32, 51), 0, 0, 3);
       dl->AddRect(a, b, rgba(255, 255, 255), 0, 0, 2);
       for (ImVec2 c : {a, b, ImVec2(a.x, b.y), ImVec2(b.x, a.y)})
-        dl->AddRectFilled(ImVec2(c.x - 3.5f, c.y - 3.5f), ImVec2(c.x + 3.5f, c.y + 3.5f), rgba(255, 255, 255));
+        dl->AddRectFilled(
+            ImVec2(c.x - 3.5f, c.y - 3.5f), ImVec2(c.x + 3.5f, c.y + 3.5f), rgba(255, 255, 255));
     }
   }
   if (review.photo->sample) {
     const ImVec2 a(origin.x + 12, origin.y + 12), b(a.x + 123, a.y + 23);
     dl->AddRectFilled(a, b, rgba(17, 32, 51, 220), 5);
     const ImVec2 ts = text_size(12.5f, "Beispiel · lokal");
-    text_at(dl, 12.5f, ImVec2(a.x + (123 - ts.x) / 2, a.y + (23 - ts.y) / 2), rgba(255, 255, 255), "Beispiel · lokal");
+    text_at(dl,
+            12.5f,
+            ImVec2(a.x + (123 - ts.x) / 2, a.y + (23 - ts.y) / 2),
+            rgba(255, 255, 255),
+            "Beispiel · lokal");
   }
 }
 
@@ -181,10 +189,16 @@ studio::ButtonResponse ready_button(bool ready, float width, std::string_view te
 }
 }  // namespace
 
-studio::ButtonResponse crop_check_button(bool ready) { return ready_button(ready, 163, "Ausschnitt prüfen"); }
-studio::ButtonResponse send_button(bool ready) { return ready_button(ready, 154, "Jetzt senden"); }
+studio::ButtonResponse crop_check_button(bool ready) {
+  return ready_button(ready, 163, "Ausschnitt prüfen");
+}
+studio::ButtonResponse send_button(bool ready) {
+  return ready_button(ready, 154, "Jetzt senden");
+}
 
-void evidence_caption(std::string_view text) { dialog_pieces::coloured_text(text, 13.5f, dialog_pieces::kSecondary); }
+void evidence_caption(std::string_view text) {
+  dialog_pieces::coloured_text(text, 13.5f, dialog_pieces::kSecondary);
+}
 
 void discard_question(bool& asking, bool& discard) {
   dialog_pieces::heading("Eingaben verwerfen?", 14);

@@ -25,7 +25,8 @@ struct ReviewTexture {
   std::uint32_t width{}, height{};
 };
 
-void show_review_header(const std::array<std::uint64_t, 3>& place, bool picture, const ReviewTexture* texture);
+void show_review_header(const std::array<std::uint64_t, 3>& place, bool picture,
+                        const ReviewTexture* texture);
 // The action row, then the canvas in the space left.
 void show_review_actions(GapReview& review, bool& back_to_wall, bool request_running, ReviewTexture& texture,
                          const RgbUpload& upload = upload_rgb_texture);

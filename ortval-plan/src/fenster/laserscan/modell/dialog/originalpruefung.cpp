@@ -60,7 +60,9 @@ void show_original_check(OriginalCheckState& s, const Decision& d, const OpenPho
   const ImageProof& proof = d.proof;
   dialog_pieces::coloured_text(crop_line_text(proof), 12.5f, dialog_pieces::kSecondary);
   if (ImGui::IsItemHovered())
-    ImGui::SetTooltip("Original   %s\nAusschnitt   %s\nRGB-Werte   %s", proof.source.c_str(), proof.clip.c_str(),
+    ImGui::SetTooltip("Original   %s\nAusschnitt   %s\nRGB-Werte   %s",
+                      proof.source.c_str(),
+                      proof.clip.c_str(),
                       proof.rgb.c_str());
   if (s.running && *s.running == proof && s.panel.pending) {
     show_original_check_progress(s.panel);
@@ -77,7 +79,8 @@ void show_original_check(OriginalCheckState& s, const Decision& d, const OpenPho
     if (s.texture.texture.id)
       ImGui::Image(ImTextureID(s.texture.texture.id), ImVec2(float(crop.width) * k, float(crop.height) * k));
     dialog_pieces::coloured_text("Original und Ausschnitt stimmen überein.", 13, dialog_pieces::kAccent);
-    dialog_pieces::coloured_text("Die Bildprüfung bestätigt die Quelle. Lage und Klasse separat prüfen.", 12.5f,
+    dialog_pieces::coloured_text("Die Bildprüfung bestätigt die Quelle. Lage und Klasse separat prüfen.",
+                                 12.5f,
                                  dialog_pieces::kSecondary);
     if (ImGui::Button("Ausschnitt schließen")) close_verified_crop(s);
     return;

@@ -13,11 +13,11 @@ namespace ortval::laserscan::modell {
 using ProofKey = ImageProof;
 
 struct OriginalCheckState {
-  OriginalCheckPanel panel;               // the running check and the crop of the last passing one
-  std::optional<ProofKey> running;        // key of the running check
-  std::optional<ProofKey> verified;       // key of the passing check whose crop the panel holds
+  OriginalCheckPanel panel;          // the running check and the crop of the last passing one
+  std::optional<ProofKey> running;   // key of the running check
+  std::optional<ProofKey> verified;  // key of the passing check whose crop the panel holds
   std::optional<std::pair<ProofKey, std::string>> last_failure;
-  ReviewTexture texture;                    // the verified crop, uploaded once
+  ReviewTexture texture;  // the verified crop, uploaded once
 };
 
 // Takes a finished check into the state under its key.

@@ -4,14 +4,15 @@
 
 #include <filesystem>
 
-#include "ortval-plan/src/fenster/studio/paket/package.hpp"
 #include "ortval-plan/src/fenster/studio/look/look.hpp"
+#include "ortval-plan/src/fenster/studio/paket/package.hpp"
 
 namespace ortval::laserscan::modell {
 
 void show_marked_element_button(const std::optional<std::uint32_t>& marked, AsBuiltAction& action) {
   if (!marked) return;
-  if (studio::semi_choice_button(145, "Zeigen #" + std::to_string(*marked), false).clicked) action = {2, *marked};
+  if (studio::semi_choice_button(145, "Zeigen #" + std::to_string(*marked), false).clicked)
+    action = {2, *marked};
 }
 
 void show_scan_comparison_controls(ComparisonPage& page, const ChooseFolder& choose) {

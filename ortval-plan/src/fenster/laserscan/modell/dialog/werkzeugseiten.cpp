@@ -13,8 +13,8 @@
 #include "ortval-plan/src/fenster/dialog/pieces/survey.hpp"
 #include "ortval-plan/src/fenster/laserscan/modell/beleg/beleg.hpp"
 #include "ortval-plan/src/modell/gebaeude/modell/levels.hpp"
-#include "ortval-plan/src/zustand/laserscan/modell/vergleich/vergleich.hpp"
 #include "ortval-plan/src/zustand/app/zustand/state.hpp"
+#include "ortval-plan/src/zustand/laserscan/modell/vergleich/vergleich.hpp"
 
 namespace ortval::laserscan::modell {
 namespace {
@@ -37,7 +37,9 @@ std::size_t utf8_length(const char* text) {
   return n;
 }
 
-void line(const std::string& text, float size, pieces::Rgb colour) { pieces::coloured_text(text, size, colour); }
+void line(const std::string& text, float size, pieces::Rgb colour) {
+  pieces::coloured_text(text, size, colour);
+}
 
 void hint_line(const std::string& text, float size) {
   line(text, size, pieces::kSecondary);
@@ -54,15 +56,18 @@ void wall_page(ToolState& t, const AsBuiltToolInput& in, double elevation) {
   const bestand::Wall& derived = room.walls[t.wall];
   Shape& shape = choice.walls[t.wall];
   const Transform& tr = in.recipe.transform;
-  pieces::heading("Wand " + std::to_string(t.wall + 1) + "   ·   Fläche " + std::to_string(derived.plane.face), 16);
+  pieces::heading(
+      "Wand " + std::to_string(t.wall + 1) + "   ·   Fläche " + std::to_string(derived.plane.face), 16);
   line(format_metres3(span_length_2d(derived) * tr.scale) + " m innen    ·    " +
            std::to_string(derived.plane.support) + " Punkte",
-       12, pieces::kSecondary);
+       12,
+       pieces::kSecondary);
   bool drawn = shape.create;
   if (ImGui::Checkbox("Wand zeichnen", &drawn)) set_wall_drawn(choice, t.wall, drawn);
   mm_row("Wandstärke", shape.thick, 30, 1800);
   if (ImGui::Button("Für alle Wände im Bereich")) apply_thickness_to_area(choice, t.wall);
-  if (ImGui::IsItemHovered()) ImGui::SetTooltip("Diese Wandstärke auf alle Wände im aktuellen Bereich übertragen");
+  if (ImGui::IsItemHovered())
+    ImGui::SetTooltip("Diese Wandstärke auf alle Wände im aktuellen Bereich übertragen");
   hint_line("Stärke und Material bleiben Annahmen.", 13);
   if (ImGui::Button("Öffnungen bearbeiten")) open_openings_page(t);
   pieces::spaced_separator(6);
@@ -78,7 +83,8 @@ void wall_page(ToolState& t, const AsBuiltToolInput& in, double elevation) {
          12.5f,
          pieces::kSecondary);
   });
-  const WallModelCheck check = wall_model_check(in.recipe, in.bundle, in.witnesses, t.area, t.wall, elevation);
+  const WallModelCheck check =
+      wall_model_check(in.recipe, in.bundle, in.witnesses, t.area, t.wall, elevation);
   if (!check.distances) {
     line(check.distances.error().text, 13, pieces::kWarning);
     return;
@@ -88,9 +94,11 @@ void wall_page(ToolState& t, const AsBuiltToolInput& in, double elevation) {
   const auto& d = *check.distances;
   line("P95 " + format_optional_mm(d ? std::optional(d->first) : std::nullopt) + "   ·   Max. " +
            format_optional_mm(d ? std::optional(d->second) : std::nullopt),
-       13, pieces::kSecondary);
+       13,
+       pieces::kSecondary);
   const double v = plumb_deviation_mm(derived);
-  line("Messfläche am Kopf " + format_signed_mm(v) + " mm aus dem Lot. Die Modellwand steht lotrecht.", 12.5f,
+  line("Messfläche am Kopf " + format_signed_mm(v) + " mm aus dem Lot. Die Modellwand steht lotrecht.",
+       12.5f,
        std::abs(v) > 20 ? pieces::kWarning : pieces::kSecondary);
 }
 
@@ -113,7 +121,8 @@ void openings_page(ToolState& t, const AsBuiltToolInput& in, double elevation, b
   else
     line(std::string(g->evidence[2] ? "Beidseitig begrenzt" : "Bodengleich") + "   ·   Raster " +
              std::to_string(std::llround(g->step * 1000)) + " mm",
-         13, pieces::kSecondary);
+         13,
+         pieces::kSecondary);
   dialog_frames::show_cut_label_row(c, g);
   if (ImGui::Button("Mit Bild prüfen")) {
     t.image_check = new_gap_image_check(t.area, t.wall, t.cut, c, g);
@@ -140,21 +149,26 @@ void openings_page(ToolState& t, const AsBuiltToolInput& in, double elevation, b
   if (g) {
     pieces::heading("Flanken im Original", 14);
     const auto f = flank_texts(g->evidence);
-    line("Links " + f[0] + "   ·   Rechts " + f[1] + "\nUnten " + f[2] + "   ·   Oben " + f[3], 13,
+    line("Links " + f[0] + "   ·   Rechts " + f[1] + "\nUnten " + f[2] + "   ·   Oben " + f[3],
+         13,
          pieces::kSecondary);
-    line("Anzahl der Stützpunkte   " + std::to_string(g->support[0]) + " / " + std::to_string(g->support[1]) + " / " +
-             std::to_string(g->support[2]) + " / " + std::to_string(g->support[3]),
-         12, pieces::kSecondary);
+    line("Anzahl der Stützpunkte   " + std::to_string(g->support[0]) + " / " + std::to_string(g->support[1]) +
+             " / " + std::to_string(g->support[2]) + " / " + std::to_string(g->support[3]),
+         12,
+         pieces::kSecondary);
   }
   if (c.label == GapClass::window || c.label == GapClass::door) {
-    const OpeningCheck check = opening_check(in.recipe, in.bundle, in.witnesses, t.area, t.wall, t.cut, elevation);
-    line("Messpunkte in der Öffnung    " + std::to_string(check.points), 13,
+    const OpeningCheck check =
+        opening_check(in.recipe, in.bundle, in.witnesses, t.area, t.wall, t.cut, elevation);
+    line("Messpunkte in der Öffnung    " + std::to_string(check.points),
+         13,
          check.points == 0 ? pieces::kAccent : pieces::kWarning);
     if (check.edges) {
       const auto& e = *check.edges;
-      line("Abstand zur abgeleiteten Kante in mm\nL " + format_signed_mm(e[0]) + "    R " + format_signed_mm(e[1]) +
-               "    U " + format_signed_mm(e[2]) + "    O " + format_signed_mm(e[3]),
-           12.5f, pieces::kSecondary);
+      line("Abstand zur abgeleiteten Kante in mm\nL " + format_signed_mm(e[0]) + "    R " +
+               format_signed_mm(e[1]) + "    U " + format_signed_mm(e[2]) + "    O " + format_signed_mm(e[3]),
+           12.5f,
+           pieces::kSecondary);
     }
   }
   if (narrow && ImGui::Button("Im Bild prüfen")) t.pane = 0;
@@ -196,7 +210,8 @@ void position_page(ToolState& t, const AsBuiltToolInput& in, double elevation) {
   char name[kNameLimit * 4 + 1] = {};
   std::snprintf(name, sizeof name, "%s", choice.name.c_str());
   ImGui::SetNextItemWidth(ImGui::GetContentRegionAvail().x);
-  if (ImGui::InputText("##Bereichsname", name, sizeof name) && utf8_length(name) <= kNameLimit) choice.name = name;
+  if (ImGui::InputText("##Bereichsname", name, sizeof name) && utf8_length(name) <= kNameLimit)
+    choice.name = name;
   mm_row("Lichte Höhe", choice.height, 300, 100'000);
   const bool all_drawn =
       std::all_of(choice.walls.begin(), choice.walls.end(), [](const Shape& s) { return s.create; });
@@ -245,8 +260,8 @@ WallModelCheck wall_model_check(const Recipe& recipe, const Bundle& bundle, cons
                          room.walls.at(wall))};
 }
 
-OpeningCheck opening_check(const Recipe& recipe, const Bundle& bundle, const FaceMap& witnesses, std::size_t area,
-                           std::size_t wall, std::size_t cut, double elevation) {
+OpeningCheck opening_check(const Recipe& recipe, const Bundle& bundle, const FaceMap& witnesses,
+                           std::size_t area, std::size_t wall, std::size_t cut, double elevation) {
   const bestand::Room& room = bundle.rooms.at(area);
   const bestand::Wall& derived = room.walls.at(wall);
   const Cut& c = recipe.rooms.at(area).walls.at(wall).cuts.at(cut);
@@ -275,13 +290,20 @@ void show_asbuilt_tools(float width, ToolState& t, const AsBuiltToolInput& in, b
   ImGui::Dummy(ImVec2(std::max(width - 14, 164.0f), 0));
   // The stepper keeps the cursor in range; a stale one draws nothing rather than reading past the lists.
   if (t.area >= in.recipe.rooms.size() || t.area >= in.bundle.rooms.size()) return;
-  if (t.wall >= in.bundle.rooms[t.area].walls.size() || t.wall >= in.recipe.rooms[t.area].walls.size()) return;
+  if (t.wall >= in.bundle.rooms[t.area].walls.size() || t.wall >= in.recipe.rooms[t.area].walls.size())
+    return;
   const double elevation = active_elevation(in.state.model);
   ImGui::PushID("Werkzeuge");
   switch (t.page) {
-    case ToolPage::plan: wall_page(t, in, elevation); break;
-    case ToolPage::wall: openings_page(t, in, elevation, narrow); break;
-    case ToolPage::position: position_page(t, in, elevation); break;
+    case ToolPage::plan:
+      wall_page(t, in, elevation);
+      break;
+    case ToolPage::wall:
+      openings_page(t, in, elevation, narrow);
+      break;
+    case ToolPage::position:
+      position_page(t, in, elevation);
+      break;
   }
   ImGui::PopID();
 }

@@ -9,9 +9,9 @@
 #include <utility>
 
 #include "Grundlage/messages/message.hpp"
-#include "ortval-plan/src/zustand/app/zustand/state_fwd.hpp"
 #include "ortval-plan/src/daten/laserscan/modell/zeugen.hpp"
 #include "ortval-plan/src/dienste/laserscan/modell/werkzeug/bearbeiten.hpp"
+#include "ortval-plan/src/zustand/app/zustand/state_fwd.hpp"
 
 namespace ortval::laserscan::modell {
 
@@ -36,8 +36,8 @@ struct OpeningCheck {
   std::uint64_t points{};
   std::optional<std::array<double, 4>> edges;
 };
-OpeningCheck opening_check(const Recipe& recipe, const Bundle& bundle, const FaceMap& witnesses, std::size_t area,
-                           std::size_t wall, std::size_t cut, double storey_elevation);
+OpeningCheck opening_check(const Recipe& recipe, const Bundle& bundle, const FaceMap& witnesses,
+                           std::size_t area, std::size_t wall, std::size_t cut, double storey_elevation);
 
 // "Scanbezug wiederherstellen": the placement the scan reference gives; false (nothing changed) when it
 // is refused.

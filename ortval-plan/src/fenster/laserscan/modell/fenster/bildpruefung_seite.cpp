@@ -12,17 +12,25 @@ namespace {
 
 namespace pieces = dialog_pieces;
 
-void text(const std::string& s, pieces::Rgb colour) { pieces::coloured_text(s, 13.5f, colour); }
+void text(const std::string& s, pieces::Rgb colour) {
+  pieces::coloured_text(s, 13.5f, colour);
+}
 
-std::string px(std::uint32_t w, std::uint32_t h) { return std::to_string(w) + " × " + std::to_string(h) + " px"; }
+std::string px(std::uint32_t w, std::uint32_t h) {
+  return std::to_string(w) + " × " + std::to_string(h) + " px";
+}
 
-bool busy(const GapReview& r) { return r.job.has_value() || r.pending_request.has_value(); }
+bool busy(const GapReview& r) {
+  return r.job.has_value() || r.pending_request.has_value();
+}
 
 void photo_step(GapReview& r, const ImageCheckHost& host) {
   pieces::heading("Bild lokal öffnen", 16);
-  text("Wähle die Aufnahme, auf der diese Stelle der Wand zu sehen ist. Ziehe einen Rahmen um die Öffnung und den "
-       "Anschluss.",
-       pieces::kSecondary);
+  text(
+      "Wähle die Aufnahme, auf der diese Stelle der Wand zu sehen ist. Ziehe einen Rahmen um die Öffnung und "
+      "den "
+      "Anschluss.",
+      pieces::kSecondary);
   if (pieces::plain_choice_button("Foto wählen …", 172)) start_photo_pick(r, host.open_photo, host.repaint);
   if (ImGui::Button("Fensterbeispiel")) open_example_in_review(r);
   if (r.stored) {
@@ -41,7 +49,8 @@ void photo_step(GapReview& r, const ImageCheckHost& host) {
   }
   if (r.frame.valid) {
     const auto& f = r.frame.rect;
-    text("Auswahl    " + px(f[2], f[3]) + " ab " + std::to_string(f[0]) + ", " + std::to_string(f[1]), pieces::kAccent);
+    text("Auswahl    " + px(f[2], f[3]) + " ab " + std::to_string(f[0]) + ", " + std::to_string(f[1]),
+         pieces::kAccent);
     if (ImGui::Button("Rahmen entfernen")) {
       r.frame.valid = false;
       r.error.clear();
@@ -58,9 +67,9 @@ void method_step(GapReview& r, Derivation& d, const app::EditorState& s, const I
            " px    ·    PNG    ·    ohne Metadaten",
        pieces::kSecondary);
   if (c.proof.sample) text("Synthetisches Fensterbeispiel", pieces::kAccent);
-  text(std::to_string(c.edges.vertical.size()) + " senkrechte und " + std::to_string(c.edges.horizontal.size()) +
-           " waagrechte Kanten. Helligkeit innen " + std::to_string(c.edges.middle) + " / außen " +
-           std::to_string(c.edges.rim) + ".",
+  text(std::to_string(c.edges.vertical.size()) + " senkrechte und " +
+           std::to_string(c.edges.horizontal.size()) + " waagrechte Kanten. Helligkeit innen " +
+           std::to_string(c.edges.middle) + " / außen " + std::to_string(c.edges.rim) + ".",
        pieces::kInk);
   pieces::spaced_separator(6);
   if (ImGui::Button("Kanten auswerten")) judge_gap_by_edges(r);
@@ -71,9 +80,10 @@ void method_step(GapReview& r, Derivation& d, const app::EditorState& s, const I
   text("Dem lokalen Modell nur Kantenwerte und Maße geben. Es sieht keine Bildpixel.", pieces::kSecondary);
   pieces::spaced_separator(6);
   if (ImGui::Button("ChatGPT-Freigabe prüfen")) prepare_release(r, d, s, host.account);
-  text("Erst nach Prüfung und Bestätigung senden. ChatGPT kann Kontingent oder zusätzlich aktivierte Credits "
-       "verbrauchen.",
-       pieces::kSecondary);
+  text(
+      "Erst nach Prüfung und Bestätigung senden. ChatGPT kann Kontingent oder zusätzlich aktivierte Credits "
+      "verbrauchen.",
+      pieces::kSecondary);
 }
 
 void proposal_step(GapReview& r) {
@@ -98,23 +108,34 @@ void proposal_step(GapReview& r) {
   text("Erst die Wandvorschau übernimmt die Änderung ins Modell.", pieces::kSecondary);
 }
 
-void show_image_check_form(GapReview& r, Derivation& d, const app::EditorState& s, const ImageCheckHost& host) {
+void show_image_check_form(GapReview& r, Derivation& d, const app::EditorState& s,
+                           const ImageCheckHost& host) {
   if (busy(r)) {
     show_review_wait(r);
     if (ImGui::Button("Abbrechen")) stop_gap_review(r);
     return;
   }
   switch (r.step) {
-    case 0: photo_step(r, host); break;
-    case 1: method_step(r, d, s, host); break;
-    case 2: show_release_view(r); break;
-    case 3: proposal_step(r); break;
-    default: break;
+    case 0:
+      photo_step(r, host);
+      break;
+    case 1:
+      method_step(r, d, s, host);
+      break;
+    case 2:
+      show_release_view(r);
+      break;
+    case 3:
+      proposal_step(r);
+      break;
+    default:
+      break;
   }
 }
 
 // The step's main action; true when the decision was written.
-bool show_step_action(GapReview& r, bool narrow, Derivation& d, const app::EditorState& s, const ImageCheckHost& host) {
+bool show_step_action(GapReview& r, bool narrow, Derivation& d, const app::EditorState& s,
+                      const ImageCheckHost& host) {
   if (busy(r)) return false;
   const bool photo_pane = narrow && !r.form_pane;
   switch (r.step) {
@@ -154,7 +175,8 @@ bool show_step_action(GapReview& r, bool narrow, Derivation& d, const app::Edito
         return true;
       }
       return false;
-    default: return false;
+    default:
+      return false;
   }
 }
 
@@ -169,9 +191,12 @@ void message_line(GapReview& r) {
            pieces::kSecondary);
       break;
     case 1:
-      text("Der gezeigte Ausschnitt bleibt bis zur ausdrücklichen Freigabe auf diesem Gerät.", pieces::kSecondary);
+      text("Der gezeigte Ausschnitt bleibt bis zur ausdrücklichen Freigabe auf diesem Gerät.",
+           pieces::kSecondary);
       break;
-    case 2: ImGui::Checkbox("Dieses Bild, die gezeigten Maße und die Anweisung einmalig freigeben.", &r.released); break;
+    case 2:
+      ImGui::Checkbox("Dieses Bild, die gezeigten Maße und die Anweisung einmalig freigeben.", &r.released);
+      break;
     default:
       if (r.proposal) text(review_outcome_text(r), pieces::kAccent);
       break;
@@ -196,7 +221,8 @@ void form_pane_body(GapReview& r, float width, float height, Derivation& d, cons
 
 }  // namespace
 
-std::optional<std::string> check_gap_assignment(const GapReview& r, Derivation& d, const app::EditorState& s) {
+std::optional<std::string> check_gap_assignment(const GapReview& r, Derivation& d,
+                                                const app::EditorState& s) {
   if (auto ok = check_baseline_current(d, s); !ok) return ok.error().text;
   auto gap = find_gap_for_draft(r.draft, d.recipe.rooms);
   if (!gap) return gap.error().text;
@@ -215,9 +241,11 @@ std::optional<std::string> adopt_image_proposal(GapReview& r, Derivation& d, con
 }
 
 void show_pane_tabs(bool& form_pane) {
-  if (ImGui::Selectable("Prüfen", form_pane, 0, ImVec2(ImGui::CalcTextSize("Prüfen").x + 8, 0))) form_pane = true;
+  if (ImGui::Selectable("Prüfen", form_pane, 0, ImVec2(ImGui::CalcTextSize("Prüfen").x + 8, 0)))
+    form_pane = true;
   ImGui::SameLine();
-  if (ImGui::Selectable("Bild", !form_pane, 0, ImVec2(ImGui::CalcTextSize("Bild").x + 8, 0))) form_pane = false;
+  if (ImGui::Selectable("Bild", !form_pane, 0, ImVec2(ImGui::CalcTextSize("Bild").x + 8, 0)))
+    form_pane = false;
 }
 
 bool show_image_check(GapReview& r, float width, float height, Derivation& d, const app::EditorState& s,

@@ -5,10 +5,10 @@
 #include <optional>
 #include <string>
 
-#include "ortval-plan/src/zustand/app/zustand/state_fwd.hpp"
 #include "ortval-plan/src/fenster/laserscan/modell/dialog/bildpruefung.hpp"
 #include "ortval-plan/src/fenster/laserscan/modell/fenster/kontoanfrage.hpp"
 #include "ortval-plan/src/fenster/laserscan/modell/uebernahme/uebernahme.hpp"
+#include "ortval-plan/src/zustand/app/zustand/state_fwd.hpp"
 
 namespace ortval::laserscan::modell {
 
@@ -24,7 +24,7 @@ struct ImageCheckHost {
   OpenPhotoDialog open_photo;
   RepaintAfter repaint;
   const konto::AccountState* account = nullptr;  // "KI und Konto"; none refuses the account request
-  AccountImageSender send_account;                // the account's own worker when empty
+  AccountImageSender send_account;               // the account's own worker when empty
 };
 
 // The narrow layout's two tabs: "Prüfen" shows the form pane, "Bild" the photo pane.

@@ -125,7 +125,8 @@ AsBuiltJobResult run_derivation_job(DerivationInput input, const grundlage::Canc
   auto witnesses = verified_witness_map(*bundle, input.source, cancel);
   if (!witnesses) return witnesses.error();
   if (auto ok = grundlage::check_cancelled(cancel); !ok) return ok.error();
-  return DerivedScan{std::move(*input.record), std::make_shared<const Bundle>(std::move(*bundle)),
+  return DerivedScan{std::move(*input.record),
+                     std::make_shared<const Bundle>(std::move(*bundle)),
                      std::make_shared<const WitnessMap>(std::move(*witnesses))};
 }
 
@@ -141,20 +142,24 @@ OriginalSource original_of_scan_source(const ScanSourceDescriptor& d, const std:
   if (std::filesystem::path(depot.folder) == std::filesystem::path(aufnahme::depot_folder_for_plan(project)))
     return depot_original_source(depot.capture, project, depot.hash);
   // Another project's depot: read as a plain file under the capture's name.
-  return OriginalSource{FileOriginal{depot.folder + "/" + depot.hash + ".bin"}, depot.capture.name, depot.capture.ext};
+  return OriginalSource{
+      FileOriginal{depot.folder + "/" + depot.hash + ".bin"}, depot.capture.name, depot.capture.ext};
 }
 
-AsBuiltJobResult run_reload_job(std::shared_ptr<const Bundle> bundle, aufnahme::Media media, std::string project,
-                                std::vector<VerifiedOriginal> originals, const grundlage::CancelFlag& cancel,
-                                std::optional<FingerprintedSource> own) {
+AsBuiltJobResult run_reload_job(std::shared_ptr<const Bundle> bundle, aufnahme::Media media,
+                                std::string project, std::vector<VerifiedOriginal> originals,
+                                const grundlage::CancelFlag& cancel, std::optional<FingerprintedSource> own) {
   if (!bundle) return Message{"Raum fehlt."};
-  const bool lent = std::any_of(originals.begin(), originals.end(),
-                                [&](const VerifiedOriginal& v) { return v.digest == bundle->scan.hash; });
+  const bool lent = std::any_of(originals.begin(), originals.end(), [&](const VerifiedOriginal& v) {
+    return v.digest == bundle->scan.hash;
+  });
   if (!lent && own && own->sha256 == bundle->scan.hash) {
-    auto verified = verify_original(original_of_scan_source(own->descriptor, project), cancel, kScanSourceLimit);
+    auto verified =
+        verify_original(original_of_scan_source(own->descriptor, project), cancel, kScanSourceLimit);
     if (!verified) return verified.error();
     // A source changed since the derivation read it is not the scan the as-built stands on.
-    if (verified->digest != bundle->scan.hash) return Message{"Der Inhalt stimmt nicht mit dem Projektbeleg überein."};
+    if (verified->digest != bundle->scan.hash)
+      return Message{"Der Inhalt stimmt nicht mit dem Projektbeleg überein."};
     originals.push_back(std::move(*verified));
   }
   auto r = reload_scan_source(*bundle, media, project, originals, cancel);
@@ -163,7 +168,8 @@ AsBuiltJobResult run_reload_job(std::shared_ptr<const Bundle> bundle, aufnahme::
 }
 
 AsBuiltJobResult run_original_check_job(std::string project, aufnahme::Media media,
-                                        std::shared_ptr<const Receipt> receipt, const grundlage::CancelFlag& cancel) {
+                                        std::shared_ptr<const Receipt> receipt,
+                                        const grundlage::CancelFlag& cancel) {
   if (!receipt) return Message{"Prüfbereich wurde geschlossen."};
   auto witnesses = read_original_witnesses(receipt->snapshot.basis, project, media, cancel);
   if (!witnesses) return witnesses.error();
@@ -198,9 +204,8 @@ void start_original_check_job(AsBuiltWindow& w, const app::EditorState& state, c
   w.check->original_state.reset();
   if (w.job) return;
   auto job = spawn_job(
-      [project = *state.last_project_path, media = state.model.media, receipt](const grundlage::CancelFlag& c) {
-        return run_original_check_job(project, media, receipt, c);
-      },
+      [project = *state.last_project_path, media = state.model.media, receipt](
+          const grundlage::CancelFlag& c) { return run_original_check_job(project, media, receipt, c); },
       repaint);
   if (!job) {
     w.notice = job.error();
@@ -211,17 +216,21 @@ void start_original_check_job(AsBuiltWindow& w, const app::EditorState& state, c
   w.notice.clear();
 }
 
-void start_reload_job(AsBuiltWindow& w, const app::EditorState& state, std::vector<VerifiedOriginal> originals,
-                      const RepaintAfter& repaint) {
+void start_reload_job(AsBuiltWindow& w, const app::EditorState& state,
+                      std::vector<VerifiedOriginal> originals, const RepaintAfter& repaint) {
   if (w.job || !w.derivation) return;
   if (!state.last_project_path) {
     w.notice = "Der Projektstand hat sich geändert. Die Aufnahme erneut prüfen.";
     return;
   }
   auto job = spawn_job(
-      [bundle = w.derivation->bundle, media = w.derivation->baseline.book.media, project = *state.last_project_path,
-       originals = std::move(originals), own = w.scan_source](const grundlage::CancelFlag& c) mutable {
-        return run_reload_job(bundle, std::move(media), std::move(project), std::move(originals), c, std::move(own));
+      [bundle = w.derivation->bundle,
+       media = w.derivation->baseline.book.media,
+       project = *state.last_project_path,
+       originals = std::move(originals),
+       own = w.scan_source](const grundlage::CancelFlag& c) mutable {
+        return run_reload_job(
+            bundle, std::move(media), std::move(project), std::move(originals), c, std::move(own));
       },
       repaint);
   if (!job) {

@@ -14,15 +14,15 @@
 #include "Grundlage/jobs/cancel_flag.hpp"
 #include "Grundlage/jobs/channel.hpp"
 #include "Grundlage/messages/message.hpp"
-#include "ortval-plan/src/zustand/app/zustand/state_fwd.hpp"
 #include "ortval-plan/src/daten/laserscan/befund/finding.hpp"
+#include "ortval-plan/src/dienste/laserscan/modell/werkzeug/werkzeug.hpp"
+#include "ortval-plan/src/dienste/laserscan/quelle/quelle.hpp"
 #include "ortval-plan/src/fenster/laserscan/modell/dialog/bildpruefung.hpp"
 #include "ortval-plan/src/fenster/laserscan/modell/dialog/originalpruefung.hpp"
 #include "ortval-plan/src/fenster/laserscan/modell/dialog/vergleich_zeile.hpp"
 #include "ortval-plan/src/fenster/laserscan/modell/fenster/fotowahl.hpp"
 #include "ortval-plan/src/fenster/laserscan/modell/uebernahme/uebernahme.hpp"
-#include "ortval-plan/src/dienste/laserscan/modell/werkzeug/werkzeug.hpp"
-#include "ortval-plan/src/dienste/laserscan/quelle/quelle.hpp"
+#include "ortval-plan/src/zustand/app/zustand/state_fwd.hpp"
 
 namespace ortval::laserscan::modell {
 
@@ -32,7 +32,8 @@ struct DerivedScan {
   std::shared_ptr<const WitnessMap> witnesses;
 };
 
-using AsBuiltJobResult = std::variant<DerivedScan, std::unique_ptr<Recording>, WitnessMap, grundlage::Message>;
+using AsBuiltJobResult =
+    std::variant<DerivedScan, std::unique_ptr<Recording>, WitnessMap, grundlage::Message>;
 
 // The receiving end of a running job; dropping it cancels the job.
 class AsBuiltJob {
@@ -57,7 +58,7 @@ class AsBuiltJob {
 // comparison and what the control row writes.
 struct AsBuiltCheck {
   std::shared_ptr<const WitnessMap> original_state;  // set once the original is verified
-  OriginalCheckState photo_check;              // the original-photo check of the compared image findings
+  OriginalCheckState photo_check;  // the original-photo check of the compared image findings
   ComparisonPage page;
   std::size_t selected{};
   bool pane{};
@@ -90,26 +91,29 @@ inline constexpr const char* kReloadLabel = "Original prüfen und Bestand vorber
 // What the plane choice of the point-cloud window hands to a derivation.
 struct DerivationInput {
   ScanFinding finding;
-  std::set<std::size_t> excluded;  // planes left out, 0-based
-  FingerprintedSource source;      // the reference scan's source, read again for the witness points
+  std::set<std::size_t> excluded;    // planes left out, 0-based
+  FingerprintedSource source;        // the reference scan's source, read again for the witness points
   grundlage::Result<Record> record;  // or the message that prevented it
 };
 
 // Thread bodies: each gives its one result.
 AsBuiltJobResult run_derivation_job(DerivationInput input, const grundlage::CancelFlag& cancel);
 // `own` is the window's scan source, verified and added when no original has the bundle's scan hash.
-AsBuiltJobResult run_reload_job(std::shared_ptr<const Bundle> bundle, aufnahme::Media media, std::string project,
-                                std::vector<VerifiedOriginal> originals, const grundlage::CancelFlag& cancel,
+AsBuiltJobResult run_reload_job(std::shared_ptr<const Bundle> bundle, aufnahme::Media media,
+                                std::string project, std::vector<VerifiedOriginal> originals,
+                                const grundlage::CancelFlag& cancel,
                                 std::optional<FingerprintedSource> own = std::nullopt);
 // The original a scan source reads: a depot original of the project's depot keeps its capture record.
 OriginalSource original_of_scan_source(const ScanSourceDescriptor& source, const std::string& project);
 AsBuiltJobResult run_original_check_job(std::string project, aufnahme::Media media,
-                                        std::shared_ptr<const Receipt> receipt, const grundlage::CancelFlag& cancel);
+                                        std::shared_ptr<const Receipt> receipt,
+                                        const grundlage::CancelFlag& cancel);
 
 // A new window on its progress page with the derivation running.
 std::unique_ptr<AsBuiltWindow> start_derivation_job(DerivationInput input, const RepaintAfter& repaint);
 // Clears the check's comparison and original first; starts nothing while a job runs.
-void start_original_check_job(AsBuiltWindow& window, const app::EditorState& state, const RepaintAfter& repaint);
+void start_original_check_job(AsBuiltWindow& window, const app::EditorState& state,
+                              const RepaintAfter& repaint);
 // "Bestand übernehmen": the scan source read again for the adoption of the preview.
 void start_reload_job(AsBuiltWindow& window, const app::EditorState& state,
                       std::vector<VerifiedOriginal> originals, const RepaintAfter& repaint);

@@ -19,23 +19,28 @@ std::string png_text(const std::shared_ptr<const std::vector<std::uint8_t>>& png
   return png ? std::string(png->begin(), png->end()) : std::string();
 }
 
-grundlage::Result<konto::ImageOrderJob> prepare_order(const konto::AccountState* account, const std::string& user_text,
-                                                      const std::shared_ptr<const std::vector<std::uint8_t>>& png) {
-  return konto::prepare_image_order(or_none(account), std::string(account_gap_instruction), user_text,
-                                    png_text(png));
+grundlage::Result<konto::ImageOrderJob> prepare_order(
+    const konto::AccountState* account, const std::string& user_text,
+    const std::shared_ptr<const std::vector<std::uint8_t>>& png) {
+  return konto::prepare_image_order(
+      or_none(account), std::string(account_gap_instruction), user_text, png_text(png));
 }
 
-void text(const std::string& s, pieces::Rgb colour) { pieces::coloured_text(s, 13.5f, colour); }
+void text(const std::string& s, pieces::Rgb colour) {
+  pieces::coloured_text(s, 13.5f, colour);
+}
 
 }  // namespace
 
 grundlage::Result<AccountIdentity> current_account_identity(const konto::AccountState* account) {
   auto choice = konto::check_account_order_ready(or_none(account));
   if (!choice) return std::unexpected(choice.error());
-  return AccountIdentity{choice->key.client, choice->key.generation, choice->model.slug, choice->model.display_name};
+  return AccountIdentity{
+      choice->key.client, choice->key.generation, choice->model.slug, choice->model.display_name};
 }
 
-void prepare_release(GapReview& r, Derivation& d, const app::EditorState& s, const konto::AccountState* account) {
+void prepare_release(GapReview& r, Derivation& d, const app::EditorState& s,
+                     const konto::AccountState* account) {
   if (auto changed = check_gap_assignment(r, d, s)) {
     r.error = *changed;
     return;
@@ -53,13 +58,14 @@ void prepare_release(GapReview& r, Derivation& d, const app::EditorState& s, con
     return;
   }
   clear_review_answer(r);
-  r.prepared_request = PreparedAccountRequest{*identity, order->label, user_text, std::string(account_gap_instruction),
-                                              r.crop->png};
+  r.prepared_request = PreparedAccountRequest{
+      *identity, order->label, user_text, std::string(account_gap_instruction), r.crop->png};
   r.step = 2;
 }
 
 std::optional<std::string> send_released_request(GapReview& r, const app::EditorState& s, Derivation& d,
-                                                 const konto::AccountState* account, const RepaintAfter& repaint,
+                                                 const konto::AccountState* account,
+                                                 const RepaintAfter& repaint,
                                                  const AccountImageSender& send) {
   if (!r.released) return "Zuerst den Inhalt der Freigabe prüfen.";
   if (auto changed = check_gap_assignment(r, d, s)) return changed;
@@ -88,14 +94,16 @@ grundlage::Result<PendingAccountRequest> start_account_request(
   auto job = prepare_order(account, user_text, picture);
   if (!job) return std::unexpected(job.error());
   return spawn_account_request(
-      *identity, identity->model_name,
+      *identity,
+      identity->model_name,
       [job = std::move(*job), send](const grundlage::CancelFlag& cancel) {
         return send ? send(job, cancel) : konto::run_account_image_order(job, cancel);
       },
       repaint);
 }
 
-std::optional<AccountAnswer> poll_account_answer(PendingAccountRequest& request, const konto::AccountState* account) {
+std::optional<AccountAnswer> poll_account_answer(PendingAccountRequest& request,
+                                                 const konto::AccountState* account) {
   auto identity = current_account_identity(account);
   if (!identity || !(*identity == request.identity)) {
     if (request.cancel) request.cancel->cancel();

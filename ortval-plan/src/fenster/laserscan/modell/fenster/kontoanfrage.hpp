@@ -8,10 +8,10 @@
 #include <string>
 #include <vector>
 
-#include "ortval-plan/src/zustand/app/zustand/state_fwd.hpp"
 #include "ortval-plan/src/dienste/konto/auftrag/auftrag.hpp"
-#include "ortval-plan/src/modell/laserscan/modell/bild/pruefung/pruefung.hpp"
 #include "ortval-plan/src/fenster/laserscan/modell/uebernahme/uebernahme.hpp"
+#include "ortval-plan/src/modell/laserscan/modell/bild/pruefung/pruefung.hpp"
+#include "ortval-plan/src/zustand/app/zustand/state_fwd.hpp"
 
 namespace ortval::laserscan::modell {
 
@@ -23,14 +23,16 @@ using AccountImageSender =
 // account state).
 grundlage::Result<AccountIdentity> current_account_identity(const konto::AccountState* account);
 
-// "ChatGPT-Freigabe prüfen": the request kept for the release view (step 2), or the refusal in the error line.
+// "ChatGPT-Freigabe prüfen": the request kept for the release view (step 2), or the refusal in the error
+// line.
 void prepare_release(GapReview& review, Derivation& derivation, const app::EditorState& state,
                      const konto::AccountState* account);
 
 // "Jetzt senden": the release used up and the request sent; the refusal otherwise.
 std::optional<std::string> send_released_request(GapReview& review, const app::EditorState& state,
                                                  Derivation& derivation, const konto::AccountState* account,
-                                                 const RepaintAfter& repaint, const AccountImageSender& send = {});
+                                                 const RepaintAfter& repaint,
+                                                 const AccountImageSender& send = {});
 
 // Starts the worker once account, model, user text and crop bytes are still those released.
 grundlage::Result<PendingAccountRequest> start_account_request(
@@ -40,7 +42,8 @@ grundlage::Result<PendingAccountRequest> start_account_request(
 
 // Each frame while a request is pending: none while it runs, else its answer or message. Another account or
 // model (or another account task) stops the worker and discards the answer.
-std::optional<AccountAnswer> poll_account_answer(PendingAccountRequest& request, const konto::AccountState* account);
+std::optional<AccountAnswer> poll_account_answer(PendingAccountRequest& request,
+                                                 const konto::AccountState* account);
 
 // The release view of step 2.
 void show_release_view(const GapReview& review);

@@ -1,5 +1,5 @@
-#include "ortval-plan/src/fenster/bedienung/bedienung.hpp"
 #include "ortval-plan/src/fenster/laserscan/modell/fenster/seiten.hpp"
+#include "ortval-plan/src/fenster/bedienung/bedienung.hpp"
 
 #include <imgui.h>
 
@@ -31,7 +31,9 @@ void show_notice_copy(const std::string& text, pieces::Rgb colour) {
 }
 
 // A fixed line in slate.
-void show_hint(const std::string& text) { show_notice_copy(text, pieces::kSecondary); }
+void show_hint(const std::string& text) {
+  show_notice_copy(text, pieces::kSecondary);
+}
 
 // The running job: the spinner and the job's label.
 void show_job_progress_row(const AsBuiltWindow& w) {
@@ -59,7 +61,8 @@ std::string storey_text(const app::EditorState& s) {
 
 // The right-hand button: "Projekt speichern …" until the project has a file, enabled once confirmed.
 void show_adoption_button(AsBuiltWindow& w, app::EditorState& s, const AsBuiltHost& host) {
-  ImGui::SameLine(std::max(ImGui::GetCursorPosX(), ImGui::GetCursorPosX() + ImGui::GetContentRegionAvail().x - 201));
+  ImGui::SameLine(
+      std::max(ImGui::GetCursorPosX(), ImGui::GetCursorPosX() + ImGui::GetContentRegionAvail().x - 201));
   const char* text = s.last_project_path ? "Bestand übernehmen" : "Projekt speichern …";
   if (show_wide_button(w.confirmed, text)) click_adoption_button(w, s, host);
 }
@@ -72,7 +75,8 @@ void show_adoption_row(AsBuiltWindow& w, app::EditorState& s, const AsBuiltHost&
   show_adoption_button(w, s, host);
 }
 
-void adoption_page(AsBuiltWindow& w, float width, float height, app::EditorState& s, const AsBuiltHost& host) {
+void adoption_page(AsBuiltWindow& w, float width, float height, app::EditorState& s,
+                   const AsBuiltHost& host) {
   pieces::heading("Bestand übernehmen   ·   " + storey_text(s), 19);
   pieces::coloured_text(asbuilt_item_summary(*w.preview), 13, pieces::kInk);
   pieces::spaced_separator(6);
@@ -129,7 +133,13 @@ AsBuiltAction show_derivation_page(AsBuiltWindow& w, float width, float height, 
                                    const AsBuiltHost& host) {
   Derivation& d = *w.derivation;
   if (w.tool.image_check) {
-    if (show_image_check(*w.tool.image_check, width, height, d, s, {host.open_photo, host.repaint, host.account, host.send_account}, w.image_texture)) {
+    if (show_image_check(*w.tool.image_check,
+                         width,
+                         height,
+                         d,
+                         s,
+                         {host.open_photo, host.repaint, host.account, host.send_account},
+                         w.image_texture)) {
       w.tool.image_check.reset();
       w.notice.clear();
     }
@@ -167,7 +177,8 @@ AsBuiltAction empty_page(AsBuiltWindow& w) {
   pieces::spaced_separator(6);
   if (!w.notice.empty()) show_notice_copy(w.notice, pieces::kWarning);
   pieces::add_hint_text(
-      "Aufrechte, benachbarte Wände wählen. Einzelne Flächen und verdeckte Bereiche bleiben als Befund erhalten.",
+      "Aufrechte, benachbarte Wände wählen. Einzelne Flächen und verdeckte Bereiche bleiben als Befund "
+      "erhalten.",
       12);
   if (studio::semi_choice_button(163, "Zu den Flächen", false).clicked) return {1, 0};
   return {};
@@ -207,7 +218,8 @@ void show_check_body(float width, float body, bool narrow, AsBuiltCheck& c, cons
   if (!narrow || c.pane) show_check_element_detail(narrow ? 0 : detail_width - 15, body, c, host);
 }
 
-AsBuiltAction check_page(AsBuiltWindow& w, float width, float height, app::EditorState& s, const AsBuiltHost& host) {
+AsBuiltAction check_page(AsBuiltWindow& w, float width, float height, app::EditorState& s,
+                         const AsBuiltHost& host) {
   AsBuiltCheck& c = *w.check;
   poll_photo_check(c.photo_check, host.repaint);
   ComparisonPage& page = c.page;
@@ -226,13 +238,14 @@ AsBuiltAction check_page(AsBuiltWindow& w, float width, float height, app::Edito
     pieces::coloured_text(
         "Die gespeicherte Zuordnung bleibt erhalten. Für die geometrische Gegenprobe muss das Original "
         "vollständig und unverändert im Medienordner liegen.",
-        12, pieces::kSecondary);
+        12,
+        pieces::kSecondary);
     const std::string hash = page.receipt ? page.receipt->snapshot.basis.scan.hash : std::string();
     pieces::coloured_text("SHA-256    " + hash, 12, pieces::kSecondary);
   } else {
     const ComparisonLine& line = page.comparison->lines[c.selected];
     show_notice_copy(checked_original_line(*page.comparison, c.selected, s.model.media),
-                line.modified ? pieces::kWarning : pieces::kAccent);
+                     line.modified ? pieces::kWarning : pieces::kAccent);
     if (line.exists) page.marked = line.item;
     if (page.receipt) show_check_body(width, std::max(height - 150, 146.0f), narrow, c, host);
   }
@@ -308,12 +321,14 @@ void click_adoption_button(AsBuiltWindow& w, app::EditorState& s, const AsBuiltH
   start_reload_job(w, s, host.originals, host.repaint);
 }
 
-std::string checked_original_line(const ScanComparison& comparison, std::size_t row, const aufnahme::Media& media) {
+std::string checked_original_line(const ScanComparison& comparison, std::size_t row,
+                                  const aufnahme::Media& media) {
   std::string label = "Aufnahme";
   for (auto it = media.rbegin(); it != media.rend(); ++it) {
     if (!*it) continue;
     const auto& hashes = (*it)->hashes;
-    if (std::any_of(hashes.begin(), hashes.end(), [&](const auto& h) { return h.second == comparison.original; })) {
+    if (std::any_of(
+            hashes.begin(), hashes.end(), [&](const auto& h) { return h.second == comparison.original; })) {
       label = (*it)->data.name;
       break;
     }

@@ -13,13 +13,14 @@ namespace ortval::laserscan::modell {
 
 // What the point-cloud window lends the as-built window each frame.
 struct AsBuiltHost {
-  std::vector<VerifiedOriginal> originals;  // of its open scans; else the window verifies its derivation's scan
-  std::function<bool()> save_project;       // asks for a place and saves in "oplan"; true when saved
-  ChooseFolder choose_folder;               // for "Bericht …"
-  OpenPhotoDialog open_photo;               // for "Originalfoto prüfen …"; else the editor's file chooser
+  std::vector<VerifiedOriginal>
+      originals;                       // of its open scans; else the window verifies its derivation's scan
+  std::function<bool()> save_project;  // asks for a place and saves in "oplan"; true when saved
+  ChooseFolder choose_folder;          // for "Bericht …"
+  OpenPhotoDialog open_photo;          // for "Originalfoto prüfen …"; else the editor's file chooser
   RepaintAfter repaint;
   const konto::AccountState* account = nullptr;  // for the image check's account request
-  AccountImageSender send_account;                // the account's own worker when empty
+  AccountImageSender send_account;               // the account's own worker when empty
 };
 
 // A highlighted choice button 201 points wide, greyed out unless enabled; true for a click on it enabled.
@@ -33,7 +34,8 @@ void request_preview(AsBuiltWindow& window, const app::EditorState& state);
 
 // "Original geprüft    ·    {}    ·    {} Messpunkte    ·    {}": the newest capture package holding the
 // compared original names it, else "Aufnahme".
-std::string checked_original_line(const ScanComparison& comparison, std::size_t row, const aufnahme::Media& media);
+std::string checked_original_line(const ScanComparison& comparison, std::size_t row,
+                                  const aufnahme::Media& media);
 
 // Polls the job, applies its result and draws exactly one page; `width` and `height` are the host's inner
 // size.

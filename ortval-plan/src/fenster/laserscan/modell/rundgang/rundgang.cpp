@@ -7,12 +7,12 @@
 #include <cmath>
 #include <system_error>
 
-#include "ortval-plan/src/zustand/app/project.hpp"
-#include "ortval-plan/src/zustand/dateien/projekt/projektdatei.hpp"
-#include "ortval-plan/src/fenster/laserscan/modell/fenster/seiten.hpp"
 #include "ortval-plan/src/dienste/laserscan/modell/ursprung/ableitung.hpp"
 #include "ortval-plan/src/dienste/laserscan/modell/werkzeug/werkzeug.hpp"
+#include "ortval-plan/src/fenster/laserscan/modell/fenster/seiten.hpp"
+#include "ortval-plan/src/zustand/app/project.hpp"
 #include "ortval-plan/src/zustand/app/zustand/state.hpp"
+#include "ortval-plan/src/zustand/dateien/projekt/projektdatei.hpp"
 
 #ifndef ORTVAL_BASE_DIR
 #define ORTVAL_BASE_DIR "."
@@ -50,15 +50,22 @@ grundlage::Result<GapCursor> find_studio_window(const Derivation& d) {
 
 grundlage::Result<void> run_asbuilt_tour_station(AsBuiltWindow& w, app::EditorState& s, int station) {
   switch (station) {
-    case 57: show_page(w, ToolPage::wall, 0); return {};
-    case 58: show_page(w, ToolPage::wall, 1); return {};
-    case 59: show_page(w, ToolPage::position, 0); return {};
+    case 57:
+      show_page(w, ToolPage::wall, 0);
+      return {};
+    case 58:
+      show_page(w, ToolPage::wall, 1);
+      return {};
+    case 59:
+      show_page(w, ToolPage::position, 0);
+      return {};
     case 60:
       request_preview(w, s);
       if (!w.preview) return grundlage::fail(w.notice.empty() ? "Vorschau fehlt." : w.notice);
       w.confirmed = true;
       return {};
-    case 61: return run_contour_probe(w, s, ORTVAL_BASE_DIR);
+    case 61:
+      return run_contour_probe(w, s, ORTVAL_BASE_DIR);
     case 62:
       if (!w.check) return grundlage::fail("Bestandsprüfung fehlt.");
       w.check->pane = true;
@@ -85,8 +92,10 @@ grundlage::Result<void> run_asbuilt_tour_station(AsBuiltWindow& w, app::EditorSt
     }
     case 66:
     case 67:
-    case 68: return run_check_step(w, station);
-    default: return {};
+    case 68:
+      return run_check_step(w, station);
+    default:
+      return {};
   }
 }
 
@@ -94,13 +103,15 @@ const Recorded* next_wide_window(std::span<const Recorded>& rest) {
   while (!rest.empty()) {
     const Recorded& r = rest.front();
     rest = rest.subspan(1);
-    if (r.item.kind == gebaeude::Kind::window && std::hypot(r.item.b.x - r.item.a.x, r.item.b.y - r.item.a.y) > 2.0)
+    if (r.item.kind == gebaeude::Kind::window &&
+        std::hypot(r.item.b.x - r.item.a.x, r.item.b.y - r.item.a.y) > 2.0)
       return &r;
   }
   return nullptr;
 }
 
-grundlage::Result<void> run_contour_probe(AsBuiltWindow& w, app::EditorState& s, const std::filesystem::path& base,
+grundlage::Result<void> run_contour_probe(AsBuiltWindow& w, app::EditorState& s,
+                                          const std::filesystem::path& base,
                                           std::vector<VerifiedOriginal> originals) {
   namespace fs = std::filesystem;
   const grundlage::CancelFlag cancel = grundlage::new_cancel_flag();
@@ -111,9 +122,9 @@ grundlage::Result<void> run_contour_probe(AsBuiltWindow& w, app::EditorState& s,
   const auto ns = std::chrono::duration_cast<std::chrono::nanoseconds>(
                       std::chrono::system_clock::now().time_since_epoch())
                       .count();
-  const std::string path =
-      (folder / ("Fenster-" + std::to_string(std::max<long long>(ns, 0)) + "-" + std::to_string(::getpid()) + ".oplan"))
-          .string();
+  const std::string path = (folder / ("Fenster-" + std::to_string(std::max<long long>(ns, 0)) + "-" +
+                                      std::to_string(::getpid()) + ".oplan"))
+                               .string();
   // Derivation and preview are consumed by the adoption, or dropped when a step fails. They are taken
   // before the save, so that a second run reports what it lacks and leaves no copy behind.
   std::unique_ptr<Derivation> derivation = std::move(w.derivation);
@@ -122,19 +133,21 @@ grundlage::Result<void> run_contour_probe(AsBuiltWindow& w, app::EditorState& s,
   w.confirmed = false;
   if (!derivation) return grundlage::fail("Veränderung fehlt.");
   if (!preview) return grundlage::fail("Vorschau fehlt.");
-  if (auto saved = dateien::save_project_copy(s, path, "oplan"); !saved) return std::unexpected(saved.error());
+  if (auto saved = dateien::save_project_copy(s, path, "oplan"); !saved)
+    return std::unexpected(saved.error());
   derivation->baseline.title = s.project_title;
   std::span<const Recorded> rest(preview->receipt.snapshot.items);
   const Recorded* wide = next_wide_window(rest);
   if (!wide) return grundlage::fail("Fenster fehlt.");
   const std::uint32_t window_id = wide->item.id;
 
-  AsBuiltJobResult reloaded = run_reload_job(derivation->bundle, derivation->baseline.book.media, path,
-                                             std::move(originals), cancel, w.scan_source);
+  AsBuiltJobResult reloaded = run_reload_job(
+      derivation->bundle, derivation->baseline.book.media, path, std::move(originals), cancel, w.scan_source);
   if (auto* m = std::get_if<grundlage::Message>(&reloaded)) return std::unexpected(*m);
   auto& recording = std::get<std::unique_ptr<Recording>>(reloaded);
   if (!recording) return grundlage::fail("Erneut prüfen.");
-  if (auto adopted = adopt_asbuilt_preview(*derivation, s, std::move(*preview), std::move(*recording)); !adopted)
+  if (auto adopted = adopt_asbuilt_preview(*derivation, s, std::move(*preview), std::move(*recording));
+      !adopted)
     return std::unexpected(adopted.error());
 
   // The window widened at its second end, as one journal step of its own.
@@ -149,14 +162,16 @@ grundlage::Result<void> run_contour_probe(AsBuiltWindow& w, app::EditorState& s,
   if (s.open_proposal || !app::commit_model_change(s, std::move(items), s.model, true))
     return grundlage::fail("Fenster wurde nicht geändert.");
 
-  if (s.model.stock.empty() || !s.model.stock.front()) return grundlage::fail("Dieser Einbau wurde zurückgenommen.");
+  if (s.model.stock.empty() || !s.model.stock.front())
+    return grundlage::fail("Dieser Einbau wurde zurückgenommen.");
   const std::shared_ptr<const Receipt> receipt = s.model.stock.front();
   auto verified = open_verified_scan_original(*receipt, path, s.model.media, cancel);
   if (!verified) return std::unexpected(verified.error());
   auto comparison = compare_scan_with_model(*receipt, s, verified->faces, true);
   if (!comparison) return std::unexpected(comparison.error());
   const auto& entries = receipt->snapshot.items;
-  const auto found = std::find_if(entries.begin(), entries.end(), [&](const Recorded& r) { return r.item.id == window_id; });
+  const auto found =
+      std::find_if(entries.begin(), entries.end(), [&](const Recorded& r) { return r.item.id == window_id; });
   auto check = std::make_unique<AsBuiltCheck>();
   check->original_state = std::make_shared<const WitnessMap>(std::move(verified->faces));
   check->page.comparison = std::move(*comparison);

@@ -3,16 +3,16 @@
 #include <filesystem>
 
 #include "ortval-plan/src/daten/aufnahme/lokal/projects.hpp"
-#include "ortval-plan/src/dienste/aufnahme/depot/depot.hpp"
-#include "ortval-plan/src/modell/gebaeude/modell/model.hpp"
 #include "ortval-plan/src/daten/laserscan/links.hpp"
+#include "ortval-plan/src/dienste/aufnahme/depot/depot.hpp"
 #include "ortval-plan/src/dienste/laserscan/modell/ursprung/ableitung.hpp"
 #include "ortval-plan/src/dienste/laserscan/modell/ursprung/belege.hpp"
 #include "ortval-plan/src/dienste/laserscan/modell/ursprung/ursprung.hpp"
 #include "ortval-plan/src/dienste/laserscan/quelle/quelle.hpp"
-#include "ortval-plan/src/zustand/laserscan/station/station.hpp"
 #include "ortval-plan/src/fenster/studio/auswahl/auswahl.hpp"
+#include "ortval-plan/src/modell/gebaeude/modell/model.hpp"
 #include "ortval-plan/src/zustand/app/zustand/state.hpp"
+#include "ortval-plan/src/zustand/laserscan/station/station.hpp"
 
 namespace ortval::laserscan::modell {
 namespace {
@@ -23,10 +23,13 @@ using grundlage::Result;
 constexpr const char* baseline_changed =
     "Der Projektstand hat sich geändert. Den Bezug mit dem aktuellen Modell neu prüfen.";
 constexpr const char* recording_changed = "Der Projektstand hat sich geändert. Die Aufnahme erneut prüfen.";
-constexpr const char* preview_changed = "Auswahl, Messpunkte oder Parameter wurden seit der Vorschau geändert.";
+constexpr const char* preview_changed =
+    "Auswahl, Messpunkte oder Parameter wurden seit der Vorschau geändert.";
 constexpr const char* group_name = "Laserscans";
 
-bool busy(const app::EditorState& state) { return state.assistant_order || state.open_proposal; }
+bool busy(const app::EditorState& state) {
+  return state.assistant_order || state.open_proposal;
+}
 
 bool same_media(const aufnahme::Media& a, const aufnahme::Media& b) {
   if (a.size() != b.size()) return false;
@@ -50,8 +53,11 @@ std::shared_ptr<const aufnahme::Study> recording_package(const Bundle& bundle, c
   m.name = group_name;
   m.revision = 1;
   m.changed = v.capture.captured;
-  m.areas.push_back(aufnahme::Place{aufnahme::short_capture_id(key + " · Ort"), group_name,
-                                    aufnahme::PlaceKind::site, std::nullopt, std::nullopt});
+  m.areas.push_back(aufnahme::Place{aufnahme::short_capture_id(key + " · Ort"),
+                                    group_name,
+                                    aufnahme::PlaceKind::site,
+                                    std::nullopt,
+                                    std::nullopt});
   aufnahme::Capture c = v.capture;
   c.id = aufnahme::short_capture_id(key + " · " + bundle.scan.hash);
   c.area = m.areas[0].id;
@@ -92,12 +98,16 @@ Result<Derivation> begin_derivation(const app::EditorState& state, const Record&
   if (!recipe) return std::unexpected(recipe.error());
   for (std::size_t i = 0; i < recipe->rooms.size(); ++i)
     recipe->rooms[i].keep = !scan_room_already_adopted(state.model.stock, *bundle, i, state.model);
-  return Derivation{record, std::move(*recipe), std::move(bundle), std::move(witnesses),
+  return Derivation{record,
+                    std::move(*recipe),
+                    std::move(bundle),
+                    std::move(witnesses),
                     Baseline{gebaeude::clone_model(state.model), state.items, state.project_title}};
 }
 
 AdoptionWorkspace derivation_workspace(const Derivation& d) {
-  ReviewedBasis basis{d.baseline.items, active_storey_token(d.baseline.book), d.bundle ? d.bundle->scan : Scan{}};
+  ReviewedBasis basis{
+      d.baseline.items, active_storey_token(d.baseline.book), d.bundle ? d.bundle->scan : Scan{}};
   return AdoptionWorkspace{d.recipe, d.bundle, std::move(basis)};
 }
 
@@ -126,7 +136,8 @@ Result<void> check_recording_current(const Recording& r, const app::EditorState&
   return {};
 }
 
-Result<Recording> reload_scan_source(const Bundle& bundle, const aufnahme::Media& media, const std::string& project,
+Result<Recording> reload_scan_source(const Bundle& bundle, const aufnahme::Media& media,
+                                     const std::string& project,
                                      const std::vector<VerifiedOriginal>& originals,
                                      const grundlage::CancelFlag& cancel) {
   const VerifiedOriginal* original = nullptr;
@@ -199,7 +210,8 @@ Result<std::uint32_t> adopt_asbuilt_preview(const Derivation& d, app::EditorStat
 
   preview.model.media = recording.media;
   preview.model.scans = replace_scan_link(preview.model.scans, d.record);
-  if (auto ok = validate_scan_links(preview.model.scans, preview.model.media); !ok) return std::unexpected(ok.error());
+  if (auto ok = validate_scan_links(preview.model.scans, preview.model.media); !ok)
+    return std::unexpected(ok.error());
   {
     // The receipts as the install will hold them, checked before the original is written.
     Stock stock = preview.model.stock;

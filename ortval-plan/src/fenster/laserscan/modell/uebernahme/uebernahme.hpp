@@ -11,12 +11,12 @@
 
 #include "Grundlage/jobs/cancel_flag.hpp"
 #include "Grundlage/messages/message.hpp"
-#include "ortval-plan/src/daten/projekt/book.hpp"
-#include "ortval-plan/src/zustand/app/zustand/state_fwd.hpp"
 #include "ortval-plan/src/daten/laserscan/modell/zeugen.hpp"
 #include "ortval-plan/src/daten/laserscan/record.hpp"
-#include "ortval-plan/src/zustand/laserscan/modell/aenderung/aenderung.hpp"
+#include "ortval-plan/src/daten/projekt/book.hpp"
 #include "ortval-plan/src/dienste/laserscan/modell/original/original.hpp"
+#include "ortval-plan/src/zustand/app/zustand/state_fwd.hpp"
+#include "ortval-plan/src/zustand/laserscan/modell/aenderung/aenderung.hpp"
 #include "ortval-plan/src/zustand/laserscan/modell/vergleich/vergleich.hpp"
 
 namespace ortval::laserscan::modell {
@@ -49,7 +49,7 @@ struct PreviewResult {
 
 // The scan source read again right before an adoption.
 struct Recording {
-  aufnahme::Media media;                    // with the original registered under "Laserscans"
+  aufnahme::Media media;                     // with the original registered under "Laserscans"
   std::optional<VerifiedOriginal> original;  // still to be copied into the depot; none when registered
   std::string project;
   aufnahme::Media media_before;
@@ -65,7 +65,8 @@ grundlage::Result<Derivation> begin_derivation(const app::EditorState& state, co
 // What the change application reviews: the baseline's items and storey with the bundle's scan.
 AdoptionWorkspace derivation_workspace(const Derivation& derivation);
 
-grundlage::Result<PreviewResult> build_asbuilt_preview(const Derivation& derivation, const app::EditorState& state);
+grundlage::Result<PreviewResult> build_asbuilt_preview(const Derivation& derivation,
+                                                       const app::EditorState& state);
 
 grundlage::Result<void> check_baseline_current(const Derivation& derivation, const app::EditorState& state);
 grundlage::Result<void> check_recording_current(const Recording& recording, const app::EditorState& state);
@@ -76,13 +77,15 @@ grundlage::Result<Recording> reload_scan_source(const Bundle& bundle, const aufn
                                                 const std::string& project,
                                                 const std::vector<VerifiedOriginal>& originals,
                                                 const grundlage::CancelFlag& cancel);
-grundlage::Result<Recording> reload_derivation_source(const Derivation& derivation, const std::string& project,
+grundlage::Result<Recording> reload_derivation_source(const Derivation& derivation,
+                                                      const std::string& project,
                                                       const std::vector<VerifiedOriginal>& originals,
                                                       const grundlage::CancelFlag& cancel);
 
 // Copies the recording's pending original into the depot beside its project, proven on the way; an intact
 // original already there is kept.
-grundlage::Result<void> store_evidence_original(const Recording& recording, const grundlage::CancelFlag& cancel);
+grundlage::Result<void> store_evidence_original(const Recording& recording,
+                                                const grundlage::CancelFlag& cancel);
 
 // Installs the preview as one journal step and selects the plan item of its first checked wall, whose id
 // it gives. Until the install the editor's project, journal and selection stay as they were.

@@ -5,9 +5,9 @@
 #include <algorithm>
 #include <cmath>
 
-#include "ortval-plan/src/modell/gebaeude/bezug/elevation.hpp"
 #include "ortval-plan/src/daten/laserscan/modell/kontur.hpp"
 #include "ortval-plan/src/daten/laserscan/modell/recipe.hpp"
+#include "ortval-plan/src/modell/gebaeude/bezug/elevation.hpp"
 #include "ortval-plan/src/zustand/app/zustand/state.hpp"
 
 namespace ortval::laserscan::modell {
@@ -17,7 +17,9 @@ namespace bestand = duzurazoruz::bestand;
 
 constexpr const char* corners_too_close = "Für eine Öffnung die beiden Ecken weiter auseinander setzen.";
 
-double mm_metres(double x) { return double(gap_mm(x)) / 1000.0; }
+double mm_metres(double x) {
+  return double(gap_mm(x)) / 1000.0;
+}
 
 void clear_corner(ToolState& t) {
   t.first_corner.reset();
@@ -27,20 +29,22 @@ void clear_corner(ToolState& t) {
 
 }  // namespace
 
-std::vector<GapRect> wall_gap_rects(const Recipe& recipe, const Bundle& bundle, std::size_t area, std::size_t wall,
-                                    std::size_t selected, double elevation) {
+std::vector<GapRect> wall_gap_rects(const Recipe& recipe, const Bundle& bundle, std::size_t area,
+                                    std::size_t wall, std::size_t selected, double elevation) {
   const Transform& t = recipe.transform;
   const Choice& choice = recipe.rooms.at(area);
   const Shape& shape = choice.walls.at(wall);
   const bestand::Room& room = bundle.rooms.at(area);
   auto corrected = validate_scan_room_contour(choice, room, t);
-  const bestand::Wall& shown = corrected && wall < corrected->walls.size() ? corrected->walls[wall] : room.walls.at(wall);
+  const bestand::Wall& shown =
+      corrected && wall < corrected->walls.size() ? corrected->walls[wall] : room.walls.at(wall);
   const bestand::Wall& derived = room.walls.at(wall);
   const Pt P1 = place_scan_point(t, shown.a[0], shown.a[1]), P2 = place_scan_point(t, shown.b[0], shown.b[1]);
   const double lp = std::max(std::hypot(P2.x - P1.x, P2.y - P1.y), 1e-12);
   const double ux = (P2.x - P1.x) / lp, uy = (P2.y - P1.y) / lp;
   const double ox = P1.x + uy * shape.thick / 2, oy = P1.y - ux * shape.thick / 2;
-  const Pt Q1 = place_scan_point(t, derived.a[0], derived.a[1]), Q2 = place_scan_point(t, derived.b[0], derived.b[1]);
+  const Pt Q1 = place_scan_point(t, derived.a[0], derived.a[1]),
+           Q2 = place_scan_point(t, derived.b[0], derived.b[1]);
   const double lq = std::max(std::hypot(Q2.x - Q1.x, Q2.y - Q1.y), 1e-12);
   const double wx = (Q2.x - Q1.x) / lq, wy = (Q2.y - Q1.y) / lq;
   const double offset = elevation - (room.floor + t.z);
@@ -127,16 +131,25 @@ void show_drawing_area(ToolState& t, Recipe& recipe, const Bundle& bundle, const
         apply_run_plan_hit(t, *hit, narrow);
       break;
     case ToolPage::position:
-      if (auto hit = draw_position_plan(width, height, recipe, bundle, state, t.area)) apply_position_plan_hit(t, *hit);
+      if (auto hit = draw_position_plan(width, height, recipe, bundle, state, t.area))
+        apply_position_plan_hit(t, *hit);
       break;
     case ToolPage::wall: {
       Choice& choice = recipe.rooms[t.area];
       if (t.wall >= choice.walls.size()) return;
-      const auto rects = wall_gap_rects(recipe, bundle, t.area, t.wall, t.cut,
-                                        bezug::active_storey_elevation(state.model.house));
+      const auto rects = wall_gap_rects(
+          recipe, bundle, t.area, t.wall, t.cut, bezug::active_storey_elevation(state.model.house));
       const auto it = witnesses.find(room.walls[t.wall].plane.face);
-      auto click = draw_wall_view(width, height, room, t.wall, it == witnesses.end() ? nullptr : &it->second,
-                                  recipe.transform.scale, rects, choice.height, t.first_corner, t.drawing);
+      auto click = draw_wall_view(width,
+                                  height,
+                                  room,
+                                  t.wall,
+                                  it == witnesses.end() ? nullptr : &it->second,
+                                  recipe.transform.scale,
+                                  rects,
+                                  choice.height,
+                                  t.first_corner,
+                                  t.drawing);
       if (click) apply_wall_view_click(t, choice.walls[t.wall], rects, *click, narrow);
       break;
     }
@@ -157,18 +170,25 @@ std::vector<GapRect> check_opening_rects(const std::vector<ComparisonLine>& line
     const ComparisonLine& line = lines[i];
     if (!line.cut || !line.exists || line.area != chosen.area || line.wall != chosen.wall) continue;
     const gebaeude::Item& item = line.now ? *line.now : line.installed;
-    const double s = (item.a.x - A.x) * ux + (item.a.y - A.y) * uy, e = (item.b.x - A.x) * ux + (item.b.y - A.y) * uy;
+    const double s = (item.a.x - A.x) * ux + (item.a.y - A.y) * uy,
+                 e = (item.b.x - A.x) * ux + (item.b.y - A.y) * uy;
     const double bottom = line.floor.value_or(0) + item.sill - (room.floor + t.z);
-    out.push_back({std::min(s, e), std::max(s, e), bottom, bottom + item.height,
-                   std::uint8_t(item.kind == gebaeude::Kind::door ? 2 : 1), i == selected});
+    out.push_back({std::min(s, e),
+                   std::max(s, e),
+                   bottom,
+                   bottom + item.height,
+                   std::uint8_t(item.kind == gebaeude::Kind::door ? 2 : 1),
+                   i == selected});
   }
   return out;
 }
 
-std::optional<std::size_t> check_rect_hit(const std::vector<GapRect>& rects, const std::array<double, 2>& click) {
+std::optional<std::size_t> check_rect_hit(const std::vector<GapRect>& rects,
+                                          const std::array<double, 2>& click) {
   for (std::size_t i = 0; i < rects.size(); ++i) {
     const GapRect& r = rects[i];
-    if (r.x0 - 0.03 <= click[0] && click[0] <= r.x1 + 0.03 && r.y0 - 0.03 <= click[1] && click[1] <= r.y1 + 0.03)
+    if (r.x0 - 0.03 <= click[0] && click[0] <= r.x1 + 0.03 && r.y0 - 0.03 <= click[1] &&
+        click[1] <= r.y1 + 0.03)
       return i;
   }
   return std::nullopt;
@@ -192,8 +212,16 @@ void show_check_wall_view(float width, float height, const Receipt& receipt, con
   }
   const auto it = witnesses.find(room.walls[line.wall].plane.face);
   const double clear = line.area < choices.size() ? choices[line.area].height : room.height;
-  const auto click = draw_wall_view(width, height, room, line.wall, it == witnesses.end() ? nullptr : &it->second,
-                                    t.scale, rects, clear, std::nullopt, false);
+  const auto click = draw_wall_view(width,
+                                    height,
+                                    room,
+                                    line.wall,
+                                    it == witnesses.end() ? nullptr : &it->second,
+                                    t.scale,
+                                    rects,
+                                    clear,
+                                    std::nullopt,
+                                    false);
   if (!click) return;
   if (auto hit = check_rect_hit(rects, *click); hit && *hit < owners.size()) {
     selected = owners[*hit];

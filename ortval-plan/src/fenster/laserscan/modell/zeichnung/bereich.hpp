@@ -6,10 +6,10 @@
 #include <cstddef>
 #include <vector>
 
-#include "ortval-plan/src/zustand/app/zustand/state_fwd.hpp"
-#include "ortval-plan/src/zustand/laserscan/modell/vergleich/vergleich.hpp"
 #include "ortval-plan/src/dienste/laserscan/modell/werkzeug/werkzeug.hpp"
 #include "ortval-plan/src/fenster/laserscan/modell/zeichnung/zeichnung.hpp"
+#include "ortval-plan/src/zustand/app/zustand/state_fwd.hpp"
+#include "ortval-plan/src/zustand/laserscan/modell/vergleich/vergleich.hpp"
 
 namespace ortval::laserscan::modell {
 
@@ -17,8 +17,8 @@ inline constexpr std::size_t kMaxWallCuts = 200;
 
 // The shape's cuts in the wall view of the derived wall: placed along the corrected wall's axis, projected
 // onto the derived wall, and raised by the storey's elevation less the room floor and `z`.
-std::vector<GapRect> wall_gap_rects(const Recipe& recipe, const Bundle& bundle, std::size_t area, std::size_t wall,
-                                    std::size_t selected_cut, double storey_elevation);
+std::vector<GapRect> wall_gap_rects(const Recipe& recipe, const Bundle& bundle, std::size_t area,
+                                    std::size_t wall, std::size_t selected_cut, double storey_elevation);
 
 // A run plan hit picks the wall; the same wall again (or any wall when narrow) opens its wall view.
 void apply_run_plan_hit(ToolState& tools, std::size_t hit, bool narrow);
@@ -33,10 +33,12 @@ void show_drawing_area(ToolState& tools, Recipe& recipe, const Bundle& bundle, c
 
 // The check page's openings on the selected line's wall: every existing opening line of that area and wall,
 // its element's ends projected onto the placed wall, raised by its storey floor less the room floor and `z`.
-std::vector<GapRect> check_opening_rects(const std::vector<ComparisonLine>& lines, const duzurazoruz::bestand::Room& room,
-                                         const Transform& transform, std::size_t selected);
+std::vector<GapRect> check_opening_rects(const std::vector<ComparisonLine>& lines,
+                                         const duzurazoruz::bestand::Room& room, const Transform& transform,
+                                         std::size_t selected);
 // The rectangle a wall view click at (along, height) hits, 0.03 m around each; the index into `rects`.
-std::optional<std::size_t> check_rect_hit(const std::vector<GapRect>& rects, const std::array<double, 2>& click);
+std::optional<std::size_t> check_rect_hit(const std::vector<GapRect>& rects,
+                                          const std::array<double, 2>& click);
 
 // The wall view of the check page for line `selected`; a click on an opening selects its line and, narrow,
 // shows the detail.

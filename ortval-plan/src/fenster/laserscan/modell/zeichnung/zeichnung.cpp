@@ -8,9 +8,9 @@
 #include <limits>
 
 #include "Plattform/gui/fonts.hpp"
-#include "ortval-plan/src/modell/gebaeude/modell/levels.hpp"
 #include "ortval-plan/src/daten/laserscan/modell/kontur.hpp"
 #include "ortval-plan/src/daten/laserscan/modell/recipe.hpp"
+#include "ortval-plan/src/modell/gebaeude/modell/levels.hpp"
 #include "ortval-plan/src/zustand/app/zustand/state.hpp"
 
 namespace ortval::laserscan::modell {
@@ -19,24 +19,34 @@ namespace {
 namespace bestand = duzurazoruz::bestand;
 using V2 = std::array<double, 2>;
 
-constexpr ImU32 rgb(int r, int g, int b) { return IM_COL32(r, g, b, 255); }
+constexpr ImU32 rgb(int r, int g, int b) {
+  return IM_COL32(r, g, b, 255);
+}
 constexpr ImU32 background = rgb(16, 27, 44), grid = rgb(26, 42, 62), floor_points = rgb(41, 68, 88),
                 band_idle = rgb(43, 54, 70), band = rgb(51, 73, 94), band_selected = rgb(150, 103, 46),
                 amber = rgb(255, 199, 111), cyan = rgb(67, 213, 230), grey_blue = rgb(120, 153, 177),
                 salmon = rgb(255, 132, 107), white = rgb(255, 255, 255);
 
-ImVec2 im(const std::array<float, 2>& p) { return ImVec2(p[0], p[1]); }
+ImVec2 im(const std::array<float, 2>& p) {
+  return ImVec2(p[0], p[1]);
+}
 
 // The plan colour of a cut label, and its colour in the wall view.
 ImU32 plan_colour(std::uint8_t label) {
   switch (label) {
-    case 0: return amber;
-    case 1: return cyan;
-    case 2: return white;
-    default: return grey_blue;
+    case 0:
+      return amber;
+    case 1:
+      return cyan;
+    case 2:
+      return white;
+    default:
+      return grey_blue;
   }
 }
-ImU32 wall_colour(std::uint8_t label) { return label == 0 ? amber : label == 3 ? grey_blue : cyan; }
+ImU32 wall_colour(std::uint8_t label) {
+  return label == 0 ? amber : label == 3 ? grey_blue : cyan;
+}
 
 void semi_text(ImDrawList* dl, float size, ImVec2 at, ImU32 colour, const std::string& text) {
   ImFont* font = plattform::gui::fonts().semi;
@@ -102,14 +112,17 @@ std::string comma_fixed(double v, int places) {
   return s;
 }
 
-std::string whole(double v) { return std::to_string(static_cast<long long>(std::llround(v))); }
+std::string whole(double v) {
+  return std::to_string(static_cast<long long>(std::llround(v)));
+}
 
 bool inside_polygon(const std::vector<V2>& ring, V2 p) {
   bool in = false;
   for (std::size_t i = 0, j = ring.size() - 1; i < ring.size(); j = i++) {
     const auto& a = ring[i];
     const auto& b = ring[j];
-    if ((a[1] > p[1]) != (b[1] > p[1]) && p[0] < (b[0] - a[0]) * (p[1] - a[1]) / (b[1] - a[1]) + a[0]) in = !in;
+    if ((a[1] > p[1]) != (b[1] > p[1]) && p[0] < (b[0] - a[0]) * (p[1] - a[1]) / (b[1] - a[1]) + a[0])
+      in = !in;
   }
   return in;
 }
@@ -117,7 +130,8 @@ bool inside_polygon(const std::vector<V2>& ring, V2 p) {
 }  // namespace
 
 std::array<float, 2> ViewFrame::to_screen(double x, double y) const {
-  return {float((x - cx) * scale + (rect[0] + rect[2]) / 2.0), float((y - cy) * scale + (rect[1] + rect[3]) / 2.0)};
+  return {float((x - cx) * scale + (rect[0] + rect[2]) / 2.0),
+          float((y - cy) * scale + (rect[1] + rect[3]) / 2.0)};
 }
 
 std::array<double, 2> ViewFrame::to_view(float sx, float sy) const {
@@ -135,7 +149,8 @@ void fit_view(ViewFrame& f, const std::vector<V2>& points, double width, double 
   f.cx = (x0 + x1) / 2;
   f.cy = (y0 + y1) / 2;
   f.scale = std::min({std::max(width - margin, 60.0) / std::max(x1 - x0, 0.1),
-                      std::max(height - margin, 32.0) / std::max(y1 - y0, 0.1), 1800.0});
+                      std::max(height - margin, 32.0) / std::max(y1 - y0, 0.1),
+                      1800.0});
 }
 
 std::optional<double> grid_step(double scale) {
@@ -176,7 +191,8 @@ void draw_number_marker(const ViewFrame& f, float x, float y, int number, bool s
 bool point_contradicts(double along, double height, const std::vector<GapRect>& rects, double clear_height) {
   if (height > clear_height) return true;
   for (const GapRect& r : rects)
-    if ((r.label == 1 || r.label == 2) && r.x0 < along && along < r.x1 && r.y0 < height && height < r.y1) return true;
+    if ((r.label == 1 || r.label == 2) && r.x0 < along && along < r.x1 && r.y0 < height && height < r.y1)
+      return true;
   return false;
 }
 
@@ -218,8 +234,9 @@ std::string run_plan_area_text(const bestand::Room& room, double scale) {
   return comma_fixed(std::abs(twice) / 2 * scale * scale, 2) + " m²   ·   innen";
 }
 
-std::optional<std::size_t> draw_run_plan(float width, float height, const Recipe& recipe, const Bundle& bundle,
-                                         const FaceMap& witnesses, std::size_t area, std::size_t selected) {
+std::optional<std::size_t> draw_run_plan(float width, float height, const Recipe& recipe,
+                                         const Bundle& bundle, const FaceMap& witnesses, std::size_t area,
+                                         std::size_t selected) {
   const Transform& t = recipe.transform;
   const bestand::Room& room = bundle.rooms.at(area);
   const Choice& choice = recipe.rooms.at(area);
@@ -264,12 +281,14 @@ std::optional<std::size_t> draw_run_plan(float width, float height, const Recipe
       for (const Cut& cut : shape.cuts) {
         const ImU32 colour = plan_colour(std::uint8_t(cut.label));
         const ImVec2 S = screen({O[0] + u[0] * cut.start, O[1] + u[1] * cut.start});
-        const ImVec2 E = screen({O[0] + u[0] * (cut.start + cut.width), O[1] + u[1] * (cut.start + cut.width)});
+        const ImVec2 E =
+            screen({O[0] + u[0] * (cut.start + cut.width), O[1] + u[1] * (cut.start + cut.width)});
         f.painter->AddLine(S, E, background, std::max(band_width, 2.0f));
         f.painter->AddLine(S, E, colour, 2.3f);
         const float tick = float(0.55 * shape.thick * f.scale);
         const ImVec2 v(float((p1.y - p0.y) / seg_len) * tick, float((p0.x - p1.x) / seg_len) * tick);
-        for (ImVec2 c : {S, E}) f.painter->AddLine(ImVec2(c.x - v.x, c.y - v.y), ImVec2(c.x + v.x, c.y + v.y), colour, 1.5f);
+        for (ImVec2 c : {S, E})
+          f.painter->AddLine(ImVec2(c.x - v.x, c.y - v.y), ImVec2(c.x + v.x, c.y + v.y), colour, 1.5f);
       }
     }
     const bestand::Wall& w = room.walls[k];
@@ -293,8 +312,10 @@ std::optional<std::size_t> draw_run_plan(float width, float height, const Recipe
 }
 
 std::optional<std::array<double, 2>> draw_wall_view(float width, float height, const bestand::Room& room,
-                                                    std::size_t index, const std::vector<duzurazoruz::wolke::CloudPoint>* points,
-                                                    double scale, const std::vector<GapRect>& rects, double clear,
+                                                    std::size_t index,
+                                                    const std::vector<duzurazoruz::wolke::CloudPoint>* points,
+                                                    double scale, const std::vector<GapRect>& rects,
+                                                    double clear,
                                                     const std::optional<std::array<double, 2>>& first_corner,
                                                     bool drawing) {
   const bestand::Wall& w = room.walls.at(index);
@@ -303,7 +324,11 @@ std::optional<std::array<double, 2>> draw_wall_view(float width, float height, c
   double H = 0;
   for (double v : {room.height, w.height, clear})
     if (!std::isnan(v)) H = std::max(H, v);
-  Area a = begin_area("##Wandansicht", width, height, {{std::min(0.0, L), std::min(0.0, -H)}, {std::max(0.0, L), std::max(0.0, -H)}}, 78);
+  Area a = begin_area("##Wandansicht",
+                      width,
+                      height,
+                      {{std::min(0.0, L), std::min(0.0, -H)}, {std::max(0.0, L), std::max(0.0, -H)}},
+                      78);
   const ViewFrame& f = a.frame;
   auto screen = [&](double x, double y) { return im(f.to_screen(x, y)); };
 
@@ -319,7 +344,8 @@ std::optional<std::array<double, 2>> draw_wall_view(float width, float height, c
       const double along = ((p.x - w.a[0]) * dx / ulen + (p.y - w.a[1]) * dy / ulen) * scale;
       const double h = p.z - room.floor;
       const ImVec2 s = screen(along, -h);
-      f.painter->PrimRect(ImVec2(s.x - half, s.y - half), ImVec2(s.x + half, s.y + half),
+      f.painter->PrimRect(ImVec2(s.x - half, s.y - half),
+                          ImVec2(s.x + half, s.y + half),
                           point_contradicts(along, h, rects, clear) ? salmon : grey_blue);
       if (a.hovered) {
         const double d = std::hypot(a.pointer.x - s.x, a.pointer.y - s.y);
@@ -329,7 +355,8 @@ std::optional<std::array<double, 2>> draw_wall_view(float width, float height, c
   }
   f.painter->AddRect(screen(0, 0), screen(L, -clear), white, 0, 0, 1.3f);
   for (const bestand::Opening& g : w.gaps)
-    f.painter->AddRect(screen(g.start * scale, -g.sill), screen(g.end * scale, -g.head), grey_blue, 0, 0, 1.2f);
+    f.painter->AddRect(
+        screen(g.start * scale, -g.sill), screen(g.end * scale, -g.head), grey_blue, 0, 0, 1.2f);
   for (std::size_t i = 0; i < rects.size(); ++i) {
     const GapRect& r = rects[i];
     const ImU32 colour = wall_colour(r.label);
@@ -345,8 +372,11 @@ std::optional<std::array<double, 2>> draw_wall_view(float width, float height, c
         semi_text(f.painter, 12, ImVec2(centre.x - size.x / 2, centre.y - size.y / 2), colour, text);
         break;
       }
-      case GapCaption::marker: draw_number_marker(f, centre.x, centre.y, int(i + 1), r.selected); break;
-      case GapCaption::none: break;
+      case GapCaption::marker:
+        draw_number_marker(f, centre.x, centre.y, int(i + 1), r.selected);
+        break;
+      case GapCaption::none:
+        break;
     }
   }
   if (first_corner) {
@@ -362,14 +392,16 @@ std::optional<std::array<double, 2>> draw_wall_view(float width, float height, c
     top = "Punkt " + std::to_string(p.record) + "    ·    " + whole(along * 1000) + " / " +
           whole((p.z - room.floor) * 1000) + " mm";
   }
-  if (drawing && a.hovered) ImGui::SetMouseCursor(ImGuiMouseCursor_ResizeAll);  // the toolkit has no crosshair
+  if (drawing && a.hovered)
+    ImGui::SetMouseCursor(ImGuiMouseCursor_ResizeAll);  // the toolkit has no crosshair
   end_area(a, top, whole(L * 1000) + " × " + whole(clear * 1000) + " mm");
   if (!a.clicked) return std::nullopt;
   return wall_view_click(f, a.pointer.x, a.pointer.y, L, clear);
 }
 
-std::optional<std::size_t> draw_position_plan(float width, float height, const Recipe& recipe, const Bundle& bundle,
-                                              const app::EditorState& state, std::size_t selected) {
+std::optional<std::size_t> draw_position_plan(float width, float height, const Recipe& recipe,
+                                              const Bundle& bundle, const app::EditorState& state,
+                                              std::size_t selected) {
   const Transform& t = recipe.transform;
   std::vector<V2> box;
   for (const gebaeude::Item& it : state.items)
@@ -383,7 +415,9 @@ std::optional<std::size_t> draw_position_plan(float width, float height, const R
   auto screen = [&](const V2& p) { return im(f.to_screen(p[0], p[1])); };
   for (const gebaeude::Item& it : state.items)
     if (it.kind == gebaeude::Kind::wall)
-      f.painter->AddLine(screen({it.a.x, it.a.y}), screen({it.b.x, it.b.y}), band,
+      f.painter->AddLine(screen({it.a.x, it.a.y}),
+                         screen({it.b.x, it.b.y}),
+                         band,
                          std::clamp(float(it.thick * f.scale), 1.5f, 15.0f));
   std::optional<std::size_t> hit;
   for (std::size_t r = 0; r < bundle.rooms.size() && r < recipe.rooms.size(); ++r) {
@@ -411,8 +445,10 @@ std::optional<std::size_t> draw_position_plan(float width, float height, const R
     }
   }
   f.painter->AddCircle(screen({t.at.x, t.at.y}), 4, white, 0, 1.8f);
-  end_area(a, "Lage im Grundriss",
-           gebaeude::storey_label(state.model, state.model.house ? std::size_t(state.model.house->active.value) : 0));
+  end_area(a,
+           "Lage im Grundriss",
+           gebaeude::storey_label(state.model,
+                                  state.model.house ? std::size_t(state.model.house->active.value) : 0));
   return hit;
 }
 

@@ -9,9 +9,9 @@
 #include <vector>
 
 #include "Duzurazoruz/src/wolke/cloud.hpp"
-#include "ortval-plan/src/zustand/app/zustand/state_fwd.hpp"
 #include "ortval-plan/src/daten/laserscan/modell/snapshot.hpp"
 #include "ortval-plan/src/daten/laserscan/modell/zeugen.hpp"
+#include "ortval-plan/src/zustand/app/zustand/state_fwd.hpp"
 
 struct ImDrawList;
 
@@ -52,8 +52,8 @@ bool point_contradicts(double along, double height, const std::vector<GapRect>& 
 enum class GapCaption : std::uint8_t { none, marker, width };
 GapCaption gap_caption(float width_px, float height_px);
 // A click within the wall rectangle grown by 10 px, clamped to the wall; none farther out.
-std::optional<std::array<double, 2>> wall_view_click(const ViewFrame& frame, float px, float py, double length,
-                                                     double clear_height);
+std::optional<std::array<double, 2>> wall_view_click(const ViewFrame& frame, float px, float py,
+                                                     double length, double clear_height);
 // Every wall's a and then b of the given rooms, mapped to the project.
 std::vector<std::array<double, 2>> wall_end_points(const std::vector<duzurazoruz::bestand::Room>& rooms,
                                                    const Transform& transform);
@@ -61,14 +61,18 @@ std::vector<std::array<double, 2>> wall_end_points(const std::vector<duzurazoruz
 // "Wandzug offen".
 std::string run_plan_area_text(const duzurazoruz::bestand::Room& room, double scale);
 
-std::optional<std::size_t> draw_run_plan(float width, float height, const Recipe& recipe, const Bundle& bundle,
-                                         const FaceMap& witnesses, std::size_t area, std::size_t selected_wall);
-std::optional<std::array<double, 2>> draw_wall_view(float width, float height, const duzurazoruz::bestand::Room& room,
-                                                    std::size_t wall, const std::vector<duzurazoruz::wolke::CloudPoint>* points, double scale,
-                                                    const std::vector<GapRect>& rects, double clear_height,
+std::optional<std::size_t> draw_run_plan(float width, float height, const Recipe& recipe,
+                                         const Bundle& bundle, const FaceMap& witnesses, std::size_t area,
+                                         std::size_t selected_wall);
+std::optional<std::array<double, 2>> draw_wall_view(float width, float height,
+                                                    const duzurazoruz::bestand::Room& room, std::size_t wall,
+                                                    const std::vector<duzurazoruz::wolke::CloudPoint>* points,
+                                                    double scale, const std::vector<GapRect>& rects,
+                                                    double clear_height,
                                                     const std::optional<std::array<double, 2>>& first_corner,
                                                     bool drawing);
-std::optional<std::size_t> draw_position_plan(float width, float height, const Recipe& recipe, const Bundle& bundle,
-                                              const app::EditorState& state, std::size_t selected_area);
+std::optional<std::size_t> draw_position_plan(float width, float height, const Recipe& recipe,
+                                              const Bundle& bundle, const app::EditorState& state,
+                                              std::size_t selected_area);
 
 }  // namespace ortval::laserscan::modell

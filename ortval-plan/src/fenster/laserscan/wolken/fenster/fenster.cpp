@@ -12,15 +12,15 @@
 #include <numbers>
 #include <system_error>
 
-#include "Grundlage/messages/system_error.hpp"
 #include "Duzurazoruz/src/flaechen/stuetzung/planes.hpp"
+#include "Grundlage/messages/system_error.hpp"
 #include "Plattform/fenster/window.hpp"
 #include "Plattform/gui/fonts.hpp"
 #include "ortval-plan/src/fenster/dialog/pieces/plan_editing.hpp"
-#include "ortval-plan/src/modell/raum/gpu/paint.hpp"
-#include "ortval-plan/src/fenster/studio/paket/package.hpp"
 #include "ortval-plan/src/fenster/studio/look/look.hpp"
 #include "ortval-plan/src/fenster/studio/look/rich_text.hpp"
+#include "ortval-plan/src/fenster/studio/paket/package.hpp"
+#include "ortval-plan/src/modell/raum/gpu/paint.hpp"
 
 namespace ortval::laserscan {
 namespace {
@@ -110,8 +110,13 @@ void paint_measuring_planes(const PlanePanelState& panel, ImDrawList* draw, cons
   const ImU32 fill = stale ? IM_COL32(78, 100, 119, 63) : IM_COL32(6, 185, 197, 122);
   const FieldOverlay overlay = measuring_field_overlay(field, projection, rect);
   for (const auto& q : overlay.quads)
-    draw->AddQuadFilled(ImVec2(q[0][0], q[0][1]), ImVec2(q[1][0], q[1][1]), ImVec2(q[2][0], q[2][1]), ImVec2(q[3][0], q[3][1]), fill);
-  for (const auto& s : overlay.segments) draw->AddLine(ImVec2(s[0][0], s[0][1]), ImVec2(s[1][0], s[1][1]), border, 1.6f);
+    draw->AddQuadFilled(ImVec2(q[0][0], q[0][1]),
+                        ImVec2(q[1][0], q[1][1]),
+                        ImVec2(q[2][0], q[2][1]),
+                        ImVec2(q[3][0], q[3][1]),
+                        fill);
+  for (const auto& s : overlay.segments)
+    draw->AddLine(ImVec2(s[0][0], s[0][1]), ImVec2(s[1][0], s[1][1]), border, 1.6f);
   if (stale) return;
   constexpr ImU32 orange = IM_COL32(204, 107, 19, 255);
   const std::uint64_t field_number = *panel.field + 1;
@@ -136,13 +141,16 @@ void paint_measuring_planes(const PlanePanelState& panel, ImDrawList* draw, cons
     auto moved = corner.point;
     moved[2] += corner.point[2] < field.origin[2] ? gap : -gap;
     draw->AddLine(p, at_screen(projection, moved), orange, 2.2f);
-    if (p.x < rect.min_x + 10 || p.x > rect.max_x - 10 || p.y < rect.min_y + 10 || p.y > rect.max_y - 10) continue;
+    if (p.x < rect.min_x + 10 || p.x > rect.max_x - 10 || p.y < rect.min_y + 10 || p.y > rect.max_y - 10)
+      continue;
     const std::string label = decimal_comma(gap * 1000, " mm abgeleitet");
     const ImVec2 t = ImGui::CalcTextSize(label.c_str());
-    const float lo_x = rect.min_x + 10, hi_x = rect.max_x - 10 - t.x, lo_y = rect.min_y + 10, hi_y = rect.max_y - 10 - t.y;
+    const float lo_x = rect.min_x + 10, hi_x = rect.max_x - 10 - t.x, lo_y = rect.min_y + 10,
+                hi_y = rect.max_y - 10 - t.y;
     if (hi_x >= lo_x && hi_y >= lo_y) {  // no room for the label in a tiny view: it is left out
       const float x = std::clamp(p.x + 12, lo_x, hi_x), y = std::clamp(p.y + 8, lo_y, hi_y);
-      draw->AddRectFilled(ImVec2(x - 6, y - 3), ImVec2(x + t.x + 6, y + t.y + 3), IM_COL32(135, 70, 21, 255), 3);
+      draw->AddRectFilled(
+          ImVec2(x - 6, y - 3), ImVec2(x + t.x + 6, y + t.y + 3), IM_COL32(135, 70, 21, 255), 3);
       draw->AddText(ImVec2(x, y), IM_COL32_WHITE, label.c_str());
     }
     marker();
@@ -154,10 +162,12 @@ void paint_measuring_planes(const PlanePanelState& panel, ImDrawList* draw, cons
     const ImVec2 a = at_screen(projection, edge->start), b = at_screen(projection, edge->end);
     draw->AddLine(a, b, IM_COL32_WHITE, 3.8f);
     draw->AddLine(a, b, orange, 2.2f);
-    if (duzurazoruz::flaechen::tilt_from_vertical_deg(field) > 60 && duzurazoruz::flaechen::tilt_from_vertical_deg(f.planes[k]) > 60) {
+    if (duzurazoruz::flaechen::tilt_from_vertical_deg(field) > 60 &&
+        duzurazoruz::flaechen::tilt_from_vertical_deg(f.planes[k]) > 60) {
       const std::string label = decimal_comma(edge->angle, "°");
       const ImVec2 t = ImGui::CalcTextSize(label.c_str()), m((a.x + b.x) / 2, (a.y + b.y) / 2);
-      draw->AddRectFilled(ImVec2(m.x - t.x / 2 - 7, m.y - t.y / 2 - 4), ImVec2(m.x + t.x / 2 + 7, m.y + t.y / 2 + 4), ink, 4);
+      draw->AddRectFilled(
+          ImVec2(m.x - t.x / 2 - 7, m.y - t.y / 2 - 4), ImVec2(m.x + t.x / 2 + 7, m.y + t.y / 2 + 4), ink, 4);
       draw->AddText(ImVec2(m.x - t.x / 2, m.y - t.y / 2), IM_COL32_WHITE, label.c_str());
     }
   }
@@ -171,8 +181,8 @@ bool plane_overlay_stale(const PlanePanelState& panel) {
          std::abs(panel.finding->tolerance * 1000 - panel.tolerance_mm) > 1e-6;
 }
 
-FieldOverlay measuring_field_overlay(const duzurazoruz::flaechen::MeasuringPlane& plane, const CloudProjection& projection,
-                                     const ScreenRect& rect) {
+FieldOverlay measuring_field_overlay(const duzurazoruz::flaechen::MeasuringPlane& plane,
+                                     const CloudProjection& projection, const ScreenRect& rect) {
   FieldOverlay out;
   const auto& grid = plane.support;
   const std::uint64_t C = grid.columns, R = grid.rows;
@@ -181,7 +191,8 @@ FieldOverlay measuring_field_overlay(const duzurazoruz::flaechen::MeasuringPlane
   auto u = [&](std::uint64_t i) { return double(i) * du / double(C) + plane.min[0]; };
   auto v = [&](std::uint64_t j) { return double(j) * dv / double(R) + plane.min[1]; };
   auto occupied = [&](std::int64_t r, std::int64_t k) {
-    return r >= 0 && k >= 0 && std::uint64_t(r) < R && std::uint64_t(k) < C && grid.counts[std::uint64_t(r) * C + std::uint64_t(k)] != 0;
+    return r >= 0 && k >= 0 && std::uint64_t(r) < R && std::uint64_t(k) < C &&
+           grid.counts[std::uint64_t(r) * C + std::uint64_t(k)] != 0;
   };
   auto screen = [&](double a, double b) {
     const auto [x, y] = cloud_point_to_screen(projection, duzurazoruz::flaechen::plane_point_at(plane, a, b));
@@ -190,9 +201,11 @@ FieldOverlay measuring_field_overlay(const duzurazoruz::flaechen::MeasuringPlane
   for (std::uint64_t r = 0; r < R; ++r)
     for (std::uint64_t k = 0; k < C; ++k) {
       if (grid.counts[r * C + k] == 0) continue;
-      const std::array<ScreenPoint, 4> q{screen(u(k), v(r)), screen(u(k + 1), v(r)), screen(u(k + 1), v(r + 1)), screen(u(k), v(r + 1))};
+      const std::array<ScreenPoint, 4> q{
+          screen(u(k), v(r)), screen(u(k + 1), v(r)), screen(u(k + 1), v(r + 1)), screen(u(k), v(r + 1))};
       float x0 = q[0][0], x1 = q[0][0], y0 = q[0][1], y1 = q[0][1];
-      for (const auto& p : q) x0 = std::min(x0, p[0]), x1 = std::max(x1, p[0]), y0 = std::min(y0, p[1]), y1 = std::max(y1, p[1]);
+      for (const auto& p : q)
+        x0 = std::min(x0, p[0]), x1 = std::max(x1, p[0]), y0 = std::min(y0, p[1]), y1 = std::max(y1, p[1]);
       if (x1 < rect.min_x || x0 > rect.max_x || y1 < rect.min_y || y0 > rect.max_y) continue;
       out.quads.push_back(q);
       const std::int64_t ri = std::int64_t(r), ki = std::int64_t(k);
@@ -219,10 +232,14 @@ std::string format_thousands(std::uint64_t n) {
   return out;
 }
 
-float cloud_point_radius(float zoom) { return std::clamp(std::sqrt(zoom) * 0.24f + 1.03f, 1.12f, 3.4f); }
+float cloud_point_radius(float zoom) {
+  return std::clamp(std::sqrt(zoom) * 0.24f + 1.03f, 1.12f, 3.4f);
+}
 
-std::unique_ptr<CloudWindowState> open_scan_cloud_window(const std::optional<LoadedScan>& scan, std::uint8_t slot,
-                                                         const std::optional<std::string>& work_folder, bool rebuild) {
+std::unique_ptr<CloudWindowState> open_scan_cloud_window(const std::optional<LoadedScan>& scan,
+                                                         std::uint8_t slot,
+                                                         const std::optional<std::string>& work_folder,
+                                                         bool rebuild) {
   auto w = std::make_unique<CloudWindowState>();
   w->scan = slot;
   w->origin = scan;
@@ -236,11 +253,16 @@ std::unique_ptr<CloudWindowState> open_scan_cloud_window(const std::optional<Loa
   if (!work_folder) return fail("Kein lokaler Arbeitsordner verfügbar.");
   CloudImportJob job{{}, grundlage::new_cancel_flag()};
   try {
-    std::thread worker([request = *scan, folder = *work_folder, rebuild, cancel = job.cancel, slot_ = job.slot,
+    std::thread worker([request = *scan,
+                        folder = *work_folder,
+                        rebuild,
+                        cancel = job.cancel,
+                        slot_ = job.slot,
                         running = job.running]() mutable {
       ::pthread_setname_np(::pthread_self(), "Punktwolke vorb");  // "Punktwolke vorbereiten" cut to 15 bytes
-      run_point_cloud_import(std::move(request), std::move(folder), rebuild, cancel, slot_,
-                             [] { plattform::fenster::wake_from_any_thread(); });
+      run_point_cloud_import(std::move(request), std::move(folder), rebuild, cancel, slot_, [] {
+        plattform::fenster::wake_from_any_thread();
+      });
       running->store(false);
       plattform::fenster::wake_from_any_thread();
     });
@@ -270,8 +292,8 @@ grundlage::Result<std::unique_ptr<CloudView>> open_cloud_view(std::shared_ptr<co
 
 namespace {
 
-// The drag field's own text input knows only the decimal point: a double or Ctrl click opens a text field that
-// takes "2,5" and commits on Enter or when it loses focus (an unreadable text keeps the old value).
+// The drag field's own text input knows only the decimal point: a double or Ctrl click opens a text field
+// that takes "2,5" and commits on Enter or when it loses focus (an unreadable text keeps the old value).
 void tolerance_field(PlanePanelState& panel) {
   constexpr double lo = 0.1, hi = 250;
   ImGui::SetNextItemWidth(90);
@@ -279,18 +301,28 @@ void tolerance_field(PlanePanelState& panel) {
     if (panel.focus_tolerance_text) ImGui::SetKeyboardFocusHere(), panel.focus_tolerance_text = false;
     char buffer[64];
     std::snprintf(buffer, sizeof buffer, "%s", panel.tolerance_text->c_str());
-    const bool enter = ImGui::InputText("##toleranz_text", buffer, sizeof buffer,
-                                        ImGuiInputTextFlags_EnterReturnsTrue | ImGuiInputTextFlags_AutoSelectAll);
+    const bool enter =
+        ImGui::InputText("##toleranz_text",
+                         buffer,
+                         sizeof buffer,
+                         ImGuiInputTextFlags_EnterReturnsTrue | ImGuiInputTextFlags_AutoSelectAll);
     *panel.tolerance_text = buffer;
     if (enter || ImGui::IsItemDeactivated()) {
       if (auto v = parse_decimal_comma(*panel.tolerance_text)) panel.tolerance_mm = std::clamp(*v, lo, hi);
       panel.tolerance_text.reset();
     }
   } else {
-    ImGui::DragScalar("##toleranz", ImGuiDataType_Double, &panel.tolerance_mm, 0.25f, &lo, &hi, "%.2f mm",
+    ImGui::DragScalar("##toleranz",
+                      ImGuiDataType_Double,
+                      &panel.tolerance_mm,
+                      0.25f,
+                      &lo,
+                      &hi,
+                      "%.2f mm",
                       ImGuiSliderFlags_AlwaysClamp | ImGuiSliderFlags_NoInput);
     if (ImGui::IsItemHovered() &&
-        (ImGui::IsMouseDoubleClicked(ImGuiMouseButton_Left) || (ImGui::GetIO().KeyCtrl && ImGui::IsMouseClicked(ImGuiMouseButton_Left)))) {
+        (ImGui::IsMouseDoubleClicked(ImGuiMouseButton_Left) ||
+         (ImGui::GetIO().KeyCtrl && ImGui::IsMouseClicked(ImGuiMouseButton_Left)))) {
       panel.tolerance_text = decimal_comma(panel.tolerance_mm, "");
       panel.focus_tolerance_text = true;
     }
@@ -300,7 +332,9 @@ void tolerance_field(PlanePanelState& panel) {
 
 }  // namespace
 
-std::string format_degree_text(double degrees) { return decimal_comma(degrees, "°"); }
+std::string format_degree_text(double degrees) {
+  return decimal_comma(degrees, "°");
+}
 
 std::string format_metre_text(double metres) {
   char text[64];
@@ -317,8 +351,10 @@ void show_plane_search_running(PlanePanelState& panel) {
 }
 
 void show_plane_panel_head(CloudWindowState& w) {
-  if (poll_plane_search(w.planes)) show_plane_search_running(w.planes);
-  else show_plane_controls(w);
+  if (poll_plane_search(w.planes))
+    show_plane_search_running(w.planes);
+  else
+    show_plane_controls(w);
 }
 
 void show_plane_controls(CloudWindowState& w) {
@@ -326,7 +362,8 @@ void show_plane_controls(CloudWindowState& w) {
   for (const bool three : {false, true}) {
     const char* text = three ? "Drei Punkte" : "Automatisch";
     if (three) ImGui::SameLine();
-    if (ImGui::Selectable(text, panel.three_points == three, 0, ImGui::CalcTextSize(text)) && panel.three_points != three) {
+    if (ImGui::Selectable(text, panel.three_points == three, 0, ImGui::CalcTextSize(text)) &&
+        panel.three_points != three) {
       panel.three_points = three;
       panel.marked.clear();
       panel.message.reset();
@@ -337,12 +374,17 @@ void show_plane_controls(CloudWindowState& w) {
   ImGui::SameLine();
   ImGui::Checkbox("Ausschnitt", &panel.cutout);
   if (ImGui::IsItemHovered())
-    ImGui::SetTooltip("Messpunkte im Bildausschnitt einschließlich der dahinterliegenden Flächen. Ohne Haken die Übersicht des "
-                      "gesamten Scans verwenden.");
+    ImGui::SetTooltip(
+        "Messpunkte im Bildausschnitt einschließlich der dahinterliegenden Flächen. Ohne Haken die Übersicht "
+        "des "
+        "gesamten Scans verwenden.");
   ImGui::SameLine();
   const bool ready = !panel.three_points || panel.marked.size() == 3;
   if (!ready) ImGui::BeginDisabled();
-  const bool start = studio::semi_choice_button(panel.three_points ? 148 : 135, panel.three_points ? "Ebene bestimmen" : "Flächen suchen", true).clicked;
+  const bool start =
+      studio::semi_choice_button(
+          panel.three_points ? 148 : 135, panel.three_points ? "Ebene bestimmen" : "Flächen suchen", true)
+          .clicked;
   if (!ready) ImGui::EndDisabled();
   if (panel.three_points && !panel.marked.empty()) {
     ImGui::SameLine();
@@ -389,17 +431,22 @@ void show_measuring_field_row(PlanePanelState& panel, float width) {
   ImGui::SameLine();
   const bool excluded = panel.excluded.count(field) != 0;
   if (ImGui::Button(excluded ? "Einbeziehen" : "Verwerfen")) {
-    if (excluded) panel.excluded.erase(field);
-    else panel.excluded.insert(field);
+    if (excluded)
+      panel.excluded.erase(field);
+    else
+      panel.excluded.insert(field);
   }
   ImGui::SameLine();
-  studio::RichText heading = studio::semibold_ink_text(
-      "Messfeld " + format_metre_text(plane.max[0] - plane.min[0]) + " × " + format_metre_text(plane.max[1] - plane.min[1]) + " m", 14);
+  studio::RichText heading =
+      studio::semibold_ink_text("Messfeld " + format_metre_text(plane.max[0] - plane.min[0]) + " × " +
+                                    format_metre_text(plane.max[1] - plane.min[1]) + " m",
+                                14);
   heading.colour = panel.excluded.count(field) ? studio::Rgb{80, 101, 123} : studio::teal;
   studio::show_rich_text(heading);
   if (ImGui::IsItemHovered())
-    ImGui::SetTooltip("Ausdehnung entlang der Ebenenachsen. Lücken sind möglich. Eine gemessene Raumhöhe braucht eigene "
-                      "Bezugspunkte oben und unten.");
+    ImGui::SetTooltip(
+        "Ausdehnung entlang der Ebenenachsen. Lücken sind möglich. Eine gemessene Raumhöhe braucht eigene "
+        "Bezugspunkte oben und unten.");
   ImGui::SameLine();
   text_in(grey_blue, format_degree_text(duzurazoruz::flaechen::tilt_from_vertical_deg(plane)));
   if (ImGui::IsItemHovered()) ImGui::SetTooltip("Neigung der Ebene gegenüber der Horizontalen");
@@ -413,14 +460,20 @@ void show_plane_list(CloudWindowState& w, float width) {
   PlanePanelState& panel = w.planes;
   if (panel.three_points) {
     studio::show_rich_text(studio::semibold_ink_text(
-        std::to_string(panel.marked.size()) + " von 3 Punkten · dieselbe Oberfläche an drei getrennten Stellen wählen", 14));
-    text_in(grey_blue, "Eine Markierung erneut anklicken, um sie zu lösen. Aus den Nachbarpunkten wird die Ebene verfeinert.");
+        std::to_string(panel.marked.size()) +
+            " von 3 Punkten · dieselbe Oberfläche an drei getrennten Stellen wählen",
+        14));
+    text_in(grey_blue,
+            "Eine Markierung erneut anklicken, um sie zu lösen. Aus den Nachbarpunkten wird die Ebene "
+            "verfeinert.");
     return;
   }
   if (!panel.finding) {
     studio::show_rich_text(studio::semibold_ink_text("Flächen im Bestand erkennen", 15));
-    text_in(grey_blue, "Suche zusammenhängende Ebenen oder wähle drei Punkte auf einer Fläche. Ausschnitt berücksichtigt auch "
-                       "verdeckte Messpunkte.");
+    text_in(grey_blue,
+            "Suche zusammenhängende Ebenen oder wähle drei Punkte auf einer Fläche. Ausschnitt "
+            "berücksichtigt auch "
+            "verdeckte Messpunkte.");
     return;
   }
   const ScanFinding& f = *panel.finding;
@@ -431,14 +484,23 @@ void show_plane_list(CloudWindowState& w, float width) {
   char text[200];
   // The hint line.
   const double share = 100.0 * duzurazoruz::flaechen::plane_grid_occupancy(plane).share;
-  std::snprintf(text, sizeof text, "%zu von %zu Flächen · RMS %s mm · P95 %s mm · %.0f %% Raster belegt",
-                f.planes.size() - panel.excluded.size(), f.planes.size(), decimal_comma(plane.rms * 1000, "").c_str(),
-                decimal_comma(plane.p95 * 1000, "").c_str(), share);
+  std::snprintf(text,
+                sizeof text,
+                "%zu von %zu Flächen · RMS %s mm · P95 %s mm · %.0f %% Raster belegt",
+                f.planes.size() - panel.excluded.size(),
+                f.planes.size(),
+                decimal_comma(plane.rms * 1000, "").c_str(),
+                decimal_comma(plane.p95 * 1000, "").c_str(),
+                share);
   text_in(grey_blue, text);
   if (ImGui::IsItemHovered())
-    ImGui::SetTooltip("%zu von %zu geprüften Punkten stützen diese Ebene. Abstand zur Ebene in 95 %% der Fälle höchstens %s mm. "
-                      "Leere Rasterfelder bleiben unbekannt.",
-                      plane.rows.size(), f.points.size(), decimal_comma(plane.p95 * 1000, "").c_str());
+    ImGui::SetTooltip(
+        "%zu von %zu geprüften Punkten stützen diese Ebene. Abstand zur Ebene in 95 %% der Fälle höchstens "
+        "%s mm. "
+        "Leere Rasterfelder bleiben unbekannt.",
+        plane.rows.size(),
+        f.points.size(),
+        decimal_comma(plane.p95 * 1000, "").c_str());
 }
 
 std::string plane_mode_status(const CloudWindowState& w, bool& error) {
@@ -469,7 +531,9 @@ std::string plane_mode_status(const CloudWindowState& w, bool& error) {
       }
       if (kept && face) largest = std::max(largest, corner.distance[*face]);
     }
-    if (largest > f.tolerance) return "Ecke geometrisch abgeleitet · " + decimal_comma(largest * 1000, "") + " mm bis zum Messfeld · Raumhöhe offen";
+    if (largest > f.tolerance)
+      return "Ecke geometrisch abgeleitet · " + decimal_comma(largest * 1000, "") +
+             " mm bis zum Messfeld · Raumhöhe offen";
   }
   return std::to_string(f.points.size()) + " aus " + std::to_string(points) +
          " Messpunkten ausgewertet · Flächenbeleg ohne Bauteiländerung";
@@ -484,7 +548,8 @@ void show_plane_mode_status(CloudWindowState& w) {
 }
 
 bool finding_can_be_saved(const PlanePanelState& panel) {
-  return !panel.pending && panel.finding && panel.excluded.size() < panel.finding->planes.size() && !panel.job;
+  return !panel.pending && panel.finding && panel.excluded.size() < panel.finding->planes.size() &&
+         !panel.job;
 }
 
 bool finding_room_can_be_derived(const PlanePanelState& panel) {
@@ -529,9 +594,13 @@ bool gated_choice_button(float width, const char* text, bool selected, bool enab
 }
 }  // namespace
 
-bool scan_finding_save_button(bool enabled) { return gated_choice_button(156, "Befund speichern …", false, enabled); }
+bool scan_finding_save_button(bool enabled) {
+  return gated_choice_button(156, "Befund speichern …", false, enabled);
+}
 
-bool scan_finding_room_button(bool enabled) { return gated_choice_button(137, "Raum ableiten", true, enabled); }
+bool scan_finding_room_button(bool enabled) {
+  return gated_choice_button(137, "Raum ableiten", true, enabled);
+}
 
 void finding_actions_row(CloudWindowState& w) {
   PlanePanelState& panel = w.planes;
@@ -562,7 +631,8 @@ void finding_actions_row(CloudWindowState& w) {
 }
 
 std::string cloud_distance_text(const ScanPoint& a, const ScanPoint& b) {
-  const double d = std::sqrt((b.x - a.x) * (b.x - a.x) + (b.y - a.y) * (b.y - a.y) + (b.z - a.z) * (b.z - a.z));
+  const double d =
+      std::sqrt((b.x - a.x) * (b.x - a.x) + (b.y - a.y) * (b.y - a.y) + (b.z - a.z) * (b.z - a.z));
   char text[64];
   std::snprintf(text, sizeof text, "Raummaß %.1f mm", d * 1000);
   return with_commas(text);
@@ -570,7 +640,11 @@ std::string cloud_distance_text(const ScanPoint& a, const ScanPoint& b) {
 
 std::string cloud_plan_distance_text(const ScanPoint& a, const ScanPoint& b) {
   char text[96];
-  std::snprintf(text, sizeof text, "Grundriss %.1f mm   ·   ΔZ %+.1f mm", std::hypot(b.x - a.x, b.y - a.y) * 1000, (b.z - a.z) * 1000);
+  std::snprintf(text,
+                sizeof text,
+                "Grundriss %.1f mm   ·   ΔZ %+.1f mm",
+                std::hypot(b.x - a.x, b.y - a.y) * 1000,
+                (b.z - a.z) * 1000);
   return text;
 }
 
@@ -667,7 +741,8 @@ void show_cloud_view(CloudWindowState& w, float width, float height) {
     } else {
       cam.yaw = std::fmod(cam.yaw + io.MouseDelta.x * 0.008, 2 * std::numbers::pi);
       if (cam.yaw < 0) cam.yaw += 2 * std::numbers::pi;
-      cam.pitch = std::clamp(cam.pitch + io.MouseDelta.y * 0.009, -std::numbers::pi / 2, std::numbers::pi / 2);
+      cam.pitch =
+          std::clamp(cam.pitch + io.MouseDelta.y * 0.009, -std::numbers::pi / 2, std::numbers::pi / 2);
     }
   }
   if (hovered && io.MouseWheel != 0) {
@@ -698,11 +773,17 @@ void show_cloud_view(CloudWindowState& w, float width, float height) {
   if (gpu) {
     // The lens works in pixels of the framebuffer.
     const ScreenRect pixels{min.x * fb.x, min.y * fb.y, max.x * fb.x, max.y * fb.y};
-    const CloudProjection p = fit_cloud_projection(ViewCamera{cam.yaw, cam.pitch, cam.pan_x * fb.x, cam.pan_y * fb.y, cam.zoom},
-                                                   w.view->bounds, pixels);
-    new_point_cloud_paint_callback(draw, make_point_cloud_callback(gpu->srgb_target, p, tiles, w.view->stats,
-                                                                   size.x * fb.x, size.y * fb.y, radius * fb.x,
-                                                                   {min.x, min.y, max.x, max.y}));
+    const CloudProjection p = fit_cloud_projection(
+        ViewCamera{cam.yaw, cam.pitch, cam.pan_x * fb.x, cam.pan_y * fb.y, cam.zoom}, w.view->bounds, pixels);
+    new_point_cloud_paint_callback(draw,
+                                   make_point_cloud_callback(gpu->srgb_target,
+                                                             p,
+                                                             tiles,
+                                                             w.view->stats,
+                                                             size.x * fb.x,
+                                                             size.y * fb.y,
+                                                             radius * fb.x,
+                                                             {min.x, min.y, max.x, max.y}));
     for (const SharedTile& t : tiles) candidates.push_back(&t->points);
   } else {
     std::size_t n = 0;
@@ -714,11 +795,14 @@ void show_cloud_view(CloudWindowState& w, float width, float height) {
         const ScanPoint& p = t->points[i];
         const auto [sx, sy] = cloud_point_to_screen(projection, {p.x, p.y, p.z});
         if (sx < min.x || sx > max.x || sy < min.y || sy > max.y) continue;
-        const double depth = (p.x - projection.centre[0]) * projection.depth[0] + (p.y - projection.centre[1]) * projection.depth[1] +
+        const double depth = (p.x - projection.centre[0]) * projection.depth[0] +
+                             (p.y - projection.centre[1]) * projection.depth[1] +
                              (p.z - projection.centre[2]) * projection.depth[2];
         order.emplace_back(depth, &p);
       }
-    std::sort(order.begin(), order.end(), [](const auto& a, const auto& b) { return std::strong_order(a.first, b.first) < 0; });
+    std::sort(order.begin(), order.end(), [](const auto& a, const auto& b) {
+      return std::strong_order(a.first, b.first) < 0;
+    });
     for (const auto& [depth, p] : order) {
       const auto [sx, sy] = cloud_point_to_screen(projection, {p->x, p->y, p->z});
       draw->AddCircleFilled(ImVec2(sx, sy), radius, point_colour(*p, w.view->bounds));
@@ -742,7 +826,8 @@ void show_cloud_view(CloudWindowState& w, float width, float height) {
   info = with_commas(info + zoom);
   ImFont* font = ImGui::GetFont();
   const ImVec2 text = font->CalcTextSizeA(12, FLT_MAX, 0, info.c_str());
-  draw->AddRectFilled(ImVec2(min.x + 8, min.y + 8), ImVec2(min.x + 8 + text.x + 16, min.y + 8 + text.y + 10), ink, 4);
+  draw->AddRectFilled(
+      ImVec2(min.x + 8, min.y + 8), ImVec2(min.x + 8 + text.x + 16, min.y + 8 + text.y + 10), ink, 4);
   draw->AddText(font, 12, ImVec2(min.x + 16, min.y + 13), IM_COL32_WHITE, info.c_str());
 
   if (s.error) {
@@ -787,8 +872,14 @@ void show_cloud_view(CloudWindowState& w, float width, float height) {
 std::string cloud_point_line(const char* letter, const ScanPoint& p, float width) {
   char text[160];
   if (width > 1080)
-    std::snprintf(text, sizeof text, "%s · #%s    %.3f / %.3f / %.3f m", letter, format_thousands(p.record).c_str(),
-                  p.x, p.y, p.z);
+    std::snprintf(text,
+                  sizeof text,
+                  "%s · #%s    %.3f / %.3f / %.3f m",
+                  letter,
+                  format_thousands(p.record).c_str(),
+                  p.x,
+                  p.y,
+                  p.z);
   else
     std::snprintf(text, sizeof text, "%s · #%s    Z %.4f m", letter, format_thousands(p.record).c_str(), p.z);
   return with_commas(text);
@@ -804,11 +895,15 @@ void show_cloud_points(const CloudWindowState& w, float width) {
     const ImVec2 size(0.48f * width, 18);
     ImGui::Dummy(size);
     const ImVec4 clip(at.x, at.y, at.x + size.x, at.y + size.y);
-    ImGui::GetWindowDrawList()->AddText(ImGui::GetFont(), 13, at, ImGui::ColorConvertFloat4ToU32(grey_blue),
-                                        text.c_str(), nullptr, 0, &clip);
+    ImGui::GetWindowDrawList()->AddText(
+        ImGui::GetFont(), 13, at, ImGui::ColorConvertFloat4ToU32(grey_blue), text.c_str(), nullptr, 0, &clip);
     if (ImGui::IsItemHovered())
-      ImGui::SetTooltip("Punkt %s · Station %u\nX %.5f m   Y %.5f m   Z %.5f m", format_thousands(p.record).c_str(),
-                        unsigned(p.station) + 1u, p.x, p.y, p.z);
+      ImGui::SetTooltip("Punkt %s · Station %u\nX %.5f m   Y %.5f m   Z %.5f m",
+                        format_thousands(p.record).c_str(),
+                        unsigned(p.station) + 1u,
+                        p.x,
+                        p.y,
+                        p.z);
   }
 }
 
@@ -820,11 +915,16 @@ bool show_point_cloud_window(CloudWindowState& w, float width, float height) {
     } else {
       std::optional<std::string> failure;
       std::unique_ptr<CloudView> view;
-      if (!result) failure = "Aufbau der Punktwolke unterbrochen.";
-      else if (!*result) failure = result->error().text;
-      else if (w.job->cancel->cancelled.load()) failure = grundlage::kCancelledText;
-      else if (auto opened = open_cloud_view(**result); !opened) failure = opened.error().text;
-      else view = std::move(*opened);
+      if (!result)
+        failure = "Aufbau der Punktwolke unterbrochen.";
+      else if (!*result)
+        failure = result->error().text;
+      else if (w.job->cancel->cancelled.load())
+        failure = grundlage::kCancelledText;
+      else if (auto opened = open_cloud_view(**result); !opened)
+        failure = opened.error().text;
+      else
+        view = std::move(*opened);
       w.job->cancel->cancel();
       w.job.reset();
       if (view) {
@@ -850,22 +950,29 @@ bool show_point_cloud_window(CloudWindowState& w, float width, float height) {
   if (w.measuring.a && w.measuring.b) {
     show_cloud_distance(w);
   } else if (w.view) {
-    ImGui::TextUnformatted(w.measuring.a ? "Zweiten Messpunkt wählen" : "Zwei Messpunkte für den Abstand wählen");
+    ImGui::TextUnformatted(w.measuring.a ? "Zweiten Messpunkt wählen"
+                                         : "Zwei Messpunkte für den Abstand wählen");
   }
   if (!w.measuring.status.empty()) text_in(grey_blue, w.measuring.status);
-  if (w.measuring.a) show_cloud_points(w, width);
-  else if (w.view) text_in(grey_blue, "Ziehen zum Drehen · Umschalt und Ziehen zum Verschieben · Mausrad zum Zoomen");
+  if (w.measuring.a)
+    show_cloud_points(w, width);
+  else if (w.view)
+    text_in(grey_blue, "Ziehen zum Drehen · Umschalt und Ziehen zum Verschieben · Mausrad zum Zoomen");
   ImGui::Separator();
   if (w.message) {
     text_in(w.message_is_error ? error_red : grey_blue, *w.message);
     if (ImGui::IsItemHovered()) ImGui::SetTooltip("%s", w.message->c_str());
   } else if (w.view) {
     const bool gpu = raum::gpu::load_shared_gpu_state(ImGui::GetCurrentContext()).has_value();
-    text_in(grey_blue, std::string(gpu ? "GPU" : "CPU · Auswahl") + " · " + format_thousands(w.view->points) +
-                           " Messpunkte · lokale Scankoordinaten");
+    text_in(grey_blue,
+            std::string(gpu ? "GPU" : "CPU · Auswahl") + " · " + format_thousands(w.view->points) +
+                " Messpunkte · lokale Scankoordinaten");
     if (ImGui::IsItemHovered())
-      ImGui::SetTooltip("%s · %zu Kacheln · %.1f MiB\nSHA-256 · %s", w.view->cloud->reused ? "Wieder geöffnet" : "Neu aufgebaut",
-                        w.view->cloud->tiles.index.pages.size(), double(w.view->cloud->size) / double(1 << 20), w.view->hash.c_str());
+      ImGui::SetTooltip("%s · %zu Kacheln · %.1f MiB\nSHA-256 · %s",
+                        w.view->cloud->reused ? "Wieder geöffnet" : "Neu aufgebaut",
+                        w.view->cloud->tiles.index.pages.size(),
+                        double(w.view->cloud->size) / double(1 << 20),
+                        w.view->hash.c_str());
   }
   return cloud_window_actions(w);
 }

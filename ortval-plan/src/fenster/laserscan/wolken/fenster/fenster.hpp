@@ -51,10 +51,11 @@ struct CloudWindowState {
   CloudProjection last_projection;
   std::vector<SharedTile> last_tiles;  // the draw list of the last frame
   PlanePanelState planes;
-  std::optional<std::string> save_folder;  // where the folder chooser starts: the project file's folder, if any
+  std::optional<std::string>
+      save_folder;  // where the folder chooser starts: the project file's folder, if any
   std::optional<FolderUse> folder_wanted;  // set by a click; the host opens its folder chooser and clears it
   bool host_busy = false;                  // the dialog's own job runs: nothing is saved or derived meanwhile
-  std::optional<LoadedScan> origin;        // the scan and tile folder the window was opened for, for "Neu aufbauen"
+  std::optional<LoadedScan> origin;  // the scan and tile folder the window was opened for, for "Neu aufbauen"
   std::optional<std::string> work_folder;
 
   CloudWindowState() = default;
@@ -65,8 +66,10 @@ struct CloudWindowState {
 };
 
 // A new window for the scan: the import into `work_folder` started on its thread "Punktwolke vorbereiten".
-std::unique_ptr<CloudWindowState> open_scan_cloud_window(const std::optional<LoadedScan>& scan, std::uint8_t slot,
-                                                         const std::optional<std::string>& work_folder, bool rebuild);
+std::unique_ptr<CloudWindowState> open_scan_cloud_window(const std::optional<LoadedScan>& scan,
+                                                         std::uint8_t slot,
+                                                         const std::optional<std::string>& work_folder,
+                                                         bool rebuild);
 grundlage::Result<std::unique_ptr<CloudView>> open_cloud_view(std::shared_ptr<const TileView> cloud);
 
 std::string format_thousands(std::uint64_t n);
@@ -75,8 +78,8 @@ float cloud_point_radius(float zoom);
 // One frame of the window; the view area is `width` × `height` points. True when the user pressed
 // "Zum Scanvergleich": the host then drops the window.
 bool show_point_cloud_window(CloudWindowState& w, float width, float height);
-// The bottom row: "Zum Scanvergleich" (its result), "Flächen" into the measuring-plane mode, and "Neu aufbauen"
-// after a failure, which replaces the state by a rebuilding one for the same scan.
+// The bottom row: "Zum Scanvergleich" (its result), "Flächen" into the measuring-plane mode, and "Neu
+// aufbauen" after a failure, which replaces the state by a rebuilding one for the same scan.
 bool cloud_window_actions(CloudWindowState& w);
 // "Raummaß …", "Grundriss … · ΔZ …" and the export button of the two points.
 void show_cloud_distance(CloudWindowState& w);
@@ -135,8 +138,8 @@ struct FieldOverlay {
   std::vector<std::array<ScreenPoint, 4>> quads;
   std::vector<std::array<ScreenPoint, 2>> segments;
 };
-FieldOverlay measuring_field_overlay(const duzurazoruz::flaechen::MeasuringPlane& plane, const CloudProjection& projection,
-                                     const ScreenRect& rect);
+FieldOverlay measuring_field_overlay(const duzurazoruz::flaechen::MeasuringPlane& plane,
+                                     const CloudProjection& projection, const ScreenRect& rect);
 // Stale when the field is excluded or the search's cutout or tolerance no longer match the panel.
 bool plane_overlay_stale(const PlanePanelState& panel);
 

@@ -15,8 +15,9 @@
 
 namespace ortval::laserscan {
 
-grundlage::Result<GatheredPoints> gather_plane_points(const std::vector<SharedTile>& tiles, const CloudProjection& projection,
-                                                      bool cutout, const std::vector<ScanPoint>& marked,
+grundlage::Result<GatheredPoints> gather_plane_points(const std::vector<SharedTile>& tiles,
+                                                      const CloudProjection& projection, bool cutout,
+                                                      const std::vector<ScanPoint>& marked,
                                                       const grundlage::CancelFlag& flag) {
   std::map<std::uint64_t, ScanPoint> found;
   const ScreenRect& r = projection.rect;
@@ -40,19 +41,27 @@ grundlage::Result<GatheredPoints> gather_plane_points(const std::vector<SharedTi
   const std::uint64_t room = kPlaneSearchPoints - std::min<std::uint64_t>(marked.size(), kPlaneSearchPoints);
   auto sample = duzurazoruz::wolke::point_buffer_with_capacity(room);
   for (const auto& [row, p] : found) duzurazoruz::wolke::sample_cloud_point(sample, p);
-  for (const ScanPoint& p : duzurazoruz::wolke::sort_tile_sample(std::move(sample.points))) kept.emplace(p.record, p);
+  for (const ScanPoint& p : duzurazoruz::wolke::sort_tile_sample(std::move(sample.points)))
+    kept.emplace(p.record, p);
   out.points.reserve(kept.size());
   for (auto& [row, p] : kept) out.points.push_back(p);
   return out;
 }
 
 std::variant<ScanFinding, std::string> run_plane_search(const PlaneSearchInput& input) {
-  auto gathered = gather_plane_points(input.tiles, input.projection, input.cutout, input.marked, input.cancel);
+  auto gathered =
+      gather_plane_points(input.tiles, input.projection, input.cutout, input.marked, input.cancel);
   if (!gathered) return gathered.error().text;
   FindingMode mode;
-  if (input.marked.size() == 3) mode.three_points = std::array{input.marked[0].record, input.marked[1].record, input.marked[2].record};
-  auto finding = derive_scan_finding(input.source, std::move(gathered->points), gathered->check_count, input.cutout,
-                                     input.tolerance, mode, input.cancel);
+  if (input.marked.size() == 3)
+    mode.three_points = std::array{input.marked[0].record, input.marked[1].record, input.marked[2].record};
+  auto finding = derive_scan_finding(input.source,
+                                     std::move(gathered->points),
+                                     gathered->check_count,
+                                     input.cutout,
+                                     input.tolerance,
+                                     mode,
+                                     input.cancel);
   if (!finding) return finding.error().text;
   return std::move(*finding);
 }
@@ -64,7 +73,8 @@ void start_plane_search(PlanePanelState& panel, PlaneSearchInput input, bool loa
     panel.error = true;
   };
   if (loading_error) return refuse("Beschädigte Punktkacheln zuerst neu aufbauen.");
-  if (panel.three_points && panel.marked.size() < 3) return refuse("Drei Messpunkte auf derselben Fläche wählen.");
+  if (panel.three_points && panel.marked.size() < 3)
+    return refuse("Drei Messpunkte auf derselben Fläche wählen.");
   if (!panel.three_points) input.marked.clear();
   input.cancel = grundlage::new_cancel_flag();
   panel.message.reset();
@@ -92,8 +102,10 @@ bool poll_plane_search(PlanePanelState& panel) {
     plattform::fenster::request_repaint_after(std::chrono::milliseconds(100));
     return true;
   }
-  if (!result) result = std::string("Flächenprüfung unterbrochen.");
-  else if (panel.job->cancel->cancelled.load()) result = std::string(grundlage::kCancelledText);
+  if (!result)
+    result = std::string("Flächenprüfung unterbrochen.");
+  else if (panel.job->cancel->cancelled.load())
+    result = std::string(grundlage::kCancelledText);
   panel.job->cancel->cancel();
   panel.job.reset();
   if (auto* text = std::get_if<std::string>(&*result)) {
@@ -152,7 +164,9 @@ void pick_plane_point(PlanePanelState& panel, const std::optional<ScanPoint>& pi
     return;
   }
   if (panel.three_points) {
-    auto same = std::find_if(panel.marked.begin(), panel.marked.end(), [&](const ScanPoint& m) { return m.record == pick->record; });
+    auto same = std::find_if(panel.marked.begin(), panel.marked.end(), [&](const ScanPoint& m) {
+      return m.record == pick->record;
+    });
     if (same != panel.marked.end()) {
       panel.marked.erase(same);
     } else if (panel.marked.size() >= 3) {

@@ -46,8 +46,9 @@ struct GatheredPoints {
   std::vector<ScanPoint> points;  // ascending row numbers, each once
   std::uint64_t check_count{};
 };
-grundlage::Result<GatheredPoints> gather_plane_points(const std::vector<SharedTile>& tiles, const CloudProjection& projection,
-                                                      bool cutout, const std::vector<ScanPoint>& marked,
+grundlage::Result<GatheredPoints> gather_plane_points(const std::vector<SharedTile>& tiles,
+                                                      const CloudProjection& projection, bool cutout,
+                                                      const std::vector<ScanPoint>& marked,
                                                       const grundlage::CancelFlag& flag);
 
 struct PlaneSearchInput {

@@ -88,7 +88,9 @@ Pending& pending() {
 }
 
 bool create_resources(PointCloudResources& res) {
-  auto program = gl::link_program("#version 330 core\n#define VERTEX\n", "#version 330 core\n#define FRAGMENT\n", kShader,
+  auto program = gl::link_program("#version 330 core\n#define VERTEX\n",
+                                  "#version 330 core\n#define FRAGMENT\n",
+                                  kShader,
                                   "ORTVAL · Messpunkte");
   if (!program) {
     std::lock_guard lock(failure_mutex);
@@ -98,7 +100,8 @@ bool create_resources(PointCloudResources& res) {
   res.program = std::move(*program);
   const GLuint block = glGetUniformBlockIndex(res.program.id(), "Lens");
   glUniformBlockBinding(res.program.id(), block, 0);
-  res.uniform = gl::make_buffer(GL_UNIFORM_BUFFER, nullptr, sizeof(Lens), GL_DYNAMIC_DRAW, "ORTVAL · Scanansicht");
+  res.uniform =
+      gl::make_buffer(GL_UNIFORM_BUFFER, nullptr, sizeof(Lens), GL_DYNAMIC_DRAW, "ORTVAL · Scanansicht");
   res.layout = gl::make_vertex_array("ORTVAL · Punktwolke");
   return true;
 }
@@ -113,8 +116,11 @@ GLuint upload_tile_buffer(PointCloudResources& res, const SharedTile& tile, Draw
       tile->pending.reset();
     }
     if (stats) ++stats->tile_uploads;
-    gl::Buffer buffer = gl::make_buffer(GL_ARRAY_BUFFER, instances.data(), instances.size() * sizeof(PointInstance),
-                                        GL_STATIC_DRAW, "ORTVAL · Kachel");
+    gl::Buffer buffer = gl::make_buffer(GL_ARRAY_BUFFER,
+                                        instances.data(),
+                                        instances.size() * sizeof(PointInstance),
+                                        GL_STATIC_DRAW,
+                                        "ORTVAL · Kachel");
     tile->buffer = buffer.id();
     res.tiles.emplace_back(tile, std::move(buffer));
   });
@@ -169,7 +175,8 @@ void paint_point_cloud_gpu(PointCloudCallback& callback, PointCloudResources& re
     glVertexAttribPointer(0, 3, GL_FLOAT, GL_FALSE, sizeof(PointInstance), nullptr);
     glVertexAttribDivisor(0, 1);
     glEnableVertexAttribArray(1);
-    glVertexAttribPointer(1, 4, GL_UNSIGNED_BYTE, GL_TRUE, sizeof(PointInstance), reinterpret_cast<const void*>(12));
+    glVertexAttribPointer(
+        1, 4, GL_UNSIGNED_BYTE, GL_TRUE, sizeof(PointInstance), reinterpret_cast<const void*>(12));
     glVertexAttribDivisor(1, 1);
     glDrawArraysInstanced(GL_TRIANGLE_STRIP, 0, 4, GLsizei(tile->points.size()));
     drawn += tile->points.size();
@@ -221,25 +228,34 @@ Lens make_point_lens(const CloudProjection& p, float width, float height, float 
 
 std::array<float, 3> lens_clip_position(const Lens& lens, const PointInstance& point, int corner) {
   constexpr float corners[4][2] = {{-1, 1}, {1, 1}, {-1, -1}, {1, -1}};
-  auto dot = [&](const std::array<float, 4>& row) { return row[0] * point.x + row[1] * point.y + row[2] * point.z + row[3]; };
-  return {dot(lens.right) + lens.marks[0] * corners[corner][0], dot(lens.up) + lens.marks[1] * corners[corner][1],
+  auto dot = [&](const std::array<float, 4>& row) {
+    return row[0] * point.x + row[1] * point.y + row[2] * point.z + row[3];
+  };
+  return {dot(lens.right) + lens.marks[0] * corners[corner][0],
+          dot(lens.up) + lens.marks[1] * corners[corner][1],
           dot(lens.depth)};
 }
 
-bool point_fragment_kept(float u, float v) { return !(u * u + v * v > 1.05f); }
+bool point_fragment_kept(float u, float v) {
+  return !(u * u + v * v > 1.05f);
+}
 
 float point_channel(float c, bool srgb) {
   if (!srgb) return c;
   return c <= 0.04045f ? c / 12.92f : std::pow((c + 0.055f) / 1.055f, 2.4f);
 }
 
-std::shared_ptr<PointCloudCallback> make_point_cloud_callback(bool srgb_target, const CloudProjection& projection,
-                                                                    std::vector<SharedTile> tiles,
-                                                                    std::shared_ptr<DrawStats> stats, float width,
-                                                                    float height, float radius,
-                                                                    const std::array<float, 4>& rect) {
-  return std::make_shared<PointCloudCallback>(PointCloudCallback{
-      std::move(tiles), std::move(stats), make_point_lens(projection, width, height, radius, srgb_target), rect});
+std::shared_ptr<PointCloudCallback> make_point_cloud_callback(bool srgb_target,
+                                                              const CloudProjection& projection,
+                                                              std::vector<SharedTile> tiles,
+                                                              std::shared_ptr<DrawStats> stats, float width,
+                                                              float height, float radius,
+                                                              const std::array<float, 4>& rect) {
+  return std::make_shared<PointCloudCallback>(
+      PointCloudCallback{std::move(tiles),
+                         std::move(stats),
+                         make_point_lens(projection, width, height, radius, srgb_target),
+                         rect});
 }
 
 void new_point_cloud_paint_callback(ImDrawList* list, std::shared_ptr<PointCloudCallback> callback) {

@@ -54,11 +54,12 @@ struct PointCloudCallback {
 // One frame's callback over `rect` (points): the draw list, the stats and the lens of `projection`, which
 // works in framebuffer pixels of `width` × `height`, with points of `radius` pixels in the GPU state's
 // target format. Shared: the painter holds it until the frame has been drawn.
-std::shared_ptr<PointCloudCallback> make_point_cloud_callback(bool srgb_target, const CloudProjection& projection,
-                                                                    std::vector<SharedTile> tiles,
-                                                                    std::shared_ptr<DrawStats> stats, float width,
-                                                                    float height, float radius,
-                                                                    const std::array<float, 4>& rect);
+std::shared_ptr<PointCloudCallback> make_point_cloud_callback(bool srgb_target,
+                                                              const CloudProjection& projection,
+                                                              std::vector<SharedTile> tiles,
+                                                              std::shared_ptr<DrawStats> stats, float width,
+                                                              float height, float radius,
+                                                              const std::array<float, 4>& rect);
 
 // Adds the paint callback for this frame to the draw list; the GUI renderer's state is restored after it.
 void new_point_cloud_paint_callback(ImDrawList* list, std::shared_ptr<PointCloudCallback> callback);

@@ -5,16 +5,16 @@
 #include <string>
 
 #include "Grundlage/text/utf8.hpp"
-#include "ortval-plan/src/zustand/app/auftrag.hpp"
 #include "ortval-plan/src/fenster/direkt/direct.hpp"
 #include "ortval-plan/src/fenster/greifen/dialog/bearbeiten.hpp"
 #include "ortval-plan/src/fenster/greifen/dialog/dialog.hpp"
+#include "ortval-plan/src/fenster/umformen/dialog/fenster.hpp"
+#include "ortval-plan/src/fenster/verbinden/dialog/auftrag.hpp"
+#include "ortval-plan/src/zustand/app/auftrag.hpp"
+#include "ortval-plan/src/zustand/app/zustand/state.hpp"
 #include "ortval-plan/src/zustand/messung/ki/classifiers.hpp"
 #include "ortval-plan/src/zustand/messung/ki/plan_order.hpp"
 #include "ortval-plan/src/zustand/studio/werkzeug/werkzeug.hpp"
-#include "ortval-plan/src/fenster/umformen/dialog/fenster.hpp"
-#include "ortval-plan/src/fenster/verbinden/dialog/auftrag.hpp"
-#include "ortval-plan/src/zustand/app/zustand/state.hpp"
 
 namespace ortval::kontrolle {
 namespace {

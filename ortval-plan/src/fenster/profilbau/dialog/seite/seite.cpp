@@ -8,15 +8,15 @@
 #include "Geometriekern/src/profil/eigenschaften.hpp"
 #include "Grundlage/text/utf8.hpp"
 #include "Plattform/gui/fonts.hpp"
-#include "ortval-plan/src/fenster/dialog/frames/small_pieces.hpp"
-#include "ortval-plan/src/fenster/eingabezeilen/felder.hpp"
-#include "ortval-plan/src/modell/gebaeude/modell/levels.hpp"
 #include "ortval-plan/src/daten/profil/skizze/entwurf.hpp"
 #include "ortval-plan/src/daten/profil/skizze/pruefung.hpp"
 #include "ortval-plan/src/daten/profilbau/texte.hpp"
+#include "ortval-plan/src/fenster/dialog/frames/small_pieces.hpp"
+#include "ortval-plan/src/fenster/eingabezeilen/felder.hpp"
 #include "ortval-plan/src/fenster/profilbau/plan/plan.hpp"
-#include "ortval-plan/src/modell/raum/gpu/paint.hpp"
 #include "ortval-plan/src/fenster/profilbau/schnitt/fenster/teile.hpp"
+#include "ortval-plan/src/modell/gebaeude/modell/levels.hpp"
+#include "ortval-plan/src/modell/raum/gpu/paint.hpp"
 #include "ortval-plan/src/zustand/app/zustand/state.hpp"
 
 namespace ortval::profilbau {
@@ -25,18 +25,20 @@ namespace {
 using namespace teile;
 using geometriekern::Form;
 
-constexpr const char* kSampleOrders[] = {
-    "Extrusion Höhe 320 mm, Unterkante \u221280 mm, X 120 mm, Y 35 mm",
-    "Drehung Winkel 240°, Innenradius 1250 mm, Achse X 5400 mm, Achse Y 4200 mm, Start 25°, Unterkante 450 mm",
-    "Profilführung Versatz 120 mm, Unterkante 630 mm"};
+constexpr const char* kSampleOrders[] = {"Extrusion Höhe 320 mm, Unterkante \u221280 mm, X 120 mm, Y 35 mm",
+                                         "Drehung Winkel 240°, Innenradius 1250 mm, Achse X 5400 mm, Achse Y "
+                                         "4200 mm, Start 25°, Unterkante 450 mm",
+                                         "Profilführung Versatz 120 mm, Unterkante 630 mm"};
 constexpr const char* kFreeSample =
     "Für den schrägen Auszug brauche ich eine Höhe von 320 mm. Die Unterkante soll bei \u221280 mm liegen. "
     "Verschiebe das obere Profil in X um 120 mm und in Y um 35 mm.";
 constexpr const char* kKindHints[] = {
     "Die Unterkante bezieht sich auf das Geschoss. Der Versatz verschiebt nur den oberen Rand.",
-    "X und Y bestimmen die senkrechte Achse. Der Innenradius reicht bis zum linken Profilrand. Positive Winkel "
+    "X und Y bestimmen die senkrechte Achse. Der Innenradius reicht bis zum linken Profilrand. Positive "
+    "Winkel "
     "drehen im Grundriss im Uhrzeigersinn.",
-    "Die Profilmitte folgt dem Weg. Ein positiver Versatz führt zu dessen Seite \u2212Y, wenn der Weg nach +X "
+    "Die Profilmitte folgt dem Weg. Ein positiver Versatz führt zu dessen Seite \u2212Y, wenn der Weg nach "
+    "+X "
     "zeigt."};
 
 std::string value_text(double v, Measure key) {
@@ -45,7 +47,8 @@ std::string value_text(double v, Measure key) {
 
 bool has_closed_drawing(const Sketches& drawings) {
   return std::any_of(drawings.begin(), drawings.end(), [](const auto& d) {
-    return !d.second.shape.outside.edges.empty() && geometriekern::profil::path_is_closed(d.second.shape.outside);
+    return !d.second.shape.outside.edges.empty() &&
+           geometriekern::profil::path_is_closed(d.second.shape.outside);
   });
 }
 
@@ -80,11 +83,13 @@ void show_body_section_and_guide(ProfileBodyEditor& e, const app::EditorState& s
   }
   if (!guide || (e.narrow && e.drawings.empty())) return;
   const bool any_open = std::any_of(e.drawings.begin(), e.drawings.end(), [](const auto& d) {
-    return d.second.shape.outside.edges.empty() || !geometriekern::profil::path_is_closed(d.second.shape.outside);
+    return d.second.shape.outside.edges.empty() ||
+           !geometriekern::profil::path_is_closed(d.second.shape.outside);
   });
   if (any_open) return;
   show_muted_note("Erst einen offenen Weg aus tangential verbundenen Linien und Bögen zeichnen.");
-  if (button("Leitweg zeichnen")) request_page_action(e, s, {PendingSwitch::Kind::open_drawing, std::nullopt, 0});
+  if (button("Leitweg zeichnen"))
+    request_page_action(e, s, {PendingSwitch::Kind::open_drawing, std::nullopt, 0});
 }
 
 void show_review(ProfileBodyEditor& e) {
@@ -110,20 +115,23 @@ void show_review(ProfileBodyEditor& e) {
     if (c.after_quantities) {
       if (c.before_quantities) {
         show_body_value_row("Volumen bisher", format_cubic_metres(c.before_quantities->volume), kNavyU);
-        show_body_value_row("Änderung", format_cubic_metres(c.after_quantities->volume - c.before_quantities->volume),
+        show_body_value_row("Änderung",
+                            format_cubic_metres(c.after_quantities->volume - c.before_quantities->volume),
                             kPetrolU);
       }
       show_body_quantity_rows(*c.after_quantities);
     }
     if (!c.examples.empty()) {
       show_section_heading("Neue Zeichnungen");
-      for (const auto& [key, drawing] : c.examples) show_muted_note(profil::skizze::describe_drawing(drawing));
+      for (const auto& [key, drawing] : c.examples)
+        show_muted_note(profil::skizze::describe_drawing(drawing));
     }
     if (c.after->origin) show_body_origin(*c.after->origin, c.after->form);
   } else if (c.before) {
     show_section_heading("Körper entfernen");
     show_body_sources(*c.before, e.drawings);
-    if (c.before_quantities) show_body_value_row("Entfall", format_cubic_metres(c.before_quantities->volume), kRedU);
+    if (c.before_quantities)
+      show_body_value_row("Entfall", format_cubic_metres(c.before_quantities->volume), kRedU);
     show_muted_note("Querschnitt und Leitweg bleiben im Geschoss erhalten.");
   }
 }
@@ -152,7 +160,8 @@ void show_order_entry(ProfileBodyEditor& e, app::EditorState& s, float width) {
       }
     }
     show_section_heading("Quelle");
-    show_muted_note(r.model ? "Lokale KI · " + *r.model : std::string("Eindeutiger Maßauftrag · lokal ausgewertet"));
+    show_muted_note(r.model ? "Lokale KI · " + *r.model
+                            : std::string("Eindeutiger Maßauftrag · lokal ausgewertet"));
     show_muted_note("Das Profil bleibt erhalten. Du kannst jedes vorgeschlagene Maß im Entwurf korrigieren.");
     return;
   }
@@ -162,14 +171,16 @@ void show_order_entry(ProfileBodyEditor& e, app::EditorState& s, float width) {
   char buffer[4 * 580 + 1] = {};
   const std::string_view shown = grundlage::text::prefix_code_points(e.order_text, 580);
   std::copy(shown.begin(), shown.end(), buffer);
-  if (ImGui::InputTextMultiline("##koerperauftrag", buffer, sizeof buffer, ImVec2(std::max(width - 7, 40.0f), 76))) {
+  if (ImGui::InputTextMultiline(
+          "##koerperauftrag", buffer, sizeof buffer, ImVec2(std::max(width - 7, 40.0f), 76))) {
     e.order_text = std::string(grundlage::text::prefix_code_points(buffer, 580));
     e.show_before = false;
   }
   ImGui::EndDisabled();
   if (e.task) {
     const auto seconds =
-        std::chrono::duration_cast<std::chrono::seconds>(std::chrono::steady_clock::now() - e.task->started).count();
+        std::chrono::duration_cast<std::chrono::seconds>(std::chrono::steady_clock::now() - e.task->started)
+            .count();
     sized_text("Die lokale KI ordnet die Maße zu · " + std::to_string(seconds) + " s", 13.3f, kPetrolU);
     return;
   }
@@ -199,11 +210,13 @@ void show_order_entry(ProfileBodyEditor& e, app::EditorState& s, float width) {
 void show_empty_start(ProfileBodyEditor& e, const app::EditorState& s) {
   show_section_heading("Vom Profil zum Bauteil");
   show_muted_note(
-      "Zeichne eine geschlossene Außenkontur im aktuellen Geschoss. Ein Kreis im Inneren bleibt im Körper als "
+      "Zeichne eine geschlossene Außenkontur im aktuellen Geschoss. Ein Kreis im Inneren bleibt im Körper "
+      "als "
       "Aussparung frei.");
   show_section_heading("Mit Beispielen starten");
   show_muted_note(
-      "Probiere die Terrasse, den gedrehten Sitzring oder die gebogene Gartenkante aus. Die Zeichnungen entstehen "
+      "Probiere die Terrasse, den gedrehten Sitzring oder die gebogene Gartenkante aus. Die Zeichnungen "
+      "entstehen "
       "erst bei der Übernahme.");
   static constexpr const char* examples[] = {"Terrasse", "Sitzring", "Gartenkante"};
   for (std::size_t n = 0; n < 3; ++n) {
@@ -228,26 +241,32 @@ void show_manual_entry(ProfileBodyEditor& e, const app::EditorState& s, float wi
       clear_lines(e);
     }
     ImGui::SameLine();
-    if (button("Profil zeichnen")) request_page_action(e, s, {PendingSwitch::Kind::open_drawing, std::nullopt, 0});
+    if (button("Profil zeichnen"))
+      request_page_action(e, s, {PendingSwitch::Kind::open_drawing, std::nullopt, 0});
   }
   show_section_heading("Bauteil");
   eingabezeilen::limited_text_field("##koerpername", "Name", body.name, 80, width - 6);
-  if (ImGui::RadioButton("Freier Körper", body.purpose == profil::Purpose::custom)) body.purpose = profil::Purpose::custom;
+  if (ImGui::RadioButton("Freier Körper", body.purpose == profil::Purpose::custom))
+    body.purpose = profil::Purpose::custom;
   ImGui::SameLine();
-  if (ImGui::RadioButton("Geschossdecke", body.purpose == profil::Purpose::floor)) body.purpose = profil::Purpose::floor;
+  if (ImGui::RadioButton("Geschossdecke", body.purpose == profil::Purpose::floor))
+    body.purpose = profil::Purpose::floor;
   if (e.body_key && body_used_by_link(s.model.cuts, *e.body_key))
     show_muted_note(
-        "Diese Ausgangsform gehört zu einer Verschneidung. Die Nettoform siehst du unter Körper verschneiden.");
+        "Diese Ausgangsform gehört zu einer Verschneidung. Die Nettoform siehst du unter Körper "
+        "verschneiden.");
   const std::size_t kind = body_kind(body.form);
   show_body_section_and_guide(e, s, false);
   if (kind == 2) show_body_section_and_guide(e, s, true);
   if (const auto it = e.drawings.find(body.sketch); it != e.drawings.end()) {
-    if (button("Profil bearbeiten")) request_page_action(e, s, {PendingSwitch::Kind::open_drawing, body.sketch, 0});
+    if (button("Profil bearbeiten"))
+      request_page_action(e, s, {PendingSwitch::Kind::open_drawing, body.sketch, 0});
     tooltip(profil::skizze::describe_drawing(it->second));
   }
   if (body.guide && e.drawings.contains(*body.guide)) {
     ImGui::SameLine();
-    if (button("Weg bearbeiten")) request_page_action(e, s, {PendingSwitch::Kind::open_drawing, *body.guide, 0});
+    if (button("Weg bearbeiten"))
+      request_page_action(e, s, {PendingSwitch::Kind::open_drawing, *body.guide, 0});
   }
   show_section_heading("Konstruktion");
   static constexpr const char* kinds[] = {"Extrusion", "Drehung", "Führung"};
@@ -278,7 +297,9 @@ void show_manual_entry(ProfileBodyEditor& e, const app::EditorState& s, float wi
     if (w.section_error)
       sized_text(*w.section_error, 13.3f, kRedU, true);
     else
-      sized_text("Schnitt bei " + format_metres(w.cut_z) + " · " + format_square_metres(w.cut_area), 13.3f, kPetrolU,
+      sized_text("Schnitt bei " + format_metres(w.cut_z) + " · " + format_square_metres(w.cut_area),
+                 13.3f,
+                 kPetrolU,
                  true);
   }
   show_section_heading("Darstellung");
@@ -287,7 +308,8 @@ void show_manual_entry(ProfileBodyEditor& e, const app::EditorState& s, float wi
     if (q) ImGui::SameLine();
     if (ImGui::RadioButton(chords[q], e.quality == q)) e.quality = q;
   }
-  show_muted_note("Sehnenabweichung der Vorschau und der OBJ-Datei. Mengen und Schnitte folgen der Profilzeichnung.");
+  show_muted_note(
+      "Sehnenabweichung der Vorschau und der OBJ-Datei. Mengen und Schnitte folgen der Profilzeichnung.");
   if (e.workpiece && !e.workpiece->error && !e.workpiece->mesh.triangles.empty()) {
     show_body_value_row("Dreiecke", std::to_string(e.workpiece->mesh.triangles.size()), kNavyU);
     show_body_value_row("Netzvolumen", format_cubic_metres(e.workpiece->mesh_volume), kGreyU);
@@ -319,7 +341,9 @@ void show_body_measure_rows(const Form& form) {
 
 void show_body_change_rows(const Form& before, const Form& after) {
   if (body_kind(before) != body_kind(after)) {
-    sized_text(std::string(kind_name(body_kind(before))) + " \u2192 " + kind_name(body_kind(after)), 13.3f, kPetrolU);
+    sized_text(std::string(kind_name(body_kind(before))) + " \u2192 " + kind_name(body_kind(after)),
+               13.3f,
+               kPetrolU);
     return show_body_measure_rows(after);
   }
   const auto a = display_values(before), b = display_values(after);
@@ -327,10 +351,10 @@ void show_body_change_rows(const Form& before, const Form& after) {
   for (const MeasureRow& row : measure_rows(body_kind(after))) {
     if (a[row.key] == b[row.key]) continue;
     any = true;
-    show_body_value_row(row.label,
-                        profil::skizze::format_trimmed_decimal(a[row.key], 6) + " \u2192 " +
-                            value_text(b[row.key], row.key),
-                        kPetrolU);
+    show_body_value_row(
+        row.label,
+        profil::skizze::format_trimmed_decimal(a[row.key], 6) + " \u2192 " + value_text(b[row.key], row.key),
+        kPetrolU);
   }
   if (!any) show_muted_note("Die Maße bleiben gleich.");
 }
@@ -404,7 +428,8 @@ void show_body_window_header(ProfileBodyEditor& e, const app::EditorState& s, bo
   if (interaction) {
     std::string current = "Neuer Körper";
     if (e.body_key)
-      if (const auto it = s.model.solids.find(*e.body_key); it != s.model.solids.end()) current = it->second.name;
+      if (const auto it = s.model.solids.find(*e.body_key); it != s.model.solids.end())
+        current = it->second.name;
     ImGui::SetNextItemWidth(e.narrow ? std::clamp(width - 346, 112.0f, 225.0f) : 223.0f);
     if (ImGui::BeginCombo("##Profilkörper · Bestand", current.c_str())) {
       if (ImGui::Selectable("Neuer Körper", !e.body_key))
@@ -437,7 +462,8 @@ void show_body_step_switch(ProfileBodyEditor& e, const app::EditorState& s, bool
       clear_lines(e);
     }
     ImGui::SameLine();
-    if (button("Profil zeichnen")) request_page_action(e, s, {PendingSwitch::Kind::open_drawing, std::nullopt, 0});
+    if (button("Profil zeichnen"))
+      request_page_action(e, s, {PendingSwitch::Kind::open_drawing, std::nullopt, 0});
   } else {
     const std::string text = "Stand " + std::to_string(e.opened_revision) + "   \u00B7   Maße in mm";
     ImGui::SameLine(std::max(ImGui::GetCursorPosX(), width - ImGui::CalcTextSize(text.c_str()).x));
@@ -462,7 +488,8 @@ void show_profile_body_view(ProfileBodyEditor& e, const app::EditorState& s, flo
     return sized_text(std::string(kind_name(body_kind(b.form))) + " · " + b.name, 14, kNavyU);
   }
   if (e.narrow && !has_closed_drawing(e.drawings)) {
-    if (button("Profil zeichnen")) request_page_action(e, s, {PendingSwitch::Kind::open_drawing, std::nullopt, 0});
+    if (button("Profil zeichnen"))
+      request_page_action(e, s, {PendingSwitch::Kind::open_drawing, std::nullopt, 0});
     ImGui::SameLine();
   }
   if (width > 628) {
@@ -499,17 +526,25 @@ void show_body_view_box(ProfileBodyEditor& e, float width, float height) {
   if (e.view.profile && !e.view.preview && e.workpiece && !e.workpiece->error)
     e.view.preview = raum::werkstueck::build_body_preview(
         e.workpiece->mesh, raum::gpu::load_shared_gpu_state(ImGui::GetCurrentContext()), false);
-  const raum::werkstueck::ProfileFacesPainter faces =
-      [](ImDrawList* dl, ImVec2 a, ImVec2 b, const geometriekern::Bounds& bounds,
-         std::span<const geometriekern::Profile> profiles, std::optional<double> axis, ImVec2 pan, float zoom,
-         bool section) {
-        return plan::paint_profile_plan(dl, {a.x, a.y, b.x, b.y}, bounds, profiles, axis, {pan.x, pan.y}, zoom,
-                                        section);
-      };
+  const raum::werkstueck::ProfileFacesPainter faces = [](ImDrawList* dl,
+                                                         ImVec2 a,
+                                                         ImVec2 b,
+                                                         const geometriekern::Bounds& bounds,
+                                                         std::span<const geometriekern::Profile>
+                                                             profiles,
+                                                         std::optional<double>
+                                                             axis,
+                                                         ImVec2 pan,
+                                                         float zoom,
+                                                         bool section) {
+    return plan::paint_profile_plan(
+        dl, {a.x, a.y, b.x, b.y}, bounds, profiles, axis, {pan.x, pan.y}, zoom, section);
+  };
   raum::werkstueck::show_profile_workpiece(e.view, width, height, workpiece_message(e), faces);
 }
 
-void show_body_window_bar(ProfileBodyEditor& e, app::EditorState& s, bool interaction, const BodySaveDialog& save) {
+void show_body_window_bar(ProfileBodyEditor& e, app::EditorState& s, bool interaction,
+                          const BodySaveDialog& save) {
   const auto keep = [&](grundlage::Result<void> r) {
     if (!r) e.error = r.error().text;
   };
@@ -566,7 +601,8 @@ void show_body_window_bar(ProfileBodyEditor& e, app::EditorState& s, bool intera
   tooltip("3D als OBJ, Schnitt als SVG, Mengen als CSV oder Rechenweg als JSON");
 }
 
-void show_body_window_content(ProfileBodyEditor& e, app::EditorState& s, bool interaction, const BodySaveDialog& save) {
+void show_body_window_content(ProfileBodyEditor& e, app::EditorState& s, bool interaction,
+                              const BodySaveDialog& save) {
   const ImVec2 display = ImGui::GetIO().DisplaySize;
   const BodyWindowLayout l = body_window_layout(display.x, display.y);
   const ImVec2 avail = ImGui::GetContentRegionAvail();
@@ -606,15 +642,17 @@ void show_body_window_content(ProfileBodyEditor& e, app::EditorState& s, bool in
 
 void show_body_status_line(const ProfileBodyEditor& e, float width) {
   const BodyStatus status = body_status_line(e);
-  const std::uint32_t colour =
-      status.tone == BodyStatus::Tone::error ? kRedU : status.tone == BodyStatus::Tone::info ? kPetrolU : kGreyU;
+  const std::uint32_t colour = status.tone == BodyStatus::Tone::error  ? kRedU
+                               : status.tone == BodyStatus::Tone::info ? kPetrolU
+                                                                       : kGreyU;
   ImGui::PushTextWrapPos(ImGui::GetCursorPosX() + std::max(width - 5, 50.0f));
   sized_text(status.text, 13.3f, colour, true);
   if (!e.order_status.empty()) sized_text(e.order_status, 13.3f, kPetrolU, true);
   ImGui::PopTextWrapPos();
 }
 
-bool show_profile_body_window(ProfileBodyEditor& e, app::EditorState& s, bool interaction, const BodySaveDialog& save) {
+bool show_profile_body_window(ProfileBodyEditor& e, app::EditorState& s, bool interaction,
+                              const BodySaveDialog& save) {
   // The window takes its content size from the editor's display: W and H of the layout plus its rows.
   const ImVec2 display = ImGui::GetIO().DisplaySize;
   const BodyWindowLayout l = body_window_layout(display.x, display.y);

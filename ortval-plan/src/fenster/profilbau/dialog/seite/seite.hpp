@@ -34,9 +34,11 @@ void show_body_quantity_rows(const geometriekern::Quantities& quantities);
 void show_body_origin(const profil::koerper::Origin& origin, const geometriekern::Form& current);
 
 void show_profile_body_page(ProfileBodyEditor& editor, app::EditorState& state, bool interaction);
-void show_body_window_header(ProfileBodyEditor& editor, const app::EditorState& state, bool interaction, float width);
+void show_body_window_header(ProfileBodyEditor& editor, const app::EditorState& state, bool interaction,
+                             float width);
 // The right of the header: page or view when narrow, else the order entry and the profile editor.
-void show_body_step_switch(ProfileBodyEditor& editor, const app::EditorState& state, bool interaction, float width);
+void show_body_step_switch(ProfileBodyEditor& editor, const app::EditorState& state, bool interaction,
+                           float width);
 void show_profile_body_view(ProfileBodyEditor& editor, const app::EditorState& state, float width);
 // The workpiece view in a box of the given size (see `raum::werkstueck::show_profile_workpiece`): the body
 // turned in 3D (GPU or CPU picture), its cross-section or its section at the chosen height.

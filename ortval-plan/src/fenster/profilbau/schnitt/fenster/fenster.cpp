@@ -12,13 +12,13 @@
 #include "Geometriekern/src/verschneiden/prisma.hpp"
 #include "Geometriekern/src/verschneiden/schnitt.hpp"
 #include "ortval-plan/src/daten/profil/skizze/entwurf.hpp"
-#include "ortval-plan/src/modell/raum/werkstueck/werkstueck.hpp"
-#include "ortval-plan/src/fenster/dialog/pieces/entries.hpp"
 #include "ortval-plan/src/daten/profilbau/texte.hpp"
-#include "ortval-plan/src/modell/greifen/zeichnen/zeichnen.hpp"
+#include "ortval-plan/src/fenster/dialog/pieces/entries.hpp"
 #include "ortval-plan/src/fenster/profilbau/plan/plan.hpp"
-#include "ortval-plan/src/modell/profilbau/schnitt/texte.hpp"
 #include "ortval-plan/src/fenster/profilbau/schnitt/fenster/teile.hpp"
+#include "ortval-plan/src/modell/greifen/zeichnen/zeichnen.hpp"
+#include "ortval-plan/src/modell/profilbau/schnitt/texte.hpp"
+#include "ortval-plan/src/modell/raum/werkstueck/werkstueck.hpp"
 
 namespace ortval::profilbau {
 namespace {
@@ -28,7 +28,8 @@ namespace vs = geometriekern::verschneiden;
 
 geometriekern::Path ring_path(const std::vector<geometriekern::Point>& points) {
   geometriekern::Path path{points.front(), {}};
-  for (std::size_t i = 1; i <= points.size(); ++i) path.edges.push_back(geometriekern::Line{points[i % points.size()]});
+  for (std::size_t i = 1; i <= points.size(); ++i)
+    path.edges.push_back(geometriekern::Line{points[i % points.size()]});
   return path;
 }
 
@@ -184,10 +185,11 @@ LinkPlanCut compute_plan_cut(const LinkEditorState& e, const LinkResult& r, doub
       if (auto range = height_range(p.display == 1 ? r.targets[i].solid : shown[i]))
         cut.levels.push_back({r.targets[i].storey, range->first, range->second});
     const auto* extrude = std::get_if<geometriekern::Extrude>(&placed_tool->motion);
-    cut.marks = {{{0, -placed_tool->base},
-                  {std::hypot(extrude->offset.x, extrude->offset.y), -(placed_tool->base + extrude->height)}}};
-    const double degrees = std::atan2(extrude->height, std::hypot(extrude->offset.x, extrude->offset.y)) *
-                           57.29577951308232;
+    cut.marks = {
+        {{0, -placed_tool->base},
+         {std::hypot(extrude->offset.x, extrude->offset.y), -(placed_tool->base + extrude->height)}}};
+    const double degrees =
+        std::atan2(extrude->height, std::hypot(extrude->offset.x, extrude->offset.y)) * 57.29577951308232;
     cut.caption = "Werkzeugachse · " + profil::skizze::format_trimmed_decimal(degrees, 3) + "° · " +
                   format_square_metres(area);
   } else {
@@ -208,9 +210,12 @@ geometriekern::koerper::Mesh preview_mesh(const std::vector<const geometriekern:
     mesh.vertices.insert(mesh.vertices.end(), solid->points.begin(), solid->points.end());
     for (const geometriekern::Facet& f : solid->faces) {
       MeshPart part{MeshPartKind::Outside, 0};
-      if (f.source.tool) part = {MeshPartKind::Hole, f.source.surface.ring};
-      else if (f.source.surface.kind == geometriekern::SurfaceKind::Bottom) part.kind = MeshPartKind::Start;
-      else if (f.source.surface.kind == geometriekern::SurfaceKind::Top) part.kind = MeshPartKind::End;
+      if (f.source.tool)
+        part = {MeshPartKind::Hole, f.source.surface.ring};
+      else if (f.source.surface.kind == geometriekern::SurfaceKind::Bottom)
+        part.kind = MeshPartKind::Start;
+      else if (f.source.surface.kind == geometriekern::SurfaceKind::Top)
+        part.kind = MeshPartKind::End;
       mesh.triangles.push_back({part, base + f.nodes[0], base + f.nodes[1], base + f.nodes[2]});
     }
   }
@@ -219,7 +224,8 @@ geometriekern::koerper::Mesh preview_mesh(const std::vector<const geometriekern:
 
 // The 3D scene of the content shown: the targets' sources with the tool, their results (or the one target
 // that holds the shown edge), or the tool alone.
-LinkPreview::Scene build_cut_scene(const LinkEditorState& e, const LinkResult& r, std::optional<std::size_t> single) {
+LinkPreview::Scene build_cut_scene(const LinkEditorState& e, const LinkResult& r,
+                                   std::optional<std::size_t> single) {
   const LinkPreview& p = e.preview;
   LinkPreview::Scene scene{p.display, single, std::nullopt};
   std::vector<geometriekern::Solid> placed;
@@ -231,7 +237,8 @@ LinkPreview::Scene build_cut_scene(const LinkEditorState& e, const LinkResult& r
   } else {
     if (p.display == 0)
       for (const TargetResult& t : r.targets)
-        if (auto source = placed_solid(place_body_form(e.model, t.target))) placed.push_back(std::move(*source));
+        if (auto source = placed_solid(place_body_form(e.model, t.target)))
+          placed.push_back(std::move(*source));
     if (auto tool = placed_solid(place_link_tool(*p.link, e.model))) placed.push_back(std::move(*tool));
     for (const geometriekern::Solid& solid : placed) shown.push_back(&solid);
   }
@@ -247,7 +254,8 @@ void show_link_cut_placeholder(float width) {
   sized_text("Durchbruch in zwei Decken", 19, kNavyU);
   sized_text("Eine Werkzeugform steuert beide Aussparungen.", 14, kNavyU, true);
   space(10);
-  sized_text("Oben \xE2\x80\x9EZwei Decken\xE2\x80\x9C wählen oder eigene Profile anlegen.", 13.5f, kGreyU, true);
+  sized_text(
+      "Oben \xE2\x80\x9EZwei Decken\xE2\x80\x9C wählen oder eigene Profile anlegen.", 13.5f, kGreyU, true);
 }
 
 // Row 1: the view mode, fitting, the tool trace and tool dragging.
@@ -287,7 +295,8 @@ bool show_link_cut_content_bar(LinkPreview& p, const LinkResult* result, float w
   const char* contents[] = {"Ausgangsform", "Ergebnis", "Werkzeug"};
   for (std::uint8_t k = 0; k < 3; ++k) {
     if (k) ImGui::SameLine();
-    if (ImGui::Selectable(contents[k], p.display == k, 0, ImGui::CalcTextSize(contents[k])) && p.display != k) {
+    if (ImGui::Selectable(contents[k], p.display == k, 0, ImGui::CalcTextSize(contents[k])) &&
+        p.display != k) {
       p.display = k;
       p.dragging = false;
       p.drag.reset();
@@ -301,20 +310,25 @@ bool show_link_cut_content_bar(LinkPreview& p, const LinkResult* result, float w
   if (p.mode == 0 && p.display == 1 && width >= 420 && (p.shown_edge || result->tracked)) {
     ImGui::SameLine();
     if (button(p.shown_edge ? "Alle Ziele" : "Kante")) {
-      if (p.shown_edge) p.shown_edge.reset();
-      else p.shown_edge = result->tracked;
+      if (p.shown_edge)
+        p.shown_edge.reset();
+      else
+        p.shown_edge = result->tracked;
       reset_cut_camera(p);
       p.tool_trace = false;
     }
     if (ImGui::IsItemHovered())
-      ImGui::SetTooltip("Die gewählte Kante mit dem zugehörigen Körper einzeln anzeigen. Der gespeicherte Bezug bleibt "
-                        "erhalten.");
+      ImGui::SetTooltip(
+          "Die gewählte Kante mit dem zugehörigen Körper einzeln anzeigen. Der gespeicherte Bezug bleibt "
+          "erhalten.");
   }
   if (width > 522) {
     double net = 0;
     for (const TargetResult& t : result->targets) net += t.volume_after;
     const bool gpu = p.scene && p.scene->preview && p.scene->preview->gpu_scene;
-    const std::string label = p.mode == 0 ? (gpu ? "GPU" : "CPU") : p.mode == 2 ? "Hochschnitt" : "Schnitthöhe";
+    const std::string label = p.mode == 0   ? (gpu ? "GPU" : "CPU")
+                              : p.mode == 2 ? "Hochschnitt"
+                                            : "Schnitthöhe";
     ImGui::SameLine();
     sized_text(label + (width > 690 ? " · " + format_cubic_metres(net) : ""), 12, kGreyU);
   }
@@ -351,7 +365,10 @@ double show_link_cut_position_bar(LinkEditorState& e, const LinkResult& r, float
   }
   float mm = static_cast<float>((zmin + p.cut_fraction * (zmax - zmin)) * 1000);
   ImGui::SetNextItemWidth(std::clamp(width - combo - (width > 601 ? 272.0f : 219.0f), 56.0f, 395.0f));
-  if (ImGui::SliderFloat("##Schnitthoehe", &mm, static_cast<float>(zmin * 1000), static_cast<float>(zmax * 1000),
+  if (ImGui::SliderFloat("##Schnitthoehe",
+                         &mm,
+                         static_cast<float>(zmin * 1000),
+                         static_cast<float>(zmax * 1000),
                          "%.0f mm") &&
       zmax > zmin)
     p.cut_fraction = std::clamp((mm / 1000 - zmin) / (zmax - zmin), 0.0, 1.0);
@@ -366,10 +383,10 @@ double show_link_cut_position_bar(LinkEditorState& e, const LinkResult& r, float
 // The tool's marks over a plan section (its offset and reference point) or a vertical section (its axis
 // and the targets' heights).
 constexpr std::uint32_t kTargetFillU = rgb(0xB8E5E8), kToolFillU = rgb(0xF7D6B1), kToolInkU = rgb(0xA14E11),
-                         kToolOverU = (kToolFillU & 0x00FFFFFFu) | (69u << 24);
+                        kToolOverU = (kToolFillU & 0x00FFFFFFu) | (69u << 24);
 
-void show_tool_in_cut(ImDrawList* painter, const LinkPlanCut& cut, const plan::PlanView& view, std::uint8_t mode,
-                      bool dragging, ImVec2 max, float width) {
+void show_tool_in_cut(ImDrawList* painter, const LinkPlanCut& cut, const plan::PlanView& view,
+                      std::uint8_t mode, bool dragging, ImVec2 max, float width) {
   const std::uint32_t tool_ink = rgb(0xA14E11);
   const auto ends = plan::points_to_screen(*cut.marks, view);
   const ImVec2 a{ends[0].x, ends[0].y}, z{ends[1].x, ends[1].y};
@@ -398,9 +415,10 @@ void show_tool_in_cut(ImDrawList* painter, const LinkPlanCut& cut, const plan::P
         last = ys[0].y;
       }
       if (width > 411 && ys[1].y - ys[0].y > 9) {
-        const std::string mm = profil::skizze::format_trimmed_decimal((level.top - level.bottom) * 1000, 2) + " mm";
-        painter->AddText(ImVec2(max.x - size.x - ImGui::CalcTextSize(mm.c_str()).x - 12, ys[0].y), kPetrolU,
-                         mm.c_str());
+        const std::string mm =
+            profil::skizze::format_trimmed_decimal((level.top - level.bottom) * 1000, 2) + " mm";
+        painter->AddText(
+            ImVec2(max.x - size.x - ImGui::CalcTextSize(mm.c_str()).x - 12, ys[0].y), kPetrolU, mm.c_str());
       }
     }
     // The tool's middle axis, 13 px beyond both ends, with the height of each end.
@@ -420,7 +438,8 @@ void show_tool_in_cut(ImDrawList* painter, const LinkPlanCut& cut, const plan::P
 
 }  // namespace
 
-bool edge_list_contains(const std::vector<geometriekern::Segment>& edges, const geometriekern::Segment& edge) {
+bool edge_list_contains(const std::vector<geometriekern::Segment>& edges,
+                        const geometriekern::Segment& edge) {
   return std::ranges::any_of(edges, [&](const geometriekern::Segment& s) {
     return s.key == edge.key && s.start == edge.start && s.end == edge.end;
   });
@@ -433,7 +452,9 @@ std::optional<std::size_t> find_target_with_edge(const std::vector<TargetResult>
   return std::nullopt;
 }
 
-std::string format_target_storey_prefix(const TargetResult& target) { return target.storey + " · "; }
+std::string format_target_storey_prefix(const TargetResult& target) {
+  return target.storey + " · ";
+}
 
 std::vector<std::string> section_position_list(const LinkResult& result) {
   std::vector<std::string> positions;
@@ -444,8 +465,10 @@ std::vector<std::string> section_position_list(const LinkResult& result) {
 
 std::optional<geometriekern::Bounds> section_ring_bounds(const std::vector<geometriekern::Profile>& shown,
                                                          const std::vector<geometriekern::Profile>& tool) {
-  geometriekern::Bounds b{std::numeric_limits<double>::infinity(), std::numeric_limits<double>::infinity(),
-                          -std::numeric_limits<double>::infinity(), -std::numeric_limits<double>::infinity()};
+  geometriekern::Bounds b{std::numeric_limits<double>::infinity(),
+                          std::numeric_limits<double>::infinity(),
+                          -std::numeric_limits<double>::infinity(),
+                          -std::numeric_limits<double>::infinity()};
   auto grow = [&](geometriekern::Point q) {
     b.min_x = std::min(b.min_x, q.x);
     b.min_y = std::min(b.min_y, q.y);
@@ -461,8 +484,8 @@ std::optional<geometriekern::Bounds> section_ring_bounds(const std::vector<geome
   return b;
 }
 
-double cut_view_scale(const plan::ScreenRect& area, const geometriekern::Bounds& b, double zoom, std::uint8_t mode,
-                      float width) {
+double cut_view_scale(const plan::ScreenRect& area, const geometriekern::Bounds& b, double zoom,
+                      std::uint8_t mode, float width) {
   const double w = b.max_x - b.min_x, h = b.max_y - b.min_y;
   if (!std::isfinite(w) || !std::isfinite(h)) return 0;
   const double margin = mode == 2 && width > 528 ? 112 : 46;
@@ -471,7 +494,8 @@ double cut_view_scale(const plan::ScreenRect& area, const geometriekern::Bounds&
   return zoom * std::min(across, down);
 }
 
-std::vector<std::vector<geometriekern::Point3>> tool_contours_at_height(const geometriekern::Solid& tool, double z) {
+std::vector<std::vector<geometriekern::Point3>> tool_contours_at_height(const geometriekern::Solid& tool,
+                                                                        double z) {
   std::vector<std::vector<geometriekern::Point3>> out;
   auto section = vs::compute_solid_section(tool, z);
   if (!section) return out;
@@ -510,7 +534,8 @@ void show_link_cut_view(LinkEditorState& e, float width, float height) {
   if (ImGui::IsItemHovered() && ImGui::IsMouseDoubleClicked(0)) reset_cut_camera(p);
   // The toolkit counts wheel notches; one notch is taken as 100 units of scrolling.
   if (ImGui::IsItemHovered())
-    zoom_cut_view(p, io.MousePos.x - (min.x + max.x) / 2, io.MousePos.y - (min.y + max.y) / 2, io.MouseWheel * 100);
+    zoom_cut_view(
+        p, io.MousePos.x - (min.x + max.x) / 2, io.MousePos.y - (min.y + max.y) / 2, io.MouseWheel * 100);
   if (ImGui::IsItemActivated() && p.dragging && p.mode == 1 && !io.KeyShift && p.scale > 0)
     if (auto link = build_link_from_inputs(e.link, e.offset_texts))
       p.drag = LinkPreview::Drag{io.MousePos.x, io.MousePos.y, p.scale, link->offset[0], link->offset[1]};
@@ -532,13 +557,14 @@ void show_link_cut_view(LinkEditorState& e, float width, float height) {
   } else {
     p.drag.reset();
   }
-  painter->AddRectFilled(origin, ImVec2(origin.x + width - 2, origin.y + canvas_h), IM_COL32(255, 255, 255, 255));
+  painter->AddRectFilled(
+      origin, ImVec2(origin.x + width - 2, origin.y + canvas_h), IM_COL32(255, 255, 255, 255));
   const ImVec2 corner{origin.x + width - 2, origin.y + canvas_h};
   greifen::draw_background_grid(painter, origin, corner);
   if (p.mode == 0) {
-    const std::optional<std::size_t> single =
-        p.display == 1 && p.shown_edge && result->targets.size() > 1 ? find_target_with_edge(result->targets, *p.shown_edge)
-                                                                    : std::nullopt;
+    const std::optional<std::size_t> single = p.display == 1 && p.shown_edge && result->targets.size() > 1
+                                                  ? find_target_with_edge(result->targets, *p.shown_edge)
+                                                  : std::nullopt;
     if (!p.scene || p.scene->display != p.display || p.scene->single != single)
       p.scene = std::make_shared<LinkPreview::Scene>(build_cut_scene(e, *result, single));
     const std::shared_ptr<LinkPreview::Scene> scene = p.scene;  // held while it is painted
@@ -548,12 +574,17 @@ void show_link_cut_view(LinkEditorState& e, float width, float height) {
     }
     std::vector<std::vector<geometriekern::Point3>> lines;
     if (p.tool_trace)
-      if (auto tool = placed_solid(place_link_tool(*p.link, e.model))) lines = tool_contours_at_height(*tool, z);
+      if (auto tool = placed_solid(place_link_tool(*p.link, e.model)))
+        lines = tool_contours_at_height(*tool, z);
     if (p.display == 1 && p.shown_edge) lines.push_back({p.shown_edge->start, p.shown_edge->end});
     const float iw = std::max(max.x - min.x, 1.0f), ih = std::max(max.y - min.y, 1.0f);
     painter->PushClipRect(min, max, true);
-    p.scale = raum::werkstueck::paint_body_preview(*scene->preview, painter, {min.x, min.y, max.x, max.y},
-                                                   {p.yaw, p.pitch, float(p.zoom), p.pan_x / iw, p.pan_y / ih}, lines);
+    p.scale =
+        raum::werkstueck::paint_body_preview(*scene->preview,
+                                             painter,
+                                             {min.x, min.y, max.x, max.y},
+                                             {p.yaw, p.pitch, float(p.zoom), p.pan_x / iw, p.pan_y / ih},
+                                             lines);
     painter->PopClipRect();
     if (canvas_h > 156) raum::werkstueck::draw_axis_cross(painter, origin, corner, p.yaw, p.pitch);
     if (width > 292 && canvas_h > 136) {
@@ -561,8 +592,8 @@ void show_link_cut_view(LinkEditorState& e, float width, float height) {
       if (p.display == 2) {
         caption = result->tool_name;
       } else if (p.display == 1 && p.shown_edge) {
-        caption = (single ? format_target_storey_prefix(result->targets[*single]) : std::string()) + "Kante · " +
-                  format_metres(geometriekern::norm(p.shown_edge->end - p.shown_edge->start));
+        caption = (single ? format_target_storey_prefix(result->targets[*single]) : std::string()) +
+                  "Kante · " + format_metres(geometriekern::norm(p.shown_edge->end - p.shown_edge->start));
       } else {
         caption = std::to_string(result->targets.size()) + " · " +
                   (result->targets.size() == 1 ? "Zielkörper" : "Zielkörper gesamt");
@@ -570,7 +601,8 @@ void show_link_cut_view(LinkEditorState& e, float width, float height) {
       const ImVec2 size = ImGui::CalcTextSize(caption.c_str());
       painter->AddText(ImVec2(origin.x + width - 2 - 8 - size.x, origin.y + 3), kNavyU, caption.c_str());
     }
-    if (max.y - min.y > 124 && p.scale > 0) raum::werkstueck::draw_scale_bar(painter, origin, corner, p.scale);
+    if (max.y - min.y > 124 && p.scale > 0)
+      raum::werkstueck::draw_scale_bar(painter, origin, corner, p.scale);
     return;
   }
   const LinkPlanCut& cut = *p.plan_cut;
@@ -579,11 +611,12 @@ void show_link_cut_view(LinkEditorState& e, float width, float height) {
     return;
   }
   // Without rings the painter frames nothing; an empty box keeps its former behaviour.
-  const geometriekern::Bounds b = section_ring_bounds(cut.shown, cut.tool)
-                                      .value_or(geometriekern::Bounds{std::numeric_limits<double>::infinity(),
-                                                                      std::numeric_limits<double>::infinity(),
-                                                                      -std::numeric_limits<double>::infinity(),
-                                                                      -std::numeric_limits<double>::infinity()});
+  const geometriekern::Bounds b =
+      section_ring_bounds(cut.shown, cut.tool)
+          .value_or(geometriekern::Bounds{std::numeric_limits<double>::infinity(),
+                                          std::numeric_limits<double>::infinity(),
+                                          -std::numeric_limits<double>::infinity(),
+                                          -std::numeric_limits<double>::infinity()});
   const plan::ScreenRect rect{min.x, min.y, max.x, max.y};
   // Targets first, the tool over them translucently so that the material under it stays visible; the tool
   // alone in its own colours.
@@ -611,7 +644,8 @@ namespace {
 // The stored links of the model copy under "Neue Verknüpfung", each with its summary as hover text.
 void show_link_chooser_list(LinkEditorState& e, app::EditorState& s) {
   const bool fresh = !e.model.cuts.contains(e.key) && e.added.bodies.empty();
-  if (ImGui::Selectable("Neue Verknüpfung", fresh)) request_link_page_change(e, s, {LinkPageChange::Kind::new_link, {}});
+  if (ImGui::Selectable("Neue Verknüpfung", fresh))
+    request_link_page_change(e, s, {LinkPageChange::Kind::new_link, {}});
   // The list is copied: a carried-out request replaces the model copy.
   const auto links = e.model.cuts;
   for (const auto& [key, link] : links) {
@@ -628,7 +662,8 @@ void show_link_header_end(LinkEditorState& e, const LinkWindowLayout& l) {
     const char* page = e.proposal ? "Prüfung" : e.order_stage ? "Auftrag" : "Maße";
     if (ImGui::Selectable(page, e.narrow_page, 0, ImGui::CalcTextSize(page))) e.narrow_page = true;
     ImGui::SameLine();
-    if (ImGui::Selectable("Ansicht", !e.narrow_page, 0, ImGui::CalcTextSize("Ansicht"))) e.narrow_page = false;
+    if (ImGui::Selectable("Ansicht", !e.narrow_page, 0, ImGui::CalcTextSize("Ansicht")))
+      e.narrow_page = false;
   } else {
     sized_text("Stand " + std::to_string(e.generation) + " · Maße in mm", 13.5f, kGreyU);
   }
@@ -682,8 +717,8 @@ void show_header(LinkEditorState& e, app::EditorState& s, const LinkWindowLayout
   if (editing) {
     const auto stored = e.model.cuts.find(e.key);
     const std::string closed = stored != e.model.cuts.end() ? stored->second.name
-                               : !e.added.bodies.empty()   ? "Beispiel · Decken"
-                                                           : "Neue Verknüpfung";
+                               : !e.added.bodies.empty()    ? "Beispiel · Decken"
+                                                            : "Neue Verknüpfung";
     ImGui::SetNextItemWidth(std::clamp(l.width - 393, 115.0f, 276.0f));
     if (ImGui::BeginCombo("##Aufbau · Verknüpfungen", closed.c_str())) {
       show_link_chooser_list(e, s);
@@ -708,7 +743,8 @@ void show_link_status_line(const LinkEditorState& e, const app::EditorState& s,
   ImGui::PopTextWrapPos();
 }
 
-void show_link_window_footer(LinkEditorState& e, app::EditorState& s, bool problem, const LinkSaveDialog& save_dialog) {
+void show_link_window_footer(LinkEditorState& e, app::EditorState& s, bool problem,
+                             const LinkSaveDialog& save_dialog) {
   const bool valid = link_dialog_still_valid(e, s);
   const float right = ImGui::GetContentRegionMax().x;
   auto primary = [&](const char* label, float width, bool enabled) {
@@ -746,12 +782,14 @@ void show_link_window_footer(LinkEditorState& e, app::EditorState& s, bool probl
     case LinkWindowStage::editing:
       if (button("Schließen", true, 114)) request_link_page_change(e, s, {LinkPageChange::Kind::close, {}});
       ImGui::SameLine();
-      if (button("Ausgeben …", valid && !problem && save_dialog != nullptr)) export_current_link(e, s, save_dialog);
+      if (button("Ausgeben …", valid && !problem && save_dialog != nullptr))
+        export_current_link(e, s, save_dialog);
       if (primary("Form prüfen", 172, valid && !problem)) report(propose_link_change(e, s, false));
       break;
     case LinkWindowStage::review:
       if (button("Korrigieren", true, 128)) step_back_body_link_window(e, s);
-      if (primary(e.proposal->proposed ? "Form übernehmen" : "Verknüpfung lösen", 211, valid && !e.show_previous))
+      if (primary(
+              e.proposal->proposed ? "Form übernehmen" : "Verknüpfung lösen", 211, valid && !e.show_previous))
         report(adopt_link_approval(e, s));
       break;
   }
@@ -766,8 +804,8 @@ void show_discard_draft_button(LinkEditorState& e, app::EditorState& s) {
   }
 }
 
-void show_link_page_scroll(LinkEditorState& e, app::EditorState& s, const konto::AccountState* account, float width,
-                           float height) {
+void show_link_page_scroll(LinkEditorState& e, app::EditorState& s, const konto::AccountState* account,
+                           float width, float height) {
   // Named by the open link, so that another link starts at the top of its page.
   const std::string id = "##Seite" + e.key;
   if (ImGui::BeginChild(id.c_str(), ImVec2(width, height))) show_body_link_page(e, s, account);

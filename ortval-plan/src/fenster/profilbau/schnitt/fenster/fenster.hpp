@@ -17,7 +17,8 @@ inline constexpr const char* kLinkWindowTitle = "Körper verschneiden###Verschne
 
 // The page: review, manual form, order form or order result, as the state stands. `account` is the editor's
 // account state (none: no outside check is offered).
-void show_body_link_page(LinkEditorState& editor, app::EditorState& state, const konto::AccountState* account);
+void show_body_link_page(LinkEditorState& editor, app::EditorState& state,
+                         const konto::AccountState* account);
 // The approved outside check in place of the order form; a message means the approval no longer holds or
 // the send failed.
 std::optional<std::string> show_outside_model_check(LinkEditorState& editor, app::EditorState& state,
@@ -39,13 +40,14 @@ std::optional<geometriekern::Bounds> section_ring_bounds(const std::vector<geome
 double cut_view_scale(const plan::ScreenRect& area, const geometriekern::Bounds& bounds, double zoom,
                       std::uint8_t mode, float width);
 // The tool's section rings at height z as closed 3D lines; none where the kernel cuts nothing.
-std::vector<std::vector<geometriekern::Point3>> tool_contours_at_height(const geometriekern::Solid& tool, double z);
+std::vector<std::vector<geometriekern::Point3>> tool_contours_at_height(const geometriekern::Solid& tool,
+                                                                        double z);
 // The cut view: the bodies in 3D, the plan section of the selected target and the tool at the cut height, or
 // the vertical section along the tool's axis; the placeholder without a link.
 void show_link_cut_view(LinkEditorState& editor, float width, float height);
 // The page in a vertical scroll area whose identity follows the open link.
-void show_link_page_scroll(LinkEditorState& editor, app::EditorState& state, const konto::AccountState* account,
-                           float width, float height);
+void show_link_page_scroll(LinkEditorState& editor, app::EditorState& state,
+                           const konto::AccountState* account, float width, float height);
 // "Entwurf verwerfen": performs the pending action the confirmation asks about.
 void show_discard_draft_button(LinkEditorState& editor, app::EditorState& state);
 // False once the window is finished; the editor then drops the state after this frame. `save_dialog` is

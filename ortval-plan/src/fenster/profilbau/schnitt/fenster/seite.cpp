@@ -5,14 +5,14 @@
 #include <cmath>
 #include <cstring>
 
-#include "Grundlage/text/utf8.hpp"
 #include "Geometriekern/src/koerper/form.hpp"
+#include "Grundlage/text/utf8.hpp"
 #include "Plattform/gui/text_field.hpp"
-#include "ortval-plan/src/zustand/app/auftrag.hpp"
 #include "ortval-plan/src/daten/profilbau/texte.hpp"
-#include "ortval-plan/src/modell/profilbau/schnitt/texte.hpp"
 #include "ortval-plan/src/fenster/profilbau/schnitt/fenster/fenster.hpp"
 #include "ortval-plan/src/fenster/profilbau/schnitt/fenster/teile.hpp"
+#include "ortval-plan/src/modell/profilbau/schnitt/texte.hpp"
+#include "ortval-plan/src/zustand/app/auftrag.hpp"
 #include "ortval-plan/src/zustand/app/zustand/state.hpp"
 
 namespace ortval::profilbau {
@@ -20,10 +20,14 @@ namespace {
 
 using namespace teile;
 
-constexpr const char* kTypedExample = "Schacht abziehen, X 240 mm, Y \xE2\x88\x92" "80 mm, Z 0 mm";
+constexpr const char* kTypedExample =
+    "Schacht abziehen, X 240 mm, Y \xE2\x88\x92"
+    "80 mm, Z 0 mm";
 constexpr const char* kFreeExample =
-    "Ziehe den Schacht von den gewählten Decken ab. Setze den Versatz in der Höhe auf 0 mm, waagrecht auf 240 mm "
-    "und in der zweiten Grundrissrichtung auf \xE2\x88\x92" "80 mm.";
+    "Ziehe den Schacht von den gewählten Decken ab. Setze den Versatz in der Höhe auf 0 mm, waagrecht auf "
+    "240 mm "
+    "und in der zweiten Grundrissrichtung auf \xE2\x88\x92"
+    "80 mm.";
 
 std::string lower(std::string_view text) {
   std::string out(text);
@@ -61,8 +65,8 @@ void clear_messages(LinkEditorState& e) {
 void show_operation_choice(profil::Link& link) {
   show_section_heading("Verfahren");
   ImGui::PushStyleVar(ImGuiStyleVar_ItemSpacing, ImVec2(2, ImGui::GetStyle().ItemSpacing.y));
-  const profil::Operation ops[] = {profil::Operation::difference, profil::Operation::union_,
-                                   profil::Operation::intersection};
+  const profil::Operation ops[] = {
+      profil::Operation::difference, profil::Operation::union_, profil::Operation::intersection};
   for (std::size_t i = 0; i < 3; ++i) {
     if (i) ImGui::SameLine();
     const std::string name = operation_name(ops[i]);
@@ -107,8 +111,7 @@ void show_target_choice_list(const std::vector<BodyCandidate>& candidates, profi
 
 void show_offset_fields(OffsetTexts& texts) {
   static constexpr const char* axes[] = {"X", "Y", "Z"};
-  const float width =
-      std::min(std::max((ImGui::GetContentRegionAvail().x - 74) / 3, 55.0f), 126.0f) - 8;
+  const float width = std::min(std::max((ImGui::GetContentRegionAvail().x - 74) / 3, 55.0f), 126.0f) - 8;
   ImGui::PushStyleVar(ImGuiStyleVar_ItemSpacing, ImVec2(5, ImGui::GetStyle().ItemSpacing.y));
   for (std::size_t k = 0; k < 3; ++k) {
     if (k) ImGui::SameLine();
@@ -126,8 +129,8 @@ void show_offset_fields(OffsetTexts& texts) {
 std::optional<geometriekern::Segment> show_cut_edge_list(LinkPreview& p, const TargetResult& target) {
   if (target.solid.edges.empty()) return std::nullopt;
   const auto edges = sort_cut_edges(target.solid.edges);
-  auto current = std::find_if(edges.begin(), edges.end(),
-                              [&](const auto& s) { return p.chosen_edge && s.key == *p.chosen_edge; });
+  auto current = std::find_if(
+      edges.begin(), edges.end(), [&](const auto& s) { return p.chosen_edge && s.key == *p.chosen_edge; });
   if (current == edges.end()) current = edges.begin();
   show_section_heading("Kantenbezug");
   show_muted_note(target.storey + " · " + target.name);
@@ -187,7 +190,9 @@ void show_edge_section(LinkEditorState& e, const LinkResult& result) {
   }
 }
 
-void show_link_order_block(const profil::Order& order) { draw_text_rows(link_order_rows(order)); }
+void show_link_order_block(const profil::Order& order) {
+  draw_text_rows(link_order_rows(order));
+}
 
 void show_link_result_table(const LinkResult& result, const std::optional<LinkResult>& earlier) {
   draw_text_rows(link_result_rows(result, earlier));
@@ -210,8 +215,8 @@ void show_manual_form(LinkEditorState& e, app::EditorState& s) {
     show_muted_note("Bereits benutzte Körper findest du unter ihrer Verknüpfung.");
   } else {
     show_section_heading("Werkzeug");
-    auto tool = std::find_if(candidates.begin(), candidates.end(),
-                             [&](const BodyCandidate& c) { return c.key == e.link.tool; });
+    auto tool = std::find_if(
+        candidates.begin(), candidates.end(), [&](const BodyCandidate& c) { return c.key == e.link.tool; });
     ImGui::SetNextItemWidth(ImGui::GetContentRegionAvail().x - 2);
     if (ImGui::BeginCombo("##Schnittwerkzeug",
                           tool == candidates.end() ? "Werkzeug wählen" : tool->label.c_str())) {
@@ -236,7 +241,8 @@ void show_manual_form(LinkEditorState& e, app::EditorState& s) {
   show_section_heading("Werkzeugversatz in mm");
   show_offset_fields(e.offset_texts);
   show_muted_note("Ab dem Quellprofil · X rechts, Y nach unten, Z nach oben");
-  if (e.link.origin) sized_text("Ursprünglicher Auftrag · " + format_order_summary(*e.link.origin), 12, kAmberU, true);
+  if (e.link.origin)
+    sized_text("Ursprünglicher Auftrag · " + format_order_summary(*e.link.origin), 12, kAmberU, true);
 
   space(6);
   show_section_heading("Material");
@@ -328,8 +334,11 @@ void show_order_form(LinkEditorState& e, app::EditorState& s, const konto::Accou
   const std::size_t n = std::min(e.task.size(), sizeof buffer - 1);
   std::memcpy(buffer, e.task.data(), n);
   buffer[n] = 0;
-  if (ImGui::InputTextMultiline("##Verschneidungsauftrag", buffer, sizeof buffer,
-                                ImVec2(ImGui::GetContentRegionAvail().x - 4, ImGui::GetTextLineHeight() * 5 + 8)) &&
+  if (ImGui::InputTextMultiline(
+          "##Verschneidungsauftrag",
+          buffer,
+          sizeof buffer,
+          ImVec2(ImGui::GetContentRegionAvail().x - 4, ImGui::GetTextLineHeight() * 5 + 8)) &&
       !locked) {
     e.task = buffer;
     limit_chars(e.task, 580);
@@ -349,7 +358,8 @@ void show_order_form(LinkEditorState& e, app::EditorState& s, const konto::Accou
   show_muted_note("Mit X, Y und Z vor dem Wert direkt prüfen. Fehlende Achsen bleiben unverändert.");
   space(6);
   show_section_heading("Freier Auftrag");
-  show_muted_note("Die lokale KI ordnet drei Maße in mm den Achsen zu. Sie erhält nur Auftrag und Maßangaben.");
+  show_muted_note(
+      "Die lokale KI ordnet drei Maße in mm den Achsen zu. Sie erhält nur Auftrag und Maßangaben.");
   show_order_request_buttons(e, s, account);
 }
 
@@ -358,8 +368,9 @@ void show_order_result(LinkEditorState& e) {
   space(6);
   show_section_heading("Ergebnis des Auftrags");
   auto with_order = build_working_link_with_order(e);
-  grundlage::Result<LinkResult> result = with_order ? evaluate_body_link(*with_order, e.model)
-                                                    : grundlage::Result<LinkResult>(std::unexpected(with_order.error()));
+  grundlage::Result<LinkResult> result =
+      with_order ? evaluate_body_link(*with_order, e.model)
+                 : grundlage::Result<LinkResult>(std::unexpected(with_order.error()));
   if (!result) {
     sized_text(result.error().text, 13.3f, kRedU, true);
     return;
@@ -376,13 +387,15 @@ void show_review(LinkEditorState& e) {
     if (c.current_result) {
       show_section_heading("Verknüpfung lösen");
       show_muted_note(
-          "Alle Ausgangskörper werden wieder einzeln in ihrer ursprünglichen Lage sichtbar. Die Profilzeichnungen "
+          "Alle Ausgangskörper werden wieder einzeln in ihrer ursprünglichen Lage sichtbar. Die "
+          "Profilzeichnungen "
           "bleiben erhalten.");
       for (const TargetResult& t : c.current_result->targets)
         show_muted_note(t.name + " · " + format_cubic_metres(t.volume_after) + " \xE2\x86\x92 " +
                         format_cubic_metres(t.volume_before));
       show_section_heading("Wieder einzeln");
-      show_muted_note(c.current_result->tool_name + " · " + format_cubic_metres(c.current_result->tool_volume));
+      show_muted_note(c.current_result->tool_name + " · " +
+                      format_cubic_metres(c.current_result->tool_volume));
       if (c.current_result->tracked) show_muted_note("Der Bezug auf die Schnittkante entfällt.");
     }
   } else {
@@ -395,7 +408,8 @@ void show_review(LinkEditorState& e) {
       if (after.offset != after.origin->offset || after.operation != after.origin->operation)
         sized_text("Manuell korrigiert", 14, kAmberU);
     }
-    show_muted_note("Zur Übernahme · " + operation_name(after.operation) + " · Δ " + format_point_text(after.offset));
+    show_muted_note("Zur Übernahme · " + operation_name(after.operation) + " · Δ " +
+                    format_point_text(after.offset));
     if (!c.forms.bodies.empty())
       show_muted_note("Zusätzlich anlegen · " + std::to_string(c.forms.bodies.size()) + " Körper und " +
                       std::to_string(c.forms.sketches.size()) + " Profile");
@@ -406,7 +420,8 @@ void show_review(LinkEditorState& e) {
         const bool kept = key == after.tool ||
                           std::find(after.targets.begin(), after.targets.end(), key) != after.targets.end();
         const auto body = e.model.solids.find(key);
-        if (!kept && body != e.model.solids.end()) show_muted_note("Wieder als eigene Form · " + body->second.name);
+        if (!kept && body != e.model.solids.end())
+          show_muted_note("Wieder als eigene Form · " + body->second.name);
       }
     }
     space(6);
@@ -426,14 +441,20 @@ std::optional<std::string> show_outside_model_check(LinkEditorState& e, app::Edi
   if (!approved) return approved.error().text;
   const konto::OrderRelease& r = **approved;
   sized_text("Mit ChatGPT prüfen", 16, kBrownU);
-  sized_text(r.model_name + " · " + r.choice.model.display_name + " · " + r.choice.key.client, 13.5f, kAmberU, true);
+  sized_text(
+      r.model_name + " · " + r.choice.model.display_name + " · " + r.choice.key.client, 13.5f, kAmberU, true);
   if (e.outside.job)
-    sized_text("Abbrechen verwirft die Antwort. Bereits übertragene Daten können nicht zurückgeholt werden.", 13,
-               kNavyU, true);
+    sized_text("Abbrechen verwirft die Antwort. Bereits übertragene Daten können nicht zurückgeholt werden.",
+               13,
+               kNavyU,
+               true);
   else
-    sized_text("Die Übermittlung verwendet dein ChatGPT-Kontingent. Prüfe den Text auf vertrauliche Angaben. Keine "
-               "zusätzlichen Bilder oder Projektdateien.",
-               13.5f, kNavyU, true);
+    sized_text(
+        "Die Übermittlung verwendet dein ChatGPT-Kontingent. Prüfe den Text auf vertrauliche Angaben. Keine "
+        "zusätzlichen Bilder oder Projektdateien.",
+        13.5f,
+        kNavyU,
+        true);
   space(6);
   sized_text("Vollständiger Auftrag", 14, kNavyU);
   sized_text(r.order.input, 12, kGreyU, true);

@@ -52,21 +52,36 @@ bool button(const std::string& label, bool enabled, float width) {
 void draw_text_rows(const std::vector<TextRow>& rows) {
   auto colour = [](TextRow::Tone t) {
     switch (t) {
-      case TextRow::Tone::muted: return kGreyU;
-      case TextRow::Tone::amber: return kAmberU;
-      case TextRow::Tone::brown: return kBrownU;
-      case TextRow::Tone::red: return kRedU;
-      case TextRow::Tone::plain: break;
+      case TextRow::Tone::muted:
+        return kGreyU;
+      case TextRow::Tone::amber:
+        return kAmberU;
+      case TextRow::Tone::brown:
+        return kBrownU;
+      case TextRow::Tone::red:
+        return kRedU;
+      case TextRow::Tone::plain:
+        break;
     }
     return kNavyU;
   };
   for (const TextRow& r : rows) {
     switch (r.kind) {
-      case TextRow::Kind::space: space(static_cast<float>(std::atof(r.label.c_str()))); break;
-      case TextRow::Kind::heading: show_section_heading(r.label); break;
-      case TextRow::Kind::note: sized_text(r.label, 13.3f, colour(r.tone), true); break;
-      case TextRow::Kind::emphasis: sized_text(r.label, 14, colour(r.tone), true); break;
-      case TextRow::Kind::value: show_value_row(r.label, r.value, colour(r.tone)); break;
+      case TextRow::Kind::space:
+        space(static_cast<float>(std::atof(r.label.c_str())));
+        break;
+      case TextRow::Kind::heading:
+        show_section_heading(r.label);
+        break;
+      case TextRow::Kind::note:
+        sized_text(r.label, 13.3f, colour(r.tone), true);
+        break;
+      case TextRow::Kind::emphasis:
+        sized_text(r.label, 14, colour(r.tone), true);
+        break;
+      case TextRow::Kind::value:
+        show_value_row(r.label, r.value, colour(r.tone));
+        break;
     }
   }
 }

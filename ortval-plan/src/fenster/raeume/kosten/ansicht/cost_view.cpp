@@ -7,14 +7,14 @@
 #include <filesystem>
 #include <utility>
 
-#include "ortval-plan/src/fenster/analyse/teile/eingebettet.hpp"
-#include "ortval-plan/src/modell/gebaeude/modell/levels.hpp"
-#include "ortval-plan/src/zustand/journal/apply.hpp"
 #include "ortval-plan/src/dienste/mengen/layers.hpp"
+#include "ortval-plan/src/fenster/analyse/teile/eingebettet.hpp"
 #include "ortval-plan/src/fenster/raeume/kosten/ansicht/position_panel.hpp"
+#include "ortval-plan/src/modell/gebaeude/modell/levels.hpp"
+#include "ortval-plan/src/modell/gebaeude/modell/model.hpp"
 #include "ortval-plan/src/modell/raeume/kosten/liste/cost_list.hpp"
 #include "ortval-plan/src/zustand/app/zustand/state.hpp"
-#include "ortval-plan/src/modell/gebaeude/modell/model.hpp"
+#include "ortval-plan/src/zustand/journal/apply.hpp"
 
 namespace ortval::raeume::kosten {
 namespace {
@@ -117,7 +117,8 @@ void show_cost_view(CostView& v, const gebaeude::Model& model, float width) {
   ImGui::PopItemWidth();
 }
 
-void take_cost_requests(app::EditorState& s, const PublishPackage& publish, const ChooseFolder& choose_folder) {
+void take_cost_requests(app::EditorState& s, const PublishPackage& publish,
+                        const ChooseFolder& choose_folder) {
   if (!s.cost_view || !*s.cost_view) return;
   CostView& v = **s.cost_view;
   if (std::exchange(v.export_request, false)) {

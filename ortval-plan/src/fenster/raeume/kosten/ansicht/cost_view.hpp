@@ -8,10 +8,10 @@
 #include <string_view>
 #include <vector>
 
-#include "ortval-plan/src/zustand/app/zustand/state_fwd.hpp"
 #include "ortval-plan/src/daten/projekt/book.hpp"
 #include "ortval-plan/src/daten/raeume/kosten/billing.hpp"
 #include "ortval-plan/src/modell/raeume/kosten/liste/cost_list.hpp"
+#include "ortval-plan/src/zustand/app/zustand/state_fwd.hpp"
 
 namespace ortval::raeume::kosten {
 
@@ -48,9 +48,11 @@ inline constexpr const char* cost_folder_title = "Ordner für die Kostenliste";
 
 // Carries out the requests the view set this frame; the cost list goes out through `publish` into the
 // folder `choose_folder` gives.
-void take_cost_requests(app::EditorState& state, const PublishPackage& publish, const ChooseFolder& choose_folder);
+void take_cost_requests(app::EditorState& state, const PublishPackage& publish,
+                        const ChooseFolder& choose_folder);
 
 // The view's window while it is open, with its requests.
-void show_cost_window(app::EditorState& state, const PublishPackage& publish, const ChooseFolder& choose_folder);
+void show_cost_window(app::EditorState& state, const PublishPackage& publish,
+                      const ChooseFolder& choose_folder);
 
 }  // namespace ortval::raeume::kosten

@@ -6,8 +6,8 @@
 #include <cstdio>
 
 #include "Plattform/gui/text_field.hpp"
-#include "ortval-plan/src/modell/gebaeude/modell/levels.hpp"
 #include "ortval-plan/src/fenster/studio/look/rich_text.hpp"
+#include "ortval-plan/src/modell/gebaeude/modell/levels.hpp"
 
 namespace ortval::raeume::kosten {
 namespace {
@@ -62,8 +62,14 @@ bool show_cost_price_row(double& unit_price, const Quantity& q, std::string& cur
   const double lo = 0, hi = 100000000;
   const std::string format = "%.2f je " + q.unit;
   ImGui::SetNextItemWidth(std::max(ImGui::GetContentRegionAvail().x - 54, 60.0f));
-  bool changed = ImGui::DragScalar("##einzelpreis", ImGuiDataType_Double, &unit_price, 0.1f, &lo, &hi,
-                                   format.c_str(), ImGuiSliderFlags_AlwaysClamp);
+  bool changed = ImGui::DragScalar("##einzelpreis",
+                                   ImGuiDataType_Double,
+                                   &unit_price,
+                                   0.1f,
+                                   &lo,
+                                   &hi,
+                                   format.c_str(),
+                                   ImGuiSliderFlags_AlwaysClamp);
   ImGui::SameLine();
   changed |= short_field("##waehrung", currency, 46, 3);
   return changed;
@@ -76,7 +82,9 @@ std::string_view cost_panel_empty_text(QuantityGroup phase) {
                                             : "Keine Positionen.";
 }
 
-std::string open_prices_text(std::size_t open) { return std::to_string(open) + " offene Preise"; }
+std::string open_prices_text(std::size_t open) {
+  return std::to_string(open) + " offene Preise";
+}
 
 std::string cost_opening_line(const OpeningArea& opening, double threshold) {
   return "Nr. " + std::to_string(opening.first) + "   ·   " + fixed3(opening.second) + " m²    " +
@@ -171,7 +179,13 @@ void show_cost_position_panel(CostView& v, const gebaeude::Model& model) {
     semibold("Öffnungen übermessen bis", 14);
     const double lo = 0, hi = 1000;
     ImGui::SetNextItemWidth(160);
-    ImGui::DragScalar("##grenze", ImGuiDataType_Double, &rate.threshold, 0.01f, &lo, &hi, "%.2f m²",
+    ImGui::DragScalar("##grenze",
+                      ImGuiDataType_Double,
+                      &rate.threshold,
+                      0.01f,
+                      &lo,
+                      &hi,
+                      "%.2f m²",
                       ImGuiSliderFlags_AlwaysClamp);
     for (const OpeningArea& o : q.openings) note(cost_opening_line(o, rate.threshold));
   }

@@ -1,8 +1,8 @@
 #pragma once
 // The "Raumbuch" window: the room list on the left, the room data editor on the right; applying commits
 // the changed book as one model change.
-#include "ortval-plan/src/zustand/app/zustand/state_fwd.hpp"
 #include "ortval-plan/src/fenster/raeume/raumliste/room_list_view.hpp"
+#include "ortval-plan/src/zustand/app/zustand/state_fwd.hpp"
 
 namespace ortval::raeume {
 

@@ -4,11 +4,11 @@
 #include <cmath>
 #include <vector>
 
+#include "ortval-plan/src/daten/identitaet/identity.hpp"
 #include "ortval-plan/src/daten/projekt/book.hpp"
 #include "ortval-plan/src/modell/baukoerper/geometrie/geometry.hpp"
 #include "ortval-plan/src/modell/baukoerper/mehrlauf/turn_body.hpp"
 #include "ortval-plan/src/modell/gebaeude/bezug/elevation.hpp"
-#include "ortval-plan/src/daten/identitaet/identity.hpp"
 
 namespace ortval::treppen_ui {
 namespace {
@@ -17,7 +17,8 @@ std::size_t active_storey(const gebaeude::Model& m) {
   return m.house ? std::size_t(m.house->active) : 0;
 }
 
-std::optional<std::size_t> storey_of_token(const std::optional<std::string>& token, const gebaeude::Model& m) {
+std::optional<std::size_t> storey_of_token(const std::optional<std::string>& token,
+                                           const gebaeude::Model& m) {
   return identitaet::storey_index_for_token(token, m.identities, m.house ? m.house->levels.size() : 1);
 }
 
@@ -25,16 +26,20 @@ std::optional<std::size_t> storey_of_token(const std::optional<std::string>& tok
 std::size_t storey_of_body(const std::optional<std::string>& id, const gebaeude::Model& m) {
   if (!id) return 0;
   const auto& bodies = m.volumes.bodies;
-  const auto it = std::find_if(bodies.begin(), bodies.end(), [&](const baukoerper::Body& b) { return b.id == *id; });
+  const auto it =
+      std::find_if(bodies.begin(), bodies.end(), [&](const baukoerper::Body& b) { return b.id == *id; });
   if (it == bodies.end()) return 0;
   return storey_of_token(it->level, m).value_or(0);
 }
 
 ImU32 kind_colour(baukoerper::BodyKind kind) {
   switch (kind) {
-    case baukoerper::BodyKind::slab: return IM_COL32(0, 120, 140, 255);
-    case baukoerper::BodyKind::basement: return IM_COL32(76, 99, 127, 255);
-    default: return IM_COL32(147, 88, 45, 255);
+    case baukoerper::BodyKind::slab:
+      return IM_COL32(0, 120, 140, 255);
+    case baukoerper::BodyKind::basement:
+      return IM_COL32(76, 99, 127, 255);
+    default:
+      return IM_COL32(147, 88, 45, 255);
   }
 }
 
@@ -71,7 +76,8 @@ void paint_plan_bodies_and_turns(ImDrawList* dl, const gebaeude::Model& m, float
     if (b.kind == baukoerper::BodyKind::basement)
       if (auto inner = baukoerper::basement_inner_outline(b)) closed(*inner, colour, width);
     if (b.kind == baukoerper::BodyKind::roof)
-      for (const baukoerper::PlanSegment& seg : baukoerper::roof_ridge_lines(b)) dl->AddLine(at(seg.a), at(seg.b), colour, width);
+      for (const baukoerper::PlanSegment& seg : baukoerper::roof_ridge_lines(b))
+        dl->AddLine(at(seg.a), at(seg.b), colour, width);
     for (const baukoerper::Cut& c : b.cuts) {
       closed({{c.lo.x, c.lo.y}, {c.hi.x, c.lo.y}, {c.hi.x, c.hi.y}, {c.lo.x, c.hi.y}}, colour, width);
       dl->AddLine(at(c.lo), at(c.hi), colour, 0.8f);

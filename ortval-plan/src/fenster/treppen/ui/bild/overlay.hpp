@@ -15,6 +15,7 @@ bool body_on_active_storey(const baukoerper::Body& body, const gebaeude::Model& 
 bool turn_on_active_storey(const baukoerper::Turn& turn, const gebaeude::Model& model);
 
 // A model point (X, Y) is painted at (ox + s·X, oy + s·Y).
-void paint_plan_bodies_and_turns(ImDrawList* painter, const gebaeude::Model& model, float ox, float oy, float s);
+void paint_plan_bodies_and_turns(ImDrawList* painter, const gebaeude::Model& model, float ox, float oy,
+                                 float s);
 
 }  // namespace ortval::treppen_ui

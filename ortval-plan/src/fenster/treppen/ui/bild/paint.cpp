@@ -28,8 +28,8 @@ ImVec2 along(ImVec2 p, ImVec2 u, float d) {
 
 }  // namespace
 
-void paint_stair_run_plan(ImDrawList* dl, float ox, float oy, float scale, const stufen::Stair& s, bool opening_view,
-                          bool highlight) {
+void paint_stair_run_plan(ImDrawList* dl, float ox, float oy, float scale, const stufen::Stair& s,
+                          bool opening_view, bool highlight) {
   if (!(scale > 0) || !std::isfinite(scale)) return;
   const Screen screen{ox, oy, scale};
   const auto [o0, o1] = screen.box(bezug::stair_opening_rect(s));
@@ -44,7 +44,8 @@ void paint_stair_run_plan(ImDrawList* dl, float ox, float oy, float scale, const
       dl->AddRectFilled(t0, t1, IM_COL32(0xF8, 0xFA, 0xFC, 255));
       dl->AddRect(t0, t1, kGrey, 0, 0, 0.9f);
     } else {
-      dl->AddRectFilled(t0, t1, k < covered ? IM_COL32(0xFF, 0xF4, 0xE3, 255) : IM_COL32(0xF7, 0xD9, 0xB4, 255));
+      dl->AddRectFilled(
+          t0, t1, k < covered ? IM_COL32(0xFF, 0xF4, 0xE3, 255) : IM_COL32(0xF7, 0xD9, 0xB4, 255));
       dl->AddRect(t0, t1, kWood, 0, 0, 0.9f);
     }
   }
@@ -95,14 +96,17 @@ void paint_dimension_line(ImDrawList* dl, ImVec2 p1, ImVec2 p2, std::string_view
   dl->AddLine(along(p1, u, -5), along(p2, u, 5), colour, 0.9f);
   const ImVec2 tick{u.x + u.y, u.y - u.x};
   for (ImVec2 p : {p1, p2})
-    dl->AddLine({p.x - 3.5f * tick.x, p.y - 3.5f * tick.y}, {p.x + 3.5f * tick.x, p.y + 3.5f * tick.y}, colour, 1.3f);
+    dl->AddLine(
+        {p.x - 3.5f * tick.x, p.y - 3.5f * tick.y}, {p.x + 3.5f * tick.x, p.y + 3.5f * tick.y}, colour, 1.3f);
   ImFont* font = plattform::gui::fonts().semi;
   if (!font) font = ImGui::GetFont();
   const float size = 12;
   const ImVec2 t = font->CalcTextSizeA(size, 1e9f, 0, label.data(), label.data() + label.size());
   const ImVec2 mid{(p1.x + p2.x) / 2, (p1.y + p2.y) / 2};
-  dl->AddRectFilled({mid.x - t.x / 2 - 4, mid.y - t.y / 2 - 2}, {mid.x + t.x / 2 + 4, mid.y + t.y / 2 + 2}, kWhite, 2);
-  dl->AddText(font, size, {mid.x - t.x / 2, mid.y - t.y / 2}, colour, label.data(), label.data() + label.size());
+  dl->AddRectFilled(
+      {mid.x - t.x / 2 - 4, mid.y - t.y / 2 - 2}, {mid.x + t.x / 2 + 4, mid.y + t.y / 2 + 2}, kWhite, 2);
+  dl->AddText(
+      font, size, {mid.x - t.x / 2, mid.y - t.y / 2}, colour, label.data(), label.data() + label.size());
 }
 
 }  // namespace ortval::treppen_ui

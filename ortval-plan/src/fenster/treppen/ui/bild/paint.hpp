@@ -10,8 +10,8 @@
 namespace ortval::treppen_ui {
 
 // The opening view shows the storey above: only the treads inside the opening, on its pale fill.
-void paint_stair_run_plan(ImDrawList* painter, float origin_x, float origin_y, float scale, const stufen::Stair& stair,
-                          bool opening_view, bool highlight);
+void paint_stair_run_plan(ImDrawList* painter, float origin_x, float origin_y, float scale,
+                          const stufen::Stair& stair, bool opening_view, bool highlight);
 
 // A concrete slab in section, finish layer on top; nothing for a rectangle under 1 px in either direction.
 void paint_section_slab(ImDrawList* painter, ImVec2 top_left, ImVec2 bottom_right, float finish_px);

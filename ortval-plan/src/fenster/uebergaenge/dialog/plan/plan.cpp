@@ -22,7 +22,9 @@ std::string ascii_upper(std::string s) {
   return s;
 }
 
-std::string role_word(TieRole role) { return role == TieRole::anchor ? "Passpunkt" : "Kontrolle"; }
+std::string role_word(TieRole role) {
+  return role == TieRole::anchor ? "Passpunkt" : "Kontrolle";
+}
 
 struct Plotted {
   const Tie* tie;
@@ -35,9 +37,13 @@ bool overlaps(const Rect& a, const Rect& b) {
   return a.left < b.right && b.left < a.right && a.top < b.bottom && b.top < a.bottom;
 }
 
-ImU32 colour(const Rgb& c) { return IM_COL32(c.r, c.g, c.b, 255); }
+ImU32 colour(const Rgb& c) {
+  return IM_COL32(c.r, c.g, c.b, 255);
+}
 
-ImFont* semi_font() { return plattform::gui::fonts().semi; }
+ImFont* semi_font() {
+  return plattform::gui::fonts().semi;
+}
 
 void show_line(const PanelLine& line) {
   if (line.space_before > 0) ImGui::Dummy(ImVec2(0, line.space_before));
@@ -83,12 +89,15 @@ PlanPaint compute_transition_plan(const Atlas& draft, const Transforms& location
       if (auto p = duzurazoruz::uebergang::apply_transition(locations, a, tie.point))
         points.push_back({&tie, a, (*p)[0], section ? (*p)[2] : (*p)[1], *p});
 
-  paint.texts.push_back({section ? "Schnitt   X / Z" : "Grundriss   X / Y", {view.left + 12, view.top + 9}, 0, 13,
-                         kPlanWhite});
+  paint.texts.push_back(
+      {section ? "Schnitt   X / Z" : "Grundriss   X / Y", {view.left + 12, view.top + 9}, 0, 13, kPlanWhite});
   paint.texts.push_back({"m", {view.right - 11, view.top + 9}, 1, 12, kPlanAxis});
   if (points.empty()) {
     paint.texts.push_back({"Noch keine Projektpunkte",
-                           {(view.left + view.right) / 2, (view.top + view.bottom) / 2}, 4, 14, kPlanAxis});
+                           {(view.left + view.right) / 2, (view.top + view.bottom) / 2},
+                           4,
+                           14,
+                           kPlanAxis});
     return paint;
   }
 
@@ -109,28 +118,33 @@ PlanPaint compute_transition_plan(const Atlas& draft, const Transforms& location
   const auto [g, decimals] = plan_grid_step(s);
   paint.grid_step = g;
   const double w = pw / (2 * s), h = ph / (2 * s);
-  for (auto k = static_cast<long long>(std::floor((mh - w) / g)); k <= static_cast<long long>(std::ceil((mh + w) / g));
+  for (auto k = static_cast<long long>(std::floor((mh - w) / g));
+       k <= static_cast<long long>(std::ceil((mh + w) / g));
        ++k) {
     const float x = sx(static_cast<double>(k) * g);
     if (x < plot.left - 8 || x > plot.right + 8) continue;
     paint.grid.push_back({{x, plot.top - 10}, {x, plot.bottom + 7}, k == 0 ? kPlanAxis : kPlanGrid});
     if (k % 2 == 0 || g * s >= 40)
-      paint.texts.push_back({format_decimal_comma(static_cast<double>(k) * g, decimals), {x, plot.bottom + 10}, 2, 10,
+      paint.texts.push_back({format_decimal_comma(static_cast<double>(k) * g, decimals),
+                             {x, plot.bottom + 10},
+                             2,
+                             10,
                              kPlanAxis});
   }
-  for (auto k = static_cast<long long>(std::floor((mv - h) / g)); k <= static_cast<long long>(std::ceil((mv + h) / g));
+  for (auto k = static_cast<long long>(std::floor((mv - h) / g));
+       k <= static_cast<long long>(std::ceil((mv + h) / g));
        ++k) {
     const float y = sy(static_cast<double>(k) * g);
     if (y < plot.top - 8 || y > plot.bottom + 8) continue;
     paint.grid.push_back({{plot.left - 9, y}, {plot.right + 9, y}, k == 0 ? kPlanAxis : kPlanGrid});
-    paint.texts.push_back({format_decimal_comma(static_cast<double>(k) * g, decimals), {plot.left - 14, y}, 3, 10,
-                           kPlanAxis});
+    paint.texts.push_back(
+        {format_decimal_comma(static_cast<double>(k) * g, decimals), {plot.left - 14, y}, 3, 10, kPlanAxis});
   }
 
   std::vector<Vec2> screen;
   for (const Plotted& p : points) screen.push_back({sx(p.h), sy(p.v)});
-  const bool over = pointer && pointer->x >= view.left && pointer->x <= view.right && pointer->y >= view.top &&
-                    pointer->y <= view.bottom;
+  const bool over = pointer && pointer->x >= view.left && pointer->x <= view.right &&
+                    pointer->y >= view.top && pointer->y <= view.bottom;
   std::set<std::string> labelled;
   std::vector<Rect> boxes;
   for (std::size_t i = 0; i < points.size(); ++i) {
@@ -145,8 +159,12 @@ PlanPaint compute_transition_plan(const Atlas& draft, const Transforms& location
     if (boxes.size() >= 120 || !labelled.insert(ascii_upper(p.tie->code)).second) continue;
     const Vec2 size = measure(p.tie->code, 11);
     const float tw = size.x, th = size.y;
-    const Vec2 tries[] = {{at.x + 7, at.y - 18},      {at.x + 7, at.y + 4},       {at.x - tw - 7, at.y - 17},
-                          {at.x - tw - 7, at.y + 5},  {at.x - tw / 2, at.y - 23}, {at.x - tw / 2, at.y + 10}};
+    const Vec2 tries[] = {{at.x + 7, at.y - 18},
+                          {at.x + 7, at.y + 4},
+                          {at.x - tw - 7, at.y - 17},
+                          {at.x - tw - 7, at.y + 5},
+                          {at.x - tw / 2, at.y - 23},
+                          {at.x - tw / 2, at.y + 10}};
     for (const Vec2& t : tries) {
       const Rect box{t.x - 1.5f, t.y - 1.5f, t.x + tw + 1.5f, t.y + th + 1.5f};
       if (!(box.left > plot.left - 5 && box.right < view.right - 4 && box.top > plot.top - 18 &&
@@ -173,19 +191,27 @@ std::vector<LinkLines> transition_link_lines(const Atlas& draft, const Transitio
   hint.reset();
   std::vector<LinkLines> out;
   if (network.links.empty()) {
-    hint = PanelLine{"Gleiche Markennummern in zwei Bereichen verbinden. Je Übergang drei verteilte Passpunkte und "
-                     "getrennte Kontrollen aufnehmen.",
-                     12, kHintInk};
+    hint = PanelLine{
+        "Gleiche Markennummern in zwei Bereichen verbinden. Je Übergang drei verteilte Passpunkte und "
+        "getrennte Kontrollen aufnehmen.",
+        12,
+        kHintInk};
     return out;
   }
-  const auto label = [&](std::uint64_t a) { return a < draft.nodes.size() ? draft.nodes[a].label : std::string(); };
+  const auto label = [&](std::uint64_t a) {
+    return a < draft.nodes.size() ? draft.nodes[a].label : std::string();
+  };
   for (const auto& link : network.links) {
     LinkLines l;
     l.pair = {link.from, link.to};
     l.lines.push_back({area_number(link.from) + " → " + area_number(link.to) + "   " +
                            (link.tree ? "Übergang" : "Vergleich"),
-                       13, link.message ? kWarning : kTeal, true, 6});
-    l.lines.push_back({std::to_string(link.anchors) + " Passpunkte · " + std::to_string(link.checks) + " Kontrollen"});
+                       13,
+                       link.message ? kWarning : kTeal,
+                       true,
+                       6});
+    l.lines.push_back(
+        {std::to_string(link.anchors) + " Passpunkte · " + std::to_string(link.checks) + " Kontrollen"});
     if (!link.deviations.empty()) {
       std::optional<double> a, b;
       for (const auto& d : link.deviations) {
@@ -199,8 +225,10 @@ std::vector<LinkLines> transition_link_lines(const Atlas& draft, const Transitio
     if (!link.deviations.empty()) {
       l.section_caption = label(link.from) + " → " + label(link.to);
       for (const auto& d : link.deviations)
-        l.residuals.push_back({d.code + " · " + role_word(d.role) + " · " + format_decimal_comma(d.distance_mm, 2) + " mm",
-                               12, d.distance_mm > 20 ? kWarning : kInk});
+        l.residuals.push_back(
+            {d.code + " · " + role_word(d.role) + " · " + format_decimal_comma(d.distance_mm, 2) + " mm",
+             12,
+             d.distance_mm > 20 ? kWarning : kInk});
     }
     out.push_back(std::move(l));
   }
@@ -209,8 +237,11 @@ std::vector<LinkLines> transition_link_lines(const Atlas& draft, const Transitio
 
 std::vector<PanelLine> overview_lines(const Atlas& draft, const TransitionNetwork& network) {
   std::vector<PanelLine> out;
-  out.push_back({duzurazoruz::uebergang::network_is_complete(network) ? "Alle Übergänge belegt" : "Verbindungen prüfen",
-                 15, kInk, true});
+  out.push_back(
+      {duzurazoruz::uebergang::network_is_complete(network) ? "Alle Übergänge belegt" : "Verbindungen prüfen",
+       15,
+       kInk,
+       true});
   for (std::size_t a = 0; a < network.transforms.size() && a < draft.nodes.size(); ++a) {
     const auto& t = network.transforms[a];
     const bool open = t.state == AreaState::open;
@@ -218,7 +249,8 @@ std::vector<PanelLine> overview_lines(const Atlas& draft, const TransitionNetwor
     if (open)
       out.push_back({"Ohne Lage im Projekt"});
     else if (t.via)
-      out.push_back({"Über " + area_number(*t.via) + " · " + format_decimal_comma(t.scale, 4) + " m / Einheit"});
+      out.push_back(
+          {"Über " + area_number(*t.via) + " · " + format_decimal_comma(t.scale, 4) + " m / Einheit"});
     else
       out.push_back({"Metrischer Ursprung"});
   }
@@ -230,7 +262,9 @@ std::string describe_transition_mark(const Tie& tie) {
          format_decimal_comma(tie.point[1], 5) + " / " + format_decimal_comma(tie.point[2], 5);
 }
 
-bool bindings_equal(const Binding& a, const Binding& b) { return a == b; }
+bool bindings_equal(const Binding& a, const Binding& b) {
+  return a == b;
+}
 
 std::vector<PanelLine> adoption_preview_lines(const Atlas& draft, const Atlas& stored,
                                               const TransitionNetwork& network) {
@@ -240,13 +274,19 @@ std::vector<PanelLine> adoption_preview_lines(const Atlas& draft, const Atlas& s
     return n;
   };
   std::vector<PanelLine> out;
-  out.push_back({std::to_string(stored.nodes.size()) + " → " + std::to_string(draft.nodes.size()) + " Bereiche   ·   " +
-                     std::to_string(marks(stored)) + " → " + std::to_string(marks(draft)) + " Beobachtungen",
-                 17, kInk, true});
+  out.push_back({std::to_string(stored.nodes.size()) + " → " + std::to_string(draft.nodes.size()) +
+                     " Bereiche   ·   " + std::to_string(marks(stored)) + " → " +
+                     std::to_string(marks(draft)) + " Beobachtungen",
+                 17,
+                 kInk,
+                 true});
   if (!duzurazoruz::uebergang::network_is_complete(network))
-    out.push_back({"Arbeitsstand mit Lücken oder Prüfhinweisen. Keine gemeinsame Punktwolke.", 13, kWarning, true});
-  out.push_back({"Die Übernahme ändert die Zuordnungen. CAD-Bauteile und die Originalaufnahmen bleiben unverändert.",
-                 13, kHintInk});
+    out.push_back(
+        {"Arbeitsstand mit Lücken oder Prüfhinweisen. Keine gemeinsame Punktwolke.", 13, kWarning, true});
+  out.push_back(
+      {"Die Übernahme ändert die Zuordnungen. CAD-Bauteile und die Originalaufnahmen bleiben unverändert.",
+       13,
+       kHintInk});
   const auto find_area = [&](const std::string& label) -> std::optional<std::size_t> {
     for (std::size_t i = 0; i < stored.nodes.size(); ++i)
       if (stored.nodes[i].label == label) return i;
@@ -258,7 +298,8 @@ std::vector<PanelLine> adoption_preview_lines(const Atlas& draft, const Atlas& s
     const auto match = find_area(area.label);
     const Binding* binding = i < draft.bindings.size() ? &draft.bindings[i] : nullptr;
     std::string source = binding ? describe_binding(*binding) : std::string();
-    if (match && binding && *match < stored.bindings.size() && !bindings_equal(stored.bindings[*match], *binding))
+    if (match && binding && *match < stored.bindings.size() &&
+        !bindings_equal(stored.bindings[*match], *binding))
       source = describe_binding(stored.bindings[*match]) + " → " + source;
     out.push_back({source + " · " + (area.relative ? "relativ" : "m")});
     const std::vector<Tie>* before = match ? &stored.nodes[*match].ties : nullptr;
@@ -281,23 +322,29 @@ std::vector<PanelLine> adoption_preview_lines(const Atlas& draft, const Atlas& s
           out.push_back({"Entfällt   " + describe_transition_mark(t), 12, kWarning});
   }
   for (const Station& s : stored.nodes)
-    if (std::none_of(draft.nodes.begin(), draft.nodes.end(), [&](const Station& d) { return d.label == s.label; }))
-      out.push_back({"Entfällt   " + s.label + " · " + std::to_string(s.ties.size()) + " Beobachtungen", 12, kWarning});
+    if (std::none_of(
+            draft.nodes.begin(), draft.nodes.end(), [&](const Station& d) { return d.label == s.label; }))
+      out.push_back(
+          {"Entfällt   " + s.label + " · " + std::to_string(s.ties.size()) + " Beobachtungen", 12, kWarning});
   return out;
 }
 
-std::vector<PanelLine> overview_header_lines(const Atlas& draft, const TransitionNetwork& network, bool narrow) {
+std::vector<PanelLine> overview_header_lines(const Atlas& draft, const TransitionNetwork& network,
+                                             bool narrow) {
   std::vector<PanelLine> out;
-  out.push_back({std::to_string(network.placed) + " von " + std::to_string(draft.nodes.size()) + " Bereichen", 15,
+  out.push_back({std::to_string(network.placed) + " von " + std::to_string(draft.nodes.size()) + " Bereichen",
+                 15,
                  network.open.empty() ? kTeal : kWarning});
   if (!narrow)
     out.push_back({std::to_string(network.checks_ok) + " von " + std::to_string(network.checks) +
                        " Kontrollen bis 20 mm",
-                   13, kHintInk});
+                   13,
+                   kHintInk});
   return out;
 }
 
-void draw_transition_overview_header(const TransitionNetwork& network, const Atlas& draft, int& view, bool narrow) {
+void draw_transition_overview_header(const TransitionNetwork& network, const Atlas& draft, int& view,
+                                     bool narrow) {
   const auto lines = overview_header_lines(draft, network, narrow);
   for (std::size_t i = 0; i < lines.size(); ++i) {
     if (i) ImGui::SameLine();
@@ -330,7 +377,8 @@ void draw_transition_plan(const Atlas& draft, const Transforms& locations, bool 
     dl->AddLine(ImVec2(l.from.x, l.from.y), ImVec2(l.to.x, l.to.y), colour(l.colour), 0.8f);
   for (const PlanMarker& m : paint.markers) {
     if (m.check)
-      dl->AddRectFilled(ImVec2(m.at.x - 3.5f, m.at.y - 3.5f), ImVec2(m.at.x + 3.5f, m.at.y + 3.5f), colour(kCheckInk), 1);
+      dl->AddRectFilled(
+          ImVec2(m.at.x - 3.5f, m.at.y - 3.5f), ImVec2(m.at.x + 3.5f, m.at.y + 3.5f), colour(kCheckInk), 1);
     else
       dl->AddCircleFilled(ImVec2(m.at.x, m.at.y), 3.8f, colour(kAnchorInk));
   }
@@ -338,12 +386,23 @@ void draw_transition_plan(const Atlas& draft, const Transforms& locations, bool 
     const Vec2 s = measure(t.text, t.size);
     ImVec2 at(t.at.x, t.at.y);
     switch (t.anchor) {
-      case 1: at.x -= s.x; break;
-      case 2: at.x -= s.x / 2; break;
-      case 3: at.x -= s.x, at.y -= s.y / 2; break;
-      case 4: at.x -= s.x / 2, at.y -= s.y / 2; break;
-      case 5: at.y -= s.y; break;
-      default: break;
+      case 1:
+        at.x -= s.x;
+        break;
+      case 2:
+        at.x -= s.x / 2;
+        break;
+      case 3:
+        at.x -= s.x, at.y -= s.y / 2;
+        break;
+      case 4:
+        at.x -= s.x / 2, at.y -= s.y / 2;
+        break;
+      case 5:
+        at.y -= s.y;
+        break;
+      default:
+        break;
     }
     dl->AddText(font, t.size, at, colour(t.colour), t.text.c_str());
   }

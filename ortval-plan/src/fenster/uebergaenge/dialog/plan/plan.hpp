@@ -59,7 +59,7 @@ struct PlanPaint {
   Rect view;
   std::vector<PlanLine> grid;
   std::vector<PlanMarker> markers;
-  std::vector<PlanText> texts;  // title, unit, grid labels, mark labels, legend, or the empty-view text
+  std::vector<PlanText> texts;     // title, unit, grid labels, mark labels, legend, or the empty-view text
   std::vector<std::string> hover;  // at most six entries of two lines
   float scale{};                   // points per metre
   double grid_step{};
@@ -105,9 +105,11 @@ std::vector<PanelLine> adoption_preview_lines(const Atlas& draft, const Atlas& s
 
 // The header row of the transitions overview: "{located} von {areas} Bereichen" (15 points, red while
 // transitions are open, else teal) and, unless narrow, "{within} von {controls} Kontrollen bis 20 mm".
-std::vector<PanelLine> overview_header_lines(const Atlas& draft, const TransitionNetwork& network, bool narrow);
+std::vector<PanelLine> overview_header_lines(const Atlas& draft, const TransitionNetwork& network,
+                                             bool narrow);
 // The lines, then on the right the view switch "Grundriss" (0) / "Schnitt" (1), which writes `view`.
-void draw_transition_overview_header(const TransitionNetwork& network, const Atlas& draft, int& view, bool narrow);
+void draw_transition_overview_header(const TransitionNetwork& network, const Atlas& draft, int& view,
+                                     bool narrow);
 
 // Drawing in the current window.
 void draw_transition_plan(const Atlas& draft, const Transforms& locations, bool section, float width,

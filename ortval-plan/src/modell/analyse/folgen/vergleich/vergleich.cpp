@@ -4,19 +4,19 @@
 #include <chrono>
 #include <cmath>
 #include <map>
+#include <set>
 #include <system_error>
 #include <thread>
 #include <tuple>
-#include <set>
 
 #include "Grundlage/json/json.hpp"
 #include "Grundlage/json/reader.hpp"
 #include "Plattform/fenster/window.hpp"
 #include "ortval-plan/src/daten/agent/antworten.hpp"
 #include "ortval-plan/src/daten/analyse/eingaben/inputs.hpp"
+#include "ortval-plan/src/daten/technik/groups.hpp"
 #include "ortval-plan/src/modell/analyse/huelle/huelle.hpp"
 #include "ortval-plan/src/modell/lokal/chat.hpp"
-#include "ortval-plan/src/daten/technik/groups.hpp"
 
 namespace ortval::analyse {
 
@@ -26,29 +26,47 @@ namespace {
 
 using gebaeude::Kind;
 
-std::string length_text(double v) { return comparison_number_text(v) + " m"; }
-std::string area_text(double v) { return comparison_number_text(v) + " m²"; }
+std::string length_text(double v) {
+  return comparison_number_text(v) + " m";
+}
+std::string area_text(double v) {
+  return comparison_number_text(v) + " m²";
+}
 std::string point_text(gebaeude::Pt p) {
   return "(" + comparison_number_text(p.x) + " / " + comparison_number_text(p.y) + ") m";
 }
-std::string storey_label(std::uint64_t floor) { return floor == 0 ? "EG" : std::to_string(floor) + ". OG"; }
-std::string short_print(const std::string& s) { return s.substr(0, 10); }
+std::string storey_label(std::uint64_t floor) {
+  return floor == 0 ? "EG" : std::to_string(floor) + ". OG";
+}
+std::string short_print(const std::string& s) {
+  return s.substr(0, 10);
+}
 
 const char* kind_name(Kind k) {
   switch (k) {
-    case Kind::wall: return "Wand";
-    case Kind::line: return "Linie";
-    case Kind::circle: return "Kreis";
-    case Kind::door: return "Tür";
-    case Kind::window: return "Fenster";
-    case Kind::dim: return "Maß";
-    case Kind::light: return "Leuchte";
-    case Kind::air: return "Luftauslass";
+    case Kind::wall:
+      return "Wand";
+    case Kind::line:
+      return "Linie";
+    case Kind::circle:
+      return "Kreis";
+    case Kind::door:
+      return "Tür";
+    case Kind::window:
+      return "Fenster";
+    case Kind::dim:
+      return "Maß";
+    case Kind::light:
+      return "Leuchte";
+    case Kind::air:
+      return "Luftauslass";
   }
   return "";
 }
 
-double item_length(const gebaeude::Item& i) { return std::hypot(i.b.x - i.a.x, i.b.y - i.a.y); }
+double item_length(const gebaeude::Item& i) {
+  return std::hypot(i.b.x - i.a.x, i.b.y - i.a.y);
+}
 
 void change(std::vector<std::string>& lines, const std::string& label, const std::string& old_text,
             const std::string& new_text) {
@@ -73,10 +91,11 @@ void element_rows(ModelComparison& out, const Trace& before, const Trace& now) {
     if (old_part && new_part && *old_part == *new_part) continue;
     const Part& shown = new_part ? *new_part : *old_part;
     const gebaeude::Item& si = shown.item;
-    const std::string object = storey_label(shown.floor) + " · " + kind_name(si.kind) + " " + std::to_string(si.id);
+    const std::string object =
+        storey_label(shown.floor) + " · " + kind_name(si.kind) + " " + std::to_string(si.id);
     const bool outer = (old_part && old_part->outer) || (new_part && new_part->outer);
-    const CheckScope scope = !outer                  ? CheckScope::partition
-                             : si.kind == Kind::door ? CheckScope::door
+    const CheckScope scope = !outer                    ? CheckScope::partition
+                             : si.kind == Kind::door   ? CheckScope::door
                              : si.kind == Kind::window ? CheckScope::window
                                                        : CheckScope::exterior;
     std::vector<std::string> lines;
@@ -85,7 +104,9 @@ void element_rows(ModelComparison& out, const Trace& before, const Trace& now) {
       const gebaeude::Item& b = new_part->item;
       change(lines, "Ebene", storey_label(old_part->floor), storey_label(new_part->floor));
       change(lines, "Art", kind_name(a.kind), kind_name(b.kind));
-      change(lines, b.kind == Kind::door || b.kind == Kind::window ? "Breite" : "Länge", length_text(item_length(a)),
+      change(lines,
+             b.kind == Kind::door || b.kind == Kind::window ? "Breite" : "Länge",
+             length_text(item_length(a)),
              length_text(item_length(b)));
       change(lines, "Höhe", length_text(a.height), length_text(b.height));
       change(lines, "Fläche", area_text(item_length(a) * a.height), area_text(item_length(b) * b.height));
@@ -99,15 +120,20 @@ void element_rows(ModelComparison& out, const Trace& before, const Trace& now) {
       const bool differs = !(a.sill == b.sill && a.height == b.height && a.thick == b.thick && a.id == b.id &&
                              a.host == b.host && a.back_swing == b.back_swing && a.kind == b.kind &&
                              a.a.x == b.a.x && a.a.y == b.a.y && a.b.x == b.b.x && a.b.y == b.b.y);
-      if (lines.empty() && differs) lines.push_back("Geometrie oder lokale Nummer geändert. Exakte Werte im JSON prüfen.");
+      if (lines.empty() && differs)
+        lines.push_back("Geometrie oder lokale Nummer geändert. Exakte Werte im JSON prüfen.");
     } else {
-      lines.push_back(std::string(new_part ? "Hinzugefügt" : "Entfernt") + " · " + length_text(item_length(si)) +
-                      " × " + length_text(si.height));
+      lines.push_back(std::string(new_part ? "Hinzugefügt" : "Entfernt") + " · " +
+                      length_text(item_length(si)) + " × " + length_text(si.height));
     }
     push(out, key, object, scope, std::move(lines));
     if (old_part && new_part && old_part->detail_hash != new_part->detail_hash)
-      push(out, key, object, CheckScope::detail,
-           {"Detailstand " + short_print(old_part->detail_hash) + " → " + short_print(new_part->detail_hash)});
+      push(
+          out,
+          key,
+          object,
+          CheckScope::detail,
+          {"Detailstand " + short_print(old_part->detail_hash) + " → " + short_print(new_part->detail_hash)});
   }
 }
 
@@ -117,7 +143,9 @@ std::string value_text(const Group& group, std::size_t i, const std::string& uni
   return "offen";
 }
 
-std::string or_open(const std::string& s) { return s.empty() ? "offen" : s; }
+std::string or_open(const std::string& s) {
+  return s.empty() ? "offen" : s;
+}
 
 void input_rows(ModelComparison& out, const Record& base, const Settings& settings) {
   Settings table;
@@ -130,7 +158,10 @@ void input_rows(ModelComparison& out, const Record& base, const Settings& settin
     change(lines, "Version", or_open(old_group.version), or_open(new_group.version));
     const auto& slots = table.groups[g].values;
     for (std::size_t i = 0; i < slots.size(); ++i)
-      change(lines, slots[i].name, value_text(old_group, i, slots[i].unit), value_text(new_group, i, slots[i].unit));
+      change(lines,
+             slots[i].name,
+             value_text(old_group, i, slots[i].unit),
+             value_text(new_group, i, slots[i].unit));
     if (g == 3) change(lines, "Datum", or_open(base.date), or_open(settings.date));
     const CheckScope scope = g == 3 ? CheckScope::light : g == 4 ? CheckScope::flow : CheckScope::heat;
     push(out, "inputs/" + std::to_string(g), input_group_title(g), scope, std::move(lines));
@@ -141,16 +172,26 @@ void input_rows(ModelComparison& out, const Record& base, const Settings& settin
 
 const char* check_area_name(CheckScope scope) {
   switch (scope) {
-    case CheckScope::exterior: return "Außenwand";
-    case CheckScope::partition: return "Raumgrenze";
-    case CheckScope::window: return "Fenster und Hülle";
-    case CheckScope::door: return "Tür und Hülle";
-    case CheckScope::detail: return "Anschlussdetails";
-    case CheckScope::heat: return "Transmission";
-    case CheckScope::light: return "Sonnenlicht";
-    case CheckScope::flow: return "Netzverluste";
-    case CheckScope::zone: return "Zonen und Hülle";
-    case CheckScope::revision: return "Modellrevision";
+    case CheckScope::exterior:
+      return "Außenwand";
+    case CheckScope::partition:
+      return "Raumgrenze";
+    case CheckScope::window:
+      return "Fenster und Hülle";
+    case CheckScope::door:
+      return "Tür und Hülle";
+    case CheckScope::detail:
+      return "Anschlussdetails";
+    case CheckScope::heat:
+      return "Transmission";
+    case CheckScope::light:
+      return "Sonnenlicht";
+    case CheckScope::flow:
+      return "Netzverluste";
+    case CheckScope::zone:
+      return "Zonen und Hülle";
+    case CheckScope::revision:
+      return "Modellrevision";
   }
   return "";
 }
@@ -167,10 +208,12 @@ std::array<std::string, 2> check_steps(CheckScope scope) {
       return {"Öffnungsliste, Sturz, Sohle und Laibung am Fenster abgleichen.",
               "Außenwandabzug, Transmission und direkte Sonne erneut prüfen."};
     case CheckScope::door:
-      return {"Rohöffnung, Türliste und Wandabzug prüfen.", "Anschluss und Wärmeverlust der Außentür nachrechnen."};
+      return {"Rohöffnung, Türliste und Wandabzug prüfen.",
+              "Anschluss und Wärmeverlust der Außentür nachrechnen."};
     case CheckScope::detail:
       return {"Wand- und Fensterdetail am Anschluss vergleichen.",
-              "Übertragbarkeit der pauschalen Stoffwerte prüfen. Detailwerte werden nicht automatisch angesetzt."};
+              "Übertragbarkeit der pauschalen Stoffwerte prüfen. Detailwerte werden nicht automatisch "
+              "angesetzt."};
     case CheckScope::heat:
       return {"Einheiten, Stoffwerte und Zeitraum prüfen.",
               "Beide Transmissionsvarianten unter denselben Randbedingungen wiederholen."};
@@ -178,9 +221,11 @@ std::array<std::string, 2> check_steps(CheckScope scope) {
       return {"Nordrichtung, Datum, Ortszeit und sichtbare Umgebung prüfen.",
               "Direkte Sonne am Fensterraster erneut berechnen."};
     case CheckScope::flow:
-      return {"Entnahmen, Querschnitte und Teilstränge prüfen.", "Druckverluste bis zur Zentrale gegenrechnen lassen."};
+      return {"Entnahmen, Querschnitte und Teilstränge prüfen.",
+              "Druckverluste bis zur Zentrale gegenrechnen lassen."};
     case CheckScope::zone:
-      return {"Raumzuordnung, Höhe, Boden und Decke abgleichen.", "Hüllflächen und Randbedingungen erneut prüfen."};
+      return {"Raumzuordnung, Höhe, Boden und Decke abgleichen.",
+              "Hüllflächen und Randbedingungen erneut prüfen."};
     case CheckScope::revision:
       return {"Planstand und Modellkennung vergleichen.", "Rechenlauf vor Verwendung aktualisieren."};
   }
@@ -196,7 +241,8 @@ std::string comparison_number_text(double value) {
   return s;
 }
 
-grundlage::Result<ModelComparison> diff_analysis_models(const EnvelopeModel& model, const Settings& settings) {
+grundlage::Result<ModelComparison> diff_analysis_models(const EnvelopeModel& model,
+                                                        const Settings& settings) {
   if (auto problem = validate_analysis_inputs(settings)) return grundlage::fail(*problem);
   ModelComparison out;
   out.model = model.fingerprint;
@@ -223,12 +269,16 @@ grundlage::Result<ModelComparison> diff_analysis_models(const EnvelopeModel& mod
   for (const auto& t : traces) {
     const std::string& a = base.trace.*t.field;
     const std::string& b = model.trace.*t.field;
-    if (a != b) push(out, t.reference, t.object, t.scope, {"Datenstand " + short_print(a) + " → " + short_print(b)});
+    if (a != b)
+      push(out, t.reference, t.object, t.scope, {"Datenstand " + short_print(a) + " → " + short_print(b)});
   }
   if (base.revision != model.revision)
     push(out, "revision", "Planindex", CheckScope::revision, {base.revision + " → " + model.revision});
   if (out.rows.empty() && base.fingerprint != model.fingerprint)
-    push(out, "model", "Geänderter Modellstand", CheckScope::revision,
+    push(out,
+         "model",
+         "Geänderter Modellstand",
+         CheckScope::revision,
          {"Modell " + short_print(base.fingerprint) + " → " + short_print(model.fingerprint) +
           ". Keine weitere fachliche Änderung zugeordnet."});
   return out;
@@ -251,7 +301,8 @@ void refresh_model_comparison(ComparisonState& state, const EnvelopeModel& model
   if (!state.job) return;
   std::optional<grundlage::Result<ChangeOrder>> outcome;
   switch (state.job->poll(outcome)) {
-    case RatingJob::Poll::waiting: return;
+    case RatingJob::Poll::waiting:
+      return;
     case RatingJob::Poll::received:
       if (*outcome) {
         state.order = std::move(**outcome);
@@ -260,7 +311,9 @@ void refresh_model_comparison(ComparisonState& state, const EnvelopeModel& model
         state.status = outcome->error().text;
       }
       break;
-    case RatingJob::Poll::sender_gone: state.status = "Lokaler Auftrag beendet."; break;
+    case RatingJob::Poll::sender_gone:
+      state.status = "Lokaler Auftrag beendet.";
+      break;
   }
   state.job.reset();
 }
@@ -272,7 +325,8 @@ std::string change_id(std::size_t number) {
 }
 
 constexpr const char* rating_prompt =
-    "Bewerte jede Änderung des Gebäudeentwurfs unter ihrer festen Kennung. Setze priority auf 1 für Eingaben und "
+    "Bewerte jede Änderung des Gebäudeentwurfs unter ihrer festen Kennung. Setze priority auf 1 für Eingaben "
+    "und "
     "Abmessungen, 2 für abhängige Bauteile, 3 für abgeleitete Größen. Setze first auf die Nummer des "
     "Prüfschritts, der zuerst erfolgen soll (1 oder 2). Prüfe Modell und Quellen vor Rechenergebnissen. Nur "
     "JSON. Keine Freigaben.";
@@ -356,7 +410,8 @@ grundlage::Result<ChangeOrder> parse_change_rating(std::string_view text, std::s
   }
   if (s < 0) return grundlage::fail(r.error_text());
   for (const char* p = r.p; p < r.end; ++p)
-    if (*p != ' ' && *p != '\t' && *p != '\n' && *p != '\r') return grundlage::fail("Nach der Bewertung folgt Text.");
+    if (*p != ' ' && *p != '\t' && *p != '\n' && *p != '\r')
+      return grundlage::fail("Nach der Bewertung folgt Text.");
   std::vector<std::tuple<std::uint8_t, std::size_t, std::uint8_t>> sorted;
   for (std::size_t i = 1; i <= n; ++i) {
     auto e = seen.find(change_id(i));
@@ -381,7 +436,8 @@ grundlage::Result<ChangeOrder> request_change_rating(const lokal::LocalModelEndp
   const std::string* content = lokal::answer_content(*reply);
   if (!content) return grundlage::fail("Antwort fehlt.");
   auto order = parse_change_rating(*content, n);
-  if (!order) return grundlage::fail("Prüfliste unvollständig oder ungültig. Die belegte Liste bleibt erhalten.");
+  if (!order)
+    return grundlage::fail("Prüfliste unvollständig oder ungültig. Die belegte Liste bleibt erhalten.");
   return order;
 }
 
@@ -396,7 +452,8 @@ void run_change_rating_job(RatingJob::Sender result, json::Value items, std::siz
   plattform::fenster::wake_from_any_thread();
 }
 
-void start_change_rating(ComparisonState& state, lokal::SharedLocalModelService service, bool assistant_busy) {
+void start_change_rating(ComparisonState& state, lokal::SharedLocalModelService service,
+                         bool assistant_busy) {
   const std::size_t n = state.comparison.rows.size();
   if (n < 1 || n > 24 || state.job) return;
   if (assistant_busy) {
@@ -406,7 +463,8 @@ void start_change_rating(ComparisonState& state, lokal::SharedLocalModelService 
   state.status.clear();
   RatingJob job;
   try {
-    std::thread(run_change_rating_job, job.sender(), build_rating_items(state.comparison.rows), n, std::move(service))
+    std::thread(
+        run_change_rating_job, job.sender(), build_rating_items(state.comparison.rows), n, std::move(service))
         .detach();
   } catch (const std::system_error&) {
     state.status = "Lokaler Auftrag beendet.";
@@ -415,6 +473,8 @@ void start_change_rating(ComparisonState& state, lokal::SharedLocalModelService 
   state.job = std::move(job);
 }
 
-void drop_change_rating(ComparisonState& state) { state.job.reset(); }
+void drop_change_rating(ComparisonState& state) {
+  state.job.reset();
+}
 
 }  // namespace ortval::analyse

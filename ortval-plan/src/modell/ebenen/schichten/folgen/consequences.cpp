@@ -2,15 +2,15 @@
 
 #include <algorithm>
 #include <cmath>
-#include <tuple>
 #include <map>
+#include <tuple>
 
+#include "ortval-plan/src/daten/gliederung/rules.hpp"
 #include "ortval-plan/src/daten/projekt/book.hpp"
 #include "ortval-plan/src/modell/ebenen/schichten/evaluation.hpp"
 #include "ortval-plan/src/modell/ebenen/schichten/folgen/plans.hpp"
 #include "ortval-plan/src/modell/gebaeude/bezug/elevation.hpp"
 #include "ortval-plan/src/modell/gebaeude/modell/levels.hpp"
-#include "ortval-plan/src/daten/gliederung/rules.hpp"
 #include "ortval-plan/src/modell/gebaeude/modell/model.hpp"
 
 namespace ortval::schichten {
@@ -184,10 +184,9 @@ void wall_consequence_records(const ConsequenceContext& ctx) {
 
 namespace {
 
-grundlage::Result<std::vector<WallConsequenceRecord>> walk_wall_consequences(const Model& model,
-                                                                             const Items& working,
-                                                                             const ConsequenceScope& scope,
-                                                                             std::set<std::string>* seen_out) {
+grundlage::Result<std::vector<WallConsequenceRecord>> walk_wall_consequences(
+    const Model& model, const Items& working, const ConsequenceScope& scope,
+    std::set<std::string>* seen_out) {
   std::vector<WallConsequenceRecord> out;
   std::set<std::string> own;
   std::set<std::string>& seen = seen_out ? *seen_out : own;
@@ -201,7 +200,8 @@ grundlage::Result<std::vector<WallConsequenceRecord>> walk_wall_consequences(con
       if (seen_out)
         for (const Item& it : *items)
           if (it.kind == gebaeude::Kind::wall)
-            if (std::string t = lookup_identity_i32(model, it.id); model.results.contains(t)) seen_out->insert(t);
+            if (std::string t = lookup_identity_i32(model, it.id); model.results.contains(t))
+              seen_out->insert(t);
       continue;
     }
     if (scope.kind == ConsequenceScope::Kind::wall) {
@@ -221,9 +221,14 @@ grundlage::Result<std::vector<WallConsequenceRecord>> walk_wall_consequences(con
 
 std::vector<std::string> record_differences(const WallConsequenceRecord& r) {
   std::vector<std::string> out;
-  const std::pair<std::uint8_t, const char*> flags[] = {
-      {r.geometry, "Geometrie"}, {r.openings, "Öffnungen"}, {r.area, "Fläche"}, {r.quantity, "Menge"},
-      {r.price, "Preis"},        {r.cost, "Kosten"},        {r.plan, "Pläne"},  {r.context, "Umfeld"}};
+  const std::pair<std::uint8_t, const char*> flags[] = {{r.geometry, "Geometrie"},
+                                                        {r.openings, "Öffnungen"},
+                                                        {r.area, "Fläche"},
+                                                        {r.quantity, "Menge"},
+                                                        {r.price, "Preis"},
+                                                        {r.cost, "Kosten"},
+                                                        {r.plan, "Pläne"},
+                                                        {r.context, "Umfeld"}};
   for (const auto& [set, name] : flags)
     if (set) out.emplace_back(name);
   if (!r.changed_openings.empty() && !r.openings) out.emplace_back("Öffnungen");
@@ -232,10 +237,14 @@ std::vector<std::string> record_differences(const WallConsequenceRecord& r) {
 
 bool confirmed_in_scope(const std::string& token, const State& s, const ConsequenceScope& scope) {
   switch (scope.kind) {
-    case ConsequenceScope::Kind::wall: return token == scope.text;
-    case ConsequenceScope::Kind::part: return s.at.group && s.at.group->first == scope.text;
-    case ConsequenceScope::Kind::storey: return s.at.storey == scope.text;
-    case ConsequenceScope::Kind::all: return true;
+    case ConsequenceScope::Kind::wall:
+      return token == scope.text;
+    case ConsequenceScope::Kind::part:
+      return s.at.group && s.at.group->first == scope.text;
+    case ConsequenceScope::Kind::storey:
+      return s.at.storey == scope.text;
+    case ConsequenceScope::Kind::all:
+      return true;
   }
   return false;
 }
@@ -270,13 +279,16 @@ grundlage::Result<WallStateSet> collect_wall_states(const Items& working, const 
   auto id_of = [](const WallStateEntry& e) {
     return e.current ? e.current->shape.wall.id : e.confirmed->data.shape.wall.id;
   };
-  std::stable_sort(set.entries.begin(), set.entries.end(), [&](const WallStateEntry& a, const WallStateEntry& b) {
-    return std::tuple(!a.changed(), id_of(a), !a.current) < std::tuple(!b.changed(), id_of(b), !b.current);
-  });
+  std::stable_sort(
+      set.entries.begin(), set.entries.end(), [&](const WallStateEntry& a, const WallStateEntry& b) {
+        return std::tuple(!a.changed(), id_of(a), !a.current) <
+               std::tuple(!b.changed(), id_of(b), !b.current);
+      });
   return set;
 }
 
-const char* consequence_label(const Model& model, const Items& working, ConsequenceMemo& memo, std::int32_t id) {
+const char* consequence_label(const Model& model, const Items& working, ConsequenceMemo& memo,
+                              std::int32_t id) {
   static constexpr const char* none = "Änderungsfolgen";
   static constexpr const char* check = "Änderungsfolgen prüfen";
   if (model.results.empty()) return none;
@@ -294,8 +306,8 @@ const char* consequence_label(const Model& model, const Items& working, Conseque
         }
     }
   bool to_check = false;
-  const auto item = std::find_if(list->begin(), list->end(),
-                                 [&](const Item& it) { return static_cast<std::int32_t>(it.id) == id; });
+  const auto item = std::find_if(
+      list->begin(), list->end(), [&](const Item& it) { return static_cast<std::int32_t>(it.id) == id; });
   if (item != list->end()) {
     std::optional<std::uint32_t> wall;
     if (item->kind == gebaeude::Kind::wall) wall = item->id;
@@ -304,8 +316,8 @@ const char* consequence_label(const Model& model, const Items& working, Conseque
       const std::string token = lookup_identity_i32(model, *wall);
       if (model.results.contains(token))
         if (auto set = collect_wall_states(working, model, {ConsequenceScope::Kind::wall, token}))
-          to_check = std::any_of(set->entries.begin(), set->entries.end(),
-                                 [](const WallStateEntry& e) { return e.changed(); });
+          to_check = std::any_of(
+              set->entries.begin(), set->entries.end(), [](const WallStateEntry& e) { return e.changed(); });
     }
   }
   memo = {id, std::uint8_t(to_check ? 1 : 0)};

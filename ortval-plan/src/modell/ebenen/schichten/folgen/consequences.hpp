@@ -83,7 +83,8 @@ struct ConsequenceMemo {
   std::int32_t id{};
   std::uint8_t state{2};  // 2 empty, 0 no consequences, 1 consequences to check
 };
-const char* consequence_label(const Model& model, const Items& working, ConsequenceMemo& memo, std::int32_t id);
+const char* consequence_label(const Model& model, const Items& working, ConsequenceMemo& memo,
+                              std::int32_t id);
 
 Opening opening_record(const Model& model, const WallBuildUp& wall, const Item& opening);
 

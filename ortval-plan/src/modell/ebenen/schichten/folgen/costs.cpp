@@ -6,9 +6,9 @@
 #include <initializer_list>
 #include <string_view>
 
+#include "ortval-plan/src/daten/gebaeude/names.hpp"
 #include "ortval-plan/src/daten/projekt/book.hpp"
 #include "ortval-plan/src/modell/ebenen/schichten/evaluation.hpp"
-#include "ortval-plan/src/daten/gebaeude/names.hpp"
 
 namespace ortval::schichten {
 namespace {
@@ -49,8 +49,9 @@ std::vector<LayerRow> wall_layer_pieces(const Items& items, const Model& model, 
   // rows and dropped before the next one is built, so a storey never holds all its pieces at once.
   std::vector<std::size_t> order(walls.size());
   for (std::size_t i = 0; i < walls.size(); ++i) order[i] = i;
-  std::stable_sort(order.begin(), order.end(),
-                   [&](std::size_t l, std::size_t r) { return walls[l].item->id < walls[r].item->id; });
+  std::stable_sort(order.begin(), order.end(), [&](std::size_t l, std::size_t r) {
+    return walls[l].item->id < walls[r].item->id;
+  });
   const auto openings = openings_by_host(items);
   const auto junctions = find_wall_junctions(walls);
   const LayerStorey storey = layer_storey_of(model, walls);
@@ -86,8 +87,8 @@ Quantity layer_cost_part(const Model& model, const LayerRow& row, const std::vec
   return layer_cost_part(lookup_identity_i32(model, row.wall), row, openings, numbers);
 }
 
-Quantity layer_cost_part(std::string_view token, const LayerRow& row, const std::vector<OpeningArea>& openings,
-                         RowNumbers& numbers) {
+Quantity layer_cost_part(std::string_view token, const LayerRow& row,
+                         const std::vector<OpeningArea>& openings, RowNumbers& numbers) {
   const std::string_view name = row.name;
   const std::string mm = three(row.mm);
   // Each text is sized once and filled: a building has hundreds of thousands of these rows.
@@ -102,14 +103,15 @@ Quantity layer_cost_part(std::string_view token, const LayerRow& row, const std:
   std::string key = join({"layer/", token, "/", name, "/", mm, "/"});
   key += std::to_string(++numbers[key]);
   const bool system = name == "Stahlständer" || name == "Holz-Beton-Verbund";
-  Quantity part{.key = std::move(key),
-                .label = system ? join({name, " · Systemvolumen"}) : std::string(name),
-                .basis = join({mm, " mm · ", three(row.area), " m² · ", row.is_explicit ? "Detail" : "Entwurf"}),
-                .unit = "m³",
-                .quantity = row.volume,
-                .thickness = row.mm / 1000,
-                .group = raeume::kosten::QuantityGroup::WallLayers,
-                .nr = row.wall};
+  Quantity part{
+      .key = std::move(key),
+      .label = system ? join({name, " · Systemvolumen"}) : std::string(name),
+      .basis = join({mm, " mm · ", three(row.area), " m² · ", row.is_explicit ? "Detail" : "Entwurf"}),
+      .unit = "m³",
+      .quantity = row.volume,
+      .thickness = row.mm / 1000,
+      .group = raeume::kosten::QuantityGroup::WallLayers,
+      .nr = row.wall};
   if (!row.edge) part.openings = openings;
   return part;
 }

@@ -8,14 +8,14 @@
 #include <unordered_map>
 #include <vector>
 
-#include "ortval-plan/src/modell/ebenen/schichten/solids.hpp"
 #include "ortval-plan/src/daten/raeume/kosten/billing.hpp"
+#include "ortval-plan/src/modell/ebenen/schichten/solids.hpp"
 
 namespace ortval::schichten {
 
-using raeume::kosten::Quantity;
 using raeume::kosten::OpeningArea;
 using raeume::kosten::Position;
+using raeume::kosten::Quantity;
 
 // One layer of a wall's solids with its quantities.
 struct LayerRow {
@@ -33,7 +33,9 @@ struct LayerRow {
 std::vector<LayerRow> layer_rows(const WallLayerSolids& solids, std::uint32_t wall_id);
 
 // Whether the piece's slab edge is closed (or the wall stands on none).
-inline bool layer_row_closed(const LayerRow& row) { return row.slab_edge != SlabEdgeState::open; }
+inline bool layer_row_closed(const LayerRow& row) {
+  return row.slab_edge != SlabEdgeState::open;
+}
 
 // The layer rows of every wall of one storey's list, wall by wall in list order, each wall's layers from
 // the outside in. The flag is reserved for callers that want unconfirmed edges left out; false keeps all.
@@ -53,8 +55,8 @@ using RowNumbers = std::unordered_map<std::string, std::size_t>;
 Quantity layer_cost_part(const Model& model, const LayerRow& row, const std::vector<OpeningArea>& openings,
                          RowNumbers& numbers);
 // The same with the wall's token already looked up (`lookup_identity_i32` of the row's wall).
-Quantity layer_cost_part(std::string_view token, const LayerRow& row, const std::vector<OpeningArea>& openings,
-                         RowNumbers& numbers);
+Quantity layer_cost_part(std::string_view token, const LayerRow& row,
+                         const std::vector<OpeningArea>& openings, RowNumbers& numbers);
 
 // Openings first, then the layer rows; never fails.
 std::vector<Position> build_wall_cost_positions(const Model& model, const std::vector<const Item*>& openings,

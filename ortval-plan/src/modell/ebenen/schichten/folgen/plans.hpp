@@ -8,9 +8,9 @@
 
 #include "ortval-plan/src/daten/gebaeude/house.hpp"
 #include "ortval-plan/src/daten/planbuch/blaetter.hpp"
+#include "ortval-plan/src/daten/planbuch/drawing.hpp"
 #include "ortval-plan/src/daten/projekt/book_fwd.hpp"
 #include "ortval-plan/src/modell/gebaeude/modell/model_fwd.hpp"
-#include "ortval-plan/src/daten/planbuch/drawing.hpp"
 
 namespace ortval::schichten {
 

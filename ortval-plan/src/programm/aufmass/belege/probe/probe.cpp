@@ -3,25 +3,25 @@
 #include <cstdio>
 #include <system_error>
 
-#include "ortval-plan/src/zustand/app/project.hpp"
-#include "ortval-plan/src/modell/assistenz/baustoff/baustoff.hpp"
 #include "ortval-plan/src/daten/aufmass/belege/sources.hpp"
 #include "ortval-plan/src/daten/aufmass/field_book.hpp"
 #include "ortval-plan/src/daten/aufmass/kontrollstand/analysis.hpp"
-#include "ortval-plan/src/zustand/aufmass/belege/bericht/report.hpp"
-#include "ortval-plan/src/zustand/aufmass/belege/eingabe/step.hpp"
-#include "ortval-plan/src/fenster/aufmass/kontrollstand/dialog/control.hpp"
 #include "ortval-plan/src/dienste/dateien/atomic.hpp"
 #include "ortval-plan/src/dienste/dateien/lokal.hpp"
-#include "ortval-plan/src/zustand/dateien/projekt/projektdatei.hpp"
+#include "ortval-plan/src/dienste/wohnhaus/sample_house.hpp"
+#include "ortval-plan/src/fenster/aufmass/kontrollstand/dialog/control.hpp"
 #include "ortval-plan/src/fenster/detail/ui/bild/order_job.hpp"
 #include "ortval-plan/src/fenster/detail/ui/bild/review.hpp"
+#include "ortval-plan/src/fenster/studio/paket/package.hpp"
+#include "ortval-plan/src/modell/assistenz/baustoff/baustoff.hpp"
 #include "ortval-plan/src/modell/gebaeude/modell/figures.hpp"
 #include "ortval-plan/src/modell/gebaeude/modell/model.hpp"
-#include "ortval-plan/src/zustand/journal/apply.hpp"
-#include "ortval-plan/src/fenster/studio/paket/package.hpp"
-#include "ortval-plan/src/dienste/wohnhaus/sample_house.hpp"
+#include "ortval-plan/src/zustand/app/project.hpp"
 #include "ortval-plan/src/zustand/app/zustand/state.hpp"
+#include "ortval-plan/src/zustand/aufmass/belege/bericht/report.hpp"
+#include "ortval-plan/src/zustand/aufmass/belege/eingabe/step.hpp"
+#include "ortval-plan/src/zustand/dateien/projekt/projektdatei.hpp"
+#include "ortval-plan/src/zustand/journal/apply.hpp"
 
 namespace ortval::aufmass::belege {
 namespace {
@@ -32,7 +32,8 @@ using grundlage::Result;
 
 constexpr std::uint32_t wall_number = 122;
 constexpr std::uint32_t window_number = 125;
-constexpr const char* inconsistent = "Bauteilbezug, Messquelle oder Verlauf der Eigenschaften ist nicht schlüssig.";
+constexpr const char* inconsistent =
+    "Bauteilbezug, Messquelle oder Verlauf der Eigenschaften ist nicht schlüssig.";
 
 Result<void> save_and_compare_state(const fs::path& plan, app::EditorState& editor, std::uint64_t n) {
   auto same = dateien::copy_reopens_as_saved(editor, plan.string(), n);
@@ -139,9 +140,12 @@ Result<void> scenario(const fs::path& run) {
     if (auto ok = test_run_step(editor, s.field, s.action, s.note); !ok) return ok;
   if (auto ok = save_and_compare_state(plan, editor, 2); !ok) return ok;
 
-  if (confirm_evidence_step(adapt, editor, *p1)) return fail("Stand mit inzwischen erweitertem Verlauf akzeptiert.");
+  if (confirm_evidence_step(adapt, editor, *p1))
+    return fail("Stand mit inzwischen erweitertem Verlauf akzeptiert.");
 
-  if (auto ok = test_run_step(editor, Property::core, FormAction::confirm,
+  if (auto ok = test_run_step(editor,
+                              Property::core,
+                              FormAction::confirm,
                               "Muster · Blatt 6, Bild 01 direkt am Ostfenster. Mauerwerk sichtbar.");
       !ok)
     return ok;
@@ -159,19 +163,23 @@ Result<void> scenario(const fs::path& run) {
   auto adopted = test_basis_of(editor, Property::length);
   if (!adopted) return std::unexpected(adopted.error());
   const bool length_kept = *adopted == p2->entry.basis && adopted->subject == length->subject &&
-                           adopted->value == size_value(5'973'000) && adopted->observation == length->observation &&
+                           adopted->value == size_value(5'973'000) &&
+                           adopted->observation == length->observation &&
                            editor.model.survey == model_before.survey;
   if (!length_kept) return fail("Länge oder ursprünglicher Beleg verändert.");
 
   auto core = test_basis_of(editor, Property::core);
   if (!core) return std::unexpected(core.error());
-  const ValueStatus core_state = evaluate_value_status(*core, latest_evidence_for(editor.model.sources, *core));
-  if (core_state.state != ValueState::open || !core_state.stale) return fail("Veraltete Beurteilung übersehen.");
+  const ValueStatus core_state =
+      evaluate_value_status(*core, latest_evidence_for(editor.model.sources, *core));
+  if (core_state.state != ValueState::open || !core_state.stale)
+    return fail("Veraltete Beurteilung übersehen.");
   if (auto ok = test_write_report(editor, wall_number, run, "Angepasst"); !ok) return ok;
   if (auto ok = save_and_compare_state(plan, editor, 4); !ok) return ok;
 
   journal::undo_redo_command(editor, false);
-  if (!gebaeude::same_items(editor.items, items_before) || !gebaeude::models_equal(editor.model, model_before))
+  if (!gebaeude::same_items(editor.items, items_before) ||
+      !gebaeude::models_equal(editor.model, model_before))
     return fail("Rücknahme unvollständig.");
   if (auto ok = save_and_compare_state(plan, editor, 5); !ok) return ok;
   journal::undo_redo_command(editor, true);

@@ -3,19 +3,19 @@
 #include <cstdio>
 #include <system_error>
 
-#include "ortval-plan/src/zustand/app/commit.hpp"
-#include "ortval-plan/src/zustand/app/project.hpp"
 #include "ortval-plan/src/daten/aufmass/kontrollstand/state.hpp"
-#include "ortval-plan/src/fenster/aufmass/kontrollstand/dialog/control.hpp"
 #include "ortval-plan/src/dienste/dateien/atomic.hpp"
 #include "ortval-plan/src/dienste/dateien/lokal.hpp"
-#include "ortval-plan/src/zustand/dateien/projekt/projektdatei.hpp"
+#include "ortval-plan/src/dienste/wohnhaus/sample_house.hpp"
+#include "ortval-plan/src/fenster/aufmass/kontrollstand/dialog/control.hpp"
 #include "ortval-plan/src/modell/gebaeude/modell/model.hpp"
-#include "ortval-plan/src/zustand/journal/apply.hpp"
 #include "ortval-plan/src/modell/kern/items.hpp"
 #include "ortval-plan/src/modell/umformen/folge/folge.hpp"
-#include "ortval-plan/src/dienste/wohnhaus/sample_house.hpp"
+#include "ortval-plan/src/zustand/app/commit.hpp"
+#include "ortval-plan/src/zustand/app/project.hpp"
 #include "ortval-plan/src/zustand/app/zustand/state.hpp"
+#include "ortval-plan/src/zustand/dateien/projekt/projektdatei.hpp"
+#include "ortval-plan/src/zustand/journal/apply.hpp"
 
 namespace ortval::aufmass::kontrollstand {
 namespace {
@@ -65,7 +65,8 @@ Result<void> threshold_runs(app::EditorState& editor, const fs::path& run) {
     ObservationRole role;
     const char* name;
   };
-  for (const Group& g : {Group{ObservationRole::building, "Haus"}, Group{ObservationRole::detail, "Anschluss"}}) {
+  for (const Group& g :
+       {Group{ObservationRole::building, "Haus"}, Group{ObservationRole::detail, "Anschluss"}}) {
     for (std::size_t n : {std::size_t{1}, std::size_t{2}}) {
       auto observations = synthetic_control_observations(g.role, n);
       if (!observations) return std::unexpected(observations.error());
@@ -75,7 +76,8 @@ Result<void> threshold_runs(app::EditorState& editor, const fs::path& run) {
       } else if (prepare_test_confirmation(editor, g.role)) {
         return fail("Unter 95 Prozent freigegeben.");
       }
-      if (auto ok = write_role_report(editor, g.role, run, g.name + ("-" + std::to_string(20 - n))); !ok) return ok;
+      if (auto ok = write_role_report(editor, g.role, run, g.name + ("-" + std::to_string(20 - n))); !ok)
+        return ok;
     }
   }
   return {};
@@ -84,8 +86,11 @@ Result<void> threshold_runs(app::EditorState& editor, const fs::path& run) {
 // The editor's item edit without its window side: dependent geometry follows, one checked journal step.
 bool move_item(app::EditorState& editor, const gebaeude::Item& moved) {
   if (editor.open_proposal) return false;
-  auto changed = umformen::update_dependent_geometry(editor.items, {kern::SetOp{moved}}, editor.keep_wall_joints,
-                                                     gebaeude::highest_item_id(editor.model.house, editor.items));
+  auto changed =
+      umformen::update_dependent_geometry(editor.items,
+                                          {kern::SetOp{moved}},
+                                          editor.keep_wall_joints,
+                                          gebaeude::highest_item_id(editor.model.house, editor.items));
   return changed && app::apply_checked_change(editor, std::move(*changed)).has_value();
 }
 

@@ -9,9 +9,9 @@
 #include <vector>
 
 #include "Grundlage/messages/message.hpp"
-#include "ortval-plan/src/zustand/app/zustand/state_fwd.hpp"
 #include "ortval-plan/src/daten/aufmass/kontrollstand/confirmation.hpp"
 #include "ortval-plan/src/fenster/aufmass/kontrollstand/dialog/window.hpp"
+#include "ortval-plan/src/zustand/app/zustand/state_fwd.hpp"
 
 namespace ortval::aufmass::kontrollstand {
 
@@ -26,11 +26,13 @@ grundlage::Result<void> write_role_report(const app::EditorState& editor, Observ
 
 // The confirmation request of the practice check for the role's state (all groups); the message when the
 // state may not be confirmed.
-grundlage::Result<ControlRequest> prepare_test_confirmation(const app::EditorState& editor, ObservationRole role);
+grundlage::Result<ControlRequest> prepare_test_confirmation(const app::EditorState& editor,
+                                                            ObservationRole role);
 
 // Twenty metric 3 m distances of the role (building or detail) in the group "Ansicht Ost": the first `n` miss
 // the target by 0.1 mm, the last lies exactly on it, the others well within.
-grundlage::Result<std::vector<SurveyObservation>> synthetic_control_observations(ObservationRole role, std::size_t n);
+grundlage::Result<std::vector<SurveyObservation>> synthetic_control_observations(ObservationRole role,
+                                                                                 std::size_t n);
 
 // The first free "0.9.9-01" … "0.9.9-999" below `base`, created with its parents.
 grundlage::Result<std::filesystem::path> create_control_run_folder(const std::filesystem::path& base);

@@ -23,8 +23,13 @@ grundlage::Result<ScanFinding> base_scan_finding(const ScanWorkspace& scan, doub
   if (!read) return std::unexpected(read.error());
   if (!scan_info_equals(read->info, a.info)) return grundlage::fail("Widersprüchliche Punktfolge.");
   const std::uint64_t count = read->info.points;
-  return derive_scan_finding(finding_source_from_info(a.hash, read->info), std::move(read->points), count, false, tolerance,
-                             FindingMode{}, cancel);
+  return derive_scan_finding(finding_source_from_info(a.hash, read->info),
+                             std::move(read->points),
+                             count,
+                             false,
+                             tolerance,
+                             FindingMode{},
+                             cancel);
 }
 
 void label_test_cut(Cut& cut) {
@@ -69,7 +74,8 @@ std::size_t comparison_row_of_item(std::uint32_t item, const ScanComparison& com
   return i;
 }
 
-const wolke::CloudPoint* find_point_by_row(const std::vector<wolke::CloudPoint>& points, const Bundle& bundle) {
+const wolke::CloudPoint* find_point_by_row(const std::vector<wolke::CloudPoint>& points,
+                                           const Bundle& bundle) {
   const std::uint64_t row = bundle.rooms.at(0).walls.at(0).top.row;
   for (const wolke::CloudPoint& p : points)
     if (p.record == row) return &p;

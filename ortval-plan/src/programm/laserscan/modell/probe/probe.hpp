@@ -8,8 +8,8 @@
 
 #include "Grundlage/jobs/cancel_flag.hpp"
 #include "Grundlage/messages/message.hpp"
-#include "ortval-plan/src/zustand/app/zustand/state_fwd.hpp"
 #include "ortval-plan/src/daten/laserscan/befund/finding.hpp"
+#include "ortval-plan/src/zustand/app/zustand/state_fwd.hpp"
 #include "ortval-plan/src/zustand/laserscan/modell/aenderung/aenderung.hpp"
 #include "ortval-plan/src/zustand/laserscan/modell/vergleich/vergleich.hpp"
 #include "ortval-plan/src/zustand/laserscan/station/station.hpp"
@@ -30,8 +30,8 @@ void label_test_cut(Cut& cut);
 // Index of the first line of `item`; the caller knows it exists.
 std::size_t comparison_row_of_item(std::uint32_t item, const ScanComparison& comparison);
 // The first point whose row is the `top` of the first wall of the bundle's first room.
-const duzurazoruz::wolke::CloudPoint* find_point_by_row(const std::vector<duzurazoruz::wolke::CloudPoint>& points,
-                                                        const Bundle& bundle);
+const duzurazoruz::wolke::CloudPoint* find_point_by_row(
+    const std::vector<duzurazoruz::wolke::CloudPoint>& points, const Bundle& bundle);
 // A derivation from tampered points that still passes the check against the original.
 bool tampered_tiles_accepted(bool derivation_failed, const Bundle& bundle, const ScanWorkspace& scan,
                              const grundlage::CancelFlag& cancel);

@@ -6,14 +6,14 @@
 
 #include "Grundlage/json/json.hpp"
 #include "Grundlage/messages/system_error.hpp"
+#include "ortval-plan/src/dienste/modellkern/speicher/projekt/project_store.hpp"
 #include "ortval-plan/src/modell/gebaeude/modell/model.hpp"
-#include "ortval-plan/src/zustand/journal/apply.hpp"
 #include "ortval-plan/src/modell/laserscan/modell/bild/pruefung/pruefung.hpp"
 #include "ortval-plan/src/programm/laserscan/modell/selbsttest/selbsttest.hpp"
-#include "ortval-plan/src/zustand/laserscan/station/beispiel.hpp"
-#include "ortval-plan/src/dienste/modellkern/speicher/projekt/project_store.hpp"
-#include "ortval-plan/src/zustand/dateien/projekt/projektdatei.hpp"
 #include "ortval-plan/src/zustand/app/zustand/state.hpp"
+#include "ortval-plan/src/zustand/dateien/projekt/projektdatei.hpp"
+#include "ortval-plan/src/zustand/journal/apply.hpp"
+#include "ortval-plan/src/zustand/laserscan/station/beispiel.hpp"
 
 namespace ortval::laserscan::modell {
 namespace {
@@ -24,13 +24,17 @@ using grundlage::fail;
 
 constexpr const char* kSeparation = "Trennung von Original und Ausschnitt fehlerhaft.";
 
-std::string bytes_of(const std::vector<std::uint8_t>& v) { return std::string(v.begin(), v.end()); }
+std::string bytes_of(const std::vector<std::uint8_t>& v) {
+  return std::string(v.begin(), v.end());
+}
 
 struct Snap {
   gebaeude::Items items;
   gebaeude::Model model;
 };
-Snap snap(const app::EditorState& s) { return {s.items, gebaeude::clone_model(s.model)}; }
+Snap snap(const app::EditorState& s) {
+  return {s.items, gebaeude::clone_model(s.model)};
+}
 bool same(const app::EditorState& s, const Snap& v) {
   return gebaeude::same_items(s.items, v.items) && gebaeude::models_equal(s.model, v.model);
 }
@@ -79,7 +83,9 @@ grundlage::Result<void> image_check_test_run(const fs::path& run, bool local) {
         if (c.width > 1.8 && c.sill > 0.5) place = std::array<std::uint64_t, 3>{i, j, k};
       }
   if (!place) return fail("Atelierfenster nicht gefunden.");
-  auto gap_in = [&](std::vector<Choice>& rooms) -> Cut& { return rooms[(*place)[0]].walls[(*place)[1]].cuts[(*place)[2]]; };
+  auto gap_in = [&](std::vector<Choice>& rooms) -> Cut& {
+    return rooms[(*place)[0]].walls[(*place)[1]].cuts[(*place)[2]];
+  };
 
   // 8: the same window set by hand gives the reference items.
   gap_in(w->recipe.rooms).label = GapClass::open;
@@ -134,7 +140,8 @@ grundlage::Result<void> image_check_test_run(const fs::path& run, bool local) {
     if (!parsed) return std::unexpected(parsed.error());
     reply = *parsed;
   }
-  const auto ms = std::chrono::duration_cast<std::chrono::milliseconds>(std::chrono::steady_clock::now() - t0).count();
+  const auto ms =
+      std::chrono::duration_cast<std::chrono::milliseconds>(std::chrono::steady_clock::now() - t0).count();
 
   // 17-21: a moved gap and a crop of the other photo are refused; the unchanged gap takes the decision.
   const Proposal proposal{target, method, reply, crop1->proof};
@@ -156,7 +163,8 @@ grundlage::Result<void> image_check_test_run(const fs::path& run, bool local) {
   // 22-23: the same geometry as by hand, nothing changed yet.
   auto pending = apply_scan_model_changes(*w, state);
   if (!pending) return std::unexpected(pending.error());
-  if (!gebaeude::same_items(pending->items, manual) || !same(state, start)) return fail("Manuelle Geometrie weicht ab.");
+  if (!gebaeude::same_items(pending->items, manual) || !same(state, start))
+    return fail("Manuelle Geometrie weicht ab.");
   const Recorded* part = nullptr;
   for (const Recorded& r : pending->receipt.snapshot.items)
     if (r.room == (*place)[0] && r.wall == (*place)[1] && r.cut == (*place)[2]) part = &r;
@@ -212,7 +220,8 @@ grundlage::Result<void> run_image_check_selftest(const fs::path& test_folder, bo
   auto run = image_check_run_folder(test_folder, local);
   if (!run) return std::unexpected(run.error());
   if (auto ok = image_check_test_run(*run, local); !ok) return ok;
-  return write_text_file(test_folder, local ? "Letzter-Lokal.txt" : "Letzter-Bild.txt", run->filename().string());
+  return write_text_file(
+      test_folder, local ? "Letzter-Lokal.txt" : "Letzter-Bild.txt", run->filename().string());
 }
 
 grundlage::Result<void> run_image_check_test(const fs::path& test_folder) {

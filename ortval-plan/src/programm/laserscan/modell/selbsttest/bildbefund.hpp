@@ -10,7 +10,8 @@
 namespace ortval::laserscan::modell {
 
 // "0.9.9-Bild-01" … "0.9.9-Lokal-999": the first name no entry of `test_folder` has yet, created.
-grundlage::Result<std::filesystem::path> image_check_run_folder(const std::filesystem::path& test_folder, bool local);
+grundlage::Result<std::filesystem::path> image_check_run_folder(const std::filesystem::path& test_folder,
+                                                                bool local);
 
 // The steps in `run` ("Bildpruefung.oplan", the three pictures and "Ergebnis.json").
 grundlage::Result<void> image_check_test_run(const std::filesystem::path& run, bool local);

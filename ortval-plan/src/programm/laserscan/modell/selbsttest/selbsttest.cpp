@@ -9,16 +9,16 @@
 
 #include "Grundlage/json/json.hpp"
 #include "Grundlage/messages/system_error.hpp"
-#include "ortval-plan/src/zustand/app/project.hpp"
 #include "ortval-plan/src/daten/aufnahme/lokal/projects.hpp"
-#include "ortval-plan/src/zustand/dateien/projekt/projektdatei.hpp"
-#include "ortval-plan/src/modell/gebaeude/modell/model.hpp"
-#include "ortval-plan/src/zustand/journal/apply.hpp"
 #include "ortval-plan/src/dienste/laserscan/modell/ursprung/ableitung.hpp"
-#include "ortval-plan/src/zustand/laserscan/station/beispiel.hpp"
 #include "ortval-plan/src/dienste/modellkern/speicher/projekt/project_store.hpp"
 #include "ortval-plan/src/fenster/studio/paket/package.hpp"
+#include "ortval-plan/src/modell/gebaeude/modell/model.hpp"
+#include "ortval-plan/src/zustand/app/project.hpp"
 #include "ortval-plan/src/zustand/app/zustand/state.hpp"
+#include "ortval-plan/src/zustand/dateien/projekt/projektdatei.hpp"
+#include "ortval-plan/src/zustand/journal/apply.hpp"
+#include "ortval-plan/src/zustand/laserscan/station/beispiel.hpp"
 
 namespace ortval::laserscan::modell {
 namespace {
@@ -33,7 +33,9 @@ struct Snap {
   gebaeude::Items items;
   gebaeude::Model model;
 };
-Snap snap(const app::EditorState& s) { return {s.items, gebaeude::clone_model(s.model)}; }
+Snap snap(const app::EditorState& s) {
+  return {s.items, gebaeude::clone_model(s.model)};
+}
 bool same(const app::EditorState& s, const Snap& v) {
   return gebaeude::same_items(s.items, v.items) && gebaeude::models_equal(s.model, v.model);
 }
@@ -61,7 +63,8 @@ std::string three_places(double v) {
 
 }  // namespace
 
-grundlage::Result<void> write_text_file(const fs::path& folder, const std::string& name, const std::string& bytes) {
+grundlage::Result<void> write_text_file(const fs::path& folder, const std::string& name,
+                                        const std::string& bytes) {
   std::ofstream out(folder / name, std::ios::binary | std::ios::trunc);
   out.write(bytes.data(), std::streamsize(bytes.size()));
   out.close();
@@ -92,7 +95,8 @@ void open_sample_house_for_test(app::EditorState& state, wohnhaus::SampleHouse h
   state.view3d.camera.pitch = 0.46f;
 }
 
-grundlage::Result<void> check_save_and_reopen(app::EditorState& state, const std::string& path, std::uint64_t n) {
+grundlage::Result<void> check_save_and_reopen(app::EditorState& state, const std::string& path,
+                                              std::uint64_t n) {
   auto same_state = dateien::copy_reopens_as_saved(state, path, n);
   if (!same_state) return std::unexpected(same_state.error());
   state.last_project_path = path;
@@ -100,8 +104,8 @@ grundlage::Result<void> check_save_and_reopen(app::EditorState& state, const std
   return {};
 }
 
-grundlage::Result<ScanComparison> write_comparison_package(const app::EditorState& state, const Receipt& receipt,
-                                                           const std::string& path,
+grundlage::Result<ScanComparison> write_comparison_package(const app::EditorState& state,
+                                                           const Receipt& receipt, const std::string& path,
                                                            const grundlage::CancelFlag& cancel,
                                                            const fs::path& folder, const std::string& name) {
   auto verified = open_verified_scan_original(receipt, path, state.model.media, cancel);
@@ -117,8 +121,9 @@ grundlage::Result<ScanComparison> write_comparison_package(const app::EditorStat
   return comparison;
 }
 
-grundlage::Result<void> adopt_with_originals(app::EditorState& state, const std::string& path, const ScanWorkspace& scan,
-                                             const AdoptionWorkspace& w, PendingAdoption pending) {
+grundlage::Result<void> adopt_with_originals(app::EditorState& state, const std::string& path,
+                                             const ScanWorkspace& scan, const AdoptionWorkspace& w,
+                                             PendingAdoption pending) {
   // The original goes into the depot beside the project, its capture and the scan's link into the adopted
   // model, so that the adoption with its original is one journal step.
   std::vector<AdoptedOriginal> originals;
@@ -129,8 +134,8 @@ grundlage::Result<void> adopt_with_originals(app::EditorState& state, const std:
   }
   const auto now = std::chrono::duration_cast<std::chrono::milliseconds>(
       std::chrono::system_clock::now().time_since_epoch());
-  auto package = prepare_originals_package(originals, workspace_scans(scan), state.model.media, "Laserscans",
-                                           std::uint64_t(now.count()));
+  auto package = prepare_originals_package(
+      originals, workspace_scans(scan), state.model.media, "Laserscans", std::uint64_t(now.count()));
   aufnahme::Media media = state.model.media;
   if (package) {
     auto added = aufnahme::add_capture_project(media, package);
@@ -165,7 +170,8 @@ grundlage::Result<StudioWindow> derive_and_adopt(app::EditorState& state, const 
     }
   }
   if (!studio) return fail("Atelierfenster fehlt.");
-  if (auto ok = adopt_with_originals(state, path, scan, *w, std::move(*pending)); !ok) return std::unexpected(ok.error());
+  if (auto ok = adopt_with_originals(state, path, scan, *w, std::move(*pending)); !ok)
+    return std::unexpected(ok.error());
   if (apply_scan_model_changes(*w, state)) return fail("Veraltete Bearbeitung blieb aktiv.");
   return *studio;
 }
@@ -199,7 +205,8 @@ grundlage::Result<void> run_scan_model_test(const fs::path& test_folder) {
   auto studio = derive_and_adopt(state, path, *scan, *finding, cancel);
   if (!studio) return std::unexpected(studio.error());
   const Snap after = snap(state);
-  if (!scan_model_links_item(state.model.stock, state.model, studio->id)) return fail("Kennung des Fensters fehlt.");
+  if (!scan_model_links_item(state.model.stock, state.model, studio->id))
+    return fail("Kennung des Fensters fehlt.");
   journal::undo_redo_command(state, false);
   if (!same(state, before)) return fail("Rücknahme des Raums unvollständig.");
   journal::undo_redo_command(state, true);
@@ -260,7 +267,8 @@ grundlage::Result<void> run_scan_model_test(const fs::path& test_folder) {
   {
     const ComparisonLine* line = line_of(studio->host, *thicker);
     const double p95 = line && line->p95_mm ? *line->p95_mm : 0.0;
-    if (!(p95 >= 29 && p95 <= 32)) return fail("Wandversatz " + three_places(p95) + " mm außerhalb des Prüfbereichs.");
+    if (!(p95 >= 29 && p95 <= 32))
+      return fail("Wandversatz " + three_places(p95) + " mm außerhalb des Prüfbereichs.");
   }
 
   journal::undo_redo_command(state, false);
@@ -295,15 +303,19 @@ grundlage::Result<void> run_scan_model_test(const fs::path& test_folder) {
 
   json::Object summary{
       {"flaechen", json::Value(std::uint64_t(finding->planes.size()))},
-      {"gegenproben", json::Array{json::Value("Geänderte Aufnahme"), json::Value("Geänderte Kachel"),
-                                  json::Value("Doppelte Übernahme"), json::Value("Veraltete Vorschau"),
-                                  json::Value("Rücknahme und Wiederholung")}},
+      {"gegenproben",
+       json::Array{json::Value("Geänderte Aufnahme"),
+                   json::Value("Geänderte Kachel"),
+                   json::Value("Doppelte Übernahme"),
+                   json::Value("Veraltete Vorschau"),
+                   json::Value("Rücknahme und Wiederholung")}},
       {"host", json::Value(std::uint64_t(studio->host))},
       {"id", json::Value(std::uint64_t(studio->id))},
       {"punkte", json::Value(std::uint64_t(finding->points.size()))},
       {"rezept", json::to_value(receipt.snapshot.recipe)},
   };
-  if (auto ok = write_text_file(*folder, "Ablauf.json", json::write_pretty(json::Value(std::move(summary)))); !ok)
+  if (auto ok = write_text_file(*folder, "Ablauf.json", json::write_pretty(json::Value(std::move(summary))));
+      !ok)
     return ok;
   return write_text_file(test_folder, "Letzter-Test.txt", folder->filename().string());
 }

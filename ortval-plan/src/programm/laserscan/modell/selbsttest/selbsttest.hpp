@@ -8,9 +8,9 @@
 
 #include "Grundlage/jobs/cancel_flag.hpp"
 #include "Grundlage/messages/message.hpp"
-#include "ortval-plan/src/zustand/app/zustand/state_fwd.hpp"
-#include "ortval-plan/src/programm/laserscan/modell/probe/probe.hpp"
 #include "ortval-plan/src/dienste/wohnhaus/sample_house.hpp"
+#include "ortval-plan/src/programm/laserscan/modell/probe/probe.hpp"
+#include "ortval-plan/src/zustand/app/zustand/state_fwd.hpp"
 
 namespace ortval::laserscan::modell {
 
@@ -25,20 +25,22 @@ grundlage::Result<std::filesystem::path> scan_model_run_folder(const std::filesy
 void open_sample_house_for_test(app::EditorState& state, wohnhaus::SampleHouse house);
 
 // Saved as "oplan" and opened again: revision `n`, the same items and model.
-grundlage::Result<void> check_save_and_reopen(app::EditorState& state, const std::string& path, std::uint64_t n);
+grundlage::Result<void> check_save_and_reopen(app::EditorState& state, const std::string& path,
+                                              std::uint64_t n);
 
 // The receipt's original checked from the depot beside the project, compared with the current project, and
 // its two files published as the package `name` in `folder`.
-grundlage::Result<ScanComparison> write_comparison_package(const app::EditorState& state, const Receipt& receipt,
-                                                           const std::string& path,
+grundlage::Result<ScanComparison> write_comparison_package(const app::EditorState& state,
+                                                           const Receipt& receipt, const std::string& path,
                                                            const grundlage::CancelFlag& cancel,
                                                            const std::filesystem::path& folder,
                                                            const std::string& name);
 
 // The pending adoption committed as one journal step with the scan's originals in the depot beside the
 // project at `path` and the scan's link in the model.
-grundlage::Result<void> adopt_with_originals(app::EditorState& state, const std::string& path, const ScanWorkspace& scan,
-                                             const AdoptionWorkspace& w, PendingAdoption pending);
+grundlage::Result<void> adopt_with_originals(app::EditorState& state, const std::string& path,
+                                             const ScanWorkspace& scan, const AdoptionWorkspace& w,
+                                             PendingAdoption pending);
 
 struct StudioWindow {
   std::uint32_t id{}, host{};

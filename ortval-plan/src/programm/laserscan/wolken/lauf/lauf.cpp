@@ -19,12 +19,12 @@
 #include "Plattform/bild/png.hpp"
 #include "Plattform/fenster/window.hpp"
 #include "Plattform/gpu/adapter.hpp"
-#include "ortval-plan/src/dienste/dateien/atomic.hpp"
-#include "ortval-plan/src/programm/journal/probe/probe.hpp"
 #include "ortval-plan/src/daten/laserscan/befund/finding.hpp"
-#include "ortval-plan/src/modell/raum/gpu/paint.hpp"
+#include "ortval-plan/src/dienste/dateien/atomic.hpp"
 #include "ortval-plan/src/fenster/raum/messfenster/run_frame.hpp"
 #include "ortval-plan/src/fenster/studio/frame.hpp"
+#include "ortval-plan/src/modell/raum/gpu/paint.hpp"
+#include "ortval-plan/src/programm/journal/probe/probe.hpp"
 #include "ortval-plan/src/zustand/app/zustand/state.hpp"
 
 namespace ortval::laserscan {
@@ -55,7 +55,9 @@ float pixels_per_point() {
   return p > 0 ? p : 1.0f;
 }
 
-json::Value xyz(const ScanPoint& p) { return json::Array{p.x, p.y, p.z}; }
+json::Value xyz(const ScanPoint& p) {
+  return json::Array{p.x, p.y, p.z};
+}
 
 bool same_point(const ScanPoint& a, const ScanPoint& b) {
   return a.record == b.record && a.station == b.station && a.x == b.x && a.y == b.y && a.z == b.z &&
@@ -78,7 +80,8 @@ std::uint64_t point_sum(const std::vector<SharedTile>& tiles) {
 
 bool wanted_tiles_loaded(const TileStream& s) {
   if (s.received == 0) return false;
-  return std::all_of(s.wanted.begin(), s.wanted.end(), [&](std::size_t page) { return s.loaded.count(page) > 0; });
+  return std::all_of(
+      s.wanted.begin(), s.wanted.end(), [&](std::size_t page) { return s.loaded.count(page) > 0; });
 }
 
 grundlage::Result<void> write_text(const fs::path& path, std::string_view bytes) {
@@ -149,7 +152,8 @@ grundlage::Result<void> advance_steps(CloudGpuRunState& run, app::EditorState& s
         run.targets.push_back(at);
         const std::optional<ScanPoint> pick = pick_screen_point(projection, lists, {}, sx, sy, 3.4f);
         if (!pick) return fail("Ziel in der geladenen Punktwolke fehlt.");
-        if (!same_point(*pick, targets[i])) return fail(wrong_target_text(pick->record, targets[i].record, at));
+        if (!same_point(*pick, targets[i]))
+          return fail(wrong_target_text(pick->record, targets[i].record, at));
         picks[i] = *pick;
       }
       run.choice_ms = ms_between(choice_start, Clock::now());
@@ -174,7 +178,8 @@ grundlage::Result<void> advance_steps(CloudGpuRunState& run, app::EditorState& s
       if (auto ok = check_cloud_measurement(drawn, *pair.a, *pair.b); !ok) return ok;
       const json::Value record = cloud_measurement_record(run, drawn);
       if (auto ok = write_text(run.folder / "Messung.json", json::write_pretty(record)); !ok) return ok;
-      if (auto ok = write_text(run.folder / "Messpunkte.csv", write_measuring_points_csv(view.hash, *pair.a, *pair.b));
+      if (auto ok = write_text(run.folder / "Messpunkte.csv",
+                               write_measuring_points_csv(view.hash, *pair.a, *pair.b));
           !ok)
         return ok;
       run.phase = now, run.step = 7;
@@ -194,7 +199,9 @@ std::shared_ptr<CloudGpuRun> cloud_gpu_run_state(ImGuiContext* gui) {
   return it == run_slots().end() ? nullptr : it->second;
 }
 
-void store_cloud_gpu_run(ImGuiContext* gui, std::shared_ptr<CloudGpuRun> run) { run_slots()[run_key(gui)] = std::move(run); }
+void store_cloud_gpu_run(ImGuiContext* gui, std::shared_ptr<CloudGpuRun> run) {
+  run_slots()[run_key(gui)] = std::move(run);
+}
 
 grundlage::Result<void> start_cloud_gpu_run(ImGuiContext* gui, const fs::path& base,
                                             const std::optional<fs::path>& folder) {
@@ -238,7 +245,8 @@ void step_cloud_gpu_run(app::EditorState& state, ImGuiContext* gui) {
   const std::shared_ptr<CloudGpuRun> run = cloud_gpu_run_state(gui);
   if (!run) fail_cloud_gpu_run(fs::path(ORTVAL_BASE_DIR) / "Test" / "GPU-06", "Prüfauftrag fehlt.");
   std::lock_guard lock(run->mutex);
-  if (auto ok = advance_cloud_gpu_run(run->state, state); !ok) fail_cloud_gpu_run(run->state.test_folder, ok.error().text);
+  if (auto ok = advance_cloud_gpu_run(run->state, state); !ok)
+    fail_cloud_gpu_run(run->state.test_folder, ok.error().text);
 }
 
 void request_window_screenshot(CloudGpuRunState& run, std::string_view name) {
@@ -305,19 +313,22 @@ std::optional<double> interval_quantile(const std::vector<double>& sorted, doubl
 }
 
 std::array<ScanPoint, 2> target_points(std::uint64_t row_a, std::uint64_t row_b) {
-  return {duzurazoruz::passung::synthetic_scan_point(row_a), duzurazoruz::passung::synthetic_scan_point(row_b)};
+  return {duzurazoruz::passung::synthetic_scan_point(row_a),
+          duzurazoruz::passung::synthetic_scan_point(row_b)};
 }
 
-void start_cloud_preparation(CloudWindowState& window, std::shared_ptr<CloudRunTiming> timing, const fs::path& file,
-                             const duzurazoruz::kacheln::Source& source) {
+void start_cloud_preparation(CloudWindowState& window, std::shared_ptr<CloudRunTiming> timing,
+                             const fs::path& file, const duzurazoruz::kacheln::Source& source) {
   if (window.job && window.job->cancel) window.job->cancel->cancel();
   window.job.reset();
   CloudImportJob job{{}, grundlage::new_cancel_flag()};
   try {
-    std::thread worker([file, source, cancel = job.cancel, slot = job.slot, timing, running = job.running]() mutable {
-      ::pthread_setname_np(::pthread_self(), "Punktwolke vorb");  // "Punktwolke vorbereiten" cut to 15 bytes
-      run_test_cloud_preparation(std::move(file), std::move(source), cancel, slot, timing, running);
-    });
+    std::thread worker(
+        [file, source, cancel = job.cancel, slot = job.slot, timing, running = job.running]() mutable {
+          ::pthread_setname_np(::pthread_self(),
+                               "Punktwolke vorb");  // "Punktwolke vorbereiten" cut to 15 bytes
+          run_test_cloud_preparation(std::move(file), std::move(source), cancel, slot, timing, running);
+        });
     worker.detach();
   } catch (const std::system_error& e) {
     window.message = grundlage::system_error_text(e.code());
@@ -327,17 +338,20 @@ void start_cloud_preparation(CloudWindowState& window, std::shared_ptr<CloudRunT
   window.job = std::move(job);
 }
 
-grundlage::Result<void> check_cloud_measurement(std::uint64_t drawn_points, const ScanPoint& a, const ScanPoint& b) {
+grundlage::Result<void> check_cloud_measurement(std::uint64_t drawn_points, const ScanPoint& a,
+                                                const ScanPoint& b) {
   const double dx = b.x - a.x, dy = b.y - a.y, dz = b.z - a.z;
   if (drawn_points > kCloudRunBudget || b.z != a.z || std::sqrt(dx * dx + dy * dy + dz * dz) != 0.5)
     return fail("Punktbudget oder Messwert stimmt nicht.");
   return {};
 }
 
-std::string wrong_target_text(std::uint64_t picked_row, std::uint64_t target_row, const std::array<float, 2>& at) {
+std::string wrong_target_text(std::uint64_t picked_row, std::uint64_t target_row,
+                              const std::array<float, 2>& at) {
   char where[64];
   std::snprintf(where, sizeof where, "[%.1f %.1f]", double(at[0]), double(at[1]));
-  return "Messpunkt #" + std::to_string(picked_row) + " statt #" + std::to_string(target_row) + " an " + where;
+  return "Messpunkt #" + std::to_string(picked_row) + " statt #" + std::to_string(target_row) + " an " +
+         where;
 }
 
 grundlage::Result<void> check_screenshot_size(int width, int height) {
@@ -355,18 +369,25 @@ json::Value cloud_measurement_record(const CloudGpuRunState& run, std::uint64_t 
   std::vector<double> sorted = run.intervals;
   std::sort(sorted.begin(), sorted.end());
   const std::optional<double> median = interval_quantile(sorted, 0.5), p95 = interval_quantile(sorted, 0.95);
-  auto number = [](std::optional<double> v) { return v && std::isfinite(*v) ? json::Value(*v) : json::Value(nullptr); };
+  auto number = [](std::optional<double> v) {
+    return v && std::isfinite(*v) ? json::Value(*v) : json::Value(nullptr);
+  };
 
   json::Array intervals(run.intervals.begin(), run.intervals.end());
   json::Array pages;
   for (const auto& [page, tile] : view.stream->loaded) pages.emplace_back(std::uint64_t(page));
   json::Array pixels;
   for (const auto& t : run.targets) pixels.emplace_back(json::Array{t[0], t[1]});
-  const FindingSource source{cloud.source.hash, cloud.source.bounds.min, cloud.source.bounds.max, cloud.source.points,
-                             cloud.source.records, cloud.source.unit};
+  const FindingSource source{cloud.source.hash,
+                             cloud.source.bounds.min,
+                             cloud.source.bounds.max,
+                             cloud.source.points,
+                             cloud.source.records,
+                             cloud.source.unit};
   json::Object orbit{
-      {"upload_vor_nach", run.uploads ? json::Value(json::Array{run.uploads->first, run.uploads->second})
-                                      : json::Value(nullptr)},
+      {"upload_vor_nach",
+       run.uploads ? json::Value(json::Array{run.uploads->first, run.uploads->second})
+                   : json::Value(nullptr)},
       {"bilder", std::uint64_t(run.intervals.size() + 1)},
       {"median_fps", median && *median > 0 ? json::Value(1000 / *median) : json::Value(nullptr)},
       {"p95_ms", number(p95)},

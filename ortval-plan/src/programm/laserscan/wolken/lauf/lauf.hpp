@@ -16,8 +16,8 @@
 
 #include "Grundlage/json/value.hpp"
 #include "Grundlage/messages/message.hpp"
-#include "ortval-plan/src/zustand/app/zustand/state_fwd.hpp"
 #include "ortval-plan/src/programm/laserscan/wolken/lauf/testwolke.hpp"
+#include "ortval-plan/src/zustand/app/zustand/state_fwd.hpp"
 
 struct ImGuiContext;
 
@@ -83,9 +83,11 @@ void start_cloud_preparation(CloudWindowState& window, std::shared_ptr<CloudRunT
                              const std::filesystem::path& file, const duzurazoruz::kacheln::Source& source);
 
 // The checks of the evaluation: the points drawn within the budget, B level with A and 0.5 m away.
-grundlage::Result<void> check_cloud_measurement(std::uint64_t drawn_points, const ScanPoint& a, const ScanPoint& b);
+grundlage::Result<void> check_cloud_measurement(std::uint64_t drawn_points, const ScanPoint& a,
+                                                const ScanPoint& b);
 // "Messpunkt #… statt #… an [x y]".
-std::string wrong_target_text(std::uint64_t picked_row, std::uint64_t target_row, const std::array<float, 2>& at);
+std::string wrong_target_text(std::uint64_t picked_row, std::uint64_t target_row,
+                              const std::array<float, 2>& at);
 // Nothing for an image of 1920 × 1200, else "Bildgröße [w, h] statt 1920 × 1200.".
 grundlage::Result<void> check_screenshot_size(int width, int height);
 

@@ -24,15 +24,19 @@ std::optional<CloudRunTiming::Instant> CloudRunTiming::file_ready() const {
   return file_ready_;
 }
 
-fs::path test_cloud_path(const fs::path& base) { return base / "Test" / "GPU-06" / "Wohnblock.opc"; }
-
-grundlage::Result<TileView> prepare_test_cloud(const fs::path& base, const grundlage::CancelFlag& flag,
-                                                       CloudRunTiming& timing) {
-  return prepare_test_cloud(test_cloud_path(base), duzurazoruz::passung::synthetic_scan_source(), flag, timing);
+fs::path test_cloud_path(const fs::path& base) {
+  return base / "Test" / "GPU-06" / "Wohnblock.opc";
 }
 
-grundlage::Result<TileView> prepare_test_cloud(const fs::path& file, const duzurazoruz::kacheln::Source& source,
-                                                       const grundlage::CancelFlag& flag, CloudRunTiming& timing) {
+grundlage::Result<TileView> prepare_test_cloud(const fs::path& base, const grundlage::CancelFlag& flag,
+                                               CloudRunTiming& timing) {
+  return prepare_test_cloud(
+      test_cloud_path(base), duzurazoruz::passung::synthetic_scan_source(), flag, timing);
+}
+
+grundlage::Result<TileView> prepare_test_cloud(const fs::path& file,
+                                               const duzurazoruz::kacheln::Source& source,
+                                               const grundlage::CancelFlag& flag, CloudRunTiming& timing) {
   std::error_code ec;
   const bool existed = fs::exists(fs::symlink_status(file, ec));
   if (!existed) {
@@ -40,18 +44,22 @@ grundlage::Result<TileView> prepare_test_cloud(const fs::path& file, const duzur
     if (ec) return grundlage::fail(grundlage::system_error_text(ec));
     if (flag) flag->start(source.points);
     std::uint64_t reported = 0;
-    if (auto ok = build_synthetic_scan_tiles(file.string(), source, flag, reported); !ok) return std::unexpected(ok.error());
+    if (auto ok = build_synthetic_scan_tiles(file.string(), source, flag, reported); !ok)
+      return std::unexpected(ok.error());
   }
   timing.mark_file_ready(std::chrono::steady_clock::now());
   return open_point_cloud_file(file.string(), source, existed);
 }
 
-void run_test_cloud_preparation(fs::path file, duzurazoruz::kacheln::Source source, grundlage::CancelFlag flag,
-                                grundlage::ResultSlot<PointCloudResult> slot, std::shared_ptr<CloudRunTiming> timing,
+void run_test_cloud_preparation(fs::path file, duzurazoruz::kacheln::Source source,
+                                grundlage::CancelFlag flag, grundlage::ResultSlot<PointCloudResult> slot,
+                                std::shared_ptr<CloudRunTiming> timing,
                                 std::shared_ptr<std::atomic<bool>> running) {
   auto result = prepare_test_cloud(file, source, flag, *timing);
-  if (result) slot.put(std::make_shared<TileView>(std::move(*result)));
-  else slot.put(std::unexpected(result.error()));
+  if (result)
+    slot.put(std::make_shared<TileView>(std::move(*result)));
+  else
+    slot.put(std::unexpected(result.error()));
   grundlage::hashing::release_thread_state();
   running->store(false);
   plattform::fenster::wake_from_any_thread();

@@ -34,17 +34,18 @@ class CloudRunTiming {
 std::filesystem::path test_cloud_path(const std::filesystem::path& base);
 
 // The test cloud of the synthetic scan below the base folder.
-grundlage::Result<TileView> prepare_test_cloud(const std::filesystem::path& base, const grundlage::CancelFlag& flag,
-                                                       CloudRunTiming& timing);
+grundlage::Result<TileView> prepare_test_cloud(const std::filesystem::path& base,
+                                               const grundlage::CancelFlag& flag, CloudRunTiming& timing);
 // The same for any file and synthetic source (rows 1 … its points). A missing file is written, its folder
 // made first; an existing one is only reopened, so a file of another source fails the tile check.
 grundlage::Result<TileView> prepare_test_cloud(const std::filesystem::path& file,
-                                                       const duzurazoruz::kacheln::Source& source,
-                                                       const grundlage::CancelFlag& flag, CloudRunTiming& timing);
+                                               const duzurazoruz::kacheln::Source& source,
+                                               const grundlage::CancelFlag& flag, CloudRunTiming& timing);
 
 // The thread's body: the result into the slot, a repaint asked for, then `running` cleared.
-void run_test_cloud_preparation(std::filesystem::path file, duzurazoruz::kacheln::Source source, grundlage::CancelFlag flag,
-                                grundlage::ResultSlot<PointCloudResult> slot, std::shared_ptr<CloudRunTiming> timing,
+void run_test_cloud_preparation(std::filesystem::path file, duzurazoruz::kacheln::Source source,
+                                grundlage::CancelFlag flag, grundlage::ResultSlot<PointCloudResult> slot,
+                                std::shared_ptr<CloudRunTiming> timing,
                                 std::shared_ptr<std::atomic<bool>> running);
 
 // The run's central panel: the header, then the point-cloud window over the available width and the

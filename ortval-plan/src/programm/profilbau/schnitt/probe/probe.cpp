@@ -12,21 +12,21 @@
 #include "Geometriekern/src/verschneiden/schnitt.hpp"
 #include "Grundlage/json/json.hpp"
 #include "Grundlage/messages/try.hpp"
-#include "ortval-plan/src/zustand/app/project.hpp"
+#include "ortval-plan/src/daten/profil/skizze/entwurf.hpp"
+#include "ortval-plan/src/daten/profilbau/ausgabe/ausgabe.hpp"
+#include "ortval-plan/src/dienste/modellkern/speicher/projekt/project_store.hpp"
+#include "ortval-plan/src/fenster/raum/fenster/view_cut_check.hpp"
 #include "ortval-plan/src/modell/gebaeude/modell/model.hpp"
 #include "ortval-plan/src/modell/ifc/export/export.hpp"
-#include "ortval-plan/src/zustand/journal/apply.hpp"
-#include "ortval-plan/src/dienste/modellkern/speicher/projekt/project_store.hpp"
-#include "ortval-plan/src/daten/profil/skizze/entwurf.hpp"
-#include "ortval-plan/src/zustand/profil/bearbeitung/aenderung.hpp"
-#include "ortval-plan/src/daten/profilbau/ausgabe/ausgabe.hpp"
 #include "ortval-plan/src/modell/profilbau/schnitt/ausgabe.hpp"
 #include "ortval-plan/src/programm/profilbau/probe/lauf.hpp"
-#include "ortval-plan/src/zustand/profilbau/schnitt/dialog/zustand.hpp"
-#include "ortval-plan/src/fenster/raum/fenster/view_cut_check.hpp"
 #include "ortval-plan/src/programm/typen/probe/probe.hpp"
 #include "ortval-plan/src/programm/umformen/probe/probe.hpp"
+#include "ortval-plan/src/zustand/app/project.hpp"
 #include "ortval-plan/src/zustand/app/zustand/state.hpp"
+#include "ortval-plan/src/zustand/journal/apply.hpp"
+#include "ortval-plan/src/zustand/profil/bearbeitung/aenderung.hpp"
+#include "ortval-plan/src/zustand/profilbau/schnitt/dialog/zustand.hpp"
 
 namespace ortval::profilbau::schacht {
 namespace {
@@ -43,7 +43,9 @@ constexpr const char* kModelOrder =
 using lauf::require;
 using lauf::Snapshot;
 using lauf::snapshot;
-bool equals(const app::EditorState& s, const Snapshot& c) { return lauf::equals(s.items, s.model, c); }
+bool equals(const app::EditorState& s, const Snapshot& c) {
+  return lauf::equals(s.items, s.model, c);
+}
 
 // The refusal sentence of an action that must be refused; none when it was accepted.
 template <class T>
@@ -77,7 +79,9 @@ geometriekern::Profile map_points(geometriekern::Profile profile, auto&& move) {
   return profile;
 }
 
-json::Value point_value(double x, double y) { return json::Object{{"x", x}, {"y", y}}; }
+json::Value point_value(double x, double y) {
+  return json::Object{{"x", x}, {"y", y}};
+}
 
 json::Value section_value(const geometriekern::verschneiden::SolidSection& section) {
   json::Array rings;
@@ -161,8 +165,9 @@ grundlage::Result<wohnhaus::SampleHouse> prepare_sample_house_with_details() {
   return sample;
 }
 
-grundlage::Result<json::Object> write_link_step_outputs(const app::EditorState& editor, const fs::path& run_folder,
-                                                        const std::string& label, const std::string& link_key) {
+grundlage::Result<json::Object> write_link_step_outputs(const app::EditorState& editor,
+                                                        const fs::path& run_folder, const std::string& label,
+                                                        const std::string& link_key) {
   auto link = stored_link(editor.model, link_key);
   if (!link) return std::unexpected(link.error());
   auto result = evaluate_body_link(*link, editor.model);
@@ -199,8 +204,8 @@ grundlage::Result<json::Object> write_link_step_outputs(const app::EditorState& 
     auto svg = export_link_result(*link, *result, n, *z, "svg");
     if (!svg) return std::unexpected(svg.error());
     TRY(write_export_file((run_folder / (label + "-" + std::to_string(n + 1) + ".svg")).string(), *svg));
-    auto section = geometriekern::verschneiden::compute_section_at(target.solid, centre.x, centre.y,
-                                                                   extrusion->offset.x, extrusion->offset.y);
+    auto section = geometriekern::verschneiden::compute_section_at(
+        target.solid, centre.x, centre.y, extrusion->offset.x, extrusion->offset.y);
     if (!section) return fail(describe_link_geometry_error(section.error()));
     cuts.push_back(json::Object{{"geschossebene", static_cast<std::uint64_t>(target.storey_index)},
                                 {"schnitt", section_value(*section)},
@@ -326,7 +331,8 @@ grundlage::Result<json::Object> run_shaft_steps(const fs::path& run_folder, bool
   widened.shape = widen_profile(widened.shape);
   auto widening = profil::bearbeitung::check_profile_change(s, sketch_key, widened);
   if (!widening) return std::unexpected(widening.error());
-  TRY(require(widening->consequences.size() >= 4, "Folgen in beiden Geschossen und an der Bezugskante erwartet."));
+  TRY(require(widening->consequences.size() >= 4,
+              "Folgen in beiden Geschossen und an der Bezugskante erwartet."));
   TRY(profil::bearbeitung::apply_profile_change(*widening, s));
 
   auto outdated = refusal(adopt_link_approval(*waiting, s));
@@ -382,9 +388,10 @@ grundlage::Result<json::Object> run_shaft_steps(const fs::path& run_folder, bool
   return json::Object{
       {"abgewiesen", std::move(refused)},
       {"auftrag", json::to_value(order)},
-      {"bezug", json::Object{{"end", json::to_value(tracked.end)},
-                             {"key", json::to_value(tracked.key)},
-                             {"start", json::to_value(tracked.start)}}},
+      {"bezug",
+       json::Object{{"end", json::to_value(tracked.end)},
+                    {"key", json::to_value(tracked.key)},
+                    {"start", json::to_value(tracked.start)}}},
       {"direkt_gleich", true},
       {"fenster3d", std::move(*window)},
       {"folgen", json::to_value(widening->consequences)},
@@ -398,7 +405,8 @@ grundlage::Result<json::Object> run_shaft_steps(const fs::path& run_folder, bool
   };
 }
 
-grundlage::Result<void> run_shaft_check(const fs::path& test_folder, const std::vector<std::string>& arguments) {
+grundlage::Result<void> run_shaft_check(const fs::path& test_folder,
+                                        const std::vector<std::string>& arguments) {
   const bool model_flag = std::ranges::find(arguments, "--schacht-ki-test") != arguments.end();
   auto run = lauf::measuring_folder(test_folder, model_flag ? "Lokal" : "Schacht", "Kein Messordner.");
   if (!run) return std::unexpected(run.error());

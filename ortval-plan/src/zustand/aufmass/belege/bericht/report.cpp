@@ -6,10 +6,10 @@
 #include "Grundlage/csv/csv.hpp"
 #include "Grundlage/json/json.hpp"
 #include "ortval-plan/src/daten/aufmass/belege/sources.hpp"
-#include "ortval-plan/src/zustand/aufmass/belege/eingabe/step.hpp"
 #include "ortval-plan/src/daten/gebaeude/names.hpp"
 #include "ortval-plan/src/modell/gebaeude/modell/levels.hpp"
 #include "ortval-plan/src/zustand/app/zustand/state.hpp"
+#include "ortval-plan/src/zustand/aufmass/belege/eingabe/step.hpp"
 
 namespace ortval::aufmass::belege {
 namespace {
@@ -47,9 +47,10 @@ grundlage::Result<std::vector<SourcesFile>> build_sources_report(const app::Edit
   const std::string storey = gebaeude::storey_label(editor.model, place ? place->storey : 0);
   const std::string nr = std::to_string(number);
 
-  std::string properties = std::string(bom) +
-                           "Nr;Kennung;Geschoss;Bauteil;Eigenschaft;Plan;Herkunft;Angabe;Veraltet;Prüfhinweis;"
-                           "Beleg;Feldbuch;Messwert_mm;Unsicherheit_mm;Quelle;Details\r\n";
+  std::string properties =
+      std::string(bom) +
+      "Nr;Kennung;Geschoss;Bauteil;Eigenschaft;Plan;Herkunft;Angabe;Veraltet;Prüfhinweis;"
+      "Beleg;Feldbuch;Messwert_mm;Unsicherheit_mm;Quelle;Details\r\n";
   for (const Basis& b : *bases) {
     const Entry* latest = latest_evidence_for(journal, b);
     const ValueStatus status = evaluate_value_status(b, latest);
@@ -81,7 +82,8 @@ grundlage::Result<std::vector<SourcesFile>> build_sources_report(const app::Edit
     if (e.basis.subject == part) entries.push_back(&e);
   json::Array entry_values;
   for (const Entry* e : entries) {
-    const bool current = std::any_of(bases->begin(), bases->end(), [&](const Basis& b) { return b == e->basis; });
+    const bool current =
+        std::any_of(bases->begin(), bases->end(), [&](const Basis& b) { return b == e->basis; });
     append_csv_row(history,
                    {std::to_string(e->seq),
                     optional_number(e->prior),

@@ -4,7 +4,6 @@
 #include <utility>
 
 #include "Grundlage/text/utf8.hpp"
-#include "ortval-plan/src/zustand/app/commit.hpp"
 #include "ortval-plan/src/daten/aufmass/belege/sources.hpp"
 #include "ortval-plan/src/daten/aufmass/field_book.hpp"
 #include "ortval-plan/src/dienste/bindungen/auswertung/evaluation.hpp"
@@ -12,9 +11,10 @@
 #include "ortval-plan/src/modell/gebaeude/modell/house_rules.hpp"
 #include "ortval-plan/src/modell/gebaeude/modell/levels.hpp"
 #include "ortval-plan/src/modell/gebaeude/modell/model.hpp"
-#include "ortval-plan/src/zustand/journal/apply.hpp"
 #include "ortval-plan/src/modell/umformen/folge/folge.hpp"
+#include "ortval-plan/src/zustand/app/commit.hpp"
 #include "ortval-plan/src/zustand/app/zustand/state.hpp"
+#include "ortval-plan/src/zustand/journal/apply.hpp"
 
 namespace ortval::aufmass::belege {
 namespace {
@@ -25,7 +25,8 @@ using gebaeude::Kind;
 using gebaeude::Model;
 using grundlage::fail;
 
-constexpr const char* inconsistent = "Bauteilbezug, Messquelle oder Verlauf der Eigenschaften ist nicht schlüssig.";
+constexpr const char* inconsistent =
+    "Bauteilbezug, Messquelle oder Verlauf der Eigenschaften ist nicht schlüssig.";
 constexpr const char* changed_since = "Bauteil oder Quelle inzwischen geändert. Den Stand erneut prüfen.";
 
 const Item* find_in(const Items& list, std::uint32_t number) {
@@ -80,8 +81,8 @@ grundlage::Result<std::pair<Items, Model>> adapt_plan(const app::EditorState& ed
     if (n != active_storey(editor.model))
       if (const Items* list = gebaeude::model_storey_items(editor.model, editor.items, n))
         for (const Item& it : *list) highest = std::max(highest, it.id);
-  auto items = umformen::update_dependent_geometry(editor.items, {kern::SetOp{changed}}, editor.keep_wall_joints,
-                                                   highest);
+  auto items = umformen::update_dependent_geometry(
+      editor.items, {kern::SetOp{changed}}, editor.keep_wall_joints, highest);
   if (!items) return std::unexpected(items.error());
   auto checked = app::validate_object_list(editor, std::move(*items));
   if (!checked) return std::unexpected(checked.error());
@@ -115,7 +116,8 @@ grundlage::Result<std::vector<ItemChange>> item_changes(const app::EditorState& 
       const Item& a = (*after)[i];
       if (a.id != b.id) return fail(inconsistent);
       if (!(a == b))
-        out.push_back({gebaeude::storey_label(editor.model, n), item_token(editor.model.identities, b.id), b, a});
+        out.push_back(
+            {gebaeude::storey_label(editor.model, n), item_token(editor.model.identities, b.id), b, a});
     }
   }
   return out;
@@ -182,7 +184,8 @@ grundlage::Result<std::vector<Basis>> collect_plan_bases(const PartContext& cont
   return out;
 }
 
-grundlage::Result<std::vector<Basis>> plan_bases_of_part(const app::EditorState& editor, std::uint32_t number) {
+grundlage::Result<std::vector<Basis>> plan_bases_of_part(const app::EditorState& editor,
+                                                         std::uint32_t number) {
   auto place = find_part(editor.model, editor.items, number);
   if (!place) return fail("Bitte eine Wand, eine Öffnung oder eine Strecke wählen.");
   return collect_plan_bases(part_context(*place->item, *place->list, editor.model, place->elevation),
@@ -215,7 +218,8 @@ ActionForm new_action_form(const Basis& row, const Journal& journal, FormAction 
   if (!latest || latest->basis != row) {
     const auto& o = row.observation;
     const auto* element = o ? std::get_if<Element>(&o->segment) : nullptr;
-    if (element && element->position == row.location && (o->source == Source::tape || o->source == Source::laser)) {
+    if (element && element->position == row.location &&
+        (o->source == Source::tape || o->source == Source::laser)) {
       form.how = o->source == Source::tape ? Instrument::tape : Instrument::laser;
       form.um = o->measured_mm;
       form.sigma = o->sigma_mm;
@@ -231,7 +235,8 @@ ActionForm new_action_form(const Basis& row, const Journal& journal, FormAction 
 }
 
 grundlage::Result<EvidenceStep> build_evidence_step(const ActionForm& form, const app::EditorState& editor) {
-  if (editor.open_proposal || editor.assistant_order) return fail("Zuerst den laufenden Entwurf abschließen.");
+  if (editor.open_proposal || editor.assistant_order)
+    return fail("Zuerst den laufenden Entwurf abschließen.");
   const std::uint32_t number = form.basis.subject.id;
   const Item* part = find_in(editor.items, number);
   if (!part) return fail("Das Bauteil liegt nicht im aktiven Geschoss.");

@@ -9,10 +9,10 @@
 #include <vector>
 
 #include "Grundlage/messages/message.hpp"
-#include "ortval-plan/src/zustand/app/zustand/state_fwd.hpp"
-#include "ortval-plan/src/daten/projekt/book.hpp"
 #include "ortval-plan/src/daten/aufmass/belege/entry.hpp"
+#include "ortval-plan/src/daten/projekt/book.hpp"
 #include "ortval-plan/src/modell/gebaeude/uebernahme/adoption.hpp"
+#include "ortval-plan/src/zustand/app/zustand/state_fwd.hpp"
 
 namespace ortval::aufmass::belege {
 
@@ -20,8 +20,8 @@ using PartContext = gebaeude::PropertyContext;
 
 // The context of an item of `list` on a storey at `elevation`: for walls and windows with their build-up;
 // the length rests on the first field-book measure of the item under its current token.
-PartContext part_context(const gebaeude::Item& item, const gebaeude::Items& list, const gebaeude::Model& model,
-                         double elevation);
+PartContext part_context(const gebaeude::Item& item, const gebaeude::Items& list,
+                         const gebaeude::Model& model, double elevation);
 // The same at the elevation of the storey that holds the item, or of the active storey when none lists it.
 PartContext part_context_for_item(const gebaeude::Item& item, const gebaeude::Items& list,
                                   const gebaeude::Model& model);
@@ -41,16 +41,17 @@ std::optional<PartPlace> find_part(const gebaeude::Model& model, const gebaeude:
 // One basis per property of `kind`, in table order; the first property without one ends with the message.
 grundlage::Result<std::vector<Basis>> collect_plan_bases(const PartContext& context, gebaeude::Kind kind);
 // One basis per property of the part's kind, in table order.
-grundlage::Result<std::vector<Basis>> plan_bases_of_part(const app::EditorState& editor, std::uint32_t number);
+grundlage::Result<std::vector<Basis>> plan_bases_of_part(const app::EditorState& editor,
+                                                         std::uint32_t number);
 
 enum class FormAction : std::uint8_t { measure, adapt, confirm, reject, assume };
 std::string_view form_action_label(FormAction action);
 
 struct ActionForm {
-  Basis basis;                        // the property as the window showed it
+  Basis basis;  // the property as the window showed it
   std::string note;
-  std::optional<std::string> prior;   // digest of the property's newest entry then
-  double um{};                        // millimetres, for measure and adapt
+  std::optional<std::string> prior;  // digest of the property's newest entry then
+  double um{};                       // millimetres, for measure and adapt
   double sigma{};
   Instrument how{Instrument::laser};
   FormAction action{FormAction::measure};

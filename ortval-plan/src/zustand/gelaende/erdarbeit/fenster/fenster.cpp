@@ -6,9 +6,9 @@
 #include <filesystem>
 
 #include "Grundlage/text/utf8.hpp"
+#include "ortval-plan/src/modell/gelaende/erdarbeit/dateien.hpp"
 #include "ortval-plan/src/zustand/app/auftrag.hpp"
 #include "ortval-plan/src/zustand/app/project.hpp"
-#include "ortval-plan/src/modell/gelaende/erdarbeit/dateien.hpp"
 #include "ortval-plan/src/zustand/app/zustand/state.hpp"
 
 namespace ortval::gelaende {
@@ -21,7 +21,8 @@ constexpr const char* no_result_text = "Zuerst ein Gelände einlesen.";
 constexpr const char* no_existing_text = "Zuerst den Bestand einlesen oder den Geländekeil laden.";
 constexpr const char* interval_range_text = "Der Höhenabstand muss zwischen 0,005 m und 250 m liegen.";
 constexpr const char* stale_text = "Der Projektstand hat sich geändert. Erdarbeiten neu öffnen.";
-constexpr const char* subarea_text = "P;N1;8;-3;129\nP;N2;16;-3;129\nP;N3;16;6;129\nP;N4;8;6;129\nG;N1;N2;N3;N4\n";
+constexpr const char* subarea_text =
+    "P;N1;8;-3;129\nP;N2;16;-3;129\nP;N3;16;6;129\nP;N4;8;6;129\nG;N1;N2;N3;N4\n";
 
 void reset_map(EarthworksWindow& w) {
   w.map_zoom = 1.0f;
@@ -68,7 +69,10 @@ Result<Grade> grade_from_texts(const std::array<std::string, 5>& texts) {
 }
 
 std::array<std::string, 5> grade_to_texts(const Grade& g) {
-  return {format_value_text(g.x), format_value_text(g.y), format_value_text(g.z), format_value_text(g.sx),
+  return {format_value_text(g.x),
+          format_value_text(g.y),
+          format_value_text(g.z),
+          format_value_text(g.sx),
           format_value_text(g.sy)};
 }
 
@@ -92,7 +96,8 @@ EarthworksWindow open_earthworks_window(const app::EditorState& state) {
   if (work && std::holds_alternative<Grade>(work->design))
     f.value_texts = grade_to_texts(std::get<Grade>(work->design));
   else if (site.land && !site.land->points.empty())
-    f.value_texts = grade_to_texts({site.land->points[0].p.x, site.land->points[0].p.y, site.land->points[0].z, 0, 0});
+    f.value_texts =
+        grade_to_texts({site.land->points[0].p.x, site.land->points[0].p.y, site.land->points[0].z, 0, 0});
   else
     f.value_texts = grade_to_texts({});
   f.existing = site.land;
@@ -411,7 +416,8 @@ void take_earthworks_dictation(std::optional<EarthworksWindow>& open, app::Edito
   std::optional<app::DictationMessage> message;
   const auto poll = state.dictation_channel->poll(message);
   if (poll == grundlage::OneShot<app::DictationMessage>::Poll::waiting) return;
-  if (poll == grundlage::OneShot<app::DictationMessage>::Poll::sender_gone) message = fail("Diktat unterbrochen.");
+  if (poll == grundlage::OneShot<app::DictationMessage>::Poll::sender_gone)
+    message = fail("Diktat unterbrochen.");
   state.dictation_channel.reset();
   deliver_earthworks_dictation(*open, *message);
 }
@@ -438,8 +444,8 @@ void step_back_earthworks_view(EarthworksWindow& w) {
   }
 }
 
-Result<std::string> export_earthworks_files(const std::string& path, const Terrain& existing, const Work& work,
-                                            const EarthworksResult& result) {
+Result<std::string> export_earthworks_files(const std::string& path, const Terrain& existing,
+                                            const Work& work, const EarthworksResult& result) {
   auto text = write_earthworks_svg(std::filesystem::path(path).filename().string(), existing, work, result);
   if (!text) return std::unexpected(text.error());
   if (auto ok = write_new_file(path, *text); !ok) return std::unexpected(ok.error());
@@ -512,8 +518,9 @@ StatusLine earthworks_status_line(const EarthworksWindow& w) {
     const PointHeights h = heights_at_point(*shown, p.x, p.y);
     auto height = [](const std::optional<double>& z) { return z ? format_metres(*z) : open_value_text(); };
     std::string delta = h.before && h.after ? "Δ " + format_metres(*h.after - *h.before) : "außerhalb";
-    return {"X " + format_decimal_comma(p.x, 3) + "   Y " + format_decimal_comma(p.y, 3) + "    ·    Bestand " +
-                height(h.before) + "    →    Ziel " + height(h.after) + "    ·    " + delta,
+    return {"X " + format_decimal_comma(p.x, 3) + "   Y " + format_decimal_comma(p.y, 3) +
+                "    ·    Bestand " + height(h.before) + "    →    Ziel " + height(h.after) + "    ·    " +
+                delta,
             1};
   }
   if (!w.notice_text.empty()) return {w.notice_text, 2};
@@ -521,9 +528,9 @@ StatusLine earthworks_status_line(const EarthworksWindow& w) {
     return {"Grau markierte Flächen fehlen im Vergleich. Nur die Überdeckung fließt in die Mengen ein.", 3};
   if (w.order_open) return {"Die Berechnung verwendet nur diese Eingabe und das örtliche Gelände.", 0};
   if (!w.checked_site)
-    return {w.form.existing
-                ? "Punkt anklicken, um das Höhenpaar zu halten. Rechtsklick löst die Markierung. Das Mausrad zoomt."
-                : "Aus lokalen Punkten mit Höhen oder einem Beispiel starten.",
+    return {w.form.existing ? "Punkt anklicken, um das Höhenpaar zu halten. Rechtsklick löst die Markierung. "
+                              "Das Mausrad zoomt."
+                            : "Aus lokalen Punkten mit Höhen oder einem Beispiel starten.",
             0};
   return {"Übernahme als ein Schritt. Strg+Z stellt den vorherigen Stand wieder her.", 0};
 }

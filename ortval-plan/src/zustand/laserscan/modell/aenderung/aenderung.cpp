@@ -31,7 +31,9 @@ constexpr const char* no_id = "Keine weitere Objektkennung frei.";
 constexpr const char* changed_basis =
     "Der Projektstand hat sich geändert. Den Bezug mit dem aktuellen Modell neu prüfen.";
 
-double round_mm(double v) { return static_cast<double>(std::llround(v * 1000.0)) * 0.001; }
+double round_mm(double v) {
+  return static_cast<double>(std::llround(v * 1000.0)) * 0.001;
+}
 
 std::string trimmed(const std::string& s) {
   const char* space = " \t\r\n\f\v";
@@ -109,8 +111,9 @@ grundlage::Result<PendingAdoption> apply_scan_model_changes(const AdoptionWorksp
     if (!c.keep) continue;
     const bestand::Room& r = bundle.rooms[i];
     if (scan_room_already_adopted(model.stock, bundle, i, model))
-      return grundlage::fail(c.name + " wurde aus dieser Punktfolge in diesem Geschoss schon übernommen. "
-                                      "Im Bestand prüfen.");
+      return grundlage::fail(c.name +
+                             " wurde aus dieser Punktfolge in diesem Geschoss schon übernommen. "
+                             "Im Bestand prüfen.");
     if (auto ok = check_room_choice(c, r, t.z, elevation); !ok) return std::unexpected(ok.error());
     auto walls = area_plan_contour(c, r, t);
     if (!walls) return std::unexpected(walls.error());
@@ -143,7 +146,8 @@ grundlage::Result<PendingAdoption> apply_scan_model_changes(const AdoptionWorksp
         bool repeats = false;
         if (cut.source && *cut.source < r.walls[j].gaps.size()) {
           const bestand::Opening& o = r.walls[j].gaps[*cut.source];
-          repeats = cut.start == round_mm(t.scale * o.start) && cut.width == round_mm(t.scale * (o.end - o.start)) &&
+          repeats = cut.start == round_mm(t.scale * o.start) &&
+                    cut.width == round_mm(t.scale * (o.end - o.start)) &&
                     cut.height == round_mm(o.head - o.sill) && cut.sill == round_mm(o.sill);
         }
         if (!repeats) ++out.changed;
@@ -153,7 +157,8 @@ grundlage::Result<PendingAdoption> apply_scan_model_changes(const AdoptionWorksp
     for (bool ceiling : {false, true}) {
       if (!(ceiling ? c.ceiling : c.slab)) continue;
       std::vector<Pt> ring;
-      for (const bestand::Wall& wall : walls->room.walls) ring.push_back(place_scan_point(t, wall.a[0], wall.a[1]));
+      for (const bestand::Wall& wall : walls->room.walls)
+        ring.push_back(place_scan_point(t, wall.a[0], wall.a[1]));
       baukoerper::Body body = baukoerper::new_body(baukoerper::BodyKind::slab, std::move(ring), model);
       body.label = std::string(ceiling ? "Decke" : "Boden") + " · " + trimmed(c.name);
       body.z = ceiling ? c.height + c.upper : 0.0;
@@ -183,7 +188,8 @@ grundlage::Result<PendingAdoption> apply_scan_model_changes(const AdoptionWorksp
   app::update_identity_tokens(state.items, model, items, copy);
   for (Recorded& e : entries) e.key = item_identity_token(copy, e.item.id);
   if (auto ok = baukoerper::check_volumes(copy.volumes); !ok) return std::unexpected(ok.error());
-  if (auto ok = baukoerper::resolve_building_bodies(copy.volumes, copy); !ok) return std::unexpected(ok.error());
+  if (auto ok = baukoerper::resolve_building_bodies(copy.volumes, copy); !ok)
+    return std::unexpected(ok.error());
   const auto spans = inner_face_spans(items, copy, entries);
   for (Recorded& e : entries) {
     if (e.cut) continue;
@@ -192,8 +198,8 @@ grundlage::Result<PendingAdoption> apply_scan_model_changes(const AdoptionWorksp
       return grundlage::fail("Innenfläche an der Ecke zu kurz. Wandstärken prüfen.");
     e.span = span->second;
   }
-  Snapshot snapshot{bundle, w.recipe, std::move(entries), std::move(plates), active_storey_token(model),
-                    elevation};
+  Snapshot snapshot{
+      bundle, w.recipe, std::move(entries), std::move(plates), active_storey_token(model), elevation};
   auto receipt = make_scan_receipt(std::move(snapshot));
   if (!receipt) return std::unexpected(receipt.error());
   out.receipt = std::move(*receipt);

@@ -5,14 +5,14 @@
 #include <array>
 #include <cstdint>
 #include <map>
-#include <span>
 #include <memory>
+#include <span>
 #include <string>
 
 #include "Grundlage/messages/message.hpp"
-#include "ortval-plan/src/zustand/app/zustand/state_fwd.hpp"
-#include "ortval-plan/src/daten/projekt/book.hpp"
 #include "ortval-plan/src/daten/laserscan/modell/snapshot.hpp"
+#include "ortval-plan/src/daten/projekt/book.hpp"
+#include "ortval-plan/src/zustand/app/zustand/state_fwd.hpp"
 
 namespace ortval::laserscan::modell {
 
@@ -39,7 +39,8 @@ struct PendingAdoption {
 ReviewedBasis review_basis(const app::EditorState& state, const Bundle& bundle);
 
 // The reviewed basis still is the editor's project.
-grundlage::Result<void> adoption_basis_current(const AdoptionWorkspace& workspace, const app::EditorState& state);
+grundlage::Result<void> adoption_basis_current(const AdoptionWorkspace& workspace,
+                                               const app::EditorState& state);
 
 // Same length and every item equal to its entry's, numbers compared exactly.
 bool recorded_items_equal(std::span<const gebaeude::Item> items, const std::vector<Recorded>& entries);

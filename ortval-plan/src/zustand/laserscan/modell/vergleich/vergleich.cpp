@@ -6,12 +6,12 @@
 #include <map>
 
 #include "Duzurazoruz/src/bestand/kontur/rooms.hpp"
-#include "ortval-plan/src/modell/gebaeude/bezug/elevation.hpp"
 #include "ortval-plan/src/daten/identitaet/identity.hpp"
-#include "ortval-plan/src/zustand/laserscan/modell/aenderung/aenderung.hpp"
 #include "ortval-plan/src/dienste/laserscan/modell/ursprung/ursprung.hpp"
-#include "ortval-plan/src/zustand/laserscan/station/station.hpp"
+#include "ortval-plan/src/modell/gebaeude/bezug/elevation.hpp"
 #include "ortval-plan/src/zustand/app/zustand/state.hpp"
+#include "ortval-plan/src/zustand/laserscan/modell/aenderung/aenderung.hpp"
+#include "ortval-plan/src/zustand/laserscan/station/station.hpp"
 
 namespace ortval::laserscan::modell {
 namespace {
@@ -133,16 +133,20 @@ std::uint64_t count_points_in_opening(const Item& o, double e, const Transform& 
   return n;
 }
 
-std::array<double, 4> opening_edge_deviations(const bestand::Wall& wall, const bestand::Room& room, const Transform& t,
-                                          const bestand::Opening& o, const Item& item, double e) {
+std::array<double, 4> opening_edge_deviations(const bestand::Wall& wall, const bestand::Room& room,
+                                              const Transform& t, const bestand::Opening& o, const Item& item,
+                                              double e) {
   Pt a = place_scan_point(t, wall.a[0], wall.a[1]), b = place_scan_point(t, wall.b[0], wall.b[1]);
   double wx = b.x - a.x, wy = b.y - a.y;
   double l = std::max(std::hypot(wx, wy), 1e-12);
   wx /= l, wy /= l;
-  double s1 = (item.a.x - a.x) * wx + (item.a.y - a.y) * wy, s2 = (item.b.x - a.x) * wx + (item.b.y - a.y) * wy;
+  double s1 = (item.a.x - a.x) * wx + (item.a.y - a.y) * wy,
+         s2 = (item.b.x - a.x) * wx + (item.b.y - a.y) * wy;
   double h = e + item.sill - (room.floor + t.z);
-  return {(std::min(s1, s2) - t.scale * o.start) * 1000, (std::max(s1, s2) - t.scale * o.end) * 1000,
-          (h - o.sill) * 1000, (h + item.height - o.head) * 1000};
+  return {(std::min(s1, s2) - t.scale * o.start) * 1000,
+          (std::max(s1, s2) - t.scale * o.end) * 1000,
+          (h - o.sill) * 1000,
+          (h + item.height - o.head) * 1000};
 }
 
 std::string line_status_text(const ComparisonLine& line) {
@@ -153,14 +157,16 @@ std::string line_status_text(const ComparisonLine& line) {
   return "Wie übernommen";
 }
 
-grundlage::Result<ScanComparison> compare_scan_with_model(const Receipt& receipt, const app::EditorState& state,
+grundlage::Result<ScanComparison> compare_scan_with_model(const Receipt& receipt,
+                                                          const app::EditorState& state,
                                                           const FaceMap& points, bool verified) {
   const Snapshot& s = receipt.snapshot;
   const Bundle& b = s.basis;
   const Transform& t = s.recipe.transform;
   const app::Model& model = state.model;
   if (auto ok = verify_scan_witness_points(b, points); !ok) return std::unexpected(ok.error());
-  // A stored receipt passed its check on loading; one handed in unchecked must still not index past its lists.
+  // A stored receipt passed its check on loading; one handed in unchecked must still not index past its
+  // lists.
   bool indexed = s.recipe.rooms.size() == b.rooms.size();
   for (const Recorded& e : s.items) {
     indexed = indexed && e.room < b.rooms.size() && e.wall < b.rooms[e.room].walls.size() &&
@@ -176,8 +182,9 @@ grundlage::Result<ScanComparison> compare_scan_with_model(const Receipt& receipt
   for (const auto& [face, list] : points) out.count += list.size();
   out.frame_current = scan_comparison_is_current(b.frame, model);
   if (verified && out.frame_current) {
-    auto link = std::find_if(model.scans.begin(), model.scans.end(),
-                             [&](const Record& r) { return same_scan(r.reference, b.scan); });
+    auto link = std::find_if(model.scans.begin(), model.scans.end(), [&](const Record& r) {
+      return same_scan(r.reference, b.scan);
+    });
     out.frame_current = link != model.scans.end() && same_link_frame(link->frame, b.frame);
   }
 
@@ -219,8 +226,8 @@ grundlage::Result<ScanComparison> compare_scan_with_model(const Receipt& receipt
     line.now = current->item;
     line.modified = !(current->item == e.item) || std::abs(current->elevation - s.elevation) > 1e-7;
     if (!e.cut) {
-      std::array<double, 2> span{0, std::hypot(current->item.b.x - current->item.a.x,
-                                               current->item.b.y - current->item.a.y)};
+      std::array<double, 2> span{
+          0, std::hypot(current->item.b.x - current->item.a.x, current->item.b.y - current->item.a.y)};
       if (!verified && e.span) span = *e.span;
       if (verified)
         if (auto it = spans.find(e.item.id); it != spans.end()) span = it->second;
@@ -233,12 +240,14 @@ grundlage::Result<ScanComparison> compare_scan_with_model(const Receipt& receipt
         line.p95_mm = d->first;
         line.max_mm = d->second;
       }
-      line.edge_rows = {wall.ends[0].row, wall.ends[1].row,
+      line.edge_rows = {wall.ends[0].row,
+                        wall.ends[1].row,
                         room.base ? std::optional<std::uint64_t>(room.base->reference.row) : std::nullopt,
                         wall.top.row};
     } else {
-      auto host = std::find_if(s.items.begin(), s.items.end(),
-                               [&](const Recorded& r) { return !r.cut && r.item.id == current->item.host; });
+      auto host = std::find_if(s.items.begin(), s.items.end(), [&](const Recorded& r) {
+        return !r.cut && r.item.id == current->item.host;
+      });
       line.host_changed = host == s.items.end() || current->item.host != e.item.host;
       if (verified && !line.host_changed && !find_current_item(*host, state)) line.host_changed = true;
       const Cut& cut = s.recipe.rooms.at(e.room).walls.at(e.wall).cuts.at(*e.cut);
@@ -264,7 +273,8 @@ grundlage::Result<ScanComparison> compare_scan_with_model(const Receipt& receipt
     const auto& pts = surface ? face_points(points, surface->face) : none;
     const baukoerper::Body* body = &recorded;
     if (verified) {
-      auto it = std::find_if(model.volumes.bodies.begin(), model.volumes.bodies.end(),
+      auto it = std::find_if(model.volumes.bodies.begin(),
+                             model.volumes.bodies.end(),
                              [&](const baukoerper::Body& x) { return x.id == recorded.id; });
       body = it == model.volumes.bodies.end() ? nullptr : &*it;
     }
@@ -310,20 +320,23 @@ std::array<std::string, 4> format_edge_distance_cells(const ComparisonLine& line
   return cells;
 }
 
-grundlage::Result<std::vector<ExportFile>> write_scan_comparison_csv(const ScanComparison& c, const Receipt& receipt) {
+grundlage::Result<std::vector<ExportFile>> write_scan_comparison_csv(const ScanComparison& c,
+                                                                     const Receipt& receipt) {
   if (!c.verified_original || c.receipt != receipt.sum)
     return grundlage::fail("Zuerst das Original gegen den Beleg prüfen.");
   std::string csv =
       "\xEF\xBB\xBF"
-      "Objekt;Bereich;Wand;Flaeche;Stand;Punkte;P95_mm;Maximum_mm;In_Oeffnung;Links_mm;Rechts_mm;Unten_mm;Oben_mm;"
+      "Objekt;Bereich;Wand;Flaeche;Stand;Punkte;P95_mm;Maximum_mm;In_Oeffnung;Links_mm;Rechts_mm;Unten_mm;"
+      "Oben_mm;"
       "Quelle_L;Quelle_R;Quelle_U;Quelle_O\r\n";
   auto opt = [](const std::optional<double>& v) { return v ? number_text(*v) : std::string(); };
   for (const ComparisonLine& l : c.lines) {
-    csv += std::to_string(l.item) + ";" + std::to_string(l.area + 1) + ";" + std::to_string(l.wall + 1) + ";" +
-           std::to_string(l.face) + ";" + line_status_text(l) + ";" + std::to_string(l.points) + ";" +
+    csv += std::to_string(l.item) + ";" + std::to_string(l.area + 1) + ";" + std::to_string(l.wall + 1) +
+           ";" + std::to_string(l.face) + ";" + line_status_text(l) + ";" + std::to_string(l.points) + ";" +
            opt(l.p95_mm) + ";" + opt(l.max_mm) + ";" + std::to_string(l.blocking);
     for (const std::string& cell : format_edge_distance_cells(l)) csv += ";" + cell;
-    for (int k = 0; k < 4; ++k) csv += ";" + (l.edge_rows[k] ? std::to_string(*l.edge_rows[k]) : std::string());
+    for (int k = 0; k < 4; ++k)
+      csv += ";" + (l.edge_rows[k] ? std::to_string(*l.edge_rows[k]) : std::string());
     csv += "\r\n";
   }
   namespace json = grundlage::json;
@@ -331,11 +344,13 @@ grundlage::Result<std::vector<ExportFile>> write_scan_comparison_csv(const ScanC
   if (auto checked = json::write(receipt); !checked) return std::unexpected(checked.error());
   if (auto checked = json::write(c); !checked) return std::unexpected(checked.error());
   json::Object evidence;
-  evidence.emplace("art", json::Value(std::string("Anpassung an dieselben Punkte. Keine unabhängige Maßkontrolle.")));
+  evidence.emplace(
+      "art", json::Value(std::string("Anpassung an dieselben Punkte. Keine unabhängige Maßkontrolle.")));
   evidence.emplace("beleg", json::to_value(receipt));
   evidence.emplace("vergleich", json::to_value(c));
-  return std::vector<ExportFile>{{"Scanvergleich.csv", std::move(csv)},
-                                 {"Bestandsbeleg.json", json::write_pretty(json::Value(std::move(evidence)))}};
+  return std::vector<ExportFile>{
+      {"Scanvergleich.csv", std::move(csv)},
+      {"Bestandsbeleg.json", json::write_pretty(json::Value(std::move(evidence)))}};
 }
 
 }  // namespace ortval::laserscan::modell

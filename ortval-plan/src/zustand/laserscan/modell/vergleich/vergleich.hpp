@@ -11,8 +11,8 @@
 
 #include "Grundlage/json/json.hpp"
 #include "Grundlage/messages/message.hpp"
-#include "ortval-plan/src/zustand/app/zustand/state_fwd.hpp"
 #include "ortval-plan/src/daten/laserscan/modell/zeugen.hpp"
+#include "ortval-plan/src/zustand/app/zustand/state_fwd.hpp"
 
 namespace ortval::laserscan::modell {
 
@@ -119,23 +119,27 @@ std::optional<std::pair<double, double>> wall_deviation(
     const duzurazoruz::bestand::Wall& wall);
 
 // Points whose plan position lies strictly inside the opening along its axis and in height.
-std::uint64_t count_points_in_opening(const gebaeude::Item& opening, double elevation, const Transform& transform,
+std::uint64_t count_points_in_opening(const gebaeude::Item& opening, double elevation,
+                                      const Transform& transform,
                                       const std::vector<duzurazoruz::wolke::CloudPoint>& points);
 
 // Left, right, bottom and top edge of the item against the scan opening, millimetres.
 std::array<double, 4> opening_edge_deviations(const duzurazoruz::bestand::Wall& wall,
-                                          const duzurazoruz::bestand::Room& room, const Transform& transform,
-                                          const duzurazoruz::bestand::Opening& opening,
-                                          const gebaeude::Item& item, double elevation);
+                                              const duzurazoruz::bestand::Room& room,
+                                              const Transform& transform,
+                                              const duzurazoruz::bestand::Opening& opening,
+                                              const gebaeude::Item& item, double elevation);
 
 std::string line_status_text(const ComparisonLine& line);
 
-// The Links_mm, Rechts_mm, Unten_mm and Oben_mm cells of a row: six decimals with a comma, empty without deltas.
+// The Links_mm, Rechts_mm, Unten_mm and Oben_mm cells of a row: six decimals with a comma, empty without
+// deltas.
 std::array<std::string, 4> format_edge_distance_cells(const ComparisonLine& line);
 
 // Preview: the receipt's own items and spans. Verified: the points come from the checked original and the
 // items are looked up in the current project.
-grundlage::Result<ScanComparison> compare_scan_with_model(const Receipt& receipt, const app::EditorState& state,
+grundlage::Result<ScanComparison> compare_scan_with_model(const Receipt& receipt,
+                                                          const app::EditorState& state,
                                                           const FaceMap& points, bool verified_original);
 
 using ExportFile = std::pair<std::string, std::string>;

@@ -10,8 +10,9 @@
 namespace ortval::profilbau {
 
 std::optional<grundlage::Result<std::string>> show_link_export_dialog(const profil::Link& link,
-                                                                      const LinkResult& result, std::size_t target,
-                                                                      double z, const LinkSaveDialog& dialog) {
+                                                                      const LinkResult& result,
+                                                                      std::size_t target, double z,
+                                                                      const LinkSaveDialog& dialog) {
   if (!dialog) return std::nullopt;
   const auto chosen = dialog("Ergebnis der Verschneidung ausgeben", kLinkExportFilters, "Verschneidung.obj");
   if (!chosen || chosen->empty()) return std::nullopt;
@@ -19,8 +20,9 @@ std::optional<grundlage::Result<std::string>> show_link_export_dialog(const prof
   if (!path.has_extension()) path += ".obj";
   std::string extension = path.extension().string().substr(1);
   // The four formats have ASCII names; any other extension is refused by the format choice.
-  std::transform(extension.begin(), extension.end(), extension.begin(),
-                 [](unsigned char c) { return c < 0x80 ? static_cast<char>(std::tolower(c)) : static_cast<char>(c); });
+  std::transform(extension.begin(), extension.end(), extension.begin(), [](unsigned char c) {
+    return c < 0x80 ? static_cast<char>(std::tolower(c)) : static_cast<char>(c);
+  });
   auto text = export_link_result(link, result, target, z, extension);
   if (!text) return grundlage::Result<std::string>(std::unexpected(text.error()));
   if (auto written = write_export_file(path.string(), *text); !written)
@@ -53,7 +55,8 @@ void export_current_link(LinkEditorState& e, const app::EditorState& s, const Li
     lo = std::min(lo, p.z);
     hi = std::max(hi, p.z);
   }
-  const auto outcome = show_link_export_dialog(*link, *result, target, lo + e.preview.cut_fraction * (hi - lo), dialog);
+  const auto outcome =
+      show_link_export_dialog(*link, *result, target, lo + e.preview.cut_fraction * (hi - lo), dialog);
   if (!outcome) return;
   if (!*outcome) {
     e.status = outcome->error().text;

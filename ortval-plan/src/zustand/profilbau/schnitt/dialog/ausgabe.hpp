@@ -28,11 +28,13 @@ using LinkSaveDialog = std::function<std::optional<std::string>(
 
 // None when cancelled; else "Ausgegeben · <path>" or the failure. Never replaces an existing file.
 std::optional<grundlage::Result<std::string>> show_link_export_dialog(const profil::Link& link,
-                                                                      const LinkResult& result, std::size_t target,
-                                                                      double z, const LinkSaveDialog& dialog);
+                                                                      const LinkResult& result,
+                                                                      std::size_t target, double z,
+                                                                      const LinkSaveDialog& dialog);
 
 // The window's export: the current result at the cut view's target and height; the outcome lands in the
 // status or the hint text.
-void export_current_link(LinkEditorState& editor, const app::EditorState& state, const LinkSaveDialog& dialog);
+void export_current_link(LinkEditorState& editor, const app::EditorState& state,
+                         const LinkSaveDialog& dialog);
 
 }  // namespace ortval::profilbau

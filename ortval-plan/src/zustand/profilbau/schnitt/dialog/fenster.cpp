@@ -3,8 +3,8 @@
 #include <algorithm>
 #include <cmath>
 
-#include "ortval-plan/src/modell/gebaeude/modell/levels.hpp"
 #include "ortval-plan/src/daten/profilbau/modell.hpp"
+#include "ortval-plan/src/modell/gebaeude/modell/levels.hpp"
 
 namespace ortval::profilbau {
 namespace {
@@ -75,14 +75,16 @@ void refresh_link_preview(LinkPreview& p, const gebaeude::Model& model,
 
 std::optional<std::string> target_material_warning(profil::Operation operation, const LinkResult& result) {
   for (const TargetResult& t : result.targets) {
-    if (t.solid.faces.empty()) return t.name + " · Es bleibt kein Material. Bitte Lage oder Verfahren ändern.";
+    if (t.solid.faces.empty())
+      return t.name + " · Es bleibt kein Material. Bitte Lage oder Verfahren ändern.";
     if (operation == profil::Operation::difference && t.common_volume <= 1e-12)
       return t.name + " · Das Werkzeug schneidet kein Volumen. Lage und Höhe prüfen.";
   }
   return std::nullopt;
 }
 
-std::optional<std::string> shown_link_problem(const LinkPreview& p, const grundlage::Result<profil::Link>& shown) {
+std::optional<std::string> shown_link_problem(const LinkPreview& p,
+                                              const grundlage::Result<profil::Link>& shown) {
   if (!shown) return shown.error().text;
   if (!p.link || !p.evaluation) return "Bitte die Eingaben prüfen.";
   if (!*p.evaluation) return p.evaluation->error().text;
@@ -104,7 +106,8 @@ StatusLine link_status_line(const LinkEditorState& e, const app::EditorState& s,
   }
   if (e.order_job) return {"Die lokale KI ordnet die Maße zu. Die Ansicht bleibt beweglich.", Tone::petrol};
   if (e.link.tool.empty())
-    return {"Werkzeug und Ziele wählen oder das Beispiel \xE2\x80\x9EZwei Decken\xE2\x80\x9C öffnen.", Tone::grey_blue};
+    return {"Werkzeug und Ziele wählen oder das Beispiel \xE2\x80\x9EZwei Decken\xE2\x80\x9C öffnen.",
+            Tone::grey_blue};
   if (problem) return {*problem, Tone::red};
   if (!e.hint.empty()) return {e.hint, Tone::petrol};
   if (e.order_stage)
@@ -190,7 +193,8 @@ void step_back_body_link_window(LinkEditorState& e, const app::EditorState& s) {
     e.show_previous = false;
     e.preview.display = 1;
   } else if (outside_check_open(e)) {
-    e.hint = e.outside.job ? "Auswertung beendet. Die Antwort wird verworfen." : "Freigabe verworfen. Nichts gesendet.";
+    e.hint = e.outside.job ? "Auswertung beendet. Die Antwort wird verworfen."
+                           : "Freigabe verworfen. Nichts gesendet.";
     reset_outside_check(e);
   } else if (e.order_job) {
     drop_link_order_job(e);

@@ -2,8 +2,8 @@
 
 #include <utility>
 
-#include "ortval-plan/src/zustand/journal/ausstattung/link_check.hpp"
 #include "ortval-plan/src/modell/profilbau/schnitt/beispiel.hpp"
+#include "ortval-plan/src/zustand/journal/ausstattung/link_check.hpp"
 
 namespace ortval::profilbau {
 
@@ -20,7 +20,8 @@ grundlage::Result<wohnhaus::SampleHouse> build_sample_house_with_bodies() {
 
 std::optional<std::string> sample_shaft_link_key(const gebaeude::Model& model) {
   for (const auto& [key, link] : model.cuts) {
-    const bool shaft = model.solids.contains(link.tool) && model.solids.at(link.tool).name == "Schräger Schacht";
+    const bool shaft =
+        model.solids.contains(link.tool) && model.solids.at(link.tool).name == "Schräger Schacht";
     if (shaft && link.targets.size() == 2) return key;
   }
   return std::nullopt;

@@ -11,13 +11,13 @@
 #include "Grundlage/json/json.hpp"
 #include "Grundlage/text/utf8.hpp"
 #include "Plattform/fenster/window.hpp"
-#include "ortval-plan/src/modell/gebaeude/modell/model.hpp"
-#include "ortval-plan/src/zustand/app/project.hpp"
 #include "ortval-plan/src/daten/identitaet/identity.hpp"
 #include "ortval-plan/src/daten/profil/skizze/entwurf.hpp"
 #include "ortval-plan/src/daten/profilbau/texte.hpp"
-#include "ortval-plan/src/modell/profilbau/schnitt/beispiel.hpp"
 #include "ortval-plan/src/dienste/raeume/aenderung/change_check.hpp"
+#include "ortval-plan/src/modell/gebaeude/modell/model.hpp"
+#include "ortval-plan/src/modell/profilbau/schnitt/beispiel.hpp"
+#include "ortval-plan/src/zustand/app/project.hpp"
 #include "ortval-plan/src/zustand/app/zustand/state.hpp"
 
 namespace ortval::profilbau {
@@ -58,9 +58,12 @@ std::optional<double> read_decimal(std::string_view text) {
   std::size_t i = (!s.empty() && (s[0] == '-' || s[0] == '+')) ? 1 : 0;
   std::size_t digits = 0, points = 0;
   for (std::size_t k = i; k < s.size(); ++k) {
-    if (s[k] >= '0' && s[k] <= '9') ++digits;
-    else if (s[k] == '.') ++points;
-    else return std::nullopt;
+    if (s[k] >= '0' && s[k] <= '9')
+      ++digits;
+    else if (s[k] == '.')
+      ++points;
+    else
+      return std::nullopt;
   }
   if (digits == 0 || points > 1) return std::nullopt;
   return std::strtod(s.c_str(), nullptr);
@@ -248,7 +251,10 @@ grundlage::Result<void> start_link_order_job(LinkEditorState& e, const app::Edit
     return std::unexpected(request.error());
   LinkOrderJob job{{}, grundlage::new_cancel_flag(), *link, e.task, std::chrono::steady_clock::now()};
   try {
-    std::thread([sender = job.result.sender(), service = s.local_model, text = e.task, initial = link->offset,
+    std::thread([sender = job.result.sender(),
+                 service = s.local_model,
+                 text = e.task,
+                 initial = link->offset,
                  cancel = job.cancel]() mutable {
       // "Verschneidung · lokaler Auftrag" is longer than the 15 bytes Linux keeps.
       ::pthread_setname_np(::pthread_self(), "Verschneidung");
@@ -268,7 +274,9 @@ bool outside_check_open(const LinkEditorState& e) {
   return e.outside.release.has_value() || e.outside.job.has_value();
 }
 
-void reset_outside_check(LinkEditorState& e) { konto::end_release(e.outside); }
+void reset_outside_check(LinkEditorState& e) {
+  konto::end_release(e.outside);
+}
 
 grundlage::Result<void> start_outside_check(LinkEditorState& e, const app::EditorState& s,
                                             const konto::AccountState& account) {
@@ -285,7 +293,8 @@ grundlage::Result<void> send_outside_check(LinkEditorState& e, const app::Editor
   auto request = build_outside_check_request(e, s);
   if (!request) return std::unexpected(request.error());
   // The answer wakes the window so that the next frame collects it at once.
-  return konto::confirm_release(e.outside, account, *request, [] { plattform::fenster::wake_from_any_thread(); });
+  return konto::confirm_release(
+      e.outside, account, *request, [] { plattform::fenster::wake_from_any_thread(); });
 }
 
 namespace {
@@ -299,8 +308,8 @@ bool poll_outside_check(LinkEditorState& e, app::EditorState& s, const konto::Ac
   }
   bool waiting = false;
   const auto request = build_outside_check_request(e, s);
-  auto reply = konto::poll_released_order(e.outside, *account, request,
-                                          [&](std::chrono::milliseconds) { waiting = true; });
+  auto reply = konto::poll_released_order(
+      e.outside, *account, request, [&](std::chrono::milliseconds) { waiting = true; });
   if (!reply) return waiting;
   if (!*reply) {
     reset_outside_check(e);
@@ -331,8 +340,9 @@ bool poll_link_dialog(LinkEditorState& e, app::EditorState& s, const konto::Acco
   using Poll = grundlage::OneShot<LinkOrderResult>::Poll;
   const Poll poll = e.order_job->result.poll(got);
   if (poll == Poll::waiting) return true;
-  LinkOrderResult outcome = poll == Poll::received ? std::move(*got)
-                                                   : LinkOrderResult(fail("Der lokale Auftrag wurde unterbrochen."));
+  LinkOrderResult outcome = poll == Poll::received
+                                ? std::move(*got)
+                                : LinkOrderResult(fail("Der lokale Auftrag wurde unterbrochen."));
   const auto link = build_link_from_inputs(e.link, e.offset_texts);
   const bool unchanged =
       link && *link == e.order_job->link && e.task == e.order_job->task && !e.model_changed;
@@ -350,7 +360,8 @@ bool poll_link_dialog(LinkEditorState& e, app::EditorState& s, const konto::Acco
 
 grundlage::Result<lokal::AccountOrder> build_outside_check_request(const LinkEditorState& e,
                                                                    const app::EditorState& s) {
-  if (e.dictation || e.order_job || e.pending_order || !link_dialog_still_valid(e, s)) return fail(kNotCurrent);
+  if (e.dictation || e.order_job || e.pending_order || !link_dialog_still_valid(e, s))
+    return fail(kNotCurrent);
   auto link = build_link_from_inputs(e.link, e.offset_texts);
   if (!link) return std::unexpected(link.error());
   if (link->tool.empty() || link->targets.empty()) return fail("Ziele und Werkzeug wählen.");
@@ -358,8 +369,11 @@ grundlage::Result<lokal::AccountOrder> build_outside_check_request(const LinkEdi
   // The writer refuses a value that would not read back, such as a non-finite offset.
   if (auto written = json::write(*link); !written) return std::unexpected(written.error());
   auto link_value = json::to_value(*link);
-  const json::Array state{json::Value(e.project), json::Value(e.generation), json::Value(e.storey_token),
-                          json::Value(e.key), std::move(link_value)};
+  const json::Array state{json::Value(e.project),
+                          json::Value(e.generation),
+                          json::Value(e.storey_token),
+                          json::Value(e.key),
+                          std::move(link_value)};
   auto question = ask_model_for_link_offsets(e.task, "auswahl");
   if (!question) return std::unexpected(question.error());
   return lokal::build_group_offset_request(std::move(*question), json::write(json::Value(state)));
@@ -411,7 +425,8 @@ grundlage::Result<void> adopt_link_approval(LinkEditorState& e, app::EditorState
 
 bool link_editor_untouched(const LinkEditorState& e) {
   return e.link == e.opening_link && e.offset_texts == e.opening_texts && e.added.bodies.empty() &&
-         e.added.sketches.empty() && !e.order_job && !outside_check_open(e) && !e.proposal && !e.pending_order && !e.dictation &&
+         e.added.sketches.empty() && !e.order_job && !outside_check_open(e) && !e.proposal &&
+         !e.pending_order && !e.dictation &&
          (!e.order_stage || grundlage::text::trim_white_space(e.task).empty());
 }
 
@@ -429,8 +444,10 @@ void perform_link_page_change(LinkEditorState& e, const app::EditorState& s, Lin
     case Kind::open_link:
     case Kind::new_link:
     case Kind::shaft_example: {
-      auto opened = open_link_editor(s, change.kind == Kind::open_link ? std::optional(change.key) : std::nullopt,
-                                     change.kind == Kind::shaft_example);
+      auto opened =
+          open_link_editor(s,
+                           change.kind == Kind::open_link ? std::optional(change.key) : std::nullopt,
+                           change.kind == Kind::shaft_example);
       if (!opened) {
         e.status = opened.error().text;
         return;

@@ -15,12 +15,12 @@
 #include "Grundlage/jobs/channel.hpp"
 #include "Grundlage/messages/message.hpp"
 #include "ortval-plan/src/daten/projekt/book.hpp"
-#include "ortval-plan/src/zustand/app/zustand/state_fwd.hpp"
-#include "ortval-plan/src/zustand/journal/ausstattung/link_check.hpp"
 #include "ortval-plan/src/dienste/konto/auftrag/massauftrag.hpp"
 #include "ortval-plan/src/modell/lokal/massrolle.hpp"
 #include "ortval-plan/src/modell/profilbau/schnitt/versatz.hpp"
 #include "ortval-plan/src/modell/raum/werkstueck/werkstueck.hpp"
+#include "ortval-plan/src/zustand/app/zustand/state_fwd.hpp"
+#include "ortval-plan/src/zustand/journal/ausstattung/link_check.hpp"
 
 namespace ortval::profilbau {
 
@@ -84,10 +84,10 @@ struct CutViewState {
   bool dragging{};                                    // the tool follows the pointer in a section
   std::optional<LinkPlanCut> plan_cut;                // dropped with every new evaluation
   double zoom = 1;
-  float pan_x{}, pan_y{};  // pixels
+  float pan_x{}, pan_y{};             // pixels
   float yaw = -0.45f, pitch = 0.76f;  // the 3D view's orbit
-  bool tool_trace{};       // "Werkzeugspur": the tool's section rings at the cut height over the 3D view
-  double scale{};          // pixels per metre of the last drawing
+  bool tool_trace{};  // "Werkzeugspur": the tool's section rings at the cut height over the 3D view
+  double scale{};     // pixels per metre of the last drawing
   // The 3D scene of one content (and of the single target an edge is shown on), dropped with every new
   // evaluation; shared so that the preview stays copyable.
   struct Scene {
@@ -113,10 +113,10 @@ struct LinkPreview : CutViewState {
 
 struct LinkEditorState {
   gebaeude::Model model;  // copy of the editor's model at opening; never refreshed
-  LinkPreview preview;  // of the link shown, for the cut view and the status line
-  LinkPreview page;     // of the link built from the page's inputs, for its material and edge sections
+  LinkPreview preview;    // of the link shown, for the cut view and the status line
+  LinkPreview page;       // of the link built from the page's inputs, for its material and edge sections
   std::string target_filter;
-  profil::Link link;      // the working link as the page describes it
+  profil::Link link;  // the working link as the page describes it
   OffsetTexts offset_texts;
   profil::Link opening_link;
   OffsetTexts opening_texts;
@@ -128,8 +128,8 @@ struct LinkEditorState {
   std::string project;
   std::optional<std::size_t> storey;  // none without a house
   std::string storey_token;
-  std::string key;            // the stored link's key, or a fresh one for a new link
-  journal::LinkForms added;   // sketches and bodies brought along (the example's), not yet in the model
+  std::string key;           // the stored link's key, or a fresh one for a new link
+  journal::LinkForms added;  // sketches and bodies brought along (the example's), not yet in the model
   std::size_t chosen_target{};
   std::string task;
   std::string status;  // red
@@ -188,7 +188,7 @@ void drop_link_order_job(LinkEditorState& editor);
 
 // The request the outside-model check would send for the current order.
 grundlage::Result<OutsideRequest> build_outside_check_request(const LinkEditorState& editor,
-                                                                   const app::EditorState& state);
+                                                              const app::EditorState& state);
 
 bool outside_check_open(const LinkEditorState& editor);
 // "ChatGPT-Freigabe prüfen": the approval of the current order for the account's chosen model.

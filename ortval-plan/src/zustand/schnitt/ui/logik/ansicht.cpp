@@ -4,15 +4,15 @@
 #include <cmath>
 #include <cstdio>
 
-#include "ortval-plan/src/zustand/app/commit.hpp"
-#include "ortval-plan/src/zustand/app/project.hpp"
 #include "ortval-plan/src/modell/gebaeude/modell/model.hpp"
 #include "ortval-plan/src/modell/kern/items.hpp"
+#include "ortval-plan/src/modell/umformen/folge/folge.hpp"
+#include "ortval-plan/src/zustand/app/commit.hpp"
+#include "ortval-plan/src/zustand/app/project.hpp"
+#include "ortval-plan/src/zustand/app/zustand/state.hpp"
 #include "ortval-plan/src/zustand/querschnitt/basis.hpp"
 #include "ortval-plan/src/zustand/schnitt/ui/logik/linie.hpp"
 #include "ortval-plan/src/zustand/studio/werkzeug/werkzeug.hpp"
-#include "ortval-plan/src/modell/umformen/folge/folge.hpp"
-#include "ortval-plan/src/zustand/app/zustand/state.hpp"
 
 namespace ortval::schnitt_ui {
 namespace {
@@ -36,7 +36,8 @@ void prepare_section_selection(app::EditorState& state, SectionViewState& view) 
   if (state.selection.item && std::ranges::find(components, *state.selection.item) != components.end())
     chosen = find_item(state.items, *state.selection.item);
   for (std::size_t k = 0; !chosen && k < components.size(); ++k)
-    if (const auto* it = find_item(state.items, components[k]); it && it->kind == gebaeude::Kind::window) chosen = it;
+    if (const auto* it = find_item(state.items, components[k]); it && it->kind == gebaeude::Kind::window)
+      chosen = it;
   if (!chosen && !components.empty()) chosen = find_item(state.items, components.front());
   if (chosen) select(state, *chosen);
 }
@@ -79,8 +80,8 @@ void zoom_section_view(SectionViewState& view, float scroll, float dx, float dy,
   clamp_section_pan(view, px * f);
 }
 
-std::optional<schnittbild::MarkerSpot> window_handle_at(const schnittbild::SectionPicture& picture, float cx, float cy,
-                                                        float px, float x, float y) {
+std::optional<schnittbild::MarkerSpot> window_handle_at(const schnittbild::SectionPicture& picture, float cx,
+                                                        float cy, float px, float x, float y) {
   std::optional<schnittbild::MarkerSpot> best;
   float best_d = 12;
   for (const schnittbild::MarkerSpot& m : picture.markers) {
@@ -96,7 +97,9 @@ bool begin_window_drag(app::EditorState& state, SectionViewState& view, const sc
   const gebaeude::Item* window = find_item(state.items, spot.id);
   if (!window || window->kind != gebaeude::Kind::window) return false;
   select(state, *window);
-  view.drag = WindowDrag{*window, pointer_y, spot.scale * px,
+  view.drag = WindowDrag{*window,
+                         pointer_y,
+                         spot.scale * px,
                          spot.kind == schnittbild::DetailKind::lintel ? Handle::lintel : Handle::sill};
   return true;
 }
@@ -114,15 +117,16 @@ grundlage::Result<gebaeude::Items> dragged_window_items(const app::EditorState& 
     window.sill = dragged_value(window.sill, offset, millimetres);
   else
     window.height = dragged_value(window.height, offset, millimetres);
-  auto items = umformen::update_dependent_geometry(state.items, {kern::SetOp{window}}, false,
-                                                   gebaeude::highest_item_id(state.model.house, state.items));
+  auto items = umformen::update_dependent_geometry(
+      state.items, {kern::SetOp{window}}, false, gebaeude::highest_item_id(state.model.house, state.items));
   if (!items) return items;
   if (!querschnitt::detail_basis_of_item(*items, state.model, window.id))
     return grundlage::fail("Öffnung zu klein für den Aufbau.");
   return items;
 }
 
-std::string drag_label(const app::EditorState& state, const WindowDrag& drag, float pointer_y, bool millimetres) {
+std::string drag_label(const app::EditorState& state, const WindowDrag& drag, float pointer_y,
+                       bool millimetres) {
   auto items = dragged_window_items(state, drag, pointer_y, millimetres);
   if (!items) return "Öffnung passt nicht";
   const gebaeude::Item* w = find_item(*items, drag.window.id);
@@ -142,7 +146,8 @@ void finish_window_drag(app::EditorState& state, SectionViewState& view, float p
     view.notice = ViewNotice{items.error().text, std::chrono::steady_clock::now()};
     return;
   }
-  if (auto ok = app::apply_checked_change(state, std::move(*items)); !ok) app::show_status_notice(state, ok.error().text, 1);
+  if (auto ok = app::apply_checked_change(state, std::move(*items)); !ok)
+    app::show_status_notice(state, ok.error().text, 1);
 }
 
 }  // namespace ortval::schnitt_ui

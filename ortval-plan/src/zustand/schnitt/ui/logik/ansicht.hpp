@@ -5,9 +5,9 @@
 #include <string>
 
 #include "Grundlage/messages/message.hpp"
+#include "ortval-plan/src/modell/schnittbild/bild.hpp"
 #include "ortval-plan/src/zustand/app/zustand/state_fwd.hpp"
 #include "ortval-plan/src/zustand/schnitt/ui/zustand/zustand.hpp"
-#include "ortval-plan/src/modell/schnittbild/bild.hpp"
 
 namespace ortval::schnitt_ui {
 
@@ -26,14 +26,15 @@ void section_view_escape(app::EditorState& state, SectionViewState& view);
 float picture_scale(float width, float height, float zoom);
 // A wheel turn of `scroll` units at `pointer` (offset from the canvas centre) keeps the picture point under
 // it; the pan stays within ±0.51 of the picture's size.
-void zoom_section_view(SectionViewState& view, float scroll, float pointer_x, float pointer_y, float pixels_per_unit);
+void zoom_section_view(SectionViewState& view, float scroll, float pointer_x, float pointer_y,
+                       float pixels_per_unit);
 void clamp_section_pan(SectionViewState& view, float pixels_per_unit);
 
 // The window handle (sill or lintel spot) within 12 pixels of the pointer, the nearest; pixel positions
 // are centre + scale × junction.
-std::optional<schnittbild::MarkerSpot> window_handle_at(const schnittbild::SectionPicture& picture, float centre_x,
-                                                        float centre_y, float pixels_per_unit, float pointer_x,
-                                                        float pointer_y);
+std::optional<schnittbild::MarkerSpot> window_handle_at(const schnittbild::SectionPicture& picture,
+                                                        float centre_x, float centre_y, float pixels_per_unit,
+                                                        float pointer_x, float pointer_y);
 // Selects the spot's window and starts its drag; false when the window is not in the active storey.
 bool begin_window_drag(app::EditorState& state, SectionViewState& view, const schnittbild::MarkerSpot& spot,
                        float pointer_y, float pixels_per_unit);
@@ -44,7 +45,8 @@ double dragged_value(double start, double offset_m, bool millimetres);
 grundlage::Result<gebaeude::Items> dragged_window_items(const app::EditorState& state, const WindowDrag& drag,
                                                         float pointer_y, bool millimetres);
 // "Brüstung   0,900 m", "Fensterhöhe   1,400 m", or "Öffnung passt nicht".
-std::string drag_label(const app::EditorState& state, const WindowDrag& drag, float pointer_y, bool millimetres);
+std::string drag_label(const app::EditorState& state, const WindowDrag& drag, float pointer_y,
+                       bool millimetres);
 // Release: a good change goes through the checked commit path as one step (its refusal to the status
 // line); a failed one becomes the view notice.
 void finish_window_drag(app::EditorState& state, SectionViewState& view, float pointer_y, bool millimetres);

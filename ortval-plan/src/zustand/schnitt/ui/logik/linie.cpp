@@ -15,7 +15,9 @@ using gebaeude::Pt;
 
 constexpr double shortest = 0.049999;
 
-double length(const Axis& l) { return std::hypot(l.b.x - l.a.x, l.b.y - l.a.y); }
+double length(const Axis& l) {
+  return std::hypot(l.b.x - l.a.x, l.b.y - l.a.y);
+}
 
 double distance_to_segment(Pt p, Pt a, Pt b) {
   const double dx = b.x - a.x, dy = b.y - a.y, len2 = dx * dx + dy * dy;
@@ -25,7 +27,9 @@ double distance_to_segment(Pt p, Pt a, Pt b) {
 
 }  // namespace
 
-Pt snap_to_raster(Pt p) { return {std::round(p.x / 0.05) * 0.05, std::round(p.y / 0.05) * 0.05}; }
+Pt snap_to_raster(Pt p) {
+  return {std::round(p.x / 0.05) * 0.05, std::round(p.y / 0.05) * 0.05};
+}
 
 Pt lock_right_angle(Pt p, Pt anchor) {
   if (std::abs(p.x - anchor.x) < std::abs(p.y - anchor.y)) return {anchor.x, p.y};
@@ -68,7 +72,8 @@ LineGrip grip_section_line(Pt start_px, Pt end_px, Pt pointer_px, float canvas_w
 std::optional<Axis> drag_section_line(const Axis& line, LineGrip grip, Pt delta, bool shift) {
   Axis moved = line;
   switch (grip) {
-    case LineGrip::none: return std::nullopt;
+    case LineGrip::none:
+      return std::nullopt;
     case LineGrip::start:
     case LineGrip::end: {
       Pt& end = grip == LineGrip::start ? moved.a : moved.b;
@@ -103,11 +108,12 @@ void end_line_editing(SectionViewState& view) {
   view.drag.reset();
 }
 
-grundlage::Result<void> place_section_line(app::EditorState& state, SectionViewState& view, const Axis& line) {
+grundlage::Result<void> place_section_line(app::EditorState& state, SectionViewState& view,
+                                           const Axis& line) {
   end_line_editing(view);
   const auto within = [](double v) { return std::abs(v) <= 300005; };
-  if (state.open_proposal || !within(line.a.x) || !within(line.a.y) || !within(line.b.x) || !within(line.b.y) ||
-      !(length(line) >= 0.05)) {
+  if (state.open_proposal || !within(line.a.x) || !within(line.a.y) || !within(line.b.x) ||
+      !within(line.b.y) || !(length(line) >= 0.05)) {
     const char* text = "Zwei Punkte mit mindestens 5 cm Abstand setzen.";
     app::show_status_notice(state, text, 1);
     return grundlage::fail(text);

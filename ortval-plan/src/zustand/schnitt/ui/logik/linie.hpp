@@ -26,7 +26,8 @@ std::optional<gebaeude::Axis> click_new_line(SectionViewState& view, gebaeude::P
 
 // Pointer and line in screen pixels: an end within 15 pixels (12 on a canvas 500 pixels wide or less),
 // else the segment within 8.
-LineGrip grip_section_line(gebaeude::Pt start_px, gebaeude::Pt end_px, gebaeude::Pt pointer_px, float canvas_width);
+LineGrip grip_section_line(gebaeude::Pt start_px, gebaeude::Pt end_px, gebaeude::Pt pointer_px,
+                           float canvas_width);
 // The line grabbed at `grip` and dragged by `delta` metres; none when it would be shorter than 0.049999 m.
 std::optional<gebaeude::Axis> drag_section_line(const gebaeude::Axis& line, LineGrip grip, gebaeude::Pt delta,
                                                 bool shift);

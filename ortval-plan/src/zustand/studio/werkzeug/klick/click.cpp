@@ -2,13 +2,13 @@
 
 #include <cmath>
 
-#include "ortval-plan/src/zustand/app/commit.hpp"
+#include "ortval-plan/src/dienste/modellkern/transaktion/transaction.hpp"
 #include "ortval-plan/src/modell/detail/ui/length.hpp"
 #include "ortval-plan/src/modell/gebaeude/modell/model.hpp"
-#include "ortval-plan/src/dienste/modellkern/transaktion/transaction.hpp"
-#include "ortval-plan/src/zustand/studio/werkzeug/werkzeug.hpp"
 #include "ortval-plan/src/modell/umformen/folge/folge.hpp"
+#include "ortval-plan/src/zustand/app/commit.hpp"
 #include "ortval-plan/src/zustand/app/zustand/state.hpp"
+#include "ortval-plan/src/zustand/studio/werkzeug/werkzeug.hpp"
 
 namespace ortval::kontrolle {
 namespace {
@@ -74,7 +74,8 @@ bool is_drawing_tool(std::uint8_t t) {
 grundlage::Result<double> parse_opening_width(std::string_view text) {
   auto w = detail_ui::parse_length_input(text);
   if (!w) return w;
-  if (!(*w >= 0.001 && *w <= 1000)) return grundlage::fail("Die Öffnungsbreite muss zwischen 1 mm und 1000 m liegen.");
+  if (!(*w >= 0.001 && *w <= 1000))
+    return grundlage::fail("Die Öffnungsbreite muss zwischen 1 mm und 1000 m liegen.");
   return w;
 }
 

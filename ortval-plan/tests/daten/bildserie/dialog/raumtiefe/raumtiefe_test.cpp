@@ -9,12 +9,12 @@
 #include <numbers>
 
 #include "Duzurazoruz/src/raumlage/vec.hpp"
-#include "ortval-plan/src/daten/bildserie/dialog/raumtiefe/schritte.hpp"
 #include "Plattform/bild/png.hpp"
 #include "ortval-plan/src/daten/bildserie/bericht/bericht.hpp"
+#include "ortval-plan/src/daten/bildserie/dialog/raumtiefe/schritte.hpp"
 #include "ortval-plan/src/daten/bildserie/oberflaeche/tiefe.hpp"
-#include "ortval-plan/src/daten/bildserie/spur/spur.hpp"
 #include "ortval-plan/src/daten/bildserie/raum/stufen.hpp"
+#include "ortval-plan/src/daten/bildserie/spur/spur.hpp"
 #include "ortval-plan/tests/daten/bildserie/media_support.hpp"
 
 namespace {
@@ -30,8 +30,8 @@ const SeriesState& loaded_room() {
   static const SeriesState state = [] {
     const std::string folder = ortval::testing::fresh_folder("bild-raumtiefe");
     const auto paths = ortval::testing::write_room_photos(folder, kViews, "png");
-    auto loaded = load_series_images(video::collect_media_sources(paths).value(), 0, 0, false,
-                                     grundlage::new_cancel_flag());
+    auto loaded = load_series_images(
+        video::collect_media_sources(paths).value(), 0, 0, false, grundlage::new_cancel_flag());
     EXPECT_TRUE(loaded) << loaded.error().text;
     loaded->selection.lens = kRoomLens;
     loaded->selection.profile = "Testkamera";
@@ -58,8 +58,8 @@ std::vector<Reading> clean_readings(const raumlage::Solution& m) {
   const auto sight = raumlage::evaluate_visibility(m);
   std::vector<std::uint64_t> clean;
   for (std::uint64_t i = 0; i < m.points.size(); ++i)
-    if (sight[i].conflicts.empty() && sight[i].depth_jumps.empty() && !sight[i].two_views && !sight[i].small_base &&
-        m.points[i].views.size() >= 3)
+    if (sight[i].conflicts.empty() && sight[i].depth_jumps.empty() && !sight[i].two_views &&
+        !sight[i].small_base && m.points[i].views.size() >= 3)
       clean.push_back(i);
   EXPECT_GE(clean.size(), 4u);
   if (clean.size() < 4) return {};
@@ -103,7 +103,8 @@ TEST(SeriesReconstruction, CameraPathMatchesTheRenderingCameras) {
   const auto tampered = verify_series_reconstruction(moved);
   ASSERT_FALSE(tampered);
   EXPECT_EQ(tampered.error().text,
-            "Kamerabahn, Punktbeobachtungen und Bildauswahl passen nicht zusammen. Die Raumtiefe erneut berechnen.");
+            "Kamerabahn, Punktbeobachtungen und Bildauswahl passen nicht zusammen. Die Raumtiefe erneut "
+            "berechnen.");
   Selection no_lens = s.selection;
   no_lens.lens.reset();
   no_lens.profile.reset();
@@ -136,7 +137,8 @@ TEST(SeriesReconstruction, StepsAndTheirUndoing) {
   const raumlage::Solution& back = s.selection.depth->model;
   EXPECT_EQ(back.poses, start.model.poses);
   ASSERT_EQ(back.points.size(), start.model.points.size());
-  for (std::size_t i = 0; i < back.points.size(); ++i) EXPECT_EQ(back.points[i].xyz, start.model.points[i].xyz);
+  for (std::size_t i = 0; i < back.points.size(); ++i)
+    EXPECT_EQ(back.points[i].xyz, start.model.points[i].xyz);
   EXPECT_FALSE(s.selection.depth->tracking);
   EXPECT_FALSE(s.selection.depth->adjustment);
 
@@ -197,9 +199,12 @@ TEST(SeriesReconstruction, StagesComparedAgainstTheDistances) {
   ASSERT_TRUE(files) << files.error().text;
   ASSERT_EQ(files->size(), 2u);
   EXPECT_EQ((*files)[0].name, "Bildspuren.csv");
-  EXPECT_EQ((*files)[0].bytes.rfind("Punkt;Bild;Merkmal;U_vorher_px;V_vorher_px;U_neu_px;V_neu_px;Versatz_px\r\n", 0), 0u);
+  EXPECT_EQ((*files)[0].bytes.rfind(
+                "Punkt;Bild;Merkmal;U_vorher_px;V_vorher_px;U_neu_px;V_neu_px;Versatz_px\r\n", 0),
+            0u);
   std::size_t rows = 0;
-  for (std::size_t at = (*files)[0].bytes.find("\r\n"); at != std::string::npos; at = (*files)[0].bytes.find("\r\n", at + 1))
+  for (std::size_t at = (*files)[0].bytes.find("\r\n"); at != std::string::npos;
+       at = (*files)[0].bytes.find("\r\n", at + 1))
     ++rows;
   EXPECT_EQ(rows, r.tracking->changes.size() + 1);
   EXPECT_EQ((*files)[1].name, "Kontrollvergleich.json");
@@ -223,7 +228,8 @@ TEST(SeriesReconstruction, StagesComparedAgainstTheDistances) {
 // Depth along the camera's axis of the rendered room at a pixel of view `c`, in units of the first base.
 double rendered_depth(int c, double u, double v) {
   const auto T = room_camera(c);
-  const raumlage::Vec3 d = vec::tmul(T.rotation, {(u - kRoomLens.cx) / kRoomLens.fx, (v - kRoomLens.cy) / kRoomLens.fy, 1});
+  const raumlage::Vec3 d =
+      vec::tmul(T.rotation, {(u - kRoomLens.cx) / kRoomLens.fx, (v - kRoomLens.cy) / kRoomLens.fy, 1});
   const raumlage::Vec3 o = raumlage::camera_center(T);
   const double lo[3] = {-3, -1.8, -1}, hi[3] = {3, 1.8, 7};
   double best = 1e30;
@@ -248,13 +254,17 @@ TEST(SeriesDepth, DepthMapOfAFrameAgainstTheRenderedDepth) {
   for (std::uint64_t i = 0; i < work->map->cells.size(); ++i) {
     if (!duzurazoruz::dichte::has_depth(work->map->cells[i])) continue;
     const auto c = duzurazoruz::dichte::cell_center(*work->map, i);
-    errors.push_back(std::abs(duzurazoruz::dichte::depth_of(work->map->cells[i]) / rendered_depth(2, c[0], c[1]) - 1));
+    errors.push_back(
+        std::abs(duzurazoruz::dichte::depth_of(work->map->cells[i]) / rendered_depth(2, c[0], c[1]) - 1));
   }
   ASSERT_GT(errors.size(), work->map->cells.size() / 4);
-  std::nth_element(errors.begin(), errors.begin() + static_cast<std::ptrdiff_t>(errors.size() / 2), errors.end());
+  std::nth_element(
+      errors.begin(), errors.begin() + static_cast<std::ptrdiff_t>(errors.size() / 2), errors.end());
   EXPECT_LT(errors[errors.size() / 2], 0.01);
   const auto text = depth_digest_json(*work->map, work->check, work->interior).value();
-  EXPECT_EQ(text.rfind("[{\"version\":1,\"settings\":{\"pivot\":2,\"step\":8},\"lens\":{\"size\":[800,600]", 0), 0u);
+  EXPECT_EQ(
+      text.rfind("[{\"version\":1,\"settings\":{\"pivot\":2,\"step\":8},\"lens\":{\"size\":[800,600]", 0),
+      0u);
   EXPECT_EQ(text.substr(text.size() - 13), "false,false]]");
   EXPECT_NE(text.find("]},null,[false"), std::string::npos);
   const auto start = pick_start_cell(*work);
@@ -275,8 +285,10 @@ TEST(SeriesDepth, DepthMapOfAFrameAgainstTheRenderedDepth) {
   EXPECT_EQ(flag->total.load(), 30'000u);
 
   const Selection& sel = s.selection;
-  EXPECT_EQ(compute_series_depth(s, kViews, 8, false, nullptr, flag).error().text, "Bild nicht in der Kamerabahn.");
-  EXPECT_EQ(compute_series_depth(s, 0, 3, false, nullptr, flag).error().text, "Raster und Bildauswahl prüfen.");
+  EXPECT_EQ(compute_series_depth(s, kViews, 8, false, nullptr, flag).error().text,
+            "Bild nicht in der Kamerabahn.");
+  EXPECT_EQ(compute_series_depth(s, 0, 3, false, nullptr, flag).error().text,
+            "Raster und Bildauswahl prüfen.");
   SeriesState changed = s;
   auto pixels = std::make_shared<video::Picture>(*changed.images[1].rgb);
   pixels->rgb[100] ^= 1;
@@ -284,7 +296,8 @@ TEST(SeriesDepth, DepthMapOfAFrameAgainstTheRenderedDepth) {
   EXPECT_EQ(compute_series_depth(changed, 0, 8, false, nullptr, flag).error().text,
             "Die Bildfolge weicht vom Kamerastand ab.");
   SeriesState unsolved = loaded_room();
-  EXPECT_EQ(compute_series_depth(unsolved, 0, 8, false, nullptr, flag).error().text, "Erst die Raumtiefe berechnen.");
+  EXPECT_EQ(compute_series_depth(unsolved, 0, 8, false, nullptr, flag).error().text,
+            "Erst die Raumtiefe berechnen.");
   const auto stopped = grundlage::new_cancel_flag();
   stopped->cancel();
   EXPECT_EQ(compute_series_depth(s, 0, 8, false, nullptr, stopped).error().text, grundlage::kCancelledText);
@@ -316,10 +329,21 @@ TEST(SeriesDepthReport, FilesOfTheStoredMap) {
     for (const auto& f : *files) out.push_back(f.name);
     return out;
   };
-  EXPECT_EQ(names(), (std::vector<std::string>{"Bildfolge.json", "Auswahl.csv", "Punktpaare.csv", "Raumtiefe.json",
-                                               "Punkte-relativ.csv", "Kameras-relativ.csv", "Beobachtungen.csv",
-                                               "Ausschluesse.csv", "Tiefenkarte.json", "Tiefenkarte.png",
-                                               "Tiefenpunkte.csv", "Luecken.csv", "Tiefenkarte.txt", "Gegenprobe.json"}));
+  EXPECT_EQ(names(),
+            (std::vector<std::string>{"Bildfolge.json",
+                                      "Auswahl.csv",
+                                      "Punktpaare.csv",
+                                      "Raumtiefe.json",
+                                      "Punkte-relativ.csv",
+                                      "Kameras-relativ.csv",
+                                      "Beobachtungen.csv",
+                                      "Ausschluesse.csv",
+                                      "Tiefenkarte.json",
+                                      "Tiefenkarte.png",
+                                      "Tiefenpunkte.csv",
+                                      "Luecken.csv",
+                                      "Tiefenkarte.txt",
+                                      "Gegenprobe.json"}));
   const auto bytes = [&](const std::string& name) -> const std::string& {
     for (const auto& f : *files)
       if (f.name == name) return f.bytes;
@@ -332,7 +356,8 @@ TEST(SeriesDepthReport, FilesOfTheStoredMap) {
   EXPECT_EQ(line_count(points, "\r\n"), r.points + 1);
   EXPECT_EQ(line_count(bytes("Luecken.csv"), "\r\n"), r.total - r.points + 1);
   // Row 1 of the points: frame 3 is the pivot; the cross-check names its two other frames.
-  const std::string first = points.substr(points.find("\r\n") + 2, points.find("\r\n", points.find("\r\n") + 2));
+  const std::string first =
+      points.substr(points.find("\r\n") + 2, points.find("\r\n", points.find("\r\n") + 2));
   EXPECT_NE(first.find(";3;"), std::string::npos) << first;
   EXPECT_NE(points.find(";ja;"), std::string::npos);
 
@@ -342,8 +367,9 @@ TEST(SeriesDepthReport, FilesOfTheStoredMap) {
   EXPECT_NE(text.find("Ohne Passmaß bleiben alle Werte relativ.\n"), std::string::npos);
   EXPECT_EQ(line_count(text, "\n"), 9u + 9u);
 
-  const auto png = plattform::bild::decode_png(std::span(reinterpret_cast<const std::uint8_t*>(bytes("Tiefenkarte.png").data()),
-                                                         bytes("Tiefenkarte.png").size()));
+  const auto png = plattform::bild::decode_png(
+      std::span(reinterpret_cast<const std::uint8_t*>(bytes("Tiefenkarte.png").data()),
+                bytes("Tiefenkarte.png").size()));
   ASSERT_TRUE(png) << png.error().text;
   EXPECT_EQ(static_cast<std::uint64_t>(png->width) * png->height, r.total);
   std::uint64_t opaque = 0;
@@ -363,8 +389,8 @@ TEST(SeriesDepthReport, FilesOfTheStoredMap) {
   files = write_depth_report(s, &work);
   ASSERT_TRUE(files) << files.error().text;
   const auto scaled = names();
-  const std::vector<std::string> room = {"Massbelege.json", "Bildstrecken.csv", "Punkte-Meter.csv",
-                                         "Flaechenpunkte.ply", "Tiefenkarte.json"};
+  const std::vector<std::string> room = {
+      "Massbelege.json", "Bildstrecken.csv", "Punkte-Meter.csv", "Flaechenpunkte.ply", "Tiefenkarte.json"};
   ASSERT_EQ(scaled.size(), 18u);
   EXPECT_EQ(std::vector<std::string>(scaled.begin() + 8, scaled.begin() + 13), room);
   ASSERT_GT(r.interior, 0u);
@@ -380,7 +406,8 @@ TEST(SeriesDepthReport, FilesOfTheStoredMap) {
   EXPECT_FALSE(metres->get<grundlage::json::Object>()->at("meters").is_null());
   // Every row with a depth has its depth in metres, about twice the relative one.
   const std::string& rows = bytes("Tiefenpunkte.csv");
-  const std::string row = rows.substr(rows.find("\r\n") + 2, rows.find("\r\n", rows.find("\r\n") + 2) - rows.find("\r\n") - 2);
+  const std::string row =
+      rows.substr(rows.find("\r\n") + 2, rows.find("\r\n", rows.find("\r\n") + 2) - rows.find("\r\n") - 2);
   std::vector<std::string> cell;
   for (std::size_t at = 0;;) {
     const auto end = row.find(';', at);
@@ -396,11 +423,15 @@ TEST(SeriesDepthReport, DepthColourScale) {
   const struct {
     double t;
     std::array<std::uint8_t, 3> rgb;
-  } cases[] = {{0, {253, 174, 61}}, {-1, {253, 174, 61}}, {1, {25, 64, 137}},     {7, {25, 64, 137}},
-               {0.5, {71, 223, 203}}, {0.125, {245, 205, 102}}, {0.875, {23, 107, 160}}};
+  } cases[] = {{0, {253, 174, 61}},
+               {-1, {253, 174, 61}},
+               {1, {25, 64, 137}},
+               {7, {25, 64, 137}},
+               {0.5, {71, 223, 203}},
+               {0.125, {245, 205, 102}},
+               {0.875, {23, 107, 160}}};
   for (const auto& c : cases) EXPECT_EQ(depth_colour(c.t), c.rgb) << c.t;
 }
-
 
 // Twelve photos of a walk around the inside of the room, turning 30° from one to the next, made here in
 // memory. What registers and what the user is told must follow from the pictures alone: every frame is
@@ -419,7 +450,8 @@ TEST(SeriesReconstruction, WalkAroundTheRoom) {
     auto png = plattform::bild::encode_rgb_png(image);
     ASSERT_TRUE(png) << png.error().text;
     inputs.push_back({video::InMemory{std::make_shared<const std::vector<std::uint8_t>>(std::move(*png))},
-                      "Gang-" + std::to_string(c + 1) + ".png", "png"});
+                      "Gang-" + std::to_string(c + 1) + ".png",
+                      "png"});
   }
   auto loaded = load_series_images(inputs, 0, 0, false, grundlage::new_cancel_flag());
   ASSERT_TRUE(loaded) << loaded.error().text;
@@ -446,10 +478,11 @@ TEST(SeriesReconstruction, WalkAroundTheRoom) {
   ASSERT_TRUE(first_planar);
   auto path = compute_camera_path(*loaded, grundlage::new_cancel_flag());
   ASSERT_FALSE(path);
-  EXPECT_EQ(path.error().text, "Bild " + std::to_string(first_planar->left + 1) + " → " +
-                                   std::to_string(first_planar->right + 1) +
-                                   " · Nahezu ebene Zuordnung oder Drehung. Weitere Aufnahmen mit "
-                                   "Perspektivwechsel wählen.");
+  EXPECT_EQ(path.error().text,
+            "Bild " + std::to_string(first_planar->left + 1) + " → " +
+                std::to_string(first_planar->right + 1) +
+                " · Nahezu ebene Zuordnung oder Drehung. Weitere Aufnahmen mit "
+                "Perspektivwechsel wählen.");
 
   // Three photos taken out by hand leave a gap of 120° after the second photo: each later photo is compared
   // with the last one linked, and every photo the chain cannot take carries its reason, so the image list

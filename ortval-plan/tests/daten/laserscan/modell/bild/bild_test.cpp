@@ -31,11 +31,14 @@ RgbImage window_photo() {
 
 std::vector<std::uint8_t> png_of(const RgbImage& im) {
   plattform::bild::Image rgba{static_cast<int>(im.width), static_cast<int>(im.height), {}};
-  for (std::size_t i = 0; i < im.rgb.size(); i += 3) rgba.rgba.insert(rgba.rgba.end(), {im.rgb[i], im.rgb[i + 1], im.rgb[i + 2], 255});
+  for (std::size_t i = 0; i < im.rgb.size(); i += 3)
+    rgba.rgba.insert(rgba.rgba.end(), {im.rgb[i], im.rgb[i + 1], im.rgb[i + 2], 255});
   return plattform::bild::encode_png(rgba).value();
 }
 
-std::string error_of(const auto& r) { return r ? std::string() : r.error().text; }
+std::string error_of(const auto& r) {
+  return r ? std::string() : r.error().text;
+}
 
 TEST(PhotoCrop, SizesAndRectangles) {
   using Size = std::array<std::uint32_t, 2>;
@@ -59,7 +62,8 @@ TEST(PhotoCrop, SizesAndRectangles) {
   };
   for (const Case& c : cases) EXPECT_EQ(error_of(check_crop_bounds(c.rect, 640, 480)), c.expected);
 
-  LoadedPhoto wide{std::string(64, 'a'), RgbImage{2100, 100, std::vector<std::uint8_t>(2100 * 100 * 3, 90)}, {}, false};
+  LoadedPhoto wide{
+      std::string(64, 'a'), RgbImage{2100, 100, std::vector<std::uint8_t>(2100 * 100 * 3, 90)}, {}, false};
   EXPECT_EQ(error_of(cut_image_crop(wide, {0, 0, 2000, 60})), "Der Ausschnitt ist zu schmal.");
 }
 
@@ -80,7 +84,8 @@ TEST(PhotoCrop, WindowPhotoGivesFramedEdgesAndItsProof) {
   // Frame sides at crop x 40 and 280 (of 320), the mullion from 154 to 166, top and bottom at y 40 and 320
   // (of 360); an edge lies on either side of its step, at most 4 % of the side from it.
   auto near = [](const std::vector<LineHint>& list, int at) {
-    return std::any_of(list.begin(), list.end(), [&](const LineHint& l) { return std::abs(l.at - at) <= 40; });
+    return std::any_of(
+        list.begin(), list.end(), [&](const LineHint& l) { return std::abs(l.at - at) <= 40; });
   };
   EXPECT_TRUE(near(crop->edges.vertical, 125));
   EXPECT_TRUE(near(crop->edges.vertical, 875));
@@ -92,7 +97,8 @@ TEST(PhotoCrop, WindowPhotoGivesFramedEdgesAndItsProof) {
   EXPECT_EQ(crop->edges.rim, 200);
 
   // The same file again gives the same pixels; the proof holds only for its own original and pixels.
-  const auto path = std::filesystem::temp_directory_path() / ("ortval-bild-" + std::to_string(::getpid()) + ".png");
+  const auto path =
+      std::filesystem::temp_directory_path() / ("ortval-bild-" + std::to_string(::getpid()) + ".png");
   std::ofstream(path, std::ios::binary).write(reinterpret_cast<const char*>(bytes.data()), bytes.size());
   auto again = load_photo_file(path.string(), nullptr);
   auto rechecked = run_original_check(crop->proof, path.string(), nullptr);
@@ -113,10 +119,12 @@ TEST(PhotoCrop, WindowPhotoGivesFramedEdgesAndItsProof) {
             "Andere Aufnahme. Die Prüfsumme des Originals weicht ab.");
   LoadedPhoto touched = *again;
   touched.image.rgb[(100 * 640 + 300) * 3] ^= 1;
-  EXPECT_EQ(error_of(check_original_for_proof(crop->proof, touched)), "Die Bildpixel im Ausschnitt weichen ab.");
+  EXPECT_EQ(error_of(check_original_for_proof(crop->proof, touched)),
+            "Die Bildpixel im Ausschnitt weichen ab.");
   EXPECT_EQ(error_of(load_photo_file("/nonexistent/ortval/bild.png", nullptr)), "Bild nicht lesbar.");
   // A named pipe is no photo and must not hold the reader until someone writes to it.
-  const auto pipe = std::filesystem::temp_directory_path() / ("ortval-bild-" + std::to_string(::getpid()) + ".fifo");
+  const auto pipe =
+      std::filesystem::temp_directory_path() / ("ortval-bild-" + std::to_string(::getpid()) + ".fifo");
   ASSERT_EQ(::mkfifo(pipe.c_str(), 0600), 0);
   EXPECT_EQ(error_of(load_photo_file(pipe.string(), nullptr)), "Bild nicht lesbar.");
   std::filesystem::remove(pipe);
@@ -148,7 +156,8 @@ TEST(ContrastEdges, BoundariesCountedAndSpaced) {
   EXPECT_EQ(many.vertical.size(), 8u);
   EXPECT_TRUE(edges_are_valid(many));
   EXPECT_TRUE(extract_edge_hints(stripes(2, 2, {1})).vertical.empty());
-  EXPECT_EQ(edge_summary_text(Edges{{}, {}, 0, 255}), "0 senkrechte und 0 waagrechte Kanten. Helligkeit innen 0 / außen 255.");
+  EXPECT_EQ(edge_summary_text(Edges{{}, {}, 0, 255}),
+            "0 senkrechte und 0 waagrechte Kanten. Helligkeit innen 0 / außen 255.");
 }
 
 TEST(EdgeRule, Classes) {
@@ -253,16 +262,18 @@ TEST(GapDecision, AdoptedClassesAndRefusals) {
   rooms[0].walls[1].cuts = {g};
   ASSERT_TRUE(find_gap_for_draft(p.target, rooms));
   rooms[0].walls[1].cuts[0].start += 0.001;
-  EXPECT_EQ(error_of(find_gap_for_draft(p.target, rooms)), "Andere Lücke oder Maße. Den Ausschnitt neu zuordnen.");
+  EXPECT_EQ(error_of(find_gap_for_draft(p.target, rooms)),
+            "Andere Lücke oder Maße. Den Ausschnitt neu zuordnen.");
   EXPECT_EQ(error_of(adopt_gap_decision(p, rooms[0].walls[1].cuts[0], crop, GapClass::door)), changed);
   EXPECT_EQ(error_of(adopt_gap_decision(proposal(g, earlier), g, crop, GapClass::door)), changed);
   EXPECT_EQ(
       error_of(adopt_gap_decision(proposal(g, crop, ReviewMethod(FromExample{})), g, crop, GapClass::door)),
       incomplete);
   EXPECT_FALSE(g.picture);
-  EXPECT_EQ(gap_question_text(p.target),
-            "Öffnung in der Wand prüfen. Breite 1010 mm, Höhe 1200 mm, Brüstung 850 mm. Welche Einordnung ist mit "
-            "dem Bild vereinbar?");
+  EXPECT_EQ(
+      gap_question_text(p.target),
+      "Öffnung in der Wand prüfen. Breite 1010 mm, Höhe 1200 mm, Brüstung 850 mm. Welche Einordnung ist mit "
+      "dem Bild vereinbar?");
 }
 
 }  // namespace

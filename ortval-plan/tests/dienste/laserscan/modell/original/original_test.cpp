@@ -36,9 +36,13 @@ std::string pieces_digest(const std::string& bytes) {
   return h::sha256_hex(concatenated);
 }
 
-std::string error_of(const grundlage::Result<VerifiedOriginal>& r) { return r ? std::string() : r.error().text; }
+std::string error_of(const grundlage::Result<VerifiedOriginal>& r) {
+  return r ? std::string() : r.error().text;
+}
 
-void put(const fs::path& p, const std::string& bytes) { std::ofstream(p, std::ios::binary) << bytes; }
+void put(const fs::path& p, const std::string& bytes) {
+  std::ofstream(p, std::ios::binary) << bytes;
+}
 
 class Originals : public ::testing::Test {
  protected:
@@ -96,20 +100,24 @@ TEST_F(Originals, NewOriginalGetsBothDigestsAndItsCaptureRecord) {
   auto d = h::sha256(one);
   auto v = verify_original(original_source_from_bytes("a", one), nullptr, limit);
   ASSERT_TRUE(v);
-  EXPECT_EQ(v->capture.checksum, h::sha256_hex(std::string_view(reinterpret_cast<const char*>(d.data()), 32)));
+  EXPECT_EQ(v->capture.checksum,
+            h::sha256_hex(std::string_view(reinterpret_cast<const char*>(d.data()), 32)));
 }
 
 TEST_F(Originals, SizeLimitsAndCancelRefuseBeforeReading) {
-  const std::string empty_or_large = "„Scan.ply“ ist leer oder überschreitet die Dateigröße für diese Prüfung.";
+  const std::string empty_or_large =
+      "„Scan.ply“ ist leer oder überschreitet die Dateigröße für diese Prüfung.";
   {
     auto flag = grundlage::new_cancel_flag();
-    EXPECT_EQ(error_of(verify_original(original_source_from_bytes("Scan.ply", ""), flag, limit)), empty_or_large);
+    EXPECT_EQ(error_of(verify_original(original_source_from_bytes("Scan.ply", ""), flag, limit)),
+              empty_or_large);
     EXPECT_EQ(flag->done.load(), 0u);
   }
-  EXPECT_EQ(error_of(verify_original(original_source_from_bytes("Scan.ply", bytes_of(4'000'001)), nullptr,
-                                     4'000'000)),
+  EXPECT_EQ(error_of(verify_original(
+                original_source_from_bytes("Scan.ply", bytes_of(4'000'001)), nullptr, 4'000'000)),
             empty_or_large);
-  EXPECT_TRUE(verify_original(original_source_from_bytes("Scan.ply", bytes_of(4'000'000)), nullptr, 4'000'000));
+  EXPECT_TRUE(
+      verify_original(original_source_from_bytes("Scan.ply", bytes_of(4'000'000)), nullptr, 4'000'000));
 
   auto flag = grundlage::new_cancel_flag();
   flag->cancel();

@@ -49,7 +49,8 @@ TEST(ScanModelDerivation, RefusesAnotherScanAndConsumesTheExcludedSet) {
 
   std::set<std::size_t> floor_left_out;
   for (std::size_t i = 0; i < s.finding.planes.size(); ++i)
-    if (std::abs(s.finding.planes[i].normal[2]) > 0.9 && s.finding.planes[i].origin[2] < 1) floor_left_out.insert(i);
+    if (std::abs(s.finding.planes[i].normal[2]) > 0.9 && s.finding.planes[i].origin[2] < 1)
+      floor_left_out.insert(i);
   ASSERT_EQ(floor_left_out.size(), 1u);
   auto without = derive_scan_model(s.finding, std::set<std::size_t>(floor_left_out), s.link);
   ASSERT_TRUE(without) << without.error().text;
@@ -76,7 +77,8 @@ TEST(ScanModelDerivation, ChangedOriginalsAreReportedByTheirCheck) {
     return f;  // the digest of the bytes as they were read
   };
   auto fresh = [&](std::string bytes) {
-    return hash_scan_source(memory_scan_source("Raum.ply", std::move(bytes)), nullptr, kScanSourceLimit).value();
+    return hash_scan_source(memory_scan_source("Raum.ply", std::move(bytes)), nullptr, kScanSourceLimit)
+        .value();
   };
   struct Case {
     const char* name;

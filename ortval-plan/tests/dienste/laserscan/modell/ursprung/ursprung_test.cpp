@@ -60,7 +60,8 @@ Bundle box_bundle() {
   b.scan.hash = std::string(64, 'c');
   b.scan.info.poses = {duzurazoruz::wolke::Pose{}};
   bestand::Room r;
-  r.walls = {wall({0, 0}, {4, 0}, 10), wall({4, 0}, {4, 3}, 20), wall({4, 3}, {0, 3}, 30), wall({0, 3}, {0, 0}, 40)};
+  r.walls = {
+      wall({0, 0}, {4, 0}, 10), wall({4, 0}, {4, 3}, 20), wall({4, 3}, {0, 3}, 30), wall({0, 3}, {0, 0}, 40)};
   r.closed = true;
   r.floor = 0.1;
   r.height = 2.5004;

@@ -3,14 +3,14 @@
 // pages do to walls, gaps and placement.
 #include <gtest/gtest.h>
 
-#include "ortval-plan/src/zustand/app/project.hpp"
-#include "ortval-plan/src/programm/laserscan/modell/probe/probe.hpp"
+#include "ortval-plan/src/daten/projekt/book.hpp"
 #include "ortval-plan/src/dienste/laserscan/modell/ursprung/ursprung.hpp"
 #include "ortval-plan/src/dienste/laserscan/modell/werkzeug/bearbeiten.hpp"
 #include "ortval-plan/src/dienste/laserscan/modell/werkzeug/werkzeug.hpp"
-#include "ortval-plan/src/zustand/laserscan/station/beispiel.hpp"
-#include "ortval-plan/src/daten/projekt/book.hpp"
+#include "ortval-plan/src/programm/laserscan/modell/probe/probe.hpp"
+#include "ortval-plan/src/zustand/app/project.hpp"
 #include "ortval-plan/src/zustand/app/zustand/state.hpp"
+#include "ortval-plan/src/zustand/laserscan/station/beispiel.hpp"
 
 namespace {
 using namespace ortval;
@@ -100,8 +100,10 @@ TEST(AsBuiltTools, TextsAndHintLine) {
   EXPECT_EQ(area_entry_text(1, "Flur"), "2  ·  Flur");
   EXPECT_EQ(wall_stepper_text(2, 8), "Wand 3 / 8");
   for (std::size_t j = 0; j < room.walls.size(); ++j)
-    EXPECT_EQ(wall_entry_text(j, room.walls[j]).ends_with(" m   ·   Lücke"), !room.walls[j].gaps.empty()) << j;
-  EXPECT_TRUE(area_summary_text(w.recipe.rooms[0], room).starts_with("8 Wände    ·    0 Lücken offen    ·    "));
+    EXPECT_EQ(wall_entry_text(j, room.walls[j]).ends_with(" m   ·   Lücke"), !room.walls[j].gaps.empty())
+        << j;
+  EXPECT_TRUE(
+      area_summary_text(w.recipe.rooms[0], room).starts_with("8 Wände    ·    0 Lücken offen    ·    "));
   Choice open = w.recipe.rooms[0];
   open.walls[3].cuts.push_back(Cut{});  // drawn by hand, still open
   EXPECT_TRUE(area_summary_text(open, room).starts_with("8 Wände    ·    1 Lücken offen"));
@@ -113,11 +115,22 @@ TEST(AsBuiltTools, TextsAndHintLine) {
     std::string message, hint;
   };
   const Case cases[] = {
-      {ToolPage::plan, false, false, "",
+      {ToolPage::plan,
+       false,
+       false,
+       "",
        "Türkis zeigt die gemessene Innenseite. Eine Wand oder ihre Nummer anklicken, um sie zu bearbeiten."},
-      {ToolPage::wall, false, false, "", "Orange zeigt offene Lücken. Rote Punkte liegen im Ausschnitt oder über der Wand."},
+      {ToolPage::wall,
+       false,
+       false,
+       "",
+       "Orange zeigt offene Lücken. Rote Punkte liegen im Ausschnitt oder über der Wand."},
       {ToolPage::position, true, false, "", "Erste Ecke der neuen Öffnung in der Wandansicht wählen."},
-      {ToolPage::wall, true, true, "", "Gegenüberliegende Ecke wählen. Die Maße lassen sich anschließend ändern."},
+      {ToolPage::wall,
+       true,
+       true,
+       "",
+       "Gegenüberliegende Ecke wählen. Die Maße lassen sich anschließend ändern."},
       {ToolPage::wall, true, true, "Öffnung gesetzt.", "Öffnung gesetzt."},
   };
   for (const Case& c : cases) {

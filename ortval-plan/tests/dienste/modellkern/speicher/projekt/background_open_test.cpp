@@ -2,9 +2,9 @@
 
 #include <fstream>
 
-#include "ortval-plan/src/modell/gebaeude/modell/model.hpp"
 #include "ortval-plan/src/dienste/modellkern/speicher/datei/sqlite.hpp"
 #include "ortval-plan/src/dienste/modellkern/speicher/projekt/background_open.hpp"
+#include "ortval-plan/src/modell/gebaeude/modell/model.hpp"
 #include "ortval-plan/tests/dienste/modellkern/speicher/projekt/store_support.hpp"
 #include "ortval-plan/tests/dienste/modellkern/speicher/projekt/view_cache_support.hpp"
 
@@ -45,7 +45,8 @@ TEST(BackgroundOpen, HandsOnePreviewThenTheLoadedProject) {
   EXPECT_GE(finished->second->radius, 1.0f);
   // A device whose buffers are too small for the boxes refuses the prepared scene.
   auto again = prepared_from_preview(scene);
-  EXPECT_FALSE(raum::finish_prepared_scene(std::move(*again), {56 * scene.instances.size() - 1, false, true}));
+  EXPECT_FALSE(
+      raum::finish_prepared_scene(std::move(*again), {56 * scene.instances.size() - 1, false, true}));
 
   // The kept state lets the next save trust it.
   std::optional<LoadedStore> slot = std::move(seen.result->value().store);

@@ -48,7 +48,8 @@ TEST(PartSketch, PointSizedPartKeepsMarkersAndLength) {
 }
 
 TEST(PartSketch, PreviewShowsOldAndNewPosition) {
-  const ortval::gebaeude::Items context{item(1, Kind::wall, 0, 0, 4, 0, 0.01), item(2, Kind::wall, 4, 0, 4, 3, 2.0),
+  const ortval::gebaeude::Items context{item(1, Kind::wall, 0, 0, 4, 0, 0.01),
+                                        item(2, Kind::wall, 4, 0, 4, 3, 2.0),
                                         item(3, Kind::window, 1, 0, 2, 0, 0.3, 1)};
   auto plain = layout_part_sketch(context, 1, {0, 0}, {510, 254}, nullptr);
   ASSERT_TRUE(plain);
@@ -56,7 +57,7 @@ TEST(PartSketch, PreviewShowsOldAndNewPosition) {
   EXPECT_EQ(count(*plain, hosted), 1);
   EXPECT_EQ(plain->length.text, "4000 mm");
   for (const SketchLine& l : plain->lines) {
-    if (l.colour == cyan) EXPECT_FLOAT_EQ(l.width, 4.f);                      // 0.01 m, selected
+    if (l.colour == cyan) EXPECT_FLOAT_EQ(l.width, 4.f);                         // 0.01 m, selected
     if (l.colour == SketchColour{94, 117, 140}) EXPECT_FLOAT_EQ(l.width, 22.f);  // 2 m, other wall
   }
 
@@ -74,7 +75,8 @@ TEST(PartSketch, PreviewShowsOldAndNewPosition) {
 
 TEST(PartSketch, PaintsIntoAFrame) {
   plattform::testing::HeadlessWindow gui({800, 600});
-  const ortval::gebaeude::Items context{item(1, Kind::wall, 0, 0, 4, 0, 0.3), item(3, Kind::door, 1, 0, 2, 0, 0.3, 1)};
+  const ortval::gebaeude::Items context{item(1, Kind::wall, 0, 0, 4, 0, 0.3),
+                                        item(3, Kind::door, 1, 0, 2, 0, 0.3, 1)};
   int drawn = 0;
   for (const ortval::gebaeude::Items& items : {context, ortval::gebaeude::Items{}}) {
     gui.bare([&] {

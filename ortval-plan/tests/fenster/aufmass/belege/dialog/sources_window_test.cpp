@@ -1,9 +1,9 @@
 // Opening the sources window on the sample house: an opening shows its host wall as the main part with the
 // wall's openings and adjacent walls; the values table's columns and text sizes.
-#include "ortval-plan/src/fenster/aufmass/belege/dialog/window.hpp"
+#include "ortval-plan/src/daten/aufmass/field_book.hpp"
 #include "ortval-plan/src/fenster/aufmass/belege/dialog/draw.hpp"
 #include "ortval-plan/src/fenster/aufmass/belege/dialog/tour.hpp"
-#include "ortval-plan/src/daten/aufmass/field_book.hpp"
+#include "ortval-plan/src/fenster/aufmass/belege/dialog/window.hpp"
 #include "ortval-plan/src/modell/gebaeude/modell/model.hpp"
 
 #include <gtest/gtest.h>
@@ -20,8 +20,8 @@
 
 #include "Plattform/tests/support/headless_window.hpp"
 
-#include "ortval-plan/src/zustand/app/project.hpp"
 #include "ortval-plan/src/dienste/wohnhaus/sample_house.hpp"
+#include "ortval-plan/src/zustand/app/project.hpp"
 #include "ortval-plan/src/zustand/app/zustand/state.hpp"
 
 namespace {
@@ -73,7 +73,8 @@ TEST(SourcesWindow, OpeningShowsItsHostWallWithNeighbours) {
   light.id = 9001;
   light.kind = Kind::air;
   with_light.items.push_back(light);
-  EXPECT_EQ(open_sources_window(with_light, 9001).error().text, "Für diesen Bauteiltyp gibt es hier noch keine Quellen.");
+  EXPECT_EQ(open_sources_window(with_light, 9001).error().text,
+            "Für diesen Bauteiltyp gibt es hier noch keine Quellen.");
   set_sources_error(*w, "Fehler");
   EXPECT_TRUE(w->status_is_error);
 }
@@ -134,7 +135,8 @@ TEST(SourcesWindow, StatementCheckedCommittedAndReopened) {
   check_sources_form(*w, editor);
   ASSERT_TRUE(w->preview) << w->status;
   ASSERT_TRUE(commit_sources_step(*w, editor));
-  EXPECT_EQ(w->status, "Beleg 1 im Entwurf ergänzt. Geometrie unverändert. Strg+Z im Plan nimmt den Schritt zurück.");
+  EXPECT_EQ(w->status,
+            "Beleg 1 im Entwurf ergänzt. Geometrie unverändert. Strg+Z im Plan nimmt den Schritt zurück.");
   EXPECT_FALSE(w->status_is_error);
   EXPECT_FALSE(w->form);
   EXPECT_EQ(w->selected, 1u);
@@ -175,7 +177,8 @@ TEST(SourcesWindow, FramesReportAndStatusLine) {
   app::EditorState editor = sample_editor();
   auto w = open_sources_window(editor, 122);
   ASSERT_TRUE(w);
-  EXPECT_EQ(sources_status_line(*w).first, "Angaben gelten je Eigenschaft. Fertigungsmaße im Feldbuch gesondert prüfen.");
+  EXPECT_EQ(sources_status_line(*w).first,
+            "Angaben gelten je Eigenschaft. Fertigungsmaße im Feldbuch gesondert prüfen.");
 
   plattform::testing::HeadlessWindow gui({1300, 900});
   SourcesWindowHost host;

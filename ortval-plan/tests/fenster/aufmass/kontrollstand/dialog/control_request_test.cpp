@@ -6,13 +6,13 @@
 
 #include <filesystem>
 
-#include "ortval-plan/src/zustand/app/project.hpp"
 #include "ortval-plan/src/daten/aufmass/zuordnung/mobile.hpp"
 #include "ortval-plan/src/dienste/aufnahme/depot/depot.hpp"
+#include "ortval-plan/src/dienste/wohnhaus/sample_house.hpp"
 #include "ortval-plan/src/modell/gebaeude/modell/model.hpp"
+#include "ortval-plan/src/zustand/app/project.hpp"
 #include "ortval-plan/src/zustand/app/zustand/state.hpp"
 #include "ortval-plan/src/zustand/journal/apply.hpp"
-#include "ortval-plan/src/dienste/wohnhaus/sample_house.hpp"
 
 namespace {
 namespace fs = std::filesystem;

@@ -17,11 +17,11 @@
 #include "ortval-plan/src/dienste/wohnhaus/sample_house.hpp"
 #include "ortval-plan/src/modell/beispiel/example_plan.hpp"
 #include "ortval-plan/src/modell/blatt/blatt.hpp"
+#include "ortval-plan/src/modell/gebaeude/modell/model.hpp"
 #include "ortval-plan/src/modell/planbuch/ausgabe/issue.hpp"
 #include "ortval-plan/src/zustand/app/project.hpp"
-#include "ortval-plan/tests/support/houses.hpp"
 #include "ortval-plan/src/zustand/app/zustand/state.hpp"
-#include "ortval-plan/src/modell/gebaeude/modell/model.hpp"
+#include "ortval-plan/tests/support/houses.hpp"
 
 namespace {
 namespace fs = std::filesystem;
@@ -70,7 +70,8 @@ TEST(EvidenceRelease, RefusalsParkNothing) {
             "Es läuft bereits eine Prüfung der Aufnahmen.");
   dialog.open = false;
   // No plan file, so no depot to check.
-  EXPECT_EQ(request_output(editor, dialog, parked, order, {}).error().text, "Das Projekt zuerst als OPLAN speichern.");
+  EXPECT_EQ(request_output(editor, dialog, parked, order, {}).error().text,
+            "Das Projekt zuerst als OPLAN speichern.");
   EXPECT_FALSE(parked);
   EXPECT_FALSE(dialog.job);
 
@@ -194,14 +195,22 @@ TEST_F(OutputOrders, RefusalsWriteNothing) {
   };
   const std::string draft_open = "Bitte zuerst den Entwurf übernehmen oder verwerfen.";
   const Case cases[] = {
-      {"package beside an open draft", [](OutputOrders& t) { t.panel.draft = t.editor.model.meta; },
-       Package{dir.string()}, draft_open},
-      {"package while the assistant's order runs", [](OutputOrders& t) { t.panel.running_order = true; },
-       Package{dir.string()}, draft_open},
-      {"package of invalid data", [](OutputOrders& t) { t.editor.model.meta.date = "2026-13-01"; },
-       Package{dir.string()}, "Ein gültiges Datum als JJJJ-MM-TT eingeben."},
+      {"package beside an open draft",
+       [](OutputOrders& t) { t.panel.draft = t.editor.model.meta; },
+       Package{dir.string()},
+       draft_open},
+      {"package while the assistant's order runs",
+       [](OutputOrders& t) { t.panel.running_order = true; },
+       Package{dir.string()},
+       draft_open},
+      {"package of invalid data",
+       [](OutputOrders& t) { t.editor.model.meta.date = "2026-13-01"; },
+       Package{dir.string()},
+       "Ein gültiges Datum als JJJJ-MM-TT eingeben."},
       {"adoption without a draft", [](OutputOrders&) {}, AdoptPlan{}, "Kein neuer Stand."},
-      {"issue without a prepared state", [](OutputOrders&) {}, IssuePrepared{dir.string()},
+      {"issue without a prepared state",
+       [](OutputOrders&) {},
+       IssuePrepared{dir.string()},
        "Bitte den Ausgabestand erneut vorbereiten."},
   };
   for (const Case& c : cases) {
@@ -267,7 +276,8 @@ TEST_F(OutputOrders, ResultsReachThePlaceThatAsked) {
   EXPECT_TRUE(panel.panel_message.empty());
   EXPECT_EQ(editor.status_notice->text, "12 Dateien gespeichert   ·   /x");
   EXPECT_EQ(editor.status_notice->kind, 0);
-  deliver_output_result(IssuePrepared{}, editor, context(), "Bitte den Ausgabestand erneut vorbereiten.", true);
+  deliver_output_result(
+      IssuePrepared{}, editor, context(), "Bitte den Ausgabestand erneut vorbereiten.", true);
   EXPECT_EQ(book.status, "Bitte den Ausgabestand erneut vorbereiten.");
 }
 
@@ -284,8 +294,8 @@ class ReleaseWithCapture : public ::testing::Test {
     editor.current_file = app::CurrentFile{(dir / "Haus.oplan").string(), "Haus", {}};
     std::ofstream(dir / "IMG_1.jpg", std::ios::binary) << "\xFF\xD8\xFF Küche Nordwand";
     const std::string file = (dir / "Haus.oaufnahme").string();
-    const std::string cmd = "/usr/bin/python3 '" CAPTURE_WRITER "' '" + file + "' 'Kellerfenster-Süd 2024' '" +
-                            (dir / "IMG_1.jpg").string() + "'";
+    const std::string cmd = "/usr/bin/python3 '" CAPTURE_WRITER "' '" + file +
+                            "' 'Kellerfenster-Süd 2024' '" + (dir / "IMG_1.jpg").string() + "'";
     ASSERT_EQ(std::system(cmd.c_str()), 0) << cmd;
     dialog.pending_file = file;
     dialog.password = "Kellerfenster-Süd 2024";
@@ -368,8 +378,9 @@ TEST_F(ReleaseWithCapture, PlanChangedWhileCheckingOrOriginalTouched) {
   for (const auto& entry : fs::recursive_directory_iterator(dir / "Haus.oplan.Daten"))
     if (entry.is_regular_file())
       fs::last_write_time(entry.path(), fs::last_write_time(entry.path()) + std::chrono::seconds(5));
-  EXPECT_EQ(perform_output_order(MeasureReport{dir.string()}, dialog, editor).error().text,
-            "Beleg fehlt oder wurde verändert. Belege vor der Freigabe unter Aufmaß → Aufnahmen erneut prüfen.");
+  EXPECT_EQ(
+      perform_output_order(MeasureReport{dir.string()}, dialog, editor).error().text,
+      "Beleg fehlt oder wurde verändert. Belege vor der Freigabe unter Aufmaß → Aufnahmen erneut prüfen.");
 }
 
 TEST_F(ReleaseWithCapture, PlanBookIssueWaitsForTheCheckAndAChangedOriginalBlocksIt) {
@@ -410,8 +421,9 @@ TEST_F(ReleaseWithCapture, PlanBookIssueWaitsForTheCheckAndAChangedOriginalBlock
     if (entry.is_regular_file()) std::ofstream(entry.path(), std::ios::binary) << "verändert";
   ASSERT_TRUE(request_output(editor, dialog, parked, IssuePrepared{issues.string()}, host, context));
   drive();
-  EXPECT_EQ(book.status,
-            "Beleg fehlt oder wurde verändert. Belege vor der Freigabe unter Aufmaß → Aufnahmen erneut prüfen.");
+  EXPECT_EQ(
+      book.status,
+      "Beleg fehlt oder wurde verändert. Belege vor der Freigabe unter Aufmaß → Aufnahmen erneut prüfen.");
   EXPECT_TRUE(book.held);
   EXPECT_EQ(std::distance(fs::directory_iterator(issues), fs::directory_iterator()), 1);
   EXPECT_EQ(editor.model.sheets.log.size(), 1u);
@@ -425,10 +437,11 @@ TEST(EvidenceRelease, EscapeOnTheReleaseWindowCancelsTheCheck) {
   CaptureDialogState dialog;
   dialog.open = true;
   // A check that goes on until it is cancelled.
-  start_capture_job(dialog, {}, "Belege im Projektordner prüfen", [](grundlage::CancelFlag cancel, JobSlot slot, Repaint) {
-    while (grundlage::check_cancelled(cancel)) std::this_thread::sleep_for(std::chrono::milliseconds(1));
-    slot.put(CaptureJobResult(grundlage::Message{grundlage::check_cancelled(cancel).error().text}));
-  });
+  start_capture_job(
+      dialog, {}, "Belege im Projektordner prüfen", [](grundlage::CancelFlag cancel, JobSlot slot, Repaint) {
+        while (grundlage::check_cancelled(cancel)) std::this_thread::sleep_for(std::chrono::milliseconds(1));
+        slot.put(CaptureJobResult(grundlage::Message{grundlage::check_cancelled(cancel).error().text}));
+      });
   ASSERT_TRUE(dialog.job);
   std::optional<PendingOutput> parked = snapshot_output_request(editor, MeasureReport{"/nirgends"});
   aufmass::MeasureDialog workspace;

@@ -18,10 +18,18 @@ std::shared_ptr<DepthWork> work(bool with_check) {
   auto map = std::make_shared<dichte::DepthMap>();
   map->columns = 4, map->rows = 3, map->cell_size = 8, map->reference = 1;
   map->near = 2, map->far = 6;
-  map->cells = {dichte::MeasuredCell{2, 3}, dichte::MeasuredCell{4, 3}, dichte::MeasuredCell{6, 3},
-                dichte::MeasuredCell{2, 3}, dichte::DepthReason::border, dichte::DepthReason::parallax,
-                dichte::DepthReason::edge, dichte::DepthReason::match, dichte::DepthReason::views, dichte::DepthReason::hidden,
-                dichte::DepthReason::isolated, dichte::DepthReason::ambiguous};
+  map->cells = {dichte::MeasuredCell{2, 3},
+                dichte::MeasuredCell{4, 3},
+                dichte::MeasuredCell{6, 3},
+                dichte::MeasuredCell{2, 3},
+                dichte::DepthReason::border,
+                dichte::DepthReason::parallax,
+                dichte::DepthReason::edge,
+                dichte::DepthReason::match,
+                dichte::DepthReason::views,
+                dichte::DepthReason::hidden,
+                dichte::DepthReason::isolated,
+                dichte::DepthReason::ambiguous};
   auto w = std::make_shared<DepthWork>();
   w->interior.assign(12, false);
   w->interior[1] = true;
@@ -73,7 +81,8 @@ TEST(DepthMapLayers, OfferedLayersAndTheirTexels) {
   for (auto& c : m.cells)
     if (auto* hit = std::get_if<dichte::MeasuredCell>(&c)) hit->z = 2;
   const auto even = depth_overlay_pixels(*flat, DepthLayer::depth);
-  for (std::size_t i = 0; i < 4; ++i) EXPECT_EQ(texel(even, i), (std::array<std::uint8_t, 4>{253, 174, 61, 248}));
+  for (std::size_t i = 0; i < 4; ++i)
+    EXPECT_EQ(texel(even, i), (std::array<std::uint8_t, 4>{253, 174, 61, 248}));
 
   EXPECT_EQ(gap_advice(dichte::DepthReason::parallax), "Den Aufnahmestandort weiter seitlich versetzen.");
   EXPECT_EQ(gap_advice(dichte::DepthReason::isolated),
@@ -87,7 +96,8 @@ TEST(DepthMapCanvas, FitZoomAndPanStayOnTheCanvas) {
   EXPECT_FLOAT_EQ(f.right, 402);
   EXPECT_FLOAT_EQ(f.top, 52);
   EXPECT_FLOAT_EQ(f.bottom, 252);
-  EXPECT_FLOAT_EQ(fitted_image_rect(canvas, 10, 10).right - fitted_image_rect(canvas, 10, 10).left, 300);  // enlarged
+  EXPECT_FLOAT_EQ(fitted_image_rect(canvas, 10, 10).right - fitted_image_rect(canvas, 10, 10).left,
+                  300);  // enlarged
 
   DepthViewState s;
   zoom_depth_canvas(s, f, f.left, f.top, 200);  // at the image corner
@@ -208,13 +218,18 @@ TEST(DepthMapView, DrawnWithItsOverlayRebuiltOnlyForANewLayer) {
     EXPECT_EQ(height, 3);
     EXPECT_EQ(rgba.size(), 48u);
     ++uploads;
-    return std::optional<plattform::gui::Texture>(plattform::gui::Texture{static_cast<std::uintptr_t>(uploads), {}});
+    return std::optional<plattform::gui::Texture>(
+        plattform::gui::Texture{static_cast<std::uintptr_t>(uploads), {}});
   };
   const PathTextureLookup photos = [](std::uint64_t) {
     return std::optional<plattform::gui::Texture>(plattform::gui::Texture{99, {}});
   };
-  const DepthLayer layers[] = {DepthLayer::cross_check, DepthLayer::cross_check, DepthLayer::gaps,
-                               DepthLayer::gaps, DepthLayer::cross_check, DepthLayer::original};
+  const DepthLayer layers[] = {DepthLayer::cross_check,
+                               DepthLayer::cross_check,
+                               DepthLayer::gaps,
+                               DepthLayer::gaps,
+                               DepthLayer::cross_check,
+                               DepthLayer::original};
   for (const DepthLayer layer : layers) {
     s.layer = layer;
     gui.frame([&] { show_depth_map_column(s, series, w.get(), 600, 500, false, photos, upload); });
@@ -257,12 +272,14 @@ TEST(DepthMapControls, ActionsFollowTheStoredAndTheComputedMap) {
   EXPECT_EQ(cross->previous->map, plain->map);  // the same cells, not a recomputation
   EXPECT_EQ(depth_action(work(true).get(), std::nullopt, computed_choice), DepthAction::cross_checked);
   EXPECT_FALSE(depth_action_job(DepthAction::cross_checked, work(true).get(), std::nullopt, computed_choice));
-  EXPECT_EQ(depth_action(plain.get(), stored, DepthChoice{5, 4}), DepthAction::recompute);  // not the computed one
+  EXPECT_EQ(depth_action(plain.get(), stored, DepthChoice{5, 4}),
+            DepthAction::recompute);  // not the computed one
 
   Selection series;
   series.frames.resize(3);
-  EXPECT_EQ(format_depth_map_caption(stored, series), "Bild 0 · Raster 4 px · 900 von 1200 Stellen belegt · 300 mit "
-                                                      "Gegenprobe · 0 innen");
+  EXPECT_EQ(format_depth_map_caption(stored, series),
+            "Bild 0 · Raster 4 px · 900 von 1200 Stellen belegt · 300 mit "
+            "Gegenprobe · 0 innen");
   stored.pivot = 1;
   stored.verified.reset();
   EXPECT_EQ(format_depth_map_caption(stored, series), "Bild 2 · Raster 4 px · 900 von 1200 Stellen belegt");
@@ -299,19 +316,29 @@ TEST(DepthCellInspection, GapHitCrossCheckAndScale) {
 
   s.picked = 4;  // a gap at the image border: only its place, reason and advice before the whole map
   in = depth_inspection(s, *w, series, nullptr);
-  EXPECT_EQ(texts(in.cell), (std::vector<std::string>{"Messort 5 · 4 / 12 px", "Am Bildrand",
-                                                      "Die Stelle näher zur Bildmitte aufnehmen."}));
+  EXPECT_EQ(texts(in.cell),
+            (std::vector<std::string>{
+                "Messort 5 · 4 / 12 px", "Am Bildrand", "Die Stelle näher zur Bildmitte aufnehmen."}));
   EXPECT_EQ(in.cell[1].tone, InspectionLine::Tone::red);
   EXPECT_TRUE(in.partners.empty());
   EXPECT_TRUE(in.supports.empty());
-  EXPECT_EQ(texts(in.whole), (std::vector<std::string>{
-                                 "Gesamtes Bild", "4 von 12 Stellen · 33,3 %", "1 in der Gegenprobe · 1 innen",
-                                 "Die Tiefe bezieht sich auf den Abstand der ersten beiden Kameras. Ein Passmaß für "
-                                 "Meter ergänzen."}));
+  EXPECT_EQ(texts(in.whole),
+            (std::vector<std::string>{
+                "Gesamtes Bild",
+                "4 von 12 Stellen · 33,3 %",
+                "1 in der Gegenprobe · 1 innen",
+                "Die Tiefe bezieht sich auf den Abstand der ersten beiden Kameras. Ein Passmaß für "
+                "Meter ergänzen."}));
   using R = dichte::DepthReason;
-  EXPECT_EQ(in.gaps, (std::vector<std::pair<R, std::uint64_t>>{{R::border, 1}, {R::parallax, 1}, {R::match, 1},
-                                                                {R::ambiguous, 1}, {R::views, 1}, {R::hidden, 1},
-                                                                {R::edge, 1}, {R::isolated, 1}}));
+  EXPECT_EQ(in.gaps,
+            (std::vector<std::pair<R, std::uint64_t>>{{R::border, 1},
+                                                      {R::parallax, 1},
+                                                      {R::match, 1},
+                                                      {R::ambiguous, 1},
+                                                      {R::views, 1},
+                                                      {R::hidden, 1},
+                                                      {R::edge, 1},
+                                                      {R::isolated, 1}}));
 
   // A hit supported by images 1 and 2 (positions 0 and 1), confirmed by partner position 2 only.
   auto& cells = const_cast<dichte::DepthMap&>(*w->map).cells;
@@ -319,11 +346,14 @@ TEST(DepthCellInspection, GapHitCrossCheckAndScale) {
   s.picked = 2;
   ScaleCheck scale{2.0, {}, 1, 3, 2};
   in = depth_inspection(s, *w, series, &scale);
-  EXPECT_EQ(texts(in.cell), (std::vector<std::string>{"Messort 3 · 20 / 4 px", "Tiefe   12,000 m",
-                                                      "Kontrollmaß außerhalb des Ziels.",
-                                                      "Gegenprobe passt · Rand prüfen",
-                                                      "2 Stützansichten · 1,23 px Versatz",
-                                                      "Korrelation 0,877 · Basis 20,1 px", "RGB   10 / 20 / 30"}));
+  EXPECT_EQ(texts(in.cell),
+            (std::vector<std::string>{"Messort 3 · 20 / 4 px",
+                                      "Tiefe   12,000 m",
+                                      "Kontrollmaß außerhalb des Ziels.",
+                                      "Gegenprobe passt · Rand prüfen",
+                                      "2 Stützansichten · 1,23 px Versatz",
+                                      "Korrelation 0,877 · Basis 20,1 px",
+                                      "RGB   10 / 20 / 30"}));
   ASSERT_EQ(in.partners.size(), 2u);
   EXPECT_EQ(in.partners[0], (PartnerRow{0, "Bild 1 · keine Bestätigung", false, ""}));
   EXPECT_EQ(in.partners[1].text, "Bild 3   0,50 %   ·   1,0 px");

@@ -1,6 +1,6 @@
 // The relative-position view of a solved series: warning classes, the view built from a solution, the
-// projection with orbit, zoom and pan, the scene of one frame (thinning, hover, depth order, labels), picking,
-// the header, the sight pair and the panels drawn in a headless frame.
+// projection with orbit, zoom and pan, the scene of one frame (thinning, hover, depth order, labels),
+// picking, the header, the sight pair and the panels drawn in a headless frame.
 #include <gtest/gtest.h>
 #include <imgui.h>
 
@@ -20,7 +20,8 @@ raumlage::Pose camera(std::uint32_t frame, raumlage::Vec3 centre) {
 
 raumlage::Track track(raumlage::Vec3 xyz, std::vector<std::uint64_t> cameras, double error = 0.5) {
   raumlage::Track t{{}, xyz, 12, error};
-  for (std::uint64_t c : cameras) t.views.push_back({c, {static_cast<std::uint32_t>(c * 10 + 1), {}, {40.0 + c, 30}}, error});
+  for (std::uint64_t c : cameras)
+    t.views.push_back({c, {static_cast<std::uint32_t>(c * 10 + 1), {}, {40.0 + c, 30}}, error});
   return t;
 }
 
@@ -177,7 +178,9 @@ TEST(RelativeScene, ThinningTitleLegendAndHint) {
 TEST(RelativeScene, PointsFilteredShadedOrderedAndHovered) {
   raumlage::Solution s;
   s.poses = {camera(1, {0, 0, -1}), camera(2, {0.5, 0, -1})};
-  s.points = {track({-0.01, 0, 0.5}, {0, 1}), track({0, 0.3, -0.5}, {0, 1}), track({0.01, 0, 0.5}, {0, 1}),
+  s.points = {track({-0.01, 0, 0.5}, {0, 1}),
+              track({0, 0.3, -0.5}, {0, 1}),
+              track({0.01, 0, 0.5}, {0, 1}),
               track({40, 0, 0}, {0, 1})};
   RelativePositionView v;
   v.yaw = 0, v.pitch = 0, v.extent = 2;
@@ -187,7 +190,8 @@ TEST(RelativeScene, PointsFilteredShadedOrderedAndHovered) {
   two.two_views = true;
   v.visibility = {Visibility{}, conflict, two, Visibility{}};
   // Points 0 and 2 lie exactly as far from this pointer, both within 10 px: the first visited stays hovered.
-  const Projected p0 = project_point(v, kCanvas, s.points[0].xyz), p2 = project_point(v, kCanvas, s.points[2].xyz);
+  const Projected p0 = project_point(v, kCanvas, s.points[0].xyz),
+                  p2 = project_point(v, kCanvas, s.points[2].xyz);
   ASSERT_FLOAT_EQ(200 - p0.x, p2.x - 200);
   const Pointer pointer{200, p0.y};
   RelativeScene scene = relative_scene(v, kCanvas, s, pointer);
@@ -204,7 +208,8 @@ TEST(RelativeScene, PointsFilteredShadedOrderedAndHovered) {
   EXPECT_FLOAT_EQ(scene.points[1].radius, 1.55f);
   EXPECT_EQ(scene.points[2].colour, (Rgba{255, 201, 97, 255}));
   EXPECT_FLOAT_EQ(scene.points[2].radius, 1.85f);
-  EXPECT_FALSE(relative_scene(v, kCanvas, s, Pointer{pointer.x, pointer.y + 10}).hovered);  // 10 px is too far
+  EXPECT_FALSE(
+      relative_scene(v, kCanvas, s, Pointer{pointer.x, pointer.y + 10}).hovered);  // 10 px is too far
 
   v.only_clean = true;
   scene = relative_scene(v, kCanvas, s, std::nullopt);
@@ -281,7 +286,7 @@ TEST(SightInspection, PairNavigationAndCleanSelection) {
   EXPECT_EQ(sight_pair(t, 2, series), (PairRequest{1, 1}));
   EXPECT_EQ(sight_pair(t, 1, series), (PairRequest{1, 1}));
   EXPECT_FALSE(sight_pair(t, 0, series));  // link 0 holds no such match
-  t.views[1].camera = 7;  // no link of that number
+  t.views[1].camera = 7;                   // no link of that number
   EXPECT_FALSE(sight_pair(t, 2, series));
   EXPECT_FALSE(sight_pair(track({0, 0, 1}, {0}), 0, series));
 
@@ -318,8 +323,9 @@ TEST(RelativeView, DrawnAndOperatedInAFrame) {
   LoadedSeries series;
   series.selection.links.resize(4);
   series.images.resize(5);
-  for (auto& image : series.images) image.rgb = std::make_shared<ortval::bildserie::video::Picture>(
-      ortval::bildserie::video::Picture{800, 540, {}});
+  for (auto& image : series.images)
+    image.rgb =
+        std::make_shared<ortval::bildserie::video::Picture>(ortval::bildserie::video::Picture{800, 540, {}});
   RelativePositionView v = build_relative_view(s);
   const float pitch = v.pitch;
   for (int frame = 0; frame < 4; ++frame) {

@@ -20,8 +20,9 @@ LoadedSeries series() {
     o.original = {4000, 2000};
     o.quality = {{100, 50}, 12.345, 3.5, 210, 0.625};
     s.selection.frames.push_back(o);
-    s.images.push_back({std::make_shared<video::Picture>(video::Picture{100, 50, std::vector<std::uint8_t>(15000, 9)}),
-                        nullptr});
+    s.images.push_back(
+        {std::make_shared<video::Picture>(video::Picture{100, 50, std::vector<std::uint8_t>(15000, 9)}),
+         nullptr});
     video::CheckedOriginal c;
     c.fingerprint = o.file;
     c.source.name = "Fassade-0" + std::to_string(i + 1) + ".png";
@@ -32,8 +33,10 @@ LoadedSeries series() {
   l.pair.candidates = 40;
   l.pair.coverage = 0.456;
   l.pair.motion = 12.34;
-  l.pair.inliers = {Match{{10, 10}, {12, 10}, 0, 0, 30, 0.5}, Match{{11, 10.5}, {13, 10.5}, 1, 1, 20, 0.25},
-                    Match{{80, 40}, {82, 40}, 2, 2, 20, 1.0}, Match{{50, 25}, {52, 25}, 3, 3, 25, 0.75}};
+  l.pair.inliers = {Match{{10, 10}, {12, 10}, 0, 0, 30, 0.5},
+                    Match{{11, 10.5}, {13, 10.5}, 1, 1, 20, 0.25},
+                    Match{{80, 40}, {82, 40}, 2, 2, 20, 1.0},
+                    Match{{50, 25}, {52, 25}, 3, 3, 25, 0.75}};
   s.selection.links = {l};
   return s;
 }
@@ -110,16 +113,19 @@ TEST(ImageComparison, PickingThinningAndTakingAMatchOut) {
   EXPECT_EQ(layout.to_screen(true, {52, 25}), (std::array<float, 2>{160, 50}));
   EXPECT_EQ(match_candidate(layout, l, 161, 51), 3u);  // near the right point of match 3
   EXPECT_EQ(match_candidate(layout, l, 10.4f, 35.4f), 0u);
-  EXPECT_FALSE(match_candidate(layout, l, 30, 35));   // more than 12 px from every point
+  EXPECT_FALSE(match_candidate(layout, l, 30, 35));  // more than 12 px from every point
 
   // Matches 0 and 1 share an 18 px cell: the first is drawn; the selected one and the candidate are not.
-  EXPECT_EQ(thinned_matches(layout, l, 900, std::nullopt, std::nullopt), (std::vector<std::uint64_t>{0, 2, 3}));
+  EXPECT_EQ(thinned_matches(layout, l, 900, std::nullopt, std::nullopt),
+            (std::vector<std::uint64_t>{0, 2, 3}));
   EXPECT_EQ(thinned_matches(layout, l, 900, 0u, 3u), (std::vector<std::uint64_t>{1, 2}));
   Link removed = l;
   removed.removed.positions = {2};
-  EXPECT_EQ(thinned_matches(layout, removed, 900, std::nullopt, std::nullopt), (std::vector<std::uint64_t>{0, 3}));
+  EXPECT_EQ(thinned_matches(layout, removed, 900, std::nullopt, std::nullopt),
+            (std::vector<std::uint64_t>{0, 3}));
   // 25 px cells beyond 900 px; at scale 5 the first two left points share a 25 px cell but not an 18 px one.
-  EXPECT_EQ(thinned_matches(layout, l, 901, std::nullopt, std::nullopt), (std::vector<std::uint64_t>{0, 2, 3}));
+  EXPECT_EQ(thinned_matches(layout, l, 901, std::nullopt, std::nullopt),
+            (std::vector<std::uint64_t>{0, 2, 3}));
   const PairLayout wide = pair_layout({0, 0, 1008, 500}, s, l);  // scale 5: 18 and 25 px cells differ
   EXPECT_EQ(thinned_matches(wide, l, 900, std::nullopt, std::nullopt).size(), 4u);
   EXPECT_EQ(thinned_matches(wide, l, 901, std::nullopt, std::nullopt).size(), 3u);

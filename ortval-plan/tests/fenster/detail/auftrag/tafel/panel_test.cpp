@@ -32,23 +32,31 @@ TEST(DetailOrderPanel, CaptionsAndCountLine) {
          q.queue = {7};
          q.paused = true;
        },
-       "1 pausiert", "1 pausiert   ·   1 Gruppe", false},
+       "1 pausiert",
+       "1 pausiert   ·   1 Gruppe",
+       false},
       {[](DetailOrderQueue& q) {
          q.queue = {7, 8, 9};
          q.results[3] = {};
        },
-       "1 zur Prüfung", "3 vorgemerkt   ·   1 Gruppe", true},
+       "1 zur Prüfung",
+       "3 vorgemerkt   ·   1 Gruppe",
+       true},
       {[](DetailOrderQueue& q) {
          q.queue = {7, 8};
          q.order_info[8].group = 2;
        },
-       "2 in Arbeit", "2 vorgemerkt   ·   2 Gruppen", false},
+       "2 in Arbeit",
+       "2 vorgemerkt   ·   2 Gruppen",
+       false},
       {[](DetailOrderQueue& q) {
          q.queue = {7};
          q.paused = true;
          q.running = RunningDetailOrder{3, 3, 1, now - 12500ms, "Anschluss prüfen"};
        },
-       "KI  ·  12 s", "1 pausiert   ·   1 Gruppe", true},
+       "KI  ·  12 s",
+       "1 pausiert   ·   1 Gruppe",
+       true},
   };
   for (const Case& c : cases) {
     DetailOrderQueue q;
@@ -68,7 +76,7 @@ TEST(DetailOrderPanel, CaptionsAndCountLine) {
 TEST(DetailOrderPanel, EntriesAndPruning) {
   auto f = fixtures::house_of(2, 0);
   DetailOrderQueue q;
-  q.results[102] = {3, 102, "", false, true};    // a window order on storey 1
+  q.results[102] = {3, 102, "", false, true};  // a window order on storey 1
   q.results[1] = {1, 1, "", false, true};
   q.queue = {104, 2, 999};
   q.prepared[104] = {104, 104, "", false, false};
@@ -77,7 +85,8 @@ TEST(DetailOrderPanel, EntriesAndPruning) {
   const auto entries = detail_order_entries(q, f.model, f.working, [](std::uint32_t) { return "Wartet"; });
   std::vector<std::string> labels;
   for (const auto& e : entries) labels.push_back(e.label);
-  EXPECT_EQ(labels, (std::vector<std::string>{"1. OG · F-03", "EG · #2", "EG · #999", "EG · W-01", "1. OG · W-104"}))
+  EXPECT_EQ(labels,
+            (std::vector<std::string>{"1. OG · F-03", "EG · #2", "EG · #999", "EG · W-01", "1. OG · W-104"}))
       << "results by id, then the queue, stably by group";
   EXPECT_EQ(entries.back().group, 2u);
 
@@ -99,7 +108,8 @@ struct Frames {
   plattform::testing::HeadlessWindow headless{ImVec2(700, 900), "Detailaufträge", ImVec2(340, 860)};
   DetailPanelRequests last;
   ImVec2 size{};  // of the last item drawn
-  void operator()(const std::function<DetailPanelRequests()>& draw, const std::function<ImGuiID()>& activate = {}) {
+  void operator()(const std::function<DetailPanelRequests()>& draw,
+                  const std::function<ImGuiID()>& activate = {}) {
     headless.frame([&] {
       if (activate) ImGui::ActivateItem(activate());
       last = draw();
@@ -197,7 +207,8 @@ TEST(DetailOrderPanel, SidePanelBodyShowsThePanelOrTheHostsBodyInItsScrollArea) 
     std::string scroll_id;
     const char* window;  // the innermost window the body draws in; none while the panel shows
   };
-  const std::string storey_0 = storey_scroll_id(0), storey_1 = storey_scroll_id(1), none = storey_scroll_id({});
+  const std::string storey_0 = storey_scroll_id(0), storey_1 = storey_scroll_id(1),
+                    none = storey_scroll_id({});
   EXPECT_NE(storey_0, storey_1);
   EXPECT_NE(storey_0, none);
   const Case cases[] = {

@@ -80,8 +80,10 @@ struct DetailEditor {
     detail_ui::DetailView view = work.pane.view;
     const detail_ui::PaneRect drawing = detail_ui::detail_drawing_rect(view, work.pane.last_pane);
     detail_ui::DetailPicture picture;
-    if (work.junction <= 2) detail_ui::draw_wall_detail(picture, work.junction, shown(), target);
-    else detail_ui::draw_base_detail(picture, work.junction, shown(), target);
+    if (work.junction <= 2)
+      detail_ui::draw_wall_detail(picture, work.junction, shown(), target);
+    else
+      detail_ui::draw_base_detail(picture, work.junction, shown(), target);
     const auto boxes = detail_ui::detail_hit_boxes(picture, drawing);
     // The smallest box of the field, so that no other box wins the hit test there.
     std::optional<detail_ui::PaneRect> best;
@@ -111,7 +113,8 @@ TEST(DetailDrawingPane, DraggedDimensionsBecomeHandEditsWithinTheirRange) {
     e.drag(at, {at.x + c.dx, at.y});
     ASSERT_TRUE(e.work.orders.contains(e.target.id)) << int(c.field);
     const auto& order = e.work.orders.at(e.target.id);
-    EXPECT_NEAR(detail::detail_value_by_field(order.spec, c.field), before + c.expected_change, 1e-4) << int(c.field);
+    EXPECT_NEAR(detail::detail_value_by_field(order.spec, c.field), before + c.expected_change, 1e-4)
+        << int(c.field);
     EXPECT_TRUE(order.edited);
     EXPECT_FALSE(order.ai);
     EXPECT_EQ(e.work.pane.view.pan_x, 0) << "a value drag does not pan";
@@ -187,7 +190,8 @@ TEST(DetailEditor, ReviewedOrderAdoptedAsOneUndoableStep) {
   const ImVec2 at = e.dimension(insulation);
   e.drag(at, {at.x + 40, at.y});
   ASSERT_TRUE(e.work.orders.contains(e.target.id));
-  EXPECT_EQ(e.s.detail_orders.queue, (std::deque<std::uint32_t>{5})) << "the hand edit leaves the order queue";
+  EXPECT_EQ(e.s.detail_orders.queue, (std::deque<std::uint32_t>{5}))
+      << "the hand edit leaves the order queue";
   const detail::Spec adopted = e.work.orders.at(e.target.id).spec;
   const double thickness = detail_ui::wall_layer_sum(adopted) / 1000.0;
   for (std::uint8_t tab : {0, 1, 2}) {  // every tab draws with the order open

@@ -12,8 +12,8 @@
 #include <string>
 #include <utility>
 
-#include "ortval-plan/tests/support/house_items.hpp"
 #include "Plattform/tests/support/headless_window.hpp"
+#include "ortval-plan/tests/support/house_items.hpp"
 
 namespace {
 using namespace ortval;

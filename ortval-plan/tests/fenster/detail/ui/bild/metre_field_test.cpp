@@ -23,8 +23,8 @@ TEST(MetreField, TypedAndDraggedValues) {
     const char* typed;
     double expected;
   };
-  for (const Case c : {Case{"1,25", 1.25}, Case{"1.25", 1.25}, Case{" 4,5 m ", 4.5}, Case{"abc", 2.0},
-                       Case{"99", 10.0}}) {
+  for (const Case c :
+       {Case{"1,25", 1.25}, Case{"1.25", 1.25}, Case{" 4,5 m ", 4.5}, Case{"abc", 2.0}, Case{"99", 10.0}}) {
     double value = 2.0;
     ortval::fixtures::FieldFrames f([&] { return metre_field("feld", value, -10, 10, " m"); });
     f.enter(c.typed);

@@ -10,24 +10,25 @@
 #include <variant>
 
 #include "Grundlage/json/json.hpp"
-#include "ortval-plan/src/zustand/app/detail_orders.hpp"
 #include "ortval-plan/src/daten/aufmass/belege/entry.hpp"
-#include "ortval-plan/src/modell/detail/ablage/ablage.hpp"
 #include "ortval-plan/src/fenster/detail/ui/bild/order_job.hpp"
 #include "ortval-plan/src/fenster/detail/ui/bild/review.hpp"
+#include "ortval-plan/src/modell/detail/ablage/ablage.hpp"
 #include "ortval-plan/src/modell/gebaeude/modell/figures.hpp"
+#include "ortval-plan/src/modell/gebaeude/modell/model.hpp"
+#include "ortval-plan/src/zustand/app/detail_orders.hpp"
+#include "ortval-plan/src/zustand/app/zustand/state.hpp"
 #include "ortval-plan/src/zustand/journal/apply.hpp"
 #include "ortval-plan/tests/support/houses.hpp"
 #include "ortval-plan/tests/support/standin.hpp"
-#include "ortval-plan/src/zustand/app/zustand/state.hpp"
-#include "ortval-plan/src/modell/gebaeude/modell/model.hpp"
 
 namespace {
 using namespace ortval;
 using detail_ui::DetailOrderRun;
 using detail_ui::DetailWork;
 
-constexpr const char* answer = R"({"set":{"insulation":200},"reason":"Dicker gedämmt.","check":"Sockelabdichtung?"})";
+constexpr const char* answer =
+    R"({"set":{"insulation":200},"reason":"Dicker gedämmt.","check":"Sockelabdichtung?"})";
 
 struct DetailOrderJob : ::testing::Test {
   fixtures::StandIn standin{"detailauftrag"};
@@ -75,14 +76,19 @@ TEST_F(DetailOrderJob, RefusedStartsChangeNothing) {
     void (*prepare)(app::EditorState&, DetailWork&);
   };
   const Case cases[] = {
-      {"Der lokale Agent bearbeitet bereits einen Auftrag.", [](app::EditorState& s, DetailWork&) { s.jobs.stair_job_running = true; }},
-      {"Der lokale Agent bearbeitet bereits einen Auftrag.", [](app::EditorState& s, DetailWork&) { s.open_proposal.emplace(); }},
+      {"Der lokale Agent bearbeitet bereits einen Auftrag.",
+       [](app::EditorState& s, DetailWork&) { s.jobs.stair_job_running = true; }},
+      {"Der lokale Agent bearbeitet bereits einen Auftrag.",
+       [](app::EditorState& s, DetailWork&) { s.open_proposal.emplace(); }},
       {"Dieses Bauteil ist bereits vorgemerkt. Den Auftrag unter Detailaufträge prüfen.",
        [](app::EditorState& s, DetailWork&) { s.detail_orders.queue = {1}; }},
       {"Dieser Entwurf ist noch offen. Erst prüfen oder verwerfen.",
        [](app::EditorState& s, DetailWork& w) {
-         detail_ui::store_hand_edit(w, s.model, *gebaeude::wall_figures(s.items, 1),
-                                    detail::lookup_detail_record(s.model, *gebaeude::wall_figures(s.items, 1)));
+         detail_ui::store_hand_edit(
+             w,
+             s.model,
+             *gebaeude::wall_figures(s.items, 1),
+             detail::lookup_detail_record(s.model, *gebaeude::wall_figures(s.items, 1)));
        }},
       {"Für diese Wandstärke zuerst einen eigenen Schichtaufbau festlegen.",
        [](app::EditorState& s, DetailWork&) { s.items[0].thick = 0.7; }},
@@ -102,7 +108,8 @@ TEST_F(DetailOrderJob, RefusedStartsChangeNothing) {
     ASSERT_TRUE(state.status_notice);
     EXPECT_EQ(state.status_notice->text, c.expected);
   }
-  // A 700 mm wall with a build-up of its own may be ordered; an item that is no wall or window starts nothing.
+  // A 700 mm wall with a build-up of its own may be ordered; an item that is no wall or window starts
+  // nothing.
   s.items[0].thick = 0.7;
   detail::Spec own = detail::lookup_detail_record(s.model, *gebaeude::wall_figures(s.items, 1));
   own.core = 700 - own.insulation - own.inside - own.outside;
@@ -115,13 +122,16 @@ TEST_F(DetailOrderJob, RefusedStartsChangeNothing) {
 }
 
 TEST_F(DetailOrderJob, OrderTexts) {
-  const detail::Basis wall = *gebaeude::wall_figures(s.items, 1), window = *gebaeude::wall_figures(s.items, 9);
-  EXPECT_EQ(detail_ui::detail_order_text(s, window, "  \n", std::nullopt),
-            "Plane die Fensterbank mit 60 mm Überstand und 6° Neigung. Schlage auch eine passende Rahmenlage vor. "
-            "Wanddicke beibehalten.");
-  EXPECT_EQ(detail_ui::detail_order_text(s, wall, "", std::nullopt),
-            "Detailliere den Wandfuß. Wähle eine Variante für Perimeterdämmung, Estrich und Bodenbelag. Wanddicke "
-            "beibehalten.");
+  const detail::Basis wall = *gebaeude::wall_figures(s.items, 1),
+                      window = *gebaeude::wall_figures(s.items, 9);
+  EXPECT_EQ(
+      detail_ui::detail_order_text(s, window, "  \n", std::nullopt),
+      "Plane die Fensterbank mit 60 mm Überstand und 6° Neigung. Schlage auch eine passende Rahmenlage vor. "
+      "Wanddicke beibehalten.");
+  EXPECT_EQ(
+      detail_ui::detail_order_text(s, wall, "", std::nullopt),
+      "Detailliere den Wandfuß. Wähle eine Variante für Perimeterdämmung, Estrich und Bodenbelag. Wanddicke "
+      "beibehalten.");
   std::string long_text(1998, 'a');
   long_text += "ää";
   const std::string sent = detail_ui::detail_order_text(s, wall, "  " + long_text + " ", std::nullopt);
@@ -192,7 +202,8 @@ TEST_F(DetailOrderJob, HandEditDuringTheOrderWinsOverItsAnswer) {
   EXPECT_EQ(work.orders.at(1).spec, mine);
   EXPECT_FALSE(work.orders.at(1).ai);
   EXPECT_FALSE(work.stale);
-  EXPECT_EQ(s.status_notice->text, "Die spätere KI-Antwort wurde verworfen. Deine manuelle Bearbeitung bleibt erhalten.");
+  EXPECT_EQ(s.status_notice->text,
+            "Die spätere KI-Antwort wurde verworfen. Deine manuelle Bearbeitung bleibt erhalten.");
 }
 
 TEST_F(DetailOrderJob, CancelledOrderRestartsThroughTheQueue) {
@@ -201,7 +212,8 @@ TEST_F(DetailOrderJob, CancelledOrderRestartsThroughTheQueue) {
   EXPECT_FALSE(run.running);
   EXPECT_FALSE(s.jobs.detail_order_running);
   EXPECT_FALSE(s.local_model);
-  EXPECT_EQ(s.status_notice->text, "Detailauftrag abgebrochen. Ein erneuter Start ist in der Prüfung möglich.");
+  EXPECT_EQ(s.status_notice->text,
+            "Detailauftrag abgebrochen. Ein erneuter Start ist in der Prüfung möglich.");
   ASSERT_TRUE(work.orders.contains(1));
   EXPECT_EQ(work.orders.at(1).error, "Auftrag abgebrochen. Zum Fortsetzen bitte neu starten.");
   const auto kept = work.orders;

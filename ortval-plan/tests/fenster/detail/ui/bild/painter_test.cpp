@@ -50,7 +50,8 @@ struct Canvas {
       const ImDrawVert &p = list.VtxBuffer[list.IdxBuffer[i]], &q = list.VtxBuffer[list.IdxBuffer[i + 1]],
                        &r = list.VtxBuffer[list.IdxBuffer[i + 2]];
       if (p.col != colour) continue;
-      a += std::abs((q.pos.x - p.pos.x) * (r.pos.y - p.pos.y) - (q.pos.y - p.pos.y) * (r.pos.x - p.pos.x)) / 2;
+      a +=
+          std::abs((q.pos.x - p.pos.x) * (r.pos.y - p.pos.y) - (q.pos.y - p.pos.y) * (r.pos.x - p.pos.x)) / 2;
     }
     return a;
   }
@@ -70,7 +71,8 @@ TEST(PaintDetailPicture, StrokesRaisedToTheMinimum) {
   };
   for (Case c : {Case{0.75f, false, 0.65f}, Case{0.75f, true, 0.42f}, Case{2.4f, false, 1.2f}}) {
     Canvas canvas;
-    paint_detail_picture(one(Line{{0, 100}, {400, 100}, c.width, kRed}), &canvas.list, {0, 0, 500}, c.compact);
+    paint_detail_picture(
+        one(Line{{0, 100}, {400, 100}, c.width, kRed}), &canvas.list, {0, 0, 500}, c.compact);
     EXPECT_NEAR(canvas.height(kRedImgui), c.stroke, 1e-4) << c.width << c.compact;
   }
   Canvas none;
@@ -88,8 +90,10 @@ TEST(PaintDetailPicture, PolygonsCirclesAndTexts) {
   }
   {  // two points: the closed outline with a stroke, nothing with a fill only
     Canvas stroke_only, fill_only;
-    paint_detail_picture(one(Polygon{{{0, 0}, {100, 0}}, no_colour, kRed, 1}), &stroke_only.list, {0, 0, 500}, false);
-    paint_detail_picture(one(Polygon{{{0, 0}, {100, 0}}, kRed, no_colour, 1}), &fill_only.list, {0, 0, 500}, false);
+    paint_detail_picture(
+        one(Polygon{{{0, 0}, {100, 0}}, no_colour, kRed, 1}), &stroke_only.list, {0, 0, 500}, false);
+    paint_detail_picture(
+        one(Polygon{{{0, 0}, {100, 0}}, kRed, no_colour, 1}), &fill_only.list, {0, 0, 500}, false);
     EXPECT_GT(stroke_only.vertices(kRedImgui).size(), 0u);
     EXPECT_EQ(fill_only.list.VtxBuffer.Size, 0);
   }

@@ -50,8 +50,9 @@ TEST(DetailReview, OrderResolvesWithItsConsequencesUntilTheWallChanges) {
   ASSERT_TRUE(order.source.floor) << "the slab of the order's time is recorded";
   ASSERT_TRUE(detail_ui::resolve_detail_order(r.work, r.s, 1));
   const auto lines = detail_ui::detail_consequence_lines(order, r.s.model);
-  EXPECT_TRUE(std::any_of(lines.begin(), lines.end(), [](const std::string& l) { return l.starts_with("Wand 01   "); }))
-      << "the wall grows by the thicker insulation";
+  EXPECT_TRUE(std::any_of(lines.begin(), lines.end(), [](const std::string& l) {
+    return l.starts_with("Wand 01   ");
+  })) << "the wall grows by the thicker insulation";
 
   r.thicken_wall_in_plan(0.01);
   auto refused = detail_ui::resolve_detail_order(r.work, r.s, 1);
@@ -177,7 +178,8 @@ TEST(DetailReview, ThickerWallShrinksTheRoomsItBounds) {
   EXPECT_TRUE(lines[0].starts_with("Raum 1    ")) << lines[0];
   EXPECT_TRUE(lines[0].ends_with(" m² innen")) << lines[0];
   EXPECT_NE(lines[0].find(" → "), std::string::npos);
-  EXPECT_TRUE(detail_ui::room_effect_lines(r.s.items, thicker, r.s.model, 99).empty()) << "wall bounds no room";
+  EXPECT_TRUE(detail_ui::room_effect_lines(r.s.items, thicker, r.s.model, 99).empty())
+      << "wall bounds no room";
 
   // A room linked in the room book goes by its record's name; a record set aside does not name it.
   const std::uint64_t storey = r.s.model.house->active;

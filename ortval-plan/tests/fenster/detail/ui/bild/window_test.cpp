@@ -10,8 +10,8 @@
 #include "Plattform/fenster/window.hpp"
 #include "Plattform/tests/support/resident_gl_driver.hpp"
 #include "Plattform/tests/support/window_frames.hpp"
-#include "ortval-plan/src/modell/detail/ablage/ablage.hpp"
 #include "ortval-plan/src/fenster/detail/ui/bild/side_panel.hpp"
+#include "ortval-plan/src/modell/detail/ablage/ablage.hpp"
 #include "ortval-plan/src/modell/gebaeude/modell/figures.hpp"
 #include "ortval-plan/src/zustand/app/zustand/state.hpp"
 #include "ortval-plan/tests/support/houses.hpp"
@@ -41,8 +41,9 @@ TEST(DetailWindow, DrawingPanePainted) {
   options.width = 1280;
   options.height = 800;
   auto ok = plattform::fenster::run_native_window(
-      options, [&](const plattform::fenster::CreationContext&)
-                   -> grundlage::Result<std::unique_ptr<plattform::fenster::App>> {
+      options,
+      [&](const plattform::fenster::CreationContext&)
+          -> grundlage::Result<std::unique_ptr<plattform::fenster::App>> {
         return std::make_unique<Frames>([&](int frame) {
           if (frame == 6) {
             shot = plattform::fenster::capture_framebuffer();
@@ -60,7 +61,7 @@ TEST(DetailWindow, DrawingPanePainted) {
   std::filesystem::create_directories(output_folder);
   ASSERT_TRUE(plattform::bild::write_png(output_folder / "Detail.png", *shot));
   EXPECT_GT(pixels_of(*shot, 255, 255, 255), 100000u);  // the white drawing pane
-  EXPECT_GT(pixels_of(*shot, 222, 246, 248), 50u);       // the changed insulation's mark
+  EXPECT_GT(pixels_of(*shot, 222, 246, 248), 50u);      // the changed insulation's mark
 }
 
 }  // namespace
@@ -68,6 +69,7 @@ TEST(DetailWindow, DrawingPanePainted) {
 int main(int argc, char** argv) {
   plattform::testing::keep_gl_driver_loaded();
   ::testing::InitGoogleTest(&argc, argv);
-  output_folder = argc > 1 ? std::filesystem::path(argv[1]) : std::filesystem::temp_directory_path() / "detail_fenster";
+  output_folder =
+      argc > 1 ? std::filesystem::path(argv[1]) : std::filesystem::temp_directory_path() / "detail_fenster";
   return RUN_ALL_TESTS();
 }

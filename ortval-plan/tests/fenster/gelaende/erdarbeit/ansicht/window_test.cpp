@@ -34,7 +34,8 @@ struct Frames {
       const std::string name = win->Name;
       if (!name.starts_with("Abtrag und Auftrag")) continue;
       // The pane itself, not a child inside it (a multi-line text field is a window of its own).
-      if (pane ? name.find(pane) != std::string::npos && (!target || name.size() < std::string(target->Name).size())
+      if (pane ? name.find(pane) != std::string::npos &&
+                     (!target || name.size() < std::string(target->Name).size())
                : name == "Abtrag und Auftrag")
         target = win;
     }
@@ -97,7 +98,8 @@ TEST(EarthworksWindowFrames, WedgeCheckedAndAdopted) {
 
 TEST(EarthworksWindowFrames, OutputThroughTheSaveDialog) {
   namespace fs = std::filesystem;
-  const fs::path dir = fs::path(::testing::TempDir()) / ("ortval-erdarbeit-ausgabe-" + std::to_string(::getpid()));
+  const fs::path dir =
+      fs::path(::testing::TempDir()) / ("ortval-erdarbeit-ausgabe-" + std::to_string(::getpid()));
   fs::remove_all(dir);
   fs::create_directories(dir);
   Frames frame;
@@ -177,7 +179,8 @@ TEST(EarthworksWindowFrames, TypedOrderFromTheFooter) {
   frame.click(w, s, "Als Planum");
   EXPECT_FALSE(w.order_open) << w.error_text;
   EXPECT_EQ(w.form.value_texts[2], "128,92");
-  EXPECT_EQ(earthworks_status_line(w).text, "Höhe und Neigung im Entwurf. Die Werte lassen sich weiter anpassen.");
+  EXPECT_EQ(earthworks_status_line(w).text,
+            "Höhe und Neigung im Entwurf. Die Werte lassen sich weiter anpassen.");
 
   // Closing after edits asks first; "Weiterarbeiten" returns.
   frame.click(w, s, "Abbrechen");
@@ -196,8 +199,8 @@ TEST(EarthworksWindowFrames, LayoutAndMapSteps) {
   EXPECT_FALSE(wide.narrow);
   EXPECT_FLOAT_EQ(wide.side, 351);
   EXPECT_TRUE(earthworks_area_layout(972, 800).narrow);
-  for (const auto& [v, step] : std::vector<std::pair<double, double>>{{115, 100}, {120, 100}, {0.23, 0.2},
-                                                                      {0.24, 0.2}, {0.6, 0.5}, {3.1, 2}})
+  for (const auto& [v, step] : std::vector<std::pair<double, double>>{
+           {115, 100}, {120, 100}, {0.23, 0.2}, {0.24, 0.2}, {0.6, 0.5}, {3.1, 2}})
     EXPECT_DOUBLE_EQ(nice_map_step(v), step) << v;
   // A map 200 units high fits the plan height into max(200 − 120, 50) = 80 units.
   EXPECT_DOUBLE_EQ(fitted_map_scale(1, 8, 2000, 200), 10.0);

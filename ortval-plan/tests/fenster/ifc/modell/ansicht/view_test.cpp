@@ -21,7 +21,8 @@ IfcModel one_box() {
   b.class_ = "IFCWALL";
   const Corner lo{0, 0, 0}, hi{4, 1, 3};
   auto c = [&](int i) { return Corner{i & 1 ? hi[0] : lo[0], i & 2 ? hi[1] : lo[1], i & 4 ? hi[2] : lo[2]}; };
-  const int faces[6][4] = {{0, 2, 3, 1}, {4, 5, 7, 6}, {0, 1, 5, 4}, {2, 6, 7, 3}, {0, 4, 6, 2}, {1, 3, 7, 5}};
+  const int faces[6][4] = {
+      {0, 2, 3, 1}, {4, 5, 7, 6}, {0, 1, 5, 4}, {2, 6, 7, 3}, {0, 4, 6, 2}, {1, 3, 7, 5}};
   for (const auto& f : faces) {
     b.triangles.push_back({c(f[0]), c(f[1]), c(f[2])});
     b.triangles.push_back({c(f[0]), c(f[2]), c(f[3])});
@@ -165,7 +166,8 @@ TEST(ReferenceView, LoadsResetAndRemoval) {
   std::string spaces;
   std::istringstream lines(ortval::referenzen::geometry_fixture_a());
   for (std::string line; std::getline(lines, line);) {
-    const bool dropped = line.size() > 3 && line[0] == '#' && std::isdigit(static_cast<unsigned char>(line[1])) &&
+    const bool dropped = line.size() > 3 && line[0] == '#' &&
+                         std::isdigit(static_cast<unsigned char>(line[1])) &&
                          std::stoi(line.substr(1)) >= 18 && std::stoi(line.substr(1)) <= 88;
     if (!dropped) spaces += line + "\n";
   }

@@ -13,11 +13,11 @@
 #include "ifcpp/model/BuildingModel.h"
 #include "ifcpp/reader/ReaderSTEP.h"
 #include "ifcpp/writer/WriterSTEP.h"
-#include "ortval-plan/src/zustand/app/zustand/state.hpp"
-#include "ortval-plan/src/modell/gebaeude/modell/model.hpp"
 #include "ortval-plan/src/daten/referenzen/beispiel/self_check.hpp"
 #include "ortval-plan/src/modell/gebaeude/bezug/elevation.hpp"
+#include "ortval-plan/src/modell/gebaeude/modell/model.hpp"
 #include "ortval-plan/src/zustand/app/project.hpp"
+#include "ortval-plan/src/zustand/app/zustand/state.hpp"
 #include "ortval-plan/src/zustand/journal/apply.hpp"
 #include "ortval-plan/tests/support/houses.hpp"
 
@@ -32,7 +32,8 @@ IfcBody box_wall(double cx, double cy, double z0, const char* cls = "IFCWALL") {
   auto corner = [&](int k) {
     return Corner{cx + (k & 1 ? 2.0 : -2.0), cy + (k & 2 ? 0.12 : -0.12), z0 + (k & 4 ? 2.5 : 0)};
   };
-  const int quads[6][4] = {{0, 2, 3, 1}, {4, 5, 7, 6}, {0, 1, 5, 4}, {2, 6, 7, 3}, {0, 4, 6, 2}, {1, 3, 7, 5}};
+  const int quads[6][4] = {
+      {0, 2, 3, 1}, {4, 5, 7, 6}, {0, 1, 5, 4}, {2, 6, 7, 3}, {0, 4, 6, 2}, {1, 3, 7, 5}};
   IfcBody body;
   body.class_ = cls;
   body.name = "Innenwand";
@@ -99,7 +100,8 @@ TEST(WallAdoption, WhatTheSectionOffers) {
   IfcBody bent = box_wall(5, -5, e);
   bent.triangles[0][0][2] += 0.3;
   EXPECT_EQ(stage(bent).text, "Nur gerade, rechteckige Vollwände ohne Öffnungen sind übernehmbar.");
-  EXPECT_EQ(stage(box_wall(5, -5, e + 0.0002), true).text, "Unterkante stimmt nicht mit dem aktiven Geschoss überein.");
+  EXPECT_EQ(stage(box_wall(5, -5, e + 0.0002), true).text,
+            "Unterkante stimmt nicht mit dem aktiven Geschoss überein.");
   // The house's south wall runs along plan y = 0.
   EXPECT_EQ(stage(box_wall(5, -0.2, e), true).text, "Hier steht bereits eine parallele Wand.");
   s.open_proposal = app::PlanProposal{};
@@ -188,8 +190,9 @@ TEST(WallAdoption, WallOfAFileWrittenByIfcpp) {
   s.model.house->levels[s.model.house->active].clear = 3.0;  // the file's walls are 2.8 m high
   const gebaeude::Items before = s.items;
 
-  EXPECT_EQ(ifc::plan_wall_adoption(s, *m, body("Suedwand"), true).text,
-            "Nur gerade, rechteckige Vollwände ohne Öffnungen sind übernehmbar.");  // it holds the window's opening
+  EXPECT_EQ(
+      ifc::plan_wall_adoption(s, *m, body("Suedwand"), true).text,
+      "Nur gerade, rechteckige Vollwände ohne Öffnungen sind übernehmbar.");  // it holds the window's opening
   EXPECT_EQ(ifc::plan_wall_adoption(s, *m, body("Bodenplatte"), true).stage, Stage::not_a_wall);
 
   // The Nordwand's axis runs from (0, 3.82) to (6, 3.82) in the building's axes; the building stands at

@@ -62,7 +62,8 @@ TEST(OpeningOffsetRow, NamesTextsAndPreview) {
 
 TEST(OpeningOffsetRow, PickListFilterAndCut) {
   const OpeningTable t = table();
-  EXPECT_EQ(opening_pick_numbers({"1", "", true}, t).numbers, (std::vector<std::uint32_t>{1, 10, 12, 21, 112}));
+  EXPECT_EQ(opening_pick_numbers({"1", "", true}, t).numbers,
+            (std::vector<std::uint32_t>{1, 10, 12, 21, 112}));
   EXPECT_EQ(opening_pick_numbers({" ##12 ", "", true}, t).numbers, (std::vector<std::uint32_t>{12, 112}));
   EXPECT_EQ(opening_pick_numbers({"", "", true}, t).numbers.size(), t.size());
   EXPECT_TRUE(opening_pick_numbers({"7", "", true}, t).numbers.empty());
@@ -104,7 +105,9 @@ TEST(OpeningOffsetRow, TouchesAndRemovalInFrames) {
   std::vector<MoveRow> rows{{"#12", "150", true}, {"2", "10", true}};
   std::optional<std::size_t> current, remove;
   std::vector<std::string> check{"Zeile 1   ·   Öffnungsnummer angeben."};
-  const auto context = [&](std::size_t k) { return OffsetRowContext{k, &t, &model, &current, &check, &remove}; };
+  const auto context = [&](std::size_t k) {
+    return OffsetRowContext{k, &t, &model, &current, &check, &remove};
+  };
   const auto draw = [&] {
     for (std::size_t k = 0; k < rows.size(); ++k) show_opening_offset_row(rows[k], context(k));
   };

@@ -11,11 +11,11 @@
 
 #include "Plattform/tests/support/headless_window.hpp"
 #include "ortval-plan/src/dienste/wohnhaus/sample_house.hpp"
+#include "ortval-plan/src/modell/gebaeude/modell/model.hpp"
 #include "ortval-plan/src/zustand/app/project.hpp"
+#include "ortval-plan/src/zustand/app/zustand/state.hpp"
 #include "ortval-plan/src/zustand/journal/apply.hpp"
 #include "ortval-plan/tests/support/house_items.hpp"
-#include "ortval-plan/src/zustand/app/zustand/state.hpp"
-#include "ortval-plan/src/modell/gebaeude/modell/model.hpp"
 
 namespace {
 using namespace ortval;
@@ -55,15 +55,20 @@ void wait_for_check(MoveWindow& w, const app::EditorState& s) {
 }
 
 TEST(OpeningMoveWindow, MillimetreTexts) {
-  const std::pair<double, const char*> cases[] = {{0.9, "900"},      {1.2345, "1234,5"}, {-0.245, "-245"},
-                                                  {0.0000004, "0"},  {2.0000015, "2000,002"}, {0, "0"}};
+  const std::pair<double, const char*> cases[] = {{0.9, "900"},
+                                                  {1.2345, "1234,5"},
+                                                  {-0.245, "-245"},
+                                                  {0.0000004, "0"},
+                                                  {2.0000015, "2000,002"},
+                                                  {0, "0"}};
   for (auto [metres, text] : cases) EXPECT_EQ(format_move_mm(metres), text) << metres;
 }
 
 TEST(OpeningMoveWindow, OpeningRefusalsPreselectionAndOrder) {
   app::EditorState walls;
   app::install_project(walls, fixtures::four_walls(1), gebaeude::Model{}, "Test");
-  EXPECT_EQ(open_opening_move_window(walls, "").error().text, "Zuerst mindestens ein Fenster oder eine Tür zeichnen.");
+  EXPECT_EQ(open_opening_move_window(walls, "").error().text,
+            "Zuerst mindestens ein Fenster oder eine Tür zeichnen.");
 
   app::EditorState s = small_plan();
   s.selection.item = 57;
@@ -71,7 +76,8 @@ TEST(OpeningMoveWindow, OpeningRefusalsPreselectionAndOrder) {
   ASSERT_EQ(w->rows.size(), 1u);
   EXPECT_EQ(w->rows[0], (MoveRow{"57", "", true}));
   EXPECT_FALSE(w->order_panel_open);
-  EXPECT_EQ(move_row_info(*w), "#57   ·   Breite 1000 mm   ·   Brüstung 900 mm   ·   Bis Wandgrenzen -5000 bis +4000 mm")
+  EXPECT_EQ(move_row_info(*w),
+            "#57   ·   Breite 1000 mm   ·   Brüstung 900 mm   ·   Bis Wandgrenzen -5000 bis +4000 mm")
       << "window 57 stands at 5,5 m on a 10 m wall";
 
   s.selection.item = 1;
@@ -124,8 +130,8 @@ TEST(OpeningMoveWindow, RowsAndReplacePrompt) {
   EXPECT_EQ(w->selected, 78u);
 
   // With more than one row, or a filled offset, the read order waits for the answer.
-  for (std::vector<MoveRow> rows : {std::vector<MoveRow>{{"57", "", true}, {"", "", true}},
-                                    std::vector<MoveRow>{{"57", "10", true}}}) {
+  for (std::vector<MoveRow> rows :
+       {std::vector<MoveRow>{{"57", "", true}, {"", "", true}}, std::vector<MoveRow>{{"57", "10", true}}}) {
     w->rows = rows;
     w->order_text = "Fenster 125 um 12,5 cm zum Wandanfang";
     insert_order_rows(*w);
@@ -215,7 +221,8 @@ TEST(OpeningMoveWindow, CheckAdoptAndUndoOnTheSampleHouse) {
   wait_for_check(*w, s);
   ASSERT_TRUE(w->preview) << w->message;
   ASSERT_TRUE(adopt_move_preview(*w, s, view));
-  EXPECT_EQ(s.status_notice->text, "Versatz übernommen. 1 Bauteile in einem Schritt. Strg+Z nimmt ihn zurück.");
+  EXPECT_EQ(s.status_notice->text,
+            "Versatz übernommen. 1 Bauteile in einem Schritt. Strg+Z nimmt ihn zurück.");
   EXPECT_EQ(s.history.undo.size(), 1u);
   EXPECT_FALSE(gebaeude::models_equal(s.model, before_model) && gebaeude::same_items(s.items, before_items));
 

@@ -6,12 +6,12 @@
 
 #include <algorithm>
 
-#include "ortval-plan/src/zustand/app/project.hpp"
 #include "ortval-plan/src/dienste/laserscan/modell/ursprung/ableitung.hpp"
 #include "ortval-plan/src/dienste/laserscan/modell/ursprung/ursprung.hpp"
+#include "ortval-plan/src/zustand/app/project.hpp"
+#include "ortval-plan/src/zustand/app/zustand/state.hpp"
 #include "ortval-plan/tests/daten/laserscan/scanned_media.hpp"
 #include "ortval-plan/tests/fenster/dialog/frames/frame_driver.hpp"
-#include "ortval-plan/src/zustand/app/zustand/state.hpp"
 
 namespace {
 using namespace ortval;
@@ -21,7 +21,9 @@ using gebaeude::Item;
 using gebaeude::Kind;
 
 constexpr studio::Rgb red{174, 54, 34}, slate{80, 101, 123};
-bool same(studio::Rgb a, studio::Rgb b) { return a.r == b.r && a.g == b.g && a.b == b.b; }
+bool same(studio::Rgb a, studio::Rgb b) {
+  return a.r == b.r && a.g == b.g && a.b == b.b;
+}
 
 TEST(EvidenceTexts, FormattersAndElementSizes) {
   const std::pair<std::string, std::string> cases[] = {
@@ -34,7 +36,8 @@ TEST(EvidenceTexts, FormattersAndElementSizes) {
       {format_signed_mm(-0.4), "-0,4"},
       {format_optional_mm(std::nullopt), "offen"},
       {format_optional_mm(12.34), "12,3 mm"},
-      {element_size_text(Item{{0, 0}, {3.25, 0}, 0.24, 2.5, 0, 1, 0, Kind::wall, false}), "3250 × 2500 × 240 mm"},
+      {element_size_text(Item{{0, 0}, {3.25, 0}, 0.24, 2.5, 0, 1, 0, Kind::wall, false}),
+       "3250 × 2500 × 240 mm"},
       {element_size_text(Item{{0, 0}, {0, 1.0105}, 0.24, 1.26, 0.9, 12, 1, Kind::window, false}),
        "1011 × 1260 mm   ·   Brüstung 900"},
       {element_name(Item{{0, 0}, {1, 0}, 0.24, 2.1, 0, 12, 1, Kind::window, false}), "Fenster #12"},
@@ -67,7 +70,8 @@ TEST(EvidenceTexts, ImageFindingSummaryTellsALaterChange) {
   EXPECT_EQ(image_proof_summary(d, cut), "Lokale KI · gemma    ·    Tür → Tür");
   d.proof.sample = true;
   cut.width = 0.9006;  // 901 mm
-  EXPECT_EQ(image_proof_summary(d, cut), "Beispiel · Lokale KI · gemma    ·    Tür → Tür · nachträglich geändert");
+  EXPECT_EQ(image_proof_summary(d, cut),
+            "Beispiel · Lokale KI · gemma    ·    Tür → Tür · nachträglich geändert");
   cut.width = 0.9;
   cut.label = GapClass::window;
   EXPECT_TRUE(image_proof_summary(d, cut).ends_with(" · nachträglich geändert"));
@@ -80,14 +84,16 @@ class ScannedRoomEvidence : public ::testing::Test {
     projekt::Book book = projekt::default_book();
     book.media = raumprobe::registered_media(scanned);
     app::install_project(state, {}, std::move(book), "Bestand");
-    auto bundle = std::make_shared<const Bundle>(derive_scan_model(scanned.finding, {}, scanned.link).value());
-    AdoptionWorkspace w{default_scan_recipe(state.model, state.items, *bundle).value(), bundle,
-                        review_basis(state, *bundle)};
+    auto bundle =
+        std::make_shared<const Bundle>(derive_scan_model(scanned.finding, {}, scanned.link).value());
+    AdoptionWorkspace w{
+        default_scan_recipe(state.model, state.items, *bundle).value(), bundle, review_basis(state, *bundle)};
     preview = apply_scan_model_changes(w, state).value();
     auto points = verify_scan_original_for_element(*bundle, scanned.scan.source, nullptr).value();
-    comparison = compare_scan_with_model(preview.receipt, state,
-                                         group_witness_points(points, check_scan_bundle(*bundle).value()), false)
-                     .value();
+    comparison =
+        compare_scan_with_model(
+            preview.receipt, state, group_witness_points(points, check_scan_bundle(*bundle).value()), false)
+            .value();
   }
   app::EditorState state;
   PendingAdoption preview;
@@ -102,15 +108,16 @@ TEST_F(ScannedRoomEvidence, AdoptionListNamesEveryElementAndItsAssumptions) {
   EXPECT_TRUE(lines[3].text.starts_with(std::to_string(comparison.count) + " von "));
   EXPECT_EQ(lines.back().text, "SHA-256 Original    " + preview.receipt.snapshot.basis.scan.hash);
   auto count = [&](std::string_view prefix) {
-    return std::count_if(lines.begin(), lines.end(), [&](const EvidenceLine& l) { return l.text.starts_with(prefix); });
+    return std::count_if(
+        lines.begin(), lines.end(), [&](const EvidenceLine& l) { return l.text.starts_with(prefix); });
   };
   EXPECT_EQ(count("+ Wand #"), 4);
   EXPECT_EQ(count("+ Boden · Bereich 1"), 1);
   EXPECT_EQ(count("+ Decke · Bereich 1"), 1);
   EXPECT_EQ(count("Bereich 1    ·    2,500 m lichte Höhe"), 1);
   EXPECT_EQ(count("Messpunkte in geplanten Öffnungen"), 0);
-  const auto plate = std::find_if(lines.begin(), lines.end(),
-                                  [](const EvidenceLine& l) { return l.text.starts_with("+ Boden"); });
+  const auto plate = std::find_if(
+      lines.begin(), lines.end(), [](const EvidenceLine& l) { return l.text.starts_with("+ Boden"); });
   EXPECT_TRUE(plate->text.find(" m²    ·    ") != std::string::npos) << plate->text;
 
   // A P95 of exactly 20 mm stays slate; above it the line turns red, as do points in an opening.
@@ -119,11 +126,15 @@ TEST_F(ScannedRoomEvidence, AdoptionListNamesEveryElementAndItsAssumptions) {
     c.lines[0].p95_mm = p95;
     c.lines[0].blocking = blocking;
     auto l = adoption_evidence_lines(preview, c);
-    auto face = std::find_if(l.begin(), l.end(), [](const EvidenceLine& e) { return e.text.starts_with("Fläche "); });
+    auto face =
+        std::find_if(l.begin(), l.end(), [](const EvidenceLine& e) { return e.text.starts_with("Fläche "); });
     ASSERT_NE(face, l.end());
     EXPECT_TRUE(same(face->colour, colour)) << p95 << " " << blocking;
-    EXPECT_EQ(std::count_if(l.begin(), l.end(),
-                            [](const EvidenceLine& e) { return e.text.starts_with("Messpunkte in geplanten Öffnungen"); }),
+    EXPECT_EQ(std::count_if(l.begin(),
+                            l.end(),
+                            [](const EvidenceLine& e) {
+                              return e.text.starts_with("Messpunkte in geplanten Öffnungen");
+                            }),
               blocking > 0 ? 1 : 0);
   }
 }
@@ -136,9 +147,9 @@ TEST_F(ScannedRoomEvidence, ElementDetailOfACheck) {
   auto lines = check_detail_lines(preview.receipt, 1, c);
   EXPECT_EQ(lines[0].text, element_name(c.lines[1].installed) + "   ·   Bauteil fehlt");
   EXPECT_TRUE(same(lines[0].colour, red));
-  EXPECT_TRUE(std::none_of(lines.begin(), lines.end(),
-                           [](const EvidenceLine& l) { return l.text.starts_with("Einseitiger"); }))
-      << "a missing element shows no edge text";
+  EXPECT_TRUE(std::none_of(lines.begin(), lines.end(), [](const EvidenceLine& l) {
+    return l.text.starts_with("Einseitiger");
+  })) << "a missing element shows no edge text";
   EXPECT_TRUE(std::any_of(lines.begin(), lines.end(), [](const EvidenceLine& l) {
     return l.text == "Der aktuelle Vermessungsbezug weicht vom damaligen Stand ab.";
   }));
@@ -159,7 +170,8 @@ TEST_F(ScannedRoomEvidence, CheckHeaderChoosesARecordedElement) {
   d.press(header, "##Eingebaute Teile");
   int entry = 1;
   d.press_id(header, [&] {
-    return ImHashStr(element_name(items[1].item).c_str(), 0, ImHashData(&entry, sizeof entry, ImHashStr("##Combo_00")));
+    return ImHashStr(
+        element_name(items[1].item).c_str(), 0, ImHashData(&entry, sizeof entry, ImHashStr("##Combo_00")));
   });
   EXPECT_EQ(selected, 1u);
 }

@@ -86,7 +86,9 @@ TEST(OriginalCheckProgress, StopButtonEndsThePendingCheck) {
   OriginalCheckPanel panel;
   std::promise<void> release;
   std::shared_future<void> gate = release.get_future().share();
-  ASSERT_TRUE(start_original_check(panel, ImageProof{}, false,
+  ASSERT_TRUE(start_original_check(panel,
+                                   ImageProof{},
+                                   false,
                                    [gate](const PhotoDialogRequest&) -> std::optional<std::string> {
                                      gate.wait();
                                      return std::nullopt;
@@ -206,7 +208,8 @@ TEST(ToolRows, AdoptBoxAndCheckButton) {
     io.MousePos = ImVec2(-100, -100);
     f.frame(body);
   };
-  click_last([&] { show_area_wall_stepper(tools, true, bundle, recipe); });  // narrow: "Aufnehmen" ends the row
+  click_last(
+      [&] { show_area_wall_stepper(tools, true, bundle, recipe); });  // narrow: "Aufnehmen" ends the row
   EXPECT_TRUE(recipe.rooms[0].keep);
   bool discard = false, check = false;
   std::string step = "Hinweis";

@@ -27,7 +27,9 @@ OpenPhotoDialog no_file() {
   return [](const PhotoDialogRequest&) { return std::optional<std::string>(); };
 }
 
-ImageProof example_proof() { return cut_image_crop(load_example_photo().value(), example_crop_frame).value().proof; }
+ImageProof example_proof() {
+  return cut_image_crop(load_example_photo().value(), example_crop_frame).value().proof;
+}
 
 TEST(OriginalPhotoCheck, ResultsBelongToTheirProof) {
   const ImageProof example = example_proof();

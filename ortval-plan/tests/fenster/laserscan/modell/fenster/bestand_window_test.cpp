@@ -8,11 +8,11 @@
 #include "Plattform/bild/png.hpp"
 #include "Plattform/fenster/window.hpp"
 #include "Plattform/tests/support/resident_gl_driver.hpp"
-#include "ortval-plan/src/zustand/app/project.hpp"
-#include "ortval-plan/src/fenster/laserscan/modell/fenster/seiten.hpp"
 #include "ortval-plan/src/dienste/laserscan/modell/ursprung/ableitung.hpp"
-#include "ortval-plan/tests/daten/laserscan/scanned_room.hpp"
+#include "ortval-plan/src/fenster/laserscan/modell/fenster/seiten.hpp"
+#include "ortval-plan/src/zustand/app/project.hpp"
 #include "ortval-plan/src/zustand/app/zustand/state.hpp"
+#include "ortval-plan/tests/daten/laserscan/scanned_room.hpp"
 
 namespace {
 using namespace ortval;
@@ -30,7 +30,8 @@ struct Seen {
 
 class AsBuiltProbe : public fenster::App {
  public:
-  AsBuiltProbe(Seen& seen, AsBuiltWindow& window, app::EditorState& state) : s_(seen), w_(window), state_(state) {}
+  AsBuiltProbe(Seen& seen, AsBuiltWindow& window, app::EditorState& state)
+      : s_(seen), w_(window), state_(state) {}
   void update(ImGuiContext*) override {
     ++s_.frames;
     fenster::request_repaint_after(std::chrono::milliseconds(0));
@@ -73,19 +74,21 @@ TEST(AsBuiltWindowOnScreen, DerivationPageAndWallViewArePainted) {
   app::install_project(state, {}, projekt::default_book(), "Bestand");
   auto bundle = std::make_shared<const Bundle>(derive_scan_model(scanned.finding, {}, scanned.link).value());
   auto points = verify_scan_original_for_element(*bundle, scanned.scan.source, nullptr).value();
-  auto witnesses = std::make_shared<const WitnessMap>(group_witness_points(points, check_scan_bundle(*bundle).value()));
+  auto witnesses =
+      std::make_shared<const WitnessMap>(group_witness_points(points, check_scan_bundle(*bundle).value()));
   AsBuiltWindow window;
-  window.derivation = std::make_unique<Derivation>(begin_derivation(state, scanned.link, bundle, witnesses).value());
+  window.derivation =
+      std::make_unique<Derivation>(begin_derivation(state, scanned.link, bundle, witnesses).value());
 
   Seen seen;
   fenster::WindowOptions options;
   options.title = "Bestand aus Laserscan";
   options.width = 1000;
   options.height = 720;
-  auto ok = fenster::run_native_window(options, [&](const fenster::CreationContext&)
-                                                    -> grundlage::Result<std::unique_ptr<fenster::App>> {
-    return std::make_unique<AsBuiltProbe>(seen, window, state);
-  });
+  auto ok = fenster::run_native_window(
+      options, [&](const fenster::CreationContext&) -> grundlage::Result<std::unique_ptr<fenster::App>> {
+        return std::make_unique<AsBuiltProbe>(seen, window, state);
+      });
   ASSERT_TRUE(ok) << ok.error().text;
   ASSERT_TRUE(seen.plan);
   ASSERT_TRUE(seen.wall);

@@ -10,11 +10,11 @@
 #include <filesystem>
 #include <thread>
 
-#include "ortval-plan/src/zustand/app/project.hpp"
 #include "ortval-plan/src/dienste/aufnahme/depot/depot.hpp"
+#include "ortval-plan/src/zustand/app/project.hpp"
+#include "ortval-plan/src/zustand/app/zustand/state.hpp"
 #include "ortval-plan/src/zustand/journal/apply.hpp"
 #include "ortval-plan/tests/daten/laserscan/scanned_room.hpp"
-#include "ortval-plan/src/zustand/app/zustand/state.hpp"
 
 namespace {
 using namespace ortval;
@@ -82,8 +82,8 @@ TEST_F(AsBuiltWindowJobs, DerivationAdoptionAndCheckOfTheAdoptedRoom) {
   w->preview = std::make_unique<Preview>(std::move(built->preview));
   w->preview_comparison = std::move(built->comparison);
   const std::uint32_t first = w->preview->receipt.snapshot.items.front().item.id;
-  auto original = verify_original(original_source_from_bytes("Raum.ply", raumprobe::scanned_room().bytes), nullptr,
-                                  kOriginalSizeCeiling);
+  auto original = verify_original(
+      original_source_from_bytes("Raum.ply", raumprobe::scanned_room().bytes), nullptr, kOriginalSizeCeiling);
   ASSERT_TRUE(original);
   start_reload_job(*w, state, {*original}, nullptr);
   EXPECT_STREQ(w->job_label, kReloadLabel);
@@ -166,11 +166,17 @@ TEST_F(AsBuiltWindowJobs, ResultsWithoutTheirPageChangeNothing) {
     std::string notice;
   };
   const Case cases[] = {
-      {"recording without preview", [] { return AsBuiltJobResult(std::make_unique<Recording>()); },
-       [](AsBuiltWindow&) {}, "Erneut prüfen."},
-      {"recording without derivation", [] { return AsBuiltJobResult(std::make_unique<Recording>()); },
-       [](AsBuiltWindow& w) { w.preview = std::make_unique<Preview>(); }, "Erneut öffnen."},
-      {"witnesses without check", [] { return AsBuiltJobResult(WitnessMap{}); }, [](AsBuiltWindow&) {},
+      {"recording without preview",
+       [] { return AsBuiltJobResult(std::make_unique<Recording>()); },
+       [](AsBuiltWindow&) {},
+       "Erneut prüfen."},
+      {"recording without derivation",
+       [] { return AsBuiltJobResult(std::make_unique<Recording>()); },
+       [](AsBuiltWindow& w) { w.preview = std::make_unique<Preview>(); },
+       "Erneut öffnen."},
+      {"witnesses without check",
+       [] { return AsBuiltJobResult(WitnessMap{}); },
+       [](AsBuiltWindow&) {},
        "Prüfbereich wurde geschlossen."},
   };
   for (const Case& c : cases) {
@@ -262,7 +268,8 @@ TEST(AsBuiltOwnScan, OriginalOfEachKindOfSource) {
   EXPECT_EQ(depot->sha256, hash);
   EXPECT_EQ(in_depot.name, "Halle.e57");
 
-  const OriginalSource elsewhere = original_of_scan_source(scan_source_request("/alt/A.Daten", capture, hash), project);
+  const OriginalSource elsewhere =
+      original_of_scan_source(scan_source_request("/alt/A.Daten", capture, hash), project);
   const auto* file = std::get_if<FileOriginal>(&elsewhere.where);
   ASSERT_TRUE(file);
   EXPECT_EQ(file->path, "/alt/A.Daten/" + hash + ".bin");

@@ -21,7 +21,8 @@ void drive_until_shown(PhotoChooser& p, app::FileChooser& c) {
 }
 
 std::future<std::optional<std::string>> ask(const PhotoChooser& p) {
-  return std::async(std::launch::async, [d = p.dialog()] { return d(PhotoDialogRequest{"Aufnahme der Wand"}); });
+  return std::async(std::launch::async,
+                    [d = p.dialog()] { return d(PhotoDialogRequest{"Aufnahme der Wand"}); });
 }
 
 TEST(PhotoChooser, HandsTheChosenPathOrACancelBack) {

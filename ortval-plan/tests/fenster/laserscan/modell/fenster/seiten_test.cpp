@@ -18,8 +18,8 @@
 #include "ortval-plan/src/fenster/laserscan/modell/fenster/bildpruefung_seite.hpp"
 #include "ortval-plan/src/fenster/laserscan/modell/fenster/seiten.hpp"
 #include "ortval-plan/src/zustand/app/project.hpp"
-#include "ortval-plan/tests/daten/laserscan/scanned_room.hpp"
 #include "ortval-plan/src/zustand/app/zustand/state.hpp"
+#include "ortval-plan/tests/daten/laserscan/scanned_room.hpp"
 
 namespace {
 using namespace ortval;
@@ -64,15 +64,16 @@ class AsBuiltPages : public ::testing::Test {
     fs::create_directories(dir);
     app::install_project(state, {}, projekt::default_book(), "Bestand");
     const auto& scanned = raumprobe::scanned_room();
-    auto bundle = std::make_shared<const Bundle>(derive_scan_model(scanned.finding, {}, scanned.link).value());
+    auto bundle =
+        std::make_shared<const Bundle>(derive_scan_model(scanned.finding, {}, scanned.link).value());
     auto points = verify_scan_original_for_element(*bundle, scanned.scan.source, nullptr).value();
     auto witnesses =
         std::make_shared<const WitnessMap>(group_witness_points(points, check_scan_bundle(*bundle).value()));
     window.derivation =
         std::make_unique<Derivation>(begin_derivation(state, scanned.link, bundle, witnesses).value());
-    host.originals = {verify_original(original_source_from_bytes("Raum.ply", scanned.bytes), nullptr,
-                                      kOriginalSizeCeiling)
-                          .value()};
+    host.originals = {
+        verify_original(original_source_from_bytes("Raum.ply", scanned.bytes), nullptr, kOriginalSizeCeiling)
+            .value()};
   }
   void TearDown() override { fs::remove_all(dir); }
 
@@ -125,7 +126,8 @@ TEST_F(AsBuiltPages, AdoptionButtonSavesFirstThenStartsOneReload) {
   // The derivation's baseline is gone with the adoption.
   window.confirmed = true;
   click_adoption_button(window, state, host);
-  EXPECT_EQ(window.notice, "Der Projektstand hat sich geändert. Den Bezug mit dem aktuellen Modell neu prüfen.");
+  EXPECT_EQ(window.notice,
+            "Der Projektstand hat sich geändert. Den Bezug mit dem aktuellen Modell neu prüfen.");
   window.derivation.reset();
   click_adoption_button(window, state, host);
   EXPECT_EQ(window.notice, "Erneut öffnen.");
@@ -174,8 +176,8 @@ TEST_F(AsBuiltPages, AdoptionVerifiesTheWindowsOwnScanSource) {
       action = f.frame([&] { return show_asbuilt_window(window, 1000, 600, state, host); });
       std::this_thread::yield();
     }
-    const fs::path stored = fs::path(aufnahme::depot_folder_for_plan(*state.last_project_path)) /
-                            (scanned.scan.hash + ".bin");
+    const fs::path stored =
+        fs::path(aufnahme::depot_folder_for_plan(*state.last_project_path)) / (scanned.scan.hash + ".bin");
     if (c.notice.empty()) {
       EXPECT_EQ(action.kind, 2) << window.notice;
       EXPECT_EQ(state.model.stock.size(), 1u);
@@ -220,7 +222,8 @@ TEST_F(AsBuiltPages, EachPageDrawsAndItsButtonsAct) {
   // Empty page: "Zu den Flächen" closes the workflow.
   AsBuiltWindow empty;
   empty.notice = "Vorgang abgebrochen. Das Modell ist unverändert.";
-  EXPECT_EQ(f.click_last([&] { return show_asbuilt_window(empty, 1000, 600, state, host); }), (AsBuiltAction{1, 0}));
+  EXPECT_EQ(f.click_last([&] { return show_asbuilt_window(empty, 1000, 600, state, host); }),
+            (AsBuiltAction{1, 0}));
 
   // Progress page of a job with a total, "Stoppen" asks it to end.
   grundlage::OneShot<AsBuiltJobResult> slot;
@@ -282,7 +285,8 @@ GapReview& open_checked_gap(AsBuiltWindow& w) {
   auto& cuts = w.derivation->recipe.rooms[0].walls[0].cuts;
   cuts = {Cut{std::nullopt, GapClass::open, 0.5, 1.0, 0.9, 1.2, std::nullopt}};
   w.tool.image_check = new_gap_image_check(0, 0, 0, cuts[0], nullptr);
-  for (char step : {'A', 'B', 'D'}) EXPECT_EQ(run_scripted_check_step(*w.tool.image_check, step), std::nullopt);
+  for (char step : {'A', 'B', 'D'})
+    EXPECT_EQ(run_scripted_check_step(*w.tool.image_check, step), std::nullopt);
   return *w.tool.image_check;
 }
 
@@ -294,10 +298,14 @@ TEST_F(AsBuiltPages, ImageCheckWritesOnlyIntoTheGapItOpenedFor) {
   };
   Cut& (*gap)(Derivation&) = [](Derivation& x) -> Cut& { return x.recipe.rooms[0].walls[0].cuts[0]; };
   const Case cases[] = {
-      {[&] { gap(d).width = 1.1; }, [&] { gap(d).width = 1.0; }, "Andere Lücke oder Maße. Den Ausschnitt neu zuordnen."},
-      {[&] { gap(d).picture = Decision{}; }, [&] { gap(d).picture.reset(); },
+      {[&] { gap(d).width = 1.1; },
+       [&] { gap(d).width = 1.0; },
+       "Andere Lücke oder Maße. Den Ausschnitt neu zuordnen."},
+      {[&] { gap(d).picture = Decision{}; },
+       [&] { gap(d).picture.reset(); },
        "Die Zuordnung der Öffnung hat sich geändert. Erneut prüfen."},
-      {[&] { state.project_title = "Anders"; }, [&] { state.project_title = d.baseline.title; },
+      {[&] { state.project_title = "Anders"; },
+       [&] { state.project_title = d.baseline.title; },
        "Der Projektstand hat sich geändert. Den Bezug mit dem aktuellen Modell neu prüfen."},
   };
   for (const Case& c : cases) {
@@ -411,7 +419,8 @@ TEST_F(AsBuiltPages, AccountRequestSendsOnlyWhatWasReleased) {
   int sent = 0;
   konto::ImageOrderJob seen;
   host.account = &account;
-  host.send_account = [&](const konto::ImageOrderJob& job, const grundlage::CancelFlag&) -> grundlage::Result<std::string> {
+  host.send_account = [&](const konto::ImageOrderJob& job,
+                          const grundlage::CancelFlag&) -> grundlage::Result<std::string> {
     ++sent;
     seen = job;
     return R"({"klasse":"tuer","hinweis":"Türblatt und Zarge sind zu sehen.","pruefen":"Schwelle vor Ort messen."})";
@@ -422,8 +431,9 @@ TEST_F(AsBuiltPages, AccountRequestSendsOnlyWhatWasReleased) {
   const PreparedAccountRequest& p = *r.prepared_request;
   EXPECT_EQ(p.identity, (AccountIdentity{"app", "urn:uuid:1", "gpt-a", "Modell A"}));
   EXPECT_EQ(p.connection_note, "a@b.de");
-  EXPECT_EQ(p.user_text, "Öffnung in der Wand prüfen. Breite 1000 mm, Höhe 1200 mm, Brüstung 900 mm. Welche "
-                         "Einordnung ist mit dem Bild vereinbar?");
+  EXPECT_EQ(p.user_text,
+            "Öffnung in der Wand prüfen. Breite 1000 mm, Höhe 1200 mm, Brüstung 900 mm. Welche "
+            "Einordnung ist mit dem Bild vereinbar?");
   EXPECT_EQ(p.picture, r.crop->png) << "the very crop bytes shown";
 
   EXPECT_EQ(send_released_request(r, state, d, &account, nullptr, host.send_account),
@@ -478,14 +488,29 @@ TEST_F(AsBuiltPages, AccountAnswersThatAreNotTakenLeaveTheirMessage) {
   };
   const std::string refused = "Kein prüfbarer Bildvorschlag. Die Lücke bleibt unverändert.";
   const Case cases[] = {
-      {"short hint", R"({"klasse":"fenster","hinweis":"Rahmen","pruefen":"Brüstung vor Ort messen."})", {}, refused},
-      {"unknown class", R"({"klasse":"tor","hinweis":"Rahmen ist sichtbar.","pruefen":"Brüstung messen."})", {}, refused},
-      {"worker error", grundlage::fail("Die Kontoverbindung ist gestört."), {}, "Die Kontoverbindung ist gestört."},
-      {"model changed", "{}", [](konto::AccountState& a) { a.selected_model = 1; },
+      {"short hint",
+       R"({"klasse":"fenster","hinweis":"Rahmen","pruefen":"Brüstung vor Ort messen."})",
+       {},
+       refused},
+      {"unknown class",
+       R"({"klasse":"tor","hinweis":"Rahmen ist sichtbar.","pruefen":"Brüstung messen."})",
+       {},
+       refused},
+      {"worker error",
+       grundlage::fail("Die Kontoverbindung ist gestört."),
+       {},
+       "Die Kontoverbindung ist gestört."},
+      {"model changed",
+       "{}",
+       [](konto::AccountState& a) { a.selected_model = 1; },
        "Konto oder Modell geändert. Antwort verworfen."},
-      {"other task", "{}", [](konto::AccountState& a) { a.order_running = true; },
+      {"other task",
+       "{}",
+       [](konto::AccountState& a) { a.order_running = true; },
        "Konto oder Modell geändert. Antwort verworfen."},
-      {"gap edited", "{}", [&](konto::AccountState&) { d.recipe.rooms[0].walls[0].cuts[0].width = 1.1; },
+      {"gap edited",
+       "{}",
+       [&](konto::AccountState&) { d.recipe.rooms[0].walls[0].cuts[0].width = 1.1; },
        "Andere Lücke oder Maße. Den Ausschnitt neu zuordnen."},
   };
   for (const Case& c : cases) {
@@ -494,14 +519,16 @@ TEST_F(AsBuiltPages, AccountAnswersThatAreNotTakenLeaveTheirMessage) {
     host.account = &account;
     // The worker may outlive the case once its answer is discarded: it owns what it reads.
     auto go = std::make_shared<std::atomic<bool>>(!c.meanwhile);
-    host.send_account = [go, answer = c.answer](const konto::ImageOrderJob&, const grundlage::CancelFlag& cancel) {
+    host.send_account = [go, answer = c.answer](const konto::ImageOrderJob&,
+                                                const grundlage::CancelFlag& cancel) {
       for (int i = 0; i < 5000 && !*go && !cancel->cancelled.load(); ++i)
         std::this_thread::sleep_for(std::chrono::milliseconds(1));
       return answer;
     };
     prepare_release(r, d, state, &account);
     r.released = true;
-    ASSERT_EQ(send_released_request(r, state, d, &account, nullptr, host.send_account), std::nullopt) << c.name;
+    ASSERT_EQ(send_released_request(r, state, d, &account, nullptr, host.send_account), std::nullopt)
+        << c.name;
     ASSERT_TRUE(r.pending_request);
     const grundlage::CancelFlag cancel = r.pending_request->cancel;
     Frames f;
@@ -517,7 +544,8 @@ TEST_F(AsBuiltPages, AccountAnswersThatAreNotTakenLeaveTheirMessage) {
     EXPECT_EQ(r.step, 1) << c.name;
     EXPECT_FALSE(r.proposal) << c.name;
     EXPECT_EQ(r.error, c.message) << c.name;
-    EXPECT_EQ(cancel->cancelled.load(), c.message.starts_with("Konto")) << c.name << ": a discarded worker is stopped";
+    EXPECT_EQ(cancel->cancelled.load(), c.message.starts_with("Konto"))
+        << c.name << ": a discarded worker is stopped";
     d.recipe.rooms[0].walls[0].cuts[0].width = 1.0;
   }
 }
@@ -527,8 +555,9 @@ TEST(AsBuiltCheckLine, NamesTheNewestPackageOfTheOriginal) {
   c.original = std::string(64, 'a');
   c.count = 16734;
   c.lines.resize(1);
-  EXPECT_EQ(checked_original_line(c, 0, {}),
-            "Original geprüft    ·    Aufnahme    ·    16734 Messpunkte    ·    " + line_status_text(c.lines[0]));
+  EXPECT_EQ(
+      checked_original_line(c, 0, {}),
+      "Original geprüft    ·    Aufnahme    ·    16734 Messpunkte    ·    " + line_status_text(c.lines[0]));
   auto older = std::make_shared<aufnahme::Study>();
   older->data.name = "Alt";
   older->hashes["x"] = c.original;
@@ -537,8 +566,8 @@ TEST(AsBuiltCheckLine, NamesTheNewestPackageOfTheOriginal) {
   auto other = std::make_shared<aufnahme::Study>();
   other->data.name = "Fotos";
   other->hashes["y"] = std::string(64, 'b');
-  EXPECT_TRUE(checked_original_line(c, 0, {older, newer, other}).starts_with(
-      "Original geprüft    ·    Laserscans    ·    "));
+  EXPECT_TRUE(checked_original_line(c, 0, {older, newer, other})
+                  .starts_with("Original geprüft    ·    Laserscans    ·    "));
 }
 
 }  // namespace

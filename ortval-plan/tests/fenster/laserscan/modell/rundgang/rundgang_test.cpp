@@ -8,8 +8,8 @@
 #include <filesystem>
 #include <span>
 
-#include "ortval-plan/src/zustand/app/project.hpp"
 #include "ortval-plan/src/daten/projekt/book.hpp"
+#include "ortval-plan/src/zustand/app/project.hpp"
 #include "ortval-plan/src/zustand/app/zustand/state.hpp"
 
 namespace ortval::laserscan::modell {
@@ -35,8 +35,11 @@ TEST(AsBuiltTourStations, PagesAndRefusals) {
   const struct {
     int station;
     const char* text;
-  } refused[] = {{60, "Raum fehlt."}, {62, "Bestandsprüfung fehlt."}, {65, "Entwurf fehlt."},
-                 {66, "Bildprüfung fehlt."}, {68, "Bildprüfung fehlt."}};
+  } refused[] = {{60, "Raum fehlt."},
+                 {62, "Bestandsprüfung fehlt."},
+                 {65, "Entwurf fehlt."},
+                 {66, "Bildprüfung fehlt."},
+                 {68, "Bildprüfung fehlt."}};
   for (const auto& c : refused) {
     auto ran = run_asbuilt_tour_station(w, s, c.station);
     ASSERT_FALSE(ran) << c.station;
@@ -76,8 +79,10 @@ TEST(AsBuiltTourStations, NextWideWindow) {
     r.item.b = {1, 1 + length};
     return r;
   };
-  const std::vector<Recorded> entries = {entry(gebaeude::Kind::window, 2.0), entry(gebaeude::Kind::wall, 4.0),
-                                         entry(gebaeude::Kind::window, 2.4), entry(gebaeude::Kind::door, 2.5),
+  const std::vector<Recorded> entries = {entry(gebaeude::Kind::window, 2.0),
+                                         entry(gebaeude::Kind::wall, 4.0),
+                                         entry(gebaeude::Kind::window, 2.4),
+                                         entry(gebaeude::Kind::door, 2.5),
                                          entry(gebaeude::Kind::window, 3.0)};
   std::span<const Recorded> rest(entries);
   EXPECT_EQ(next_wide_window(rest), &entries[2]);

@@ -12,13 +12,13 @@
 #include <functional>
 #include <sstream>
 
-#include "ortval-plan/src/zustand/app/project.hpp"
-#include "ortval-plan/src/zustand/journal/apply.hpp"
 #include "ortval-plan/src/daten/laserscan/links.hpp"
 #include "ortval-plan/src/dienste/laserscan/modell/ursprung/ableitung.hpp"
 #include "ortval-plan/src/dienste/laserscan/modell/ursprung/belege.hpp"
-#include "ortval-plan/tests/daten/laserscan/scanned_media.hpp"
+#include "ortval-plan/src/zustand/app/project.hpp"
 #include "ortval-plan/src/zustand/app/zustand/state.hpp"
+#include "ortval-plan/src/zustand/journal/apply.hpp"
+#include "ortval-plan/tests/daten/laserscan/scanned_media.hpp"
 
 namespace {
 using namespace ortval;
@@ -26,7 +26,9 @@ using namespace ortval::laserscan;
 using namespace ortval::laserscan::modell;
 namespace fs = std::filesystem;
 
-std::string error_of(const auto& r) { return r ? std::string() : r.error().text; }
+std::string error_of(const auto& r) {
+  return r ? std::string() : r.error().text;
+}
 
 std::string slurp(const fs::path& p) {
   std::ifstream in(p, std::ios::binary);
@@ -48,10 +50,11 @@ class AsBuiltAdoption : public ::testing::Test {
     const auto& scanned = raumprobe::scanned_room();
     bundle = std::make_shared<const Bundle>(derive_scan_model(scanned.finding, {}, scanned.link).value());
     auto points = verify_scan_original_for_element(*bundle, scanned.scan.source, nullptr).value();
-    witnesses = std::make_shared<const WitnessMap>(group_witness_points(points, check_scan_bundle(*bundle).value()));
-    original = verify_original(original_source_from_bytes("Raum.ply", scanned.bytes), nullptr,
-                               kOriginalSizeCeiling)
-                   .value();
+    witnesses =
+        std::make_shared<const WitnessMap>(group_witness_points(points, check_scan_bundle(*bundle).value()));
+    original =
+        verify_original(original_source_from_bytes("Raum.ply", scanned.bytes), nullptr, kOriginalSizeCeiling)
+            .value();
   }
   void TearDown() override { fs::remove_all(dir); }
 
@@ -119,7 +122,8 @@ TEST_F(AsBuiltAdoption, PreviewRecordingAndAdoptionAreOneUndoableStep) {
 }
 
 TEST_F(AsBuiltAdoption, StaleStatesAreRefusedAndNothingChanges) {
-  const std::string baseline = "Der Projektstand hat sich geändert. Den Bezug mit dem aktuellen Modell neu prüfen.";
+  const std::string baseline =
+      "Der Projektstand hat sich geändert. Den Bezug mit dem aktuellen Modell neu prüfen.";
   const std::string recorded = "Der Projektstand hat sich geändert. Die Aufnahme erneut prüfen.";
   const std::string preview = "Auswahl, Messpunkte oder Parameter wurden seit der Vorschau geändert.";
   struct Case {
@@ -140,9 +144,12 @@ TEST_F(AsBuiltAdoption, StaleStatesAreRefusedAndNothingChanges) {
       {"never saved", [](auto& s, auto&, auto&, auto&) { s.last_project_path.reset(); }, recorded},
       {"other project file", [](auto&, auto&, auto&, auto& r) { r.project += ".kopie"; }, recorded},
       {"media changed since the recording",
-       [](auto&, auto&, auto&, auto& r) { r.media_before = r.media; }, recorded},
+       [](auto&, auto&, auto&, auto& r) { r.media_before = r.media; },
+       recorded},
       {"transform off by one bit",
-       [](auto&, auto& d, auto&, auto&) { d.recipe.transform.angle = std::nextafter(d.recipe.transform.angle, 1.0); },
+       [](auto&, auto& d, auto&, auto&) {
+         d.recipe.transform.angle = std::nextafter(d.recipe.transform.angle, 1.0);
+       },
        preview},
       {"NaN in the recipe",
        [](auto&, auto& d, auto& p, auto&) {
@@ -150,9 +157,11 @@ TEST_F(AsBuiltAdoption, StaleStatesAreRefusedAndNothingChanges) {
          p.receipt.snapshot.recipe.rooms[0].height = std::nan("");
        },
        preview},
-      {"other witness points", [](auto&, auto&, auto&, auto& r) { r.digest[0] = r.digest[0] == '0' ? '1' : '0'; },
+      {"other witness points",
+       [](auto&, auto&, auto&, auto& r) { r.digest[0] = r.digest[0] == '0' ? '1' : '0'; },
        preview},
-      {"no checked walls", [](auto&, auto&, auto& p, auto&) { p.receipt.snapshot.items.clear(); },
+      {"no checked walls",
+       [](auto&, auto&, auto& p, auto&) { p.receipt.snapshot.items.clear(); },
        "Es fehlen die geprüften Wände."},
   };
   for (const Case& c : cases) {
@@ -180,7 +189,8 @@ TEST_F(AsBuiltAdoption, StaleStatesAreRefusedAndNothingChanges) {
 
 TEST_F(AsBuiltAdoption, RecordingNeedsTheVerifiedOriginalOfTheScan) {
   const Derivation d = derive();
-  auto other = verify_original(original_source_from_bytes("Anderer.ply", "ply\n"), nullptr, kOriginalSizeCeiling);
+  auto other =
+      verify_original(original_source_from_bytes("Anderer.ply", "ply\n"), nullptr, kOriginalSizeCeiling);
   ASSERT_TRUE(other);
   EXPECT_EQ(error_of(reload_derivation_source(d, project, {*other}, nullptr)), "Die Quelldatei fehlt.");
 

@@ -1,8 +1,8 @@
 // The as-built drawings: fit and grid, what a witness point and a gap rect show, the wall view's click
 // margin, the run plan's area text, clicks in the drawn run plan, wall view and position plan, and the
 // check page's opening rectangles with their click.
-#include "ortval-plan/src/fenster/laserscan/modell/zeichnung/bereich.hpp"
 #include "ortval-plan/src/fenster/laserscan/modell/zeichnung/zeichnung.hpp"
+#include "ortval-plan/src/fenster/laserscan/modell/zeichnung/bereich.hpp"
 
 #include <gtest/gtest.h>
 
@@ -70,7 +70,9 @@ TEST(AsBuiltDrawingRules, WallViewClickMarginAndAreaText) {
   EXPECT_FALSE(wall_view_click(f, 100, 14, 4, 2.5));
 
   bestand::Room room;
-  for (auto [a, b] : {std::pair<bestand::Vec2, bestand::Vec2>{{0, 0}, {4, 0}}, {{4, 0}, {4, 5}}, {{4, 5}, {0, 5}},
+  for (auto [a, b] : {std::pair<bestand::Vec2, bestand::Vec2>{{0, 0}, {4, 0}},
+                      {{4, 0}, {4, 5}},
+                      {{4, 5}, {0, 5}},
                       {{0, 5}, {0, 0}}}) {
     bestand::Wall w;
     w.a = a;
@@ -156,8 +158,16 @@ TEST_F(ScannedRoomDrawings, ClicksSelectWallsPositionsAndAreas) {
   // Wall view: a click inside the wall gives a position on it.
   const auto* plane = &witnesses.at(room.walls[0].plane.face);
   auto view = [&] {
-    return draw_wall_view(600, 400, room, 0, plane, recipe.transform.scale, {{0.5, 1.5, 0.9, 2.1, 1, true}},
-                          recipe.rooms[0].height, std::nullopt, true);
+    return draw_wall_view(600,
+                          400,
+                          room,
+                          0,
+                          plane,
+                          recipe.transform.scale,
+                          {{0.5, 1.5, 0.9, 2.1, 1, true}},
+                          recipe.rooms[0].height,
+                          std::nullopt,
+                          true);
   };
   EXPECT_FALSE(d.frame(view));
   auto pos = d.click(view, ImVec2(d.origin.x + 300, d.origin.y + 200));
@@ -305,10 +315,11 @@ TEST(AsBuiltCheckWallView, OpeningRectanglesOfTheSelectedWall) {
   const gebaeude::Item window{{1, 0.1}, {2.2, 0.1}, 0.24, 1.2, 0.9, 7, 3, gebaeude::Kind::window, false};
   const gebaeude::Item door{{3.5, 0.1}, {2.6, 0.1}, 0.24, 2.0, 0, 8, 3, gebaeude::Kind::door, false};
   std::vector<ComparisonLine> lines = {
-      line(0, std::nullopt, true, {}),   // the wall itself
-      line(0, 0, true, window), line(0, 1, true, door),
-      line(1, 0, true, window),          // another wall
-      line(0, 2, false, window),         // its element is gone
+      line(0, std::nullopt, true, {}),  // the wall itself
+      line(0, 0, true, window),
+      line(0, 1, true, door),
+      line(1, 0, true, window),   // another wall
+      line(0, 2, false, window),  // its element is gone
   };
   lines[2].now = door;
   lines[2].now->a.x = 3.6;  // the current element counts

@@ -57,15 +57,24 @@ class CloudProbe : public fenster::App {
       fenster::move_pointer(x + 1, y + 1);
     };
     switch (s_.step++) {
-      case 2: at({0.8, 0.8, 0.08}); break;
-      case 4: fenster::press_primary(); break;
-      case 8: at({3.2, 2.4, 0.28}); break;
-      case 10: fenster::press_primary(); break;
+      case 2:
+        at({0.8, 0.8, 0.08});
+        break;
+      case 4:
+        fenster::press_primary();
+        break;
+      case 8:
+        at({3.2, 2.4, 0.28});
+        break;
+      case 10:
+        fenster::press_primary();
+        break;
       case 16:
         s_.painted = w.view->stats->painted_frames.load();
         s_.uploads = w.view->stats->tile_uploads.load();
         break;
-      default: break;
+      default:
+        break;
     }
   }
   void after_render() override {
@@ -85,7 +94,8 @@ TEST(CloudWindowGpu, ImportedDrawnPickedAndSaved) {
   fs::create_directories(dir);
   std::ostringstream xyz;
   for (int i = 0; i <= 40; ++i)
-    for (int j = 0; j <= 30; ++j) xyz << i * 0.1 << ' ' << j * 0.1 << ' ' << (i + j) * 0.005 << " 210 40 30\n";
+    for (int j = 0; j <= 30; ++j)
+      xyz << i * 0.1 << ' ' << j * 0.1 << ' ' << (i + j) * 0.005 << " 210 40 30\n";
   auto scan = open_scan_source(memory_scan_source("Platte.xyz", xyz.str()),
                                duzurazoruz::wolke::PointUnit::metre,
                                grundlage::new_cancel_flag());
@@ -96,10 +106,13 @@ TEST(CloudWindowGpu, ImportedDrawnPickedAndSaved) {
   options.title = "Punktwolke";
   options.width = 960;
   options.height = 740;
-  auto ok = fenster::run_native_window(options, [&](const fenster::CreationContext& c) -> grundlage::Result<std::unique_ptr<fenster::App>> {
-    if (c.gpu) raum::gpu::store_shared_gpu_state(c.gui, raum::SharedGpuState{raum::gpu::default_max_buffer_size, false, c.gpu->software});
-    return std::make_unique<CloudProbe>(seen);
-  });
+  auto ok = fenster::run_native_window(
+      options, [&](const fenster::CreationContext& c) -> grundlage::Result<std::unique_ptr<fenster::App>> {
+        if (c.gpu)
+          raum::gpu::store_shared_gpu_state(
+              c.gui, raum::SharedGpuState{raum::gpu::default_max_buffer_size, false, c.gpu->software});
+        return std::make_unique<CloudProbe>(seen);
+      });
   ASSERT_TRUE(ok) << ok.error().text;
   const CloudWindowState& w = *seen.window;
   ASSERT_TRUE(w.view) << w.message.value_or("");
@@ -119,7 +132,8 @@ TEST(CloudWindowGpu, ImportedDrawnPickedAndSaved) {
   // The scan's red points fill a good part of the view.
   const auto& img = *seen.picture;
   std::size_t red = 0;
-  for (std::size_t i = 0; i + 3 < img.rgba.size(); i += 4) red += img.rgba[i] > 170 && img.rgba[i + 1] < 80 && img.rgba[i + 2] < 80;
+  for (std::size_t i = 0; i + 3 < img.rgba.size(); i += 4)
+    red += img.rgba[i] > 170 && img.rgba[i + 1] < 80 && img.rgba[i + 2] < 80;
   EXPECT_GT(red, 5000u);
   seen.window.reset();
   fs::remove_all(dir);

@@ -117,21 +117,26 @@ TEST(CloudWindow, ImportedThenTwoPointsPickedAndMeasured) {
   press("Einbeziehen");
   EXPECT_TRUE(w->planes.excluded.empty());
   bool error = true;
-  EXPECT_EQ(plane_mode_status(*w, error), "441 aus 441 Messpunkten ausgewertet · Flächenbeleg ohne Bauteiländerung");
+  EXPECT_EQ(plane_mode_status(*w, error),
+            "441 aus 441 Messpunkten ausgewertet · Flächenbeleg ohne Bauteiländerung");
   EXPECT_FALSE(error);
   // A corner of the field farther than the tolerance from its points is reported as derived.
   w->planes.finding->corners.push_back({{1, 2, 3}, {0, 0, 0}, {}, {0.0125, 0, 0}, {}});
-  EXPECT_EQ(plane_mode_status(*w, error), "Ecke geometrisch abgeleitet · 12,50 mm bis zum Messfeld · Raumhöhe offen");
+  EXPECT_EQ(plane_mode_status(*w, error),
+            "Ecke geometrisch abgeleitet · 12,50 mm bis zum Messfeld · Raumhöhe offen");
   w->planes.finding->corners.back().distance[0] = 0.004;
-  EXPECT_EQ(plane_mode_status(*w, error), "441 aus 441 Messpunkten ausgewertet · Flächenbeleg ohne Bauteiländerung");
+  EXPECT_EQ(plane_mode_status(*w, error),
+            "441 aus 441 Messpunkten ausgewertet · Flächenbeleg ohne Bauteiländerung");
   w->planes.finding->corners.clear();
   w->planes.tolerance_mm += 1;
-  EXPECT_EQ(plane_mode_status(*w, error), "Der Suchbereich oder die Toleranz wurde geändert. Bitte neu berechnen.");
+  EXPECT_EQ(plane_mode_status(*w, error),
+            "Der Suchbereich oder die Toleranz wurde geändert. Bitte neu berechnen.");
   EXPECT_TRUE(error);
   w->planes.tolerance_mm -= 1;
   // Saved as a new folder of the five files; with the only plane excluded nothing can be saved.
   save_scan_finding(w->planes, dir.string());
-  EXPECT_EQ(w->planes.message, "Flächen und Messpunkte in " + (dir / "Scanbefund").string() + " gespeichert.");
+  EXPECT_EQ(w->planes.message,
+            "Flächen und Messpunkte in " + (dir / "Scanbefund").string() + " gespeichert.");
   EXPECT_TRUE(fs::exists(dir / "Scanbefund" / "Flaechen.json"));
   EXPECT_TRUE(fs::exists(dir / "Scanbefund" / "Eckpunkte.csv"));
   EXPECT_TRUE(finding_can_be_saved(w->planes));
@@ -172,9 +177,18 @@ TEST(PlanePanel, DecimalCommaAndDistanceTexts) {
     const char* text;
     std::optional<double> value;
   };
-  for (const Case& c : {Case{"2,5", 2.5}, Case{" 0,1 ", 0.1}, Case{"250", 250.0}, Case{"1.5", 1.5}, Case{"-3", -3.0},
-                        Case{"", std::nullopt}, Case{"2,5 mm", std::nullopt}, Case{"1,2,3", std::nullopt},
-                        Case{"abc", std::nullopt}, Case{"inf", std::nullopt}, Case{"nan", std::nullopt}, Case{"+2", std::nullopt}})
+  for (const Case& c : {Case{"2,5", 2.5},
+                        Case{" 0,1 ", 0.1},
+                        Case{"250", 250.0},
+                        Case{"1.5", 1.5},
+                        Case{"-3", -3.0},
+                        Case{"", std::nullopt},
+                        Case{"2,5 mm", std::nullopt},
+                        Case{"1,2,3", std::nullopt},
+                        Case{"abc", std::nullopt},
+                        Case{"inf", std::nullopt},
+                        Case{"nan", std::nullopt},
+                        Case{"+2", std::nullopt}})
     EXPECT_EQ(parse_decimal_comma(c.text), c.value) << c.text;
   const ScanPoint a{1, 2, 3, 1, 0, 0}, b{1.3, 2.4, 2.75, 2, 0, 0};
   EXPECT_EQ(cloud_distance_text(a, b), "Raummaß 559,0 mm");
@@ -327,11 +341,14 @@ TEST(PlaneOverlay, CellsOutlineAndStaleness) {
   EXPECT_TRUE(plane_overlay_stale(panel));
 }
 
-ScanPoint at(std::uint64_t row, double x, double y) { return ScanPoint{x, y, 0, row, 0, 0}; }
+ScanPoint at(std::uint64_t row, double x, double y) {
+  return ScanPoint{x, y, 0, row, 0, 0};
+}
 
 TEST(PlaneSearch, GatheringCutoutMarksAndThinning) {
   const CloudBounds bounds{{0, 0, 0}, {10, 10, 0}};
-  const CloudProjection top = fit_cloud_projection(ViewCamera{0, 1.5707963267948966, 0, 0, 1}, bounds, ScreenRect{0, 0, 100, 100});
+  const CloudProjection top =
+      fit_cloud_projection(ViewCamera{0, 1.5707963267948966, 0, 0, 1}, bounds, ScreenRect{0, 0, 100, 100});
   // A point that projects exactly onto the rectangle's edge, one outside, and one in two tiles.
   const auto [ex, ey] = cloud_point_to_screen(top, {5, 5, 0});
   CloudProjection edge = top;
@@ -348,17 +365,21 @@ TEST(PlaneSearch, GatheringCutoutMarksAndThinning) {
   EXPECT_EQ(all->check_count, 4u);
 
   std::vector<ScanPoint> many;
-  for (std::uint64_t r = 1; r <= 100'000; ++r) many.push_back(at(r, double(r % 100) * 0.1, double(r / 100) * 0.01));
+  for (std::uint64_t r = 1; r <= 100'000; ++r)
+    many.push_back(at(r, double(r % 100) * 0.1, double(r / 100) * 0.01));
   auto big = build_cloud_tile(many, bounds);
   const std::vector<ScanPoint> marks{many[10], many[50'000], many[99'999]};
   auto thinned = gather_plane_points({big}, top, false, marks, nullptr);
   ASSERT_TRUE(thinned);
   EXPECT_EQ(thinned->points.size(), kPlaneSearchPoints);
   EXPECT_EQ(thinned->check_count, 100'000u);
-  EXPECT_TRUE(std::is_sorted(thinned->points.begin(), thinned->points.end(),
+  EXPECT_TRUE(std::is_sorted(thinned->points.begin(),
+                             thinned->points.end(),
                              [](const ScanPoint& a, const ScanPoint& b) { return a.record < b.record; }));
   for (const ScanPoint& m : marks)
-    EXPECT_TRUE(std::any_of(thinned->points.begin(), thinned->points.end(), [&](const ScanPoint& p) { return p.record == m.record; }));
+    EXPECT_TRUE(std::any_of(thinned->points.begin(), thinned->points.end(), [&](const ScanPoint& p) {
+      return p.record == m.record;
+    }));
   auto cancelled = grundlage::new_cancel_flag();
   cancelled->cancel();
   EXPECT_EQ(gather_plane_points({big}, top, false, {}, cancelled).error().text, grundlage::kCancelledText);

@@ -15,8 +15,10 @@ TEST(PointLens, FittedCloudFillsClipSpaceWithinTheFrontSpan) {
   // Every corner of the bounds lies on screen where the CPU projection puts it, and within 0 … 0.018 in z.
   float nearest = 1, farthest = 0;
   for (int corner = 0; corner < 8; ++corner) {
-    const std::array<double, 3> world{corner & 1 ? 14.0 : 10.0, corner & 2 ? 22.0 : 20.0, corner & 4 ? 3.0 : 0.0};
-    const PointInstance local{float(world[0] - 12), float(world[1] - 21), float(world[2] - 1.5), 0, 0, 0, 255};
+    const std::array<double, 3> world{
+        corner & 1 ? 14.0 : 10.0, corner & 2 ? 22.0 : 20.0, corner & 4 ? 3.0 : 0.0};
+    const PointInstance local{
+        float(world[0] - 12), float(world[1] - 21), float(world[2] - 1.5), 0, 0, 0, 255};
     const auto clip = lens_clip_position(lens, local, 0);
     const auto [sx, sy] = cloud_point_to_screen(p, world);
     EXPECT_NEAR((clip[0] - lens.marks[0] * -1 + 1) / 2 * 800 + 100, sx, 0.01);

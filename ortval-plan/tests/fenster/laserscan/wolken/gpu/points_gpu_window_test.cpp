@@ -29,7 +29,8 @@ struct Seen {
 
 class PointProbe : public fenster::App {
  public:
-  PointProbe(Seen& seen, SharedTile tile, CloudBounds bounds) : s_(seen), tile_(std::move(tile)), bounds_(bounds) {}
+  PointProbe(Seen& seen, SharedTile tile, CloudBounds bounds)
+      : s_(seen), tile_(std::move(tile)), bounds_(bounds) {}
   void update(ImGuiContext*) override {
     ++s_.frames;
     fenster::request_repaint_after(std::chrono::milliseconds(0));
@@ -41,11 +42,14 @@ class PointProbe : public fenster::App {
     ImGui::Dummy(ImVec2(600, 400));
     const ImVec2 fb = ImGui::GetIO().DisplayFramebufferScale;
     s_.framebuffer_scale = fb;
-    s_.projection = fit_cloud_projection(ViewCamera{0, 1.5707963267948966, 0, 0, 1}, bounds_,
-                                      ScreenRect{s_.rect[0] * fb.x, s_.rect[1] * fb.y, s_.rect[2] * fb.x, s_.rect[3] * fb.y});
-    new_point_cloud_paint_callback(ImGui::GetWindowDrawList(),
-                                   make_point_cloud_callback(false, s_.projection, {tile_}, s_.stats, 600 * fb.x,
-                                                             400 * fb.y, 3, s_.rect));
+    s_.projection = fit_cloud_projection(
+        ViewCamera{0, 1.5707963267948966, 0, 0, 1},
+        bounds_,
+        ScreenRect{s_.rect[0] * fb.x, s_.rect[1] * fb.y, s_.rect[2] * fb.x, s_.rect[3] * fb.y});
+    new_point_cloud_paint_callback(
+        ImGui::GetWindowDrawList(),
+        make_point_cloud_callback(
+            false, s_.projection, {tile_}, s_.stats, 600 * fb.x, 400 * fb.y, 3, s_.rect));
     ImGui::End();
     if (s_.frames > 200) fenster::request_close();
   }
@@ -55,6 +59,7 @@ class PointProbe : public fenster::App {
       fenster::request_close();
     }
   }
+
  private:
   Seen& s_;
   SharedTile tile_;
@@ -65,7 +70,13 @@ TEST(PointsGpu, TileDrawnOnceUploadedAndSeenInThePicture) {
   // A red square of points seen from above, with one green point in its corner.
   std::vector<ScanPoint> points;
   for (int i = 0; i < 50; ++i)
-    for (int j = 0; j < 50; ++j) points.push_back({i * 0.1, j * 0.1, 0, std::uint64_t(i * 50 + j + 1), 0, 1u | (220u << 8) | (30u << 16) | (30u << 24)});
+    for (int j = 0; j < 50; ++j)
+      points.push_back({i * 0.1,
+                        j * 0.1,
+                        0,
+                        std::uint64_t(i * 50 + j + 1),
+                        0,
+                        1u | (220u << 8) | (30u << 16) | (30u << 24)});
   points.push_back({0, 0, 0.5, 9999, 0, 1u | (20u << 8) | (200u << 16) | (40u << 24)});
   const CloudBounds bounds{{0, 0, 0}, {4.9, 4.9, 0.5}};
   auto tile = build_cloud_tile(points, bounds);
@@ -74,9 +85,10 @@ TEST(PointsGpu, TileDrawnOnceUploadedAndSeenInThePicture) {
   options.title = "Punktwolke";
   options.width = 700;
   options.height = 520;
-  auto ok = fenster::run_native_window(options, [&](const fenster::CreationContext&) -> grundlage::Result<std::unique_ptr<fenster::App>> {
-    return std::make_unique<PointProbe>(seen, tile, bounds);
-  });
+  auto ok = fenster::run_native_window(
+      options, [&](const fenster::CreationContext&) -> grundlage::Result<std::unique_ptr<fenster::App>> {
+        return std::make_unique<PointProbe>(seen, tile, bounds);
+      });
   ASSERT_TRUE(ok) << ok.error().text;
   ASSERT_FALSE(point_gpu_failure()) << *point_gpu_failure();
   ASSERT_TRUE(seen.picture);
@@ -100,8 +112,10 @@ TEST(PointsGpu, TileDrawnOnceUploadedAndSeenInThePicture) {
       const auto c = pixel(x, y);
       if (!(c[0] > 150 && c[1] < 90 && c[2] < 90)) continue;
       const float fx = x / seen.framebuffer_scale.x, fy = y / seen.framebuffer_scale.y;
-      if (fx >= seen.rect[0] && fx <= seen.rect[2] && fy >= seen.rect[1] && fy <= seen.rect[3]) ++red;
-      else ++outside;
+      if (fx >= seen.rect[0] && fx <= seen.rect[2] && fy >= seen.rect[1] && fy <= seen.rect[3])
+        ++red;
+      else
+        ++outside;
     }
   EXPECT_GT(red, 2500u * 9);  // at least a 3 × 3 pixel disc per point
   EXPECT_EQ(outside, 0u);

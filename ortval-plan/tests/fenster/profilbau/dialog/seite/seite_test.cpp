@@ -8,9 +8,9 @@
 
 #include "Plattform/tests/support/headless_window.hpp"
 #include "ortval-plan/src/zustand/app/project.hpp"
+#include "ortval-plan/src/zustand/app/zustand/state.hpp"
 #include "ortval-plan/src/zustand/journal/apply.hpp"
 #include "ortval-plan/tests/support/houses.hpp"
-#include "ortval-plan/src/zustand/app/zustand/state.hpp"
 
 namespace {
 using namespace ortval;
@@ -97,8 +97,11 @@ TEST(BodyWindowLayout, NarrowBelow916AndTheSideColumnClamped) {
     bool narrow;
     float side;
   };
-  for (const Case& c : {Case{975, 915, true, 349}, Case{976, 916, false, 349}, Case{100, 551, true, 349},
-                        Case{1400, 1340, false, 404.68f}, Case{3000, 1510, false, 412}}) {
+  for (const Case& c : {Case{975, 915, true, 349},
+                        Case{976, 916, false, 349},
+                        Case{100, 551, true, 349},
+                        Case{1400, 1340, false, 404.68f},
+                        Case{3000, 1510, false, 412}}) {
     const BodyWindowLayout l = body_window_layout(c.available, 600);
     EXPECT_EQ(l.width, c.width);
     EXPECT_EQ(l.narrow, c.narrow);

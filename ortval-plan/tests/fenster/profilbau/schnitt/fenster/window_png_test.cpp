@@ -1,6 +1,7 @@
 // The link window in a program window on the software adapter: the shaft example's plan cut, one frame read
-// back as PNG, shows the slab's material, the tool translucent over it and the cut's hole where the shaft passes; the vertical
-// section shows the sloped shaft through both slabs; the 3D view shows both results with the faces the shaft cut.
+// back as PNG, shows the slab's material, the tool translucent over it and the cut's hole where the shaft
+// passes; the vertical section shows the sloped shaft through both slabs; the 3D view shows both results with
+// the faces the shaft cut.
 #include <gtest/gtest.h>
 #include <imgui.h>
 
@@ -12,9 +13,9 @@
 #include "Plattform/fenster/window.hpp"
 #include "Plattform/tests/support/resident_gl_driver.hpp"
 #include "Plattform/tests/support/window_frames.hpp"
-#include "ortval-plan/src/zustand/app/project.hpp"
 #include "ortval-plan/src/fenster/profilbau/schnitt/fenster/fenster.hpp"
 #include "ortval-plan/src/fenster/studio/look/look.hpp"
+#include "ortval-plan/src/zustand/app/project.hpp"
 #include "ortval-plan/src/zustand/app/zustand/state.hpp"
 #include "ortval-plan/tests/support/houses.hpp"
 
@@ -40,8 +41,9 @@ TEST(LinkWindowPng, ShaftExampleInThePlanCut) {
   options.width = 1400;
   options.height = 900;
   auto ok = plattform::fenster::run_native_window(
-      options, [&](const plattform::fenster::CreationContext&)
-                   -> grundlage::Result<std::unique_ptr<plattform::fenster::App>> {
+      options,
+      [&](const plattform::fenster::CreationContext&)
+          -> grundlage::Result<std::unique_ptr<plattform::fenster::App>> {
         return std::make_unique<Frames>([&](int frame) {
           if (frame == 6) {
             shot = plattform::fenster::capture_framebuffer();
@@ -93,6 +95,7 @@ TEST(LinkWindowPng, ShaftExampleInThePlanCut) {
 int main(int argc, char** argv) {
   plattform::testing::keep_gl_driver_loaded();
   ::testing::InitGoogleTest(&argc, argv);
-  output_folder = argc > 1 ? std::filesystem::path(argv[1]) : std::filesystem::temp_directory_path() / "verschneiden_fenster";
+  output_folder = argc > 1 ? std::filesystem::path(argv[1])
+                           : std::filesystem::temp_directory_path() / "verschneiden_fenster";
   return RUN_ALL_TESTS();
 }

@@ -14,9 +14,9 @@
 #include "Plattform/tests/support/headless_window.hpp"
 #include "ortval-plan/src/daten/profilbau/texte.hpp"
 #include "ortval-plan/src/fenster/profilbau/schnitt/fenster/teile.hpp"
+#include "ortval-plan/src/modell/gebaeude/modell/model.hpp"
 #include "ortval-plan/src/zustand/app/project.hpp"
 #include "ortval-plan/src/zustand/app/zustand/state.hpp"
-#include "ortval-plan/src/modell/gebaeude/modell/model.hpp"
 #include "ortval-plan/src/zustand/journal/apply.hpp"
 #include "ortval-plan/tests/support/houses.hpp"
 
@@ -152,7 +152,8 @@ TEST(LinkWindowFrames, CutViewIn3D) {
   LinkEditorState e = *open_link_editor(s, std::nullopt, true);
   Frames f{plattform::testing::HeadlessWindow({1200, 800}), e, s};
   for (int k = 0; k < 2; ++k) ASSERT_TRUE(f.frame());
-  const LinkResult* result = e.preview.evaluation && *e.preview.evaluation ? &**e.preview.evaluation : nullptr;
+  const LinkResult* result =
+      e.preview.evaluation && *e.preview.evaluation ? &**e.preview.evaluation : nullptr;
   ASSERT_TRUE(result);
   ASSERT_EQ(result->targets.size(), 2u);
 
@@ -192,7 +193,8 @@ TEST(LinkWindowFrames, CutViewIn3D) {
   ASSERT_FALSE(slab.empty());
   double zmin = slab[0].z, zmax = slab[0].z;
   for (const auto& q : slab) zmin = std::min(zmin, q.z), zmax = std::max(zmax, q.z);
-  auto built = geometriekern::verschneiden::build_solid_from_form({{tool->base, tool->motion}, tool->profile});
+  auto built =
+      geometriekern::verschneiden::build_solid_from_form({{tool->base, tool->motion}, tool->profile});
   ASSERT_TRUE(built);
   const geometriekern::Solid tool_solid = *built;
   const auto rings = tool_contours_at_height(tool_solid, (zmin + zmax) / 2);
@@ -233,7 +235,8 @@ TEST(LinkCutViewPieces, EdgeMatchStoreyPrefixAndRingBounds) {
   EXPECT_EQ(format_target_storey_prefix(t), "OG 1 · ");
 
   EXPECT_FALSE(section_ring_bounds({}, {}));
-  const geometriekern::Profile a{{{1, 2}, {geometriekern::Line{{3, 2}}, geometriekern::Line{{3, 5}}, geometriekern::Line{{1, 2}}}}, {}};
+  const geometriekern::Profile a{
+      {{1, 2}, {geometriekern::Line{{3, 2}}, geometriekern::Line{{3, 5}}, geometriekern::Line{{1, 2}}}}, {}};
   const geometriekern::Profile b{{{-1, 4}, {geometriekern::Line{{0, 7}}, geometriekern::Line{{-1, 4}}}}, {}};
   const auto box = section_ring_bounds({a}, {b});
   ASSERT_TRUE(box);

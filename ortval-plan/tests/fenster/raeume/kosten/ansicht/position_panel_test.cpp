@@ -44,14 +44,18 @@ TEST(CostPositionPanel, LinesBillingAndTexts) {
   rate.threshold = 0;
   EXPECT_EQ(cost_billed_text(q, rate), "Abrechnung   10.000 m³");
 
-  EXPECT_EQ(cost_panel_empty_text(QuantityGroup::Demolition), "Einen Bestand festhalten und den Entwurf ändern.");
+  EXPECT_EQ(cost_panel_empty_text(QuantityGroup::Demolition),
+            "Einen Bestand festhalten und den Entwurf ändern.");
   EXPECT_EQ(cost_panel_empty_text(QuantityGroup::WallLayers), "Keine Positionen.");
   EXPECT_EQ(open_prices_text(0), "0 offene Preise");
 }
 
 TEST(CostPositionPanel, CopyKeepsEachThreshold) {
-  std::vector<Quantity> positions{layer("a", "Ziegel", 0.25), layer("b", "Ziegel", 0.25), layer("c", "Ziegel", 0.25),
-                                  layer("d", "Ziegel", 0.30), layer("e", "Beton", 0.25)};
+  std::vector<Quantity> positions{layer("a", "Ziegel", 0.25),
+                                  layer("b", "Ziegel", 0.25),
+                                  layer("c", "Ziegel", 0.25),
+                                  layer("d", "Ziegel", 0.30),
+                                  layer("e", "Beton", 0.25)};
   Costs costs;
   costs.rates["b"] = default_rate();
   costs.rates["b"].threshold = 1.5;
@@ -63,7 +67,8 @@ TEST(CostPositionPanel, CopyKeepsEachThreshold) {
   EXPECT_EQ(costs.rates.at("c").currency, "CHF");
   EXPECT_FALSE(costs.rates.contains("d")) << "another thickness";
   EXPECT_FALSE(costs.rates.contains("e")) << "another material";
-  EXPECT_EQ(copied_price_message(3), "3 Positionen im Entwurf. Die Regeln für Öffnungen bleiben einzeln erhalten.");
+  EXPECT_EQ(copied_price_message(3),
+            "3 Positionen im Entwurf. Die Regeln für Öffnungen bleiben einzeln erhalten.");
 }
 
 struct Frames {
@@ -84,7 +89,8 @@ struct Frames {
 
 TEST(CostPositionPanel, PanelInFrames) {
   CostView v;
-  v.quantities = {layer("a", "Ziegel", 0.25, {{4, 1.8}}), layer("b", "Ziegel", 0.25), layer("c", "Ziegel", 0.25)};
+  v.quantities = {
+      layer("a", "Ziegel", 0.25, {{4, 1.8}}), layer("b", "Ziegel", 0.25), layer("c", "Ziegel", 0.25)};
   v.row = 0;
   const gebaeude::Model model;
   Frames f;

@@ -49,7 +49,7 @@ TEST(PlanBodiesOverlay, WhatTheActiveStoreyShows) {
   auto upper = fixtures::house_of(2, 1);
   upper.model.volumes = m.volumes;
   EXPECT_TRUE(treppen_ui::turn_on_active_storey(t, upper.model));  // it passes the slab above
-  t.host = "missing";  // counts as storey 0
+  t.host = "missing";                                              // counts as storey 0
   EXPECT_FALSE(treppen_ui::turn_on_active_storey(t, upper.model));
   t.base.reset();
   EXPECT_TRUE(treppen_ui::turn_on_active_storey(t, m));

@@ -48,8 +48,12 @@ TEST(TransitionPlan, PaintedViewCases) {
   const Rect view{0, 0, 600, 400};
   {  // nothing placed: background texts only
     Atlas draft = new_transition_atlas();
-    const auto paint = compute_transition_plan(draft, {uebergang::AreaTransform{uebergang::AreaState::reference}},
-                                               false, view, std::nullopt, kFixed);
+    const auto paint = compute_transition_plan(draft,
+                                               {uebergang::AreaTransform{uebergang::AreaState::reference}},
+                                               false,
+                                               view,
+                                               std::nullopt,
+                                               kFixed);
     EXPECT_EQ(texts(std::vector<PanelLine>{}), std::vector<std::string>{});
     ASSERT_EQ(paint.texts.size(), 3u);
     EXPECT_EQ(paint.texts[0].text, "Grundriss   X / Y");
@@ -73,8 +77,10 @@ TEST(TransitionPlan, PaintedViewCases) {
   {  // seven points within 10 points of the pointer: six hover entries; codes of any case labelled once
     Atlas draft = new_transition_atlas();
     for (int i = 0; i < 7; ++i)
-      draft.nodes[0].ties.push_back({i == 1 ? "m0" : "M" + std::to_string(i), i % 2 ? TieRole::check : TieRole::anchor,
-                                     std::nullopt, {0.001 * i, 0, 0}});
+      draft.nodes[0].ties.push_back({i == 1 ? "m0" : "M" + std::to_string(i),
+                                     i % 2 ? TieRole::check : TieRole::anchor,
+                                     std::nullopt,
+                                     {0.001 * i, 0, 0}});
     const auto paint = compute_transition_plan(draft, reference, false, view, Vec2{306, 198.5f}, kFixed);
     ASSERT_EQ(paint.hover.size(), 6u);
     EXPECT_EQ(paint.hover[0], "M0 · Projektachsen\nX 0,000   Y 0,000   Z 0,000 m");
@@ -85,15 +91,18 @@ TEST(TransitionPlan, PaintedViewCases) {
   {  // a view too narrow for any of the six label places: the marker without label
     Atlas draft = new_transition_atlas();
     draft.nodes[0].ties.push_back({"T01", TieRole::anchor, std::nullopt, {0, 0, 0}});
-    const auto paint = compute_transition_plan(draft, reference, false, Rect{0, 0, 90, 200}, std::nullopt, kFixed);
+    const auto paint =
+        compute_transition_plan(draft, reference, false, Rect{0, 0, 90, 200}, std::nullopt, kFixed);
     EXPECT_EQ(paint.markers.size(), 1u);
     EXPECT_EQ(count_text(paint, "T01"), 0u);
   }
   {  // the example: codes seen in two areas are labelled once
     const Atlas draft = example_transition_atlas();
     const auto net = solve(draft);
-    const auto paint = compute_transition_plan(draft, net.transforms, false, view, std::nullopt,
-                                               [](const std::string&, float) { return Vec2{18, 12}; });
+    const auto paint = compute_transition_plan(
+        draft, net.transforms, false, view, std::nullopt, [](const std::string&, float) {
+          return Vec2{18, 12};
+        });
     EXPECT_EQ(paint.markers.size(), 37u);
     EXPECT_LE(count_text(paint, "F01"), 1u);
     EXPECT_LE(count_text(paint, "T03"), 1u);
@@ -108,8 +117,9 @@ TEST(TransitionPlan, LinkListAndOverview) {
   auto links = transition_link_lines(draft, net, hint);
   EXPECT_FALSE(hint);
   ASSERT_EQ(links.size(), 3u);
-  EXPECT_EQ(texts(links[0].lines),
-            (std::vector<std::string>{"P → 01   Übergang", "4 Passpunkte · 2 Kontrollen", "Max. 0,0 / 5,0 mm"}));
+  EXPECT_EQ(
+      texts(links[0].lines),
+      (std::vector<std::string>{"P → 01   Übergang", "4 Passpunkte · 2 Kontrollen", "Max. 0,0 / 5,0 mm"}));
   EXPECT_EQ(links[0].lines[0].colour, kTeal);
   EXPECT_EQ(links[0].section_caption, "Projektachsen → Fassade · Bildserie");
   EXPECT_EQ(links[0].residuals[4].text, "F05 · Kontrolle · 5,00 mm");
@@ -117,10 +127,17 @@ TEST(TransitionPlan, LinkListAndOverview) {
   TransitionNetwork custom;
   custom.transforms.resize(2);
   custom.links.push_back({{{"K1", 0, 0, 20, 20, TieRole::check}, {"K2", 0, 0, 20.01, 20.01, TieRole::check}},
-                          "Kontrollabweichung über 20 mm.", 0, 1, 0, 2, false});
+                          "Kontrollabweichung über 20 mm.",
+                          0,
+                          1,
+                          0,
+                          2,
+                          false});
   links = transition_link_lines(draft, custom, hint);
   EXPECT_EQ(texts(links[0].lines),
-            (std::vector<std::string>{"P → 01   Vergleich", "0 Passpunkte · 2 Kontrollen", "Max. – / 20,0 mm",
+            (std::vector<std::string>{"P → 01   Vergleich",
+                                      "0 Passpunkte · 2 Kontrollen",
+                                      "Max. – / 20,0 mm",
                                       "Kontrollabweichung über 20 mm."}));
   EXPECT_EQ(links[0].lines[0].colour, kWarning);
   EXPECT_EQ(links[0].residuals[0].colour, kInk);
@@ -132,9 +149,15 @@ TEST(TransitionPlan, LinkListAndOverview) {
 
   const auto overview = overview_lines(draft, net);
   EXPECT_EQ(texts(overview),
-            (std::vector<std::string>{"Alle Übergänge belegt", "P  Projektachsen", "Metrischer Ursprung",
-                                      "01  Fassade · Bildserie", "Über P · 0,3600 m / Einheit", "02  Treppenhaus",
-                                      "Über 01 · 1,0000 m / Einheit", "03  Keller", "Über 02 · 1,0000 m / Einheit"}));
+            (std::vector<std::string>{"Alle Übergänge belegt",
+                                      "P  Projektachsen",
+                                      "Metrischer Ursprung",
+                                      "01  Fassade · Bildserie",
+                                      "Über P · 0,3600 m / Einheit",
+                                      "02  Treppenhaus",
+                                      "Über 01 · 1,0000 m / Einheit",
+                                      "03  Keller",
+                                      "Über 02 · 1,0000 m / Einheit"}));
   EXPECT_EQ(overview[3].area, 1u);
 }
 
@@ -171,7 +194,9 @@ TEST(TransitionPlan, AdoptionPreview) {
   const auto preview = adoption_preview_lines(draft, stored, solve(draft));
   lines = texts(preview);
   EXPECT_EQ(lines[0], "4 → 4 Bereiche   ·   37 → 36 Beobachtungen");
-  const auto has = [&](const std::string& s) { return std::find(lines.begin(), lines.end(), s) != lines.end(); };
+  const auto has = [&](const std::string& s) {
+    return std::find(lines.begin(), lines.end(), s) != lines.end();
+  };
   EXPECT_TRUE(has(mark_f01 + " → F01   Passpunkt   0,50000 / 0,00000 / 0,00000"));
   EXPECT_TRUE(has("Entfällt   " + describe_transition_mark(stored.nodes[0].ties[1])));
   EXPECT_TRUE(has("Synthetische Messreihe → Manuell · Maßband · m"));
@@ -180,7 +205,8 @@ TEST(TransitionPlan, AdoptionPreview) {
   EXPECT_EQ(preview.back().colour, kWarning);
   // F01 moved by half a metre contradicts the other anchors: the facade is not placed.
   EXPECT_TRUE(has("Arbeitsstand mit Lücken oder Prüfhinweisen. Keine gemeinsame Punktwolke."));
-  EXPECT_EQ(texts(adoption_preview_lines(stored, stored, net))[1].rfind("Arbeitsstand", 0), std::string::npos);
+  EXPECT_EQ(texts(adoption_preview_lines(stored, stored, net))[1].rfind("Arbeitsstand", 0),
+            std::string::npos);
 }
 
 TEST(TransitionPlan, HeadlessFrameDrawsAndAClickSelectsAnArea) {

@@ -68,14 +68,15 @@ TEST(ModelComparison, NoHistoryNoRowsAndTheSameStateNoRows) {
 TEST(ModelComparison, ElementRows) {
   Kept k;
   EnvelopeModel kept = k.model;
-  k.part(k.model, 1).item.a.x += 1e-6;                 // too small to show
+  k.part(k.model, 1).item.a.x += 1e-6;                    // too small to show
   k.part(k.model, 2).detail_hash = std::string(64, 'b');  // build-up only
-  k.part(kept, 11).outer = false;                       // the window now lies on the envelope
+  k.part(kept, 11).outer = false;                         // the window now lies on the envelope
   k.part(k.model, 3).item.height = 2.75;
   analyse::Part added = k.part(k.model, 11);
   added.item.id = 12;
   k.model.trace.parts.emplace("item/12", added);
-  k.model.trace.parts.erase(std::find_if(k.model.trace.parts.begin(), k.model.trace.parts.end(),
+  k.model.trace.parts.erase(std::find_if(k.model.trace.parts.begin(),
+                                         k.model.trace.parts.end(),
                                          [](const auto& e) { return e.second.item.id == 4; }));
   const auto diff = k.diff_after(kept);
   struct Expect {
@@ -118,8 +119,9 @@ TEST(ModelComparison, InputTraceRevisionAndModelRows) {
   ASSERT_EQ(only->rows.size(), 1u);
   EXPECT_EQ(only->rows[0].reference, "model");
   EXPECT_EQ(only->rows[0].object, "Geänderter Modellstand");
-  EXPECT_EQ(only->rows[0].changes[0], "Modell " + k.model.fingerprint.substr(0, 10) +
-                                          " → cccccccccc. Keine weitere fachliche Änderung zugeordnet.");
+  EXPECT_EQ(only->rows[0].changes[0],
+            "Modell " + k.model.fingerprint.substr(0, 10) +
+                " → cccccccccc. Keine weitere fachliche Änderung zugeordnet.");
   // Inputs, a trace fingerprint and the revision.
   k.settings.groups[3].values[0].number.reset();
   k.settings.groups[3].source = "";
@@ -134,12 +136,14 @@ TEST(ModelComparison, InputTraceRevisionAndModelRows) {
   EXPECT_EQ(refs, (std::vector<std::string>{"inputs/0", "inputs/3", "network", "revision"}));
   EXPECT_EQ(diff->rows[0].changes, std::vector<std::string>{"Dämmung A · 80 mm → 100 mm"});
   EXPECT_EQ(diff->rows[0].scope, CheckScope::heat);
-  EXPECT_EQ(diff->rows[1].changes, (std::vector<std::string>{"Quelle · Synthetisch · Sonnenstand → offen",
-                                                              "Breite N · 46,5 ° → offen",
-                                                              "Datum · 2026-09-21 → 2026-06-21"}));
+  EXPECT_EQ(diff->rows[1].changes,
+            (std::vector<std::string>{"Quelle · Synthetisch · Sonnenstand → offen",
+                                      "Breite N · 46,5 ° → offen",
+                                      "Datum · 2026-09-21 → 2026-06-21"}));
   EXPECT_EQ(diff->rows[1].scope, CheckScope::light);
   EXPECT_EQ(diff->rows[1].object, "Sonnenstand");
-  EXPECT_EQ(diff->rows[2].changes[0].substr(0, 26), "Datenstand " + k.model.trace.network.substr(0, 10) + " → ");
+  EXPECT_EQ(diff->rows[2].changes[0].substr(0, 26),
+            "Datenstand " + k.model.trace.network.substr(0, 10) + " → ");
   EXPECT_EQ(diff->rows[2].scope, CheckScope::flow);
   EXPECT_EQ(diff->rows[3].changes[0], k.model.revision + " → B");
 }
@@ -184,7 +188,10 @@ TEST(ModelComparison, TabStateRecomputesOnlyOnANewKey) {
 }
 
 TEST(ChangeRating, ItemsAndAnswerReading) {
-  analyse::ComparisonRow row{"item/1", "EG · Wand 1", CheckScope::exterior, {"Höhe · 2,5 m → 2,75 m", "Jetzt an der Außenhülle."},
+  analyse::ComparisonRow row{"item/1",
+                             "EG · Wand 1",
+                             CheckScope::exterior,
+                             {"Höhe · 2,5 m → 2,75 m", "Jetzt an der Außenhülle."},
                              analyse::check_steps(CheckScope::exterior)};
   EXPECT_EQ(analyse::changed_field_labels(row.changes), (std::vector<std::string>{"Höhe", "Stand"}));
   const auto items = grundlage::json::write(analyse::build_rating_items({row, row}));
@@ -197,15 +204,26 @@ TEST(ChangeRating, ItemsAndAnswerReading) {
     std::optional<analyse::ChangeOrder> order;
     const char* message;
   } cases[] = {
-      {R"({"p01":{"priority":3,"first":1},"p02":{"priority":1,"first":2},"p03":{"priority":1,"first":1}})", 3,
-       analyse::ChangeOrder{{2, 2}, {3, 1}, {1, 1}}, ""},
+      {R"({"p01":{"priority":3,"first":1},"p02":{"priority":1,"first":2},"p03":{"priority":1,"first":1}})",
+       3,
+       analyse::ChangeOrder{{2, 2}, {3, 1}, {1, 1}},
+       ""},
       {"{\"p01\":{\"priority\":2,\"first\":1}} \n\t", 1, analyse::ChangeOrder{{1, 1}}, ""},
       {R"({"p01":{"priority":2,"first":1}}x)", 1, std::nullopt, "Nach der Bewertung folgt Text."},
-      {R"({"p01":{"priority":1,"first":1},"p01":{"priority":2,"first":1}})", 2, std::nullopt, "Ungültige Bewertung"},
+      {R"({"p01":{"priority":1,"first":1},"p01":{"priority":2,"first":1}})",
+       2,
+       std::nullopt,
+       "Ungültige Bewertung"},
       {R"({"p01":{"priority":4,"first":1}})", 1, std::nullopt, "Ungültige Bewertung"},
       {R"({"p01":{"priority":1,"first":3}})", 1, std::nullopt, "Ungültige Bewertung"},
-      {R"({"p01":{"priority":1,"first":1},"p02":{"priority":1,"first":1}})", 3, std::nullopt, "Bewertung fehlt"},
-      {R"({"p01":{"priority":1,"first":1},"p02":{"priority":1,"first":1}})", 1, std::nullopt, "Ungültige Bewertung"},
+      {R"({"p01":{"priority":1,"first":1},"p02":{"priority":1,"first":1}})",
+       3,
+       std::nullopt,
+       "Bewertung fehlt"},
+      {R"({"p01":{"priority":1,"first":1},"p02":{"priority":1,"first":1}})",
+       1,
+       std::nullopt,
+       "Ungültige Bewertung"},
   };
   for (const Case& c : cases) {
     auto r = analyse::parse_change_rating(c.text, c.n);
@@ -219,7 +237,8 @@ TEST(ChangeRating, ItemsAndAnswerReading) {
   }
   auto not_object = analyse::parse_change_rating("[1]", 3);
   ASSERT_FALSE(not_object);
-  EXPECT_NE(not_object.error().text.find("3 eindeutige Bewertungen"), std::string::npos) << not_object.error().text;
+  EXPECT_NE(not_object.error().text.find("3 eindeutige Bewertungen"), std::string::npos)
+      << not_object.error().text;
 }
 
 void poll_until_done(analyse::ComparisonState& state, const EnvelopeModel& model, const Settings& settings) {
@@ -234,7 +253,8 @@ void poll_until_done(analyse::ComparisonState& state, const EnvelopeModel& model
 TEST(ChangeRating, OnTheStandInWithItsRefusals) {
   fixtures::StandIn standin("pruefolge");
   ::setenv("STANDIN_MODELS", R"({"data":[{"id":"qwen"}]})", 1);
-  standin.answer({R"({"p01":{"priority":2,"first":2},"p02":{"priority":1,"first":1}})", R"({"p01":{"priority":1}})"});
+  standin.answer(
+      {R"({"p01":{"priority":2,"first":2},"p02":{"priority":1,"first":1}})", R"({"p01":{"priority":1}})"});
   Kept k;
   analyse::record_analysis_run(k.settings, k.model);
   EnvelopeModel now = k.model;

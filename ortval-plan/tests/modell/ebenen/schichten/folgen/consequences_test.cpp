@@ -289,7 +289,8 @@ std::string storey_token(const Model& m, std::size_t n) {
 
 std::vector<std::uint32_t> ids(const WallStateSet& set) {
   std::vector<std::uint32_t> out;
-  for (const auto& e : set.entries) out.push_back(e.current ? e.current->shape.wall.id : e.confirmed->data.shape.wall.id);
+  for (const auto& e : set.entries)
+    out.push_back(e.current ? e.current->shape.wall.id : e.confirmed->data.shape.wall.id);
   return out;
 }
 
@@ -320,13 +321,16 @@ TEST(WallStates, ChangedFirstRemovedAndMovedWalls) {
   moved_up.push_back(f.working[3]);
   gebaeude::store_plan(f.model.house->levels[1], moved_up);
   f.working.erase(f.working.begin() + 3);
-  auto lower = collect_wall_states(f.working, f.model, {ConsequenceScope::Kind::storey, storey_token(f.model, 0)});
+  auto lower =
+      collect_wall_states(f.working, f.model, {ConsequenceScope::Kind::storey, storey_token(f.model, 0)});
   ASSERT_TRUE(lower);
   EXPECT_EQ(ids(*lower), (std::vector<std::uint32_t>{1, 3, 2}));  // 1 and 3 lost their joint with 4
-  auto top = collect_wall_states(f.working, f.model, {ConsequenceScope::Kind::storey, storey_token(f.model, 1)});
+  auto top =
+      collect_wall_states(f.working, f.model, {ConsequenceScope::Kind::storey, storey_token(f.model, 1)});
   ASSERT_TRUE(top);
-  const auto four = std::find_if(top->entries.begin(), top->entries.end(),
-                                 [](const WallStateEntry& e) { return e.current && e.current->shape.wall.id == 4; });
+  const auto four = std::find_if(top->entries.begin(), top->entries.end(), [](const WallStateEntry& e) {
+    return e.current && e.current->shape.wall.id == 4;
+  });
   ASSERT_NE(four, top->entries.end());
   EXPECT_TRUE(four->confirmed);
   EXPECT_TRUE(four->changed());
@@ -343,7 +347,8 @@ TEST(WallStates, ConsequenceCaptionFollowsTheHostWall) {
   EXPECT_STREQ(consequence_label(f.model, f.working, memo, 9), "Änderungsfolgen");
   EXPECT_EQ(memo.state, 0);
   f.working[0].height = 2.8;  // the door's host
-  EXPECT_STREQ(consequence_label(f.model, f.working, memo, 9), "Änderungsfolgen") << "the memo stands until emptied";
+  EXPECT_STREQ(consequence_label(f.model, f.working, memo, 9), "Änderungsfolgen")
+      << "the memo stands until emptied";
   memo = {};
   EXPECT_STREQ(consequence_label(f.model, f.working, memo, 9), "Änderungsfolgen prüfen");
   EXPECT_STREQ(consequence_label(f.model, f.working, memo, 1), "Änderungsfolgen prüfen");

@@ -200,7 +200,8 @@ TEST(WallJunctions, DenseStoreyMatchesEveryPairTried) {
         const double t = d.x * w.u.x + d.y * w.u.y, q = std::abs(d.x * w.n.x + d.y * w.n.y);
         EndJunctions& list = expected[j].ends[static_cast<std::size_t>(e)];
         if (!(t >= -tol && t <= w.length + tol && q <= tol) || list.count == EndJunctions::capacity) continue;
-        list.entries[list.count++] = {i, static_cast<std::int8_t>(t < tol ? 1 : (t > w.length - tol ? -1 : 0))};
+        list.entries[list.count++] = {i,
+                                      static_cast<std::int8_t>(t < tol ? 1 : (t > w.length - tol ? -1 : 0))};
       }
   }
   ASSERT_EQ(l.junctions.size(), expected.size());

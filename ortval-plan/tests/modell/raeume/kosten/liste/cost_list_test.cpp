@@ -1,6 +1,6 @@
 // The cost list's two files byte by byte, read back by Python's csv module, and the view's totals.
-#include "ortval-plan/src/daten/projekt/book.hpp"
 #include "ortval-plan/src/modell/raeume/kosten/liste/cost_list.hpp"
+#include "ortval-plan/src/daten/projekt/book.hpp"
 
 #include <gtest/gtest.h>
 

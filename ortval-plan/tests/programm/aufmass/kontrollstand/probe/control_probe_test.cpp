@@ -6,9 +6,9 @@
 
 #include <filesystem>
 
-#include "ortval-plan/src/zustand/app/project.hpp"
-#include "ortval-plan/src/modell/gebaeude/modell/model.hpp"
 #include "ortval-plan/src/dienste/wohnhaus/sample_house.hpp"
+#include "ortval-plan/src/modell/gebaeude/modell/model.hpp"
+#include "ortval-plan/src/zustand/app/project.hpp"
 #include "ortval-plan/src/zustand/app/zustand/state.hpp"
 
 namespace {
@@ -18,7 +18,9 @@ using namespace ortval::aufmass;
 using namespace ortval::aufmass::kontrollstand;
 
 struct TempBase {
-  fs::path path = fs::temp_directory_path() / ("kontrollprobe-" + std::to_string(::testing::UnitTest::GetInstance()->random_seed()) + "-" + ::testing::UnitTest::GetInstance()->current_test_info()->name());
+  fs::path path = fs::temp_directory_path() /
+                  ("kontrollprobe-" + std::to_string(::testing::UnitTest::GetInstance()->random_seed()) +
+                   "-" + ::testing::UnitTest::GetInstance()->current_test_info()->name());
   TempBase() { fs::remove_all(path); }
   ~TempBase() { fs::remove_all(path); }
 };
@@ -80,8 +82,8 @@ TEST(ControlProbe, RunOnTheSampleHouse) {
   EXPECT_TRUE(fs::is_directory(run / "Tuer"));
   EXPECT_EQ(fs::exists(base.path / "AUF-16" / "Letzter-Test.txt"), r.has_value());
   if (r) {
-    for (const char* p : {"Detail", "VorOrt", "Versetzt", "Ruecknahme", "Haus-19", "Haus-18", "Anschluss-19",
-                          "Anschluss-18"})
+    for (const char* p :
+         {"Detail", "VorOrt", "Versetzt", "Ruecknahme", "Haus-19", "Haus-18", "Anschluss-19", "Anschluss-18"})
       EXPECT_TRUE(fs::is_directory(run / p)) << p;
   }
 }
@@ -119,7 +121,8 @@ TEST(ControlProbe, TourStationsOpenTheControlWindow) {
     EXPECT_EQ(window->confirming, station == '6') << station;
     EXPECT_EQ(window->name, station == '6' ? "Interne Übungsprüfung" : "") << station;
   }
-  EXPECT_EQ(editor.model.inspections.size(), 2u) << "the sample's detail state and the synthetic one, once each";
+  EXPECT_EQ(editor.model.inspections.size(), 2u)
+      << "the sample's detail state and the synthetic one, once each";
 
   EXPECT_EQ(control_window_tour_station(editor, window, '8').error().text, "Unbekannte Ansicht.");
   editor.open_proposal = app::PlanProposal{};

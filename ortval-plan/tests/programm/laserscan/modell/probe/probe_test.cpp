@@ -4,18 +4,20 @@
 
 #include <cmath>
 
-#include "ortval-plan/src/zustand/app/project.hpp"
-#include "ortval-plan/src/programm/laserscan/modell/probe/probe.hpp"
-#include "ortval-plan/src/zustand/laserscan/station/beispiel.hpp"
 #include "ortval-plan/src/daten/projekt/book.hpp"
+#include "ortval-plan/src/programm/laserscan/modell/probe/probe.hpp"
+#include "ortval-plan/src/zustand/app/project.hpp"
 #include "ortval-plan/src/zustand/app/zustand/state.hpp"
+#include "ortval-plan/src/zustand/laserscan/station/beispiel.hpp"
 
 namespace {
 using namespace ortval;
 using namespace ortval::laserscan;
 using namespace ortval::laserscan::modell;
 
-std::string error_of(const auto& r) { return r ? std::string() : r.error().text; }
+std::string error_of(const auto& r) {
+  return r ? std::string() : r.error().text;
+}
 
 struct Apartment {
   ScanWorkspace scan;

@@ -52,8 +52,13 @@ TEST(ScanModelSelfTest, RunsEndToEndIntoNumberedFolders) {
   ASSERT_TRUE(run) << run.error().text;
   EXPECT_EQ(slurp(tests / "Letzter-Test.txt"), "0.9.9-01");
   const fs::path folder = tests / "0.9.9-01";
-  for (const char* f : {"Wohnung.ply", "Bestand.oplan", "Ablauf.json", "Eingepasst/Scanvergleich.csv",
-                        "Eingepasst/Bestandsbeleg.json", "Breiter/Scanvergleich.csv", "Dicker/Scanvergleich.csv",
+  for (const char* f : {"Wohnung.ply",
+                        "Bestand.oplan",
+                        "Ablauf.json",
+                        "Eingepasst/Scanvergleich.csv",
+                        "Eingepasst/Bestandsbeleg.json",
+                        "Breiter/Scanvergleich.csv",
+                        "Dicker/Scanvergleich.csv",
                         "Ruecknahme/Bestandsbeleg.json"})
     EXPECT_TRUE(fs::is_regular_file(folder / f)) << f;
   EXPECT_EQ(slurp(folder / "Eingepasst/Scanvergleich.csv"), slurp(folder / "Ruecknahme/Scanvergleich.csv"));

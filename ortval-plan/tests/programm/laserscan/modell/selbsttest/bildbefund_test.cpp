@@ -67,7 +67,8 @@ TEST(ImageCheckSelfTest, BuiltInAnswerRunsEndToEnd) {
   ASSERT_TRUE(ok) << ok.error().text;
   EXPECT_EQ(slurp(t / "Letzter-Bild.txt"), "0.9.9-Bild-01");
   const fs::path run = t / "0.9.9-Bild-01";
-  for (const char* f : {"Bildpruefung.oplan", "Original.png", "Anderes-Umfeld.png", "Ausschnitt.png", "Ergebnis.json"})
+  for (const char* f :
+       {"Bildpruefung.oplan", "Original.png", "Anderes-Umfeld.png", "Ausschnitt.png", "Ergebnis.json"})
     EXPECT_TRUE(fs::is_regular_file(run / f)) << f;
   EXPECT_NE(slurp(run / "Original.png"), slurp(run / "Anderes-Umfeld.png"));
   const json::Value result = json::parse_value(slurp(run / "Ergebnis.json")).value();
@@ -75,13 +76,25 @@ TEST(ImageCheckSelfTest, BuiltInAnswerRunsEndToEnd) {
   const json::Object& o = *result.get<json::Object>();
   std::vector<std::string> keys;
   for (const auto& [k, v] : o) keys.push_back(k);
-  EXPECT_EQ(keys, (std::vector<std::string>{"beleg", "entscheidung", "kanten", "korrektur", "lokale_anfrage",
-                                            "lokales_sprachmodell", "manuell_identisch", "messwerte", "ruecknahme",
-                                            "teil", "wiederholung", "zeit_ms"}));
+  EXPECT_EQ(keys,
+            (std::vector<std::string>{"beleg",
+                                      "entscheidung",
+                                      "kanten",
+                                      "korrektur",
+                                      "lokale_anfrage",
+                                      "lokales_sprachmodell",
+                                      "manuell_identisch",
+                                      "messwerte",
+                                      "ruecknahme",
+                                      "teil",
+                                      "wiederholung",
+                                      "zeit_ms"}));
   EXPECT_EQ(o.at("korrektur"), json::Value(true));  // the built-in answer says "verdeckt", the user Fenster
   EXPECT_EQ(o.at("lokales_sprachmodell"), json::Value(false));
-  for (const char* k : {"manuell_identisch", "ruecknahme", "wiederholung"}) EXPECT_EQ(o.at(k), json::Value(true)) << k;
-  EXPECT_TRUE(json::write(o.at("messwerte")).starts_with("\"Breite 2100 mm, Höhe 1250 mm, Brüstung ")) << json::write(o.at("messwerte"));
+  for (const char* k : {"manuell_identisch", "ruecknahme", "wiederholung"})
+    EXPECT_EQ(o.at(k), json::Value(true)) << k;
+  EXPECT_TRUE(json::write(o.at("messwerte")).starts_with("\"Breite 2100 mm, Höhe 1250 mm, Brüstung "))
+      << json::write(o.at("messwerte"));
   EXPECT_EQ(json::write(o.at("entscheidung").get<json::Object>()->at("selected")), "\"Window\"");
 
   // A second run goes into the next folder and moves the pointer.
@@ -92,7 +105,8 @@ TEST(ImageCheckSelfTest, BuiltInAnswerRunsEndToEnd) {
 TEST(ImageCheckSelfTest, LocalModeAsksTheModel) {
   TempDir tmp;
   fixtures::StandIn standin("bildbefund-lokal");
-  standin.answer({R"({"klasse":"fenster","hinweis":"Rahmen und Brüstung sind klar zu sehen.","pruefen":"Öffnungsmaß vor Ort messen."})"});
+  standin.answer(
+      {R"({"klasse":"fenster","hinweis":"Rahmen und Brüstung sind klar zu sehen.","pruefen":"Öffnungsmaß vor Ort messen."})"});
   const fs::path t = tmp.dir / "AUF-13";
   auto ok = run_image_check_selftest(t, true);
   ASSERT_TRUE(ok) << ok.error().text;

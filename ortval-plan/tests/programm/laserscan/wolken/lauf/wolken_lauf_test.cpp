@@ -159,7 +159,8 @@ TEST(CloudGpuRun, FramesWaitForTheWindowSizeThenOpenTheCloudAndNeedAGpuImage) {
 TEST(CloudGpuRun, ChecksAndFigures) {
   using namespace std::chrono;
   const Clock::time_point t0{};
-  const auto intervals = frame_intervals_ms({t0, t0 + microseconds(16'500), t0 + seconds(1) + nanoseconds(16'500'002)});
+  const auto intervals =
+      frame_intervals_ms({t0, t0 + microseconds(16'500), t0 + seconds(1) + nanoseconds(16'500'002)});
   ASSERT_EQ(intervals.size(), 2u);
   EXPECT_DOUBLE_EQ(intervals[0], 16.5);
   EXPECT_NEAR(intervals[1], 1000.000002, 1e-9);
@@ -172,7 +173,10 @@ TEST(CloudGpuRun, ChecksAndFigures) {
     double q;
     std::optional<double> want;
   };
-  for (const Quantile& c : {Quantile{20, 0.5, 10}, Quantile{20, 0.95, 19}, Quantile{1, 0.95, 1}, Quantile{0, 0.5, {}},
+  for (const Quantile& c : {Quantile{20, 0.5, 10},
+                            Quantile{20, 0.95, 19},
+                            Quantile{1, 0.95, 1},
+                            Quantile{0, 0.5, {}},
                             Quantile{20, 0, {}}}) {
     const std::vector<double> list(twenty.begin(), twenty.begin() + long(c.n));
     EXPECT_EQ(interval_quantile(list, c.q), c.want) << c.n << " " << c.q;

@@ -29,8 +29,11 @@ std::string read_all(const fs::path& p) {
 }
 
 geometriekern::Profile rectangle(double x0, double y0, double x1, double y1) {
-  geometriekern::Path p{{x0, y0}, {geometriekern::Line{{x1, y0}}, geometriekern::Line{{x1, y1}},
-                                   geometriekern::Arc{{x0 + 0.1, y1 + 0.1}, {x0, y1}}, geometriekern::Line{{x0, y0}}}};
+  geometriekern::Path p{{x0, y0},
+                        {geometriekern::Line{{x1, y0}},
+                         geometriekern::Line{{x1, y1}},
+                         geometriekern::Arc{{x0 + 0.1, y1 + 0.1}, {x0, y1}},
+                         geometriekern::Line{{x0, y0}}}};
   return {p, {p}};
 }
 
@@ -43,7 +46,8 @@ TEST(ShaftHelpers, WidenAndShiftMoveEveryPointInXOnly) {
   EXPECT_DOUBLE_EQ(std::get<geometriekern::Arc>(wide.holes[0].edges[2]).through.x, (21.1 - 21) * 1.25 + 21.1);
   EXPECT_DOUBLE_EQ(std::get<geometriekern::Arc>(moved.outside.edges[2]).end.x, 41.0);
   EXPECT_DOUBLE_EQ(moved.holes[0].start.x, 41.0);
-  for (const auto* p : {&wide, &moved}) EXPECT_DOUBLE_EQ(std::get<geometriekern::Line>(p->outside.edges[1]).end.y, 4.0);
+  for (const auto* p : {&wide, &moved})
+    EXPECT_DOUBLE_EQ(std::get<geometriekern::Line>(p->outside.edges[1]).end.y, 4.0);
 }
 
 TEST(ShaftHelpers, MidHeightAndUpperEdgeOfTheShaftExample) {
@@ -93,7 +97,8 @@ void expect_run_outcome(const grundlage::Result<void>& ran, const fs::path& run)
   EXPECT_LT(counts[1][0], counts[0][0]);
   EXPECT_LT(counts[0][1], counts[0][0]);
   std::vector<std::string> consequences;
-  for (const json::Value& line : *o.at("folgen").get<json::Array>()) consequences.push_back(*line.get<std::string>());
+  for (const json::Value& line : *o.at("folgen").get<json::Array>())
+    consequences.push_back(*line.get<std::string>());
   ASSERT_EQ(consequences.size(), 4u);
   EXPECT_TRUE(consequences[0].starts_with("Schräger Schacht · ")) << consequences[0];
   for (const char* slab : {"Untere Decke", "Obere Decke"})
@@ -102,8 +107,16 @@ void expect_run_outcome(const grundlage::Result<void>& ran, const fs::path& run)
              l.ends_with("Schnittbereich geändert");
     })) << slab;
   EXPECT_TRUE(consequences[3].starts_with("Bezugskante · 1,2 m → 1,5 m · Anfang ")) << consequences[3];
-  for (const char* name : {"Schacht.oplan", "Durchbruch.oplan", "Eingesetzt.json", "Eingesetzt.obj", "Eingesetzt.csv",
-                           "Eingesetzt.ifc", "Eingesetzt-1.svg", "Eingesetzt-2.svg", "Verbreitert-2.svg", "Geloest.ifc"})
+  for (const char* name : {"Schacht.oplan",
+                           "Durchbruch.oplan",
+                           "Eingesetzt.json",
+                           "Eingesetzt.obj",
+                           "Eingesetzt.csv",
+                           "Eingesetzt.ifc",
+                           "Eingesetzt-1.svg",
+                           "Eingesetzt-2.svg",
+                           "Verbreitert-2.svg",
+                           "Geloest.ifc"})
     EXPECT_TRUE(fs::exists(run / name)) << name;
   EXPECT_NE(read_all(run / "Eingesetzt.json"), "Zweite Ausgabe");
   EXPECT_FALSE(fs::exists(run / "Fehler.txt"));
@@ -120,7 +133,8 @@ TEST(ShaftCheck, RunsOnTheSampleHouseAndTakesTheNextFreeFolder) {
   // The model variant reads the same offset from the sentence's three measures and counts its own folders.
   fixtures::StandIn standin("schacht-probe");
   standin.answer({R"({"x":2,"y":3,"z":1})"});
-  expect_run_outcome(run_shaft_check(folder, {"ortval-plan", "--schacht-ki-test"}), folder / "0.9.9-Lokal-01");
+  expect_run_outcome(run_shaft_check(folder, {"ortval-plan", "--schacht-ki-test"}),
+                     folder / "0.9.9-Lokal-01");
 }
 
 }  // namespace

@@ -7,12 +7,12 @@
 #include <sstream>
 
 #include "Grundlage/json/json.hpp"
-#include "ortval-plan/src/zustand/app/project.hpp"
 #include "ortval-plan/src/daten/aufmass/belege/sources.hpp"
-#include "ortval-plan/src/zustand/aufmass/belege/eingabe/step.hpp"
-#include "ortval-plan/src/modell/gebaeude/modell/model.hpp"
 #include "ortval-plan/src/dienste/wohnhaus/sample_house.hpp"
+#include "ortval-plan/src/modell/gebaeude/modell/model.hpp"
+#include "ortval-plan/src/zustand/app/project.hpp"
 #include "ortval-plan/src/zustand/app/zustand/state.hpp"
+#include "ortval-plan/src/zustand/aufmass/belege/eingabe/step.hpp"
 
 namespace {
 using namespace ortval;
@@ -77,7 +77,8 @@ TEST(SourcesReport, PartWithoutReceipts) {
   ASSERT_EQ(rows.size(), 5u);  // header and length, height, sill, net
   EXPECT_NE(rows[1].find(";\"Breite\";"), std::string::npos) << rows[1];
   EXPECT_NE(rows[4].find(";\"Öffnungsfläche\";"), std::string::npos) << rows[4];
-  EXPECT_NE(rows[4].find(";\"Geometrisch abgeleitet\";\"Aus dem Modell\";\"Nein\";"), std::string::npos) << rows[4];
+  EXPECT_NE(rows[4].find(";\"Geometrisch abgeleitet\";\"Aus dem Modell\";\"Nein\";"), std::string::npos)
+      << rows[4];
   for (std::size_t i = 1; i < rows.size(); ++i)
     EXPECT_EQ(rows[i].rfind("\"" + std::to_string(door) + "\";", 0), 0u);
   EXPECT_EQ(lines_of((*files)[1].text).size(), 1u);
@@ -125,7 +126,8 @@ TEST(SourcesReport, ReceiptsTurnStaleWhenThePartMoves) {
   EXPECT_NE(rows[2].find(";\"Ja\";"), std::string::npos) << rows[2];
   history = lines_of((*files)[1].text);
   ASSERT_EQ(history.size(), 3u);
-  for (std::size_t i = 1; i < 3; ++i) EXPECT_NE(history[i].find(";\"Nein\";\""), std::string::npos) << history[i];
+  for (std::size_t i = 1; i < 3; ++i)
+    EXPECT_NE(history[i].find(";\"Nein\";\""), std::string::npos) << history[i];
 }
 
 TEST(SourcesReport, RefusedJournalOrPartWritesNothing) {
@@ -136,7 +138,8 @@ TEST(SourcesReport, RefusedJournalOrPartWritesNothing) {
   damaged.model.sources[0].note = "Plan geprüft!";
   EXPECT_EQ(build_sources_report(damaged, wall).error().text,
             "Bauteilbezug, Messquelle oder Verlauf der Eigenschaften ist nicht schlüssig.");
-  EXPECT_EQ(build_sources_report(editor, 8999).error().text, "Bitte eine Wand, eine Öffnung oder eine Strecke wählen.");
+  EXPECT_EQ(build_sources_report(editor, 8999).error().text,
+            "Bitte eine Wand, eine Öffnung oder eine Strecke wählen.");
   EXPECT_EQ(sources_report_folder(122), "Quellen-122");
 }
 

@@ -7,13 +7,13 @@
 #include <cmath>
 #include <limits>
 
-#include "ortval-plan/src/zustand/app/project.hpp"
 #include "ortval-plan/src/daten/aufmass/belege/sources.hpp"
 #include "ortval-plan/src/daten/aufmass/field_book.hpp"
-#include "ortval-plan/src/modell/gebaeude/modell/model.hpp"
-#include "ortval-plan/src/zustand/journal/apply.hpp"
 #include "ortval-plan/src/dienste/wohnhaus/sample_house.hpp"
+#include "ortval-plan/src/modell/gebaeude/modell/model.hpp"
+#include "ortval-plan/src/zustand/app/project.hpp"
 #include "ortval-plan/src/zustand/app/zustand/state.hpp"
+#include "ortval-plan/src/zustand/journal/apply.hpp"
 
 namespace {
 using namespace ortval;
@@ -69,7 +69,9 @@ SurveyObservation tape_on(const Item& wall, const app::EditorState& editor, std:
   o.evidence = "Band " + o.id;
   o.location = "Flur";
   o.frame = "EG";
-  o.segment = Element{wall.id, item_token(editor.model.identities, wall.id), 1000.0,
+  o.segment = Element{wall.id,
+                      item_token(editor.model.identities, wall.id),
+                      1000.0,
                       element_position(wall, find_part(editor.model, editor.items, wall.id)->elevation)};
   o.measured_mm = 4000;
   o.sigma_mm = 2;
@@ -96,7 +98,8 @@ TEST(EvidenceSteps, PlanBasesFollowTheKindOfThePart) {
   const Area& net = std::get<3>((*bases)[3].value);
   ASSERT_FALSE(net.cuts.empty());
   for (std::size_t i = 1; i < net.cuts.size(); ++i) EXPECT_LT(net.cuts[i - 1].item.id, net.cuts[i].item.id);
-  for (const Basis& b : *bases) EXPECT_TRUE(validate_evidence_entry({1, std::nullopt, b, Confirm{}, "x", {}})) << int(b.field);
+  for (const Basis& b : *bases)
+    EXPECT_TRUE(validate_evidence_entry({1, std::nullopt, b, Confirm{}, "x", {}})) << int(b.field);
 
   if (const Item* door = first_of_kind(editor.items, Kind::door)) {
     auto door_bases = plan_bases_of_part(editor, door->id);
@@ -111,7 +114,8 @@ TEST(EvidenceSteps, PlanBasesFollowTheKindOfThePart) {
   with_light.items.push_back(light);
   EXPECT_EQ(plan_bases_of_part(with_light, 9000).error().text,
             "Für diesen Bauteiltyp gibt es hier noch keine Quellen.");
-  EXPECT_EQ(plan_bases_of_part(editor, 8999).error().text, "Bitte eine Wand, eine Öffnung oder eine Strecke wählen.");
+  EXPECT_EQ(plan_bases_of_part(editor, 8999).error().text,
+            "Bitte eine Wand, eine Öffnung oder eine Strecke wählen.");
 }
 
 TEST(EvidenceSteps, RefusalsChangeNothing) {
@@ -143,9 +147,15 @@ TEST(EvidenceSteps, RefusalsChangeNothing) {
       {"sigma_zero", no_sigma, "Bitte Messwert und positive Unsicherheit in Millimetern angeben."},
       {"negative", negative, "Bitte Messwert und positive Unsicherheit in Millimetern angeben."},
       {"not_a_number", nan, "Bitte Messwert und positive Unsicherheit in Millimetern angeben."},
-      {"below_range", tiny, "Für das Hand- oder Lasermaß sind ein positiver Wert und eine Messunsicherheit nötig."},
-      {"adapt_build_up", form(Property::thickness, FormAction::adapt), "Aufbauten lassen sich im Bauteildetail ändern."},
-      {"reject_nothing", form(Property::height, FormAction::reject), "Es liegt noch keine Aussage zum Verwerfen vor."},
+      {"below_range",
+       tiny,
+       "Für das Hand- oder Lasermaß sind ein positiver Wert und eine Messunsicherheit nötig."},
+      {"adapt_build_up",
+       form(Property::thickness, FormAction::adapt),
+       "Aufbauten lassen sich im Bauteildetail ändern."},
+      {"reject_nothing",
+       form(Property::height, FormAction::reject),
+       "Es liegt noch keine Aussage zum Verwerfen vor."},
       {"blank_note", blank_note, "Einen nachvollziehbaren Beleg oder Grund mit bis zu 400 Zeichen angeben."},
       {"prior_unknown", stale_prior, "Bauteil oder Quelle inzwischen geändert. Den Stand erneut prüfen."},
       {"part_moved", moved, "Bauteil oder Quelle inzwischen geändert. Den Stand erneut prüfen."},
@@ -230,8 +240,8 @@ TEST(EvidenceSteps, AdoptedLengthMovesOnlyTheFarEndAndUndoes) {
   const gebaeude::Items items = editor.items;
 
   // The form takes the field-book measure over.
-  ActionForm form = new_action_form(plan_bases_of_part(editor, wall.id)->front(), editor.model.sources,
-                                    FormAction::adapt);
+  ActionForm form =
+      new_action_form(plan_bases_of_part(editor, wall.id)->front(), editor.model.sources, FormAction::adapt);
   EXPECT_EQ(form.um, 5973);
   EXPECT_EQ(form.sigma, 1);
   EXPECT_EQ(form.how, Instrument::tape);

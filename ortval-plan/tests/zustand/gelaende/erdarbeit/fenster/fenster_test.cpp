@@ -7,10 +7,10 @@
 #include <filesystem>
 #include <fstream>
 
-#include "ortval-plan/src/zustand/app/project.hpp"
-#include "ortval-plan/src/zustand/journal/apply.hpp"
 #include "ortval-plan/src/dienste/wohnhaus/sample_house.hpp"
+#include "ortval-plan/src/zustand/app/project.hpp"
 #include "ortval-plan/src/zustand/app/zustand/state.hpp"
+#include "ortval-plan/src/zustand/journal/apply.hpp"
 
 namespace {
 using namespace ortval;
@@ -29,8 +29,8 @@ std::string message(const grundlage::Result<void>& r) {
 }
 
 struct TempDir {
-  std::filesystem::path path = std::filesystem::temp_directory_path() /
-                               ("erdarbeit-fenster-" + std::to_string(::getpid()));
+  std::filesystem::path path =
+      std::filesystem::temp_directory_path() / ("erdarbeit-fenster-" + std::to_string(::getpid()));
   TempDir() { std::filesystem::create_directories(path); }
   ~TempDir() { std::filesystem::remove_all(path); }
   std::string file(const std::string& name, const std::string& text) const {
@@ -56,10 +56,12 @@ TEST(EarthworksWindow, OpensEmptyAndRefusesBadInputs) {
     const char* interval;
     const char* error;
   };
-  for (const Case& c : {Case{"10000", "0,005", ""}, Case{"-10000", "250", ""},
-                        Case{"10000,001", "0,5", "Das Projektnull muss zwischen −10.000 und 10.000 m liegen."},
-                        Case{"129", "0,004", "Der Höhenabstand muss zwischen 0,005 m und 250 m liegen."},
-                        Case{"abc", "0,004", nullptr}}) {
+  for (const Case& c :
+       {Case{"10000", "0,005", ""},
+        Case{"-10000", "250", ""},
+        Case{"10000,001", "0,5", "Das Projektnull muss zwischen −10.000 und 10.000 m liegen."},
+        Case{"129", "0,004", "Der Höhenabstand muss zwischen 0,005 m und 250 m liegen."},
+        Case{"abc", "0,004", nullptr}}) {
     w.form.datum_text = c.datum;
     w.form.interval_text = c.interval;
     refresh_earthworks(w);
@@ -225,7 +227,8 @@ TEST(EarthworksWindow, CancellingAndStatusLine) {
   EXPECT_FALSE(earthworks_unedited(w));
   w.held_point = {true, 6, 4};
   const StatusLine held = earthworks_status_line(w);
-  EXPECT_EQ(held.text, "X 6,000   Y 4,000    ·    Bestand 129,000 m    →    Ziel 129,000 m    ·    Δ 0,000 m");
+  EXPECT_EQ(held.text,
+            "X 6,000   Y 4,000    ·    Bestand 129,000 m    →    Ziel 129,000 m    ·    Δ 0,000 m");
   w.held_point = {true, 50, 50};
   EXPECT_EQ(earthworks_status_line(w).text,
             "X 50,000   Y 50,000    ·    Bestand offen    →    Ziel offen    ·    außerhalb");

@@ -5,15 +5,15 @@
 #include <cmath>
 #include <memory>
 
-#include "ortval-plan/src/zustand/app/project.hpp"
-#include "ortval-plan/src/zustand/journal/apply.hpp"
-#include "ortval-plan/src/zustand/laserscan/modell/aenderung/aenderung.hpp"
+#include "ortval-plan/src/daten/projekt/file.hpp"
 #include "ortval-plan/src/dienste/laserscan/modell/ursprung/ableitung.hpp"
 #include "ortval-plan/src/dienste/laserscan/modell/ursprung/belege.hpp"
 #include "ortval-plan/src/dienste/laserscan/modell/ursprung/ursprung.hpp"
-#include "ortval-plan/src/daten/projekt/file.hpp"
-#include "ortval-plan/tests/daten/laserscan/scanned_media.hpp"
+#include "ortval-plan/src/zustand/app/project.hpp"
 #include "ortval-plan/src/zustand/app/zustand/state.hpp"
+#include "ortval-plan/src/zustand/journal/apply.hpp"
+#include "ortval-plan/src/zustand/laserscan/modell/aenderung/aenderung.hpp"
+#include "ortval-plan/tests/daten/laserscan/scanned_media.hpp"
 
 namespace {
 using namespace ortval;
@@ -34,7 +34,9 @@ AdoptionWorkspace workspace(const app::EditorState& s, Bundle bundle) {
   return w;
 }
 
-std::string error_of(const auto& r) { return r ? std::string() : r.error().text; }
+std::string error_of(const auto& r) {
+  return r ? std::string() : r.error().text;
+}
 
 TEST(ScanAdoption, ScannedRoomBecomesWallsAndSlabsOfTheStorey) {
   const auto& scanned = raumprobe::scanned_room();
@@ -59,8 +61,8 @@ TEST(ScanAdoption, ScannedRoomBecomesWallsAndSlabsOfTheStorey) {
     EXPECT_EQ(it.thick, 0.24);
     EXPECT_DOUBLE_EQ(it.height, 2.5);
     const double mx = (it.a.x + it.b.x) / 2 + corner_x, my = (corner_y - (it.a.y + it.b.y) / 2);
-    const double face = std::min({std::abs(mx + 0.12), std::abs(mx - 4.12), std::abs(my + 0.12),
-                                  std::abs(my - 3.12)});
+    const double face =
+        std::min({std::abs(mx + 0.12), std::abs(mx - 4.12), std::abs(my + 0.12), std::abs(my - 3.12)});
     EXPECT_LT(face, 0.005) << it.a.x << "," << it.a.y << " " << it.b.x << "," << it.b.y;
   }
   for (const auto& [room, ceiling, body] : pending->receipt.snapshot.plates) {
@@ -177,7 +179,8 @@ TEST(ScanReceiptCheck, EachBreakWithItsMessage) {
       {"original missing", one(good), {}, "Das Original des Laserscans fehlt im Verzeichnis."},
       {"too many", Stock(2049, nullptr), {}, "Zu viele Bestandsbelege in diesem Projekt."},
   };
-  for (const Case& c : cases) EXPECT_EQ(error_of(check_scan_receipts(c.stock, c.media)), c.expected) << c.name;
+  for (const Case& c : cases)
+    EXPECT_EQ(error_of(check_scan_receipts(c.stock, c.media)), c.expected) << c.name;
 }
 
 bestand::Wall face(bestand::Vec2 a, bestand::Vec2 b, std::uint64_t row) {
@@ -194,7 +197,8 @@ Bundle box_bundle() {
   b.scan.hash = std::string(64, 'b');
   bestand::Room r;
   // Clockwise in the scan, as rooms are derived: the wall material lies to the left of a → b.
-  r.walls = {face({0, 0}, {0, 3}, 1), face({0, 3}, {4, 3}, 2), face({4, 3}, {4, 0}, 3), face({4, 0}, {0, 0}, 4)};
+  r.walls = {
+      face({0, 0}, {0, 3}, 1), face({0, 3}, {4, 3}, 2), face({4, 3}, {4, 0}, 3), face({4, 0}, {0, 0}, 4)};
   r.closed = true;
   r.height = 2.6;
   r.base = bestand::Surface{};

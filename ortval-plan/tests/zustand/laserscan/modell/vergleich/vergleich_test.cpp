@@ -8,14 +8,14 @@
 #include <fstream>
 #include <memory>
 
-#include "ortval-plan/src/zustand/app/project.hpp"
 #include "ortval-plan/src/dienste/aufnahme/depot/depot.hpp"
-#include "ortval-plan/src/zustand/laserscan/modell/aenderung/aenderung.hpp"
 #include "ortval-plan/src/dienste/laserscan/modell/ursprung/ableitung.hpp"
 #include "ortval-plan/src/dienste/laserscan/modell/ursprung/ursprung.hpp"
+#include "ortval-plan/src/zustand/app/project.hpp"
+#include "ortval-plan/src/zustand/app/zustand/state.hpp"
+#include "ortval-plan/src/zustand/laserscan/modell/aenderung/aenderung.hpp"
 #include "ortval-plan/src/zustand/laserscan/modell/vergleich/vergleich.hpp"
 #include "ortval-plan/tests/daten/laserscan/scanned_media.hpp"
-#include "ortval-plan/src/zustand/app/zustand/state.hpp"
 
 namespace {
 using namespace ortval;
@@ -101,8 +101,9 @@ TEST(ScanComparison, AdoptedRoomFitsItsScanUntilAWallMoves) {
   EXPECT_EQ(files[1].first, "Bestandsbeleg.json");
   EXPECT_TRUE(files[0].second.starts_with("\xEF\xBB\xBFObjekt;Bereich;Wand;Flaeche;Stand;"));
   EXPECT_NE(files[0].second.find(";1;1;"), std::string::npos);
-  EXPECT_NE(files[1].second.find("\"art\": \"Anpassung an dieselben Punkte. Keine unabhängige Maßkontrolle.\""),
-            std::string::npos);
+  EXPECT_NE(
+      files[1].second.find("\"art\": \"Anpassung an dieselben Punkte. Keine unabhängige Maßkontrolle.\""),
+      std::string::npos);
 
   // The first wall moved 30 mm away from its face: its line says so, in the table and the CSV.
   app::EditorState moved = a.state;
@@ -137,7 +138,8 @@ TEST(ScanComparison, AdoptedRoomFitsItsScanUntilAWallMoves) {
 TEST(ScanComparison, DepotOriginalIsCheckedBeforeComparing) {
   Adopted a = adopted_room();
   const auto& scanned = raumprobe::scanned_room();
-  const auto dir = std::filesystem::temp_directory_path() / ("ortval-scanvergleich-" + std::to_string(::getpid()));
+  const auto dir =
+      std::filesystem::temp_directory_path() / ("ortval-scanvergleich-" + std::to_string(::getpid()));
   std::filesystem::create_directories(dir);
   const std::string plan = (dir / "Bestand.oplan").string();
   {
@@ -146,8 +148,8 @@ TEST(ScanComparison, DepotOriginalIsCheckedBeforeComparing) {
     ASSERT_TRUE(plattform::write_all(work.second, scanned.bytes));
     ASSERT_TRUE(work.second.close());
     auto original = find_scan_original(a.state.model.media, scanned.scan.hash).value();
-    ASSERT_TRUE(aufnahme::stage_depot_original(batch, work.first, scanned.scan.hash, *original.capture,
-                                               grundlage::new_cancel_flag()));
+    ASSERT_TRUE(aufnahme::stage_depot_original(
+        batch, work.first, scanned.scan.hash, *original.capture, grundlage::new_cancel_flag()));
     ASSERT_TRUE(aufnahme::commit_depot_batch(std::move(batch)));
   }
   auto verified = open_verified_scan_original(a.receipt, plan, a.state.model.media, nullptr);
@@ -166,7 +168,8 @@ TEST(ScanComparison, DepotOriginalIsCheckedBeforeComparing) {
   const std::string stored = aufnahme::depot_folder_for_plan(plan) + "/" + scanned.scan.hash + ".bin";
   std::string changed = scanned.bytes;
   changed[changed.size() - 27] ^= 1;
-  std::filesystem::permissions(stored, std::filesystem::perms::owner_write, std::filesystem::perm_options::add);
+  std::filesystem::permissions(
+      stored, std::filesystem::perms::owner_write, std::filesystem::perm_options::add);
   std::ofstream(stored, std::ios::binary | std::ios::trunc) << changed;
   EXPECT_EQ(open_verified_scan_original(a.receipt, plan, a.state.model.media, nullptr).error().text,
             "Der Inhalt stimmt nicht mit dem Projektbeleg überein.");
@@ -199,8 +202,9 @@ TEST(ScanComparison, CsvOfNoLinesIsTheHeaderAlone) {
   door.delta_mm = std::array<double, 4>{-3.25, 0, 1, 2};
   door.edge_rows = {11, 12, std::nullopt, 14};
   c.lines = {door};
-  EXPECT_EQ(write_scan_comparison_csv(c, receipt).value()[0].second,
-            header + "7;1;3;5;Wie übernommen;0;12,500000;;0;-3,250000;0,000000;1,000000;2,000000;11;12;;14\r\n");
+  EXPECT_EQ(
+      write_scan_comparison_csv(c, receipt).value()[0].second,
+      header + "7;1;3;5;Wie übernommen;0;12,500000;;0;-3,250000;0,000000;1,000000;2,000000;11;12;;14\r\n");
   door.delta_mm.reset();
   EXPECT_EQ(format_edge_distance_cells(door), (std::array<std::string, 4>{}));
 }

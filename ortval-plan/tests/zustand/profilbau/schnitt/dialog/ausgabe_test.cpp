@@ -1,7 +1,7 @@
 // "Ausgeben …" from the link window: the save dialog's question, the extension, the format, and a file that
 // is never replaced.
-#include "ortval-plan/src/zustand/app/zustand/state.hpp"
 #include "ortval-plan/src/zustand/profilbau/schnitt/dialog/ausgabe.hpp"
+#include "ortval-plan/src/zustand/app/zustand/state.hpp"
 
 #include <gtest/gtest.h>
 #include <unistd.h>
@@ -40,14 +40,16 @@ TEST(LinkExport, DialogFormatsAndRefusals) {
 
   std::optional<std::string> answer;
   std::string asked;
-  const LinkSaveDialog dialog = [&](std::string_view title, std::span<const ExportFilter> filters,
-                                    std::string_view proposed) {
-    asked = std::string(title) + " | " + std::string(filters[0].name) + " | " + std::string(filters[3].extension) +
-            " | " + std::string(proposed);
-    return answer;
-  };
+  const LinkSaveDialog dialog =
+      [&](std::string_view title, std::span<const ExportFilter> filters, std::string_view proposed) {
+        asked = std::string(title) + " | " + std::string(filters[0].name) + " | " +
+                std::string(filters[3].extension) + " | " + std::string(proposed);
+        return answer;
+      };
   export_current_link(e, s, dialog);  // cancelled: nothing written, nothing said
-  EXPECT_EQ(asked, "Ergebnis der Verschneidung ausgeben | Alle Ergebnisse · 3D in Metern | json | Verschneidung.obj");
+  EXPECT_EQ(
+      asked,
+      "Ergebnis der Verschneidung ausgeben | Alle Ergebnisse · 3D in Metern | json | Verschneidung.obj");
   EXPECT_TRUE(e.status.empty());
   EXPECT_TRUE(e.hint.empty());
 

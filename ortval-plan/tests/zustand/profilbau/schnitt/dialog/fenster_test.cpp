@@ -1,8 +1,8 @@
 // What the link window derives each frame: layout, preview cache, the shown link's problem, the status
 // line, the candidate bodies, the cut edges' order and the step back.
+#include "ortval-plan/src/zustand/profilbau/schnitt/dialog/fenster.hpp"
 #include "ortval-plan/src/modell/gebaeude/modell/model.hpp"
 #include "ortval-plan/src/zustand/app/zustand/state.hpp"
-#include "ortval-plan/src/zustand/profilbau/schnitt/dialog/fenster.hpp"
 
 #include <gtest/gtest.h>
 
@@ -84,7 +84,9 @@ TEST(LinkWindow, PreviewAndProblems) {
   };
   const Row rows[] = {
       {"through both", {0, 0, 0}, std::nullopt},
-      {"below the upper slab", {0, 0, -1.0}, upper + " · Das Werkzeug schneidet kein Volumen. Lage und Höhe prüfen."},
+      {"below the upper slab",
+       {0, 0, -1.0},
+       upper + " · Das Werkzeug schneidet kein Volumen. Lage und Höhe prüfen."},
       {"beside both", {0, 50, 0}, lower + " · Das Werkzeug schneidet kein Volumen. Lage und Höhe prüfen."},
   };
   for (const Row& r : rows) {
@@ -100,8 +102,9 @@ TEST(LinkWindow, PreviewAndProblems) {
 TEST(LinkWindow, StatusLineOrder) {
   app::EditorState s = house_editor();
   LinkEditorState fresh = *open_link_editor(s, std::nullopt, false);
-  EXPECT_EQ(link_status_line(fresh, s, std::nullopt),
-            (StatusLine{"Werkzeug und Ziele wählen oder das Beispiel „Zwei Decken“ öffnen.", Tone::grey_blue}));
+  EXPECT_EQ(
+      link_status_line(fresh, s, std::nullopt),
+      (StatusLine{"Werkzeug und Ziele wählen oder das Beispiel „Zwei Decken“ öffnen.", Tone::grey_blue}));
 
   LinkEditorState e = example_editor(s);
   using Step = void (*)(LinkEditorState&);
@@ -112,22 +115,41 @@ TEST(LinkWindow, StatusLineOrder) {
     StatusLine line;
   };
   const Row rows[] = {
-      {"3D view", [](LinkEditorState&) {}, std::nullopt,
+      {"3D view",
+       [](LinkEditorState&) {},
+       std::nullopt,
        {"Ziehen zum Drehen · Umschalt zum Verschieben · Doppelklick zum Einpassen", Tone::grey_blue}},
-      {"section", [](LinkEditorState& x) { x.preview.mode = 1; }, std::nullopt,
+      {"section",
+       [](LinkEditorState& x) { x.preview.mode = 1; },
+       std::nullopt,
        {"Petrol zeigt das Material · Orange zeigt das Werkzeug · Mausrad zum Zoomen", Tone::grey_blue}},
-      {"dragging", [](LinkEditorState& x) { x.preview.dragging = true; }, std::nullopt,
+      {"dragging",
+       [](LinkEditorState& x) { x.preview.dragging = true; },
+       std::nullopt,
        {"Ziehen verschiebt das Werkzeug im Entwurf · Umschalt verschiebt die Ansicht", Tone::petrol}},
-      {"order stage", [](LinkEditorState& x) { x.order_stage = true; }, std::nullopt,
+      {"order stage",
+       [](LinkEditorState& x) { x.order_stage = true; },
+       std::nullopt,
        {"Der Auftrag bleibt auf diesem PC. Vor der Übernahme die Maße kontrollieren.", Tone::grey_blue}},
-      {"hint", [](LinkEditorState& x) { x.hint = "Versatz im Entwurf."; }, std::nullopt,
+      {"hint",
+       [](LinkEditorState& x) { x.hint = "Versatz im Entwurf."; },
+       std::nullopt,
        {"Versatz im Entwurf.", Tone::petrol}},
-      {"problem", [](LinkEditorState&) {}, "Bitte die Eingaben prüfen.", {"Bitte die Eingaben prüfen.", Tone::red}},
-      {"status", [](LinkEditorState& x) { x.status = "Ziel auswählen."; }, "Bitte die Eingaben prüfen.",
+      {"problem",
+       [](LinkEditorState&) {},
+       "Bitte die Eingaben prüfen.",
+       {"Bitte die Eingaben prüfen.", Tone::red}},
+      {"status",
+       [](LinkEditorState& x) { x.status = "Ziel auswählen."; },
+       "Bitte die Eingaben prüfen.",
        {"Ziel auswählen.", Tone::red}},
-      {"model changed", [](LinkEditorState& x) { x.model_changed = true; }, std::nullopt,
+      {"model changed",
+       [](LinkEditorState& x) { x.model_changed = true; },
+       std::nullopt,
        {"Modell geändert. Verknüpfung erneut öffnen.", Tone::red}},
-      {"confirmation", [](LinkEditorState& x) { x.pending_action = LinkPageChange{}; }, std::nullopt,
+      {"confirmation",
+       [](LinkEditorState& x) { x.pending_action = LinkPageChange{}; },
+       std::nullopt,
        {"Entwurf verwerfen? Das Modell bleibt unverändert.", Tone::red}},
   };
   // Each row adds to the state of the rows before it and must win over all of them.
@@ -194,8 +216,10 @@ TEST(LinkWindow, CutCameraAndToolDrag) {
   EXPECT_EQ(p.pan_x, 0);
 
   const LinkPreview::Drag drag{100, 50, 10, 0, 0.25};
-  EXPECT_EQ(format_offset_mm(dragged_tool_offset(drag, 137.4f, 50, 0.1)), (OffsetTexts{"3740", "250", "100"}));
-  EXPECT_EQ(format_offset_mm(dragged_tool_offset(drag, 100.004f, 49.996f, 0)), (OffsetTexts{"0", "250", "0"}));
+  EXPECT_EQ(format_offset_mm(dragged_tool_offset(drag, 137.4f, 50, 0.1)),
+            (OffsetTexts{"3740", "250", "100"}));
+  EXPECT_EQ(format_offset_mm(dragged_tool_offset(drag, 100.004f, 49.996f, 0)),
+            (OffsetTexts{"0", "250", "0"}));
 }
 
 TEST(LinkWindow, StepBack) {

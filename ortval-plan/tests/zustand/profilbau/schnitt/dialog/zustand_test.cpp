@@ -1,17 +1,17 @@
 // The link window's state: the shaft example, the offset inputs, the order stages, the proposal and its
 // adoption as one journal step, the background order's answers and the requests that leave the work.
-#include "ortval-plan/src/zustand/app/zustand/state.hpp"
-#include "ortval-plan/src/modell/gebaeude/modell/model.hpp"
 #include "ortval-plan/src/zustand/profilbau/schnitt/dialog/zustand.hpp"
+#include "ortval-plan/src/modell/gebaeude/modell/model.hpp"
+#include "ortval-plan/src/zustand/app/zustand/state.hpp"
 
 #include <gtest/gtest.h>
 
 #include <set>
 #include <thread>
 
+#include "ortval-plan/src/modell/profilbau/schnitt/beispiel.hpp"
 #include "ortval-plan/src/zustand/app/project.hpp"
 #include "ortval-plan/src/zustand/journal/apply.hpp"
-#include "ortval-plan/src/modell/profilbau/schnitt/beispiel.hpp"
 #include "ortval-plan/tests/support/houses.hpp"
 #include "ortval-plan/tests/support/outcome.hpp"
 #include "ortval-plan/tests/support/standin.hpp"
@@ -21,11 +21,15 @@ using namespace ortval;
 using namespace ortval::profilbau;
 using fixtures::message;
 
-constexpr const char* kTyped = "Schacht abziehen, X 240 mm, Y \xE2\x88\x92" "80 mm, Z 0 mm";
+constexpr const char* kTyped =
+    "Schacht abziehen, X 240 mm, Y \xE2\x88\x92"
+    "80 mm, Z 0 mm";
 constexpr const char* kFree =
     "Ziehe den Schacht von den gewählten Decken ab. Setze den Versatz in der Höhe auf 0 mm, waagrecht auf "
-    "240 mm und in der zweiten Grundrissrichtung auf \xE2\x88\x92" "80 mm.";
-constexpr const char* kMoved = "Ein Körper oder eine Eingabe hat sich seit der Prüfung geändert. Erneut prüfen.";
+    "240 mm und in der zweiten Grundrissrichtung auf \xE2\x88\x92"
+    "80 mm.";
+constexpr const char* kMoved =
+    "Ein Körper oder eine Eingabe hat sich seit der Prüfung geändert. Erneut prüfen.";
 
 app::EditorState house_editor(std::size_t storeys = 2, std::size_t active = 0) {
   app::EditorState s;
@@ -113,7 +117,8 @@ TEST(ShaftExample, StoreysHeightsAndCut) {
 TEST(LinkInputs, OffsetTexts) {
   profil::Link link;
   link.offset = {0.123456789012345, 0.0, -0.5};
-  const OffsetTexts opened{offset_text(link.offset[0]), offset_text(link.offset[1]), offset_text(link.offset[2])};
+  const OffsetTexts opened{
+      offset_text(link.offset[0]), offset_text(link.offset[1]), offset_text(link.offset[2])};
   EXPECT_EQ(opened[2], "-500");
   auto same = build_link_from_inputs(link, opened);
   ASSERT_TRUE(same);
@@ -125,7 +130,12 @@ TEST(LinkInputs, OffsetTexts) {
   };
   const Row rows[] = {
       {{"240,0", "0", "-500"}, Offset{0.24, 0, -0.5}, ""},
-      {{" 240 ", "\xE2\x88\x92" "80", "0"}, Offset{0.24, -0.08, 0}, ""},
+      {{" 240 ",
+        "\xE2\x88\x92"
+        "80",
+        "0"},
+       Offset{0.24, -0.08, 0},
+       ""},
       {{"1e10", "0", "0"}, std::nullopt, "X in mm angeben."},
       {{"0", "", "0"}, std::nullopt, "Y in mm angeben."},
       {{"0", "0", "1000000001"}, std::nullopt, "Z in mm angeben."},

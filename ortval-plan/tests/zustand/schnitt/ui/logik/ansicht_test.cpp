@@ -1,7 +1,7 @@
 // The section view's logic: opening it for the selection, zoom limits and fit, and a window's sill and
 // height dragged by their handles into one checked change, or refused.
-#include "ortval-plan/src/zustand/app/zustand/state.hpp"
 #include "ortval-plan/src/zustand/schnitt/ui/logik/ansicht.hpp"
+#include "ortval-plan/src/zustand/app/zustand/state.hpp"
 
 #include <gtest/gtest.h>
 
@@ -63,7 +63,8 @@ TEST(SectionView, WindowHandles) {
 
   app::EditorState state = room_state();
   SectionViewState view;
-  const auto cut = kontrolle::compute_section_cut(state.items, state.model.section->a, state.model.section->b);
+  const auto cut =
+      kontrolle::compute_section_cut(state.items, state.model.section->a, state.model.section->b);
   const auto picture = schnittbild::draw_building_section(state.items, state.model, cut, std::nullopt);
   // Screen: the picture at 1 pixel per unit, centred on (0, 0).
   const schnittbild::MarkerSpot* sill = nullptr;

@@ -1,7 +1,7 @@
 // The section line tool: raster and 90° lock, the two clicks of a new line, grabbing and dragging, and
 // placing a line as one model step with its refusals.
-#include "ortval-plan/src/zustand/app/zustand/state.hpp"
 #include "ortval-plan/src/zustand/schnitt/ui/logik/linie.hpp"
+#include "ortval-plan/src/zustand/app/zustand/state.hpp"
 
 #include <gtest/gtest.h>
 
@@ -38,8 +38,10 @@ TEST(SectionLineTool, GripAndDrag) {
     LineGrip grip;
   };
   // Line from (100, 100) to (300, 100) in pixels.
-  for (const Case& c : {Case{{110, 108}, 800, LineGrip::start}, Case{{286, 100}, 800, LineGrip::end},
-                        Case{{286, 100}, 500, LineGrip::whole}, Case{{200, 107}, 800, LineGrip::whole},
+  for (const Case& c : {Case{{110, 108}, 800, LineGrip::start},
+                        Case{{286, 100}, 800, LineGrip::end},
+                        Case{{286, 100}, 500, LineGrip::whole},
+                        Case{{200, 107}, 800, LineGrip::whole},
                         Case{{200, 110}, 800, LineGrip::none}})
     EXPECT_EQ(grip_section_line({100, 100}, {300, 100}, c.pointer, c.width), c.grip) << c.pointer.x;
   const Axis line{{0, 0}, {4, 0}};

@@ -8,8 +8,8 @@
 #include "Plattform/tests/support/headless_window.hpp"
 #include "ortval-plan/src/fenster/flaeche/feld/ansicht.hpp"
 #include "ortval-plan/src/fenster/flaeche/feld/feld.hpp"
-#include "ortval-plan/src/zustand/studio/werkzeug/werkzeug.hpp"
 #include "ortval-plan/src/zustand/app/zustand/state.hpp"
+#include "ortval-plan/src/zustand/studio/werkzeug/werkzeug.hpp"
 #include "ortval-plan/tests/support/house_items.hpp"
 
 namespace ortval::kontrolle {
@@ -109,8 +109,10 @@ TEST(PlanClick, RefusalsAndOpenOrdersChangeNothing) {
     app::EditorState o;
     o.tool = app::EditorTool(6);
     o.typed_length = "1,5";
-    if (open == 0) o.assistant_order.emplace();
-    else o.open_proposal.emplace();
+    if (open == 0)
+      o.assistant_order.emplace();
+    else
+      o.open_proposal.emplace();
     apply_plan_click(o, 1, 1);
     EXPECT_TRUE(o.items.empty());
     EXPECT_EQ(o.typed_length, "1,5");
@@ -159,10 +161,23 @@ TEST(PlanClick, FieldClicksAndDirectClicksGiveEqualItems) {
     std::uint8_t tool;
     Pt p;
   };
-  const Step steps[] = {{0, {0, 0}},    {0, {6, 0}},   {0, {6, 4}},    {0, {0, 4}},  {0, {0, 0}},
-                        {3, {3, 0}},    {4, {6, 2}},   {6, {2, 2}},    {7, {4, 2}},  {2, {1, 1}},
-                        {2, {1.5, 1}},  {5, {0, 5}},   {5, {6, 5}},    {1, {8, 0}},  {1, {9, 1}},
-                        {app::EditorTool::WallRectangle, {8, 2}}, {app::EditorTool::WallRectangle, {9, 4}}};
+  const Step steps[] = {{0, {0, 0}},
+                        {0, {6, 0}},
+                        {0, {6, 4}},
+                        {0, {0, 4}},
+                        {0, {0, 0}},
+                        {3, {3, 0}},
+                        {4, {6, 2}},
+                        {6, {2, 2}},
+                        {7, {4, 2}},
+                        {2, {1, 1}},
+                        {2, {1.5, 1}},
+                        {5, {0, 5}},
+                        {5, {6, 5}},
+                        {1, {8, 0}},
+                        {1, {9, 1}},
+                        {app::EditorTool::WallRectangle, {8, 2}},
+                        {app::EditorTool::WallRectangle, {9, 4}}};
   Field f;
   app::EditorState d;
   for (const Step& st : steps) {

@@ -13,16 +13,24 @@ namespace {
 namespace json = grundlage::json;
 
 constexpr std::string_view system_prompt =
-    "Ordne genau eine Lücke im Wandscan ein. Du kennst nur die eingegebenen Maße und aus einem Bildausschnitt "
-    "extrahierte Kontrastkanten. Die Kantenposition at ist in Tausendsteln der Bildbreite bzw. -höhe, coverage "
-    "ist der Anteil in Prozent. Vertikale und horizontale Kanten können zu Verdeckungen gehören. Berücksichtige "
+    "Ordne genau eine Lücke im Wandscan ein. Du kennst nur die eingegebenen Maße und aus einem "
+    "Bildausschnitt "
+    "extrahierte Kontrastkanten. Die Kantenposition at ist in Tausendsteln der Bildbreite bzw. -höhe, "
+    "coverage "
+    "ist der Anteil in Prozent. Vertikale und horizontale Kanten können zu Verdeckungen gehören. "
+    "Berücksichtige "
     "Brüstung und eine mögliche Rahmen- und Pfostenstruktur. Keine Materialien und keine verdeckten Bauteile "
     "vermuten. Bei zu wenig Hinweisen offen wählen. Nenne in hinweis einen Eingabewert und in pruefen eine "
-    "ausstehende Vor-Ort-Kontrolle. Texte auf Deutsch, jeweils 8 bis 220 Zeichen. Nur ein JSON-Objekt mit den "
+    "ausstehende Vor-Ort-Kontrolle. Texte auf Deutsch, jeweils 8 bis 220 Zeichen. Nur ein JSON-Objekt mit "
+    "den "
     "Schlüsseln klasse (fenster, tuer, verdeckt oder offen), hinweis, pruefen.";
 
-bool cancelled(const grundlage::CancelFlag& flag) { return flag && flag->cancelled.load(); }
-grundlage::Result<LocalGapAnswer> ended() { return grundlage::fail("Prüfung beendet."); }
+bool cancelled(const grundlage::CancelFlag& flag) {
+  return flag && flag->cancelled.load();
+}
+grundlage::Result<LocalGapAnswer> ended() {
+  return grundlage::fail("Prüfung beendet.");
+}
 
 bool is_space(char32_t c) {
   return c == U' ' || (c >= U'\t' && c <= U'\r') || c == 0x85 || c == 0xA0 || c == 0x1680 ||
@@ -55,17 +63,21 @@ std::string gap_request_user_text(const Target& draft, const Edges& edges) {
   return json::write(json::Value(std::move(o)));
 }
 
-json::Value build_gap_classification_request(const std::string& model, const Target& draft, const Edges& edges) {
-  json::Array kinds{json::Value("fenster"), json::Value("tuer"), json::Value("verdeckt"), json::Value("offen")};
+json::Value build_gap_classification_request(const std::string& model, const Target& draft,
+                                             const Edges& edges) {
+  json::Array kinds{
+      json::Value("fenster"), json::Value("tuer"), json::Value("verdeckt"), json::Value("offen")};
   json::Object properties{{"klasse", json::Object{{"type", "string"}, {"enum", std::move(kinds)}}},
                           {"hinweis", json::Object{{"type", "string"}}},
                           {"pruefen", json::Object{{"type", "string"}}}};
-  json::Object schema{{"type", "object"},
-                      {"properties", std::move(properties)},
-                      {"additionalProperties", false},
-                      {"required", json::Array{json::Value("klasse"), json::Value("hinweis"), json::Value("pruefen")}}};
-  json::Object format{{"type", "json_schema"},
-                      {"json_schema", json::Object{{"name", "Wandbefund"}, {"strict", true}, {"schema", std::move(schema)}}}};
+  json::Object schema{
+      {"type", "object"},
+      {"properties", std::move(properties)},
+      {"additionalProperties", false},
+      {"required", json::Array{json::Value("klasse"), json::Value("hinweis"), json::Value("pruefen")}}};
+  json::Object format{
+      {"type", "json_schema"},
+      {"json_schema", json::Object{{"name", "Wandbefund"}, {"strict", true}, {"schema", std::move(schema)}}}};
   json::Array messages{json::Object{{"role", "system"}, {"content", json::Value(system_prompt)}},
                        json::Object{{"role", "user"}, {"content", gap_request_user_text(draft, edges)}}};
   return json::Object{{"model", model},
@@ -89,8 +101,8 @@ grundlage::Result<LocalGapAnswer> classify_gap_with_local_model(lokal::SharedLoc
   endpoint.model = std::move(*named);
   if (!is_plain_text(endpoint.model, 1)) return grundlage::fail("Modellname ungültig.");
   if (cancelled(flag)) return ended();
-  auto answer = lokal::post_local_chat(endpoint.port, build_gap_classification_request(endpoint.model, draft, edges),
-                                       deadline);
+  auto answer = lokal::post_local_chat(
+      endpoint.port, build_gap_classification_request(endpoint.model, draft, edges), deadline);
   if (!answer) return std::unexpected(answer.error());
   if (cancelled(flag)) return ended();
   const json::Value* choice = lokal::first_choice(*answer);

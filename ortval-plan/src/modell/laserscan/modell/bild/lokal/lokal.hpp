@@ -7,8 +7,8 @@
 #include "Grundlage/jobs/cancel_flag.hpp"
 #include "Grundlage/json/value.hpp"
 #include "Grundlage/messages/message.hpp"
-#include "ortval-plan/src/daten/laserscan/modell/gap.hpp"
 #include "ortval-plan/src/daten/laserscan/modell/bild/bild.hpp"
+#include "ortval-plan/src/daten/laserscan/modell/gap.hpp"
 #include "ortval-plan/src/modell/lokal/dienst.hpp"
 
 namespace ortval::laserscan::modell {
@@ -24,7 +24,7 @@ bool is_plain_text(std::string_view text, std::size_t min);
 
 std::string gap_request_user_text(const Target& draft, const Edges& edges);
 grundlage::json::Value build_gap_classification_request(const std::string& model, const Target& draft,
-                                                         const Edges& edges);
+                                                        const Edges& edges);
 
 grundlage::Result<LocalGapAnswer> classify_gap_with_local_model(lokal::SharedLocalModelService service,
                                                                 const Target& draft, const Edges& edges,

@@ -16,7 +16,9 @@
 namespace ortval::laserscan::modell {
 namespace {
 
-bool cancelled(const grundlage::CancelFlag& flag) { return flag && flag->cancelled.load(); }
+bool cancelled(const grundlage::CancelFlag& flag) {
+  return flag && flag->cancelled.load();
+}
 
 // Runs `body` on a detached thread; the returned token expires when the body has returned.
 template <class Result, class Body>
@@ -221,7 +223,8 @@ std::optional<std::string> run_scripted_check_step(GapReview& review, char step)
       review.chosen = GapClass::window;
       return std::nullopt;
     }
-    default: return std::nullopt;
+    default:
+      return std::nullopt;
   }
 }
 
@@ -254,7 +257,8 @@ void stop_gap_review(GapReview& review) {
   clear_review_answer(review);
   if (account) {
     review.step = 1;
-    review.status = "Antwort verworfen. Eine bereits übermittelte Anfrage kann trotzdem Kontingent verbrauchen.";
+    review.status =
+        "Antwort verworfen. Eine bereits übermittelte Anfrage kann trotzdem Kontingent verbrauchen.";
   } else {
     review.status = "Prüfung beendet. Spätere Ergebnisse werden verworfen.";
   }
@@ -262,10 +266,14 @@ void stop_gap_review(GapReview& review) {
 
 std::optional<std::string> review_step_button(std::uint8_t step) {
   switch (step) {
-    case 1: return "Anderer Ausschnitt";
-    case 2: return "Freigabe zurückziehen";
-    case 3: return "Vorschlag verwerfen";
-    default: return std::nullopt;
+    case 1:
+      return "Anderer Ausschnitt";
+    case 2:
+      return "Freigabe zurückziehen";
+    case 3:
+      return "Vorschlag verwerfen";
+    default:
+      return std::nullopt;
   }
 }
 
@@ -286,7 +294,8 @@ void press_back_to_wall(GapReview& review, bool& back_to_wall) {
   back_to_wall = true;
 }
 
-std::optional<std::string> review_wait_text(const GapReview& review, std::chrono::steady_clock::time_point now) {
+std::optional<std::string> review_wait_text(const GapReview& review,
+                                            std::chrono::steady_clock::time_point now) {
   if (review.job) {
     const auto s = std::chrono::duration_cast<std::chrono::seconds>(now - review.job->started).count();
     return review.job->label + "    " + std::to_string(std::max<long long>(s, 0)) + " s";
@@ -300,14 +309,18 @@ std::string review_place_text(const std::array<std::uint64_t, 3>& place) {
          "   ·   Lücke " + std::to_string(place[2] + 1);
 }
 
-std::array<std::uint32_t, 4> frame_between(std::array<float, 2> a, std::array<float, 2> b, std::uint32_t width,
-                                           std::uint32_t height) {
+std::array<std::uint32_t, 4> frame_between(std::array<float, 2> a, std::array<float, 2> b,
+                                           std::uint32_t width, std::uint32_t height) {
   auto px = [](float rel, std::uint32_t size) {
     const double v = std::clamp(double(rel), 0.0, 1.0) * size;
     return static_cast<std::uint32_t>(std::lround(v));
   };
-  const std::uint32_t x0 = px(a[0], width), x1 = px(b[0], width), y0 = px(a[1], height), y1 = px(b[1], height);
-  return {std::min(x0, x1), std::min(y0, y1), std::max(x0, x1) - std::min(x0, x1), std::max(y0, y1) - std::min(y0, y1)};
+  const std::uint32_t x0 = px(a[0], width), x1 = px(b[0], width), y0 = px(a[1], height),
+                      y1 = px(b[1], height);
+  return {std::min(x0, x1),
+          std::min(y0, y1),
+          std::max(x0, x1) - std::min(x0, x1),
+          std::max(y0, y1) - std::min(y0, y1)};
 }
 
 void begin_frame_drag(GapReview& review, std::array<float, 2> at) {
@@ -318,13 +331,16 @@ void begin_frame_drag(GapReview& review, std::array<float, 2> at) {
 
 void update_frame_drag(GapReview& review, std::array<float, 2> at) {
   if (!review.drag_start || review.step != 0 || review.job || !review.photo) return;
-  review.frame.rect = frame_between(*review.drag_start, at, review.photo->image.width, review.photo->image.height);
+  review.frame.rect =
+      frame_between(*review.drag_start, at, review.photo->image.width, review.photo->image.height);
   review.frame.valid = true;
   review.error.clear();
   review.status.clear();
 }
 
-void end_frame_drag(GapReview& review) { review.drag_start.reset(); }
+void end_frame_drag(GapReview& review) {
+  review.drag_start.reset();
+}
 
 float review_image_scale(float avail_w, float avail_h, std::uint32_t width, std::uint32_t height) {
   if (width == 0 || height == 0) return 0;
@@ -332,16 +348,21 @@ float review_image_scale(float avail_w, float avail_h, std::uint32_t width, std:
 }
 
 double review_schematic_scale(float avail_w, float avail_h, const Target& draft) {
-  const double w = std::max<double>(double(draft.mm[1]), 200), h = std::max<double>(double(draft.mm[2] + draft.mm[3]), 200);
+  const double w = std::max<double>(double(draft.mm[1]), 200),
+               h = std::max<double>(double(draft.mm[2] + draft.mm[3]), 200);
   return std::max(0.0, std::min((avail_w - 120) / w, (avail_h - 88) / h));
 }
 
 bool start_review_job(GapReview& review, std::string label,
-                      std::function<ReviewResult(const grundlage::CancelFlag&)> body, const RepaintAfter& repaint) {
+                      std::function<ReviewResult(const grundlage::CancelFlag&)> body,
+                      const RepaintAfter& repaint) {
   if (review.job) return false;
   ReviewJob job{{}, grundlage::new_cancel_flag(), std::chrono::steady_clock::now(), std::move(label), {}};
-  auto token = spawn("Bildprüfung", job.slot, [body = std::move(body), cancel = job.cancel] { return body(cancel); },
-                     repaint);
+  auto token = spawn(
+      "Bildprüfung",
+      job.slot,
+      [body = std::move(body), cancel = job.cancel] { return body(cancel); },
+      repaint);
   if (!token) {
     review.error = no_thread;
     return false;
@@ -377,8 +398,11 @@ bool start_photo_pick(GapReview& review, OpenPhotoDialog dialog, const RepaintAf
   if (review.job) return false;
   clear_review_answer(review);
   return start_review_job(
-      review, "Aufnahme öffnen",
-      [dialog = std::move(dialog)](const grundlage::CancelFlag& cancel) { return run_photo_pick_job(dialog, cancel); },
+      review,
+      "Aufnahme öffnen",
+      [dialog = std::move(dialog)](const grundlage::CancelFlag& cancel) {
+        return run_photo_pick_job(dialog, cancel);
+      },
       repaint);
 }
 
@@ -386,8 +410,11 @@ bool start_crop_job(GapReview& review, const RepaintAfter& repaint) {
   if (review.job || !review.photo || !review.frame.valid) return false;
   clear_review_answer(review);
   return start_review_job(
-      review, "Ausschnitt berechnen",
-      [photo = review.photo, rect = review.frame.rect](const grundlage::CancelFlag&) { return run_crop_job(photo, rect); },
+      review,
+      "Ausschnitt berechnen",
+      [photo = review.photo, rect = review.frame.rect](const grundlage::CancelFlag&) {
+        return run_crop_job(photo, rect);
+      },
       repaint);
 }
 
@@ -395,8 +422,10 @@ bool start_local_classification(GapReview& review, const RepaintAfter& repaint) 
   if (review.job || !review.crop || review.step != 1) return false;
   clear_review_answer(review);
   return start_review_job(
-      review, "Lokale KI wertet Kanten und Maße aus",
-      [service = review.service, draft = review.draft, edges = review.crop->edges](const grundlage::CancelFlag& cancel) {
+      review,
+      "Lokale KI wertet Kanten und Maße aus",
+      [service = review.service, draft = review.draft, edges = review.crop->edges](
+          const grundlage::CancelFlag& cancel) {
         return run_local_classification_job(service, draft, edges, cancel);
       },
       repaint);
@@ -435,9 +464,11 @@ void poll_review_job(GapReview& review, const RepaintAfter& repaint, const Assig
 grundlage::Result<PendingAccountRequest> spawn_account_request(
     AccountIdentity identity, std::string model_name,
     std::function<AccountAnswer(const grundlage::CancelFlag&)> body, const RepaintAfter& repaint) {
-  PendingAccountRequest request{std::move(identity), {}, grundlage::new_cancel_flag(), std::move(model_name), {}};
+  PendingAccountRequest request{
+      std::move(identity), {}, grundlage::new_cancel_flag(), std::move(model_name), {}};
   auto token = spawn(
-      "Kontoanfrage", request.slot,
+      "Kontoanfrage",
+      request.slot,
       [body = std::move(body), cancel = request.cancel]() -> AccountAnswer {
         AccountAnswer answer = body(cancel);
         if (cancelled(cancel)) return grundlage::fail("Vorgang abgebrochen.");
@@ -487,19 +518,20 @@ OriginalResult run_original_check_job(const ImageProof& proof, bool example, con
     if (cancelled(cancel)) return grundlage::Message{"Prüfung beendet."};
     crop = verify_original_against_proof(proof, *photo);
   } else {
-    crop = run_original_check(proof, dialog ? dialog(PhotoDialogRequest{"Original zum Bildbeleg prüfen"}) : std::nullopt,
-                              cancel);
+    crop = run_original_check(
+        proof, dialog ? dialog(PhotoDialogRequest{"Original zum Bildbeleg prüfen"}) : std::nullopt, cancel);
   }
   if (!crop) return crop.error();
   return std::move(*crop);
 }
 
-bool start_original_check(OriginalCheckPanel& panel, const ImageProof& proof, bool example, OpenPhotoDialog dialog,
-                          const RepaintAfter& repaint) {
+bool start_original_check(OriginalCheckPanel& panel, const ImageProof& proof, bool example,
+                          OpenPhotoDialog dialog, const RepaintAfter& repaint) {
   if (panel.pending) return false;
   OriginalCheck check{proof, example, grundlage::new_cancel_flag(), {}, {}};
   auto token = spawn(
-      "Originalprüfung", check.slot,
+      "Originalprüfung",
+      check.slot,
       [proof, example, dialog = std::move(dialog), cancel = check.cancel] {
         return run_original_check_job(proof, example, dialog, cancel);
       },

@@ -16,27 +16,34 @@ Target draft() {
 }
 const Edges edges{{{120, 90}, {500, 60}, {880, 90}}, {{150, 80}}, 70, 190};
 
-std::string error_of(const auto& r) { return r ? std::string() : r.error().text; }
+std::string error_of(const auto& r) {
+  return r ? std::string() : r.error().text;
+}
 
 TEST(LocalGapClassification, RequestCarriesMeasuresAndEdgesOnly) {
   EXPECT_EQ(gap_measure_text(draft()), "Breite 1010 mm, Höhe 1260 mm, Brüstung 880 mm");
   const std::string user = gap_request_user_text(draft(), edges);
-  EXPECT_EQ(user,
-            R"({"entwurf":"Breite 1010 mm, Höhe 1260 mm, Brüstung 880 mm","kontrastkanten":{"horizontal":[{"at":150,)"
-            R"("coverage":80}],"middle":70,"rim":190,"vertical":[{"at":120,"coverage":90},{"at":500,"coverage":60},)"
-            R"({"at":880,"coverage":90}]}})");
+  EXPECT_EQ(
+      user,
+      R"({"entwurf":"Breite 1010 mm, Höhe 1260 mm, Brüstung 880 mm","kontrastkanten":{"horizontal":[{"at":150,)"
+      R"("coverage":80}],"middle":70,"rim":190,"vertical":[{"at":120,"coverage":90},{"at":500,"coverage":60},)"
+      R"({"at":880,"coverage":90}]}})");
   const auto body = build_gap_classification_request("ortval-local", draft(), edges);
   const std::string text = grundlage::json::write(body);
-  EXPECT_TRUE(text.starts_with(R"({"max_tokens":300,"messages":[{"content":"Ordne genau eine Lücke)")) << text;
-  EXPECT_NE(text.find(R"("response_format":{"json_schema":{"name":"Wandbefund","schema":{"additionalProperties":false,)"),
-            std::string::npos);
+  EXPECT_TRUE(text.starts_with(R"({"max_tokens":300,"messages":[{"content":"Ordne genau eine Lücke)"))
+      << text;
+  EXPECT_NE(
+      text.find(
+          R"("response_format":{"json_schema":{"name":"Wandbefund","schema":{"additionalProperties":false,)"),
+      std::string::npos);
   EXPECT_NE(text.find(R"("stream":false,"temperature":0.0})"), std::string::npos);
   struct Case {
     const char* text;
     std::size_t min;
     bool plain;
   };
-  const Case names[] = {{"ortval-local", 1, true}, {"   ", 1, false}, {"a\nb", 1, false}, {"  kurz  ", 5, false}};
+  const Case names[] = {
+      {"ortval-local", 1, true}, {"   ", 1, false}, {"a\nb", 1, false}, {"  kurz  ", 5, false}};
   for (const Case& c : names) EXPECT_EQ(is_plain_text(c.text, c.min), c.plain) << c.text;
 }
 
@@ -45,9 +52,13 @@ TEST(LocalGapClassification, AnswersOfTheStandIn) {
   const std::string valid =
       R"({"klasse":"fenster","hinweis":"Brüstung 880 mm mit Pfosten.","pruefen":"Öffnungsmaß vor Ort messen."})";
   const std::string refused = "Kein prüfbarer Bildvorschlag. Die Lücke bleibt unverändert.";
-  standin.answer({valid, "!length\n" + valid, "kein JSON", std::string(5000, ' ') + valid,
-                  R"({"klasse":"tuer","hinweis":"kurz","pruefen":"Öffnungsmaß vor Ort messen."})",
-                  R"({"klasse":"offen ","hinweis":"Breite 1010 mm.","pruefen":"Öffnungsmaß vor Ort messen."})"});
+  standin.answer(
+      {valid,
+       "!length\n" + valid,
+       "kein JSON",
+       std::string(5000, ' ') + valid,
+       R"({"klasse":"tuer","hinweis":"kurz","pruefen":"Öffnungsmaß vor Ort messen."})",
+       R"({"klasse":"offen ","hinweis":"Breite 1010 mm.","pruefen":"Öffnungsmaß vor Ort messen."})"});
   auto first = classify_gap_with_local_model(nullptr, draft(), edges, nullptr);
   ASSERT_TRUE(first) << first.error().text;
   EXPECT_EQ(first->model, "ortval-local");

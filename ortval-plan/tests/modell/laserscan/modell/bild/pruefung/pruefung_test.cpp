@@ -33,7 +33,8 @@ struct TempDir {
     const RgbImage im = synthetic_window_photo(marker);
     const auto png = encode_crop_png(im).value();
     const fs::path p = dir / ("fenster-" + std::to_string(marker) + ".png");
-    std::ofstream(p, std::ios::binary).write(reinterpret_cast<const char*>(png.data()), std::streamsize(png.size()));
+    std::ofstream(p, std::ios::binary)
+        .write(reinterpret_cast<const char*>(png.data()), std::streamsize(png.size()));
     return p.string();
   }
 };
@@ -68,10 +69,10 @@ TEST(ExamplePhoto, ItsCropIsTheSameForBothMarkersAndItLoadsAsSample) {
   };
   using C = std::array<int, 3>;
   EXPECT_EQ(px(a, 10, 10), (C{182, 26, 34}));
-  EXPECT_EQ(px(a, 180, 200), (C{51, 64, 76}));   // frame
-  EXPECT_EQ(px(a, 450, 200), (C{55, 67, 77}));   // mullion
+  EXPECT_EQ(px(a, 180, 200), (C{51, 64, 76}));     // frame
+  EXPECT_EQ(px(a, 450, 200), (C{55, 67, 77}));     // mullion
   EXPECT_EQ(px(a, 300, 390), (C{245, 244, 238}));  // sill band
-  EXPECT_EQ(px(a, 5, 500), (C{149, 139, 126}));  // floor
+  EXPECT_EQ(px(a, 5, 500), (C{149, 139, 126}));    // floor
 
   auto photo = load_example_photo();
   ASSERT_TRUE(photo) << photo.error().text;
@@ -90,7 +91,8 @@ TEST(OriginalCheck, WorkerResultsThroughThePanel) {
   auto loaded = load_photo_file(original, nullptr);
   ASSERT_TRUE(loaded) << loaded.error().text;
   const ImageProof proof = cut_image_crop(*loaded, example_crop_frame).value().proof;
-  const ImageProof example_proof = cut_image_crop(load_example_photo().value(), example_crop_frame).value().proof;
+  const ImageProof example_proof =
+      cut_image_crop(load_example_photo().value(), example_crop_frame).value().proof;
 
   struct Case {
     const char* name;
@@ -136,11 +138,14 @@ TEST(OriginalCheck, WorkerResultsThroughThePanel) {
 TEST(OriginalCheck, StoppedCheckDiscardsItsLateResult) {
   TempDir tmp;
   const std::string original = tmp.photo(182);
-  const ImageProof proof = cut_image_crop(load_photo_file(original, nullptr).value(), example_crop_frame).value().proof;
+  const ImageProof proof =
+      cut_image_crop(load_photo_file(original, nullptr).value(), example_crop_frame).value().proof;
   std::promise<void> release;
   std::shared_future<void> gate = release.get_future().share();
   OriginalCheckPanel panel;
-  ASSERT_TRUE(start_original_check(panel, proof, false,
+  ASSERT_TRUE(start_original_check(panel,
+                                   proof,
+                                   false,
                                    [gate, original](const PhotoDialogRequest&) -> std::optional<std::string> {
                                      gate.wait();
                                      return original;
@@ -161,7 +166,8 @@ TEST(OriginalCheck, StoppedCheckDiscardsItsLateResult) {
   EXPECT_EQ(panel.message, "");
 
   // A flag set while the photo was being prepared ends the check after loading.
-  EXPECT_EQ(std::get<grundlage::Message>(run_original_check_job(proof, true, {}, cancel)).text, "Prüfung beendet.");
+  EXPECT_EQ(std::get<grundlage::Message>(run_original_check_job(proof, true, {}, cancel)).text,
+            "Prüfung beendet.");
 }
 
 ImageCrop example_crop() {
@@ -242,7 +248,8 @@ TEST(GapReview, StepsStopAndTexts) {
   account.pending_request = PendingAccountRequest{};
   stop_gap_review(account);
   EXPECT_EQ(account.step, 1);
-  EXPECT_EQ(account.status, "Antwort verworfen. Eine bereits übermittelte Anfrage kann trotzdem Kontingent verbrauchen.");
+  EXPECT_EQ(account.status,
+            "Antwort verworfen. Eine bereits übermittelte Anfrage kann trotzdem Kontingent verbrauchen.");
 
   const auto t0 = std::chrono::steady_clock::now();
   GapReview waiting;
@@ -315,10 +322,12 @@ TEST(GapReview, PhotoPickAndLocalAnswerOnTheirThreads) {
 
   install_review_crop(review, example_crop());
   ortval::fixtures::StandIn standin("bildpruefung-lokal");
-  standin.answer({R"({"klasse":"fenster","hinweis":"Brüstung 880 mm mit Pfosten.","pruefen":"Öffnungsmaß vor Ort messen."})",
-                  R"({"klasse":"tuer","hinweis":"Breite 1010 mm.","pruefen":"Öffnungsmaß vor Ort messen."})"});
+  standin.answer(
+      {R"({"klasse":"fenster","hinweis":"Brüstung 880 mm mit Pfosten.","pruefen":"Öffnungsmaß vor Ort messen."})",
+       R"({"klasse":"tuer","hinweis":"Breite 1010 mm.","pruefen":"Öffnungsmaß vor Ort messen."})"});
   ASSERT_TRUE(start_local_classification(review, {}));
-  EXPECT_TRUE(review_wait_text(review, std::chrono::steady_clock::now())->starts_with("Lokale KI wertet Kanten und Maße aus    "));
+  EXPECT_TRUE(review_wait_text(review, std::chrono::steady_clock::now())
+                  ->starts_with("Lokale KI wertet Kanten und Maße aus    "));
   wait(review);
   ASSERT_TRUE(review.proposal) << review.error;
   EXPECT_EQ(review.step, 3);
@@ -357,7 +366,11 @@ TEST(ImageCheck, OpeningAPhotoAgainstTheStoredDecision) {
   Decision elsewhere = stored;
   elsewhere.proof.source = std::string(64, 'e');
   const Case cases[] = {
-      {stored, "", true, stored.proof.bounds, "Die Originaldatei stimmt. Der gespeicherte Bereich ist markiert."},
+      {stored,
+       "",
+       true,
+       stored.proof.bounds,
+       "Die Originaldatei stimmt. Der gespeicherte Bereich ist markiert."},
       {elsewhere, "", false, std::nullopt, "Andere Aufnahme als im bisherigen Beleg."},
       {elsewhere, "", true, example_crop_frame, "Andere Aufnahme als im bisherigen Beleg."},
       {std::nullopt, "", true, example_crop_frame, ""},
@@ -499,7 +512,8 @@ TEST(ImageCheck, StepBackAndScriptedRun) {
   EXPECT_FALSE(r.crop);
   EXPECT_TRUE(step_back_review(r));
   // Running work is stopped first and the check stays open.
-  r.job = ReviewJob{{}, grundlage::new_cancel_flag(), std::chrono::steady_clock::now(), "Aufnahme öffnen", {}};
+  r.job =
+      ReviewJob{{}, grundlage::new_cancel_flag(), std::chrono::steady_clock::now(), "Aufnahme öffnen", {}};
   const auto cancel = r.job->cancel;
   EXPECT_FALSE(step_back_review(r));
   EXPECT_TRUE(cancel->cancelled.load());
@@ -524,11 +538,13 @@ TEST(ContrastEdges, AgreeWithCannyOnTheExampleCrop) {
   TempDir tmp;
   const ImageCrop crop = example_crop();
   const fs::path png = tmp.dir / "ausschnitt.png";
-  std::ofstream(png, std::ios::binary).write(reinterpret_cast<const char*>(crop.png->data()), std::streamsize(crop.png->size()));
+  std::ofstream(png, std::ios::binary)
+      .write(reinterpret_cast<const char*>(crop.png->data()), std::streamsize(crop.png->size()));
   auto list = [](const std::vector<LineHint>& hints, std::uint32_t size) {
     std::string out;
     for (const LineHint& h : hints)
-      out += (out.empty() ? "" : ",") + std::to_string(h.at * double(size) / 1000.0) + ":" + std::to_string(h.coverage);
+      out += (out.empty() ? "" : ",") + std::to_string(h.at * double(size) / 1000.0) + ":" +
+             std::to_string(h.coverage);
     return out;
   };
   ASSERT_FALSE(crop.edges.vertical.empty());
@@ -543,14 +559,16 @@ TEST(ContrastEdges, AgreeWithCannyOnTheExampleCrop) {
       "H,W=e.shape;y,x=n.nonzero(e)\n"
       "parse=lambda s:[tuple(float(t) for t in p.split(':')) for p in s.split(',')]\n"
       "V,Z=parse(sys.argv[2]),parse(sys.argv[3])\n"
-      "found=lambda hist,hints,near,q,size:all(any(-q<=i-a<=near and abs(100*hist[i]/size-c)<=10 for i in range(len(hist))) for a,c in hints)\n"
+      "found=lambda hist,hints,near,q,size:all(any(-q<=i-a<=near and abs(100*hist[i]/size-c)<=10 for i in "
+      "range(len(hist))) for a,c in hints)\n"
       "near=lambda a,hints,d:n.any(n.abs(a[:,None]-n.array([h[0] for h in hints])[None,:])<=d,axis=1)\n"
       "ok=near(x,V,0.04*W)|near(y,Z,0.04*H)\n"
-      "print(int(found(e.sum(axis=0),V,float(sys.argv[4]),float(sys.argv[6]),H)),int(found(e.sum(axis=1),Z,float(sys.argv[5]),float(sys.argv[7]),W)),len(x),int(1000*ok.sum()/max(len(x),1)))\n";
+      "print(int(found(e.sum(axis=0),V,float(sys.argv[4]),float(sys.argv[6]),H)),int(found(e.sum(axis=1),Z,"
+      "float(sys.argv[5]),float(sys.argv[7]),W)),len(x),int(1000*ok.sum()/max(len(x),1)))\n";
   const std::string out = command_output("/usr/bin/python3 -c \"" + script + "\" " + png.string() + " " +
-                                         list(crop.edges.vertical, w) + " " + list(crop.edges.horizontal, h) + " " +
-                                         std::to_string(mx) + " " + std::to_string(my) + " " + std::to_string(qx) + " " +
-                                         std::to_string(qy));
+                                         list(crop.edges.vertical, w) + " " + list(crop.edges.horizontal, h) +
+                                         " " + std::to_string(mx) + " " + std::to_string(my) + " " +
+                                         std::to_string(qx) + " " + std::to_string(qy));
   std::istringstream in(out);
   int vertical_found = 0, horizontal_found = 0;
   std::size_t pixels = 0, share = 0;
