@@ -119,7 +119,8 @@ function(ortval_precompile_headers)
       continue()
     endif()
     # A library whose pkg-config flags bring -pthread (glib's) defines _REENTRANT, which the shared
-    # header was not built with: gcc would only warn and parse every header again.
+    # header was not built with: gcc would only warn and parse every header again. Only targets visible
+    # here are seen, so such packages are found GLOBAL.
     set(pthread_flags FALSE)
     foreach(lib IN LISTS libs)
       if(TARGET ${lib})
