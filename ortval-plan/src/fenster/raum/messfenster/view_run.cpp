@@ -220,7 +220,7 @@ grundlage::Result<std::unique_ptr<RoomCalculation>> RoomCalculation::start(gebae
   } catch (const std::system_error& e) {
     return grundlage::fail(e.what());
   }
-  return std::move(calc);
+  return calc;
 }
 
 RoomCalculation::~RoomCalculation() {
