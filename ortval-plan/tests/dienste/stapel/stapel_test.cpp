@@ -132,9 +132,9 @@ TEST(StoreyStack, MoveCarriesTokensAndStoreyRecords) {
   const std::string storey2 = identitaet::identity_token_u64(ids, "storey", 2);
   const std::string storey0 = identitaet::identity_token_u64(ids, "storey", 0);
   const std::string item201 = identitaet::identity_token_u32(ids, "item", 201);
-  planbuch::Sheet sheet{"A-01", "Grundrisse"};
-  sheet.views.push_back({planbuch::Source::plan_of(2), storey2, 20, 20, 100, 0.35f});
-  sheet.views.push_back({planbuch::Source::section_of(1), "veraltet", 220, 20, 100, 0.35f});
+  planbuch::Sheet sheet{.nr = "A-01", .name = "Grundrisse", .index = "", .views = {}};
+  sheet.views.push_back({planbuch::Source::plan_of(2), storey2, 20, 20, 100, 0.35f, {}});
+  sheet.views.push_back({planbuch::Source::section_of(1), "veraltet", 220, 20, 100, 0.35f, {}});
   f.model.sheets.pages.push_back(sheet);
 
   auto moved = arrange_storey_stack(f.working, f.model, order(StoreyOrderKind::move, 2, 0));
