@@ -126,8 +126,12 @@ std::string change_proposal_prompt(const AgentContext& context) {
       return std::string(base_prompt);
     case ContextMode::opening_move:
       return std::string(opening_move_system);
-    default:
-      return std::string(base_prompt) + "\n\n" + std::string(cut_out_prompt);
+    default: {
+      std::string prompt(base_prompt);
+      prompt += "\n\n";
+      prompt += cut_out_prompt;
+      return prompt;
+    }
   }
 }
 
