@@ -71,12 +71,12 @@ std::string inflated(std::string_view in, std::size_t limit) {
 }
 
 // Every entry the directory names gets the CRC-32 of its content, in the directory and in its local header.
-std::string resealed(std::string s) {
+void reseal(std::string& s) {
   const std::size_t n = s.size();
-  if (n < 22) return s;
+  if (n < 22) return;
   std::size_t e = n - 22;
   while (get32(s, e) != 0x06054B50) {
-    if (e == 0) return s;
+    if (e == 0) return;
     --e;
   }
   std::size_t p = get32(s, e + 16);
@@ -94,7 +94,6 @@ std::string resealed(std::string s) {
     set32(s, local + 14, crc);
     p += 46 + name + get16(s, p + 30) + get16(s, p + 32);
   }
-  return s;
 }
 
 r::ZipEntries entries_of(std::string_view bytes) {
@@ -222,9 +221,12 @@ extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* data, std::size_t size
     case 0:
       check_package(bytes);
       break;
-    case 1:
-      check_package(resealed(std::string(bytes)));
+    case 1: {
+      std::string copy(bytes);
+      reseal(copy);
+      check_package(copy);
       break;
+    }
     case 2: {
       auto zip = r::write_zip_stored(entries_of(bytes));
       sound(zip);

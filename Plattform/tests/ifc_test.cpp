@@ -15,7 +15,9 @@ TEST(IfcReader, HeaderAndSchemaNames) {
   EXPECT_EQ(header_schema("ISO-10303-21;\nHEADER;\nfile_schema (( 'ifc2x3' ));"), "ifc2x3");
   EXPECT_FALSE(header_schema("ISO-10303-21;\nHEADER;\nENDSEC;"));
   // Only the first 256 KiB are read.
-  EXPECT_FALSE(header_schema(std::string(262144, ' ') + "FILE_SCHEMA(('IFC4'));"));
+  std::string padded(262144, ' ');
+  padded += "FILE_SCHEMA(('IFC4'));";
+  EXPECT_FALSE(header_schema(padded));
 
   struct Case {
     const char* name;

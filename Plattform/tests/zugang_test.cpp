@@ -18,8 +18,11 @@ namespace zugang = plattform::zugang;
 constexpr const char* app_name = "ORTVAL-Zugangsprobe";
 
 std::string run_reader(const std::string& args) {
-  const std::string command =
-      std::string("'") + ORTVAL_ZUGANG_LESER + "' " + app_name + " " + args + " 2>/dev/null";
+  std::string command = "'" ORTVAL_ZUGANG_LESER "' ";
+  command += app_name;
+  command += ' ';
+  command += args;
+  command += " 2>/dev/null";
   std::string out;
   if (FILE* p = ::popen(command.c_str(), "r")) {
     char buffer[256];

@@ -28,8 +28,7 @@ namespace {
 namespace wolke = duzurazoruz::wolke;
 
 void BM_LazDecode(benchmark::State& state) {
-  std::ifstream in(std::string(ORTVAL_SOURCE_DIR) + "/Duzurazoruz/tests/data/pointclouds/simple.laz",
-                   std::ios::binary);
+  std::ifstream in(ORTVAL_SOURCE_DIR "/Duzurazoruz/tests/data/pointclouds/simple.laz", std::ios::binary);
   const std::string bytes{std::istreambuf_iterator<char>(in), {}};
   std::uint64_t points = 0;
   for (auto _ : state) {

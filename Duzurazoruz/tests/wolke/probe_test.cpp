@@ -21,7 +21,9 @@ TEST(ProbeRoom, CountsExtentAndStationB) {
   EXPECT_EQ(std::count_if(a.begin(), a.end(), [](const ProbePoint& p) { return p[2] == 0; }), 9'801);
   for (const ProbePoint& p : a) {
     EXPECT_TRUE(p[0] >= 0 && p[0] <= 6 && p[1] <= 4 && p[2] <= 3.0) << p[0] << " " << p[1] << " " << p[2];
-    if (p[1] < 0) EXPECT_TRUE(p[0] == 1.2 || p[0] == 2.4);
+    if (p[1] < 0) {
+      EXPECT_TRUE(p[0] == 1.2 || p[0] == 2.4);
+    }
   }
   const auto b = make_room_probe_cloud(true);
   ASSERT_EQ(b.size(), 28'378u);

@@ -212,7 +212,10 @@ grundlage::Result<void> start_physics_app(const std::vector<std::string>& args, 
   if (!options) return std::unexpected(options.error());
   const Options& o = *options;
   if (o.version) {
-    out = std::string(app_id) + " " + records::program_version + "\n";
+    out = app_id;
+    out += ' ';
+    out += records::program_version;
+    out += '\n';
     return {};
   }
   if (o.probe) {

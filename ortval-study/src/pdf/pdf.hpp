@@ -57,8 +57,8 @@ struct ReportCanvas {
   std::array<ReportFont, 2> fonts;
   std::vector<std::string> pages;  // finished contents
   std::string page;                // the current page's content
-  std::string header_line;         // the running header of every page
-  std::string section_title;       // repeated by a page break
+  std::string header_line{};       // the running header of every page
+  std::string section_title{};     // repeated by a page break
   float y = 136;                   // the flow's cursor
   bool italian{};
 };

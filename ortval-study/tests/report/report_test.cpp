@@ -79,7 +79,9 @@ TEST(ReportValues, HygroDifferenceNeedsTheSameWeatherSeries) {
     const records::ReportRow a{2u, "Wasser", 1.0, 5, "kg/m²"}, b{2u, "Wasser", 1.5, 5, "kg/m²"};
     const auto d = value_difference(s, 1, b, a);
     EXPECT_EQ(d.has_value(), compared) << source_b;
-    if (d) EXPECT_DOUBLE_EQ(*d, 0.5);
+    if (d) {
+      EXPECT_DOUBLE_EQ(*d, 0.5);
+    }
   }
 }
 

@@ -25,8 +25,11 @@ using studie::study::StudyPage;
 using studie::study::StudyState;
 
 std::string run_reader(const std::string& args) {
-  const std::string command =
-      std::string("'") + ORTVAL_ZUGANG_LESER + "' '" + studie::entry::app_id + "' " + args + " 2>/dev/null";
+  std::string command = "'" ORTVAL_ZUGANG_LESER "' '";
+  command += studie::entry::app_id;
+  command += "' ";
+  command += args;
+  command += " 2>/dev/null";
   std::string out;
   if (FILE* p = ::popen(command.c_str(), "r")) {
     char buffer[256];

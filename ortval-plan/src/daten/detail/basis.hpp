@@ -13,7 +13,7 @@ namespace ortval::detail {
 // `id` equal to `wall` describes a wall detail, else a window junction. Undeclared keys are skipped, so
 // notes and orders written with further figures stay readable.
 struct Basis {
-  std::optional<float> ff;  // absent in every basis measured from the drawing
+  std::optional<float> ff{};  // absent in every basis measured from the drawing
   std::uint32_t id{};
   std::uint32_t wall{};
   float width{};  // the component's length between its end points
@@ -23,7 +23,7 @@ struct Basis {
   float thickness{};
   float length{};  // of the wall
   float area{};    // net wall area, m²: length × height less every door and window among `members`
-  std::vector<gebaeude::Item> members;  // the wall and the items it hosts, in item-list order
+  std::vector<gebaeude::Item> members{};  // the wall and the items it hosts, in item-list order
   friend bool operator==(const Basis&, const Basis&) = default;
 };
 constexpr auto json_record(const Basis*) {

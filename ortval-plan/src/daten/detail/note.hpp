@@ -14,19 +14,19 @@ namespace ortval::detail {
 // `ai` without `edited`: the model's proposal adopted as it was; both: corrected by hand before adopting.
 // Undeclared keys are skipped, so notes written with further fields stay readable.
 struct Note {
-  std::vector<std::string> origin;  // where the change comes from, one line each
-  std::optional<Spec> suggested;    // the model's proposal, if any
-  std::uint64_t index{};            // number of the state
-  std::uint32_t id{};               // the component whose build-up changed: the wall or one of its windows
+  std::vector<std::string> origin{};  // where the change comes from, one line each
+  std::optional<Spec> suggested{};    // the model's proposal, if any
+  std::uint64_t index{};              // number of the state
+  std::uint32_t id{};                 // the component whose build-up changed: the wall or one of its windows
   std::uint32_t wall{};
-  std::vector<std::string> changes;  // one line per changed value
-  std::string request;
-  std::string reason;
-  std::string check;  // the open check point that goes with the change
+  std::vector<std::string> changes{};  // one line per changed value
+  std::string request{};
+  std::string reason{};
+  std::string check{};  // the open check point that goes with the change
   bool ai{};
   bool edited{};
-  Basis source;
-  Spec after;
+  Basis source{};
+  Spec after{};
   friend bool operator==(const Note&, const Note&) = default;
 };
 constexpr auto json_record(const Note*) {

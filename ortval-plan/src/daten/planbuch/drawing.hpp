@@ -9,14 +9,14 @@
 namespace ortval::planbuch {
 
 struct Drawing {
-  std::uint64_t page{};             // position of the sheet in the plan book, from 0
-  std::uint64_t slot{};             // position of the view on that sheet, from 0
-  std::string layout;               // fingerprint of the view's layout data, 64 lowercase hex digits
-  bool direct{};                    // the view shows the wall itself (its storey's plan, a detail at it)
-  std::optional<std::uint32_t> id;  // the item a detail view is drawn at
-  std::string nr;
-  std::string index;
-  std::string label;
+  std::uint64_t page{};               // position of the sheet in the plan book, from 0
+  std::uint64_t slot{};               // position of the view on that sheet, from 0
+  std::string layout{};               // fingerprint of the view's layout data, 64 lowercase hex digits
+  bool direct{};                      // the view shows the wall itself (its storey's plan, a detail at it)
+  std::optional<std::uint32_t> id{};  // the item a detail view is drawn at
+  std::string nr{};
+  std::string index{};
+  std::string label{};
   friend bool operator==(const Drawing&, const Drawing&) = default;
 };
 constexpr auto json_record(const Drawing*) {

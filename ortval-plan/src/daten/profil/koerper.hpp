@@ -92,9 +92,9 @@ struct Body {
   std::string name;
   Purpose purpose{};
   std::string sketch;
-  std::optional<std::string> guide;
+  std::optional<std::string> guide{};
   geometriekern::Form form;
-  std::optional<koerper::Origin> origin;
+  std::optional<koerper::Origin> origin{};
   friend bool operator==(const Body&, const Body&) = default;
 };
 constexpr auto json_record(const Body*) {

@@ -59,11 +59,11 @@ constexpr auto json_record(const Origin*) {
 // One profile sketch. `floor` is the storey's identity token (or its number as text where the identities
 // map has none); two sketches lie on one storey when their floor texts are equal.
 struct Drawing {
-  std::string title;
+  std::string title{};
   std::string floor;
   double z{};  // bottom edge above the storey level, metres; bodies take it as their base
-  geometriekern::Profile shape;
-  std::optional<skizze::Origin> source;
+  geometriekern::Profile shape{};
+  std::optional<skizze::Origin> source{};
   friend bool operator==(const Drawing&, const Drawing&) = default;
 };
 constexpr auto json_record(const Drawing*) {

@@ -190,13 +190,13 @@ constexpr auto json_record(const Order*) {
 // One Boolean link; `tool` and `targets` are body keys of the section `solids`. The reader takes any values:
 // the link evaluation refuses a link that it cannot use.
 struct Link {
-  std::string name;
+  std::string name{};
   std::string tool;
-  std::vector<std::string> targets;
+  std::vector<std::string> targets{};
   Operation operation{};
   std::array<double, 3> offset{};  // of the tool, metres: x right, y down in the plan, z up
-  std::optional<Reference> reference;
-  std::optional<Order> origin;
+  std::optional<Reference> reference{};
+  std::optional<Order> origin{};
   friend bool operator==(const Link&, const Link&) = default;
 };
 constexpr auto json_record(const Link*) {

@@ -38,11 +38,11 @@ constexpr auto json_record(const Stair*) {
 // order text, the question asked back and the two measures the order carried (metres). Undeclared keys are
 // read over and dropped.
 struct Log {
-  std::optional<Stair> original;
-  std::optional<Stair> proposed;
+  std::optional<Stair> original{};
+  std::optional<Stair> proposed{};
   std::optional<Stair> applied;
-  std::string task;
-  std::string question;
+  std::string task{};
+  std::string question{};
   double height{};
   double clear{};
   friend bool operator==(const Log&, const Log&) = default;

@@ -23,7 +23,7 @@ struct Node {
   std::uint8_t group{};
   double value{};  // m³/h for an air outlet, W for a luminaire
   Bend bend{Bend::across};
-  std::optional<gebaeude::Pt> via;  // where the route to this node passes first
+  std::optional<gebaeude::Pt> via{};  // where the route to this node passes first
   friend bool operator==(const Node&, const Node&) = default;
 };
 constexpr auto json_record(const Node*) {

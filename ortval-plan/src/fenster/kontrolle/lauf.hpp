@@ -107,7 +107,7 @@ struct CheckRunHooks {
   // The detail editor's orders and the local assistant's running detail order: "--parallel"'s sill order.
   std::function<detail_ui::DetailWork*(app::EditorState&)> detail_work;
   std::function<detail_ui::DetailOrderRun*(app::EditorState&)> detail_order_run;
-  EntryHooks entry;
+  EntryHooks entry{};
 };
 
 // "--ablauf"'s window check: the list holds the sample unchanged, followed by exactly one new item, and one

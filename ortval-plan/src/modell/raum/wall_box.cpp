@@ -25,9 +25,6 @@ double dot(Vec3 a, Vec3 b) {
 struct D3 {
   double x{}, y{}, z{};
 };
-double dot(D3 a, Vec3 b) {
-  return a.x * b.x + a.y * b.y + a.z * b.z;
-}
 
 bool is_opening(const Item& it) {
   return it.kind == Kind::door || it.kind == Kind::window;

@@ -26,15 +26,15 @@ struct OrderWorkerJob {
   grundlage::OneShot<OrderReply>::Sender reply;
   // Hands back a service the worker had to start, so that later orders reuse it.
   grundlage::OneShot<lokal::SharedLocalModelService>::Sender service_handback;
-  std::string order_text;
-  Items items;                                     // the active storey at the start
-  std::optional<GroupMoveRequest> group_move;      // present: a group move order
+  std::string order_text{};
+  Items items{};                                   // the active storey at the start
+  std::optional<GroupMoveRequest> group_move{};    // present: a group move order
   std::uint32_t selection_kind{}, selection_id{};  // kind 1: one object
   bool keep_wall_with_openings = false;
-  lokal::SharedLocalModelService local_model_service;  // none: the worker starts one
+  lokal::SharedLocalModelService local_model_service{};  // none: the worker starts one
   // Raised when the editor drops the order (another project installed); a service started after that is
   // released again.
-  grundlage::CancelFlag abandoned;
+  grundlage::CancelFlag abandoned{};
 };
 
 // The thread body; its only output is the reply (and a started service on the hand-back channel). The

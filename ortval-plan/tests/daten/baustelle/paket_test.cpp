@@ -248,7 +248,7 @@ const ReplyCase reply_cases[] = {
     {"id_12", [](Reply& r) { r.id = "0123456789ab"; }, ""},
     {"id_underscore", [](Reply& r) { r.id = "0123456789_abc"; }, kFields},
     {"text_blank", [](Reply& r) { r.text = " \n \r\n"; }, kFields},
-    {"text_4000_lines_tabs", [](Reply& r) { r.text = std::string(3998, 'x') + "\t\n"; }, ""},
+    {"text_4000_lines_tabs", [](Reply& r) { r.text.assign(3998, 'x').append("\t\n"); }, ""},
     {"text_4001", [](Reply& r) { r.text = std::string(4001, 'x'); }, kFields},
     {"owner_blank", [](Reply& r) { r.owner = " "; }, kFields},
 };

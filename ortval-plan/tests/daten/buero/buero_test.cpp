@@ -95,7 +95,7 @@ TEST(OfficeForms, PrettyAlwaysAllKeys) {
 using OfficeCase = grundlage::testing::CheckRow<Office>;
 const OfficeCase office_cases[] = {
     {"empty", [](Office&) {}, ""},
-    {"region_64", [](Office& o) { o.region = std::string(63, 'a') + "ü"; }, ""},
+    {"region_64", [](Office& o) { o.region.assign(63, 'a').append("ü"); }, ""},
     {"region_65",
      [](Office& o) { o.region = std::string(65, 'a'); },
      "Text auf 64 Zeichen ohne Zeilenumbruch begrenzen."},

@@ -65,7 +65,7 @@ TEST(CompressedGuid, AgreesWithByteGroupEncoder) {
 TEST(CompressedGuid, EdgesAndRanges) {
   EXPECT_EQ(encode_compressed_guid({0, 0}, 0, 22), std::string(22, '0'));
   EXPECT_EQ(encode_compressed_guid({~0ull, ~0ull}, 0, 22), "3" + std::string(21, '$'));
-  EXPECT_EQ(encode_compressed_guid({0, 1}, 0, 22), std::string(21, '0') + "1");
+  EXPECT_EQ(encode_compressed_guid({0, 1}, 0, 22), "0000000000000000000001");
   EXPECT_EQ(encode_compressed_guid({0, 1}, 5, 5), "");
   EXPECT_EQ(encode_compressed_guid({0, 1}, 6, 5), "");
   // Part of the range: the low groups only, and groups above the value's bits as "0".

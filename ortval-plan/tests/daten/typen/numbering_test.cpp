@@ -11,7 +11,7 @@ using namespace ortval::typen;
 using ortval::gebaeude::Kind;
 
 Definition named(Kind kind, const char* name) {
-  return {.kind = kind, .name = name, .mm = {240, 2750, 0}};
+  return {.kind = kind, .name = name, .mm = {240, 2750, 0}, .assembly = std::nullopt};
 }
 
 TEST(TypeNumbers, FollowLastOrTheLargestNumberAndAreNeverReused) {
@@ -53,7 +53,8 @@ TEST(TypeNames, TakeTheFirstFreeNumberOfTheKind) {
 }
 
 TEST(TypeDimensions, LocalBitsKeepTheComponentsOwnValue) {
-  const Definition window{.kind = Kind::window, .name = "Fenster 01", .mm = {1010, 1260, 900}};
+  const Definition window{
+      .kind = Kind::window, .name = "Fenster 01", .mm = {1010, 1260, 900}, .assembly = std::nullopt};
   const Link link{.source = 1, .local = local_height};
   EXPECT_EQ(effective_dimension(window, link, 0, 885), 1010);
   EXPECT_EQ(effective_dimension(window, link, 1, 1135), 1135);

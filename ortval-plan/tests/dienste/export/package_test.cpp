@@ -94,7 +94,9 @@ TEST(OutputPackage, SampleHouseFilesAndManifest) {
                             manifest.find("\"status\": \"DRAFT\"")};
   for (std::size_t i = 0; i < std::size(at); ++i) {
     ASSERT_NE(at[i], std::string::npos) << i << "\n" << manifest;
-    if (i) EXPECT_LT(at[i - 1], at[i]);
+    if (i) {
+      EXPECT_LT(at[i - 1], at[i]);
+    }
   }
   auto value = grundlage::json::read<grundlage::json::Value>(manifest);
   ASSERT_TRUE(value) << value.error().text;

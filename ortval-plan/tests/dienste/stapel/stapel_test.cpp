@@ -67,7 +67,9 @@ TEST(StoreyPlan, OrdersAndRefusals) {
   for (const Case& c : cases) {
     auto plan = plan_storey_stack(c.order, h);
     EXPECT_EQ(message(plan), c.refusal) << c.order.source << "→" << c.order.target;
-    if (plan) EXPECT_EQ(*plan, c.plan);
+    if (plan) {
+      EXPECT_EQ(*plan, c.plan);
+    }
   }
   House full = h;
   full.levels.resize(512, h.levels[0]);
@@ -115,7 +117,9 @@ TEST(StoreyStack, InsertOnTopAndBelow) {
   EXPECT_EQ(below->after.model.house->datum.ground, 1u);
   EXPECT_EQ(below->summary, "1. UG einfügen");
   for (const StackRow& row : below->rows)
-    if (row.delta) EXPECT_EQ(format_delta_mm(row.delta), "±0 mm");
+    if (row.delta) {
+      EXPECT_EQ(format_delta_mm(row.delta), "±0 mm");
+    }
 
   auto above_ground = arrange_storey_stack(f.working, f.model, order(StoreyOrderKind::insert, 0, 1));
   ASSERT_TRUE(above_ground);
@@ -128,9 +132,9 @@ TEST(StoreyStack, MoveCarriesTokensAndStoreyRecords) {
   const std::string storey2 = identitaet::identity_token_u64(ids, "storey", 2);
   const std::string storey0 = identitaet::identity_token_u64(ids, "storey", 0);
   const std::string item201 = identitaet::identity_token_u32(ids, "item", 201);
-  planbuch::Sheet sheet{"A-01", "Grundrisse"};
-  sheet.views.push_back({planbuch::Source::plan_of(2), storey2, 20, 20, 100, 0.35f});
-  sheet.views.push_back({planbuch::Source::section_of(1), "veraltet", 220, 20, 100, 0.35f});
+  planbuch::Sheet sheet{.nr = "A-01", .name = "Grundrisse", .index = "", .views = {}};
+  sheet.views.push_back({planbuch::Source::plan_of(2), storey2, 20, 20, 100, 0.35f, {}});
+  sheet.views.push_back({planbuch::Source::section_of(1), "veraltet", 220, 20, 100, 0.35f, {}});
   f.model.sheets.pages.push_back(sheet);
 
   auto moved = arrange_storey_stack(f.working, f.model, order(StoreyOrderKind::move, 2, 0));

@@ -88,7 +88,7 @@ TEST(EditorFrame, FitsThePlanLaysOutTheWorkAreaAndOpensTheSampleHouse) {
 TEST(EditorFrame, SidePanelNarrowsBesideTheNavigation) {
   EXPECT_EQ(plan_side_panel_width(919), 300);
   EXPECT_EQ(plan_side_panel_width(920), 340);
-  for (const auto [screen, side] : {std::pair{990, 300.0f}, std::pair{1000, 340.0f}}) {
+  for (const auto& [screen, side] : {std::pair{990.0f, 300.0f}, std::pair{1000.0f, 340.0f}}) {
     plattform::testing::HeadlessWindow gui({screen, 900});
     auto state = new_editor_state(gui.context());
     shell_state(*state).right_panel_setting = 1;

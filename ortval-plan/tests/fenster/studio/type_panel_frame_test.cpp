@@ -163,7 +163,9 @@ TEST(TypePanelFrame, ApplyButtonSavesOnlyAReadyDraft) {
     f.step(2);
     EXPECT_EQ(s.history.undo.size(), steps + (c.saved ? 1 : 0)) << int(c.kind);
     EXPECT_EQ(s.model.types.definitions.size(), c.saved ? 1u : 0u);
-    if (!c.saved) EXPECT_FALSE((*s.type_draft)->message) << *(*s.type_draft)->message;
+    if (!c.saved) {
+      EXPECT_FALSE((*s.type_draft)->message) << *(*s.type_draft)->message;
+    }
   }
 }
 

@@ -136,7 +136,9 @@ TEST(ScenePatch, FamilyWindowMovesByItsInstance) {
   wide[k].b.x += 0.4;
   const auto widened =
       apply_model_change_to_scene(old.source, wide, h.model, 0, 0, 0, {0, k, h.items[k], wide[k], 1});
-  if (widened) EXPECT_FALSE(plan_part_patch(make_patch_index(old.packed), old.source, *widened));
+  if (widened) {
+    EXPECT_FALSE(plan_part_patch(make_patch_index(old.packed), old.source, *widened));
+  }
 }
 
 TEST(ScenePatch, EditsThatCannotBePatchedInPlace) {

@@ -127,7 +127,9 @@ TEST(SectionMarkers, PlacementAndDrawing) {
     EXPECT_GE(a.x, 123);
     EXPECT_LT(a.x, 877);
     for (const MarkerSpot& b : placed)
-      if (&a != &b) EXPECT_GE(std::abs(a.x - b.x), 33);
+      if (&a != &b) {
+        EXPECT_GE(std::abs(a.x - b.x), 33);
+      }
   }
   EXPECT_TRUE(std::ranges::any_of(placed, [](const MarkerSpot& s) { return s.id == 4; }))
       << "the selected component is placed first";

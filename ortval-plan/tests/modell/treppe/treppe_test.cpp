@@ -51,9 +51,13 @@ TEST(FitCoveredSteps, TargetsOfTheFigures) {
     Stair s{0, {0, 0}, {3, 0}, 1.0, c.rises, 7, 0.05};
     auto r = treppe::fit_covered_steps(s, h, c.target);
     EXPECT_EQ(message(r), c.outcome) << c.target;
-    if (r) EXPECT_EQ(*r, c.k) << c.target;
+    if (r) {
+      EXPECT_EQ(*r, c.k) << c.target;
+    }
     EXPECT_EQ(s.covered, c.covered) << c.target;
-    if (r) EXPECT_GE(bezug::stair_free_height(s, h) + 1e-9, c.target);
+    if (r) {
+      EXPECT_GE(bezug::stair_free_height(s, h) + 1e-9, c.target);
+    }
   }
   // The top storey has no storey to arrive on.
   Stair top{1, {0, 0}, {3, 0}, 1.0, 16, 3, 0.05};

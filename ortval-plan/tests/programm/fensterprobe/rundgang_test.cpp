@@ -696,10 +696,18 @@ TEST(WindowTour, TerrainStationsWalkTheEarthworksWindow) {
     EXPECT_EQ(tour_stations()[n].group, "Gelände");
     EXPECT_EQ(bool(s->model.site.work), n == 82) << n;
     EXPECT_EQ(s->three_d_mode, n == 82) << n;
-    if (n == 78) EXPECT_EQ(w->form.value_texts[0], "4,5");
-    if (n == 79) EXPECT_TRUE(w->form.target);
-    if (n == 80) EXPECT_TRUE(w->order_open && !w->order_text.empty() && !w->proposal);
-    if (n == 81) EXPECT_TRUE(w->check_shown && w->checked_site && w->form.origin);
+    if (n == 78) {
+      EXPECT_EQ(w->form.value_texts[0], "4,5");
+    }
+    if (n == 79) {
+      EXPECT_TRUE(w->form.target);
+    }
+    if (n == 80) {
+      EXPECT_TRUE(w->order_open && !w->order_text.empty() && !w->proposal);
+    }
+    if (n == 81) {
+      EXPECT_TRUE(w->check_shown && w->checked_site && w->form.origin);
+    }
   }
   EXPECT_TRUE(s->model.site.show_land);
   EXPECT_EQ(w->notice_text, "Planum in 3D. Unter Grundstück die Erdarbeiten und Höhen prüfen.");

@@ -67,9 +67,10 @@ TEST(CutOutTransfer, OperationsOnTheWholeStorey) {
     auto after = kern::apply_item_ops(s, agent::edit_ops(*ops));
     ASSERT_TRUE(after) << c.name;
     for (const Item& outside : s)
-      if ((outside.id >= 2 && outside.id <= 4) || outside.id == 13)
+      if ((outside.id >= 2 && outside.id <= 4) || outside.id == 13) {
         EXPECT_NE(std::find(after->begin(), after->end(), outside), after->end())
             << c.name << " " << outside.id;
+      }
   }
   auto followed = transfer_cutout_ops(s, cut, {agent::Add{new_wall}, agent::Add{on_new_wall}});
   const auto& opening = std::get<agent::Add>((*followed)[1]).item;

@@ -69,7 +69,9 @@ TEST(FormValue, ReadsLengthsAndAnglesWithTheirUnits) {
     SCOPED_TRACE(c.text);
     auto v = read(c.field, c.text);
     ASSERT_EQ(v.has_value(), c.value.has_value());
-    if (v) EXPECT_NEAR(*v, *c.value, 1e-12);
+    if (v) {
+      EXPECT_NEAR(*v, *c.value, 1e-12);
+    }
   }
 }
 

@@ -111,7 +111,9 @@ TEST(TransformModelOrder, AnswerChecks) {
   for (const Case& c : cases) {
     auto order = check_order_reply(c.text, "local", c.answer);
     EXPECT_EQ(error_of(order), c.message) << c.text << " · " << json::write(c.answer);
-    if (order) EXPECT_EQ(order->model, "local");
+    if (order) {
+      EXPECT_EQ(order->model, "local");
+    }
   }
   auto order = check_order_reply(rotate, "local", reply(R"({"winkel": 1, "x": 2, "y": 3})"));
   ASSERT_TRUE(order);

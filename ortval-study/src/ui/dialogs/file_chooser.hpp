@@ -17,7 +17,7 @@ struct ChooserRequest {
   std::string title;
   std::string filter_name;
   std::vector<std::string> extensions;
-  std::string name;    // proposed in the path field
+  std::string name{};  // proposed in the path field
   std::string folder;  // where the list starts; the home folder when it is no folder
   bool new_subfolder{};
 };

@@ -80,16 +80,16 @@ constexpr auto json_record(const EnvelopeOpening*) {
 // A wall surface on the wall axis between zone `from` and zone `to` (none: outside).
 struct EnvelopeFace {
   std::uint32_t wall{};
-  std::string token;
+  std::string token{};
   std::uint64_t from{};
-  std::optional<std::uint64_t> to;
-  gebaeude::Pt a, b;
-  gebaeude::Pt outward;
+  std::optional<std::uint64_t> to{};
+  gebaeude::Pt a{}, b{};
+  gebaeude::Pt outward{};
   double plan_angle_deg{};
   double thickness{};
   double gross{};
   double opaque{};
-  std::vector<EnvelopeOpening> openings;
+  std::vector<EnvelopeOpening> openings{};
   friend bool operator==(const EnvelopeFace&, const EnvelopeFace&) = default;
 };
 constexpr auto json_record(const EnvelopeFace*) {
@@ -153,7 +153,7 @@ struct EnvelopeModel {
   std::vector<EnvelopeFace> faces;
   std::vector<EnvelopeDeck> horizontal;
   std::vector<EnvelopeGap> gaps;
-  Trace trace;  // not written
+  Trace trace{};  // not written
   friend bool operator==(const EnvelopeModel&, const EnvelopeModel&) = default;
 };
 constexpr auto json_record(const EnvelopeModel*) {

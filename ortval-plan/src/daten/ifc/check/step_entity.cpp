@@ -126,7 +126,7 @@ struct Parser {
         std::string copy(t);
         if (copy.back() == '.') copy.push_back('0');  // "2." is a STEP real
         if (auto e = copy.find_first_of("Ee"); e != std::string::npos && e > 0 && copy[e - 1] == '.')
-          copy.insert(e, "0");
+          copy.insert(e, 1, '0');
         char* end = nullptr;
         double x = std::strtod(copy.c_str(), &end);
         if (end != copy.c_str() + copy.size()) return false;

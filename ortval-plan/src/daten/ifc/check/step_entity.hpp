@@ -25,11 +25,11 @@ struct StepValue {
   };
   Kind kind{Kind::null};
   std::string_view
-      raw;  // text: between the quotes, doubled quotes kept; enumeration: without dots; typed: class
+      raw{};  // text: between the quotes, doubled quotes kept; enumeration: without dots; typed: class
   std::uint64_t reference{};
   std::int64_t integer{};
   double real{};
-  std::vector<StepValue> items;  // list members, or the inner values of a typed value
+  std::vector<StepValue> items{};  // list members, or the inner values of a typed value
 };
 
 struct StepEntity {

@@ -51,7 +51,7 @@ json::Value finding_source_to_json(const FindingSource& s) {
 
 json::Value excluded_plane_numbers(const std::set<std::size_t>& excluded) {
   json::Array numbers;
-  for (std::size_t e : excluded) numbers.push_back(std::uint64_t(e + 1));
+  for (std::size_t e : excluded) numbers.emplace_back(std::uint64_t(e + 1));
   return numbers;
 }
 

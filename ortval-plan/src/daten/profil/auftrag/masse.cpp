@@ -42,7 +42,7 @@ grundlage::Result<double> parse_measure(std::string_view text, MeasureMode mode)
   std::string s(grundlage::text::trim_white_space(text));
   for (char& c : s)
     if (c >= 'A' && c <= 'Z') c = static_cast<char>(c - 'A' + 'a');
-  for (std::size_t at; (at = s.find("\u2212")) != std::string::npos;) s.replace(at, 3, "-");
+  for (std::size_t at; (at = s.find("\u2212")) != std::string::npos;) s.replace(at, 3, 1, '-');
   for (char& c : s)
     if (c == ',') c = '.';
   if (s.empty() || s.size() > 48) return fail("Ein vollständiges Maß eingeben.");

@@ -94,7 +94,10 @@ std::string markup_of(const Issue& i) {
 }
 
 std::string viewpoint_of(const Issue& i) {
-  std::string v = std::string(declaration) + "<VisualizationInfo Guid=\"" + i.view + "\"><Components>";
+  std::string v(declaration);
+  v += "<VisualizationInfo Guid=\"";
+  v += i.view;
+  v += "\"><Components>";
   if (!i.ids.empty()) {
     v += "<Selection>";
     for (const auto& g : i.ids) v += "<Component IfcGuid=\"" + g + "\"/>";

@@ -22,15 +22,12 @@ const char* const snapshot_method_text =
 
 std::vector<std::optional<double>> face_azimuths(const EnvelopeModel& model, const Settings& settings) {
   const auto& sun = settings.groups[3].values;
-  std::optional<double> north = sun.size() >= 3 ? sun[2].number : std::nullopt;
+  if (sun.size() < 3 || !sun[2].number) return std::vector<std::optional<double>>(model.faces.size());
+  const double north = *sun[2].number;
   std::vector<std::optional<double>> out;
   out.reserve(model.faces.size());
   for (const auto& f : model.faces) {
-    if (!north) {
-      out.push_back(std::nullopt);
-      continue;
-    }
-    double a = std::fmod(f.plan_angle_deg - *north, 360.0);
+    double a = std::fmod(f.plan_angle_deg - north, 360.0);
     out.push_back(a < 0 ? a + 360.0 : a);
   }
   return out;

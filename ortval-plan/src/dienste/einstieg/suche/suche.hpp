@@ -39,7 +39,7 @@ struct StartAction {
   std::size_t row{};
   std::string subtitle;
   bool enabled = true;
-  std::string hover;  // the last file's full path
+  std::string hover{};  // the last file's full path
 };
 // Restore (only with a backup), new sheet, last file, sample house, example house, office park.
 std::vector<StartAction> start_actions(const std::optional<std::string>& last_file, bool has_backup);

@@ -48,7 +48,7 @@ struct AccountTask {
   grundlage::ResultSlot<AccountTaskResult> slot;
   grundlage::CancelFlag cancel;
   std::shared_ptr<const bool> alive;  // the worker's token; expired when it ended without a result
-  std::string progress;
+  std::string progress{};
   bool cancellable = true;
   bool loading = false;  // the reading of the local accounts
 };

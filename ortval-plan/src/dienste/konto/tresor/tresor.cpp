@@ -173,7 +173,7 @@ grundlage::Result<std::string> read_installation_id(const std::string& folder) {
   if (!text || text->size() != 45 || !text->starts_with("urn:uuid:")) return unreadable();
   for (std::size_t i = 9; i < 45; ++i)
     if (!hex_or_hyphen((*text)[i])) return unreadable();
-  return std::move(*text);
+  return text;
 }
 
 void wipe(Records& records) {

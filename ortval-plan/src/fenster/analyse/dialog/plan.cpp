@@ -64,7 +64,7 @@ AnalysisPlanDrawing layout_analysis_plan(const AnalysisWindow& w, ImVec2 origin,
       if (it.kind == gebaeude::Kind::wall) walls.push_back(&it);
   if (walls.empty()) {
     d.empty_storey = true;
-    d.labels.push_back({d.view_center, "Wände zu einer Zone schließen", 15, true, grey});
+    d.labels.emplace_back(d.view_center, "Wände zu einer Zone schließen", 15, true, grey);
     return d;
   }
   double lo_x = std::numeric_limits<double>::infinity(), lo_y = lo_x, hi_x = -lo_x, hi_y = -lo_x;

@@ -203,11 +203,11 @@ std::vector<CheckLine> scale_overview_lines(const Reconstruction& r, const Measu
                        std::to_string(r.model.points.size()) + " Punkte · RMS " + comma(rms, 3) + " px",
                    Tone::grey,
                    12});
-    out.push_back(
-        {"Der Ausgleich verändert die Kameralage und die Punkte gemeinsam. Referenzlängen und "
-         "Kontrollmaße bleiben außerhalb der Rechnung.",
-         Tone::grey,
-         12});
+    out.emplace_back(
+        "Der Ausgleich verändert die Kameralage und die Punkte gemeinsam. Referenzlängen und "
+        "Kontrollmaße bleiben außerhalb der Rechnung.",
+        Tone::grey,
+        12);
   } else {
     const Adjustment& a = *r.adjustment;
     show_adjustment_summary(out, a, r.model);
@@ -218,11 +218,11 @@ std::vector<CheckLine> scale_overview_lines(const Reconstruction& r, const Measu
                    a.stabilized ? Tone::red : Tone::grey,
                    13});
     table(CheckLine::Table::residuals);
-    out.push_back(
-        {"Alle Werte in Pixeln. Rot markiert einen gestiegenen Bildfehler. Die Kameraoptik bleibt "
-         "unverändert.",
-         Tone::grey,
-         12});
+    out.emplace_back(
+        "Alle Werte in Pixeln. Rot markiert einen gestiegenen Bildfehler. Die Kameraoptik bleibt "
+        "unverändert.",
+        Tone::grey,
+        12);
   }
   out.push_back({"Maßbelege", Tone::ink, 15, 8});
   if (state.scale) {

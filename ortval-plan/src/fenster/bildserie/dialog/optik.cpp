@@ -22,21 +22,21 @@ CameraPathPanel camera_path_panel(const SeriesWindow& w) {
                              " Punkte zugeordnet",
                          Tone::ink,
                          14});
-  panel.lines.push_back(
-      {"Aus dem Blickwinkel verschiedener Aufnahmen berechnet CAD die räumliche Lage der gemeinsamen "
-       "Punkte und der Kameras. Ein Standortwechsel ist dafür erforderlich.",
-       Tone::grey,
-       12,
-       6});
+  panel.lines.emplace_back(
+      "Aus dem Blickwinkel verschiedener Aufnahmen berechnet CAD die räumliche Lage der gemeinsamen "
+      "Punkte und der Kameras. Ein Standortwechsel ist dafür erforderlich.",
+      Tone::grey,
+      12,
+      6);
   panel.lens = s.lens.has_value();
   if (panel.lens) {
     panel.lines.push_back({"Optik   " + s.profile.value_or("Manuell"), Tone::ink, 13});
-    panel.lines.push_back(
-        {"Die Strecke von der ersten zur zweiten Kamera bildet die Einheit. Ohne gemessene Referenz "
-         "bleiben Längen relativ.",
-         Tone::grey,
-         12,
-         10});
+    panel.lines.emplace_back(
+        "Die Strecke von der ersten zur zweiten Kamera bildet die Einheit. Ohne gemessene Referenz "
+        "bleiben Längen relativ.",
+        Tone::grey,
+        12,
+        10);
     panel.enabled = !s.links.empty();
   } else {
     panel.lines.push_back({"Für die Berechnung fehlt ein Kameraprofil.", Tone::red, 12});
@@ -61,17 +61,17 @@ LensPage lens_page(const SeriesWindow& w, const kamera::Catalog& cameras) {
       break;
     }
   if (s.example) {
-    page.lines.push_back(
-        {"Das Profil mit 700 px Brennweite gehört ausschließlich zu diesem Beispiel.", Tone::grey, 12, 8});
+    page.lines.emplace_back(
+        "Das Profil mit 700 px Brennweite gehört ausschließlich zu diesem Beispiel.", Tone::grey, 12, 8);
     return page;
   }
   if (cameras.active >= cameras.items.size()) {
-    page.lines.push_back(
-        {"Unter Aufmaß → Kameraprofil die Optik kalibrieren. Die Bildpaare können auch ohne bekanntes "
-         "Profil verglichen werden.",
-         Tone::grey,
-         12,
-         8});
+    page.lines.emplace_back(
+        "Unter Aufmaß → Kameraprofil die Optik kalibrieren. Die Bildpaare können auch ohne bekanntes "
+        "Profil verglichen werden.",
+        Tone::grey,
+        12,
+        8);
   } else {
     const kamera::Profile& active = cameras.items[cameras.active];
     page.lines.push_back({"Aktives Profil · " + active.label, Tone::ink, 14, 8});
@@ -88,12 +88,12 @@ LensPage lens_page(const SeriesWindow& w, const kamera::Catalog& cameras) {
   }
   page.release = s.lens.has_value();
   page.note_at = page.lines.size();
-  page.lines.push_back(
-      {"Nur Bilder desselben Objektivs, derselben Auflösung und desselben Zooms kombinieren. "
-       "Stabilisierung und Beschnitt können die Optik verändern. Ein Kontrollmaß bleibt erforderlich.",
-       Tone::grey,
-       12,
-       12});
+  page.lines.emplace_back(
+      "Nur Bilder desselben Objektivs, derselben Auflösung und desselben Zooms kombinieren. "
+      "Stabilisierung und Beschnitt können die Optik verändern. Ein Kontrollmaß bleibt erforderlich.",
+      Tone::grey,
+      12,
+      12);
   return page;
 }
 

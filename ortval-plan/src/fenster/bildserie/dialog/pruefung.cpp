@@ -174,7 +174,7 @@ std::vector<CheckLine> series_check_lines(const SeriesWindow& w, const aufnahme:
   for (std::size_t i = 0; i < s.frames.size(); ++i) {
     const Observation& f = s.frames[i];
     if (!f.reason) continue;
-    char number[8];
+    char number[24];
     std::snprintf(number, sizeof number, "%02zu", i + 1);
     std::string where;
     if (f.time_ms) {

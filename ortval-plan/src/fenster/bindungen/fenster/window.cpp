@@ -266,8 +266,8 @@ BindingsWindow open_bindings_window(const Items& working, const Model& model) {
 std::vector<const Link*> active_storey_bindings(const Items& working, const Model& model) {
   auto groups = group_bindings_by_storey(model, working);
   if (!groups) return {};
-  const std::optional<std::size_t> storey =
-      model.house ? std::optional<std::size_t>(active_storey(model)) : std::nullopt;
+  std::optional<std::size_t> storey;
+  if (model.house) storey = active_storey(model);
   for (const StoreyLinks& g : *groups)
     if (g.storey == storey) return g.links;
   return {};

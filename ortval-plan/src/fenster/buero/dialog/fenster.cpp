@@ -331,9 +331,12 @@ std::pair<std::string, std::string> plan_stamp_lines(const ausgabe::Meta& m) {
 std::optional<std::string> template_targets_line(const OfficeDialogState& d) {
   if (!d.loaded || (d.loaded->door_mm == d.meta.door_mm && d.loaded->sill_mm == d.meta.sill_mm))
     return std::nullopt;
-  return std::string(pick(d.italian, "Ziele der Vorlage", "Obiettivi modello")) + "   " +
-         format_length_mm(d.office, d.loaded->door_mm) + " / " +
-         format_length_mm(d.office, d.loaded->sill_mm);
+  std::optional<std::string> line(pick(d.italian, "Ziele der Vorlage", "Obiettivi modello"));
+  *line += "   ";
+  *line += format_length_mm(d.office, d.loaded->door_mm);
+  *line += " / ";
+  *line += format_length_mm(d.office, d.loaded->sill_mm);
+  return line;
 }
 
 void normalize_office_scale(OfficeDialogState& d) {

@@ -130,7 +130,8 @@ PaletteContent palette_content(const app::EditorState& s) {
   }
   c.heading = tool_name(s.tool);
   c.hint = tool_hint(s.tool);
-  switch (s.tool) {
+  // The tool byte also holds the Kind codes, which are no enumerators.
+  switch (std::uint8_t(s.tool)) {
     case std::uint8_t(Kind::wall):
     case app::EditorTool::WallRectangle:
       c.values = ToolValues::wall;

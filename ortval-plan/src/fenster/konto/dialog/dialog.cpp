@@ -88,8 +88,8 @@ std::vector<PanelRow> account_button_rows(const AccountSummary& account) {
                                  account.signed_in ? "Erneut autorisieren" : "Anmelden",
                                  PanelAction::sign_in_account),
                              row(RowKind::button, "Anderes Konto", PanelAction::sign_in_new, true)};
-  if (account.signed_in) rows.push_back(row(RowKind::button, "Abmelden", PanelAction::sign_out, true));
-  rows.push_back(row(RowKind::button, "Neu laden", PanelAction::reload, true));
+  if (account.signed_in) rows.emplace_back(RowKind::button, "Abmelden", PanelAction::sign_out, true);
+  rows.emplace_back(RowKind::button, "Neu laden", PanelAction::reload, true);
   return rows;
 }
 
@@ -113,39 +113,38 @@ std::vector<PanelRow> account_panel_rows(const AccountState& state) {
       row(RowKind::heading, "ChatGPT-Konto")};
   const AccountSummary* account = chosen_account(state);
   if (!account) {
-    rows.push_back(
-        row(RowKind::text,
-            "Melde dich im Systembrowser an und erlaube die Nutzung deines ChatGPT-Plans. Das Konto "
-            "bleibt vom Projekt getrennt."));
+    rows.emplace_back(
+        RowKind::text,
+        "Melde dich im Systembrowser an und erlaube die Nutzung deines ChatGPT-Plans. Das Konto "
+        "bleibt vom Projekt getrennt.");
     if (state.accounts_loaded)
-      rows.push_back(row(RowKind::accent_button, "Mit ChatGPT anmelden", PanelAction::sign_in_new));
+      rows.emplace_back(RowKind::accent_button, "Mit ChatGPT anmelden", PanelAction::sign_in_new);
     else if (!state.task)
-      rows.push_back(row(RowKind::button, "Kontospeicher erneut prüfen", PanelAction::reload));
+      rows.emplace_back(RowKind::button, "Kontospeicher erneut prüfen", PanelAction::reload);
   } else {
-    rows.push_back(row(RowKind::account_choice, std::string(account_state_label(*account))));
+    rows.emplace_back(RowKind::account_choice, std::string(account_state_label(*account)));
     std::ranges::copy(account_button_rows(*account), std::back_inserter(rows));
     if (account->plan_use) {
-      rows.push_back(row(RowKind::heading, "Modell aus deinem Konto"));
+      rows.emplace_back(RowKind::heading, "Modell aus deinem Konto");
       std::ranges::copy(model_row_rows(state), std::back_inserter(rows));
       if (auto choice = selected_account_model(state)) {
-        rows.push_back(row(RowKind::model_line, choice->model.slug + "   ·   Test ohne Projektdaten"));
-        rows.push_back(row(RowKind::text,
-                           "Ein synthetisches Fenster soll 125 mm nach rechts rücken. Der CAD-Kern prüft den "
-                           "Vorschlag an einer Kopie."));
-        rows.push_back(row(RowKind::test_request, "Testdaten und Anweisung ansehen"));
+        rows.emplace_back(RowKind::model_line, choice->model.slug + "   ·   Test ohne Projektdaten");
+        rows.emplace_back(RowKind::text,
+                          "Ein synthetisches Fenster soll 125 mm nach rechts rücken. Der CAD-Kern prüft den "
+                          "Vorschlag an einer Kopie.");
+        rows.emplace_back(RowKind::test_request, "Testdaten und Anweisung ansehen");
         if (!verified_account_model(state))
-          rows.push_back(
-              row(RowKind::accent_button, "Testauftrag an ChatGPT senden", PanelAction::test_order));
+          rows.emplace_back(RowKind::accent_button, "Testauftrag an ChatGPT senden", PanelAction::test_order);
         else if (!state.chatgpt_chosen)
-          rows.push_back(
-              row(RowKind::accent_button, "ChatGPT für die Planungs-KI wählen", PanelAction::choose_chatgpt));
+          rows.emplace_back(
+              RowKind::accent_button, "ChatGPT für die Planungs-KI wählen", PanelAction::choose_chatgpt);
         else
-          rows.push_back(row(RowKind::active, "ChatGPT ist für die Planungs-KI aktiv."));
+          rows.emplace_back(RowKind::active, "ChatGPT ist für die Planungs-KI aktiv.");
       }
     }
   }
-  if (state.notice) rows.push_back(row(RowKind::notice, state.notice->text));
-  rows.push_back(row(RowKind::usage_notice));
+  if (state.notice) rows.emplace_back(RowKind::notice, state.notice->text);
+  rows.emplace_back(RowKind::usage_notice);
   return rows;
 }
 

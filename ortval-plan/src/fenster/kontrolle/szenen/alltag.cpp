@@ -218,8 +218,10 @@ long run_number(const fs::path& folder) {
 }  // namespace
 
 std::string everyday_first_line(std::uint32_t running) {
-  return std::string(first_line_start) + "F-" + std::to_string(running) +
-         " läuft · F-21 von Hand 65 mm · F-24 wartet\n";
+  std::string line = first_line_start;
+  line += "F-" + std::to_string(running);
+  line += " läuft · F-21 von Hand 65 mm · F-24 wartet\n";
+  return line;
 }
 
 std::string everyday_second_line(std::string_view label_20, float hand_21, std::string_view label_24) {

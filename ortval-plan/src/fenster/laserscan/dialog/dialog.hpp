@@ -50,14 +50,14 @@ struct AdoptRequest {
 struct ScanJob {
   ScanJobKind kind = ScanJobKind::example;
   std::variant<std::monostate, OpenScanRequest, ReopenRequest, AdoptRequest> payload;
-  std::optional<std::string> project;  // the project file, for scans opened from its depot
+  std::optional<std::string> project{};  // the project file, for scans opened from its depot
 };
 
 struct ScanJobResult {
   struct NewWorkspace {
     ScanWorkspace workspace;
     bool changed = true;
-    std::vector<modell::VerifiedOriginal> originals;  // of the scans the job opened
+    std::vector<modell::VerifiedOriginal> originals{};  // of the scans the job opened
   };
   std::variant<NewWorkspace, ScanAdoption, std::string> value;
 };

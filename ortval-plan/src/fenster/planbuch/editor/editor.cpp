@@ -302,7 +302,7 @@ void show_plan_book_editor(PlanBookWorkspace& ws, const ausgabe::Meta& meta, con
   ImGui::Dummy(ImVec2(0, 6));
   heading(pick({"Ansichten", "Viste", "Views", "Vues"}, ui), 15);
   for (std::size_t v = 0; v < sheet.views.size(); ++v) {
-    char number[16];
+    char number[24];
     std::snprintf(number, sizeof number, "%02zu   ", v + 1);
     ImGui::PushID(static_cast<int>(v));
     if (ImGui::Selectable(

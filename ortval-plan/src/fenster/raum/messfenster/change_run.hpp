@@ -32,10 +32,10 @@ struct ChangePhase {
     finished
   };
   Kind kind{Kind::waiting_for_view};
-  std::string label;  // capture
-  double model_ms{};  // waiting for frame: the edit and the counters before it
+  std::string label{};  // capture
+  double model_ms{};    // waiting for frame: the edit and the counters before it
   std::uint64_t batches{}, writes{}, bytes{}, painted{};
-  std::chrono::steady_clock::time_point started;
+  std::chrono::steady_clock::time_point started{};
 };
 
 struct ChangeRunState {

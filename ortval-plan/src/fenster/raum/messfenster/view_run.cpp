@@ -220,7 +220,7 @@ grundlage::Result<std::unique_ptr<RoomCalculation>> RoomCalculation::start(gebae
   } catch (const std::system_error& e) {
     return grundlage::fail(e.what());
   }
-  return std::move(calc);
+  return calc;
 }
 
 RoomCalculation::~RoomCalculation() {
@@ -513,7 +513,7 @@ grundlage::Result<void> run_gpu_view_check(ViewRunState& r, app::EditorState& s)
       auto shot = plattform::fenster::take_screenshot();
       if (!shot) return {};
       if (auto ok = measure_window_image(r, s, *shot, "Bewegung", pixels_per_point()); !ok) return ok;
-      r.record.passes.push_back(json::Value(std::exchange(r.pass, json::Object{})));
+      r.record.passes.emplace_back(std::exchange(r.pass, json::Object{}));
       ++r.passes_done;
       if (r.passes_done >= plan.passes) {
         if (auto ok = write_view_run_record(r.record, r.folder, "abgeschlossen", std::nullopt); !ok)

@@ -217,7 +217,7 @@ grundlage::Result<void> advance_zoom_level_run(ZoomRunState& run, app::EditorSta
   r["treffer_ms"] = finite_number(pick_ms);
   r["bereit_ms"] = finite_number(ready_ms);
   r["bild"] = std::move(image);
-  run.records.push_back(std::move(r));
+  run.records.emplace_back(std::move(r));
   ++run.level_index;
   if (run.level_index < run.levels.size()) {
     apply_zoom_level(run, s, *pane);

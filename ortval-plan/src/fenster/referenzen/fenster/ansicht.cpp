@@ -260,8 +260,9 @@ void draw_comparison_view(ReferenceDialogState& w, float width, float height) {
     const Point p = place(a, a.local[2]);
     const double d =
         std::hypot(p[0] - a.project[2][0], p[1] - a.project[2][1], p[2] - a.project[2][2]) * 1000;
-    const std::string line =
-        std::string("Prüfpunkt ") + (w.side == 0 ? "A" : "B") + "   ·   " + decimals(d, 2) + " mm";
+    std::string line = w.side == 0 ? "Prüfpunkt A   ·   " : "Prüfpunkt B   ·   ";
+    line += decimals(d, 2);
+    line += " mm";
     text_at(list,
             12,
             ImVec2(origin.x + 12, end.y - 14 - text_size(12, line).y),

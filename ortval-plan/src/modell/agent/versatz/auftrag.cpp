@@ -121,14 +121,12 @@ Result<std::vector<Op>> read_and_check(const AgentContext& context, const Items&
 }  // namespace
 
 std::string change_proposal_prompt(const AgentContext& context) {
-  switch (context.mode) {
-    case ContextMode::whole:
-      return std::string(base_prompt);
-    case ContextMode::opening_move:
-      return std::string(opening_move_system);
-    default:
-      return std::string(base_prompt) + "\n\n" + std::string(cut_out_prompt);
+  std::string prompt(context.mode == ContextMode::opening_move ? opening_move_system : base_prompt);
+  if (context.mode != ContextMode::whole && context.mode != ContextMode::opening_move) {
+    prompt += "\n\n";
+    prompt += cut_out_prompt;
   }
+  return prompt;
 }
 
 Result<ProposalRequest> build_change_proposal_request(const Items& items,

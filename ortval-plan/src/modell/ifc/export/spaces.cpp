@@ -27,7 +27,8 @@ void write_ifc_spaces(IfcWriter& w, std::size_t lang, const gebaeude::Items& ite
   const gebaeude::House* house = model.house ? &*model.house : nullptr;
   auto rooms = raeume::storey_rooms(items, house, n);
   auto keys = raeume::room_keys(model, n, rooms);
-  std::optional<bezug::Box> opening = house ? raeume::storey_stair_opening(*house, n) : std::nullopt;
+  std::optional<bezug::Box> opening;
+  if (house) opening = raeume::storey_stair_opening(*house, n);
   std::vector<Id> spaces;
   for (std::size_t i = 0; i < rooms.size(); ++i) {
     const raeume::DetectedRoom& room = rooms[i];

@@ -69,9 +69,15 @@ std::vector<std::pair<double, double>> segment_inside_intervals(gebaeude::Pt p, 
   return out;
 }
 
+}  // namespace
+
+// Outside the anonymous namespace: ClashScene::Impl, which has external linkage, holds one.
 struct Box2 {
   double x0, y0, x1, y1;
 };
+
+namespace {
+
 Box2 plan_box(gebaeude::Pt a, gebaeude::Pt b, double widen) {
   return {std::min(a.x, b.x) - widen,
           std::min(a.y, b.y) - widen,

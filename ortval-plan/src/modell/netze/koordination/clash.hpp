@@ -28,7 +28,7 @@ struct RouteSpec {
   std::uint32_t link{};
   double width_mm{}, height_mm{};
   double clearance_mm{}, reserve_mm{};  // "Netz" and "Bau"; detection uses their sum
-  ReleaseZone zone;
+  ReleaseZone zone{};
   int priority{};
   std::uint32_t start{}, end{};
   friend bool operator==(const RouteSpec&, const RouteSpec&) = default;
@@ -43,8 +43,8 @@ struct ElementBox {
 };
 
 struct Clash {
-  std::string key;
-  std::string label;
+  std::string key{};
+  std::string label{};
   double x{}, y{}, z{};
   double value{};  // thickness of what was hit
   bool conflict{};

@@ -24,9 +24,9 @@ struct ViewMarker {
 struct PlacedView {
   papier::SheetBox frame;
   std::vector<ViewMarker> markers;
-  std::string content_hash, state_hash;
-  Source source;
-  papier::SheetBox drawing;
+  std::string content_hash{}, state_hash{};
+  Source source{};
+  papier::SheetBox drawing{};
 };
 
 // One sheet as the layout gives it: shapes in painting order (a bold text is set in SemiBold), the paper

@@ -55,8 +55,8 @@ json::Value section_json(const SolidSection& s) {
   json::Array rings;
   for (const auto& loop : s.loops) {
     json::Array points;
-    for (const auto& p : loop.points) points.push_back(json::Object{{"x", p.x}, {"y", p.y}});
-    rings.push_back(json::Object{{"points", std::move(points)}, {"signed_area", loop.area}});
+    for (const auto& p : loop.points) points.emplace_back(json::Object{{"x", p.x}, {"y", p.y}});
+    rings.emplace_back(json::Object{{"points", std::move(points)}, {"signed_area", loop.area}});
   }
   return json::Object{{"area", s.area}, {"perimeter", s.length}, {"rings", std::move(rings)}};
 }

@@ -106,7 +106,7 @@ std::optional<BodyPreview> build_body_preview(const geometriekern::koerper::Mesh
     else
       colour = accent ? Rgb{217, 127, 59} : Rgb{79, 151, 160};
     triangles.push_back(TriangleItem{a, b, c, colour, 0});
-    for (const auto [p, q] : {std::pair{t.a, t.b}, std::pair{t.b, t.c}, std::pair{t.c, t.a}}) {
+    for (const auto& [p, q] : {std::pair{t.a, t.b}, std::pair{t.b, t.c}, std::pair{t.c, t.a}}) {
       const auto key = std::minmax(p, q);
       const auto [it, fresh] = edges.try_emplace({key.first, key.second}, EdgeOwner{tag, payload, n});
       if (fresh) continue;
@@ -247,7 +247,7 @@ void draw_scale_bar(ImDrawList* dl, ImVec2 a, ImVec2 b, double pixels_per_metre)
   dl->AddText(semi_font(), 11.5f, ImVec2(x, y + 5), kInkU, label.c_str());
 }
 
-void draw_axis_cross(ImDrawList* dl, ImVec2 a, ImVec2 b, float yaw, float pitch) {
+void draw_axis_cross(ImDrawList* dl, ImVec2, ImVec2 b, float yaw, float pitch) {
   SceneSource unit;
   unit.lines.push_back(LineItem{0, {-1, -1, -1}, {1, 1, 1}, 1, {}});
   const OrthoView v = fit_view_bounds(unit, yaw, pitch, 100, 100);

@@ -40,7 +40,7 @@ double milliseconds_since(Clock::time_point start) {
 json::Value entries_value(const std::vector<ItemEntry>& entries) {
   json::Array out;
   for (const ItemEntry& e : entries)
-    out.push_back(json::Object{{"part", json::to_value(e.part)}, {"row", e.row}, {"token", e.token}});
+    out.emplace_back(json::Object{{"part", json::to_value(e.part)}, {"row", e.row}, {"token", e.token}});
   return out;
 }
 

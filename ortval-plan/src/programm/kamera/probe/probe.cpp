@@ -57,9 +57,9 @@ Result<json::Value> back_projection_raster(const Lens& lens) {
       const auto ray = duzurazoruz::optik::undistort_pixel(lens, {double(u), double(v)});
       if (!ray) return fail("Rückrechnung fehlgeschlagen.");
       const auto back = duzurazoruz::optik::normalized_to_pixel(lens, *ray);
-      rows.push_back(json::Object{{"pixel", json::Array{double(u), double(v)}},
-                                  {"rueckfehler", std::hypot(back[0] - u, back[1] - v)},
-                                  {"strahl", json::Array{(*ray)[0], (*ray)[1]}}});
+      rows.emplace_back(json::Object{{"pixel", json::Array{double(u), double(v)}},
+                                     {"rueckfehler", std::hypot(back[0] - u, back[1] - v)},
+                                     {"strahl", json::Array{(*ray)[0], (*ray)[1]}}});
     }
   return json::Value(std::move(rows));
 }

@@ -90,7 +90,7 @@ json::Value write_object_ref_json(const identitaet::ObjectRef& ref) {
 
 json::Value write_outline_json(const std::array<gebaeude::Pt, 4>& outline) {
   json::Array points;
-  for (const gebaeude::Pt& p : outline) points.push_back(json::Object{{"x", p.x}, {"y", p.y}});
+  for (const gebaeude::Pt& p : outline) points.emplace_back(json::Object{{"x", p.x}, {"y", p.y}});
   return points;
 }
 

@@ -152,8 +152,8 @@ grundlage::Result<json::Object> run_profile_shaping_check(const std::filesystem:
 
   const auto terrace = s.model.sketches.find(key);
   if (terrace == s.model.sketches.end()) return fail("Teilung fehlt.");
-  for (const auto [format, name] : {std::pair{bearbeitung::CurveFormat::svg, "Kontur.svg"},
-                                    std::pair{bearbeitung::CurveFormat::dxf, "Kontur.dxf"}})
+  for (const auto& [format, name] : {std::pair{bearbeitung::CurveFormat::svg, "Kontur.svg"},
+                                     std::pair{bearbeitung::CurveFormat::dxf, "Kontur.dxf"}})
     TRY(profilbau::write_export_file((folder / name).string(),
                                      bearbeitung::write_drawing_as_plan(terrace->second, format)));
   const profil::Drawing contour = terrace->second;

@@ -236,8 +236,8 @@ grundlage::Result<void> run_profile_practice_check(const std::filesystem::path& 
   TRY(require(entry && kept != reopened.model.sketches.end() && kept->second == *command,
               "Projekteinstieg oder Rücknahme fehlerhaft."));
 
-  for (const auto [format, name] : {std::pair{bearbeitung::CurveFormat::dxf, "Anbau.dxf"},
-                                    std::pair{bearbeitung::CurveFormat::svg, "Anbau.svg"}}) {
+  for (const auto& [format, name] : {std::pair{bearbeitung::CurveFormat::dxf, "Anbau.dxf"},
+                                     std::pair{bearbeitung::CurveFormat::svg, "Anbau.svg"}}) {
     auto text = bearbeitung::build_profile_export(*command, format);
     if (!text) return std::unexpected(text.error());
     TRY(profilbau::write_export_file((*run / name).string(), *text));

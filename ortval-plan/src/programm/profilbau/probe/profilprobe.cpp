@@ -218,8 +218,8 @@ grundlage::Result<void> run_profile_check(const fs::path& test_folder, bool mode
               "Korrektur oder Rücknahme nicht gespeichert."));
   const Snapshot after_third{third->items, gebaeude::clone_model(third->model)};
 
-  for (const auto [format, name] : {std::pair{bearbeitung::CurveFormat::svg, "Nische.svg"},
-                                    std::pair{bearbeitung::CurveFormat::dxf, "Nische.dxf"}}) {
+  for (const auto& [format, name] : {std::pair{bearbeitung::CurveFormat::svg, "Nische.svg"},
+                                     std::pair{bearbeitung::CurveFormat::dxf, "Nische.dxf"}}) {
     auto text = bearbeitung::build_profile_export(first_drawing, format);
     if (!text) return std::unexpected(text.error());
     TRY(write_text(*run / name, *text));

@@ -58,10 +58,10 @@ json::Value reference_transform_table() {
     for (int i = -8; i <= 8; ++i) {
       const Triple local{i * 0.001, i * i * 2.281, i * 0.039};
       const Triple grid = grid_from_local(placement, local);
-      rows.push_back(json::Object{{"abbildung", json::to_value(placement)},
-                                  {"gitter", triple_value(grid)},
-                                  {"lokal", triple_value(local)},
-                                  {"rueckweg", triple_value(local_from_grid(placement, grid))}});
+      rows.emplace_back(json::Object{{"abbildung", json::to_value(placement)},
+                                     {"gitter", triple_value(grid)},
+                                     {"lokal", triple_value(local)},
+                                     {"rueckweg", triple_value(local_from_grid(placement, grid))}});
     }
   }
   return rows;

@@ -46,8 +46,12 @@ std::string describe_item(const Item& item) {
 
 std::string describe_item_change(const std::optional<Item>& before, const std::optional<Item>& after) {
   if (!before && !after) return {};
-  if (!before) return std::string("Neu") + part_gap + describe_item(*after);
-  if (!after) return std::string("Entfernt") + part_gap + describe_item(*before);
+  if (!before || !after) {
+    std::string line = before ? "Entfernt" : "Neu";
+    line += part_gap;
+    line += describe_item(before ? *before : *after);
+    return line;
+  }
   const Item& o = *before;
   const Item& n = *after;
   std::vector<std::string> parts;

@@ -81,8 +81,8 @@ grundlage::Result<void> adopt_marked_details(app::EditorState& s, anschlussserie
 
   gebaeude::Items items = s.items;
   gebaeude::Model model = gebaeude::clone_model(s.model);
-  const std::optional<std::size_t> active =
-      model.house ? std::optional<std::size_t>(model.house->active) : std::nullopt;
+  const bool has_house = model.house.has_value();
+  const std::size_t active = has_house ? std::size_t(model.house->active) : 0;
   for (const detail::DetailDraft& d : *proposals) {
     if (model.house) gebaeude::swap_storey_items(*model.house, items, storey_of(model, items, d.basis.id));
     // An earlier proposal of the group already changed this component's detail.
@@ -93,8 +93,8 @@ grundlage::Result<void> adopt_marked_details(app::EditorState& s, anschlussserie
     items = std::move(adopted->items);
     model = std::move(adopted->model);
   }
-  if (active) {
-    gebaeude::swap_storey_items(*model.house, items, *active);
+  if (has_house) {
+    gebaeude::swap_storey_items(*model.house, items, active);
     if (auto ok = gebaeude::validate_house(*model.house, items); !ok) return ok;
   }
   if (auto ok = app::commit_model_change(s, std::move(items), std::move(model), false); !ok) return ok;

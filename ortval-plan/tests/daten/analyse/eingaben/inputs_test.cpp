@@ -53,7 +53,7 @@ TEST(InputGroups, LooseAndStrictChecksGiveTheTemplateTexts) {
        [](Group& g) { g.values[0].number = std::nan(""); },
        false,
        "Außenmittel im Zeitfenster · Bereich -70 bis 60 °C prüfen."},
-      {"90 characters", 4, [](Group& g) { g.source = std::string(89, 'a') + "ä"; }, true, std::nullopt},
+      {"90 characters", 4, [](Group& g) { g.source.assign(89, 'a').append("ä"); }, true, std::nullopt},
       {"91 characters",
        4,
        [](Group& g) { g.source = std::string(91, 'a'); },

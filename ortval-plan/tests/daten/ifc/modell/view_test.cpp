@@ -73,7 +73,9 @@ TEST(ReferencePicture, FiltersCountsAndBounds) {
     EXPECT_EQ(p.min, r.min);
     EXPECT_EQ(p.max, r.max);
     for (std::int32_t i : p.index)
-      if (i >= 0) EXPECT_TRUE(body_in_filter(m.bodies[std::size_t(i)].class_, r.filter));
+      if (i >= 0) {
+        EXPECT_TRUE(body_in_filter(m.bodies[std::size_t(i)].class_, r.filter));
+      }
   }
   EXPECT_FALSE(body_in_filter("IFCCOVERING", 1));
   EXPECT_TRUE(body_in_filter("IFCCOVERING", 0));

@@ -35,7 +35,10 @@ const std::vector<Pose> views = {
 
 std::string digest_of(std::size_t k) {
   std::string hex = "0123456789abcdef";
-  return std::string(62, '0') + hex[(k + 1) / 16] + hex[(k + 1) % 16];
+  std::string digest(62, '0');
+  digest += hex[(k + 1) / 16];
+  digest += hex[(k + 1) % 16];
+  return digest;
 }
 
 std::vector<Photo> render(const Lens& lens, const std::vector<Pose>& poses, double noise_px) {

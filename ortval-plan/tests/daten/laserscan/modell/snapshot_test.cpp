@@ -341,7 +341,7 @@ TEST(RoomChoice, TestsInOrderWithTheirMessages) {
       {"one_wall", [](Choice& x) { x.walls.pop_back(); }, 0.05, naming},
       {"blank_name", [](Choice& x) { x.name = "  "; }, 0.05, naming},
       {"name_39", [](Choice& x) { x.name = std::string(39, 'a'); }, 0.05, naming},
-      {"name_38_umlauts", [](Choice& x) { x.name = std::string(19, 'a') + "äöüäöüäöüäöüäöüäöüä"; }, 0.05, ""},
+      {"name_38_umlauts", [](Choice& x) { x.name.assign(19, 'a').append("äöüäöüäöüäöüäöüäöüä"); }, 0.05, ""},
       {"name_with_tab", [](Choice& x) { x.name = "a\tb"; }, 0.05, naming},
       {"height_low", [](Choice& x) { x.height = 0.29; }, 0.05, naming},
       {"slab_on_open_room",

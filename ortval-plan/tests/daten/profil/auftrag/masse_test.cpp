@@ -47,7 +47,9 @@ TEST(TypedMeasure, UnitsAndRefusals) {
   for (const Case& c : cases) {
     auto r = parse_measure(c.text, c.mode);
     EXPECT_EQ(error_of(r), c.message) << c.text;
-    if (r) EXPECT_DOUBLE_EQ(*r, c.value) << c.text;
+    if (r) {
+      EXPECT_DOUBLE_EQ(*r, c.value) << c.text;
+    }
   }
 }
 

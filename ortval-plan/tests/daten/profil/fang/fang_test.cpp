@@ -113,7 +113,9 @@ TEST(ProfileSnap, CloseOnlyWithTheLineToolAndNoPendingPoint) {
   for (const Case& c : cases) {
     ProfileDraft d = open_corner();
     d.tool = c.tool;
-    if (c.pending) ASSERT_TRUE(ortval::profil::skizze::add_sketch_point(d, 2, 5));
+    if (c.pending) {
+      ASSERT_TRUE(ortval::profil::skizze::add_sketch_point(d, 2, 5));
+    }
     const SnapResult r = find_profile_snap(at(c.cursor.x, c.cursor.y), d, nullptr);
     bool close = false, end = false;
     for (const SnapCandidate& k : r.candidates) {

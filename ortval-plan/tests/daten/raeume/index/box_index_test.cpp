@@ -66,7 +66,9 @@ TEST(BoxIndex, AgreesWithScan) {
   const BoxIndex ix = build_box_index(entries);
   for (const IndexNode& n : ix.nodes) {
     EXPECT_GT(n.end, n.first);
-    if (n.next != &n - ix.nodes.data() + 1) EXPECT_GT(n.end - n.first, leaf_size);
+    if (n.next != std::size_t(&n - ix.nodes.data()) + 1) {
+      EXPECT_GT(n.end - n.first, leaf_size);
+    }
   }
   for (int q = 0; q < 50; ++q) {
     const double x = u(rng), y = u(rng);

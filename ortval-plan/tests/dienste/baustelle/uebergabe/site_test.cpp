@@ -151,7 +151,8 @@ TEST_F(SiteTest, ChecksTheIssueFolderFileByFile) {
 }
 
 referenzen::Issue topic(char digit, std::string title, std::string status, std::vector<std::string> ids) {
-  const std::string guid = std::string(8, digit) + "-0000-4000-8000-000000000000";
+  std::string guid(8, digit);
+  guid += "-0000-4000-8000-000000000000";
   return referenzen::Issue{guid,
                            "22222222-0000-4000-8000-000000000000",
                            std::move(title),

@@ -271,7 +271,9 @@ TEST(ModelImage, ChangedRowsAreRefusedAsTheWholeCheckRefusesThem) {
       EXPECT_NE(expected, "ok");
     auto r = encode_changed_rows(s.rows, h.working, items, h.model);
     EXPECT_EQ(r ? "ok" : r.error().text, expected);
-    if (r) EXPECT_FALSE(std::get<ChangedRows>(*r).empty());
+    if (r) {
+      EXPECT_FALSE(std::get<ChangedRows>(*r).empty());
+    }
   }
 }
 

@@ -239,8 +239,9 @@ TEST(MeasurePanel, StructureAreaOfAPart) {
   EXPECT_EQ(item_structure_area(editor.model, editor.items, wall.id), "Haus / EG");
   st.assignments[identitaet::item_element_ref(editor.model.identities, wall.id)] = "c";
   EXPECT_EQ(item_structure_area(editor.model, editor.items, wall.id), "Haus / EG / Küche");
-  if (opening != editor.items.end())
+  if (opening != editor.items.end()) {
     EXPECT_EQ(item_structure_area(editor.model, editor.items, opening->id), "Haus / EG / Küche");
+  }
   EXPECT_FALSE(item_structure_area(editor.model, editor.items, 999999));
 }
 
@@ -263,7 +264,9 @@ TEST(MeasurePanel, HeadlessFrames) {
       measure_panel_content(d, editor, rows);
       ImGui::End();
     });
-    if (frame == 1) ASSERT_TRUE(mark_measurement(d)) << d.message;
+    if (frame == 1) {
+      ASSERT_TRUE(mark_measurement(d)) << d.message;
+    }
   }
   EXPECT_EQ(d.observations.size(), 1u);
 }

@@ -176,7 +176,7 @@ TEST(ScaleRequests, ReadingsReplaceTheDraftsOnlyWhenTheirScaleSolves) {
 }
 
 TEST(AdjustmentPage, DrawnInBothLayoutsAndOnTheRelativeView) {
-  for (const int width : {1280, 700}) {
+  for (const float width : {1280.0f, 700.0f}) {
     plattform::testing::HeadlessWindow gui({width, 900});
     auto state = ortval::studio::new_editor_state(gui.context());
     Reconstruction r = small_reconstruction();

@@ -322,7 +322,9 @@ TEST(SeriesWindow, LeavingAsksOnlyWhereWorkWouldBeLost) {
     const bool foot_asks = ortval::dialog_pieces::photo_leave_decision(series_adoption_state(w)) ==
                            ortval::dialog_pieces::Leave::ask;
     request_series_close(w, false);
-    if (foot_asks) EXPECT_TRUE(w.confirm_discard) << c.name;
+    if (foot_asks) {
+      EXPECT_TRUE(w.confirm_discard) << c.name;
+    }
     EXPECT_EQ(w.confirm_discard, c.asks) << c.name;
     EXPECT_EQ(w.open, c.asks) << c.name;
   }

@@ -174,7 +174,7 @@ TEST(BindingsWindow, ListLabelsWithThePresentDistance) {
       {40, BindingMode::parallel, "B03 · #12 → #40   ·   Parallel"},
   };
   for (const Case& c : cases) {
-    const Link link{.no = 3, .a = anchor(12), .b = anchor(c.follower), .mode = c.mode};
+    const Link link{.no = 3, .a = anchor(12), .b = anchor(c.follower), .mode = c.mode, .after = std::nullopt};
     EXPECT_EQ(binding_list_label(link, items), c.label);
   }
 }

@@ -21,7 +21,7 @@ TEST(DetailStrip, LabelsAndVariant) {
             "EG    ·    Fenster 07    ·    12 s");
   EXPECT_EQ(running_order_label({"1. OG", false, 112, now}, now), "1. OG    ·    Wand 112    ·    0 s");
 
-  gebaeude::Plate plate{.finish = 0.115, .top = 0.015, .screed = 0.06};
+  gebaeude::Plate plate{.outline = {}, .finish = 0.115, .top = 0.015, .screed = 0.06};
   EXPECT_EQ(floor_variant(plate).impact_mm, 45);
   EXPECT_EQ(floor_variant(plate).screed_mm, 65);
   plate.screed = 0.1;

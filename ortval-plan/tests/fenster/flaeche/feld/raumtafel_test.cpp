@@ -173,7 +173,7 @@ TEST(Plan3dPick, GuardsAndWhatAHitSelects) {
   EXPECT_FALSE(s.selection.item);
 
   // A hit keeps the right side panel shown on a narrow screen only; the background asks nothing of it.
-  for (const auto [width, kept] : {std::pair{1009.0f, true}, std::pair{1010.0f, false}}) {
+  for (const auto& [width, kept] : {std::pair{1009.0f, true}, std::pair{1010.0f, false}}) {
     Plan3dPanel panel;
     apply_plan_3d_pick(s, fenster::PaneHit{false, 0, 0}, &panel, width);
     EXPECT_FALSE(panel.right_panel_visible);

@@ -42,7 +42,9 @@ TEST(StoreyStrip, RemovalButtonByStoreysAndWidth) {
     EXPECT_EQ(content.remove_enabled, c.enabled) << c.what;
     EXPECT_FLOAT_EQ(content.remove_width, c.button) << c.what;
     EXPECT_EQ(!content.remove_text.empty(), c.text) << c.what;
-    if (!c.enabled) EXPECT_EQ(content.remove_hover, "Das Erdgeschoss bleibt erhalten.") << c.what;
+    if (!c.enabled) {
+      EXPECT_EQ(content.remove_hover, "Das Erdgeschoss bleibt erhalten.") << c.what;
+    }
   }
   const StoreyStripContent two = storey_strip_content(house(2), 900);
   EXPECT_EQ(two.remove_text, gebaeude::storey_label(house(2).model, 1) + " löschen");

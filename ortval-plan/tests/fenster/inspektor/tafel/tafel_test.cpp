@@ -127,7 +127,9 @@ TEST(ObjectInspector, SourcesAndConsequencesStartersByKind) {
     const InspectorContent c = inspector_content(s, false);
     EXPECT_EQ(c.evidence_sources, r.sources) << r.id;
     EXPECT_EQ(c.consequences.has_value(), r.consequences) << r.id;
-    if (c.consequences) EXPECT_EQ(*c.consequences, "Änderungsfolgen") << r.id;  // nothing confirmed yet
+    if (c.consequences) {
+      EXPECT_EQ(*c.consequences, "Änderungsfolgen") << r.id;  // nothing confirmed yet
+    }
   }
   studio::select_plan_element(s, 11);
   carry_out_inspector_action(s, InspectorAction::evidence_sources, false);

@@ -44,8 +44,9 @@ TEST(DesignRun, AssistantReportLines) {
 }
 
 std::string fixture(const char* name) {
-  std::ifstream in(std::string(ORTVAL_SOURCE_DIR) + "/ortval-plan/tests/data/IFC-02/" + name,
-                   std::ios::binary);
+  std::string path = ORTVAL_SOURCE_DIR "/ortval-plan/tests/data/IFC-02/";
+  path += name;
+  std::ifstream in(path, std::ios::binary);
   return std::string(std::istreambuf_iterator<char>(in), {});
 }
 

@@ -419,7 +419,8 @@ TEST(SavedStations, ComparisonRowsOpenTheirReceiptIntoTheSlot) {
   auto receipt = [](std::vector<std::pair<const char*, bool>> rooms) {
     laserscan::modell::Receipt r;
     for (auto [name, keep] : rooms)
-      r.snapshot.recipe.rooms.push_back(laserscan::modell::Choice{.keep = keep, .name = name});
+      r.snapshot.recipe.rooms.push_back(
+          laserscan::modell::Choice{.keep = keep, .name = name, .walls = {}, .end = {}});
     return std::make_shared<const laserscan::modell::Receipt>(std::move(r));
   };
   editor.model.stock = {receipt({{"Keller", true}}),

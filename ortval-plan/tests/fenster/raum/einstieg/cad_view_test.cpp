@@ -131,7 +131,9 @@ TEST(CadView, NothingIsWrittenWhileTheViewCannotBeSavedAsDirectionAlone) {
       {"storey gap changed on a plan too small for a quick entry",
        [](Watched& w) { w.state.view3d.storey_spacing_m = 2; }},
       {"unsaved model change",
-       [](Watched& w) { w.state.items.push_back(gebaeude::Item{.id = 5, .kind = gebaeude::Kind::line}); }},
+       [](Watched& w) {
+         w.state.items.push_back(gebaeude::Item{.a = {}, .b = {}, .id = 5, .kind = gebaeude::Kind::line});
+       }},
       {"editor busy", [](Watched& w) { w.place.busy = true; }},
       {"plan not on disk", [](Watched& w) { w.place.plan = w.folder.path / "fehlt.oplan"; }},
       {"watching off", [](Watched& w) { w.watch.saved.reset(); }},

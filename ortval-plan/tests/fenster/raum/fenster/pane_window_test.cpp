@@ -128,7 +128,7 @@ TEST(Pane3d, SampleHousePaintedOnTheGpu) {
   auto drawn = [](int, int, int) { return true; };
   // Plaster faces, the grey-blue wall cores, the slab tops and the blue glass all appear.
   auto plaster = [](int r, int g, int b) { return r > 215 && g > 215 && b > 205 && r - b < 20; };
-  auto glass = [](int r, int g, int b) { return b > r + 40 && b > 140; };
+  auto glass = [](int r, int, int b) { return b > r + 40 && b > 140; };
   const std::size_t area = std::size_t(field.width() * field.height());
   EXPECT_GT(count_pixels(before->image, field, drawn), area / 20);
   EXPECT_GT(count_pixels(before->image, field, plaster), 2000u);

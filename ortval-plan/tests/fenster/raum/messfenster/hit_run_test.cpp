@@ -147,7 +147,9 @@ TEST_F(SampleHouseView, TourStations) {
     EXPECT_EQ(pane().section.active, c.box) << c.station;
     EXPECT_EQ(pane().section.panel_open, c.panel) << c.station;
     EXPECT_EQ(s.view3d.camera.focus_target.has_value(), c.station != 97) << c.station;
-    if (c.station == 97) EXPECT_FLOAT_EQ(s.view3d.camera.zoom, 1.2f);
+    if (c.station == 97) {
+      EXPECT_FLOAT_EQ(s.view3d.camera.zoom, 1.2f);
+    }
   }
 }
 

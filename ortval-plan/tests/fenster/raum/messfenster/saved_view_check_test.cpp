@@ -144,7 +144,7 @@ TEST(SavedViewCheckStep, AnEndedOpeningIsCheckedAgainstWhatTheRunExpects) {
       {"other object count", [](auto&, auto& t, auto&) { t->objects = 5; }, "Objektzahl 5"},
       {"later run off the saved direction",
        [](auto& c, auto& t, auto&) {
-         c.runs.push_back(json::Value(nullptr));
+         c.runs.emplace_back(nullptr);
          c.saved_direction_known = true;
          c.saved_direction = 0.7f;
          t->disk = false;
@@ -152,7 +152,7 @@ TEST(SavedViewCheckStep, AnEndedOpeningIsCheckedAgainstWhatTheRunExpects) {
        "Gespeicherte Ansicht wurde nicht geladen · erwartet 0.699999988, erhalten 0.5"},
       {"later run without its direction",
        [](auto& c, auto& t, auto&) {
-         c.runs.push_back(json::Value(nullptr));
+         c.runs.emplace_back(nullptr);
          c.saved_direction_known = true;
          t->disk = false;
          t->yaw_start.reset();
@@ -160,7 +160,7 @@ TEST(SavedViewCheckStep, AnEndedOpeningIsCheckedAgainstWhatTheRunExpects) {
        "Blickrichtung fehlt."},
       {"later run in the saved direction, a whole turn apart",
        [](auto& c, auto& t, auto&) {
-         c.runs.push_back(json::Value(nullptr));
+         c.runs.emplace_back(nullptr);
          c.saved_direction_known = true;
          c.saved_direction = 0.5f + float(2 * M_PI);
          t->disk = false;

@@ -258,7 +258,8 @@ bool press(Editor& e, const char* window, const char* label, std::optional<int> 
 std::string content_of(std::string_view panel) {
   for (ImGuiWindow* w : ImGui::GetCurrentContext()->Windows) {
     const std::string_view name = w->Name;
-    if (w->Active && name.starts_with(std::string(panel) + "/##inhalt")) return w->Name;
+    if (w->Active && name.starts_with(panel) && name.substr(panel.size()).starts_with("/##inhalt"))
+      return w->Name;
   }
   return {};
 }

@@ -117,7 +117,9 @@ TEST(IdleEditorWindow, DrawsNoFrameUntilAnEventInTheStartViewAndAWorkspace) {
           return std::make_unique<EditorApp>(c.prepare, watch, workspace);
         });
     ASSERT_TRUE(ok) << ok.error().text;
-    if (std::string(c.name) != "Startansicht") EXPECT_EQ(workspace, "entwurf");
+    if (std::string(c.name) != "Startansicht") {
+      EXPECT_EQ(workspace, "entwurf");
+    }
     const IdleReport r = watch.report();
     ASSERT_TRUE(r.rested) << "the window kept drawing";
     EXPECT_EQ(r.quiet_before, 0u);

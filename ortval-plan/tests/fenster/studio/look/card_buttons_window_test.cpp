@@ -72,8 +72,12 @@ TEST(CardButtons, DisabledAreasReportNoClick) {
         clicked |= c;
       };
       f.frame(body);
-      if (which == 0) EXPECT_NEAR(f.max.y - f.min.y, 32, 0.5);
-      if (which == 1) EXPECT_NEAR(f.max.x - f.min.x, 32, 0.5);
+      if (which == 0) {
+        EXPECT_NEAR(f.max.y - f.min.y, 32, 0.5);
+      }
+      if (which == 1) {
+        EXPECT_NEAR(f.max.x - f.min.x, 32, 0.5);
+      }
       f.click(body);
       EXPECT_EQ(clicked, enabled) << which;
     }

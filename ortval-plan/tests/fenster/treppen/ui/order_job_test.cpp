@@ -74,7 +74,9 @@ TEST_F(StairOrderJobTest, RefusedStartsChangeNothing) {
     EXPECT_FALSE(o.hand_over);
     EXPECT_EQ(o.message, "alt");
     EXPECT_EQ(state.stair_design.has_value(), design.has_value());
-    if (design) EXPECT_EQ(state.stair_design->current, design->current);
+    if (design) {
+      EXPECT_EQ(state.stair_design->current, design->current);
+    }
   }
 }
 

@@ -337,7 +337,9 @@ TEST(TransformWindow, LayoutAndSubtitleAtTheirEdges) {
     EXPECT_EQ(l.width, c.width) << c.screen;
     EXPECT_EQ(l.narrow, c.narrow) << c.screen;
     EXPECT_FLOAT_EQ(l.form_column, c.form) << c.screen;
-    if (!c.narrow) EXPECT_FLOAT_EQ(l.drawing, c.width - c.form - 25) << c.screen;
+    if (!c.narrow) {
+      EXPECT_FLOAT_EQ(l.drawing, c.width - c.form - 25) << c.screen;
+    }
   }
   EXPECT_EQ(transform_window_layout(600, 300).body, 170);
   EXPECT_EQ(transform_window_layout(600, 2000).body, 930);

@@ -41,7 +41,9 @@ TEST(Envelope, OneStoreyWithoutHouseSplitsWallsAtRoomBordersAndOpeningsWithThem)
   double door_area = 0;
   for (const auto& f : m.faces) {
     if (f.wall == 5) inner.push_back(&f);
-    if (f.wall != 5) EXPECT_FALSE(f.to);
+    if (f.wall != 5) {
+      EXPECT_FALSE(f.to);
+    }
     double sum = f.opaque;
     for (const auto& o : f.openings) sum += o.area;
     EXPECT_NEAR(sum, f.gross, 1e-9);

@@ -37,7 +37,7 @@ TEST(CheckBuildingBody, LimitsAndRules) {
   };
   const Case cases[] = {
       {"defaults", [](Body&) {}, ok},
-      {"label of 56", [](Body& b) { b.label = std::string(55, 'a') + "ä"; }, ok},
+      {"label of 56", [](Body& b) { b.label.assign(55, 'a').append("ä"); }, ok},
       {"label of 57", [](Body& b) { b.label = std::string(57, 'a'); }, name},
       {"label of spaces", [](Body& b) { b.label = "   "; }, name},
       {"label with a tab", [](Body& b) { b.label = "Platte\tA"; }, name},

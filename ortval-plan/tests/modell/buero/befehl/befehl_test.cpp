@@ -140,7 +140,9 @@ TEST_F(Plan, SentencesAndTheirCommands) {
   };
   for (const Case& c : cases) EXPECT_EQ(read(c.text, c.selected), c.expected) << c.text;
   EXPECT_EQ(read(std::string(2001, 'a')), unclear);
-  EXPECT_EQ(read(std::string(1990, ' ') + "Wähle F 5"), "wähle 5");
+  std::string padded(1990, ' ');
+  padded += "Wähle F 5";
+  EXPECT_EQ(read(padded), "wähle 5");
 }
 
 TEST(OfficeCommandPieces, WordsFormatsAndValues) {

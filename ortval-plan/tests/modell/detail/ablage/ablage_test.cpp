@@ -55,7 +55,7 @@ Book building() {
 }
 
 Book typed(Book b, bool with_assembly) {
-  typen::Definition d{.kind = Kind::wall, .name = "Wand 01", .mm = {240, 2750, 0}};
+  typen::Definition d{.kind = Kind::wall, .name = "Wand 01", .mm = {240, 2750, 0}, .assembly = std::nullopt};
   if (with_assembly) d.assembly = assembly_from_spec(template_spec_for_thickness(240));
   b.types.definitions.emplace(3, d);
   b.types.links.emplace(1, typen::Link{.source = 3, .local = 0});

@@ -78,7 +78,9 @@ TEST(BaseTextures, CountsAndPositions) {
       EXPECT_GT(a.items.size(), 20u);
     DetailPicture soil;
     soil_rect(soil, 0, 0, 200, h == 10 ? 11 : h, false);
-    if (h == 10) EXPECT_EQ(soil.items.size(), 1u);
+    if (h == 10) {
+      EXPECT_EQ(soil.items.size(), 1u);
+    }
   }
 }
 

@@ -51,7 +51,7 @@ TEST(VariantHouse, RefusedVariants) {
     EXPECT_EQ(variant_house(bad[k]).error().text, message) << k;
   }
   gelaende::Variant ok = variant();
-  ok.name = std::string(39, 'x') + "ä";  // 40 characters, 41 bytes
+  ok.name.assign(39, 'x').append("ä");  // 40 characters, 41 bytes
   ok.count = 1;
   EXPECT_EQ(variant_house(ok)->house.levels.size(), 1u);
 }

@@ -100,7 +100,7 @@ TEST(DatumCheck, Rules) {
     EXPECT_EQ(message(d, 3), "Geschossbezeichnung prüfen. Maximal 24 Zeichen ohne Zeilenumbruch verwenden.")
         << bad;
   }
-  d.names[1] = std::string(22, 'x') + "ä";  // 23 code points in 24 bytes
+  d.names[1].assign(22, 'x').append("ä");  // 23 code points in 24 bytes
   EXPECT_EQ(message(d, 3), "ok");
   d.names[1] = "eg";
   EXPECT_EQ(message(d, 3), "Jedes Geschoss braucht einen eindeutigen Namen. EG bezeichnet das Erdgeschoss.");

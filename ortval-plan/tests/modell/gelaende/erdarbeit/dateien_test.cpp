@@ -77,7 +77,7 @@ TEST(EarthworksFiles, CsvHasALinePerRimVertexAndNumbersEveryPiece) {
 
 TEST(EarthworksFiles, SvgHeadingContoursAndBalance) {
   Fixture f = yard(false);
-  f.land.source = std::string(10, 'a') + "<A&\"B'>" + std::string(35, 'b');
+  f.land.source.assign(10, 'a').append("<A&\"B'>").append(35, 'b');
   const std::string plain = *write_earthworks_svg("x.svg", f.land, f.work, f.result);
   EXPECT_NE(plain.find(">" + std::string(10, 'a') + "&lt;A&amp;\"B'&gt;" + std::string(23, 'b') +
                        " → Planum   ·   Höhen"),

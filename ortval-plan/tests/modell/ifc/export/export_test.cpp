@@ -212,8 +212,10 @@ TEST(IfcExport, RefusalsOfTheChecks) {
 
   // A typed wall without a build-up record deviates from its type.
   gebaeude::Model typed;
-  typen::Definition def{.kind = gebaeude::Kind::wall, .name = "AW 36", .mm = {240, 2500, 0}};
-  def.assembly = typen::aufbau::Assembly{};
+  typen::Definition def{.kind = gebaeude::Kind::wall,
+                        .name = "AW 36",
+                        .mm = {240, 2500, 0},
+                        .assembly = typen::aufbau::Assembly{}};
   typed.types.definitions[1] = def;
   typed.types.links[3] = typen::Link{.source = 1, .local = 0};
   typed.types.last = 1;

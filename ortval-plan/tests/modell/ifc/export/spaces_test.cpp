@@ -71,7 +71,9 @@ TEST(IfcExportSpaces, RoomsWithAndWithoutRoomBook) {
   gebaeude::Items lines{fixtures::wall(1, {0, 0}, {1, 0})};
   lines[0].kind = gebaeude::Kind::line;
   auto bare = ifc::export_ifc4_step(lines, gebaeude::Model{}, ausgabe::Meta{}, 0);
-  if (bare) EXPECT_EQ(count(*bare, "IFCSPACE('"), 0u);
+  if (bare) {
+    EXPECT_EQ(count(*bare, "IFCSPACE('"), 0u);
+  }
 }
 
 // The arriving stair's opening: cut from the room above while it lies clear of the room's edges; one that

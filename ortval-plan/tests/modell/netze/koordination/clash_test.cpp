@@ -411,7 +411,9 @@ TEST(RouteClash, SlabBandOutlineAndFreeRectangle) {
   for (const Case& c : cases) {
     const ClashHit hit = route_segment_hits_plate(c.seg, c.a, c.b, slab, 3.0, c.free);
     ASSERT_EQ(hit.has_value(), c.hit.has_value()) << c.what;
-    if (hit) EXPECT_NEAR(*hit, *c.hit, 1e-9) << c.what;
+    if (hit) {
+      EXPECT_NEAR(*hit, *c.hit, 1e-9) << c.what;
+    }
   }
 }
 

@@ -331,7 +331,7 @@ TEST(CoordinationController, TakeRouteAndInquiries) {
   EXPECT_EQ(c.message, "Zuerst einen Weg wählen.");
   EXPECT_EQ(working, d.n);
 
-  const Inquiry noted{.link = 3, .object = "item/9", .label = "W-09 · EG"};
+  const Inquiry noted{.link = 3, .object = "item/9", .label = "W-09 · EG", .p = {}};
   carry_out_coordination_request(
       c, route, working, {.kind = Kind::inquiry, .inquiry = noted}, d.f.working, d.f.model);
   ASSERT_EQ(working.inquiries.size(), 1u);

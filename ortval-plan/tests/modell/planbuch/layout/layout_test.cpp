@@ -66,7 +66,9 @@ TEST_F(LayoutTest, EmptySheetHasFrameTitleBlockAndScaleBar) {
     book.pages[0].views.clear();
     if (c.scale) book.pages[0].views.push_back(View{Source::elevation_of(0), "", 20, 30, c.scale, 0.25f, {}});
     const SheetLayout l = layout();
-    if (!c.scale) EXPECT_EQ(l.messages, std::vector<std::string>{"Das Blatt ist leer."});
+    if (!c.scale) {
+      EXPECT_EQ(l.messages, std::vector<std::string>{"Das Blatt ist leer."});
+    }
     ASSERT_NE(find_text(l, c.text), nullptr) << c.text;
     // The four bar segments: two filled, four outlined, from x 15.
     float end = 0;
@@ -219,8 +221,9 @@ TEST_F(LayoutTest, SecondaryLanguageMakesBilingualTitles) {
   EXPECT_TRUE(bilingual);
   book.secondary = 0;
   for (const auto& item : layout().shapes)
-    if (const auto* t = std::get_if<SheetText>(&item))
+    if (const auto* t = std::get_if<SheetText>(&item)) {
       EXPECT_EQ(t->text.find("   /   Grundriss  ·"), std::string::npos);
+    }
 }
 
 std::string run(const std::string& cmd) {

@@ -313,8 +313,9 @@ TEST(SheetView, PlanNumbersFollowTheNumberLanguageAndPenScalesLines) {
   heavy.pen = 0.5f;
   const ViewDrawing doubled = draw_sheet_view(heavy, house.working, house.model, settings, 0);
   for (std::size_t i = 0; i < german.drawing.size(); ++i)
-    if (const auto* p = std::get_if<SheetPath>(&german.drawing[i]))
+    if (const auto* p = std::get_if<SheetPath>(&german.drawing[i])) {
       EXPECT_FLOAT_EQ(std::get<SheetPath>(doubled.drawing[i]).width, 2 * p->width);
+    }
 }
 
 }  // namespace

@@ -53,8 +53,8 @@ TEST(ProfileModelOrder, RecordedAnswersOnTheStandIn) {
       R"({"breite":0,"tiefe":0,"start_x":0,"start_y":0,"durchmesser":0,"mitte_x":0,"mitte_y":0})",
       R"({"breite":6000,"tiefe":5000,"start_x":0,"start_y":0,"durchmesser":1300,"mitte_x":2000})",
       R"({"breite":6000,"tiefe":5000,"start_x":0,"start_y":0,"durchmesser":1300,"mitte_x":2000,"mitte_y":2000,"z":1})",
-      std::string(kRight) + " ok",
-      std::string("!length\n") + kRight,
+      std::string(kRight).append(" ok"),
+      std::string("!length\n").append(kRight),
       kRight,
   });
   // An order without numbers never starts a server.

@@ -74,7 +74,8 @@ TEST(TargetEncoding, AnSrgbViewDecodesTheColoursAndALinearOneGetsThePictureBack)
   for (std::size_t i = 0; i + 3 < a.size(); i += 4) {
     // Inside the GUI window's border.
     const std::size_t x = i / 4 % linear->width, y = i / 4 / linear->width;
-    if (x < 4 || y < 4 || x + 4 >= linear->width || y + 4 >= linear->height) continue;
+    if (x < 4 || y < 4 || x + 4 >= std::size_t(linear->width) || y + 4 >= std::size_t(linear->height))
+      continue;
     bool wall = false;
     for (int c = 0; c < 3; ++c) wall = wall || std::abs(int(a[i + c]) - int(a[ground + c])) > 24;
     if (!wall) continue;

@@ -116,7 +116,9 @@ TEST(ReferenceImageCheck, SmallParkKeepsItsPictures) {
                     &a = *o.at("crc32").get<json::Array>(),
                     &b = *o.at("crc32_mit_alten_symbolen").get<json::Array>();
   for (std::size_t j = 0; j < 11; ++j)
-    if (fixed[j] == json::Value(std::uint64_t(0))) EXPECT_EQ(a[j], b[j]) << j;
+    if (fixed[j] == json::Value(std::uint64_t(0))) {
+      EXPECT_EQ(a[j], b[j]) << j;
+    }
   // The recording keeps exactly what the check compares.
   const json::Value recorded = raum::profil::record_reference_entry("klein", park->working, park->model);
   EXPECT_EQ(recorded.get<json::Object>()->at("crc32"), o.at("crc32_mit_alten_symbolen"));

@@ -48,9 +48,9 @@ int main() {
   const std::string proposal = read("Vorschlag"), result = read("Ergebnis");
   if (proposal.find("\r\n122;") == std::string::npos ||
       proposal.find(";Heute;Unverändert;") == std::string::npos ||
-      proposal.find(";Heute;Geometrie geändert;") == std::string::npos &&
-          proposal.find(";Heute;Menge geändert;") == std::string::npos &&
-          proposal.find(";Heute;Fläche geändert;") == std::string::npos) {
+      (proposal.find(";Heute;Geometrie geändert;") == std::string::npos &&
+       proposal.find(";Heute;Menge geändert;") == std::string::npos &&
+       proposal.find(";Heute;Fläche geändert;") == std::string::npos)) {
     std::cerr << "Vorschlag ohne geänderte Wand:\n" << proposal << '\n';
     return 1;
   }

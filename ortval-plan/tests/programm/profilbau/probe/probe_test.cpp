@@ -159,7 +159,9 @@ TEST(ProfileWindowViews, EachStationLeavesItsState) {
     EXPECT_EQ(e.pending_change.has_value(), station == 73) << station;
     EXPECT_EQ(e.proposal.has_value(), station == 75) << station;
     EXPECT_EQ(e.side_panel_shown, station == 72 || station == 73 || station == 75) << station;
-    if (station == 72) EXPECT_EQ(e.draft.selection, (profil::skizze::EdgeSelection{0, 2}));
+    if (station == 72) {
+      EXPECT_EQ(e.draft.selection, (profil::skizze::EdgeSelection{0, 2}));
+    }
     if (station == 74) {
       EXPECT_EQ(e.draft.title, "Kanten prüfen");
       EXPECT_TRUE(std::holds_alternative<profil::skizze::FailedSummary>(e.summary)) << "the error shows";
@@ -295,7 +297,9 @@ TEST(PointMeasureViews, EachStationLeavesItsState) {
       EXPECT_EQ(e.draft.outside->start, (geometriekern::Point{0.2, 3.8}));
       EXPECT_EQ(e.measure_row->height_text, "1120 mm");
     }
-    if (station == 94) EXPECT_FALSE(e.reference_axes.active);
+    if (station == 94) {
+      EXPECT_FALSE(e.reference_axes.active);
+    }
   }
 }
 

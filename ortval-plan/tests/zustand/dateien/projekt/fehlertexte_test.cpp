@@ -121,8 +121,8 @@ TEST(FailureTexts, EachLibraryAndSystemErrorGivesItsGermanText) {
          return open(s, Kind::project_file, f.at("gesperrt.oplan"));
        },
        [](const Folder&) {
-         return std::string(store_prefix) +
-                "Keine Berechtigung für diese Datei. (unable to open database file)";
+         return std::string(store_prefix)
+             .append("Keine Berechtigung für diese Datei. (unable to open database file)");
        },
        true},
       {"unreadable JSON project",
@@ -141,7 +141,8 @@ TEST(FailureTexts, EachLibraryAndSystemErrorGivesItsGermanText) {
        [](const Folder& f) { std::ofstream(f.at("notiz.oplan")) << "Einkaufsliste: Ziegel, Mörtel\n"; },
        [](app::EditorState& s, const Folder& f) { return open(s, Kind::project_file, f.at("notiz.oplan")); },
        [](const Folder&) {
-         return std::string(store_prefix) + "Die Datei ist keine Projektdatei. (file is not a database)";
+         return std::string(store_prefix)
+             .append("Die Datei ist keine Projektdatei. (file is not a database)");
        }},
       // The store's own structure check finds damaged table pages and says so in its fixed words.
       {"damaged middle pages",
@@ -153,8 +154,8 @@ TEST(FailureTexts, EachLibraryAndSystemErrorGivesItsGermanText) {
        [](const Folder& f) { overwrite(large_store(f, "kaputt.oplan"), 100, 4096); },
        [](app::EditorState& s, const Folder& f) { return open(s, Kind::project_file, f.at("kaputt.oplan")); },
        [](const Folder&) {
-         return std::string(store_prefix) +
-                "Die Projektdatei ist beschädigt. (database disk image is malformed)";
+         return std::string(store_prefix)
+             .append("Die Projektdatei ist beschädigt. (database disk image is malformed)");
        }},
       {"broken JSON project",
        [](const Folder& f) { std::ofstream(f.at("kaputt.json")) << "Grundriss EG, Stand März"; },

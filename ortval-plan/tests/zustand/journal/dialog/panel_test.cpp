@@ -91,8 +91,8 @@ TEST(JournalPanel, CategoriesAndLinesCutToTheirWidth) {
   EXPECT_EQ(step_summary(step), "Wandaufbauten");
 
   const std::string long_text(60, 'x');
-  EXPECT_EQ(fit_one_line(long_text, 300), std::string(34, 'x') + "…");
-  EXPECT_EQ(fit_one_line(long_text, 100), std::string(16, 'x') + "…");
+  EXPECT_EQ(fit_one_line(long_text, 300), std::string(34, 'x').append("…"));
+  EXPECT_EQ(fit_one_line(long_text, 100), std::string(16, 'x').append("…"));
   EXPECT_EQ(fit_one_line("Zeile\neins", 300), "Zeile eins");
   std::string umlauts, sixteen;
   for (int i = 0; i < 20; ++i) umlauts += "ä", sixteen += i < 16 ? "ä" : "";

@@ -26,8 +26,9 @@ struct Outcome {
 
 inline Outcome run_program(const std::string& flag) {
   Outcome o;
-  const std::string command =
-      std::string("LIBGL_ALWAYS_SOFTWARE=1 '") + ORTVAL_PLAN_PROGRAM + "' " + flag + " 2>&1";
+  std::string command = "LIBGL_ALWAYS_SOFTWARE=1 '" ORTVAL_PLAN_PROGRAM "' ";
+  command += flag;
+  command += " 2>&1";
   FILE* p = ::popen(command.c_str(), "r");
   if (!p) return o;
   char buffer[512];

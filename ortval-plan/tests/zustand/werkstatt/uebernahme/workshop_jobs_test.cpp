@@ -57,7 +57,7 @@ TEST(WorkshopJobs, LabelsInTheOrderOfTheirChecks) {
        "Unterbrochen"},
       {"cancelled", std::string(kontrolle::job_cancelled_text), false, false, false, false, "Abgebrochen"},
       {"cancel text with a trailing blank",
-       std::string(kontrolle::job_cancelled_text) + " ",
+       std::string(kontrolle::job_cancelled_text).append(" "),
        false,
        false,
        false,

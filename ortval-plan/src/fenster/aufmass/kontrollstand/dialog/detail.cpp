@@ -74,7 +74,7 @@ void draw_sketch(const ControlEntry& row, const app::EditorState& editor, float 
     section = true;
     u = std::abs(dy) > std::abs(dx) ? 1 : 0;
     v = 2;
-    caption = std::string("Messgruppe    ·    Schnitt ") + (u == 1 ? "Y" : "X") + "–Z";
+    caption = u == 1 ? "Messgruppe    ·    Schnitt Y–Z" : "Messgruppe    ·    Schnitt X–Z";
   } else if (!linked) {
     caption = "Messgruppe    ·    X–Y";
   } else {

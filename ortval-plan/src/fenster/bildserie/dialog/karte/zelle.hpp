@@ -19,7 +19,7 @@ struct InspectionLine {
   Tone tone{Tone::ink};
   float size{13};
   bool semibold{};
-  std::string hint;  // hover text
+  std::string hint{};  // hover text
   friend bool operator==(const InspectionLine&, const InspectionLine&) = default;
 };
 

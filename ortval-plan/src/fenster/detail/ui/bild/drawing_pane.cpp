@@ -187,7 +187,8 @@ void show_detail_drawing_pane(DetailWork& work, const projekt::Book& book, const
       if (edited != shown) store_hand_edit(work, book, target, edited);
     }
   }
-  const std::optional<std::size_t> hovered_box = hovered && editable ? box_at(pointer) : std::nullopt;
+  std::optional<std::size_t> hovered_box;
+  if (hovered && editable) hovered_box = box_at(pointer);
   // 3.–5. Release ends the drag; a click opens the typing popup or closes an open one; a double click
   // resets the view.
   if (released) st.drag.reset();
@@ -226,8 +227,8 @@ void show_detail_drawing_pane(DetailWork& work, const projekt::Book& book, const
   if (hovered_box) {
     ImGui::SetMouseCursor(ImGuiMouseCursor_ResizeEW);
     const auto& row = detail::detail_parameters.at(boxes[*hovered_box].field);
-    ImGui::SetTooltip("%s",
-                      (std::string(row.label) + "   ·   zum Ändern klicken oder horizontal ziehen").c_str());
+    ImGui::SetTooltip(
+        "%.*s   ·   zum Ändern klicken oder horizontal ziehen", int(row.label.size()), row.label.data());
   }
 
   // Footer.

@@ -63,7 +63,8 @@ std::string_view full_hint(const app::EditorState& s) {
   if (s.open_proposal) return "Vorschlag rechts prüfen";
   if (s.three_d_mode) return "Ziehen dreht das Gebäude";
   if (s.chain_start) return "Nächster Punkt oder Maß   ·   Esc beendet";
-  switch (s.tool) {
+  // The tool byte also holds the Kind codes, which are no enumerators.
+  switch (std::uint8_t(s.tool)) {
     case app::EditorTool::Select:
       return "Ziehen zum Verschieben   ·   Mausrad zum Zoomen";
     case wall:

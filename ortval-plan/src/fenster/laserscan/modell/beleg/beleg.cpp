@@ -289,10 +289,10 @@ std::vector<EvidenceLine> check_detail_lines(const Receipt& receipt, std::size_t
                  13,
                  false,
                  slate});
-  out.push_back(
-      {"Die Stärke bleibt eine Annahme. Der Messvergleich ist keine unabhängige Kontrolle.", 13, false, ink});
+  out.emplace_back(
+      "Die Stärke bleibt eine Annahme. Der Messvergleich ist keine unabhängige Kontrolle.", 13, false, ink);
   if (!comparison.frame_current)
-    out.push_back({"Der aktuelle Vermessungsbezug weicht vom damaligen Stand ab.", 13, false, red});
+    out.emplace_back("Der aktuelle Vermessungsbezug weicht vom damaligen Stand ab.", 13, false, red);
   bool separated = false;
   for (const ComparisonPlate& plate : comparison.plates) {
     if (plate.area != line.area) continue;

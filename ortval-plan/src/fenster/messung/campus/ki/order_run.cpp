@@ -253,7 +253,7 @@ grundlage::Result<void> run_assistant_order_check(const fs::path& base) {
     json::Object record;
     auto outcome = run_case(k, *state, gui, record);
     report["fehler"] = outcome ? json::Value(nullptr) : json::Value(outcome.error().text);
-    report["faelle"].get<json::Array>()->push_back(std::move(record));
+    report["faelle"].get<json::Array>()->emplace_back(std::move(record));
     report["ok"] = k == int(std::size(cases)) - 1 && outcome.has_value();
     if (auto ok = dateien::write_file_atomically((folder / "lokal.json").string(),
                                                  json::write_pretty(json::Value(report)) + "\n");

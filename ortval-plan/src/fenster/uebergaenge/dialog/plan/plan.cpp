@@ -281,12 +281,12 @@ std::vector<PanelLine> adoption_preview_lines(const Atlas& draft, const Atlas& s
                  kInk,
                  true});
   if (!duzurazoruz::uebergang::network_is_complete(network))
-    out.push_back(
-        {"Arbeitsstand mit Lücken oder Prüfhinweisen. Keine gemeinsame Punktwolke.", 13, kWarning, true});
-  out.push_back(
-      {"Die Übernahme ändert die Zuordnungen. CAD-Bauteile und die Originalaufnahmen bleiben unverändert.",
-       13,
-       kHintInk});
+    out.emplace_back(
+        "Arbeitsstand mit Lücken oder Prüfhinweisen. Keine gemeinsame Punktwolke.", 13, kWarning, true);
+  out.emplace_back(
+      "Die Übernahme ändert die Zuordnungen. CAD-Bauteile und die Originalaufnahmen bleiben unverändert.",
+      13,
+      kHintInk);
   const auto find_area = [&](const std::string& label) -> std::optional<std::size_t> {
     for (std::size_t i = 0; i < stored.nodes.size(); ++i)
       if (stored.nodes[i].label == label) return i;

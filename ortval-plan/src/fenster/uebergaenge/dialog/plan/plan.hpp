@@ -81,7 +81,7 @@ struct PanelLine {
   Rgb colour = kHintInk;
   bool semibold{};
   float space_before{};
-  std::optional<std::size_t> area;  // the area a click selects
+  std::optional<std::size_t> area{};  // the area a click selects
   friend bool operator==(const PanelLine&, const PanelLine&) = default;
 };
 

@@ -58,12 +58,12 @@ struct LinkPlanCut {
   std::string caption;
   // Plan section: the tool's reference point unmoved and moved. Vertical section: the axis's lower and
   // upper end, heights upwards negated like the rings.
-  std::optional<std::array<geometriekern::Point, 2>> marks;
+  std::optional<std::array<geometriekern::Point, 2>> marks{};
   struct Level {
     std::string storey;
     double bottom{}, top{};  // metres
   };
-  std::vector<Level> levels;  // vertical section: each target's height range, in target order
+  std::vector<Level> levels{};  // vertical section: each target's height range, in target order
 };
 
 // The outside-model check of a host dialog: the approval it holds and the request in flight; the

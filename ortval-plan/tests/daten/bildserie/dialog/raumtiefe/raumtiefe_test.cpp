@@ -492,7 +492,9 @@ TEST(SeriesReconstruction, WalkAroundTheRoom) {
   std::uint64_t linked = 0, overlap = 0;
   for (std::uint64_t i = 0; i < gap.selection.frames.size(); ++i) {
     const auto& reason = gap.selection.frames[i].reason;
-    if (i >= 2 && i <= 4) EXPECT_EQ(reason, Rejection::manual);
+    if (i >= 2 && i <= 4) {
+      EXPECT_EQ(reason, Rejection::manual);
+    }
     if (!reason) ++linked;
     if (reason == Rejection::overlap) ++overlap;
   }

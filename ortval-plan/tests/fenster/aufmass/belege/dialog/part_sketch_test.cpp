@@ -57,8 +57,12 @@ TEST(PartSketch, PreviewShowsOldAndNewPosition) {
   EXPECT_EQ(count(*plain, hosted), 1);
   EXPECT_EQ(plain->length.text, "4000 mm");
   for (const SketchLine& l : plain->lines) {
-    if (l.colour == cyan) EXPECT_FLOAT_EQ(l.width, 4.f);                         // 0.01 m, selected
-    if (l.colour == SketchColour{94, 117, 140}) EXPECT_FLOAT_EQ(l.width, 22.f);  // 2 m, other wall
+    if (l.colour == cyan) {
+      EXPECT_FLOAT_EQ(l.width, 4.f);  // 0.01 m, selected
+    }
+    if (l.colour == SketchColour{94, 117, 140}) {
+      EXPECT_FLOAT_EQ(l.width, 22.f);  // 2 m, other wall
+    }
   }
 
   Item longer = context[0];
@@ -87,7 +91,9 @@ TEST(PartSketch, PaintsIntoAFrame) {
       drawn = ImGui::GetWindowDrawList()->VtxBuffer.Size - before;
       ImGui::End();
     });
-    if (!items.empty()) EXPECT_GT(drawn, 0);
+    if (!items.empty()) {
+      EXPECT_GT(drawn, 0);
+    }
   }
   EXPECT_EQ(drawn, 0);
 }

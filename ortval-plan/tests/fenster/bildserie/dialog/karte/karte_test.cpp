@@ -165,7 +165,8 @@ TEST(DepthMapView, NewMapsDefaultsAndTexts) {
   series.depth.emplace();
   series.depth->model.poses.resize(4);
   EXPECT_EQ(depth_map_view_defaults(series).reference, 1u);
-  series.depth->surface = Recipe{1, "", 3, 2};
+  series.depth->surface =
+      Recipe{.version = 1, .source = "", .pivot = 3, .step = 2, .verified = std::nullopt, .digest = ""};
   const DepthViewState stored = depth_map_view_defaults(series);
   EXPECT_EQ(stored.reference, 3u);
   EXPECT_EQ(stored.spacing, 2u);

@@ -142,9 +142,12 @@ TEST(OrderEntry, GuardsAndTargetsInTheirOrder) {
     }
     EXPECT_EQ(s.opening_edit && *s.opening_edit, c.goes == Goes::opening_dialog);
     EXPECT_EQ(s.transform_window && *s.transform_window, c.goes == Goes::transform_window);
-    if (c.goes != Goes::nothing && c.name != std::string("proposal open"))
+    if (c.goes != Goes::nothing && c.name != std::string("proposal open")) {
       EXPECT_EQ(s.open_proposal.has_value(), c.goes == Goes::proposal);
-    if (c.goes != Goes::nothing) EXPECT_FALSE(s.assistant_order);
+    }
+    if (c.goes != Goes::nothing) {
+      EXPECT_FALSE(s.assistant_order);
+    }
   }
 }
 

@@ -48,12 +48,13 @@ TEST(TransitionPlan, PaintedViewCases) {
   const Rect view{0, 0, 600, 400};
   {  // nothing placed: background texts only
     Atlas draft = new_transition_atlas();
-    const auto paint = compute_transition_plan(draft,
-                                               {uebergang::AreaTransform{uebergang::AreaState::reference}},
-                                               false,
-                                               view,
-                                               std::nullopt,
-                                               kFixed);
+    const auto paint = compute_transition_plan(
+        draft,
+        {uebergang::AreaTransform{.state = uebergang::AreaState::reference, .via = std::nullopt}},
+        false,
+        view,
+        std::nullopt,
+        kFixed);
     EXPECT_EQ(texts(std::vector<PanelLine>{}), std::vector<std::string>{});
     ASSERT_EQ(paint.texts.size(), 3u);
     EXPECT_EQ(paint.texts[0].text, "Grundriss   X / Y");
@@ -62,7 +63,8 @@ TEST(TransitionPlan, PaintedViewCases) {
     EXPECT_TRUE(paint.markers.empty());
     EXPECT_TRUE(paint.grid.empty());
   }
-  const Transforms reference{uebergang::AreaTransform{uebergang::AreaState::reference}};
+  const Transforms reference{
+      uebergang::AreaTransform{.state = uebergang::AreaState::reference, .via = std::nullopt}};
   {  // one point: the 0.5 m minimum extent sets the scale, the point sits in the middle of the plot
     Atlas draft = new_transition_atlas();
     draft.nodes[0].ties.push_back({"T01", TieRole::anchor, std::nullopt, {3, 4, 5}});

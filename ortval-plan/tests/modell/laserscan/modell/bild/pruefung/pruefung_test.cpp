@@ -391,7 +391,9 @@ TEST(ImageCheck, OpeningAPhotoAgainstTheStoredDecision) {
     EXPECT_EQ(r.error, "");
     EXPECT_EQ(r.status, c.status);
     EXPECT_EQ(r.frame.valid, c.frame.has_value());
-    if (c.frame) EXPECT_EQ(r.frame.rect, *c.frame);
+    if (c.frame) {
+      EXPECT_EQ(r.frame.rect, *c.frame);
+    }
   }
 }
 
