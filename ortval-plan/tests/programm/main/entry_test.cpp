@@ -610,7 +610,7 @@ TEST(PointCloudProbe, StartTakesTheFirstFreeFolderOrEndsWithItsText) {
   }
 
   for (int n = 2; n <= 999; ++n) {
-    char name[16];
+    char name[24];
     std::snprintf(name, sizeof name, "0.9.9-%02d", n);
     fs::create_directory(tests / name);
   }

@@ -199,7 +199,7 @@ Result<void> save_and_reopen_check(app::EditorState& state, const std::string& p
 Result<void> run_consequences_test(const fs::path& test_folder) {
   std::optional<fs::path> run;
   for (int n = 1; n <= 999 && !run; ++n) {
-    char name[16];
+    char name[24];
     std::snprintf(name, sizeof name, "0.9.9-%02d", n);
     std::error_code ec;
     if (!fs::exists(test_folder / name, ec) || ec) run = test_folder / name;

@@ -84,7 +84,7 @@ bool same_record(const std::map<std::uint32_t, T>& a, const std::map<std::uint32
 // overwritten; a half-written report is removed.
 grundlage::Result<void> write_report(const std::filesystem::path& folder, const std::string& text) {
   for (int n = 1; n <= 99; ++n) {
-    char name[32];
+    char name[40];
     std::snprintf(name, sizeof name, "Lokaler-Auftrag-%02d.json", n);
     const std::filesystem::path path = folder / name;
     const int fd = ::open(path.c_str(), O_WRONLY | O_CREAT | O_EXCL | O_CLOEXEC, 0644);

@@ -97,7 +97,7 @@ TEST(PlanBookPdf, ManyPagesRecordEveryGlyphOnceAndRefuseTheFirstBadPage) {
   Sheets sheets;
   std::vector<SheetLayout> layouts;
   for (int i = 0; i < 12; ++i) {
-    char nr[8];
+    char nr[16];
     std::snprintf(nr, sizeof nr, "A-%02d", i + 1);
     sheets.pages.push_back(Sheet{nr, "Blatt", "", 0, {}});
     SheetLayout layout;

@@ -263,7 +263,7 @@ TEST(PhotoSeriesSelfTest, RunFolderIsTheFirstFreeName) {
   std::ofstream(base.dir / "0.9.9") << "x";  // a file takes the name as well
   EXPECT_EQ(free_series_run_folder(base.dir).value(), base.dir / "0.9.9-01");
   for (int n = 1; n <= 99; ++n) {
-    char name[16];
+    char name[24];
     std::snprintf(name, sizeof name, "0.9.9-%02d", n);
     fs::create_directory(base.dir / name);
   }
