@@ -4,7 +4,6 @@
 
 #include <algorithm>
 
-#include "Plattform/gui/fonts.hpp"
 #include "ortval-plan/src/fenster/studio/look/look.hpp"
 #include "ortval-plan/src/fenster/treppen/ui/start.hpp"
 #include "ortval-plan/src/zustand/app/zustand/state.hpp"
@@ -85,16 +84,6 @@ RowCommand show_command_row(app::EditorState& s) {
   ImGui::SameLine();
   if (studio::semi_choice_button(136, "Detailserie · J", true).clicked) command = RowCommand::window_overview;
   return command;
-}
-
-void confirm_discard(bool& question, bool& discard) {
-  const auto& fonts = plattform::gui::fonts();
-  if (fonts.body) ImGui::PushFont(fonts.body);
-  ImGui::TextUnformatted("Entwurf verwerfen?");
-  if (fonts.body) ImGui::PopFont();
-  if (ImGui::Button("Weiter prüfen")) question = false;
-  ImGui::SameLine();
-  if (ImGui::Button("Ja, verwerfen")) discard = true;
 }
 
 }  // namespace ortval::bedienung

@@ -37,7 +37,4 @@ RowCommand series_button_command(app::EditorState& state);
 // Draws the row in the current layout; the command of a clicked button.
 RowCommand show_command_row(app::EditorState& state);
 
-// The discard question: "Weiter prüfen" clears `question`, "Ja, verwerfen" sets `discard`.
-void confirm_discard(bool& question, bool& discard);
-
 }  // namespace ortval::bedienung

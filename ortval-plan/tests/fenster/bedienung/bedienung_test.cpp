@@ -73,7 +73,7 @@ TEST(CommandRow, SeriesRefusalsAndTheBusyGuard) {
   EXPECT_EQ(moved.status_notice->text, "Eine Tür oder ein Fenster auswählen.");
 }
 
-// Draws the row and the question in a 900 × 200 window; a click at `at` in the second frame.
+// Draws the row in a 900 × 200 window; a click at `at` in the second frame.
 template <class Draw>
 void frames(plattform::testing::HeadlessWindow& gui, Draw draw, std::optional<ImVec2> at) {
   ImGuiIO& io = ImGui::GetIO();
@@ -116,12 +116,6 @@ TEST(CommandRow, ClicksHeadless) {
       },
       on_first);
   EXPECT_EQ(got, RowCommand::none);  // the offset button is disabled
-
-  bool question = true, discard = false;
-  frames(
-      gui, [&] { confirm_discard(question, discard); }, std::nullopt);
-  EXPECT_TRUE(question);
-  EXPECT_FALSE(discard);
 }
 
 }  // namespace

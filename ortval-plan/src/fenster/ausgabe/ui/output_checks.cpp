@@ -10,7 +10,6 @@
 #include "Grundlage/text/utf8.hpp"
 #include "ortval-plan/src/dienste/mengen/layers.hpp"
 #include "ortval-plan/src/fenster/dialog/pieces/table_row.hpp"
-#include "ortval-plan/src/fenster/flaeche/leiste/geschosse.hpp"
 #include "ortval-plan/src/fenster/korrektur/dialog/target_row.hpp"
 #include "ortval-plan/src/fenster/planbuch/editor/canvas.hpp"
 #include "ortval-plan/src/fenster/studio/look/look.hpp"
@@ -160,9 +159,9 @@ namespace {
 // With a house the storey picker, else "Grundriss"; the zoom buttons, the zoom, "Planbuch …" and the sheet
 // PDF commands.
 void sheet_view_header(app::EditorState& state, OutputOrder& order, OutputChecksState& checks,
-                       const SaveFileDialog& save_dialog) {
-  if (state.model.house)
-    flaeche::storey_picker_ui(state);
+                       const SaveFileDialog& save_dialog, const StoreyPicker& storey_picker) {
+  if (state.model.house && storey_picker)
+    storey_picker(state);
   else
     heading("Grundriss", 14);
   ImGui::SameLine(0, 6);
@@ -275,10 +274,10 @@ void finding_cards(app::EditorState& state, OutputOrder& order, OutputChecksStat
 void show_output_checks_panel(app::EditorState& state, OutputOrder& order, OutputChecksState& checks,
                               int view, const ausgabe::Meta& shown,
                               const std::vector<ausgabe::Deviation>& deviations,
-                              const SaveFileDialog& save_dialog) {
+                              const SaveFileDialog& save_dialog, const StoreyPicker& storey_picker) {
   const gebaeude::Model& model = state.model;
   if (view == 0) {
-    sheet_view_header(state, order, checks, save_dialog);
+    sheet_view_header(state, order, checks, save_dialog, storey_picker);
     ImGui::Dummy(ImVec2(0, 10));
     if (const auto message = sheet_fit_message(state.items, model, shown))
       sheet_fit_suggestion(state, order, shown, *message);

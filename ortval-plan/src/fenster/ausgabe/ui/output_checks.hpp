@@ -2,6 +2,7 @@
 // The output workspace's central panel: the floor-plan sheet preview with its fit check, the list views
 // with summary tiles and a filtered table, and the check list of the project targets.
 #include <cstdint>
+#include <functional>
 #include <optional>
 #include <string>
 #include <vector>
@@ -50,12 +51,15 @@ std::string no_deviation_text(const ausgabe::Meta& meta);
 // The sheet scaled into the rectangle of the current window's draw list (points).
 void paint_floor_plan_sheet(const papier::SheetPage& page, float x0, float y0, float x1, float y1);
 
+// The shell's storey picker, drawn in the sheet view's header while the model has a house.
+using StoreyPicker = std::function<void(app::EditorState&)>;
+
 // view: 0 sheet, 1 rooms, 2 quantities, 3 openings, 4 check list, 6 layers. shown: the output data on show
 // (the draft while one exists).
 void show_output_checks_panel(app::EditorState& state, OutputOrder& order, OutputChecksState& checks,
                               int view, const ausgabe::Meta& shown,
                               const std::vector<ausgabe::Deviation>& deviations,
-                              const SaveFileDialog& save_dialog);
+                              const SaveFileDialog& save_dialog, const StoreyPicker& storey_picker = {});
 
 // The correction a check list card started, in its own window while `checks.correction` holds one: its
 // "Übernehmen" commits the proposal as one step ("<opening> geändert. Strg+Z nimmt die Änderung zurück."),

@@ -16,7 +16,6 @@
 #include "ortval-plan/src/fenster/bildserie/dialog/ausgleich.hpp"
 #include "ortval-plan/src/fenster/bildserie/dialog/optik.hpp"
 #include "ortval-plan/src/fenster/bildserie/dialog/pruefung.hpp"
-#include "ortval-plan/src/fenster/studio/dateibefehle.hpp"
 #include "ortval-plan/src/fenster/studio/look/look.hpp"
 #include "ortval-plan/src/fenster/studio/look/rich_text.hpp"
 #include "ortval-plan/src/fenster/studio/paket/package.hpp"
@@ -702,8 +701,8 @@ void adjustment_status_footer(SeriesWindow& w, app::EditorState& state) {
     if (ImGui::IsItemHovered()) ImGui::SetTooltip("%s", note.c_str());
     const auto photo_adoption_row = [&] {
       if (!state.last_project_path) {
-        if (studio::semi_choice_button(196, "Projekt speichern …", true).clicked &&
-            studio::save_project_in_format(state, "oplan"))
+        if (studio::semi_choice_button(196, "Projekt speichern …", true).clicked && w.save_project &&
+            w.save_project(state))
           set_series_notice(w, false, "Projekt gesichert. Jetzt kann die Bildfolge übernommen werden.");
       } else if (studio::semi_choice_button(196, "Bildfolge übernehmen", true).clicked && w.open_series) {
         request_series_job(w, adopt_evidence_job(state, w));

@@ -111,6 +111,8 @@ struct SeriesWindow {
   DepthViewState depth_view;          // the map page, with the last computed map
   std::uint64_t selected_image{};     // the images page's card
   SeriesTextureCache image_textures;  // its upload is set by a frame with a GPU context
+  // The shell's "save the project", which the shell sets before each frame; none: the save is refused.
+  std::function<bool(app::EditorState&)> save_project;
 };
 
 inline constexpr const char* kSeriesDefaultNote = "Originale und Bildpunkte bleiben lokal.";

@@ -141,4 +141,14 @@ void spaced_separator(float space) {
   ImGui::Dummy(ImVec2(0, space));
 }
 
+void confirm_discard(bool& question, bool& discard) {
+  const auto& fonts = plattform::gui::fonts();
+  if (fonts.body) ImGui::PushFont(fonts.body);
+  ImGui::TextUnformatted("Entwurf verwerfen?");
+  if (fonts.body) ImGui::PopFont();
+  if (ImGui::Button("Weiter prüfen")) question = false;
+  ImGui::SameLine();
+  if (ImGui::Button("Ja, verwerfen")) discard = true;
+}
+
 }  // namespace ortval::dialog_pieces

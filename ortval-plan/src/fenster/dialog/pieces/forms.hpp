@@ -68,4 +68,7 @@ void coloured_text(std::string_view text, float size, Rgb colour);
 // A section under `title`, collapsed at first, that opens to show `text` wrapped.
 void collapsible_text(const char* title, std::string_view text);
 
+// The discard question: "Weiter prüfen" clears `question`, "Ja, verwerfen" sets `discard`.
+void confirm_discard(bool& question, bool& discard);
+
 }  // namespace ortval::dialog_pieces

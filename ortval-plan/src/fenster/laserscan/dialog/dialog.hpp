@@ -3,6 +3,7 @@
 // thread, and its pages (start page, placement, slots with the station summary, the check panel and the
 // bar). The editor frame holds one ScanDialogState, polls its job once per frame and draws the dialog.
 #include <cstdint>
+#include <functional>
 #include <optional>
 #include <set>
 #include <string>
@@ -106,6 +107,8 @@ struct ScanDialogState {
   std::unique_ptr<modell::AsBuiltWindow> comparison;
   // The originals of the open scans A and B as verified on opening; the as-built recording job reads them.
   std::optional<modell::VerifiedOriginal> original_a, original_b;
+  // The shell's "save the project", which the shell sets before each frame; none: the save is refused.
+  std::function<bool(app::EditorState&)> save_project;
 };
 
 // Scan A and, when open, scan B as verified originals; a scan whose original was not verified is left out.

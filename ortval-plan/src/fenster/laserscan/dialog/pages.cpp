@@ -20,7 +20,6 @@
 #include "ortval-plan/src/fenster/laserscan/dialog/rows.hpp"
 #include "ortval-plan/src/fenster/laserscan/modell/fenster/seiten.hpp"
 #include "ortval-plan/src/fenster/studio/auswahl/auswahl.hpp"
-#include "ortval-plan/src/fenster/studio/dateibefehle.hpp"
 #include "ortval-plan/src/fenster/studio/dateiwahl.hpp"
 #include "ortval-plan/src/fenster/studio/look/look.hpp"
 #include "ortval-plan/src/zustand/app/zustand/state.hpp"
@@ -380,7 +379,7 @@ void show_adopt_button(ScanDialogState& d, app::EditorState& state) {
                                  : "Scanstand übernehmen";
   if (!ImGui::Button(text, ImVec2(196, 0))) return;
   if (unsaved) {
-    if (studio::save_project_in_format(state, "oplan") && state.last_project_path) {
+    if (d.save_project && d.save_project(state) && state.last_project_path) {
       d.status = "Projekt gesichert. Die Übernahme fügt die Scanbelege hinzu.";
       d.status_is_warning = false;
     }
@@ -569,7 +568,7 @@ void saved_stations_list(const app::EditorState& state, const std::vector<Record
 
 void show_scan_comparison(ScanDialogState& d, app::EditorState& state, float width, float height) {
   modell::AsBuiltHost host;
-  host.save_project = [&state] { return studio::save_project_in_format(state, "oplan"); };
+  host.save_project = [&d, &state] { return d.save_project && d.save_project(state); };
   // "Bericht …" publishes beside the project file, as the as-built window does.
   host.choose_folder = [&state](const std::string&) -> std::optional<std::string> {
     if (!state.last_project_path) return std::nullopt;

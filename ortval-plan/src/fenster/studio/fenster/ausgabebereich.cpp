@@ -16,6 +16,7 @@
 #include "ortval-plan/src/fenster/ausgabe/ui/paket.hpp"
 #include "ortval-plan/src/fenster/ausgabe/ui/reference_commands.hpp"
 #include "ortval-plan/src/fenster/baustelle/dialog/dialog.hpp"
+#include "ortval-plan/src/fenster/flaeche/leiste/geschosse.hpp"
 #include "ortval-plan/src/fenster/raeume/raumdaten/fenster/room_book_window.hpp"
 #include "ortval-plan/src/fenster/studio/dateiwahl.hpp"
 #include "ortval-plan/src/fenster/studio/fenster/fenster.hpp"
@@ -306,8 +307,14 @@ void show_output_workspace(app::EditorState& s, OutputWorkspace& w, float left, 
       };
       ausgabe_ui::show_ifc_comparison_view(s, w.reference, shown, commands);
     } else
-      ausgabe_ui::show_output_checks_panel(
-          s, w.order, w.checks, w.view, shown, deviations, choose_output_file(s, w));
+      ausgabe_ui::show_output_checks_panel(s,
+                                           w.order,
+                                           w.checks,
+                                           w.view,
+                                           shown,
+                                           deviations,
+                                           choose_output_file(s, w),
+                                           flaeche::storey_picker_ui);
   }
   ImGui::End();
   ausgabe_ui::show_target_correction(s, w.checks);  // a card's "Anpassen …" opens it

@@ -80,6 +80,11 @@
 namespace ortval::studio_fenster {
 namespace {
 
+// What the survey windows' "Projekt speichern …" does.
+bool save_as_plan_file(app::EditorState& s) {
+  return studio::save_project_in_format(s, "oplan");
+}
+
 bool blank(const std::string& text) {
   return text.find_first_not_of(" \t\r\n") == std::string::npos;
 }
@@ -1249,6 +1254,7 @@ void show_held_windows(app::EditorState& s) {
   if (w.scan && laserscan::poll_scan_job(*w.scan, s)) end_scan_dialog_after_adoption(s, w);
   if (w.scan) {
     bool open = true;
+    w.scan->save_project = save_as_plan_file;
     laserscan::show_scan_dialog(*w.scan, s, open);
     if (auto req = laserscan::take_scan_room_request(*w.scan)) {
       if (w.asbuilt) {
@@ -1268,6 +1274,7 @@ void show_held_windows(app::EditorState& s) {
   }
   if (w.asbuilt) show_asbuilt(s, w);
   if (w.series) {
+    w.series->save_project = save_as_plan_file;
     bildserie::show_series_window(*w.series, s);
     if (!w.series->open) {
       w.series.reset();

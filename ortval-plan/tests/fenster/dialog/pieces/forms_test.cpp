@@ -139,4 +139,12 @@ TEST(PanelForms, CollapsibleTextOpensOnClickAndShowsOnlyItsView) {
   EXPECT_LT(right - ImGui::GetStyle().WindowPadding.x, buffer_width);
 }
 
+TEST(PanelForms, DiscardQuestionSetsOnlyWhatItsButtonSays) {
+  Frames f;
+  bool question = true, discard = false;
+  f.click([&] { confirm_discard(question, discard); });  // the last item: "Ja, verwerfen"
+  EXPECT_TRUE(question);
+  EXPECT_TRUE(discard);
+}
+
 }  // namespace

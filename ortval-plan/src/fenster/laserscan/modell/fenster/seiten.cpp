@@ -1,5 +1,4 @@
 #include "ortval-plan/src/fenster/laserscan/modell/fenster/seiten.hpp"
-#include "ortval-plan/src/fenster/bedienung/bedienung.hpp"
 
 #include <imgui.h>
 
@@ -157,7 +156,7 @@ AsBuiltAction show_derivation_page(AsBuiltWindow& w, float width, float height, 
   pieces::spaced_separator(6);
   if (w.discard_asked) {
     bool discard = false;
-    bedienung::confirm_discard(w.discard_asked, discard);
+    dialog_pieces::confirm_discard(w.discard_asked, discard);
     if (discard) return {1, 0};
     return {};
   }
