@@ -11,7 +11,7 @@ CHECK = os.path.join(os.path.dirname(os.path.abspath(__file__)), "..", "check-la
 TABLE = """# Layers
 | rank | layer | modules |
 |---|---|---|
-| 0 | low | `c/low`, `c/low2` |
+| 0 | low | `c/low`, `c/low/deep`, `c/low2` |
 | 1 | high | `c/high`, `c/low/up` |
 """
 
@@ -31,15 +31,40 @@ FOLDER_CLEAN = {
 }
 
 
-def run(files, table=TABLE):
+# A planner-like tree with a window layer in its three floors: kit, panels, shell.
+FLOOR_TABLE = """# Layers
+| rank | layer | modules |
+|---|---|---|
+| 0 | low | `p/src/unten/` |
+| 1 | window | `p/src/fenster/` |
+"""
+
+FLOOR_CLEAN = {
+    "p/src/unten/satz/a.hpp": "#pragma once\n#include <vector>\n",
+    "p/src/unten/teil/t.hpp": '#pragma once\n#include "p/src/unten/satz/a.hpp"\n',
+    "p/src/fenster/bausatz/farben.hpp": '#pragma once\n#include <imgui.h>\n#include "p/src/unten/satz/a.hpp"\n',
+    "p/src/fenster/tafeln/raum/raum.hpp": '#pragma once\n#include "p/src/fenster/bausatz/farben.hpp"\n',
+    "p/src/fenster/tafeln/raum/liste/liste.hpp": '#pragma once\n#include "p/src/fenster/tafeln/raum/raum.hpp"\n',
+    "p/src/fenster/tafeln/treppe/treppe.hpp": '#pragma once\n#include "p/src/fenster/bausatz/farben.hpp"\n',
+    "p/src/fenster/studio/rahmen.hpp": "#pragma once\n",
+    "p/src/fenster/studio/rahmen.cpp": '#include "p/src/fenster/tafeln/raum/raum.hpp"\n'
+                                       '#include "p/src/fenster/tafeln/treppe/treppe.hpp"\n',
+}
+
+
+def check(files, table, *args):
     with tempfile.TemporaryDirectory() as root:
         for path, text in {"docs/layers.md": table, **files}.items():
             full = os.path.join(root, path)
             os.makedirs(os.path.dirname(full), exist_ok=True)
             with open(full, "w", encoding="utf-8") as f:
                 f.write(text)
-        done = subprocess.run([sys.executable, CHECK, "--root", root], capture_output=True, text=True)
-        return done.returncode, done.stderr
+        return subprocess.run([sys.executable, CHECK, "--root", root, *args], capture_output=True, text=True)
+
+
+def run(files, table=TABLE, *args):
+    done = check(files, table, *args)
+    return done.returncode, done.stderr
 
 
 CLEAN = {
@@ -56,6 +81,12 @@ class LayerCheck(unittest.TestCase):
     def test_clean_tree_passes(self):
         self.assertEqual(run(CLEAN), (0, ""))
 
+    def test_a_folder_may_hold_modules_of_two_layers(self):
+        # c/low/up sits in layer 1 beside c/high; c/low itself stays below both.
+        nested = {"c/low/up/u.hpp": '#pragma once\n#include "c/high/h.hpp"\n',
+                  "c/high/h.hpp": '#pragma once\n#include "c/low/a.hpp"\n'}
+        self.assertEqual(run({**CLEAN, **nested}), (0, ""))
+
     def test_each_fault_is_refused_with_where_and_why(self):
         cases = [
             ("upward include",
@@ -64,10 +95,9 @@ class LayerCheck(unittest.TestCase):
             ("cycle inside a layer",
              {"c/low/a.hpp": '#pragma once\n#include "c/low2/b.hpp"\n'},
              "module cycle: c/low → c/low2 → c/low"),
-            ("top folders tied by a nested module of a higher layer",
-             {"c/low/up/u.hpp": '#pragma once\n#include "c/high/h.hpp"\n',
-              "c/high/h.hpp": '#pragma once\n#include "c/low/a.hpp"\n'},
-             "folder cycle: c/high → c/low → c/high"),
+            ("top folders of one layer tied by a nested module",
+             {"c/low/deep/d.hpp": '#pragma once\n#include "c/low2/b.hpp"\n'},
+             "concept cycle: c/low → c/low2 → c/low"),
             ("folder missing from the table",
              {"c/low/extra/x.hpp": "#pragma once\n"},
              "c/low/extra: source folder missing from the layer table"),
@@ -104,6 +134,50 @@ class LayerCheck(unittest.TestCase):
                 code, errors = run({**FOLDER_CLEAN, **change}, FOLDER_TABLE)
                 self.assertEqual(code, 1)
                 self.assertIn(message, errors)
+
+    def test_floors(self):
+        self.assertEqual(run(FLOOR_CLEAN, FLOOR_TABLE, "--floors"), (0, ""))
+        cases = [
+            ("concept folders of a layer folder in a cycle",
+             {"p/src/unten/satz/neben/n.hpp": '#pragma once\n#include "p/src/unten/teil/t.hpp"\n'},
+             "concept cycle: p/src/unten/satz → p/src/unten/teil → p/src/unten/satz"),
+            ("a folder beside the floors",
+             {"p/src/fenster/extra/x.hpp": "#pragma once\n"},
+             "p/src/fenster/extra: the window layer holds only its floors bausatz, tafeln and studio"),
+            ("a source directly in the window layer",
+             {"p/src/fenster/f.cpp": "int f() { return 0; }\n"},
+             "p/src/fenster/f.cpp: a source directly in the window layer"),
+            ("a source directly among the panels",
+             {"p/src/fenster/tafeln/f.cpp": "int f() { return 0; }\n"},
+             "p/src/fenster/tafeln/f.cpp: a source directly in tafeln"),
+            ("the kit including a panel",
+             {"p/src/fenster/bausatz/teil.hpp": '#pragma once\n#include "p/src/fenster/tafeln/raum/raum.hpp"\n'},
+             "p/src/fenster/bausatz/teil.hpp:2: the widget kit includes p/src/fenster/tafeln/raum/raum.hpp of "
+             "the panel tafeln/raum"),
+            ("a panel including another panel",
+             {"p/src/fenster/tafeln/treppe/treppe.hpp": '#pragma once\n#include "p/src/fenster/tafeln/raum/raum.hpp"\n'},
+             "p/src/fenster/tafeln/treppe/treppe.hpp:2: the panel tafeln/treppe includes "
+             "p/src/fenster/tafeln/raum/raum.hpp of the panel tafeln/raum"),
+            ("a panel including the shell",
+             {"p/src/fenster/tafeln/raum/liste/liste.hpp": '#pragma once\n#include "p/src/fenster/studio/rahmen.hpp"\n'},
+             "p/src/fenster/tafeln/raum/liste/liste.hpp:2: the panel tafeln/raum includes "
+             "p/src/fenster/studio/rahmen.hpp of the shell"),
+        ]
+        for header in ("<imgui.h>", '"imgui_internal.h"', "<implot.h>", '"Plattform/gui/fonts.hpp"'):
+            cases.append((f"the GUI toolkit below the window layer: {header}",
+                          {"p/src/unten/teil/t.hpp": f'#pragma once\n#include "p/src/unten/satz/a.hpp"\n#include {header}\n'},
+                          f"p/src/unten/teil/t.hpp:3: the GUI toolkit ({header[1:-1]}) below the window layer"))
+        for name, change, message in cases:
+            with self.subTest(name):
+                code, errors = run({**FLOOR_CLEAN, **change}, FLOOR_TABLE, "--floors")
+                self.assertEqual(code, 1)
+                self.assertIn(message, errors)
+
+    def test_concepts_names_one_include_per_edge(self):
+        knot = {"p/src/unten/satz/neben/n.hpp": '#pragma once\n#include "p/src/unten/teil/t.hpp"\n'}
+        out = check({**FLOOR_CLEAN, **knot}, FLOOR_TABLE, "--concepts").stdout
+        self.assertIn("p/src/unten/satz → p/src/unten/teil  p/src/unten/satz/neben/n.hpp:2", out)
+        self.assertIn("p/src/unten/teil → p/src/unten/satz  p/src/unten/teil/t.hpp:2", out)
 
 
 if __name__ == "__main__":
