@@ -11,7 +11,7 @@ CHECK = os.path.join(os.path.dirname(os.path.abspath(__file__)), "..", "check-la
 TABLE = """# Layers
 | rank | layer | modules |
 |---|---|---|
-| 0 | low | `c/low`, `c/low/deep`, `c/low2` |
+| 0 | low | `c/low`, `c/low2` |
 | 1 | high | `c/high`, `c/low/up` |
 """
 
@@ -28,6 +28,27 @@ FOLDER_CLEAN = {
     "p/src/unten/satz/a.hpp": "#pragma once\n",
     "p/src/unten/satz/teil/t.hpp": '#pragma once\n#include "p/src/unten/satz/a.hpp"\n',
     "p/src/oben/fenster/f.cpp": '#include "p/src/unten/satz/teil/t.hpp"\n',
+}
+
+
+# A program without layer folders: a module's folder names its group and concept, its row gives its layer.
+PROGRAM_TABLE = """# Layers
+| rank | layer | modules |
+|---|---|---|
+| 2 | records | `ortval-study/src/store/canonical` |
+| 3 | model | `ortval-study/src/store`, `ortval-study/src/engine/hygro`, `ortval-study/src/engine/acoustics` |
+| 5 | entry | `ortval-study/src/ui/frame`, `ortval-study/src/ui/pages`, `ortval-study/src/ui/pages/hygro` |
+"""
+
+PROGRAM_CLEAN = {
+    "ortval-study/src/store/canonical/c.hpp": "#pragma once\n",
+    "ortval-study/src/store/s.hpp": '#pragma once\n#include "ortval-study/src/store/canonical/c.hpp"\n'
+                                    '#include "ortval-study/src/engine/acoustics/a.hpp"\n',
+    "ortval-study/src/engine/acoustics/a.hpp": "#pragma once\n",
+    "ortval-study/src/engine/hygro/h.hpp": '#pragma once\n#include "ortval-study/src/store/s.hpp"\n',
+    "ortval-study/src/ui/pages/p.hpp": "#pragma once\n",
+    "ortval-study/src/ui/pages/hygro/v.hpp": '#pragma once\n#include "ortval-study/src/engine/hygro/h.hpp"\n',
+    "ortval-study/src/ui/frame/f.hpp": '#pragma once\n#include "ortval-study/src/ui/pages/p.hpp"\n',
 }
 
 
@@ -81,12 +102,6 @@ class LayerCheck(unittest.TestCase):
     def test_clean_tree_passes(self):
         self.assertEqual(run(CLEAN), (0, ""))
 
-    def test_a_folder_may_hold_modules_of_two_layers(self):
-        # c/low/up sits in layer 1 beside c/high; c/low itself stays below both.
-        nested = {"c/low/up/u.hpp": '#pragma once\n#include "c/high/h.hpp"\n',
-                  "c/high/h.hpp": '#pragma once\n#include "c/low/a.hpp"\n'}
-        self.assertEqual(run({**CLEAN, **nested}), (0, ""))
-
     def test_each_fault_is_refused_with_where_and_why(self):
         cases = [
             ("upward include",
@@ -95,9 +110,10 @@ class LayerCheck(unittest.TestCase):
             ("cycle inside a layer",
              {"c/low/a.hpp": '#pragma once\n#include "c/low2/b.hpp"\n'},
              "module cycle: c/low → c/low2 → c/low"),
-            ("top folders of one layer tied by a nested module",
-             {"c/low/deep/d.hpp": '#pragma once\n#include "c/low2/b.hpp"\n'},
-             "concept cycle: c/low → c/low2 → c/low"),
+            ("top folders tied by a nested module of a higher layer",
+             {"c/low/up/u.hpp": '#pragma once\n#include "c/high/h.hpp"\n',
+              "c/high/h.hpp": '#pragma once\n#include "c/low/a.hpp"\n'},
+             "folder cycle: c/high → c/low → c/high"),
             ("folder missing from the table",
              {"c/low/extra/x.hpp": "#pragma once\n"},
              "c/low/extra: source folder missing from the layer table"),
@@ -134,6 +150,16 @@ class LayerCheck(unittest.TestCase):
                 code, errors = run({**FOLDER_CLEAN, **change}, FOLDER_TABLE)
                 self.assertEqual(code, 1)
                 self.assertIn(message, errors)
+
+    def test_program_concepts(self):
+        # store/ holds a module of a lower layer, and engine/ and store/ use each other through two distinct
+        # concepts: both fine. A module nested in a concept still belongs to it.
+        self.assertEqual(run(PROGRAM_CLEAN, PROGRAM_TABLE), (0, ""))
+        knot = {"ortval-study/src/ui/pages/hygro/v.hpp": '#pragma once\n#include "ortval-study/src/ui/frame/f.hpp"\n'}
+        code, errors = run({**PROGRAM_CLEAN, **knot}, PROGRAM_TABLE)
+        self.assertEqual(code, 1)
+        self.assertIn("concept cycle: ortval-study/src/ui/frame → ortval-study/src/ui/pages → ortval-study/src/ui/frame",
+                      errors)
 
     def test_floors(self):
         self.assertEqual(run(FLOOR_CLEAN, FLOOR_TABLE, "--floors"), (0, ""))
