@@ -5,8 +5,8 @@
 #include <filesystem>
 
 #include "fuzz/support.hpp"
+#include "ortval-study/src/ui/frame/frame.hpp"
 #include "ortval-study/src/ui/style/style.hpp"
-#include "ortval-study/src/ui_frame/frame.hpp"
 
 using fuzzing::require;
 

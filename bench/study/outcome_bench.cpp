@@ -15,10 +15,10 @@
 #include <string>
 
 #include "bench/support/smoke.hpp"
-#include "ortval-study/src/engine_hygro/hygro.hpp"
+#include "ortval-study/src/engine/hygro/hygro.hpp"
 #include "ortval-study/src/records/results.hpp"
+#include "ortval-study/src/store/canonical/canonical.hpp"
 #include "ortval-study/src/store/mapped.hpp"
-#include "ortval-study/src/store_canonical/canonical.hpp"
 
 namespace {
 

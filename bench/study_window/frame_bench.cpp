@@ -18,10 +18,10 @@
 #include "ortval-study/src/entry/calculation.hpp"
 #include "ortval-study/src/model/building.hpp"
 #include "ortval-study/src/study/plan_link.hpp"
+#include "ortval-study/src/ui/frame/frame.hpp"
 #include "ortval-study/src/ui/probe/renderer.hpp"
 #include "ortval-study/src/ui/style/style.hpp"
-#include "ortval-study/src/ui_frame/frame.hpp"
-#include "ortval-study/src/ui_tour/tour.hpp"
+#include "ortval-study/src/ui/tour/tour.hpp"
 
 namespace {
 

@@ -1,7 +1,7 @@
 // Entry of the study program.
 #include "ortval-study/src/entry/start.hpp"
-#include "ortval-study/src/software_window/window.hpp"
-#include "ortval-study/src/ui_tour/tour.hpp"
+#include "ortval-study/src/ui/tour/tour.hpp"
+#include "ortval-study/src/ui/window/window.hpp"
 
 int main(int argc, char** argv) {
   return studie::entry::run_physics_app(

@@ -31,15 +31,61 @@ FOLDER_CLEAN = {
 }
 
 
-def run(files, table=TABLE):
+# A program without layer folders: a module's folder names its group and concept, its row gives its layer.
+PROGRAM_TABLE = """# Layers
+| rank | layer | modules |
+|---|---|---|
+| 2 | records | `ortval-study/src/store/canonical` |
+| 3 | model | `ortval-study/src/store`, `ortval-study/src/engine/hygro`, `ortval-study/src/engine/acoustics` |
+| 5 | entry | `ortval-study/src/ui/frame`, `ortval-study/src/ui/pages`, `ortval-study/src/ui/pages/hygro` |
+"""
+
+PROGRAM_CLEAN = {
+    "ortval-study/src/store/canonical/c.hpp": "#pragma once\n",
+    "ortval-study/src/store/s.hpp": '#pragma once\n#include "ortval-study/src/store/canonical/c.hpp"\n'
+                                    '#include "ortval-study/src/engine/acoustics/a.hpp"\n',
+    "ortval-study/src/engine/acoustics/a.hpp": "#pragma once\n",
+    "ortval-study/src/engine/hygro/h.hpp": '#pragma once\n#include "ortval-study/src/store/s.hpp"\n',
+    "ortval-study/src/ui/pages/p.hpp": "#pragma once\n",
+    "ortval-study/src/ui/pages/hygro/v.hpp": '#pragma once\n#include "ortval-study/src/engine/hygro/h.hpp"\n',
+    "ortval-study/src/ui/frame/f.hpp": '#pragma once\n#include "ortval-study/src/ui/pages/p.hpp"\n',
+}
+
+
+# A planner-like tree with a window layer in its three floors: kit, panels, shell.
+FLOOR_TABLE = """# Layers
+| rank | layer | modules |
+|---|---|---|
+| 0 | low | `p/src/unten/` |
+| 1 | window | `p/src/fenster/` |
+"""
+
+FLOOR_CLEAN = {
+    "p/src/unten/satz/a.hpp": "#pragma once\n#include <vector>\n",
+    "p/src/unten/teil/t.hpp": '#pragma once\n#include "p/src/unten/satz/a.hpp"\n',
+    "p/src/fenster/bausatz/farben.hpp": '#pragma once\n#include <imgui.h>\n#include "p/src/unten/satz/a.hpp"\n',
+    "p/src/fenster/tafeln/raum/raum.hpp": '#pragma once\n#include "p/src/fenster/bausatz/farben.hpp"\n',
+    "p/src/fenster/tafeln/raum/liste/liste.hpp": '#pragma once\n#include "p/src/fenster/tafeln/raum/raum.hpp"\n',
+    "p/src/fenster/tafeln/treppe/treppe.hpp": '#pragma once\n#include "p/src/fenster/bausatz/farben.hpp"\n',
+    "p/src/fenster/studio/rahmen.hpp": "#pragma once\n",
+    "p/src/fenster/studio/rahmen.cpp": '#include "p/src/fenster/tafeln/raum/raum.hpp"\n'
+                                       '#include "p/src/fenster/tafeln/treppe/treppe.hpp"\n',
+}
+
+
+def check(files, table, *args):
     with tempfile.TemporaryDirectory() as root:
         for path, text in {"docs/layers.md": table, **files}.items():
             full = os.path.join(root, path)
             os.makedirs(os.path.dirname(full), exist_ok=True)
             with open(full, "w", encoding="utf-8") as f:
                 f.write(text)
-        done = subprocess.run([sys.executable, CHECK, "--root", root], capture_output=True, text=True)
-        return done.returncode, done.stderr
+        return subprocess.run([sys.executable, CHECK, "--root", root, *args], capture_output=True, text=True)
+
+
+def run(files, table=TABLE, *args):
+    done = check(files, table, *args)
+    return done.returncode, done.stderr
 
 
 CLEAN = {
@@ -104,6 +150,60 @@ class LayerCheck(unittest.TestCase):
                 code, errors = run({**FOLDER_CLEAN, **change}, FOLDER_TABLE)
                 self.assertEqual(code, 1)
                 self.assertIn(message, errors)
+
+    def test_program_concepts(self):
+        # store/ holds a module of a lower layer, and engine/ and store/ use each other through two distinct
+        # concepts: both fine. A module nested in a concept still belongs to it.
+        self.assertEqual(run(PROGRAM_CLEAN, PROGRAM_TABLE), (0, ""))
+        knot = {"ortval-study/src/ui/pages/hygro/v.hpp": '#pragma once\n#include "ortval-study/src/ui/frame/f.hpp"\n'}
+        code, errors = run({**PROGRAM_CLEAN, **knot}, PROGRAM_TABLE)
+        self.assertEqual(code, 1)
+        self.assertIn("concept cycle: ortval-study/src/ui/frame → ortval-study/src/ui/pages → ortval-study/src/ui/frame",
+                      errors)
+
+    def test_floors(self):
+        self.assertEqual(run(FLOOR_CLEAN, FLOOR_TABLE, "--floors"), (0, ""))
+        cases = [
+            ("concept folders of a layer folder in a cycle",
+             {"p/src/unten/satz/neben/n.hpp": '#pragma once\n#include "p/src/unten/teil/t.hpp"\n'},
+             "concept cycle: p/src/unten/satz → p/src/unten/teil → p/src/unten/satz"),
+            ("a folder beside the floors",
+             {"p/src/fenster/extra/x.hpp": "#pragma once\n"},
+             "p/src/fenster/extra: the window layer holds only its floors bausatz, tafeln and studio"),
+            ("a source directly in the window layer",
+             {"p/src/fenster/f.cpp": "int f() { return 0; }\n"},
+             "p/src/fenster/f.cpp: a source directly in the window layer"),
+            ("a source directly among the panels",
+             {"p/src/fenster/tafeln/f.cpp": "int f() { return 0; }\n"},
+             "p/src/fenster/tafeln/f.cpp: a source directly in tafeln"),
+            ("the kit including a panel",
+             {"p/src/fenster/bausatz/teil.hpp": '#pragma once\n#include "p/src/fenster/tafeln/raum/raum.hpp"\n'},
+             "p/src/fenster/bausatz/teil.hpp:2: the widget kit includes p/src/fenster/tafeln/raum/raum.hpp of "
+             "the panel tafeln/raum"),
+            ("a panel including another panel",
+             {"p/src/fenster/tafeln/treppe/treppe.hpp": '#pragma once\n#include "p/src/fenster/tafeln/raum/raum.hpp"\n'},
+             "p/src/fenster/tafeln/treppe/treppe.hpp:2: the panel tafeln/treppe includes "
+             "p/src/fenster/tafeln/raum/raum.hpp of the panel tafeln/raum"),
+            ("a panel including the shell",
+             {"p/src/fenster/tafeln/raum/liste/liste.hpp": '#pragma once\n#include "p/src/fenster/studio/rahmen.hpp"\n'},
+             "p/src/fenster/tafeln/raum/liste/liste.hpp:2: the panel tafeln/raum includes "
+             "p/src/fenster/studio/rahmen.hpp of the shell"),
+        ]
+        for header in ("<imgui.h>", '"imgui_internal.h"', "<implot.h>", '"Plattform/gui/fonts.hpp"'):
+            cases.append((f"the GUI toolkit below the window layer: {header}",
+                          {"p/src/unten/teil/t.hpp": f'#pragma once\n#include "p/src/unten/satz/a.hpp"\n#include {header}\n'},
+                          f"p/src/unten/teil/t.hpp:3: the GUI toolkit ({header[1:-1]}) below the window layer"))
+        for name, change, message in cases:
+            with self.subTest(name):
+                code, errors = run({**FLOOR_CLEAN, **change}, FLOOR_TABLE, "--floors")
+                self.assertEqual(code, 1)
+                self.assertIn(message, errors)
+
+    def test_concepts_names_one_include_per_edge(self):
+        knot = {"p/src/unten/satz/neben/n.hpp": '#pragma once\n#include "p/src/unten/teil/t.hpp"\n'}
+        out = check({**FLOOR_CLEAN, **knot}, FLOOR_TABLE, "--concepts").stdout
+        self.assertIn("p/src/unten/satz → p/src/unten/teil  p/src/unten/satz/neben/n.hpp:2", out)
+        self.assertIn("p/src/unten/teil → p/src/unten/satz  p/src/unten/teil/t.hpp:2", out)
 
 
 if __name__ == "__main__":

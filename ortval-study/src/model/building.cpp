@@ -14,7 +14,7 @@
 #include "ortval-study/src/catalog/wall_types.hpp"
 #include "ortval-study/src/model/snapshot.hpp"
 #include "ortval-study/src/rules/packages.hpp"
-#include "ortval-study/src/store_canonical/canonical.hpp"
+#include "ortval-study/src/store/canonical/canonical.hpp"
 #include "ortval-study/src/weather/weather_csv.hpp"
 
 namespace studie::model {

@@ -6,7 +6,7 @@
 
 #include "ortval-study/src/model/building.hpp"
 #include "ortval-study/src/model/checks.hpp"
-#include "ortval-study/src/store_canonical/canonical.hpp"
+#include "ortval-study/src/store/canonical/canonical.hpp"
 
 namespace studie::model {
 

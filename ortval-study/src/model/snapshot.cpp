@@ -2,7 +2,7 @@
 
 #include "Grundlage/hashing/sha256.hpp"
 #include "ortval-study/src/model/checks.hpp"
-#include "ortval-study/src/store_canonical/canonical.hpp"
+#include "ortval-study/src/store/canonical/canonical.hpp"
 
 namespace studie::model {
 

@@ -5,7 +5,7 @@
 #include "ortval-study/src/pdf/pdf.hpp"
 #include "ortval-study/src/report/report.hpp"
 #include "ortval-study/src/rules/packages.hpp"
-#include "ortval-study/src/store_canonical/canonical.hpp"
+#include "ortval-study/src/store/canonical/canonical.hpp"
 #include "ortval-study/src/study/results.hpp"
 
 namespace studie::report {

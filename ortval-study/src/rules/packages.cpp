@@ -6,7 +6,7 @@
 #include <mutex>
 
 #include "Grundlage/json/json.hpp"
-#include "ortval-study/src/store_canonical/canonical.hpp"
+#include "ortval-study/src/store/canonical/canonical.hpp"
 
 namespace studie::rules {
 

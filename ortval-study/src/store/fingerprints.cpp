@@ -7,7 +7,7 @@
 #include "ortval-study/src/catalog/wall_types.hpp"
 #include "ortval-study/src/engine/acoustics/acoustics.hpp"
 #include "ortval-study/src/model/snapshot.hpp"
-#include "ortval-study/src/store_canonical/canonical.hpp"
+#include "ortval-study/src/store/canonical/canonical.hpp"
 
 namespace studie::store {
 

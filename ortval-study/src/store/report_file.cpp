@@ -8,7 +8,7 @@
 
 #include "Grundlage/messages/system_error.hpp"
 
-#include "ortval-study/src/store_canonical/canonical.hpp"
+#include "ortval-study/src/store/canonical/canonical.hpp"
 
 namespace studie::store {
 

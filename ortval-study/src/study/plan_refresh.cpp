@@ -6,8 +6,8 @@
 
 #include "ortval-study/src/catalog/wall_types.hpp"
 #include "ortval-study/src/model/checks.hpp"
+#include "ortval-study/src/store/canonical/canonical.hpp"
 #include "ortval-study/src/store/fingerprints.hpp"
-#include "ortval-study/src/store_canonical/canonical.hpp"
 #include "ortval-study/src/study/plan_check.hpp"
 #include "ortval-study/src/study/plan_link.hpp"
 

@@ -2,8 +2,8 @@
 
 #include <cassert>
 
+#include "ortval-study/src/store/canonical/canonical.hpp"
 #include "ortval-study/src/store/project_file.hpp"
-#include "ortval-study/src/store_canonical/canonical.hpp"
 
 namespace studie::study {
 

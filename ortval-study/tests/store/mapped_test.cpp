@@ -8,7 +8,7 @@
 #include <fstream>
 
 #include "ortval-study/src/records/results.hpp"
-#include "ortval-study/src/store_canonical/canonical.hpp"
+#include "ortval-study/src/store/canonical/canonical.hpp"
 
 namespace studie::store {
 namespace {

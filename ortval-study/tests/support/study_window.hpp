@@ -9,7 +9,7 @@
 
 #include "Plattform/gui/headless.hpp"
 #include "imgui.h"
-#include "ortval-study/src/ui_frame/frame.hpp"
+#include "ortval-study/src/ui/frame/frame.hpp"
 
 namespace studie::testing {
 

@@ -4,7 +4,7 @@
 #include <string>
 
 #include "imgui.h"
-#include "ortval-study/src/study_state/state.hpp"
+#include "ortval-study/src/study/state/state.hpp"
 
 namespace studie::ui {
 

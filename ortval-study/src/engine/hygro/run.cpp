@@ -1,0 +1,419 @@
+#include <fcntl.h>
+#include <signal.h>
+#include <spawn.h>
+#include <sys/stat.h>
+#include <sys/wait.h>
+#include <unistd.h>
+
+#include <cerrno>
+#include <chrono>
+#include <cmath>
+#include <cstring>
+#include <filesystem>
+#include <thread>
+
+#include "Grundlage/hashing/sha256.hpp"
+#include "Grundlage/json/json.hpp"
+#include "Grundlage/text/utf8.hpp"
+#include "Plattform/prozess/prozess.hpp"
+#include "ortval-study/src/engine/hygro/hygro.hpp"
+#include "ortval-study/src/engine/thermal/finite_volume.hpp"
+#include "ortval-study/src/store/mapped.hpp"
+#include "ortval-study/src/store/project_file.hpp"
+
+extern char** environ;
+
+namespace studie::engine {
+
+namespace json = grundlage::json;
+namespace fs = std::filesystem;
+using grundlage::fail;
+
+namespace {
+
+constexpr std::uint64_t max_grid_cells = 120000;
+constexpr std::uint64_t max_hours = 263520;
+constexpr const char* text_match = "Zuordnung / Corrispondenza";
+constexpr const char* text_source = "Wetterquelle / Fonte meteo";
+
+bool cancelled(const grundlage::CancelFlag& cancel) {
+  return cancel && cancel->cancelled.load(std::memory_order_acquire);
+}
+
+const json::Value* member(const json::Value& o, std::string_view key) {
+  const auto* obj = o.get<json::Object>();
+  if (!obj) return nullptr;
+  auto it = obj->find(key);
+  return it == obj->end() ? nullptr : &it->second;
+}
+
+std::optional<double> number(const json::Value& v) {
+  if (const double* d = v.get<double>()) return *d;
+  if (const auto* u = v.get<std::uint64_t>()) return static_cast<double>(*u);
+  if (const auto* i = v.get<std::int64_t>()) return static_cast<double>(*i);
+  return std::nullopt;
+}
+
+bool blank(std::string_view s) {
+  return s.find_first_not_of(" \t\r\n\f\v") == std::string_view::npos;
+}
+
+// The child of one run: killed and reaped on every way out of the call.
+class SolverProcess {
+ public:
+  explicit SolverProcess(pid_t pid) : pid_(pid) {}
+  SolverProcess(const SolverProcess&) = delete;
+  SolverProcess& operator=(const SolverProcess&) = delete;
+  ~SolverProcess() {
+    if (pid_ > 0) kill_and_wait();
+  }
+  // Nothing while it runs, the wait status once ended, the system's text when the query fails.
+  grundlage::Result<std::optional<int>> poll() {
+    int status = 0;
+    pid_t r;
+    do r = ::waitpid(pid_, &status, WNOHANG);
+    while (r < 0 && errno == EINTR);
+    if (r < 0) return fail(std::strerror(errno));
+    if (r == 0) return std::optional<int>{};
+    pid_ = -1;
+    return std::optional<int>{status};
+  }
+  void kill_and_wait() {
+    ::kill(-pid_, SIGKILL);  // its own process group, helpers it started among it
+    ::kill(pid_, SIGKILL);
+    int status = 0;
+    while (::waitpid(pid_, &status, 0) < 0 && errno == EINTR) {
+    }
+    pid_ = -1;
+  }
+
+ private:
+  pid_t pid_;
+};
+
+grundlage::Result<pid_t> start_solver(const std::string& solver, const std::string& folder, int stderr_fd) {
+  posix_spawn_file_actions_t actions;
+  posix_spawnattr_t attr;
+  if (int e = ::posix_spawn_file_actions_init(&actions)) return fail(std::strerror(e));
+  if (int e = ::posix_spawnattr_init(&attr)) {
+    ::posix_spawn_file_actions_destroy(&actions);
+    return fail(std::strerror(e));
+  }
+  sigset_t none, all;
+  sigemptyset(&none);
+  sigfillset(&all);
+  int e = ::posix_spawn_file_actions_addopen(&actions, 0, "/dev/null", O_RDONLY, 0);
+  if (!e) e = ::posix_spawn_file_actions_addopen(&actions, 1, "/dev/null", O_WRONLY, 0);
+  if (!e) e = ::posix_spawn_file_actions_adddup2(&actions, stderr_fd, 2);
+  if (!e) e = ::posix_spawn_file_actions_addchdir_np(&actions, folder.c_str());
+  if (!e)
+    e = ::posix_spawnattr_setflags(&attr,
+                                   POSIX_SPAWN_SETPGROUP | POSIX_SPAWN_SETSIGMASK | POSIX_SPAWN_SETSIGDEF);
+  if (!e) e = ::posix_spawnattr_setpgroup(&attr, 0);
+  if (!e) e = ::posix_spawnattr_setsigmask(&attr, &none);
+  if (!e) e = ::posix_spawnattr_setsigdefault(&attr, &all);
+  std::string a0 = solver, a1 = "--run", a2 = "input/project.hygro.json", a3 = "result.tmp.json";
+  char* argv[] = {a0.data(), a1.data(), a2.data(), a3.data(), nullptr};
+  pid_t pid = -1;
+  // The canonical path of the checked file is run as it is: no shell, no search of PATH.
+  if (!e) e = ::posix_spawn(&pid, solver.c_str(), &actions, &attr, argv, environ);
+  ::posix_spawn_file_actions_destroy(&actions);
+  ::posix_spawnattr_destroy(&attr);
+  if (e) return fail("Vapris · Start / Avvio");
+  return pid;
+}
+
+std::string exit_status_text(int status) {
+  plattform::prozess::ExitStatus st;
+  st.signalled = WIFSIGNALED(status);
+  st.code = st.signalled ? WTERMSIG(status) : WEXITSTATUS(status);
+  return st.text();
+}
+
+// A name the solver wrote that leads nowhere is no weather file of this run.
+grundlage::Result<fs::path> resolve(const std::string& text) {
+  std::error_code ec;
+  fs::path p = fs::canonical(fs::absolute(fs::path(text), ec), ec);
+  if (ec || text.empty()) return fail(text_source);
+  return p;
+}
+
+}  // namespace
+
+grundlage::Result<records::Outcome> read_result_file(const std::string& path) {
+  struct stat st {};
+  if (::lstat(path.c_str(), &st) != 0) return fail(path + ": " + std::strerror(errno));
+  if (!S_ISREG(st.st_mode) ||
+      static_cast<std::uint64_t>(st.st_size) > (std::uint64_t{result_limit_mib} << 20))
+    return fail("Dateigröße / Dimensione file · " + std::to_string(result_limit_mib) + " MiB");
+  return store::read_mapped_file<records::Outcome>(path);
+}
+
+grundlage::Result<void> compare_echoed_input(const json::Value& expected, const json::Value& echoed,
+                                             const std::string& path) {
+  if (const auto e = number(expected)) {
+    const auto a = number(echoed);
+    if (!a || !(std::abs(*e - *a) <= std::max(std::abs(*e), 1.0) * 1e-12))
+      return fail("Eingabe / Input · " + path);
+    return {};
+  }
+  if (const auto* e = expected.get<json::Array>()) {
+    const auto* a = echoed.get<json::Array>();
+    if (!a || a->size() != e->size()) return fail("Array · " + path);
+    for (std::size_t k = 0; k < e->size(); ++k)
+      if (auto ok = compare_echoed_input((*e)[k], (*a)[k], path + "[" + std::to_string(k) + "]"); !ok)
+        return ok;
+    return {};
+  }
+  if (const auto* e = expected.get<json::Object>()) {
+    static const json::Value null_value;
+    for (const auto& [key, value] : *e) {
+      if (key == "csv" && path == "project.climate") continue;
+      const json::Value* a = member(echoed, key);
+      if (auto ok = compare_echoed_input(value, a ? *a : null_value, path + "." + key); !ok) return ok;
+    }
+    return {};
+  }
+  if (expected != echoed) return fail("Eingabe / Input · " + path);
+  return {};
+}
+
+grundlage::Result<void> check_hygro_outcome(const records::Outcome& o) {
+  const json::Value& d = o.project;
+  const auto dims = grid_cells_from_axes(d);
+  const json::Value* version = member(d, "version");
+  const auto* v = version ? version->get<std::uint64_t>() : nullptr;
+  if (!v || *v != 2 || !o.leaves.empty() || !o.adaptation.empty())
+    return fail("Festes Netz v2 erforderlich / È richiesta una griglia fissa v2");
+
+  std::uint64_t product = 1;
+  for (std::uint64_t n : dims) {
+    if (n < 1 || n > max_grid_cells) return fail("Netz / griglia");
+    product *= n;  // each at most 120,000 and the running product checked: no overflow
+    if (product > max_grid_cells) return fail("Netz / griglia");
+  }
+  const json::Value* is_3d = member(d, "is_3d");
+  const bool* three_d = is_3d ? is_3d->get<bool>() : nullptr;
+  if (!three_d || (!*three_d && dims[2] != 1)) return fail("Netz / griglia");
+
+  const json::Value* axes_value = member(d, "axes");
+  const auto* axes = axes_value ? axes_value->get<json::Array>() : nullptr;
+  if (!axes || axes->size() < 3) return fail("axes");
+  for (std::size_t i = 0; i < 3; ++i) {
+    const auto* axis = (*axes)[i].get<json::Array>();
+    if (!axis) return fail("axes");
+    std::optional<double> last;
+    for (const json::Value& x : *axis) {
+      const auto n = number(x);
+      if (!n || (last && !(*n > *last))) return fail("Netzachse / asse");
+      last = n;
+    }
+  }
+
+  const json::Value* cells_value = member(d, "cells");
+  const auto* cells = cells_value ? cells_value->get<json::Array>() : nullptr;
+  if (!cells) return fail("cells");
+  const json::Value* materials_value = member(d, "materials");
+  const auto* materials = materials_value ? materials_value->get<json::Array>() : nullptr;
+  if (!materials) return fail("materials");
+  if (cells->size() != product || cells->empty()) return fail("Materialnetz / materiali");
+  bool any = false;
+  for (const json::Value& c : *cells) {
+    if (c.is_null()) continue;
+    const auto* index = c.get<std::uint64_t>();
+    if (!index || *index >= materials->size()) return fail("Materialnetz / materiali");
+    any = true;
+  }
+  if (!any) return fail("Materialnetz / materiali");
+
+  const json::Value* output_value = member(d, "output_hours");
+  const auto* output = output_value ? output_value->get<std::uint64_t>() : nullptr;
+  if (!output) return fail("output_hours");
+  const std::uint64_t w = o.weather_hours, out = *output;
+  if (w < 1 || w > max_hours || out < 1 || out > max_hours || o.frames.size() != (w + out - 1) / out + 1 ||
+      o.accepted_steps == 0)
+    return fail("Zeitreihe / sequenza temporale");
+
+  const records::UtcTime first = o.frames.front().time;
+  for (std::size_t i = 0; i < o.frames.size(); ++i) {
+    const records::Frame& f = o.frames[i];
+    const std::int64_t hours = static_cast<std::int64_t>(std::min<std::uint64_t>(i * out, w));
+    if (f.time.seconds - first.seconds != hours * 3600 || f.time.nanos != first.nanos ||
+        f.fields.size() != cells->size())
+      return fail("Ergebnisraster / griglia dei risultati · " + std::to_string(i));
+    for (std::size_t k = 0; k < cells->size(); ++k) {
+      const auto& field = f.fields[k];
+      const bool ok = field.has_value() == !(*cells)[k].is_null() &&
+                      (!field || (field->rh >= 0 && field->rh <= 100.0001 && field->water >= -1e-7 &&
+                                  std::isfinite(field->t)));
+      if (!ok) return fail("Zellwerte / valori di cella · " + std::to_string(i));
+    }
+  }
+  return {};
+}
+
+std::optional<std::string> read_solver_error_text(const std::string& run_folder) {
+  for (const char* name : {"Vapris-Fehler.txt", "stderr.txt"}) {
+    auto text = store::read_file_limited((fs::path(run_folder) / name).string(), 16);
+    if (text && !blank(*text)) return std::move(*text);
+  }
+  return std::nullopt;
+}
+
+grundlage::Result<void> write_run_record(const std::string& run_folder, const std::string& id,
+                                         const SolverSettings& s, std::string_view input_bytes,
+                                         std::string_view weather, std::string_view status,
+                                         std::string_view message) {
+  json::Object r;
+  r["format"] = "ORTVAL.run/1";
+  r["id"] = id;
+  r["status"] = json::Value(status);
+  r["message"] = json::Value(message);
+  r["technical_test"] = true;
+  r["solver"] = s.digest;
+  r["input_sha256"] = grundlage::hashing::sha256_hex(input_bytes);
+  r["weather_sha256"] = grundlage::hashing::sha256_hex(weather);
+  r["os"] = "linux";
+  return store::write_file_through_temp((fs::path(run_folder) / "run.json").string(),
+                                        json::write_pretty(json::Value(std::move(r))));
+}
+
+grundlage::Result<records::Run> run_external_hygro(const std::string& solver_path,
+                                                   const std::string& run_folder, const HygroInput& input,
+                                                   std::string_view input_bytes, const records::Project& p,
+                                                   const records::Case& c, const SolverSettings& s,
+                                                   const grundlage::CancelFlag& cancel) {
+  if (cancelled(cancel)) return fail(text_cancelled);
+  const fs::path folder(run_folder);
+  const int err_fd = ::open((folder / "stderr.txt").c_str(), O_WRONLY | O_CREAT | O_TRUNC | O_CLOEXEC, 0644);
+  if (err_fd < 0) return fail(std::strerror(errno));
+  auto pid = start_solver(solver_path, run_folder, err_fd);
+  ::close(err_fd);
+  if (!pid) return std::unexpected(pid.error());
+  SolverProcess child(*pid);
+
+  int status = 0;
+  for (;;) {
+    if (cancelled(cancel)) {
+      child.kill_and_wait();
+      return fail(text_cancelled);
+    }
+    auto ended = child.poll();
+    if (!ended) {
+      child.kill_and_wait();
+      return std::unexpected(ended.error());
+    }
+    if (*ended) {
+      status = **ended;
+      break;
+    }
+    std::this_thread::sleep_for(std::chrono::milliseconds(32));
+  }
+  if (cancelled(cancel)) return fail(text_cancelled);
+  if (!WIFEXITED(status) || WEXITSTATUS(status) != 0) {
+    const std::string text = read_solver_error_text(run_folder).value_or("");
+    return fail("Vapris · " + exit_status_text(status) + " · " +
+                std::string(grundlage::text::prefix_code_points(text, 500)));
+  }
+
+  const fs::path result_path = folder / "result.tmp.json";
+  auto outcome = read_result_file(result_path.string());
+  if (!outcome) return std::unexpected(outcome.error());
+  if (auto ok = check_hygro_outcome(*outcome); !ok) return std::unexpected(ok.error());
+  if (auto ok = compare_echoed_input(input.document, outcome->project, "project"); !ok)
+    return std::unexpected(ok.error());
+
+  std::error_code ec;
+  const fs::path weather_path = fs::canonical(folder / "input" / "weather.csv", ec);
+  if (ec) return fail(ec.message());
+  const json::Value* climate = member(outcome->project, "climate");
+  const json::Value* csv = climate ? member(*climate, "csv") : nullptr;
+  const std::string* csv_text = csv ? csv->get<std::string>() : nullptr;
+  if (!csv_text) return fail("CSV");
+  auto source = resolve(outcome->weather_source);
+  if (!source) return std::unexpected(source.error());
+  auto named = resolve(*csv_text);
+  if (!named) return std::unexpected(named.error());
+  if (*source != weather_path || *named != weather_path) return fail(text_source);
+
+  const records::Moisture& m = c.moisture;
+  const std::uint64_t last_row = m.period_start + m.hours - 1;
+  if (last_row >= p.weather.hours.size() ||
+      outcome->frames.back().time != p.weather.hours[last_row].time_utc || outcome->weather_hours != m.hours)
+    return fail(text_match);
+  auto input_digest = file_sha256_hex((folder / "input" / "project.hygro.json").string());
+  auto weather_digest = file_sha256_hex(weather_path.string());
+  if (!input_digest || !weather_digest || *input_digest != grundlage::hashing::sha256_hex(input_bytes) ||
+      *weather_digest != grundlage::hashing::sha256_hex(input.weather_csv))
+    return fail(text_match);
+
+  records::Run run;
+  auto result_digest = file_sha256_hex(result_path.string());
+  if (!result_digest) return std::unexpected(result_digest.error());
+  run.digest = std::move(*result_digest);
+  if (cancelled(cancel)) return fail(text_cancelled);
+  fs::rename(result_path, folder / "result.json", ec);
+  if (ec) return fail(ec.message());
+  run.id = folder.filename().string();
+  if (auto ok =
+          write_run_record(run_folder, run.id, s, input_bytes, input.weather_csv, "complete", run.digest);
+      !ok)
+    return std::unexpected(ok.error());
+  run.solver = s.digest;
+  run.weather_hash = grundlage::hashing::sha256_hex(input.weather_csv);
+  run.result = std::move(*outcome);
+  return run;
+}
+
+grundlage::Result<records::Run> run_hygro_engine(const std::string& runs_folder, const SolverSettings& s,
+                                                 const records::Project& p, const records::Case& c,
+                                                 const grundlage::CancelFlag& cancel) {
+  if (cancelled(cancel)) return fail(text_cancelled);
+  auto solver = check_hygro_solver(s);
+  if (!solver) return std::unexpected(solver.error());
+  auto input = prepare_hygro_run(p, c);
+  if (!input) return std::unexpected(input.error());
+
+  const std::string id = store::utc_timestamp_text();
+  const fs::path folder = fs::path(runs_folder) / id;
+  std::error_code ec;
+  fs::create_directories(folder / "input", ec);
+  if (ec) return fail(ec.message());
+  const std::string bytes = json::write_pretty(input->document);
+  if (auto ok = store::write_file_through_temp((folder / "input" / "project.hygro.json").string(), bytes);
+      !ok)
+    return std::unexpected(ok.error());
+  if (auto ok =
+          store::write_file_through_temp((folder / "input" / "weather.csv").string(), input->weather_csv);
+      !ok)
+    return std::unexpected(ok.error());
+  if (auto ok = write_run_record(folder.string(), id, s, bytes, input->weather_csv, "starting", ""); !ok)
+    return std::unexpected(ok.error());
+
+  auto run = run_external_hygro(*solver, folder.string(), *input, bytes, p, c, s, cancel);
+  if (!run) {
+    (void)write_run_record(folder.string(),
+                           id,
+                           s,
+                           bytes,
+                           input->weather_csv,
+                           cancelled(cancel) ? "cancelled" : "error",
+                           run.error().text);
+  }
+  return run;
+}
+
+grundlage::Result<records::Run> read_external_result(const std::string& path) {
+  auto outcome = read_result_file(path);
+  if (!outcome) return std::unexpected(outcome.error());
+  if (auto ok = check_hygro_outcome(*outcome); !ok) return std::unexpected(ok.error());
+  auto digest = file_sha256_hex(path);
+  if (!digest) return std::unexpected(digest.error());
+  records::Run run;
+  run.id = "Archiv / Archivio";
+  run.digest = std::move(*digest);
+  run.result = std::move(*outcome);
+  return run;
+}
+
+}  // namespace studie::engine

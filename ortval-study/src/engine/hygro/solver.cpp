@@ -1,0 +1,87 @@
+#include <fcntl.h>
+#include <unistd.h>
+
+#include <cerrno>
+#include <cstdlib>
+#include <cstring>
+#include <filesystem>
+
+#include "Grundlage/hashing/sha256.hpp"
+#include "Grundlage/text/utf8.hpp"
+#include "Plattform/dateisystem/ordner.hpp"
+#include "ortval-study/src/engine/hygro/hygro.hpp"
+
+#ifndef ORTVAL_HYGRO_SOLVER_DIR
+#define ORTVAL_HYGRO_SOLVER_DIR "."
+#endif
+#ifndef ORTVAL_HYGRO_SOLVER_SHA256
+#define ORTVAL_HYGRO_SOLVER_SHA256 "0000000000000000000000000000000000000000000000000000000000000000"
+#endif
+
+namespace studie::engine {
+
+namespace json = grundlage::json;
+namespace fs = std::filesystem;
+using grundlage::fail;
+
+SolverSettings resolve_hygro_solver() {
+  SolverSettings s;
+  if (const char* path = std::getenv("ORTVAL_BP_SOLVER"))
+    s.path = path;
+  else
+    s.path = (fs::path(ORTVAL_HYGRO_SOLVER_DIR) / "../../../Vapris/dist/Vapris-Kammer").string();
+  const char* digest = std::getenv("ORTVAL_BP_SOLVER_SHA256");
+  s.digest = digest && grundlage::text::valid_utf8(digest) ? digest : ORTVAL_HYGRO_SOLVER_SHA256;
+  for (char& ch : s.digest)
+    if (ch >= 'A' && ch <= 'Z') ch = static_cast<char>(ch - 'A' + 'a');
+  return s;
+}
+
+std::array<std::uint64_t, 3> grid_cells_from_axes(const json::Value& document) {
+  std::array<std::uint64_t, 3> out{};
+  const auto* obj = document.get<json::Object>();
+  if (!obj) return out;
+  const auto it = obj->find("axes");
+  if (it == obj->end()) return out;
+  const auto* axes = it->second.get<json::Array>();
+  if (!axes) return out;
+  for (std::size_t i = 0; i < 3 && i < axes->size(); ++i)
+    if (const auto* a = (*axes)[i].get<json::Array>()) out[i] = a->empty() ? 0 : a->size() - 1;
+  return out;
+}
+
+grundlage::Result<std::string> file_sha256_hex(const std::string& path) {
+  const int fd = ::open(path.c_str(), O_RDONLY | O_CLOEXEC);
+  if (fd < 0) return fail(std::strerror(errno));
+  grundlage::hashing::Sha256 h;
+  char buf[8192];
+  for (;;) {
+    const ssize_t n = ::read(fd, buf, sizeof buf);
+    if (n < 0 && errno == EINTR) continue;
+    if (n < 0) {
+      const int e = errno;
+      ::close(fd);
+      return fail(std::strerror(e));
+    }
+    if (n == 0) break;
+    h.update(std::string_view(buf, static_cast<std::size_t>(n)));
+  }
+  ::close(fd);
+  return grundlage::hashing::to_hex(h.finish());
+}
+
+grundlage::Result<std::string> check_hygro_solver(const SolverSettings& s) {
+  std::error_code ec;
+  if (s.path.empty() || s.path[0] != '/' || s.path.starts_with("//") || !plattform::is_local_path(s.path) ||
+      !fs::is_regular_file(s.path, ec))
+    return fail(text_no_solver);
+  if (s.digest.size() != 64) return fail(text_solver_digest);
+  auto digest = file_sha256_hex(s.path);
+  if (!digest) return std::unexpected(digest.error());
+  if (*digest != s.digest) return fail(text_solver_digest);
+  const fs::path canonical = fs::canonical(s.path, ec);
+  if (ec) return fail(ec.message());
+  return canonical.string();
+}
+
+}  // namespace studie::engine
