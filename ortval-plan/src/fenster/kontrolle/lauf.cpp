@@ -474,7 +474,7 @@ void after_section_picture(app::EditorState& s, CheckRunBlock& run, std::uint8_t
       const bool found =
           std::any_of(shown.begin(), shown.end(), [](const app::Item& i) { return i.id == 19; });
       studio::select_plan_element(s, found ? std::optional<std::uint32_t>(19) : std::nullopt);
-      focus_section_selection(s);
+      studio::focus_section_selection(s);
       return;
     }
     case 3: {
@@ -1081,12 +1081,6 @@ std::optional<DailyCheck> selected_daily_check(const std::vector<std::string>& a
   if (has_detail_flag(a)) return DailyCheck::window_detail;
   if (has_picture_flag(a)) return DailyCheck::workflow_pictures;
   return std::nullopt;
-}
-
-void focus_section_selection(app::EditorState& s) {
-  const std::optional<std::uint32_t> id = s.selection.item;
-  if (id && gebaeude::wall_figures(s.items, *id)) return studio::focus_plan_element(s, *id);
-  app::show_status_notice(s, "Im Schnitt eine Wand oder ein Fenster auswählen.", 0);
 }
 
 std::optional<std::string> missing_run_text(DailyCheck run, const std::vector<std::string>& a) {

@@ -95,7 +95,7 @@ struct EntryHooks {
   FlaggedScenarioStep workshop_run;
 };
 
-// Editor operations of the window above this module, handed down by the frame hook.
+// Editor operations and state the window holds, handed down by the frame hook.
 struct CheckRunHooks {
   std::function<void(app::EditorState&, bool accept)> finish_proposal_review;
   // The building section view's focus on its first cut element; the section view state is the frame's.
@@ -197,10 +197,6 @@ struct DetailSheetInput {
 };
 std::optional<DetailSheetInput> detail_sheet_input(const app::EditorState& state,
                                                    const detail_ui::DetailWork* work);
-
-// The section's "D": the selected element opens when it is a wall or a window (which opens its wall), else
-// the notice "Im Schnitt eine Wand oder ein Fenster auswählen.".
-void focus_section_selection(app::EditorState& state);
 
 // "Lauf <flag>: <what> fehlt in diesem Programmstand." for the runs whose scripts are not built yet.
 std::optional<std::string> missing_run_text(DailyCheck run, const std::vector<std::string>& args);
