@@ -10,7 +10,6 @@
 
 #include "Grundlage/messages/system_error.hpp"
 #include "ortval-plan/src/dienste/dateien/atomic.hpp"
-#include "ortval-plan/src/fenster/messung/leistung/leistung.hpp"
 #include "ortval-plan/src/modell/mikro/diktat.hpp"
 #include "ortval-plan/src/programm/assistenz/auftragsprobe/probe.hpp"
 #include "ortval-plan/src/programm/assistenz/probe/probe.hpp"
@@ -26,6 +25,7 @@
 #include "ortval-plan/src/programm/laserscan/modell/selbsttest/selbsttest.hpp"
 #include "ortval-plan/src/programm/main/campus_test.hpp"
 #include "ortval-plan/src/programm/main/sample_house_tests.hpp"
+#include "ortval-plan/src/programm/messung/leistung/leistung.hpp"
 #include "ortval-plan/src/programm/modellkern/versuch/kernprobe.hpp"
 #include "ortval-plan/src/programm/modellkern/versuch/speicherprobe.hpp"
 #include "ortval-plan/src/programm/profilbau/probe/ausformprobe.hpp"
