@@ -23,6 +23,7 @@
 #include "ortval-plan/src/programm/kamera/probe/probe.hpp"
 #include "ortval-plan/src/programm/laserscan/modell/selbsttest/bildbefund.hpp"
 #include "ortval-plan/src/programm/laserscan/modell/selbsttest/selbsttest.hpp"
+#include "ortval-plan/src/programm/laserscan/station/selbsttest/selbsttest.hpp"
 #include "ortval-plan/src/programm/main/campus_test.hpp"
 #include "ortval-plan/src/programm/main/sample_house_tests.hpp"
 #include "ortval-plan/src/programm/messung/leistung/leistung.hpp"
@@ -38,7 +39,6 @@
 #include "ortval-plan/src/programm/uebergaenge/probe/probe.hpp"
 #include "ortval-plan/src/programm/umformen/probe/probe.hpp"
 #include "ortval-plan/src/programm/vermessung/probe/probe.hpp"
-#include "ortval-plan/src/zustand/laserscan/station/selbsttest.hpp"
 
 namespace ortval::main {
 namespace {

@@ -17,12 +17,12 @@
 #include "ortval-plan/src/dienste/modellkern/speicher/projekt/project_store.hpp"
 #include "ortval-plan/src/dienste/wohnhaus/sample_house.hpp"
 #include "ortval-plan/src/modell/gebaeude/modell/model.hpp"
+#include "ortval-plan/src/programm/laserscan/station/selbsttest/selbsttest.hpp"
 #include "ortval-plan/src/zustand/app/project.hpp"
 #include "ortval-plan/src/zustand/app/zustand/state.hpp"
 #include "ortval-plan/src/zustand/dateien/projekt/projektdatei.hpp"
 #include "ortval-plan/src/zustand/journal/apply.hpp"
 #include "ortval-plan/src/zustand/laserscan/station/beispiel.hpp"
-#include "ortval-plan/src/zustand/laserscan/station/selbsttest.hpp"
 
 namespace ortval::laserscan {
 namespace {

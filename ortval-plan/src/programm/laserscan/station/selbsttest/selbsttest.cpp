@@ -1,4 +1,4 @@
-#include "ortval-plan/src/zustand/laserscan/station/selbsttest.hpp"
+#include "ortval-plan/src/programm/laserscan/station/selbsttest/selbsttest.hpp"
 
 #include <cmath>
 #include <fstream>

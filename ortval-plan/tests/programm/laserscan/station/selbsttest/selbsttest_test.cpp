@@ -8,7 +8,7 @@
 #include <sstream>
 
 #include "Grundlage/json/value.hpp"
-#include "ortval-plan/src/zustand/laserscan/station/selbsttest.hpp"
+#include "ortval-plan/src/programm/laserscan/station/selbsttest/selbsttest.hpp"
 
 namespace {
 namespace fs = std::filesystem;
