@@ -5,7 +5,6 @@
 
 #include "ortval-plan/src/fenster/bedienung/bedienung.hpp"
 #include "ortval-plan/src/fenster/greifen/dialog/dialog.hpp"
-#include "ortval-plan/src/fenster/kontrolle/lauf.hpp"
 #include "ortval-plan/src/fenster/raeume/kosten/ansicht/cost_view.hpp"
 #include "ortval-plan/src/fenster/raeume/raumdaten/fenster/room_book_window.hpp"
 #include "ortval-plan/src/fenster/studio/auswahl/auswahl.hpp"
@@ -186,7 +185,7 @@ void handle_editor_shortcut(app::EditorState& s, const EditorCommand& c) {
       return treppen_ui::open_stair_window(s);
     case Command::detail:
       // In the section only the element picked there counts; the plan's fallbacks would open another.
-      return s.views.section_view ? kontrolle::focus_section_selection(s) : focus_panel_wall(s);
+      return s.views.section_view ? focus_section_selection(s) : focus_panel_wall(s);
     case Command::services:
       if (floor_plan_order_open(s)) return notice(s, "Zuerst den Grundrissauftrag abschließen.");
       switch_editor_tool(s, app::EditorTool::Select);

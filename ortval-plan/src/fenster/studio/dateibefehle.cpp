@@ -1,5 +1,4 @@
 #include "ortval-plan/src/fenster/studio/dateibefehle.hpp"
-#include "ortval-plan/src/fenster/kontrolle/lauf.hpp"
 #include "ortval-plan/src/fenster/studio/offene_arbeit.hpp"
 
 #include <imgui.h>
@@ -112,7 +111,7 @@ grundlage::Result<void> carry_out_open_request(app::EditorState& s, const app::O
 bool request_window_close(app::EditorState& s) {
   if (s.closing) return true;
   // A check run ends its own window: nobody is there to answer the question, and nothing is kept.
-  if (kontrolle::process_check_run().check_closing) return s.closing = true;
+  if (check_run_closing()) return s.closing = true;
   // A chooser left open would hide the question; a save the question asked for is given up with it.
   if (s.file_chooser.open && !s.pending_open) s.file_chooser.open = false;
   request_project_open(s, app::OpenSource{Kind::close, {}});

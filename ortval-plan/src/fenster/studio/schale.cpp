@@ -1,5 +1,4 @@
 #include "ortval-plan/src/fenster/studio/schale.hpp"
-#include "ortval-plan/src/fenster/kontrolle/lauf.hpp"
 
 #include <mutex>
 #include <unordered_map>
@@ -63,9 +62,20 @@ bool open_hooked_window(app::EditorState& s, std::string_view window) {
   return installed_hooks.open && installed_hooks.open(s, window);
 }
 
+namespace {
+RunHooks installed_run_hooks;
+}
+
+void install_run_hooks(const RunHooks& hooks) {
+  installed_run_hooks = hooks;
+}
+bool check_run_closing() {
+  return installed_run_hooks.closing && installed_run_hooks.closing();
+}
+
 bool work_state_tick(app::EditorState& s, std::chrono::steady_clock::time_point now) {
   // Once closing, the answer to the question has settled the work state: discarded stays discarded.
-  if (!s.work_state_store || s.closing || kontrolle::process_check_run().check_closing) return false;
+  if (!s.work_state_store || s.closing || check_run_closing()) return false;
   ShellState& sh = shell_state(s);
   if (sh.last_work_state_tick != std::chrono::steady_clock::time_point{} &&
       now - sh.last_work_state_tick < work_state_interval) {

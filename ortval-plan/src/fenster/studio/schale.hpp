@@ -120,6 +120,15 @@ const WindowHooks& window_hooks();
 // Opens the named hooked window; false when no installed module knows it.
 bool open_hooked_window(app::EditorState& state, std::string_view window);
 
+// What the program's window check runs tell the shell, installed by the program before its first frame;
+// without it no run is going on.
+struct RunHooks {
+  // A check run is ending its own window: nobody is there to answer a question, and nothing is kept.
+  bool (*closing)() = nullptr;
+};
+void install_run_hooks(const RunHooks& hooks);
+bool check_run_closing();
+
 // The local backup: at most every 5 seconds the work state is written beside the project (or removed when
 // nothing needs keeping); a failure is kept as the work-state problem until a write succeeds. True when this
 // call wrote or checked it.

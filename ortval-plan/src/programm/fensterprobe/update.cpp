@@ -9,13 +9,6 @@
 #include <iostream>
 #include <mutex>
 
-#include "ortval-plan/src/fenster/kontrolle/lauf.hpp"
-#include "ortval-plan/src/fenster/kontrolle/szenen/einstieg.hpp"
-#include "ortval-plan/src/fenster/raum/messfenster/change_run.hpp"
-#include "ortval-plan/src/fenster/raum/messfenster/hit_run.hpp"
-#include "ortval-plan/src/fenster/raum/messfenster/saved_view_check.hpp"
-#include "ortval-plan/src/fenster/raum/messfenster/view_run.hpp"
-#include "ortval-plan/src/fenster/raum/messfenster/zoom_run.hpp"
 #include "ortval-plan/src/fenster/studio/fenster/fenster.hpp"
 #include "ortval-plan/src/fenster/studio/fenster/schnittbereich.hpp"
 #include "ortval-plan/src/fenster/studio/frame.hpp"
@@ -23,7 +16,14 @@
 #include "ortval-plan/src/fenster/studio/vorschlag.hpp"
 #include "ortval-plan/src/programm/fensterprobe/options.hpp"
 #include "ortval-plan/src/programm/fensterprobe/rundgang.hpp"
+#include "ortval-plan/src/programm/kontrolle/lauf.hpp"
+#include "ortval-plan/src/programm/kontrolle/szenen/einstieg.hpp"
 #include "ortval-plan/src/programm/laserscan/wolken/lauf/lauf.hpp"
+#include "ortval-plan/src/programm/raum/messfenster/change_run.hpp"
+#include "ortval-plan/src/programm/raum/messfenster/hit_run.hpp"
+#include "ortval-plan/src/programm/raum/messfenster/saved_view_check.hpp"
+#include "ortval-plan/src/programm/raum/messfenster/view_run.hpp"
+#include "ortval-plan/src/programm/raum/messfenster/zoom_run.hpp"
 #include "ortval-plan/src/zustand/app/zustand/state.hpp"
 #include "ortval-plan/src/zustand/schnitt/fokus/fokus.hpp"
 

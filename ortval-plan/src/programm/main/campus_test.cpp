@@ -2,9 +2,9 @@
 
 #include "Grundlage/messages/system_error.hpp"
 #include "ortval-plan/src/dienste/dateien/atomic.hpp"
-#include "ortval-plan/src/fenster/messung/campus/campus.hpp"
-#include "ortval-plan/src/fenster/messung/campus/ki/order_run.hpp"
 #include "ortval-plan/src/modell/raum/profil/reference_check.hpp"
+#include "ortval-plan/src/programm/messung/campus/campus.hpp"
+#include "ortval-plan/src/programm/messung/campus/ki/order_run.hpp"
 
 namespace ortval::main {
 namespace {

@@ -24,9 +24,7 @@
 #include "ortval-plan/src/fenster/bedienung/bedienung.hpp"
 #include "ortval-plan/src/fenster/dialog/pieces/clickable.hpp"
 #include "ortval-plan/src/fenster/konto/dialog/dialog.hpp"
-#include "ortval-plan/src/fenster/kontrolle/szenen/werkstatt.hpp"
 #include "ortval-plan/src/fenster/raum/fenster/pane.hpp"
-#include "ortval-plan/src/fenster/raum/messfenster/run_frame.hpp"
 #include "ortval-plan/src/fenster/studio/auswahl/auswahl.hpp"
 #include "ortval-plan/src/fenster/studio/befehle.hpp"
 #include "ortval-plan/src/fenster/studio/dateibefehle.hpp"
@@ -41,9 +39,12 @@
 #include "ortval-plan/src/programm/fensterprobe/options.hpp"
 #include "ortval-plan/src/programm/fensterprobe/update.hpp"
 #include "ortval-plan/src/programm/fensterprobe/wolkenprobe.hpp"
+#include "ortval-plan/src/programm/kontrolle/lauf.hpp"
+#include "ortval-plan/src/programm/kontrolle/szenen/werkstatt.hpp"
 #include "ortval-plan/src/programm/main/bp_library_test.hpp"
 #include "ortval-plan/src/programm/main/icon_png.hpp"
 #include "ortval-plan/src/programm/main/self_tests.hpp"
+#include "ortval-plan/src/programm/raum/messfenster/run_frame.hpp"
 #include "ortval-plan/src/zustand/app/example_house.hpp"
 #include "ortval-plan/src/zustand/app/project.hpp"
 #include "ortval-plan/src/zustand/app/zustand/state.hpp"
@@ -295,6 +296,8 @@ grundlage::Result<std::unique_ptr<plattform::fenster::App>> create_app(
   const auto& o = fensterprobe::launch_options();
   register_3d_render_resources(c);
   studio_fenster::install();
+  // The shell asks the window check run of this process whether it is ending the window.
+  studio::install_run_hooks({[] { return kontrolle::process_check_run().check_closing; }});
   auto state = studio::new_editor_state(c.gui);
   if (auto ok = prepare_start(*state); !ok) return std::unexpected(ok.error());
   // The per-frame update runs the point-cloud probe only without a window probe.

@@ -10,7 +10,6 @@
 
 #include "Grundlage/messages/system_error.hpp"
 #include "ortval-plan/src/dienste/dateien/atomic.hpp"
-#include "ortval-plan/src/fenster/messung/leistung/leistung.hpp"
 #include "ortval-plan/src/modell/mikro/diktat.hpp"
 #include "ortval-plan/src/programm/assistenz/auftragsprobe/probe.hpp"
 #include "ortval-plan/src/programm/assistenz/probe/probe.hpp"
@@ -24,8 +23,10 @@
 #include "ortval-plan/src/programm/kamera/probe/probe.hpp"
 #include "ortval-plan/src/programm/laserscan/modell/selbsttest/bildbefund.hpp"
 #include "ortval-plan/src/programm/laserscan/modell/selbsttest/selbsttest.hpp"
+#include "ortval-plan/src/programm/laserscan/station/selbsttest/selbsttest.hpp"
 #include "ortval-plan/src/programm/main/campus_test.hpp"
 #include "ortval-plan/src/programm/main/sample_house_tests.hpp"
+#include "ortval-plan/src/programm/messung/leistung/leistung.hpp"
 #include "ortval-plan/src/programm/modellkern/versuch/kernprobe.hpp"
 #include "ortval-plan/src/programm/modellkern/versuch/speicherprobe.hpp"
 #include "ortval-plan/src/programm/profilbau/probe/ausformprobe.hpp"
@@ -38,7 +39,6 @@
 #include "ortval-plan/src/programm/uebergaenge/probe/probe.hpp"
 #include "ortval-plan/src/programm/umformen/probe/probe.hpp"
 #include "ortval-plan/src/programm/vermessung/probe/probe.hpp"
-#include "ortval-plan/src/zustand/laserscan/station/selbsttest.hpp"
 
 namespace ortval::main {
 namespace {

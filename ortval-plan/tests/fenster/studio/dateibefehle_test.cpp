@@ -3,7 +3,6 @@
 #include "ortval-plan/src/fenster/studio/dateibefehle.hpp"
 #include <thread>
 #include "ortval-plan/src/daten/projekt/book.hpp"
-#include "ortval-plan/src/fenster/kontrolle/lauf.hpp"
 #include "ortval-plan/src/fenster/studio/hintergrund.hpp"
 #include "ortval-plan/src/zustand/app/commit.hpp"
 
@@ -506,10 +505,10 @@ TEST(FileCommands, ClosingTheWindowAsksAboutUnsavedWork) {
   // A check run that closes its window is not held up by the question, and writes no work state then.
   Frames run;
   run.state->items.front().thick = 0.35;
-  kontrolle::process_check_run().check_closing = true;
+  install_run_hooks({[] { return true; }});
   const bool closed = request_window_close(*run.state);
   const bool ticked = work_state_tick(*run.state, std::chrono::steady_clock::now());
-  kontrolle::process_check_run().check_closing = false;
+  install_run_hooks({});
   EXPECT_TRUE(closed);
   EXPECT_FALSE(run.state->unsaved_changes_dialog);
   EXPECT_FALSE(ticked);

@@ -9,7 +9,7 @@
 #include <vector>
 
 #include "Plattform/bild/png.hpp"
-#include "ortval-plan/tests/zustand/werkstatt/uebernahme/window_run.hpp"
+#include "ortval-plan/tests/support/window_run.hpp"
 
 namespace {
 

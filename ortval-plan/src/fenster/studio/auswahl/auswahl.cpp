@@ -131,6 +131,12 @@ void focus_panel_wall(app::EditorState& s) {
   app::show_status_notice(s, "Zeichne zuerst eine Wand oder einen Raum.", notice);
 }
 
+void focus_section_selection(app::EditorState& s) {
+  const std::optional<std::uint32_t> id = s.selection.item;
+  if (id && gebaeude::wall_figures(s.items, *id)) return studio::focus_plan_element(s, *id);
+  app::show_status_notice(s, "Im Schnitt eine Wand oder ein Fenster auswählen.", 0);
+}
+
 void select_plan_elements(app::EditorState& s, const std::vector<std::uint32_t>& ids) {
   if (s.open_proposal) return;
   std::set<std::uint32_t> set(ids.begin(), ids.end());

@@ -30,6 +30,10 @@ void focus_plan_element(app::EditorState& state, std::uint32_t id);
 // The selected wall or window, else the last focused one, else the storey's first.
 void focus_panel_wall(app::EditorState& state);
 
+// The section's "D": the selected element opens when it is a wall or a window (which opens its wall), else
+// the notice "Im Schnitt eine Wand oder ein Fenster auswählen.".
+void focus_section_selection(app::EditorState& state);
+
 // Makes the ids the multiple selection; an id not on the active storey refuses the whole request.
 void select_plan_elements(app::EditorState& state, const std::vector<std::uint32_t>& ids);
 

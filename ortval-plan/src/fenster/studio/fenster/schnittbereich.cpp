@@ -4,7 +4,6 @@
 
 #include <algorithm>
 
-#include "ortval-plan/src/fenster/kontrolle/lauf.hpp"
 #include "ortval-plan/src/fenster/schnitt/ui/auftraege_panel.hpp"
 #include "ortval-plan/src/fenster/schnitt/ui/fenster.hpp"
 #include "ortval-plan/src/fenster/schnitt/ui/werkzeug.hpp"
@@ -33,7 +32,7 @@ void section_view_keys(app::EditorState& s, SectionWorkspace& w) {
     w.view.pan_x = w.view.pan_y = 0;
     return;
   }
-  if (pressed('D')) kontrolle::focus_section_selection(s);
+  if (pressed('D')) studio::focus_section_selection(s);
 }
 
 void show_section_workspace(app::EditorState& s, SectionWorkspace& w, float left, float top, float bottom) {

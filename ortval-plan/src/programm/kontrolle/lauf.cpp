@@ -1,0 +1,1253 @@
+#include "ortval-plan/src/programm/kontrolle/lauf.hpp"
+
+#include <sys/stat.h>
+
+#include <algorithm>
+#include <array>
+#include <cerrno>
+#include <cmath>
+#include <cstdio>
+#include <cstdlib>
+#include <fstream>
+#include <iostream>
+
+#include "Grundlage/json/json.hpp"
+#include "Grundlage/json/value.hpp"
+#include "Grundlage/messages/system_error.hpp"
+#include "Plattform/fenster/window.hpp"
+#include "ortval-plan/src/dienste/dateien/atomic.hpp"
+#include "ortval-plan/src/dienste/export/drawing.hpp"
+#include "ortval-plan/src/dienste/modellkern/abbild/project_model.hpp"
+#include "ortval-plan/src/fenster/detail/ui/bild/order_job.hpp"
+#include "ortval-plan/src/fenster/detail/ui/bild/review.hpp"
+#include "ortval-plan/src/fenster/detail/ui/bild/side_panel.hpp"
+#include "ortval-plan/src/fenster/dialog/pieces/section_picker.hpp"
+#include "ortval-plan/src/fenster/messung/ki/eingabe/entry.hpp"
+#include "ortval-plan/src/fenster/raeume/raumdaten/fenster/room_book_window.hpp"
+#include "ortval-plan/src/fenster/raum/fenster/pane.hpp"
+#include "ortval-plan/src/fenster/studio/auswahl/auswahl.hpp"
+#include "ortval-plan/src/fenster/treppen/ui/adopt.hpp"
+#include "ortval-plan/src/fenster/treppen/ui/order_job.hpp"
+#include "ortval-plan/src/fenster/treppen/ui/start.hpp"
+#include "ortval-plan/src/fenster/verbinden/dialog/auftrag.hpp"
+#include "ortval-plan/src/modell/detail/ablage/draft.hpp"
+#include "ortval-plan/src/modell/detail/check/check.hpp"
+#include "ortval-plan/src/modell/detail/gueltigkeit/proposal.hpp"
+#include "ortval-plan/src/modell/detail/serie/series_svg.hpp"
+#include "ortval-plan/src/modell/detail/uebernahme/adopt.hpp"
+#include "ortval-plan/src/modell/detail/ui/work.hpp"
+#include "ortval-plan/src/modell/ebenen/inputs.hpp"
+#include "ortval-plan/src/modell/gebaeude/bezug/elevation.hpp"
+#include "ortval-plan/src/modell/gebaeude/bezug/stair.hpp"
+#include "ortval-plan/src/modell/gebaeude/modell/figures.hpp"
+#include "ortval-plan/src/modell/gebaeude/modell/model.hpp"
+#include "ortval-plan/src/modell/schnitt/linie/line_cut.hpp"
+#include "ortval-plan/src/modell/treppe/figures.hpp"
+#include "ortval-plan/src/modell/umformen/folge/folge.hpp"
+#include "ortval-plan/src/zustand/app/auftrag.hpp"
+#include "ortval-plan/src/zustand/app/commit.hpp"
+#include "ortval-plan/src/zustand/app/example_house.hpp"
+#include "ortval-plan/src/zustand/app/project.hpp"
+#include "ortval-plan/src/zustand/app/zustand/state.hpp"
+#include "ortval-plan/src/zustand/dateien/projekt/projektdatei.hpp"
+#include "ortval-plan/src/zustand/ebenen/gebaeude/building.hpp"
+#include "ortval-plan/src/zustand/querschnitt/auftraege.hpp"
+#include "ortval-plan/src/zustand/querschnitt/basis.hpp"
+#include "ortval-plan/src/zustand/querschnitt/blatt.hpp"
+#include "ortval-plan/src/zustand/schnitt/ui/logik/linie.hpp"
+#include "ortval-plan/src/zustand/studio/werkzeug/klick/click.hpp"
+#include "ortval-plan/src/zustand/studio/werkzeug/werkzeug.hpp"
+
+namespace ortval::kontrolle {
+namespace {
+
+namespace fs = std::filesystem;
+using namespace std::chrono_literals;
+
+bool has(const std::vector<std::string>& args, std::string_view flag) {
+  return has_any_flag(args, {flag});
+}
+
+}  // namespace
+
+// A run that cannot go on: its text on the error stream and in "Fehler.txt" of its folder, exit code 2.
+void fail_run(const CheckRunBlock& run, const std::string& text) {
+  std::cerr << text << "\n";
+  if (run.folder) std::ofstream(*run.folder / "Fehler.txt", std::ios::binary | std::ios::trunc) << text;
+  // Ends without the exit handlers: the run stops mid-frame while worker threads of the window may still
+  // use objects that static destruction would tear down under them.
+  std::cout.flush();
+  std::cerr.flush();
+  std::_Exit(2);
+}
+
+void close_run(CheckRunBlock& run) {
+  run.check_closing = true;
+  plattform::fenster::request_close();
+}
+
+namespace {
+
+// The workflow pictures: the plan as opened, the 3D model, a small plan drawn by clicks; "--ablauf" adds
+// the assistant's proposal and its acceptance.
+constexpr std::array<std::string_view, 5> workflow_names = {
+    "01 Grundriss", "02 Modell", "03 Zeichnen", "04 KI-Pruefung", "05 Uebernommen"};
+constexpr std::uint32_t workflow_settle_frames = 5;
+constexpr const char* workflow_order =
+    "Setze in die gewählte Wand mittig ein 2 Meter breites Fenster. Brüstung 0,90 m, Höhe 1,50 m. Sonst "
+    "nichts "
+    "ändern.";
+constexpr double window_tolerance = 1e-5;
+
+bool workflow_wants_picture(const app::EditorState& s, const CheckRunBlock& run, bool sequence) {
+  if (run.check_stage <= 2) return true;
+  if (run.check_stage == 3) return sequence && !s.assistant_order;
+  if (run.check_stage == 4) return sequence;
+  return false;
+}
+
+void after_workflow_picture(app::EditorState& s, CheckRunBlock& run, std::uint8_t pictured, bool sequence,
+                            const CheckRunHooks& hooks) {
+  switch (pictured) {
+    case 0:
+      s.detail_focus.id.reset();
+      s.three_d_mode = true;
+      break;
+    case 1: {
+      s.three_d_mode = false;
+      if (auto ok = dateien::open_project_file(s, app::OpenSource{app::OpenSource::Kind::blank, {}}, false);
+          !ok)
+        fail_run(run, "Lauf --bilder: neues Projekt nicht angelegt: " + ok.error().text);
+      studio::switch_editor_tool(s, app::EditorTool::WallRectangle);
+      apply_plan_click(s, 1, 1);
+      apply_plan_click(s, 9, 6);
+      studio::switch_editor_tool(s, 0);
+      apply_plan_click(s, 6, 1);
+      apply_plan_click(s, 6, 6);
+      // The first return ends the wall chain that is still pending, the second leaves the wall tool.
+      studio::return_to_default_tool(s);
+      if (s.tool != app::EditorTool::Select) studio::return_to_default_tool(s);
+      s.fit_pending = true;
+      if (s.items.size() != 5)
+        fail_run(run, "Lauf --bilder: 5 Wände erwartet, gezeichnet " + std::to_string(s.items.size()) + ".");
+      break;
+    }
+    case 2:
+      if (!sequence) return close_run(run);
+      if (auto ok = app::load_example_house(s); !ok) fail_run(run, "Lauf --ablauf: " + ok.error().text);
+      studio::return_to_default_tool(s);
+      studio::select_plan_element(s, 1);
+      run.sample_items = s.items;
+      s.assistant_fields.floor_plan_order = workflow_order;
+      submit_selection_order(s);
+      break;
+    case 3: {
+      if (!hooks.finish_proposal_review || !run.sample_items)
+        fail_run(run, "Lauf --ablauf: die Freigabe des Vorschlags fehlt in diesem Programmstand.");
+      const app::Items before = s.items;
+      const bool shown = s.open_proposal.has_value();
+      hooks.finish_proposal_review(s, true);
+      const bool ok = workflow_window_verdict(*run.sample_items, before, shown, s.items);
+      (void)dateien::write_file_atomically((*run.folder / "Lauf.txt").string(),
+                                           workflow_report_text(ok, s.items));
+      break;
+    }
+    default:
+      close_run(run);
+  }
+}
+
+void step_workflow_pictures(app::EditorState& s, CheckRunBlock& run, const std::vector<std::string>& args,
+                            const fs::path& base, const CheckRunHooks& hooks) {
+  const bool sequence = has_sequence_flag(args);
+  std::optional<plattform::bild::Image> shot = plattform::fenster::take_screenshot();
+  if (run.check_closing) return;  // a late screenshot after the close request is dropped
+  if (shot) {
+    if (run.check_stage >= workflow_names.size()) return;
+    if (!run.folder) {
+      auto folder = fresh_run_folder(base / "Test" / "Bilder", sequence ? "Ablauf" : "Bilder");
+      if (!folder) fail_run(run, "Lauf: kein Ordner für die Bilder: " + folder.error().text);
+      run.folder = *folder;
+    }
+    const fs::path file = *run.folder / (std::string(workflow_names[run.check_stage]) + ".png");
+    if (auto ok = save_picture_png(*shot, file); !ok)
+      fail_run(run, "Bild nicht gespeichert: " + ok.error().text);
+    run.check_frame_times.reset();
+    run.check_frames = 0;
+    run.check_capture_pending = false;
+    const std::uint8_t pictured = run.check_stage++;
+    after_workflow_picture(s, run, pictured, sequence, hooks);
+  } else {
+    ++run.check_frames;
+    if (workflow_wants_picture(s, run, sequence) && run.check_frames >= workflow_settle_frames &&
+        !run.check_capture_pending) {
+      run.check_capture_pending = true;
+      plattform::fenster::request_screenshot();
+    }
+  }
+  if (!run.check_closing && run.check_stage < workflow_names.size())
+    plattform::fenster::request_repaint_after(70ms);
+}
+
+// The campus pictures: the start screen, the office park as opened, a close-up with a typed order, the
+// room book.
+constexpr std::array<std::string_view, 4> campus_names = {"Start", "Uebersicht", "Ausschnitt", "Raumbuch"};
+constexpr std::uint32_t campus_settle_frames = 8;
+
+void step_campus_pictures(app::EditorState& s, CheckRunBlock& run, const fs::path& base) {
+  std::optional<plattform::bild::Image> shot = plattform::fenster::take_screenshot();
+  if (run.check_closing) return;
+  if (shot) {
+    if (run.check_stage >= campus_names.size()) return;
+    if (!run.folder) {
+      auto folder = fresh_run_folder(base / "Test" / "Campus", "Campus");
+      if (!folder) fail_run(run, "Lauf --campus-bilder: kein Ordner für die Bilder: " + folder.error().text);
+      run.folder = *folder;
+    }
+    const fs::path file = *run.folder / (std::string(campus_names[run.check_stage]) + ".png");
+    if (auto ok = save_picture_png(*shot, file); !ok)
+      fail_run(run, "Bild nicht gespeichert: " + ok.error().text);
+    run.check_frames = 0;
+    run.check_capture_pending = false;
+    const std::uint8_t pictured = run.check_stage++;
+    if (pictured + 1u == campus_names.size()) return close_run(run);
+    if (auto ok = after_campus_picture(s, pictured); !ok)
+      fail_run(run, "Lauf --campus-bilder: " + ok.error().text);
+  } else if (++run.check_frames >= campus_settle_frames && !run.check_capture_pending) {
+    run.check_capture_pending = true;
+    plattform::fenster::request_screenshot();
+  }
+  if (!run.check_closing) plattform::fenster::request_repaint_after(55ms);
+}
+
+// The rotation pictures of the 3D view, with the orbit's frame timing in between.
+constexpr std::array<std::string_view, 4> rotation_names = {"Gesamt", "Orbit", "Detail", "Ohne-Dach"};
+constexpr std::uint32_t rotation_frame_limit = 3000;
+constexpr double orbit_seconds = 5.0;
+
+std::uint64_t painted_frames(const app::EditorState& s) {
+  return s.scene_window && *s.scene_window ? (*s.scene_window)->stats->painted_frames.load() : 0;
+}
+
+void step_rotation_pictures(app::EditorState& s, CheckRunBlock& run, const fs::path& base) {
+  if (run.check_closing) return;
+  if (!run.folder) {
+    auto folder = fresh_run_folder(base / "Test" / "Campus", "Drehen");
+    if (!folder) fail_run(run, "Lauf --drehbilder: kein Ordner für die Bilder: " + folder.error().text);
+    run.folder = *folder;
+    s.three_d_mode = true;
+  }
+  const raum::fenster::SceneWindow* pane =
+      s.scene_window && *s.scene_window ? s.scene_window->get() : nullptr;
+  if (++run.check_frames > rotation_frame_limit || (pane && pane->failed))
+    fail_run(run, "Zeitüberschreitung oder 3D-Fehler");
+
+  app::PlanOrbitView& camera = s.view3d.camera;
+  if (std::optional<plattform::bild::Image> shot = plattform::fenster::take_screenshot()) {
+    if (run.check_stage >= rotation_names.size()) return;
+    const fs::path file = *run.folder / ("Fenster-" + std::string(rotation_names[run.check_stage]) + ".png");
+    if (auto ok = save_picture_png(*shot, file); !ok)
+      fail_run(run, "Bild nicht gespeichert: " + ok.error().text);
+    run.check_capture_pending = false;
+    run.check_frames = 0;
+    switch (run.check_stage++) {
+      case 0:
+        run.check_clock = std::chrono::steady_clock::now();
+        run.check_painted_seen = painted_frames(s);
+        run.check_frame_times.emplace();
+        camera.yaw += 0.01f;
+        break;
+      case 1:
+        camera.pan_x = 0.1f, camera.pan_y = -0.47f, camera.pitch = 0.4f, camera.zoom = 3.0f;
+        break;
+      case 2:
+        camera.pan_x = 0.3f, camera.pan_y = -1.05f, camera.pitch = 0.63f, camera.zoom = 5.0f;
+        s.view3d.storey_spacing_m = 2.8f;
+        s.view3d.spacing_on = false;
+        s.view3d.show_roof = false;
+        break;
+      default:
+        return close_run(run);
+    }
+  } else if (!run.check_capture_pending) {
+    if (run.check_stage == 1 && run.check_clock && run.check_frame_times) {
+      const double t =
+          std::chrono::duration<double>(std::chrono::steady_clock::now() - *run.check_clock).count();
+      if (const std::uint64_t painted = painted_frames(s); painted > run.check_painted_seen) {
+        run.check_frame_times->push_back(t);
+        run.check_painted_seen = painted;
+      }
+      camera.yaw = static_cast<float>(t * 0.235 - 0.65);
+      if (t >= orbit_seconds) {
+        const std::string report = orbit_report_text(*run.check_frame_times, t, run.check_frames);
+        if (auto ok = dateien::write_file_atomically((*run.folder / "Fenster.json").string(), report); !ok)
+          fail_run(run, "Lauf --drehbilder: Fenster.json nicht geschrieben: " + ok.error().text);
+        if (run.check_frame_times->size() < 2)
+          fail_run(run, "Lauf --drehbilder: die 3D-Ansicht hat beim Drehen weniger als zwei Bilder gezeigt.");
+        run.check_capture_pending = true;
+        plattform::fenster::request_screenshot();
+      }
+    } else if (run.check_stage != 1 && run.check_frames > 2 && pane &&
+               raum::fenster::is_3d_view_current(*pane)) {
+      run.check_capture_pending = true;
+      plattform::fenster::request_screenshot();
+    }
+  }
+  if (!run.check_closing) plattform::fenster::request_repaint_after(run.check_stage == 1 ? 0ms : 32ms);
+}
+
+// The house scenario on the example house: as loaded, a pending height change, the section after it, a
+// line drawn in the plan, the upper storey in 3D.
+constexpr std::array<std::string_view, 8> house_names = {
+    "Modell", "Hoehen", "Schnitt", "Grundriss", "Kompakt", "Deckenrand", "Verlauf", "Ergebnis"};
+constexpr std::uint32_t scenario_settle_frames = 5;
+
+}  // namespace
+
+// A result file of a scenario in its run folder; a text that cannot be made or written ends the run.
+void write_run_file(const CheckRunBlock& run, std::string_view flag, const char* name,
+                    const grundlage::Result<std::string>& text) {
+  const std::string head = "Lauf " + std::string(flag) + ": " + name;
+  if (!text) fail_run(run, head + " nicht erstellt: " + text.error().text);
+  if (auto ok = dateien::write_file_atomically((*run.folder / name).string(), *text); !ok)
+    fail_run(run, head + " nicht geschrieben: " + ok.error().text);
+}
+
+namespace {
+
+// The building section in the editor's main area with its first cut element focused, unless a floor-plan
+// proposal or order is open.
+void show_section(app::EditorState& s, const CheckRunHooks& hooks) {
+  if (s.open_proposal || s.assistant_order)
+    return app::show_status_notice(s, "Zuerst den Grundrissauftrag abschließen.", 0);
+  studio::return_to_default_tool(s);
+  s.views.section_view = true;
+  if (hooks.focus_first_section_element) hooks.focus_first_section_element(s);
+}
+
+// One frame of a scenario's picture protocol: settle, take the picture "<prefix>-<n>-<name>.png" into a
+// fresh folder below "Test/<folder>", act on the stage just pictured, and go on at once.
+template <std::size_t N, class After>
+void step_scenario(CheckRunBlock& run, const fs::path& base, std::string_view flag, const char* folder,
+                   const char* prefix, const std::array<std::string_view, N>& names, After&& after) {
+  if (std::optional<plattform::bild::Image> shot = plattform::fenster::take_screenshot()) {
+    if (run.check_stage >= N) return;
+    store_scenario_picture(run, base, flag, folder, prefix, names[run.check_stage], *shot);
+    after(run.check_stage++);
+    if (!run.check_closing) plattform::fenster::request_repaint_after(0ms);
+    return;
+  }
+  if (++run.check_frames >= scenario_settle_frames && !run.check_capture_pending) {
+    run.check_capture_pending = true;
+    plattform::fenster::request_screenshot();
+  }
+  plattform::fenster::request_repaint_after(70ms);
+}
+
+// The scenarios' drawn line from (9, 0.4) to (10.5, 0.4), clicked with the line tool as a user would.
+void draw_scenario_line(app::EditorState& s) {
+  studio::switch_editor_tool(s, static_cast<std::uint8_t>(gebaeude::Kind::line));
+  apply_plan_click(s, 9.0, 0.4);
+  apply_plan_click(s, 10.5, 0.4);
+  studio::return_to_default_tool(s);
+  studio::switch_editor_tool(s, app::EditorTool::Select);
+}
+
+// The assistant variants end where their first order would go out when no local model can be used.
+void require_local_model(const app::EditorState& s, const CheckRunBlock& run, std::string_view flag) {
+  if (!s.local_model && !verbinden::read_local_model_port())
+    fail_run(run,
+             "Lauf " + std::string(flag) + ": Lokale KI fehlt. Bitte die Modellpfade in Liesmich.md prüfen.");
+}
+
+// The house run's assistant part: wall 42's slab edge is detailed, wall 40 stays as it was.
+constexpr std::uint32_t house_slab_edge_wall = 42, house_other_wall = 40;
+void judge_house_slab_edge(app::EditorState& s, CheckRunBlock& run, const CheckRunHooks& hooks);
+void judge_section_orders(app::EditorState& s, CheckRunBlock& run, const CheckRunHooks& hooks);
+bool detail_assistant_idle(app::EditorState& s, const CheckRunHooks& hooks);
+
+void after_house_picture(app::EditorState& s, CheckRunBlock& run, std::uint8_t pictured, bool with_assistant,
+                         const CheckRunHooks& hooks) {
+  const std::string_view flag = with_assistant ? "--haus-ki" : "--haus";
+  switch (pictured) {
+    case 0: {
+      write_run_file(run, flag, "Haus.json", dateien::encode_project_file(s.items, s.model));
+      if (!s.model.house)
+        fail_run(run, "Lauf " + std::string(flag) + ": das Projekt hat kein Gebäudemodell.");
+      ebenen::StoreyInputs change = ebenen::inputs_from_house(*s.model.house);
+      change.clear = 3.15;
+      s.pending_storey_inputs = std::move(change);
+      return;
+    }
+    case 1: {
+      if (!s.pending_storey_inputs)
+        fail_run(run, "Lauf " + std::string(flag) + ": keine Höhenänderung offen.");
+      auto change = ebenen::apply_storey_inputs(s.items, s.model, *s.pending_storey_inputs);
+      if (!change) fail_run(run, "Lauf " + std::string(flag) + ": " + change.error().text);
+      // With the assistant the adoption queues the slab-edge order of the changed storey.
+      if (with_assistant) require_local_model(s, run, flag);
+      ebenen::apply_storey_change(s, std::move(*change), with_assistant);
+      show_section(s, hooks);
+      write_run_file(run, flag, "Haus-Schnitt.svg", querschnitt::write_section_svg(s));
+      return;
+    }
+    case 2:
+      draw_scenario_line(s);
+      return;
+    case 3:
+      (void)app::set_active_storey(s, 1);
+      s.three_d_mode = true;
+      s.view3d.storey_spacing_m = 0;
+      s.view3d.spacing_on = false;
+      if (s.scene_window && *s.scene_window) raum::fenster::reset_3d_scene(**s.scene_window);
+      return;
+    case 4:
+      if (!with_assistant) return close_run(run);
+      studio::focus_plan_element(s, house_slab_edge_wall);
+      return;
+    case 5:
+      return judge_house_slab_edge(s, run, hooks);
+    case 6:
+      show_section(s, hooks);
+      write_run_file(run, flag, "Haus-Ergebnis.svg", querschnitt::write_section_svg(s));
+      return;
+    default:
+      return close_run(run);
+  }
+}
+
+void run_house_scenario(app::EditorState& s, CheckRunBlock& run, const fs::path& base, bool with_assistant,
+                        const CheckRunHooks& hooks) {
+  if (run.check_closing) return;
+  // The slab-edge picture waits for the assistant without repaints; its own progress brings the frames.
+  if (run.check_stage == 5 && (!detail_assistant_idle(s, hooks) || !s.detail_orders.queue.empty())) return;
+  s.status_notice.reset();  // no message of the previous action in a picture
+  step_scenario(run,
+                base,
+                with_assistant ? "--haus-ki" : "--haus",
+                "Haus",
+                "Haus",
+                house_names,
+                [&](std::uint8_t pictured) { after_house_picture(s, run, pictured, with_assistant, hooks); });
+}
+
+// The section scenario: the section as opened, the line tool, a diagonal line, the middle line with window
+// 19 focused, its sill raised; "--schnitt-ki" goes on to the assistant's detail orders of the cut junctions.
+constexpr std::array<std::string_view, 8> section_names = {
+    "Schnitt", "Linie", "Diagonal", "Anschluss", "Hoehen", "Ergebnisse", "Pruefung", "Verlauf"};
+constexpr const char* section_order =
+    "Plane 60 mm Überstand und 6° Gefälle an den Fensterbänken. Bei Wänden ohne Fenster 160 mm "
+    "Perimeterdämmung. "
+    "Wanddicke beibehalten.";
+
+void after_section_picture(app::EditorState& s, CheckRunBlock& run, std::uint8_t pictured,
+                           bool with_assistant, const CheckRunHooks& hooks) {
+  const std::string_view flag = with_assistant ? "--schnitt-ki" : "--schnitt";
+  schnitt_ui::SectionViewState* view = hooks.section_view ? hooks.section_view(s) : nullptr;
+  if (!view && (pictured < 3 || (with_assistant && pictured == 4)))
+    fail_run(run, "Lauf " + std::string(flag) + ": die Schnittansicht fehlt in diesem Programmstand.");
+  switch (pictured) {
+    case 0:
+      write_run_file(run, flag, "Schnitt.svg", querschnitt::write_section_svg(s));
+      view->line_editing = view->new_line = true;
+      return;
+    case 1:
+      (void)schnitt_ui::place_section_line(s, *view, {{-1.0, 0.8}, {13.0, 6.1}});
+      return;
+    case 2: {
+      double lo_x = 0, hi_x = 12, lo_y = 0, hi_y = 8;
+      bool any = false;
+      for (const app::Item& i : s.items) {
+        if (i.kind != gebaeude::Kind::wall) continue;
+        for (const gebaeude::Pt& p : {i.a, i.b}) {
+          if (!any) lo_x = hi_x = p.x, lo_y = hi_y = p.y;
+          any = true;
+          lo_x = std::min(lo_x, p.x), hi_x = std::max(hi_x, p.x), lo_y = std::min(lo_y, p.y),
+          hi_y = std::max(hi_y, p.y);
+        }
+      }
+      const double cx = (lo_x + hi_x) / 2, cy = (lo_y + hi_y) / 2, h = (hi_x - cx) + 1.0;
+      (void)schnitt_ui::place_section_line(s, *view, {{cx - h, cy}, {cx + h, cy}});
+      s.step_start.reset();
+      s.chain_start.reset();
+      const app::Items& shown = app::shown_items(s);
+      const bool found =
+          std::any_of(shown.begin(), shown.end(), [](const app::Item& i) { return i.id == 19; });
+      studio::select_plan_element(s, found ? std::optional<std::uint32_t>(19) : std::nullopt);
+      studio::focus_section_selection(s);
+      return;
+    }
+    case 3: {
+      show_section(s, hooks);
+      if (!s.selection.copy)
+        fail_run(run, "Lauf " + std::string(flag) + ": im Schnitt ist kein Bauteil gewählt.");
+      app::Item raised = *s.selection.copy;
+      raised.sill = 1.05;
+      if (!s.open_proposal) {
+        auto items = umformen::update_dependent_geometry(s.items,
+                                                         {kern::SetOp{raised}},
+                                                         s.keep_wall_joints,
+                                                         gebaeude::highest_item_id(s.model.house, s.items));
+        grundlage::Result<void> ok = items ? app::apply_checked_change(s, std::move(*items))
+                                           : grundlage::Result<void>(std::unexpected(items.error()));
+        if (!ok) app::show_status_notice(s, ok.error().text, 1);
+      }
+      app::set_section_order_text(s.assistant_fields, section_order);
+      write_run_file(run, flag, "Schnitt-geaendert.svg", querschnitt::write_section_svg(s));
+      return;
+    }
+    case 4: {
+      if (!with_assistant) return close_run(run);
+      require_local_model(s, run, flag);
+      const std::size_t queued = querschnitt::start_detail_orders(
+          s,
+          querschnitt::OrderScope::section,
+          querschnitt::distinct_cut_ids(schnitt_ui::section_view_of(s, *view)));
+      draw_scenario_line(s);
+      show_section(s, hooks);
+      write_run_file(run, flag, "Schnitt-KI.txt", "Aufträge = " + std::to_string(queued) + "\n");
+      return;
+    }
+    case 5:
+      studio::focus_plan_element(s, 19);
+      s.status_notice.reset();
+      return;
+    case 6:
+      judge_section_orders(s, run, hooks);
+      s.status_notice.reset();
+      return;
+    default:
+      return close_run(run);
+  }
+}
+
+void run_section_scenario(app::EditorState& s, CheckRunBlock& run, const fs::path& base, bool with_assistant,
+                          const CheckRunHooks& hooks) {
+  if (run.check_closing) return;
+  // The results' picture waits for every queued detail order without repaints.
+  if (run.check_stage == 5) {
+    if (!detail_assistant_idle(s, hooks) || !s.detail_orders.queue.empty()) return;
+    s.status_notice.reset();
+  }
+  step_scenario(
+      run,
+      base,
+      with_assistant ? "--schnitt-ki" : "--schnitt",
+      "Schnitt",
+      "EG",
+      section_names,
+      [&](std::uint8_t pictured) { after_section_picture(s, run, pictured, with_assistant, hooks); });
+}
+
+// The stair scenario on the example stair: the run as prepared, a line in the plan, the upper storey, the
+// design fitted to 19 rises and 2.1 m headroom (or the assistant's review), the hand-corrected width, the
+// adopted stair in 3D, the section, the design opened again.
+constexpr std::array<std::string_view, 8> stair_names = {
+    "Lauf", "Grundriss", "Oeffnung", "Variante", "Korrektur", "Modell", "Schnitt", "Ergebnis"};
+
+std::string yes_no(bool v) {
+  return v ? "true" : "false";
+}
+
+std::string six_decimals(double v) {
+  char buffer[64];
+  std::snprintf(buffer, sizeof buffer, "%.6f", v);
+  return buffer;
+}
+
+// The stair orders of the window above; none without the hook or the window.
+treppen_ui::StairOrders* stair_orders(app::EditorState& s, const CheckRunHooks& hooks) {
+  return hooks.stair_orders ? hooks.stair_orders(s) : nullptr;
+}
+
+treppe::StairDesign& stair_design(app::EditorState& s, const CheckRunBlock& run, std::string_view flag) {
+  if (!s.stair_design) fail_run(run, "Lauf " + std::string(flag) + ": keine Treppenplanung offen.");
+  return *s.stair_design;
+}
+
+gebaeude::House& stair_house(app::EditorState& s, const CheckRunBlock& run, std::string_view flag) {
+  if (!s.model.house) fail_run(run, "Lauf " + std::string(flag) + ": das Projekt hat kein Gebäudemodell.");
+  return *s.model.house;
+}
+
+}  // namespace
+
+// A result file an earlier stage of the run wrote; small, so the reader's limit never refuses it.
+std::string read_run_file(const CheckRunBlock& run, std::string_view flag, const char* name) {
+  auto text = dateien::read_file_limited((*run.folder / name).string(), std::uint64_t(1) << 20);
+  if (!text) fail_run(run, "Lauf " + std::string(flag) + ": " + name + " nicht gelesen.");
+  return std::move(*text);
+}
+
+namespace {
+
+// The stair adoption with its checks and files: the release, the saved copy read back, the kept line, the
+// hand correction in the stair log and the opening, slab and headroom figures.
+void after_stair_adoption(app::EditorState& s, CheckRunBlock& run, std::string_view flag,
+                          bool with_assistant) {
+  const bool released = !treppen_ui::adopt_stair_and_opening(s);
+  auto encoded = dateien::encode_project_file(s.items, s.model);
+  if (!encoded)
+    fail_run(run,
+             "Lauf " + std::string(flag) + ": Treppe-Ergebnis.json nicht erstellt: " + encoded.error().text);
+  auto loaded = modellkern::abbild::load_project_model(*encoded);
+  const bool reread = loaded && loaded->items == s.items && gebaeude::models_equal(loaded->model, s.model);
+  const gebaeude::House& house = stair_house(s, run, flag);
+  const auto stair = std::find_if(
+      house.stairs.begin(), house.stairs.end(), [](const stufen::Stair& t) { return t.lower == 0; });
+  if (stair == house.stairs.end())
+    fail_run(run, "Lauf " + std::string(flag) + ": keine Treppe im Erdgeschoss.");
+  const stufen::Stair st = *stair;
+  const gebaeude::Items* ground = gebaeude::model_storey_items(s.model, s.items, 0);
+  const bool line_kept =
+      ground && !ground->empty() && ground->back().kind == gebaeude::Kind::line && ground->back().id >= 73;
+  bool corrected = false;
+  if (!house.stair_log.empty()) {
+    const stufen::Log& last = house.stair_log.back();
+    corrected = last.original && last.original->rises == 18 && last.applied && last.applied->width == 1.08 &&
+                (!with_assistant || (last.proposed && last.proposed->width == 1.04));
+  }
+  std::string text = read_run_file(run, flag, "Treppe.txt");
+
+  const double opening = bezug::stair_void_area(st);
+  const double net = treppe::storey_net_volume(house, 1);
+  const double rise = bezug::storey_elevation(house, st.lower + 1) - bezug::storey_elevation(house, st.lower);
+  const double free_height = house.levels.at(st.lower).clear -
+                             rise / double(std::max<std::size_t>(st.rises, 1)) * double(st.covered);
+
+  text += "Freigabe = " + yes_no(released) + "\n";
+  text += "Handkorrektur im Verlauf = " + yes_no(corrected) + "\n";
+  text += "Linie erhalten = " + yes_no(line_kept) + "\n";
+  text += "JSON neu gelesen = " + yes_no(reread) + "\n";
+  text += "Öffnung " + six_decimals(opening) + " m², netto " + six_decimals(net) + " m³, freies Maß " +
+          six_decimals(free_height) + " m\n";
+  write_run_file(run, flag, "Treppe.txt", text);
+  write_run_file(run, flag, "Treppe-Ergebnis.json", *encoded);
+  for (std::size_t storey : {std::size_t{0}, std::size_t{1}}) {
+    (void)app::set_active_storey(s, storey);
+    const std::string svg = "Treppe-Plan-" + std::to_string(storey) + ".svg";
+    const std::string dxf = "Treppe-Plan-" + std::to_string(storey) + ".dxf";
+    write_run_file(run, flag, svg.c_str(), ausgabe_export::export_plan_svg_file(s.items, s.model));
+    write_run_file(run, flag, dxf.c_str(), ausgabe_export::export_plan_dxf_file(s.items, s.model));
+  }
+  studio::switch_editor_tool(s, app::EditorTool::Select);
+  s.three_d_mode = true;
+  s.view3d.storey_spacing_m = 0;
+  s.view3d.spacing_on = false;
+  s.view3d.camera.pitch = 0.98f;
+  if (s.scene_window && *s.scene_window) raum::fenster::reset_3d_scene(**s.scene_window);
+}
+
+void after_stair_picture(app::EditorState& s, CheckRunBlock& run, std::uint8_t pictured, bool with_assistant,
+                         const CheckRunHooks& hooks) {
+  const std::string_view flag = with_assistant ? "--treppe-ki" : "--treppe";
+  switch (pictured) {
+    case 0:
+      write_run_file(run, flag, "Treppe.json", dateien::encode_project_file(s.items, s.model));
+      if (with_assistant) {
+        treppen_ui::StairOrders* orders = stair_orders(s, hooks);
+        if (!orders)
+          fail_run(run,
+                   "Lauf --treppe-ki: die Treppenprüfung des Assistenten fehlt in diesem Programmstand.");
+        if (auto refused = treppen_ui::start_stair_review(s, *orders); refused && s.stair_design)
+          s.stair_design->message = *refused;
+      }
+      draw_scenario_line(s);
+      return;
+    case 1:
+      (void)app::set_active_storey(s, 1);
+      return;
+    case 2: {
+      treppen_ui::start_stair_design(s, 0);
+      if (with_assistant) return;
+      treppe::StairDesign& design = stair_design(s, run, flag);
+      auto recomputed = treppe::recompute_stair(design.current, stair_house(s, run, flag), 19, 2.1);
+      if (!recomputed) fail_run(run, "Lauf --treppe: " + recomputed.error().text);
+      design.current = *recomputed;
+      return;
+    }
+    case 3: {
+      treppe::StairDesign& design = stair_design(s, run, flag);
+      const bool variant = design.current.rises == 19 && design.current.covered == 5 &&
+                           (!with_assistant || design.proposed) && design.message.empty();
+      write_run_file(run,
+                     flag,
+                     "Treppe.txt",
+                     "Lokale KI = " + yes_no(with_assistant) + "\n19 Steigungen, 5 überdeckte Auftritte = " +
+                         yes_no(variant) + "\n" + design.question + " " + design.message + "\n");
+      if (variant) design.current.width = 1.08;
+      return;
+    }
+    case 4:
+      return after_stair_adoption(s, run, flag, with_assistant);
+    case 5:
+      (void)app::set_active_storey(s, 0);
+      show_section(s, hooks);
+      write_run_file(run, flag, "Treppe-Schnitt.svg", querschnitt::write_section_svg(s));
+      return;
+    case 6:
+      treppen_ui::start_stair_design(s, 0);
+      return;
+    default:
+      return close_run(run);
+  }
+}
+
+void run_stair_scenario(app::EditorState& s, CheckRunBlock& run, const fs::path& base, bool with_assistant,
+                        const CheckRunHooks& hooks) {
+  if (run.check_closing) return;
+  // The assistant's review is awaited without repaints; the editor frame polls it.
+  if (const treppen_ui::StairOrders* orders = stair_orders(s, hooks);
+      run.check_stage == 3 && orders && orders->job)
+    return;
+  s.status_notice.reset();
+  step_scenario(run,
+                base,
+                with_assistant ? "--treppe-ki" : "--treppe",
+                "Treppe",
+                "Treppe",
+                stair_names,
+                [&](std::uint8_t pictured) { after_stair_picture(s, run, pictured, with_assistant, hooks); });
+}
+
+// The window detail scenario: the five junctions of window 18 in the detail editor, then the floor plan;
+// "--parallel" orders the sill proposal, draws a line while the assistant works, corrects the proposal by
+// hand and adopts it.
+constexpr std::array<std::string_view, 8> window_detail_names = {
+    "Fensterbank", "Laibung", "Sturz", "Sockel", "Deckenrand", "Grundriss", "Vorschlag", "Verlauf"};
+
+// Both the editor's detail orders and the assistant's running order, or the run ends naming what is missing.
+std::pair<detail_ui::DetailWork*, detail_ui::DetailOrderRun*> detail_orders(
+    app::EditorState& s, const CheckRunBlock& run, const CheckRunHooks& hooks,
+    std::string_view flag = "--parallel") {
+  detail_ui::DetailWork* work = hooks.detail_work ? hooks.detail_work(s) : nullptr;
+  detail_ui::DetailOrderRun* order_run = hooks.detail_order_run ? hooks.detail_order_run(s) : nullptr;
+  if (!work || !order_run)
+    fail_run(
+        run,
+        "Lauf " + std::string(flag) + ": der Detailauftrag des Assistenten fehlt in diesem Programmstand.");
+  return {work, order_run};
+}
+
+bool detail_assistant_idle(app::EditorState& s, const CheckRunHooks& hooks) {
+  const detail_ui::DetailWork* work = hooks.detail_work ? hooks.detail_work(s) : nullptr;
+  const detail_ui::DetailOrderRun* order_run = hooks.detail_order_run ? hooks.detail_order_run(s) : nullptr;
+  return !(order_run && order_run->running) && !(work && work->running);
+}
+
+void judge_house_slab_edge(app::EditorState& s, CheckRunBlock& run, const CheckRunHooks& hooks) {
+  constexpr std::string_view flag = "--haus-ki";
+  const std::string head = "Lauf " + std::string(flag) + ": ";
+  if (!s.model.house) fail_run(run, head + "das Projekt hat kein Gebäudemodell.");
+  auto [work, order_run] = detail_orders(s, run, hooks, flag);
+  const auto ground_walls = [&] {
+    const app::Items* ground = gebaeude::model_storey_items(s.model, s.items, 0);
+    return ground ? std::count_if(
+                        ground->begin(),
+                        ground->end(),
+                        [](const app::Item& i) { return i.kind == gebaeude::Kind::wall && i.height == 3.15; })
+                  : 0;
+  };
+  const bool heights = std::abs(bezug::storey_elevation(*s.model.house, 1) - 3.48) < 1e-5 &&
+                       s.model.history.empty() && ground_walls() == 12;
+  bool proposal_ok = false;
+  std::string report;
+  std::optional<detail::Spec> corrected;
+  if (const auto found = work->orders.find(house_slab_edge_wall); found != work->orders.end()) {
+    const detail_ui::DetailOrder& o = found->second;
+    const detail::Spec& proposed = detail_ui::detail_state_from_proposal(o);
+    proposal_ok = detail_proposal_is_current(detail_ui::order_draft(o, s.model), s.items, s.model) &&
+                  o.error.empty() && o.ai && proposed.impact == 40 && proposed.screed == 65;
+    report = o.reason + "  " + o.check + "  " + o.error + "\n";
+    corrected = proposed;
+    corrected->screed = 60;
+  }
+  report = "Geschosshöhe und 12 Wände = " + yes_no(heights) +
+           "\nKI-Vorschlag an Wand 42 · 40 und 65 mm = " + yes_no(proposal_ok) + "\n" + report;
+  if (corrected)
+    if (const std::optional<detail::Basis> figures = gebaeude::wall_figures(s.items, house_slab_edge_wall))
+      detail_ui::store_detail_proposal(*work, *order_run, s, *figures, *corrected);  // the hand correction
+  const bool adopted = detail_ui::adopt_construction_state(*work, s, house_slab_edge_wall);
+  const grundlage::Result<std::string> project = dateien::encode_project_file(s.items, s.model);
+  bool reread = false;
+  if (project) {
+    auto loaded = modellkern::abbild::load_project_model(*project);
+    reread = loaded && loaded->items == s.items && gebaeude::models_equal(loaded->model, s.model);
+  }
+  const std::optional<detail::Basis> other = gebaeude::wall_figures(s.items, house_other_wall);
+  if (!other) fail_run(run, head + "Wand 40 fehlt im Geschoss.");
+  const app::Items* ground = gebaeude::model_storey_items(s.model, s.items, 0);
+  const bool kept = std::abs(bezug::storey_elevation(*s.model.house, 1) - 3.485) < 1e-5 &&
+                    std::abs(bezug::roof_top_level(*s.model.house) - 6.435) < 1e-5 &&
+                    detail::lookup_detail_record(s.model, *other).impact == 40 && ground &&
+                    !ground->empty() && ground->back().kind == gebaeude::Kind::line &&
+                    ground->back().id >= 73;
+  report += "Korrigiert und übernommen = " + yes_no(adopted) +
+            "\nFFB 3,485 m, Dach 6,435 m, andere Wand und EG-Linie erhalten = " + yes_no(kept) +
+            "\nGespeichert und neu eingelesen = " + yes_no(reread) + "\n";
+  write_run_file(run, flag, "Haus-KI.json", project);
+  write_run_file(run, flag, "Haus-KI.txt", report);
+  if (std::optional<DetailSheetInput> sheet = detail_sheet_input(s, work)) {
+    const std::size_t storey =
+        dialog_pieces::storey_of_item(s, sheet->figures.id).value_or(s.model.house->active);
+    sheet->figures.ff = static_cast<float>(bezug::storey_elevation(*s.model.house, storey) * 1000);
+    constexpr std::array<std::uint8_t, 1> slab_edge = {4};
+    write_run_file(run,
+                   flag,
+                   "Haus-Deckenrand.svg",
+                   detail_serie::write_detail_series_svg(
+                       "Haus am Hof · 1. OG", sheet->figures, sheet->values, sheet->label, slab_edge));
+  }
+}
+
+// The section run's review of its windows 19 and 24: each order judged, 19 corrected to a 65 mm overhang and
+// adopted, 24 discarded, the project read back.
+void judge_section_orders(app::EditorState& s, CheckRunBlock& run, const CheckRunHooks& hooks) {
+  constexpr std::string_view flag = "--schnitt-ki";
+  auto [work, order_run] = detail_orders(s, run, hooks, flag);
+  std::string report = read_run_file(run, flag, "Schnitt-KI.txt");
+  for (std::uint32_t w : {19u, 24u}) {
+    const auto job = work->orders.find(w);
+    bool ok = false;
+    if (job != work->orders.end()) {
+      const detail_ui::DetailOrder& o = job->second;
+      const detail::Spec& proposed = detail_ui::detail_state_from_proposal(o);
+      ok = o.ai && o.error.empty() &&
+           detail_proposal_is_current(detail_ui::order_draft(o, s.model), s.items, s.model) &&
+           proposed.projection == 60 && proposed.slope == 6;
+    }
+    report += "Fenster " + std::to_string(w) + " Auftrag erfüllt = " + yes_no(ok) + "\n";
+    if (job != work->orders.end())
+      report += job->second.reason + "  " + job->second.check + "  " + job->second.error + "\n";
+  }
+  const bool unchanged = s.model.history.empty() && s.items.size() == 37;
+  if (const auto job = work->orders.find(19); job != work->orders.end())
+    if (const std::optional<detail::Basis> figures = gebaeude::wall_figures(s.items, 19)) {
+      detail::Spec corrected = detail_ui::detail_state_from_proposal(job->second);
+      corrected.projection = 65;
+      detail_ui::store_detail_proposal(*work, *order_run, s, *figures, corrected);
+    }
+  const bool corrected = detail_ui::adopt_construction_state(*work, s, 19);
+  const bool had_24 = work->orders.contains(24);
+  if (order_run->running && order_run->running->id == 24)
+    detail_ui::cancel_detail_order(*work, *order_run, s);
+  detail_ui::forget_detail_orders(*work, s, 24);
+  const bool discarded = had_24 && s.model.windows.contains(19) && !s.model.windows.contains(24);
+  const grundlage::Result<std::string> project = dateien::encode_project_file(s.items, s.model);
+  bool reread = false;
+  if (project)
+    if (auto loaded = modellkern::abbild::load_project_model(*project)) {
+      const auto& history = loaded->model.history;
+      reread = loaded->items == s.items && gebaeude::models_equal(loaded->model, s.model) &&
+               loaded->model.section && !loaded->items.empty() &&
+               loaded->items.back().kind == gebaeude::Kind::line && !history.empty() &&
+               history.back().id == 19 && history.back().ai && history.back().edited &&
+               history.back().after.projection == 65 && history.back().suggested &&
+               history.back().suggested->projection == 60;
+    }
+  write_run_file(run, flag, "Schnitt-KI.json", project);
+  report += "Modell bis zur Prüfung unverändert = " + yes_no(unchanged) +
+            "\nKorrigiert und übernommen = " + yes_no(corrected) +
+            "\nZweites Fenster verworfen = " + yes_no(discarded) +
+            "\nSchnitt, Linie, Korrektur neu eingelesen = " + yes_no(reread);
+  write_run_file(run, flag, "Schnitt-KI.txt", report);
+}
+
+void after_window_detail_proposal(app::EditorState& s, CheckRunBlock& run, const CheckRunHooks& hooks) {
+  auto [work, order_run] = detail_orders(s, run, hooks);
+  const ParallelVerdict v = check_parallel_proposal(s, *work, *order_run);
+  if (v.project) (void)dateien::write_file_atomically((*run.folder / "Parallel.json").string(), *v.project);
+  (void)dateien::write_file_atomically(
+      (*run.folder / "Parallel.txt").string(),
+      window_detail_report_text(v.unchanged_wall, v.adopted, v.kept, v.reread));
+  s.status_notice.reset();
+}
+
+void after_window_detail_picture(app::EditorState& s, CheckRunBlock& run, std::uint8_t pictured,
+                                 bool parallel, const CheckRunHooks& hooks) {
+  switch (pictured) {
+    case 0:
+    case 1:
+    case 2:
+    case 3:
+      return detail_ui::show_detail_kind(s.detail_focus, static_cast<std::uint8_t>(pictured + 1));
+    case 4: {
+      auto sheet = window_detail_sheet(s);
+      if (!sheet)
+        fail_run(run,
+                 std::string("Lauf ") + (parallel ? "--parallel" : "--studio") + ": " + sheet.error().text);
+      (void)dateien::write_file_atomically((*run.folder / "Anschluesse.svg").string(), *sheet);
+      s.detail_focus.open = false;
+      if (!parallel) return;
+      auto [work, order_run] = detail_orders(s, run, hooks);
+      // A refusal stands in the status line; the proposal then missing makes the checks read false.
+      (void)detail_ui::queue_detail_order(*work, *order_run, s, window_detail_component, window_detail_order);
+      draw_scenario_line(s);
+      studio::select_plan_element(s, window_detail_component);
+      return;
+    }
+    case 5:
+      if (!parallel) return close_run(run);
+      studio::focus_plan_element(s, window_detail_component);
+      s.status_notice.reset();
+      return;
+    case 6:
+      return after_window_detail_proposal(s, run, hooks);
+    default:
+      return close_run(run);
+  }
+}
+
+void run_window_detail_scenario(app::EditorState& s, CheckRunBlock& run, const std::vector<std::string>& args,
+                                const fs::path& base, const CheckRunHooks& hooks) {
+  if (run.check_closing || run.check_stage > 7) return;
+  const bool parallel = has(args, "--parallel");
+  // The proposal's picture waits for the assistant without repaints; the editor frame polls the order.
+  if (run.check_stage == 6) {
+    if (!detail_assistant_idle(s, hooks)) return;
+    s.status_notice.reset();
+  }
+  step_scenario(
+      run,
+      base,
+      parallel ? "--parallel" : "--studio",
+      "Vela",
+      "Vela",
+      window_detail_names,
+      [&](std::uint8_t pictured) { after_window_detail_picture(s, run, pictured, parallel, hooks); });
+}
+
+}  // namespace
+
+grundlage::Result<std::string> window_detail_sheet(const app::EditorState& s) {
+  const std::optional<detail::Basis> figures = gebaeude::wall_figures(s.items, window_detail_component);
+  if (!figures) return grundlage::fail("Fenster 18 fehlt in der Wand.");
+  const detail::Spec values = detail::lookup_detail_record(s.model, *figures);
+  constexpr std::array<std::uint8_t, 5> kinds = {0, 1, 2, 3, 4};
+  return detail_serie::write_detail_series_svg(s.project_title, *figures, values, "Vorlage", kinds);
+}
+
+std::optional<DetailSheetInput> detail_sheet_input(const app::EditorState& s,
+                                                   const detail_ui::DetailWork* work) {
+  if (!s.detail_focus.id) return std::nullopt;
+  const std::optional<detail::Basis> figures = gebaeude::wall_figures(s.items, *s.detail_focus.id);
+  if (!figures) return std::nullopt;
+  if (work && !s.detail_orders.paused)
+    if (const auto order = work->orders.find(figures->id); order != work->orders.end()) {
+      if (!detail::resolve_detail(detail_ui::order_draft(order->second, s.model), s.items, s.model))
+        return std::nullopt;
+      return DetailSheetInput{*figures, order->second.spec, "Vorschlag · ungeprüft"};
+    }
+  const detail::Spec values = detail::lookup_detail_record(s.model, *figures);
+  if (!detail::check_detail_geometry(values, figures->wall_height) ||
+      std::abs(detail_ui::wall_layer_sum(values) - double(figures->thickness)) > 0.01)
+    return std::nullopt;
+  const bool own = s.model.walls.contains(figures->wall) &&
+                   (figures->id == figures->wall || s.model.windows.contains(figures->id));
+  return DetailSheetInput{*figures, values, own ? "Modellstand" : "Vorlage"};
+}
+
+ParallelVerdict check_parallel_proposal(app::EditorState& s, detail_ui::DetailWork& work,
+                                        detail_ui::DetailOrderRun& order_run) {
+  constexpr std::uint32_t id = window_detail_component;
+  ParallelVerdict v;
+  const app::Items copy = s.items;
+  if (auto order = work.orders.find(id); order != work.orders.end()) {
+    const detail_ui::DetailOrder& o = order->second;
+    const detail::DetailDraft draft = detail_ui::order_draft(o, s.model);
+    const detail::Spec proposed = detail_ui::detail_state_from_proposal(o);
+    v.unchanged_wall = o.ai && proposed.slope == 6 && proposed.projection == 60 &&
+                       detail_proposal_is_current(draft, s.items, s.model) && s.model.history.empty() &&
+                       s.items.size() == window_detail_items;
+    detail::Spec corrected = proposed;
+    corrected.projection = 65;
+    if (const std::optional<detail::Basis> figures = gebaeude::wall_figures(s.items, id))
+      detail_ui::store_detail_proposal(work, order_run, s, *figures, corrected);
+  }
+  v.adopted = detail_ui::adopt_construction_state(work, s, id);
+  const auto& history = s.model.history;
+  v.kept = !copy.empty() && s.items == copy && !history.empty() && history.back().ai &&
+           history.back().edited && history.back().after.projection == 65 &&
+           s.items.back().kind == gebaeude::Kind::line;
+  v.project = dateien::encode_project_file(s.items, s.model);
+  if (v.project) {
+    auto loaded = modellkern::abbild::load_project_model(*v.project);
+    v.reread = loaded && loaded->items == s.items && gebaeude::models_equal(loaded->model, s.model);
+  }
+  return v;
+}
+
+std::string window_detail_report_text(bool unchanged_wall, bool adopted, bool kept, bool reread) {
+  return "Vorschlag am unveränderten Wandstand = " + yes_no(unchanged_wall) +
+         "\nÜbernahme = " + yes_no(adopted) + "\nKorrektur und parallele Linie erhalten = " + yes_no(kept) +
+         "\nJSON-Rücklesen = " + yes_no(reread);
+}
+
+std::string orbit_report_text(const std::vector<double>& shown, double seconds, std::uint32_t ui_frames) {
+  grundlage::json::Array times;
+  for (double t : shown) times.emplace_back(t);
+  grundlage::json::Object doc{
+      {"anzeige_s", grundlage::json::Value(std::move(times))},
+      {"bilder_pro_s", grundlage::json::Value(static_cast<double>(shown.size()) / seconds)},
+      {"dauer_s", grundlage::json::Value(seconds)},
+      {"mode", grundlage::json::Value(std::string("XXL"))},
+      {"objekte", grundlage::json::Value(std::uint64_t{107904})},
+      {"ui_aufrufe", grundlage::json::Value(std::uint64_t{ui_frames})},
+      {"version", grundlage::json::Value(std::string("0.9.9"))},
+      {"vorschau", grundlage::json::Value(std::uint64_t{shown.size()})},
+  };
+  return grundlage::json::write_pretty(grundlage::json::Value(std::move(doc)));
+}
+
+grundlage::Result<void> after_campus_picture(app::EditorState& s, std::uint8_t pictured) {
+  switch (pictured) {
+    case 0: {
+      if (auto ok =
+              dateien::open_project_file(s, app::OpenSource{app::OpenSource::Kind::office_park, {}}, false);
+          !ok)
+        return std::unexpected(ok.error());
+      if (s.items.size() != campus_storey_items)
+        return grundlage::fail(std::to_string(campus_storey_items) +
+                               " Objekte im Geschoss erwartet, geöffnet " + std::to_string(s.items.size()) +
+                               ".");
+      return {};
+    }
+    case 1:
+      s.view_centre = {12.0, 7.25};
+      s.zoom = 34.0f;
+      s.fit_pending = false;  // the view just set stays
+      s.plan_interaction.selected.clear();
+      s.plan_interaction.offset = {};
+      studio::select_plan_element(s, std::nullopt);
+      if (const auto& shown = app::shown_items(s);
+          std::any_of(shown.begin(), shown.end(), [](const app::Item& i) { return i.id == 18; }))
+        studio::select_plan_element(s, 18);
+      s.assistant_fields.floor_plan_order = campus_order;  // typed, not sent
+      return {};
+    case 2:
+      raeume::open_room_book(s);
+      return {};
+    default:
+      return {};
+  }
+}
+
+bool has_any_flag(const std::vector<std::string>& args, std::initializer_list<std::string_view> flags) {
+  for (std::size_t i = 1; i < args.size(); ++i)
+    for (std::string_view f : flags)
+      if (args[i] == f) return true;
+  return false;
+}
+bool has_stair_flag(const std::vector<std::string>& a) {
+  return has_any_flag(a, {"--treppe", "--treppe-ki"});
+}
+bool has_stair_ki_flag(const std::vector<std::string>& a) {
+  return has(a, "--treppe-ki");
+}
+bool has_house_flag(const std::vector<std::string>& a) {
+  return has_any_flag(a, {"--haus", "--haus-ki"});
+}
+bool has_house_ki_flag(const std::vector<std::string>& a) {
+  return has(a, "--haus-ki");
+}
+bool has_section_flag(const std::vector<std::string>& a) {
+  return has_any_flag(a, {"--schnitt", "--schnitt-ki"});
+}
+bool has_section_ki_flag(const std::vector<std::string>& a) {
+  return has(a, "--schnitt-ki");
+}
+bool has_detail_flag(const std::vector<std::string>& a) {
+  return has_any_flag(a, {"--parallel", "--studio"});
+}
+bool has_picture_flag(const std::vector<std::string>& a) {
+  return has_any_flag(a, {"--bilder", "--ablauf"});
+}
+bool has_sequence_flag(const std::vector<std::string>& a) {
+  return has(a, "--ablauf");
+}
+
+std::optional<DailyCheck> selected_daily_check(const std::vector<std::string>& a) {
+  if (has(a, "--drehbilder")) return DailyCheck::rotation_pictures;
+  if (has(a, "--campus-bilder")) return DailyCheck::campus_pictures;
+  if (has(a, "--anschluss-ki")) return DailyCheck::junction_assistant;
+  if (has(a, "--architektur")) return DailyCheck::architecture;
+  if (has_any_flag(a, {"--alltag", "--alltag-stopp"})) return DailyCheck::everyday;
+  if (has_any_flag(a, {"--entwurf", "--entwurf-ki"})) return DailyCheck::design;
+  if (has(a, "--werkstatt-ki")) return DailyCheck::workshop;
+  if (has(a, "--europa-ki")) return DailyCheck::sheet;
+  if (has_stair_flag(a)) return DailyCheck::stair;
+  if (has_house_flag(a)) return DailyCheck::house;
+  if (has_section_flag(a)) return DailyCheck::section;
+  if (has_detail_flag(a)) return DailyCheck::window_detail;
+  if (has_picture_flag(a)) return DailyCheck::workflow_pictures;
+  return std::nullopt;
+}
+
+std::optional<std::string> missing_run_text(DailyCheck run, const std::vector<std::string>& a) {
+  struct Missing {
+    std::string_view flag, what;
+  };
+  auto flag_of = [&](std::initializer_list<std::string_view> flags) {
+    for (std::string_view f : flags)
+      if (has(a, f)) return f;
+    return *flags.begin();
+  };
+  Missing m;
+  switch (run) {
+    case DailyCheck::rotation_pictures:
+      return std::nullopt;
+    case DailyCheck::campus_pictures:
+      return std::nullopt;
+    case DailyCheck::junction_assistant:
+      m = {"--anschluss-ki", "der Anschlusslauf des Assistenten"};
+      break;
+    case DailyCheck::architecture:
+      m = {"--architektur", "das Architekturszenario"};
+      break;
+    case DailyCheck::everyday:
+      m = {flag_of({"--alltag", "--alltag-stopp"}), "der Alltagslauf"};
+      break;
+    case DailyCheck::design:
+      m = {flag_of({"--entwurf", "--entwurf-ki"}), "der Entwurfslauf"};
+      break;
+    case DailyCheck::workshop:
+      m = {"--werkstatt-ki", "der Werkstattlauf"};
+      break;
+    case DailyCheck::sheet:
+      m = {"--europa-ki", "das Planblattszenario"};
+      break;
+    case DailyCheck::stair:
+      return std::nullopt;
+    case DailyCheck::house:
+      return std::nullopt;
+    case DailyCheck::section:
+      return std::nullopt;
+    case DailyCheck::window_detail:
+      return std::nullopt;
+    case DailyCheck::workflow_pictures:
+      return std::nullopt;
+  }
+  return "Lauf " + std::string(m.flag) + ": " + std::string(m.what) + " fehlt in diesem Programmstand.";
+}
+
+void store_scenario_picture(CheckRunBlock& run, const fs::path& base, std::string_view flag,
+                            const char* folder, const char* prefix, std::string_view name,
+                            const plattform::bild::Image& shot) {
+  if (!run.folder) {
+    auto made = fresh_run_folder(base / "Test" / folder, folder);
+    if (!made)
+      fail_run(run, "Lauf " + std::string(flag) + ": kein Ordner für die Bilder: " + made.error().text);
+    run.folder = *made;
+  }
+  const fs::path file = *run.folder / (std::string(prefix) + "-" + std::to_string(run.check_stage) + "-" +
+                                       std::string(name) + ".png");
+  if (auto ok = save_picture_png(shot, file); !ok)
+    fail_run(run, "Bild nicht gespeichert: " + ok.error().text);
+  run.check_frame_times.reset();
+  run.check_frames = 0;
+  run.check_capture_pending = false;
+}
+
+void step_picture_protocol(CheckRunBlock& run, const fs::path& base, std::string_view flag,
+                           const char* folder, std::span<const std::string_view> names, std::uint32_t settle,
+                           std::chrono::milliseconds repaint,
+                           const std::function<void(std::size_t stage)>& after) {
+  if (std::optional<plattform::bild::Image> shot = plattform::fenster::take_screenshot()) {
+    if (run.check_stage >= names.size()) return;
+    store_scenario_picture(run, base, flag, folder, folder, names[run.check_stage], *shot);
+    after(run.check_stage++);
+  } else if (++run.check_frames >= settle && !run.check_capture_pending) {
+    run.check_capture_pending = true;
+    plattform::fenster::request_screenshot();
+  }
+  if (!run.check_closing) plattform::fenster::request_repaint_after(repaint);
+}
+
+grundlage::Result<void> save_picture_png(const plattform::bild::Image& image, const fs::path& path) {
+  return plattform::bild::write_png(path, image);
+}
+
+grundlage::Result<fs::path> fresh_run_folder(const fs::path& parent, std::string_view prefix) {
+  std::error_code ec;
+  fs::create_directories(parent, ec);
+  if (ec) return grundlage::fail(grundlage::system_error_text(ec, {}, grundlage::PathKind::folder));
+  for (int n = 1; n < 100000; ++n) {
+    char number[16];
+    std::snprintf(number, sizeof number, "-%03d", n);
+    fs::path p = parent / (std::string(prefix) + number);
+    if (::mkdir(p.c_str(), 0777) == 0) return p;
+    if (errno != EEXIST)
+      return grundlage::fail(grundlage::system_error_text(errno, {}, grundlage::PathKind::folder));
+  }
+  return grundlage::fail("Kein freier Ordnername für den Lauf.");
+}
+
+bool items_start_with(const app::Items& items, const app::Items& prefix) {
+  if (items.size() < prefix.size()) return false;
+  for (std::size_t i = 0; i < prefix.size(); ++i) {
+    const app::Item &x = items[i], &p = prefix[i];
+    if (x.id != p.id || x.thick != p.thick || x.height != p.height || x.sill != p.sill || x.host != p.host ||
+        x.back_swing != p.back_swing || x.kind != p.kind || !(x.a == p.a) || !(x.b == p.b))
+      return false;
+  }
+  return true;
+}
+
+bool is_expected_window(const app::Items& items) {
+  auto near = [](double v, double want) { return std::abs(v - want) <= window_tolerance; };
+  return std::any_of(items.begin(), items.end(), [&](const app::Item& i) {
+    return i.kind == gebaeude::Kind::window && i.host == 1 && near(i.a.x, 3.0) && near(i.b.x, 5.0) &&
+           near(i.height, 1.5) && near(i.sill, 0.9);
+  });
+}
+
+bool workflow_window_verdict(const app::Items& sample, const app::Items& before, bool proposal_shown,
+                             const app::Items& after) {
+  return before == sample && proposal_shown && after.size() == sample.size() + 1 &&
+         items_start_with(after, sample) && is_expected_window(after);
+}
+
+std::string workflow_report_text(bool ok, const app::Items& items) {
+  grundlage::json::Object doc{{"items", grundlage::json::to_value(items)}};
+  return std::string("Fensterprüfung ") + (ok ? "OK" : "FEHLER") + "\n" +
+         grundlage::json::write_pretty(grundlage::json::Value(std::move(doc)));
+}
+
+void run_daily_check(app::EditorState& state, CheckRunBlock& run, const std::vector<std::string>& args,
+                     const fs::path& base, const CheckRunHooks& hooks) {
+  std::optional<DailyCheck> selected = selected_daily_check(args);
+  if (!selected) return;
+  if (*selected == DailyCheck::workflow_pictures)
+    return step_workflow_pictures(state, run, args, base, hooks);
+  if (*selected == DailyCheck::campus_pictures) return step_campus_pictures(state, run, base);
+  if (*selected == DailyCheck::rotation_pictures) return step_rotation_pictures(state, run, base);
+  if (*selected == DailyCheck::house)
+    return run_house_scenario(state, run, base, has_house_ki_flag(args), hooks);
+  if (*selected == DailyCheck::stair)
+    return run_stair_scenario(state, run, base, has_stair_ki_flag(args), hooks);
+  if (*selected == DailyCheck::section)
+    return run_section_scenario(state, run, base, has_section_ki_flag(args), hooks);
+  if (*selected == DailyCheck::window_detail)
+    return run_window_detail_scenario(state, run, args, base, hooks);
+  if (*selected == DailyCheck::sheet && hooks.entry.sheet_scenario)
+    return hooks.entry.sheet_scenario(state, run, base);
+  if (*selected == DailyCheck::architecture && hooks.entry.architecture_scenario)
+    return hooks.entry.architecture_scenario(state, run, base);
+  if (*selected == DailyCheck::junction_assistant && hooks.entry.junction_run)
+    return hooks.entry.junction_run(state, run, base);
+  if (*selected == DailyCheck::everyday && hooks.entry.everyday_run)
+    return hooks.entry.everyday_run(state, run, args, base);
+  if (*selected == DailyCheck::design && hooks.entry.design_run)
+    return hooks.entry.design_run(state, run, args, base);
+  if (*selected == DailyCheck::workshop && hooks.entry.workshop_run)
+    return hooks.entry.workshop_run(state, run, args, base);
+  if (run.check_closing) return;
+  fail_run(run, *missing_run_text(*selected, args));
+}
+
+CheckRunBlock& process_check_run() {
+  static CheckRunBlock run;
+  return run;
+}
+
+}  // namespace ortval::kontrolle

@@ -1,0 +1,267 @@
+#include "ortval-plan/src/programm/kontrolle/szenen/entwurf.hpp"
+
+#include <array>
+#include <chrono>
+#include <cmath>
+#include <cstdlib>
+#include <iostream>
+#include <memory>
+#include <string_view>
+
+#include "Plattform/fenster/window.hpp"
+#include "ortval-plan/src/daten/ifc/check/check.hpp"
+#include "ortval-plan/src/daten/uebergaenge/modell.hpp"
+#include "ortval-plan/src/dienste/dateien/atomic.hpp"
+#include "ortval-plan/src/dienste/export/package.hpp"
+#include "ortval-plan/src/dienste/modellkern/abbild/project_model.hpp"
+#include "ortval-plan/src/fenster/ifc/modell/ansicht/view.hpp"
+#include "ortval-plan/src/fenster/messung/ki/eingabe/entry.hpp"
+#include "ortval-plan/src/fenster/studio/auswahl/auswahl.hpp"
+#include "ortval-plan/src/fenster/studio/befehle.hpp"
+#include "ortval-plan/src/fenster/studio/fenster/ausgabebereich.hpp"
+#include "ortval-plan/src/fenster/studio/fenster/fenster.hpp"
+#include "ortval-plan/src/modell/gebaeude/modell/figures.hpp"
+#include "ortval-plan/src/modell/gebaeude/modell/model.hpp"
+#include "ortval-plan/src/programm/kontrolle/szenen/anschluss.hpp"
+#include "ortval-plan/src/zustand/app/project.hpp"
+#include "ortval-plan/src/zustand/app/zustand/state.hpp"
+#include "ortval-plan/src/zustand/dateien/projekt/projektdatei.hpp"
+#include "ortval-plan/src/zustand/journal/apply.hpp"
+#include "ortval-plan/src/zustand/studio/werkzeug/werkzeug.hpp"
+
+namespace ortval::kontrolle {
+namespace {
+
+namespace fs = std::filesystem;
+using namespace std::chrono_literals;
+
+constexpr std::array<std::string_view, 8> picture_names = {
+    "Auswahl", "Vorschau", "Kopie", "Geschoss", "Kennungen", "Achsen", "Teilmodell", "Massstab"};
+constexpr std::uint32_t settle_frames = 17;
+constexpr double target_tolerance = 1e-8;
+constexpr const char* folder = "Entwurf";
+constexpr const char* report_name = "Entwurf.txt";
+constexpr const char* assistant_report_name = "Entwurf-KI.txt";
+constexpr const char* state_json_name = "Entwurf-Stand.json";
+constexpr const char* state_ifc_name = "Entwurf-Stand.ifc";
+constexpr const char* report_head = "Kopie +5 · JSON erneut geladen · IFC geprüft · Rücknahme vollständig\n";
+// The fixture shown in each reference picture, read after the picture before it.
+constexpr std::array<const char*, 3> fixtures = {
+    "03-Raum-mm-gedreht.ifc", "08-Teilmodell-mm.ifc", "11-mm-als-m.ifc"};
+constexpr std::uint64_t state_read_limit = std::uint64_t(1) << 30;
+
+struct Mode {
+  bool assistant = false;
+  std::string_view flag;
+};
+
+[[noreturn]] void fail(const CheckRunBlock& run, const Mode& m, const std::string& text) {
+  fail_run(run, "Lauf " + std::string(m.flag) + ": " + text);
+}
+
+// A missed target ends the process on its own code; the report is already written.
+[[noreturn]] void end_missed_target(const Mode& m) {
+  std::cerr << "Lauf " << m.flag << ": der Vorschlag trifft den Sollwert nicht.\n";
+  std::cout.flush();
+  std::cerr.flush();
+  std::_Exit(3);
+}
+
+const std::optional<app::OffsetInput::AssistantOrder>& detail_state_from_proposal(const app::EditorState& s) {
+  return s.plan_interaction.offset.assistant;
+}
+
+std::vector<std::uint32_t> selected_ids(const app::EditorState& s) {
+  return {s.plan_interaction.selected.begin(), s.plan_interaction.selected.end()};
+}
+
+// The reference pictures wait for the 3D load, stage 1 of the assistant mode for the order.
+bool waits(app::EditorState& s, const CheckRunBlock& run) {
+  if (run.check_stage == 1) return s.assistant_order.has_value();
+  if (run.check_stage >= 5 && run.check_stage <= 7)
+    return !ifc::poll_ifc_preview_load(studio_fenster::output_workspace(s).reference.view);
+  return false;
+}
+
+void check_order_answered(app::EditorState& s, const CheckRunBlock& run, const Mode& m) {
+  if (detail_state_from_proposal(s)) return;
+  write_run_file(run,
+                 m.flag,
+                 assistant_report_name,
+                 (s.status_notice ? s.status_notice->text : std::string("Keine Antwort")) + "\n");
+  fail(run, m, "kein Vorschlag des Assistenten. " + notice_debug_text(s));
+}
+
+void start_copy(app::EditorState& s, const CheckRunBlock& run, const Mode& m) {
+  if (s.plan_interaction.selected.empty() || s.open_proposal)
+    fail(run, m, "keine aktive Auswahlgruppe ohne offenen Vorschlag.");
+  if (m.assistant) {
+    s.assistant_fields.floor_plan_order = design_order;
+    submit_selection_order(s);
+  } else {
+    studio::start_offset_input(s, true);
+    app::OffsetInput& in = s.plan_interaction.offset;
+    in.dx = design_target_x;
+    in.dy = design_target_y;
+    in.pick_in_plan = false;
+  }
+  s.fit_pending = true;
+}
+
+void judge_proposal(const app::EditorState& s, const CheckRunBlock& run, const Mode& m) {
+  const auto& values = detail_state_from_proposal(s);
+  if (!values || values->text.empty()) fail(run, m, "der Vorschlag trägt keinen Auftragstext.");
+  const bool met = design_target_met(values->copy, values->dx, values->dy);
+  write_run_file(
+      run,
+      m.flag,
+      assistant_report_name,
+      design_assistant_report(values->text, selected_ids(s), values->copy, values->dx, values->dy, met));
+  if (!met) end_missed_target(m);
+}
+
+// The copy, the project file written and read back, and the IFC4 export of the same state.
+void copy_and_save(app::EditorState& s, const CheckRunBlock& run, const Mode& m) {
+  const std::size_t before = s.items.size();
+  studio::copy_or_move_selection(s);
+  if (s.items.size() != before + design_copied_items)
+    fail(run,
+         m,
+         std::to_string(s.items.size()) + " statt " + std::to_string(before + design_copied_items) +
+             " Bauteile nach der Kopie. " + notice_debug_text(s));
+  write_run_file(run, m.flag, state_json_name, dateien::encode_project_file(s.items, s.model));
+  auto bytes = dateien::read_file_limited((*run.folder / state_json_name).string(), state_read_limit);
+  if (!bytes) fail(run, m, std::string(state_json_name) + " nicht gelesen: " + bytes.error().text);
+  auto loaded = modellkern::abbild::load_project_model(*bytes);
+  if (!loaded) fail(run, m, std::string(state_json_name) + " nicht geladen: " + loaded.error().text);
+  if (!(loaded->items == s.items))
+    fail(run,
+         m,
+         std::string(state_json_name) + " gibt " + std::to_string(loaded->items.size()) + " statt " +
+             std::to_string(s.items.size()) + " Bauteile oder andere Werte zurück.");
+  if (!gebaeude::models_equal(loaded->model, s.model))
+    fail(run, m, std::string(state_json_name) + " gibt ein anderes Modell zurück.");
+  auto exported = ausgabe_export::export_checked_ifc4(s.items, s.model, s.model.meta);
+  if (!exported) fail(run, m, std::string(state_ifc_name) + " nicht erstellt: " + exported.error().text);
+  write_run_file(run, m.flag, state_ifc_name, exported->text);
+}
+
+void undo_copy(app::EditorState& s, const CheckRunBlock& run, const Mode& m) {
+  journal::undo_redo_command(s, false);
+  if (!app::same_drawing(s.model, s.items, s.baseline_model, s.saved_items))
+    fail(run,
+         m,
+         "nach der Rücknahme weichen Zeichnung oder Modell vom gespeicherten Stand ab (" +
+             std::to_string(s.items.size()) + " statt " + std::to_string(s.saved_items.size()) +
+             " Bauteile).");
+  if (app::has_unsaved_changes(s)) fail(run, m, "nach der Rücknahme ist der Plan als geändert markiert.");
+  studio::switch_editor_tool(s, app::EditorTool::Select);
+  s.three_d_mode = true;
+  s.dialogs.storey_panel_open = true;
+}
+
+// The output workspace on its IFC page with the object identifiers beside it.
+void show_identities(app::EditorState& s) {
+  s.dialogs.storey_panel_open = false;
+  if (studio::floor_plan_order_open(s))
+    return app::show_status_notice(s, "Bitte zuerst den Grundrissauftrag abschließen.", 0);
+  studio::open_output_panel(s);
+  studio_fenster::OutputWorkspace& w = studio_fenster::output_workspace(s);
+  w.view = 5;
+  w.identifier_window_open = true;
+}
+
+// The fixture checked, named as the reference, and its load into the 3D reference view started.
+void load_fixture(app::EditorState& s, const CheckRunBlock& run, const Mode& m, const fs::path& base,
+                  const char* name) {
+  const fs::path path = base / "Test" / "IFC-02" / name;
+  auto bytes = dateien::read_file_limited(path.string(), ifc::max_inventory_bytes);
+  if (!bytes) fail(run, m, std::string(name) + " nicht gelesen: " + bytes.error().text);
+  auto inventory = ifc::check_ifc_file(*bytes);
+  if (!inventory) fail(run, m, std::string(name) + " nicht geprüft: " + inventory.error().text);
+  ausgabe_ui::IfcReference& reference = studio_fenster::output_workspace(s).reference;
+  ausgabe_ui::show_reference_in_3d(reference, name, std::move(*inventory), std::move(*bytes));
+  if (!reference.view.load) fail(run, m, std::string(name) + ": " + reference.view.error);
+}
+
+void append_import_line(app::EditorState& s, const CheckRunBlock& run, const Mode& m, const char* picture) {
+  const ifc::ReferenceViewState& view = studio_fenster::output_workspace(s).reference.view;
+  const std::string line = design_import_line(picture, view.model ? &*view.model : nullptr);
+  write_run_file(run, m.flag, report_name, read_run_file(run, m.flag, report_name) + line);
+}
+
+void after_picture(app::EditorState& s, CheckRunBlock& run, const Mode& m, const fs::path& base,
+                   std::uint8_t pictured) {
+  switch (pictured) {
+    case 0:
+      return start_copy(s, run, m);
+    case 1:
+      if (m.assistant) judge_proposal(s, run, m);
+      return copy_and_save(s, run, m);
+    case 2:
+      return undo_copy(s, run, m);
+    case 3:
+      return show_identities(s);
+    case 4:
+      studio_fenster::output_workspace(s).identifier_window_open = false;
+      write_run_file(run, m.flag, report_name, std::string(report_head));
+      return load_fixture(s, run, m, base, fixtures[0]);
+    case 5:
+    case 6:
+      append_import_line(s, run, m, picture_names[pictured].data());
+      return load_fixture(s, run, m, base, fixtures[pictured - 4]);
+    default:
+      append_import_line(s, run, m, picture_names[pictured].data());
+      return close_run(run);
+  }
+}
+
+}  // namespace
+
+bool design_target_met(bool copy, double dx, double dy) {
+  return copy && std::hypot(dx - design_target_x, dy - design_target_y) < target_tolerance;
+}
+
+std::string design_assistant_report(const std::string& order, const std::vector<std::uint32_t>& selection,
+                                    bool copy, double dx, double dy, bool met) {
+  std::string ids;
+  for (std::uint32_t id : selection) ids += (ids.empty() ? "" : ", ") + std::to_string(id);
+  auto flag = [](bool v) { return v ? "true" : "false"; };
+  return "Auftrag · " + order + "\nAuswahl · [" + ids + "]\nKopie · " + flag(copy) + "\nVersatz in m · X " +
+         uebergaenge::plain_number(dx) + " · Y " + uebergaenge::plain_number(dy) +
+         "\nSollwert und Aktion stimmen · " + flag(met) + "\n";
+}
+
+std::string design_import_line(const char* picture, const ifc::IfcModel* shown) {
+  std::string summary = "None";
+  if (shown)
+    summary = "Some((" + std::to_string(shown->bodies.size()) + ", " + std::to_string(shown->triangle_count) +
+              ", " + std::to_string(shown->skipped_count) + "))";
+  return std::string(picture) + " · (Körper, Dreiecke, ausgelassen) " + summary + "\n";
+}
+
+void run_design_check(app::EditorState& s, CheckRunBlock& run, const std::vector<std::string>& args,
+                      const fs::path& base) {
+  const bool assistant = has_any_flag(args, {"--entwurf-ki"});
+  const Mode m{assistant, assistant ? "--entwurf-ki" : "--entwurf"};
+  std::optional<plattform::bild::Image> shot = plattform::fenster::take_screenshot();
+  if (run.check_closing) return;  // a late screenshot after the close request is dropped
+  if (shot) {
+    if (run.check_stage >= picture_names.size()) return;
+    store_scenario_picture(run, base, m.flag, folder, folder, picture_names[run.check_stage], *shot);
+    after_picture(s, run, m, base, run.check_stage++);
+  } else {
+    if (waits(s, run)) return plattform::fenster::request_repaint_after(100ms);
+    if (run.check_stage == 1 && m.assistant) {
+      check_order_answered(s, run, m);
+      s.status_notice.reset();
+    }
+    if (++run.check_frames >= settle_frames && !run.check_capture_pending) {
+      run.check_capture_pending = true;
+      plattform::fenster::request_screenshot();
+    }
+  }
+  if (!run.check_closing) plattform::fenster::request_repaint_after(48ms);
+}
+
+}  // namespace ortval::kontrolle

@@ -1,0 +1,95 @@
+// The example plan book: a reset example house (default tool, item 21 inspected, default room book) with its
+// section line and four sheets, counted as saved, and the plan book window asked to open; every view fits,
+// so the book can be issued. An open proposal keeps the project as it is.
+#include "ortval-plan/src/programm/kontrolle/beispiel/plan_book.hpp"
+
+#include <gtest/gtest.h>
+
+#include <string>
+#include <vector>
+
+#include "ortval-plan/src/daten/identitaet/identity.hpp"
+#include "ortval-plan/src/dienste/kontrolle/uebergabe/handover.hpp"
+#include "ortval-plan/src/fenster/studio/schale.hpp"
+#include "ortval-plan/src/zustand/app/project.hpp"
+#include "ortval-plan/src/zustand/app/zustand/state.hpp"
+#include "ortval-plan/tests/support/houses.hpp"
+
+namespace ortval::kontrolle {
+namespace {
+
+std::vector<std::string> opened;
+
+struct ExamplePlanBook : ::testing::Test {
+  app::EditorState s;
+  void SetUp() override {
+    opened.clear();
+    studio::WindowHooks hooks;
+    hooks.open = [](app::EditorState&, std::string_view window) {
+      opened.emplace_back(window);
+      return window == "plan_book";
+    };
+    studio::install_window_hooks(hooks);
+    auto f = fixtures::house_of(1);
+    app::install_project(s, std::move(f.working), std::move(f.model), "Anderes");
+    s.items.pop_back();  // an unsaved change of the other project
+  }
+  void TearDown() override { studio::install_window_hooks({}); }
+};
+
+TEST_F(ExamplePlanBook, OpensTheFourSheetsOnTheSavedExampleHouse) {
+  open_example_plan_book(s);
+  EXPECT_EQ(opened, std::vector<std::string>{"plan_book"});
+  EXPECT_EQ(s.project_title, "Haus am Hof");
+  EXPECT_FALSE(app::has_unsaved_changes(s));
+  EXPECT_EQ(s.tool, app::EditorTool::Select);
+  EXPECT_EQ(s.inspected.id, 21u);
+  EXPECT_FALSE(s.model.rooms.records.empty());
+  ASSERT_TRUE(s.model.section);
+  EXPECT_EQ(*s.model.section, (gebaeude::Axis{{-1.0, 1.4}, {13.0, 1.4}}));
+  std::vector<std::string> sheets;
+  for (const planbuch::Sheet& p : s.model.sheets.pages) sheets.push_back(p.nr + " " + p.name + " " + p.index);
+  EXPECT_EQ(sheets,
+            (std::vector<std::string>{"A-01 Grundriss und Schnitt A",
+                                      "A-02 Hof und Obergeschoss A",
+                                      "D-01 Fenster am Hof A",
+                                      "D-02 Sockel und Deckenrand A"}));
+  EXPECT_EQ(s.model.sheets.pages[3].format, 0u);
+  EXPECT_TRUE(planbuch::check_plan_book(s.model.sheets));
+  // Every view names what it shows by the token the project gives it, so it follows a renumbering.
+  for (const planbuch::Sheet& p : s.model.sheets.pages)
+    for (const planbuch::View& v : p.views) {
+      const auto* at = std::get_if<planbuch::Source::detail>(&v.source);
+      const std::string want = at ? identitaet::identity_token_u32(s.model.identities, "item", at->id)
+                                  : identitaet::identity_token_u64(s.model.identities,
+                                                                   "storey",
+                                                                   v.source.index() == planbuch::Source::plan
+                                                                       ? std::get<0>(v.source)
+                                                                       : std::get<1>(v.source));
+      EXPECT_EQ(v.token, want) << p.nr;
+    }
+  // Every view fits what it shows: the book can be issued as it is.
+  auto issued = issue_plan_book(s.model, s.items);
+  ASSERT_TRUE(issued) << issued.error().text;
+  EXPECT_EQ(issued->sheets.log.at(0).sheets.size(), 4u);
+}
+
+TEST_F(ExamplePlanBook, AnOpenProposalOrAMissingWindowIsTheNotice) {
+  s.open_proposal = app::PlanProposal{};
+  open_example_plan_book(s);
+  EXPECT_TRUE(opened.empty());
+  EXPECT_EQ(s.project_title, "Anderes");
+  EXPECT_TRUE(s.model.sheets.pages.empty());
+  EXPECT_TRUE(app::has_unsaved_changes(s));
+  ASSERT_TRUE(s.status_notice);
+
+  s.open_proposal.reset();
+  studio::install_window_hooks({});
+  open_example_plan_book(s);
+  EXPECT_EQ(s.project_title, "Haus am Hof");
+  ASSERT_TRUE(s.status_notice);
+  EXPECT_EQ(s.status_notice->text, "„Planbuch“ ist in diesem Programmstand noch nicht enthalten.");
+}
+
+}  // namespace
+}  // namespace ortval::kontrolle
