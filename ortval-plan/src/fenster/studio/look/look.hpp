@@ -2,6 +2,7 @@
 // The editor's look: navy text, teal for selection and hover, pale fills and thin borders, Inter for text
 // and its semi-bold cut for buttons. Every colour a window part draws is named here, so a part says what
 // a colour is for and the values live in one place.
+#include <array>
 #include <string_view>
 
 struct ImGuiContext;
@@ -23,7 +24,8 @@ inline constexpr Rgb pale_grey_blue{248, 250, 252}, pale_teal{222, 246, 248}, bo
     detail_canvas{240, 244, 247}, entry_tile{232, 240, 246}, entry_badge{241, 245, 249},
     disc_idle{236, 242, 245}, evidence_grey{224, 224, 224}, pane_line{218, 228, 234},
     label_white{245, 245, 245}, tag_white{249, 249, 249}, warm_white{255, 253, 250};
-// Near-misses of pale_grey_blue that parts draw on purpose.
+// Near-misses of pale_grey_blue. Like row_selected_fill, selection_navy, new_wall_teal and the profile
+// tints, they sit a step from a kit colour and are drawn as they are.
 inline constexpr Rgb frame_backdrop{247, 250, 252}, room_table_fill{248, 250, 251},
     preview_background{248, 251, 253};
 // Canvases behind images and drawings.
@@ -45,7 +47,8 @@ inline constexpr Rgb rail_active{28, 52, 71}, rail_hover{45, 65, 84}, rail_text{
     sketch_ground{19, 34, 52}, sketch_grid{33, 52, 72}, sketch_other{94, 117, 140},
     sketch_opening{229, 240, 247}, sketch_hosted{23, 67, 84};
 // Body kinds (the slab takes teal).
-inline constexpr Rgb body_basement{76, 99, 127}, body_roof{147, 88, 45}, body_outline{52, 66, 80};
+inline constexpr Rgb body_slab = teal, body_basement{76, 99, 127}, body_roof{147, 88, 45},
+                     body_outline{52, 66, 80};
 // Wall core systems: masonry, reinforced concrete, cross-laminated timber, steel frame, timber composite.
 inline constexpr Rgb core_masonry{199, 159, 136}, core_reinforced{157, 176, 191}, core_clt{213, 177, 117},
     core_steel_frame{119, 150, 176}, core_timber_composite{180, 162, 141};
@@ -63,10 +66,11 @@ inline constexpr Rgb plan_wall{38, 56, 72}, plan_slate{70, 91, 111}, plan_slate_
     grid_major{179, 198, 211}, grid_minor{213, 222, 230}, selection_blue{35, 91, 178},
     selection_navy{16, 26, 44}, room_table_line{229, 236, 241}, drawing_active{183, 238, 245};
 // Terrain: earthwork cut, fill and unchanged ground, contours and faces.
-inline constexpr Rgb terrain_cut{239, 181, 141}, terrain_cut_ink{154, 69, 21}, terrain_fill{115, 205, 208},
-    terrain_same{200, 218, 191}, terrain_ground{219, 226, 233}, terrain_shadow{44, 56, 68},
-    terrain_grid{140, 146, 151}, terrain_contour{38, 52, 64}, terrain_brown{154, 88, 46},
-    terrain_face_dark{99, 159, 165}, terrain_face_light{122, 180, 185}, terrain_top{232, 246, 245};
+inline constexpr Rgb terrain_cut{239, 181, 141}, terrain_height_tint{198, 217, 195},
+    terrain_cut_ink{154, 69, 21}, terrain_fill{115, 205, 208}, terrain_same{200, 218, 191},
+    terrain_ground{219, 226, 233}, terrain_shadow{44, 56, 68}, terrain_grid{140, 146, 151},
+    terrain_contour{38, 52, 64}, terrain_brown{154, 88, 46}, terrain_face_dark{99, 159, 165},
+    terrain_face_light{122, 180, 185}, terrain_top{232, 246, 245};
 // Opening view: wall face, glass, leaf, timber and the layer fills behind them.
 inline constexpr Rgb wall_face{233, 238, 240}, other_opening{135, 154, 166}, dark_mark{39, 60, 78},
     glass{212, 240, 247}, leaf{239, 234, 216}, timber{214, 170, 113}, layer_warm{249, 218, 162},
@@ -81,8 +85,9 @@ inline constexpr Rgb stair_landing{248, 232, 206}, stair_wood{142, 84, 38}, stai
 inline constexpr Rgb profile_rectangle{86, 116, 139}, profile_shape{112, 141, 161},
     profile_light{218, 227, 233}, profile_opening{157, 180, 193}, profile_outline{117, 147, 164},
     profile_grid_axis{179, 197, 209}, profile_grid_major{219, 229, 234}, profile_grid_minor{236, 241, 245},
-    profile_slate_light{86, 105, 149}, profile_amber{183, 121, 31}, profile_brown{122, 74, 30},
-    target_fill{184, 229, 232}, tool_fill{247, 214, 177};
+    profile_slate_light{86, 105, 149}, profile_amber{183, 121, 31}, profile_closed_tint{0, 116, 138},
+    profile_proposal_tint{0, 120, 141}, profile_before_tint{178, 51, 25}, profile_after_tint{0, 118, 136},
+    profile_brown{122, 74, 30}, target_fill{184, 229, 232}, tool_fill{247, 214, 177};
 // Survey checks and evidence.
 inline constexpr Rgb check_wall{63, 84, 108}, check_open{255, 195, 96}, violet{90, 72, 157};
 // Image series: the gap map, depth overlay, relative position and the match comparison.
@@ -102,15 +107,16 @@ inline constexpr Rgb reference_existing{91, 113, 159}, reference_changed{182, 90
     reference_new{0, 128, 114}, reference_removed{179, 60, 78}, reference_new_light{37, 194, 164},
     reference_removed_light{221, 93, 110}, reference_side_a{116, 146, 204}, reference_side_b{252, 162, 55},
     reference_faded{218, 228, 236}, reference_plain{183, 205, 241};
-// Bindings, links, phases, sections, transitions and previews.
-inline constexpr Rgb binding_a{55, 92, 163}, binding_existing{186, 86, 26}, link_blue{53, 91, 157},
+// Bindings, networks, links, phases, sections, transitions and previews.
+inline constexpr Rgb binding_a{55, 92, 163}, network_wall{203, 213, 220}, coordination_wall{153, 170, 184},
+    variant_b_blue{70, 87, 171}, binding_existing{186, 86, 26}, link_blue{53, 91, 157},
     link_brick{188, 82, 29}, phase_opening{160, 207, 218}, phase_faded{150, 165, 177},
     phase_selected{207, 122, 21}, section_kind_ink{23, 43, 55}, transition_axis{173, 193, 206},
     transition_grid{43, 63, 81}, transition_anchor{81, 226, 223}, transition_check{255, 195, 100},
     preview_grid_dot{225, 232, 237};
 
-// Data scales drawn by index.
-// A wall record's core class 0 … 5; the last class draws like reinforced concrete.
+// Data scales drawn by index: a wall record's core class 0 … 5; the last class draws like reinforced
+// concrete.
 inline constexpr Rgb wall_core_by_class[6] = {
     core_masonry, core_reinforced, core_clt, core_steel_frame, core_timber_composite, core_reinforced};
 // A layer quad's layer code 0 … 4.
@@ -121,6 +127,11 @@ inline constexpr Rgb layer_code_fills[5] = {
 // header stays free of the ImGui header; ImU32 is unsigned int.
 constexpr unsigned int col32(Rgb c, unsigned int alpha = 255) {
   return unsigned(c.r) | unsigned(c.g) << 8 | unsigned(c.b) << 16 | alpha << 24;
+}
+
+// The colour as 0xRRGGBB, for parts that keep colours in that form.
+constexpr unsigned int rgb_hex(Rgb c) {
+  return unsigned(c.r) << 16 | unsigned(c.g) << 8 | unsigned(c.b);
 }
 
 // Four float channels 0 … 1 that convert to ImVec4 or any other type built from four floats.
@@ -135,9 +146,17 @@ constexpr Float4 vec4(Rgb c, float alpha = 1.0f) {
 }
 
 // The colour in a part's own three-channel record: a struct of r, g and b, or a std::array of three.
+// Floating channels keep the 0 … 255 scale.
 template <class T>
 constexpr T rgb_as(Rgb c) {
-  return T{c.r, c.g, c.b};
+  if constexpr (requires { T{c.r, c.g, c.b}; })
+    return T{c.r, c.g, c.b};
+  else
+    return T{float(c.r), float(c.g), float(c.b)};
+}
+// The three channels as an array.
+constexpr std::array<unsigned char, 3> channels(Rgb c) {
+  return {c.r, c.g, c.b};
 }
 
 // The light theme with the editor's colours.
