@@ -7,16 +7,17 @@
 #include "Grundlage/text/decimal.hpp"
 #include "Plattform/gui/fonts.hpp"
 #include "Plattform/gui/number_field.hpp"
+#include "ortval-plan/src/fenster/studio/look/look.hpp"
 
 namespace ortval::bloecke {
 namespace {
 
 using gebaeude::Kind;
 
-const ImVec4 text_colour(17 / 255.0f, 32 / 255.0f, 51 / 255.0f, 1);
-const ImVec4 error_red(174 / 255.0f, 54 / 255.0f, 34 / 255.0f, 1);
-const ImVec4 accent(0, 120 / 255.0f, 140 / 255.0f, 1);
-const ImVec4 secondary(80 / 255.0f, 101 / 255.0f, 123 / 255.0f, 1);
+const ImVec4 text_colour = studio::vec4(studio::text_navy);
+const ImVec4 error_red = studio::vec4(studio::warning_red);
+const ImVec4 accent = studio::vec4(studio::teal);
+const ImVec4 secondary = studio::vec4(studio::muted);
 
 const char* kind_name(Kind k) {
   switch (k) {

@@ -6,6 +6,7 @@
 
 #include "Plattform/gui/fonts.hpp"
 #include "ortval-plan/src/fenster/direkt/direct.hpp"
+#include "ortval-plan/src/fenster/studio/look/look.hpp"
 #include "ortval-plan/src/fenster/symbole/icons.hpp"
 #include "ortval-plan/src/zustand/app/auftrag.hpp"
 #include "ortval-plan/src/zustand/app/zustand/state.hpp"
@@ -14,7 +15,7 @@ namespace ortval::direkt {
 namespace {
 
 constexpr std::size_t whole_plan_limit = 48;
-const ImVec4 secondary(80 / 255.0f, 101 / 255.0f, 123 / 255.0f, 1);
+const ImVec4 secondary = studio::vec4(studio::muted);
 
 bool multiple_selection(const app::EditorState& s) {
   return !s.plan_interaction.selected.empty();
@@ -113,7 +114,7 @@ void show_order_bar(app::EditorState& s, void (*submit)(app::EditorState&)) {
   const bool wide = ImGui::GetContentRegionAvail().x >= order_bar_wide_from;
   if (wide) {
     const ImVec2 at = ImGui::GetCursorScreenPos();
-    symbole::paint_icon(ImGui::GetWindowDrawList(), at.x + 12, at.y + 17, "ai", IM_COL32(0, 120, 140, 255));
+    symbole::paint_icon(ImGui::GetWindowDrawList(), at.x + 12, at.y + 17, "ai", studio::col32(studio::teal));
     ImGui::Dummy(ImVec2(24, 34));
     ImGui::SameLine();
   }

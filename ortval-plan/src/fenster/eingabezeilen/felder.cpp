@@ -8,12 +8,13 @@
 #include "Grundlage/text/plain_text.hpp"
 #include "Grundlage/text/utf8.hpp"
 #include "Plattform/gui/fonts.hpp"
+#include "ortval-plan/src/fenster/studio/look/look.hpp"
 
 namespace ortval::eingabezeilen {
 
 namespace {
 
-constexpr ImU32 kMuted = IM_COL32(80, 101, 123, 255), kInk = IM_COL32(17, 32, 51, 255);
+constexpr ImU32 kMuted = studio::col32(studio::muted), kInk = studio::col32(studio::text_navy);
 
 void muted_label(std::string_view text) {
   ImGui::SetWindowFontScale(12 / ImGui::GetFont()->FontSize);

@@ -11,11 +11,12 @@
 #include "Plattform/gui/number_field.hpp"
 #include "ortval-plan/src/daten/detail/fields.hpp"
 #include "ortval-plan/src/fenster/dialog/frames/small_pieces.hpp"
+#include "ortval-plan/src/fenster/studio/look/look.hpp"
 
 namespace ortval::eingabezeilen {
 namespace {
 
-const ImVec4 secondary(80 / 255.0f, 101 / 255.0f, 123 / 255.0f, 1);
+const ImVec4 secondary = studio::vec4(studio::muted);
 
 void note(const char* text, bool wrap = false) {
   ImFont* font = plattform::gui::fonts().small;
@@ -153,7 +154,7 @@ void axis_range_fields(double from, double to, double span, double& min_copy, do
 void show_axis_range_row(const char* axis, bool active, double from, double to, double span, double& min_copy,
                          double& max_copy) {
   ImGui::PushID(axis);
-  ImGui::TextColored(active ? ImVec4(0, 120 / 255.0f, 140 / 255.0f, 1) : secondary, "%s", axis);
+  ImGui::TextColored(active ? studio::vec4(studio::teal) : secondary, "%s", axis);
   // The fields fill the row from 24 points in, laid out from its right end.
   const float width =
       std::max(ImGui::GetContentRegionMax().x - 24, 2 * 40.0f + ImGui::GetStyle().ItemSpacing.x);

@@ -8,6 +8,7 @@
 #include "ortval-plan/src/daten/identitaet/identity.hpp"
 #include "ortval-plan/src/daten/profil/skizze/linien.hpp"
 #include "ortval-plan/src/daten/projekt/book.hpp"
+#include "ortval-plan/src/fenster/studio/look/look.hpp"
 #include "ortval-plan/src/modell/ebenen/schichten/layer_record.hpp"
 
 namespace ortval::flaeche {
@@ -69,21 +70,16 @@ std::optional<std::pair<float, float>> crossing_span(const WallFrame& f, gebaeud
 }
 
 std::uint32_t layer_colour(const schichten::WallLayerRecord& r, int layer) {
-  static constexpr std::uint32_t core[6] = {rgba(199, 159, 136),
-                                            rgba(157, 176, 191),
-                                            rgba(213, 177, 117),
-                                            rgba(119, 150, 176),
-                                            rgba(180, 162, 141),
-                                            rgba(157, 176, 191)};
   switch (layer) {
     case 0:
-      return rgba(208, 222, 230);
+      return studio::col32(studio::band_outside);
     case 1:
-      return r.insulation_variant ? rgba(220, 193, 145) : rgba(233, 219, 169);
+      return r.insulation_variant ? studio::col32(studio::band_insulation_variant)
+                                  : studio::col32(studio::band_insulation);
     case 2:
-      return core[std::min<std::uint8_t>(r.core_class, 5)];
+      return studio::col32(studio::wall_core_by_class[std::min<std::uint8_t>(r.core_class, 5)]);
     default:
-      return rgba(240, 244, 246);
+      return studio::col32(studio::band_inside);
   }
 }
 
@@ -146,7 +142,7 @@ void paint_wall_layer_bands(ImDrawList* p, const Model& model, const Items& item
                             float zoom) {
   if (!(std::isfinite(zoom) && zoom > 0)) return;
   const ImVec2 lo = p->GetClipRectMin(), hi = p->GetClipRectMax();
-  const std::uint32_t separator = rgba(69, 83, 96);
+  const std::uint32_t separator = studio::col32(studio::band_separator);
   for (const Item& w : items) {
     auto r = fitting_record(w, model, zoom);
     if (!r) continue;
@@ -222,7 +218,7 @@ void paint_section_marker(ImDrawList* p, const Rect&, ScreenPt a, ScreenPt b, bo
   const std::uint32_t red = error_red;
   const float radius = emphasised ? 10.5f : 8, label_size = emphasised ? 13 : 10.5f;
   auto end_circle = [&](ScreenPt c) {
-    p->AddCircleFilled(ImVec2(c.x, c.y), radius, rgba(255, 255, 255));
+    p->AddCircleFilled(ImVec2(c.x, c.y), radius, studio::col32(studio::white));
     p->AddCircle(ImVec2(c.x, c.y), radius, red, 0, 1.5f);
     const ImFont* font = ImGui::GetFont();
     ImVec2 ts = font->CalcTextSizeA(label_size, 1e9f, 0, "A");
@@ -237,7 +233,7 @@ void paint_section_marker(ImDrawList* p, const Rect&, ScreenPt a, ScreenPt b, bo
   }
   const ScreenPt u{d.x / len, d.y / len}, n{-u.y, u.x};
   const float stroke = (emphasised ? 2.1f : 1.8f) + (handle_mode == 2 ? 1.0f : 0.0f);
-  p->AddLine(ImVec2(a.x, a.y), ImVec2(b.x, b.y), rgba(255, 255, 255, 38), stroke + 2);
+  p->AddLine(ImVec2(a.x, a.y), ImVec2(b.x, b.y), studio::col32(studio::white, 38), stroke + 2);
   const float dash = emphasised ? 19 : 10;
   for (float s = 0; s < len; s += dash + 4) {
     float e = std::min(s + dash, len);

@@ -17,6 +17,7 @@
 #include "Plattform/gui/fonts.hpp"
 #include "ortval-plan/src/fenster/flaeche/baender.hpp"
 #include "ortval-plan/src/fenster/raeume/raumstempel/stamps.hpp"
+#include "ortval-plan/src/fenster/studio/look/look.hpp"
 #include "ortval-plan/src/fenster/treppen/ui/bild/overlay.hpp"
 #include "ortval-plan/src/fenster/treppen/ui/bild/paint.hpp"
 #include "ortval-plan/src/modell/ebenen/schichten/evaluation.hpp"
@@ -47,7 +48,7 @@ float length(ScreenPt a) {
 }
 
 constexpr std::uint32_t halo(unsigned alpha) {
-  return rgba(0, 161, 182, alpha);
+  return studio::col32(studio::halo_cyan, alpha);
 }
 
 const ImFont* semi_font() {
@@ -87,14 +88,14 @@ struct Style {
 Style style_of(ItemState s) {
   switch (s) {
     case ItemState::normal:
-      return {rgba(70, 91, 111), rgba(74, 97, 118), 1.0f, 0};
+      return {studio::col32(studio::plan_slate), studio::col32(studio::plan_slate_light), 1.0f, 0};
     case ItemState::hovered:
-      return {rgba(42, 104, 121), rgba(42, 104, 121), 1.23f, 25};
+      return {studio::col32(studio::plan_hover), studio::col32(studio::plan_hover), 1.23f, 25};
     case ItemState::selected:
     case ItemState::active:
       return {accent_teal, accent_teal, 1.5f, 49};
     case ItemState::preview:
-      return {rgba(6, 142, 161), rgba(6, 142, 161), 1.5f, 70};
+      return {studio::col32(studio::plan_selected), studio::col32(studio::plan_selected), 1.5f, 70};
   }
   return {};
 }
@@ -155,8 +156,9 @@ void paint_dimension(ImDrawList* p, const PlanTransform& t, const Item& item, It
   const auto& [C, box] = chosen;
   if (!boxes_touch(box, LabelRect{clip.min_x, clip.min_y, clip.max_x, clip.max_y})) return;
   labels.push_back(box);
-  std::uint32_t back = state == ItemState::normal || state == ItemState::hovered ? rgba(249, 249, 249, 241)
-                                                                                 : rgba(218, 245, 248);
+  std::uint32_t back = state == ItemState::normal || state == ItemState::hovered
+                           ? studio::col32(studio::tag_white, 241)
+                           : studio::col32(studio::plan_handle_fill);
   paint_band(p, C - u * (tw / 2 + 2.7f), C + u * (tw / 2 + 2.7f), n * (th / 2 + 0.7f), back);
   // The text is laid out level around C and then turned about C into the line's direction.
   int first = p->VtxBuffer.Size;
@@ -173,7 +175,7 @@ void paint_dimension(ImDrawList* p, const PlanTransform& t, const Item& item, It
 void paint_symbol(ImDrawList* p, ScreenPt A, float scale, Kind kind, ItemState state) {
   const bool light = kind == Kind::light;
   const float H = std::max(scale * (light ? 0.12f : 0.15f), 7.0f);
-  std::uint32_t k = light ? rgba(161, 84, 12) : rgba(5, 113, 113);
+  std::uint32_t k = light ? studio::col32(studio::plan_light_mark) : studio::col32(studio::plan_dark_mark);
   float J = 1;
   unsigned halo_alpha = style_of(state).halo_alpha;
   if (state != ItemState::normal) {
@@ -183,19 +185,21 @@ void paint_symbol(ImDrawList* p, ScreenPt A, float scale, Kind kind, ItemState s
   if (halo_alpha) p->AddCircleFilled(iv(A), H + 5, halo(halo_alpha));
   const bool plain = state == ItemState::normal || state == ItemState::hovered;
   if (light) {
-    p->AddCircleFilled(iv(A), H, plain ? rgba(255, 244, 211) : rgba(218, 245, 248));
+    p->AddCircleFilled(
+        iv(A), H, plain ? studio::col32(studio::plan_plain_handle) : studio::col32(studio::plan_handle_fill));
     p->AddCircle(iv(A), H, k, 0, 1.75f * J);
     float q = 0.707f * H;
     segment(p, {A.x - q, A.y + q}, {A.x + q, A.y - q}, k, 1.37f * J);
     segment(p, {A.x - q, A.y - q}, {A.x + q, A.y + q}, k, 1.37f * J);
     return;
   }
-  p->AddRectFilled(ImVec2(A.x - H, A.y - H), ImVec2(A.x + H, A.y + H), rgba(218, 245, 248));
+  p->AddRectFilled(
+      ImVec2(A.x - H, A.y - H), ImVec2(A.x + H, A.y + H), studio::col32(studio::plan_handle_fill));
   p->AddRect(ImVec2(A.x - H, A.y - H), ImVec2(A.x + H, A.y + H), k, 0, 0, 1.58f * J);
   segment(p, {A.x - H, A.y + H}, {A.x + H, A.y - H}, k, 1.02f * J);
   segment(p, {A.x - H, A.y - H}, {A.x + H, A.y + H}, k, 1.02f * J);
   float s = 0.44f * H;
-  p->AddRectFilled(ImVec2(A.x - s, A.y - s), ImVec2(A.x + s, A.y + s), rgba(255, 255, 255));
+  p->AddRectFilled(ImVec2(A.x - s, A.y - s), ImVec2(A.x + s, A.y + s), studio::col32(studio::white));
   p->AddRect(ImVec2(A.x - s, A.y - s), ImVec2(A.x + s, A.y + s), k, 0, 0, 1.22f * J);
 }
 
@@ -526,14 +530,14 @@ void fill_faces(ImDrawList* p, std::span<const FaceRing> faces, const Rect& clip
     p->PrimReserve(6, 4);
     ImVec2 uv = ImGui::GetFontTexUvWhitePixel();
     ImDrawIdx base = ImDrawIdx(p->_VtxCurrentIdx);
-    for (int i = 0; i < 4; ++i) p->PrimWriteVtx(iv(mesh.vertices[v + i]), uv, rgba(255, 255, 255));
+    for (int i = 0; i < 4; ++i) p->PrimWriteVtx(iv(mesh.vertices[v + i]), uv, studio::col32(studio::white));
     for (int i : {0, 1, 2, 0, 2, 3}) p->PrimWriteIdx(ImDrawIdx(base + i));
   }
 }
 
 void paint_handle(ImDrawList* p, ScreenPt at) {
-  p->AddCircleFilled(iv(at), 6, rgba(255, 255, 255));
-  p->AddCircleFilled(iv(at), 4.35f, rgba(255, 255, 255));
+  p->AddCircleFilled(iv(at), 6, studio::col32(studio::white));
+  p->AddCircleFilled(iv(at), 4.35f, studio::col32(studio::white));
   p->AddCircle(iv(at), 4.35f, accent_teal, 0, 2.15f);
 }
 
@@ -805,10 +809,8 @@ void place_layer_quads(std::vector<ScreenQuad>& out, const PlanTransform& t,
 // outlines by state, and a translucent halo over a highlighted wall.
 void paint_layer_quads(ImDrawList* p, std::span<const LayerQuad> quads, std::span<const ScreenQuad> placed,
                        float h, ItemState state, const Rect& clip) {
-  static constexpr std::uint32_t fills[5] = {
-      rgba(219, 214, 199), rgba(232, 211, 162), rgba(70, 87, 101), rgba(230, 232, 231), rgba(38, 56, 72)};
-  const std::uint32_t state_colour = state == ItemState::normal    ? rgba(38, 56, 72)
-                                     : state == ItemState::hovered ? rgba(42, 104, 121)
+  const std::uint32_t state_colour = state == ItemState::normal    ? studio::col32(studio::plan_wall)
+                                     : state == ItemState::hovered ? studio::col32(studio::plan_hover)
                                                                    : accent_teal;
   const float width_factor = state == ItemState::normal ? 1.0f : state == ItemState::hovered ? 1.23f : 1.5f;
   for (std::size_t i = 0; i < quads.size(); ++i) {
@@ -818,7 +820,7 @@ void paint_layer_quads(ImDrawList* p, std::span<const LayerQuad> quads, std::spa
     if (sq.max_x < clip.min_x - 8 || sq.min_x > clip.max_x + 8 || sq.max_y < clip.min_y - 8 ||
         sq.min_y > clip.max_y + 8)
       continue;
-    std::uint32_t fill = fills[q.code];
+    std::uint32_t fill = studio::col32(studio::layer_code_fills[q.code]);
     float base;
     if (h < 3) {
       fill = state_colour, base = 0.25f;
@@ -832,11 +834,10 @@ void paint_layer_quads(ImDrawList* p, std::span<const LayerQuad> quads, std::spa
     else
       toolkit_quad(p, sq.q, fill, width, state_colour);
     if (state != ItemState::normal)
-      p->AddConvexPolyFilled(
-          sq.q,
-          4,
-          ImGui::GetColorU32(
-              ImVec4(0, 161 / 255.0f, 182 / 255.0f, (state == ItemState::hovered ? 25 : 49) / 255.0f)));
+      p->AddConvexPolyFilled(sq.q,
+                             4,
+                             ImGui::GetColorU32(studio::vec4(
+                                 studio::halo_cyan, (state == ItemState::hovered ? 25 : 49) / 255.0f)));
   }
 }
 
@@ -878,7 +879,9 @@ float grid_spacing(double grid_step, float zoom) {
 }
 
 void paint_plan_grid(ImDrawList* p, const Rect& field, float ox, float oy, float zoom, double grid_step) {
-  p->AddRectFilled(ImVec2(field.min_x, field.min_y), ImVec2(field.max_x, field.max_y), rgba(248, 250, 252));
+  p->AddRectFilled(ImVec2(field.min_x, field.min_y),
+                   ImVec2(field.max_x, field.max_y),
+                   studio::col32(studio::pale_grey_blue));
   if (float e = grid_spacing(grid_step, zoom); e > 0 && std::isfinite(e)) {
     const double i0 = std::ceil((field.min_x - ox) / e), i1 = std::floor((field.max_x - ox) / e);
     const double j0 = std::ceil((field.min_y - oy) / e), j1 = std::floor((field.max_y - oy) / e);
@@ -897,7 +900,7 @@ void paint_plan_grid(ImDrawList* p, const Rect& field, float ox, float oy, float
                       ImVec2(x + h, y + h),
                       uv,
                       uv,
-                      major ? rgba(179, 198, 211) : rgba(213, 222, 230));
+                      major ? studio::col32(studio::grid_major) : studio::col32(studio::grid_minor));
       }
     }
   }
@@ -915,7 +918,7 @@ void paint_label_box(ImDrawList* p, const Rect& field, float x, float y, std::st
   x = std::max(std::min(x, field.max_x - 5 - w), field.min_x + 3);
   y = std::max(std::min(y, field.max_y - 5 - h), field.min_y + 3);
   p->AddRectFilled(ImVec2(x, y), ImVec2(x + w, y + h), colour, 5);
-  add_text(p, font, 12, ImVec2(x + 8, y + 5), rgba(255, 255, 255), text);
+  add_text(p, font, 12, ImVec2(x + 8, y + 5), studio::col32(studio::white), text);
 }
 
 // ---- Primitives ----
@@ -959,15 +962,15 @@ void paint_wall_body(ImDrawList* p, ScreenPt a, ScreenPt b, float h, ItemState s
   ScreenPt u = d * (1 / std::sqrt(l2));
   float v = std::max(h, 0.85f);
   ScreenPt n{-u.y, u.x};
-  std::uint32_t colour = rgba(38, 56, 72);
+  std::uint32_t colour = studio::col32(studio::plan_wall);
   if (state == ItemState::preview) {
-    paint_band(p, a, b, n * v, halo(70), 1.3f, rgba(6, 142, 161));
-    paint_dashed_segment(p, a, b, rgba(6, 142, 161));
+    paint_band(p, a, b, n * v, halo(70), 1.3f, studio::col32(studio::plan_selected));
+    paint_dashed_segment(p, a, b, studio::col32(studio::plan_selected));
     return;
   }
   if (state != ItemState::normal) {
     paint_band(p, a, b, n * (3 + v), halo(style_of(state).halo_alpha));
-    colour = state == ItemState::hovered ? rgba(42, 104, 121) : accent_teal;
+    colour = state == ItemState::hovered ? studio::col32(studio::plan_hover) : accent_teal;
   }
   paint_band(p, a, b, n * v, colour);
   if (v < 2) stroke(p, a, b, colour, 2 * v);
@@ -981,11 +984,12 @@ void paint_opening_symbol(ImDrawList* p, ScreenPt A, ScreenPt B, float half_widt
   ScreenPt n = flip ? ScreenPt{u.y, -u.x} : ScreenPt{-u.y, u.x};
   float hw = std::max(half_width, 1.4f);
   Style st = style_of(state);
-  std::uint32_t c =
-      state == ItemState::normal ? (framed ? rgba(27, 116, 146) : rgba(70, 91, 111)) : st.stroke;
-  std::uint32_t arc = state == ItemState::normal ? rgba(118, 141, 159) : st.stroke;
+  std::uint32_t c = state == ItemState::normal
+                        ? (framed ? studio::col32(studio::plan_framed) : studio::col32(studio::plan_slate))
+                        : st.stroke;
+  std::uint32_t arc = state == ItemState::normal ? studio::col32(studio::plan_arc) : st.stroke;
   float v = st.w;
-  if (!frame) paint_band(p, A, B, n * (0.65f + hw), rgba(255, 255, 255));
+  if (!frame) paint_band(p, A, B, n * (0.65f + hw), studio::col32(studio::white));
   if (st.halo_alpha) paint_band(p, A, B, n * (2 + hw), halo(st.halo_alpha));
   if (framed) {
     float F = frame ? frame->offset : 0, G = frame ? frame->half_thickness : 0.44f * hw,
@@ -996,7 +1000,8 @@ void paint_opening_symbol(ImDrawList* p, ScreenPt A, ScreenPt B, float half_widt
                I,
                L,
                n * fw,
-               state == ItemState::normal ? rgba(222, 239, 247) : rgba(218, 245, 248),
+               state == ItemState::normal ? studio::col32(studio::plan_opening_fill)
+                                          : studio::col32(studio::plan_handle_fill),
                1.12f * v,
                c);
     segment(p, A - n * hw, B - n * hw, c, 0.84f);
@@ -1021,7 +1026,7 @@ void paint_opening_symbol(ImDrawList* p, ScreenPt A, ScreenPt B, float half_widt
     if (st.halo_alpha) p->AddPolyline(pts.data(), count + 1, halo(st.halo_alpha), ImDrawFlags_None, 5);
     p->AddPolyline(pts.data(), count + 1, arc, ImDrawFlags_None, v);
     float t = std::clamp(len * 0.026f, 1.0f, 3.8f);
-    paint_band(p, A, A + n * len, u * t, rgba(255, 255, 255), 1.22f * v, c);
+    paint_band(p, A, A + n * len, u * t, studio::col32(studio::white), 1.22f * v, c);
     p->AddCircleFilled(iv(A), 2.1f, c);
   }
   segment(p, A - n * hw, A + n * hw, c, 1.45f * v);
@@ -1255,7 +1260,7 @@ void paint_plan_image(ImDrawList* p, const Items& items, const Model* model, flo
           ScreenPt from = A - u * end_extension(c, ends, 2 * k),
                    to = B + u * end_extension(c, ends, 2 * k + 1);
           if (lite && state == ItemState::normal && T < 3) {
-            stroke(p, from, to, rgba(38, 56, 72), std::max(T, 1.15f));
+            stroke(p, from, to, studio::col32(studio::plan_wall), std::max(T, 1.15f));
           } else {
             paint_wall_body(p, from, to, h, state);
           }
@@ -1264,23 +1269,25 @@ void paint_plan_image(ImDrawList* p, const Items& items, const Model* model, flo
         if (lite && state == ItemState::normal) {
           if ((it.kind == Kind::door || it.kind == Kind::window) && T < 4 && length(B - A) < 22 &&
               !host_layered(c, it)) {
-            segment(p, A, B, rgba(255, 255, 255), std::max(T, 1.15f) + 0.9f);
+            segment(p, A, B, studio::col32(studio::white), std::max(T, 1.15f) + 0.9f);
             if (it.kind == Kind::window) {
-              segment(p, A, B, rgba(27, 116, 146), 1.35f);
+              segment(p, A, B, studio::col32(studio::plan_framed), 1.35f);
             } else {
               float sgn = it.back_swing ? -1.0f : 1.0f;
               ScreenPt d = B - A;
-              segment(p, A, A + ScreenPt{-d.y, d.x} * sgn, rgba(70, 91, 111), 1.0f);
+              segment(p, A, A + ScreenPt{-d.y, d.x} * sgn, studio::col32(studio::plan_slate), 1.0f);
             }
             continue;
           }
           if (it.kind == Kind::light) {
-            p->AddCircleFilled(iv(A), std::min(std::max(0.32f * scale, 0.9f), 2.4f), rgba(161, 84, 12));
+            p->AddCircleFilled(
+                iv(A), std::min(std::max(0.32f * scale, 0.9f), 2.4f), studio::col32(studio::plan_light_mark));
             continue;
           }
           if (it.kind == Kind::air) {
             float q = std::min(std::max(0.65f * scale, 1.8f), 5.0f) * 0.5f;
-            p->AddRectFilled(ImVec2(A.x - q, A.y - q), ImVec2(A.x + q, A.y + q), rgba(5, 113, 113));
+            p->AddRectFilled(
+                ImVec2(A.x - q, A.y - q), ImVec2(A.x + q, A.y + q), studio::col32(studio::plan_dark_mark));
             continue;
           }
         }
@@ -1422,11 +1429,11 @@ std::optional<std::size_t> paint_plan_field(ImDrawList* p, const app::EditorStat
           ImVec2 ts = text_size(font, size, text);
           add_text(p, font, size, ImVec2(cx - ts.x / 2, centre_y - ts.y / 2), colour, text);
         };
-    centred(semi_font(), 19, cy - 46, rgba(17, 32, 51), "Wie soll der Grundriss beginnen?");
+    centred(semi_font(), 19, cy - 46, studio::col32(studio::text_navy), "Wie soll der Grundriss beginnen?");
     centred(body_font(),
             14,
             cy - 14,
-            rgba(80, 101, 123),
+            studio::col32(studio::muted),
             "W für eine Wand    ·    R für vier Wände    ·    oder unten die KI beauftragen");
   }
   p->PopClipRect();

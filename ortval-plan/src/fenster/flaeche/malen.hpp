@@ -12,6 +12,7 @@
 
 #include "ortval-plan/src/fenster/flaeche/netzanzeige.hpp"
 #include "ortval-plan/src/fenster/flaeche/screen.hpp"
+#include "ortval-plan/src/fenster/studio/look/look.hpp"
 #include "ortval-plan/src/zustand/app/zustand/rect.hpp"
 #include "ortval-plan/src/zustand/app/zustand/state_fwd.hpp"
 
@@ -29,8 +30,8 @@ constexpr std::uint32_t rgba(unsigned r, unsigned g, unsigned b, unsigned a = 25
   return r | (g << 8) | (b << 16) | (a << 24);
 }
 
-inline constexpr std::uint32_t accent_teal = rgba(0, 120, 140);
-inline constexpr std::uint32_t error_red = rgba(174, 54, 34);
+inline constexpr std::uint32_t accent_teal = studio::col32(studio::teal);
+inline constexpr std::uint32_t error_red = studio::col32(studio::warning_red);
 
 // Highlight state of one item; a higher state wins (Active over Selected over Hovered over Normal).
 enum class ItemState : std::uint8_t { normal, hovered, selected, active, preview };

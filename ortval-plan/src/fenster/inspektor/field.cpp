@@ -8,11 +8,12 @@
 #include "Grundlage/text/decimal.hpp"
 #include "Plattform/gui/fonts.hpp"
 #include "Plattform/gui/number_field.hpp"
+#include "ortval-plan/src/fenster/studio/look/look.hpp"
 
 namespace ortval::inspektor {
 namespace {
 
-constexpr ImU32 label_colour = IM_COL32(80, 101, 123, 255);
+constexpr ImU32 label_colour = studio::col32(studio::muted);
 constexpr float field_height = 29;
 
 }  // namespace

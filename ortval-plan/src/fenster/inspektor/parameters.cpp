@@ -9,6 +9,7 @@
 #include "ortval-plan/src/daten/gebaeude/names.hpp"
 #include "ortval-plan/src/fenster/inspektor/field.hpp"
 #include "ortval-plan/src/fenster/raeume/felder/geometry.hpp"
+#include "ortval-plan/src/fenster/studio/look/look.hpp"
 
 namespace ortval::inspektor {
 namespace {
@@ -18,7 +19,7 @@ using gebaeude::Kind;
 using gebaeude::Pt;
 namespace felder = raeume::felder;
 
-const ImVec4 muted(80 / 255.0f, 101 / 255.0f, 123 / 255.0f, 1);
+const ImVec4 muted = studio::vec4(studio::muted);
 
 struct Range {
   double min, max;
@@ -57,11 +58,12 @@ std::string_view kind_title(Kind kind) {
 }
 
 bool inspector_button(std::string_view text, bool primary, bool enabled) {
-  const ImVec4 navy(17 / 255.0f, 32 / 255.0f, 51 / 255.0f, 1), red(174 / 255.0f, 54 / 255.0f, 34 / 255.0f, 1);
-  const ImVec4 grey_fill(216 / 255.0f, 225 / 255.0f, 233 / 255.0f, 1), teal(0, 120 / 255.0f, 140 / 255.0f, 1);
+  const ImVec4 navy = studio::vec4(studio::text_navy), red = studio::vec4(studio::warning_red);
+  const ImVec4 grey_fill = studio::vec4(studio::border_grey), teal = studio::vec4(studio::teal);
   ImGui::PushStyleVar(ImGuiStyleVar_FrameRounding, 5);
   ImGui::PushStyleVar(ImGuiStyleVar_FrameBorderSize, 1);
-  ImGui::PushStyleColor(ImGuiCol_Text, primary ? ImVec4(1, 1, 1, 1) : (text == "Löschen" ? red : navy));
+  ImGui::PushStyleColor(ImGuiCol_Text,
+                        primary ? studio::vec4(studio::white) : (text == "Löschen" ? red : navy));
   ImGui::PushStyleColor(ImGuiCol_Button, primary ? teal : grey_fill);
   ImGui::BeginDisabled(!enabled);
   const std::string label(text);

@@ -7,22 +7,22 @@
 
 #include "Plattform/gui/fonts.hpp"
 #include "ortval-plan/src/fenster/flaeche/malen.hpp"
+#include "ortval-plan/src/fenster/studio/look/look.hpp"
 
 namespace ortval::planbild {
 namespace {
 
-using flaeche::rgba;
-
-constexpr std::uint32_t accent = rgba(0, 120, 140), label_colour = rgba(80, 101, 123),
-                        background = rgba(248, 250, 252), white = rgba(255, 255, 255);
+constexpr std::uint32_t accent = studio::col32(studio::teal), label_colour = studio::col32(studio::muted),
+                        background = studio::col32(studio::pale_grey_blue),
+                        white = studio::col32(studio::white);
 constexpr float pick_radius = 10;
 
 std::uint32_t kind_colour(baukoerper::BodyKind kind) {
   switch (kind) {
     case baukoerper::BodyKind::basement:
-      return rgba(76, 99, 127);
+      return studio::col32(studio::body_basement);
     case baukoerper::BodyKind::roof:
-      return rgba(147, 88, 45);
+      return studio::col32(studio::body_roof);
     case baukoerper::BodyKind::slab:
       break;
   }

@@ -11,6 +11,7 @@
 #include "Plattform/dateisystem/dateisystem.hpp"
 #include "Plattform/dateisystem/ordner.hpp"
 #include "ortval-plan/src/dienste/dateien/lokal.hpp"
+#include "ortval-plan/src/fenster/studio/look/look.hpp"
 
 namespace ortval::studio {
 namespace {
@@ -404,8 +405,7 @@ std::optional<std::string> draw_file_chooser(app::FileChooser& c) {
         "##pfad", buf, sizeof buf, ImGuiInputTextFlags_EnterReturnsTrue | ImGuiInputTextFlags_AutoSelectAll);
     if (c.name != buf) drop_replace_question(c);  // the question was about the name before
     c.name = buf;
-    if (c.problem)
-      ImGui::TextColored(ImVec4(174 / 255.0f, 54 / 255.0f, 34 / 255.0f, 1), "%s", c.problem->c_str());
+    if (c.problem) ImGui::TextColored(studio::vec4(studio::warning_red), "%s", c.problem->c_str());
     if (const auto asked = replace_question(c)) {
       // Asked in place of the button row, so that the list and the name stay in view.
       const std::string question =

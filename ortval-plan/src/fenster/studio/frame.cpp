@@ -38,6 +38,7 @@
 #include "ortval-plan/src/fenster/studio/fokus.hpp"
 #include "ortval-plan/src/fenster/studio/kontoauftrag.hpp"
 #include "ortval-plan/src/fenster/studio/kopfwerkzeuge.hpp"
+#include "ortval-plan/src/fenster/studio/look/look.hpp"
 #include "ortval-plan/src/fenster/studio/modellmenue.hpp"
 #include "ortval-plan/src/fenster/studio/notice.hpp"
 #include "ortval-plan/src/fenster/studio/paket/package.hpp"
@@ -207,8 +208,8 @@ constexpr ImGuiWindowFlags fixed_panel =
 bool construction_details_button() {
   ImFont* font = plattform::gui::fonts().small;
   if (font) ImGui::PushFont(font);
-  ImGui::PushStyleColor(ImGuiCol_Text, IM_COL32(0, 120, 140, 255));
-  ImGui::PushStyleColor(ImGuiCol_Button, IM_COL32(222, 246, 248, 255));
+  ImGui::PushStyleColor(ImGuiCol_Text, studio::col32(studio::teal));
+  ImGui::PushStyleColor(ImGuiCol_Button, studio::col32(studio::pale_teal));
   const bool clicked = ImGui::Button("Konstruktionsdetails öffnen  ·  D", ImVec2(-1, 34));
   ImGui::PopStyleColor(2);
   if (font) ImGui::PopFont();
@@ -237,7 +238,7 @@ void show_backup_warning(const app::EditorState& s) {
   if (text.empty()) return;
   ImFont* font = plattform::gui::fonts().notice;
   if (font) ImGui::PushFont(font);
-  ImGui::PushStyleColor(ImGuiCol_Text, IM_COL32(174, 54, 34, 255));
+  ImGui::PushStyleColor(ImGuiCol_Text, studio::col32(studio::warning_red));
   ImGui::PushTextWrapPos(ImGui::GetCursorPosX() + std::min(580.0f, ImGui::GetContentRegionAvail().x));
   ImGui::TextUnformatted(text.c_str());
   ImGui::PopTextWrapPos();
@@ -327,7 +328,7 @@ void show_hint_bar(app::EditorState& s) {
   ImGui::SetNextWindowPos(ImVec2(0, std::max(header_height, size.y - hint_bar_height)));
   ImGui::SetNextWindowSize(ImVec2(std::max(1.0f, size.x), hint_bar_height));
   ImGui::PushStyleVar(ImGuiStyleVar_WindowPadding, ImVec2(0, 1));
-  ImGui::PushStyleColor(ImGuiCol_WindowBg, IM_COL32(248, 250, 252, 255));
+  ImGui::PushStyleColor(ImGuiCol_WindowBg, studio::col32(studio::pale_grey_blue));
   if (ImGui::Begin("##statuszeile", nullptr, fixed_panel | ImGuiWindowFlags_NoScrollWithMouse)) {
     flaeche::show_plan_status_bar(s, show_model_menu, model_menu_label(s) != "Modell");
     // The hint line of the active tool follows in the same row, with the grid, "Orthogonal" and "Fang".
@@ -578,7 +579,7 @@ void draw_rail(app::EditorState& s, float width) {
   const float height = std::max(1.0f, size.y - header_height - hint_bar_height);
   ImGui::SetNextWindowPos(ImVec2(0, header_height));
   ImGui::SetNextWindowSize(ImVec2(width, height));
-  ImGui::PushStyleColor(ImGuiCol_WindowBg, IM_COL32(16, 27, 44, 255));
+  ImGui::PushStyleColor(ImGuiCol_WindowBg, studio::col32(studio::dark_ink));
   std::optional<std::string> chosen;
   bool help = false;
   if (ImGui::Begin("##navigation", nullptr, fixed_panel | ImGuiWindowFlags_NoBringToFrontOnFocus))
@@ -614,7 +615,7 @@ void draw_plan(app::EditorState& s, float left, float strip) {
   ImGuiWindowFlags flags = ImGuiWindowFlags_NoDecoration | ImGuiWindowFlags_NoMove |
                            ImGuiWindowFlags_NoSavedSettings | ImGuiWindowFlags_NoBringToFrontOnFocus |
                            ImGuiWindowFlags_NoScrollWithMouse;
-  ImGui::PushStyleColor(ImGuiCol_WindowBg, ImVec4(0.97f, 0.98f, 0.99f, 1));
+  ImGui::PushStyleColor(ImGuiCol_WindowBg, studio::vec4(studio::frame_backdrop));
   if (ImGui::Begin("##grundriss", nullptr, flags)) {
     // The stair view takes the working area while its design can be shown; otherwise it closes itself.
     const ImVec2 pos = ImGui::GetWindowPos(), area = ImGui::GetWindowSize();

@@ -7,6 +7,7 @@
 #include "Plattform/fenster/window.hpp"
 #include "Plattform/gui/fonts.hpp"
 #include "ortval-plan/src/fenster/dialog/frames/editor_pieces.hpp"
+#include "ortval-plan/src/fenster/studio/look/look.hpp"
 #include "ortval-plan/src/zustand/app/zustand/state.hpp"
 
 namespace ortval::studio {
@@ -35,8 +36,7 @@ void draw_status_notice(app::EditorState& s) {
   }
   const app::StatusNotice& n = *s.status_notice;
   ImGui::SetNextWindowPos(ImVec2(area.min_x + 12, area.max_y - 12), ImGuiCond_Always, ImVec2(0, 1));
-  ImVec4 fill = n.kind == 0 ? ImVec4(16 / 255.f, 27 / 255.f, 44 / 255.f, 1)
-                            : ImVec4(174 / 255.f, 54 / 255.f, 34 / 255.f, 1);
+  ImVec4 fill = n.kind == 0 ? studio::vec4(studio::dark_ink) : studio::vec4(studio::warning_red);
   ImGui::PushStyleColor(ImGuiCol_WindowBg, fill);
   ImGui::PushStyleVar(ImGuiStyleVar_WindowPadding, ImVec2(10, 10));
   ImGui::PushStyleVar(ImGuiStyleVar_WindowRounding, 7.0f);

@@ -1,4 +1,5 @@
 #include "ortval-plan/src/fenster/versatz/dialog.hpp"
+#include "ortval-plan/src/fenster/studio/look/look.hpp"
 #include "ortval-plan/src/zustand/app/zustand/state.hpp"
 
 #include <imgui.h>
@@ -14,10 +15,10 @@ namespace {
 using gebaeude::Item;
 using gebaeude::Kind;
 
-const ImU32 grey = IM_COL32(80, 101, 123, 255);
-const ImU32 ink = IM_COL32(17, 32, 51, 255);
-const ImU32 teal = IM_COL32(0, 120, 140, 255);
-const ImU32 warning_red = IM_COL32(174, 54, 34, 255);
+const ImU32 grey = studio::col32(studio::muted);
+const ImU32 ink = studio::col32(studio::text_navy);
+const ImU32 teal = studio::col32(studio::teal);
+const ImU32 warning_red = studio::col32(studio::warning_red);
 
 bool choice(const char* id, const char* off, const char* on, bool& value) {
   ImGui::PushID(id);
@@ -139,8 +140,7 @@ OffsetDialogOutcome offset_dialog(OffsetRequest& r, const app::EditorState& stat
             ? "Alle Linien bleiben einzeln bearbeitbar."
             : "Neue Wände übernehmen die Höhe. Öffnungen und Schichtaufbauten werden nicht kopiert.");
   }
-  if (!out.check)
-    ImGui::TextColored(ImVec4(174 / 255.f, 54 / 255.f, 34 / 255.f, 1), "%s", out.check.error().text.c_str());
+  if (!out.check) ImGui::TextColored(studio::vec4(studio::warning_red), "%s", out.check.error().text.c_str());
   if (src != state.items.end() && (src->kind == Kind::wall || src->kind == Kind::line)) {
     const auto copies = make_offset_copies(r, *src);
     if (preview(r, state, *src, copies, out.check.has_value())) {

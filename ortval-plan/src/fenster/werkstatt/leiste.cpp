@@ -1,4 +1,5 @@
 #include "ortval-plan/src/fenster/werkstatt/leiste.hpp"
+#include "ortval-plan/src/fenster/studio/look/look.hpp"
 
 #include <imgui.h>
 
@@ -7,8 +8,8 @@
 namespace ortval::werkstatt {
 namespace {
 
-const ImU32 grey = IM_COL32(80, 101, 123, 255);
-const ImU32 accent = IM_COL32(0, 120, 140, 255);
+const ImU32 grey = studio::col32(studio::muted);
+const ImU32 accent = studio::col32(studio::teal);
 
 long long whole_seconds(std::chrono::steady_clock::duration d) {
   return std::max<long long>(0, std::chrono::duration_cast<std::chrono::seconds>(d).count());

@@ -15,17 +15,18 @@
 #include "ortval-plan/src/fenster/analyse/dialog/plan.hpp"
 #include "ortval-plan/src/fenster/dialog/pieces/plan_editing.hpp"
 #include "ortval-plan/src/fenster/eingabezeilen/felder.hpp"
+#include "ortval-plan/src/fenster/studio/look/look.hpp"
 #include "ortval-plan/src/modell/analyse/folgen/vergleich/vergleich.hpp"
 #include "ortval-plan/src/modell/gebaeude/modell/levels.hpp"
 
 namespace ortval::analyse {
 namespace {
 
-constexpr Rgb text_dark{17, 32, 51};
-constexpr Rgb heading_dark{16, 27, 44};
-constexpr Rgb grey{80, 101, 123};
-constexpr Rgb petrol{0, 120, 140};
-constexpr Rgb red{174, 54, 34};
+constexpr Rgb text_dark = studio::rgb_as<Rgb>(studio::text_navy);
+constexpr Rgb heading_dark = studio::rgb_as<Rgb>(studio::dark_ink);
+constexpr Rgb grey = studio::rgb_as<Rgb>(studio::muted);
+constexpr Rgb petrol = studio::rgb_as<Rgb>(studio::teal);
+constexpr Rgb red = studio::rgb_as<Rgb>(studio::warning_red);
 
 std::string fixed(double v, std::uint16_t n) {
   return technik::format_fixed_comma(v, n);
@@ -103,7 +104,7 @@ void heat_results(const HeatResult& h) {
     const float width = ImGui::GetContentRegionAvail().x;
     const ImVec2 p = ImGui::GetCursorScreenPos();
     ImDrawList* dl = ImGui::GetWindowDrawList();
-    dl->AddRectFilled(p, {p.x + width, p.y + 17}, IM_COL32(248, 250, 252, 255), 4);
+    dl->AddRectFilled(p, {p.x + width, p.y + 17}, studio::col32(studio::pale_grey_blue), 4);
     const double share = std::clamp(x.energy_kwh / most, 0.0, 1.0);
     if (share > 0)
       dl->AddRectFilled(p, {p.x + float(width * share), p.y + 17}, IM_COL32(c[0], c[1], c[2], 255), 4);
@@ -460,7 +461,7 @@ AnalysisRequest show_analysis_window(AnalysisWindow& w, float width, float heigh
     ImGui::SameLine();
   }
   ImGui::AlignTextToFramePadding();
-  ImGui::TextColored(ImVec4(80 / 255.f, 101 / 255.f, 123 / 255.f, 1),
+  ImGui::TextColored(studio::vec4(studio::muted),
                      "Modell %s · %zu Zonen",
                      w.model.fingerprint.substr(0, 8).c_str(),
                      w.model.zones.size());
@@ -468,7 +469,7 @@ AnalysisRequest show_analysis_window(AnalysisWindow& w, float width, float heigh
     ImGui::SameLine();
     ImFont* semi = plattform::gui::fonts().semi;
     if (semi) ImGui::PushFont(semi);
-    ImGui::TextColored(ImVec4(174 / 255.f, 54 / 255.f, 34 / 255.f, 1), "%zu offen", w.model.gaps.size());
+    ImGui::TextColored(studio::vec4(studio::warning_red), "%zu offen", w.model.gaps.size());
     if (semi) ImGui::PopFont();
   }
   // Placed from the right edge leftwards: "JSON exportieren", the rating controls, "Beispieldaten einsetzen",

@@ -7,6 +7,7 @@
 
 #include "Plattform/gui/fonts.hpp"
 #include "ortval-plan/src/daten/technik/groups.hpp"
+#include "ortval-plan/src/fenster/studio/look/look.hpp"
 #include "ortval-plan/src/modell/analyse/huelle/huelle.hpp"
 #include "ortval-plan/src/modell/gebaeude/modell/model.hpp"
 #include "ortval-plan/src/modell/platte/triangulate.hpp"
@@ -14,12 +15,12 @@
 namespace ortval::analyse {
 namespace {
 
-constexpr Rgb dark{16, 27, 44};
-constexpr Rgb grey{80, 101, 123};
-constexpr Rgb petrol{0, 120, 140};
-constexpr Rgb gold{194, 118, 29};
-constexpr Rgb white{255, 255, 255};
-constexpr Rgb selected_tint{222, 246, 248};
+constexpr Rgb dark = studio::rgb_as<Rgb>(studio::dark_ink);
+constexpr Rgb grey = studio::rgb_as<Rgb>(studio::muted);
+constexpr Rgb petrol = studio::rgb_as<Rgb>(studio::teal);
+constexpr Rgb gold = studio::rgb_as<Rgb>(studio::gold);
+constexpr Rgb white = studio::rgb_as<Rgb>(studio::white);
+constexpr Rgb selected_tint = studio::rgb_as<Rgb>(studio::pale_teal);
 
 ImU32 colour(const Rgb& c) {
   return IM_COL32(c[0], c[1], c[2], 255);
@@ -110,12 +111,12 @@ AnalysisPlanDrawing layout_analysis_plan(const AnalysisWindow& w, ImVec2 origin,
     }
     const float width = float(std::clamp(s * f.thickness, 3.0, 11.0));
     for (const EnvelopeOpening& o : f.openings) {
-      Rgb rgb{56, 180, 192};
+      Rgb rgb = studio::rgb_as<Rgb>(studio::analysis_cyan);
       if (sun) {
         const bool lit = std::any_of(sun->windows.begin(), sun->windows.end(), [&](const WindowSun& ws) {
           return ws.id == o.id && ws.site_m2 > 0;
         });
-        rgb = lit ? gold : Rgb{216, 225, 233};
+        rgb = lit ? gold : studio::rgb_as<Rgb>(studio::border_grey);
       }
       d.lines.push_back({map(o.a), map(o.b), width, rgb});
     }
@@ -159,7 +160,7 @@ void paint_analysis_plan(AnalysisWindow& w, float height) {
   ImGui::InvisibleButton("##analyse_plan", size);
   const bool pressed = ImGui::IsItemActive();
   ImDrawList* dl = ImGui::GetWindowDrawList();
-  dl->AddRectFilled(origin, {origin.x + size.x, origin.y + size.y}, IM_COL32(248, 250, 252, 255), 8);
+  dl->AddRectFilled(origin, {origin.x + size.x, origin.y + size.y}, studio::col32(studio::pale_grey_blue), 8);
   if (!w.project) return;
   AnalysisPlanDrawing d = layout_analysis_plan(w, origin, size);
   if (pressed)
@@ -171,8 +172,8 @@ void paint_analysis_plan(AnalysisWindow& w, float height) {
   for (const PlanFill& f : d.fills) dl->AddTriangleFilled(f.a, f.b, f.c, colour(f.rgb));
   for (const PlanStroke& l : d.lines) dl->AddLine(l.a, l.b, colour(l.rgb), l.width);
   for (const ImVec2& g : d.gaps) {
-    dl->AddCircleFilled(g, 6, IM_COL32(174, 54, 34, 255));
-    dl->AddCircleFilled(g, 2.5f, IM_COL32(255, 255, 255, 255));
+    dl->AddCircleFilled(g, 6, studio::col32(studio::warning_red));
+    dl->AddCircleFilled(g, 2.5f, studio::col32(studio::white));
   }
   if (d.shadow_dot) dl->AddCircleFilled(*d.shadow_dot, 3, colour(gold));
   for (const PlanLabel& l : d.labels) {

@@ -17,14 +17,15 @@
 #include "ortval-plan/src/fenster/aufnahme/dialog/field_book.hpp"
 #include "ortval-plan/src/fenster/aufnahme/dialog/file_detail.hpp"
 #include "ortval-plan/src/fenster/aufnahme/dialog/panel_rows.hpp"
+#include "ortval-plan/src/fenster/studio/look/look.hpp"
 #include "ortval-plan/src/zustand/app/zustand/state.hpp"
 
 namespace ortval::aufnahme {
 namespace {
 
-const ImVec4 muted{80 / 255.f, 101 / 255.f, 123 / 255.f, 1};
-const ImVec4 error_red{174 / 255.f, 54 / 255.f, 34 / 255.f, 1};
-const ImVec4 note_teal{0, 120 / 255.f, 140 / 255.f, 1};
+const ImVec4 muted = studio::vec4(studio::muted);
+const ImVec4 error_red = studio::vec4(studio::warning_red);
+const ImVec4 note_teal = studio::vec4(studio::teal);
 
 constexpr const char* kSeparator = "    ·    ";
 

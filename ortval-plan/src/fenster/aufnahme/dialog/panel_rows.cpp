@@ -8,6 +8,7 @@
 #include "ortval-plan/src/daten/projekt/book.hpp"
 #include "ortval-plan/src/dienste/identitaet/verweise/references.hpp"
 #include "ortval-plan/src/fenster/dialog/pieces/forms.hpp"
+#include "ortval-plan/src/fenster/studio/look/look.hpp"
 
 namespace ortval::aufnahme {
 
@@ -86,9 +87,9 @@ bool capture_list_row(std::string_view text, bool selected) {
   const bool hovered = ImGui::IsItemHovered();
   ImGui::PopID();
   ImDrawList* dl = ImGui::GetWindowDrawList();
-  const studio::Rgb fill = hovered    ? studio::Rgb{225, 237, 242}
-                           : selected ? studio::Rgb{223, 245, 247}
-                                      : studio::Rgb{246, 249, 251};
+  const studio::Rgb fill = hovered    ? studio::row_hover_fill
+                           : selected ? studio::row_selected_fill
+                                      : studio::row_fill;
   dl->AddRectFilled(p, ImVec2(p.x + w, p.y + 45), colour(fill), 4);
   if (selected) dl->AddRectFilled(p, ImVec2(p.x + 2, p.y + 45), colour(kAccent));
   const auto br = text.find('\n');

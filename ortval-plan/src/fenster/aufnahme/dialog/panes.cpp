@@ -1,4 +1,5 @@
 #include "ortval-plan/src/fenster/aufnahme/dialog/panes.hpp"
+#include "ortval-plan/src/fenster/studio/look/look.hpp"
 
 #include <imgui.h>
 
@@ -8,7 +9,8 @@ namespace ortval::aufnahme {
 
 namespace {
 
-constexpr studio::Rgb kBorder{216, 225, 233}, kEvidence{224, 224, 224}, kLine{218, 228, 234};
+constexpr studio::Rgb kBorder = studio::border_grey, kEvidence = studio::evidence_grey,
+                      kLine = studio::pane_line;
 
 ImU32 colour(const studio::Rgb& c) {
   return IM_COL32(c.r, c.g, c.b, 255);

@@ -6,14 +6,16 @@
 
 #include "Plattform/gui/fonts.hpp"
 #include "ortval-plan/src/fenster/dialog/pieces/forms.hpp"
+#include "ortval-plan/src/fenster/studio/look/look.hpp"
 
 namespace ortval::aufnahme {
 
 namespace {
 
 namespace pieces = dialog_pieces;
-constexpr studio::Rgb kHeader{16, 27, 44}, kHover{222, 246, 248}, kEven{248, 250, 252}, kWhite{255, 255, 255},
-    kTeal{0, 120, 140}, kNavy{17, 32, 51}, kSlate{80, 101, 123};
+constexpr studio::Rgb kHeader = studio::dark_ink, kHover = studio::pale_teal, kEven = studio::pale_grey_blue,
+                      kWhite = studio::white, kTeal = studio::teal, kNavy = studio::text_navy,
+                      kSlate = studio::muted;
 
 ImU32 colour(const studio::Rgb& c) {
   return IM_COL32(c.r, c.g, c.b, 255);

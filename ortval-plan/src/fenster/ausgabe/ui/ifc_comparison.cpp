@@ -10,6 +10,7 @@
 #include "ortval-plan/src/daten/ifc/check/check.hpp"
 #include "ortval-plan/src/fenster/dialog/pieces/plan_editing.hpp"
 #include "ortval-plan/src/fenster/ifc/modell/tafel/tafel.hpp"
+#include "ortval-plan/src/fenster/studio/look/look.hpp"
 #include "ortval-plan/src/fenster/studio/look/rich_text.hpp"
 #include "ortval-plan/src/fenster/studio/look/tool_button.hpp"
 #include "ortval-plan/src/modell/gebaeude/modell/model.hpp"
@@ -19,8 +20,7 @@
 namespace ortval::ausgabe_ui {
 namespace {
 
-const ImVec4 muted(80 / 255.0f, 101 / 255.0f, 123 / 255.0f, 1),
-    red(174 / 255.0f, 54 / 255.0f, 34 / 255.0f, 1);
+const ImVec4 muted = studio::vec4(studio::muted), red = studio::vec4(studio::warning_red);
 
 void tiles(const std::vector<std::pair<std::string, std::string>>& values) {
   const float spacing = ImGui::GetStyle().ItemSpacing.x;

@@ -1,4 +1,5 @@
 #include "ortval-plan/src/fenster/ausgabe/ui/ifc_preview.hpp"
+#include "ortval-plan/src/fenster/studio/look/look.hpp"
 
 #include <imgui.h>
 
@@ -43,20 +44,19 @@ void ifc_preview_toolbar(ifc::ReferenceViewState& view) {
   if (ImGui::Button("Einpassen")) reset_ifc_camera(camera);
   if (view.model) {
     ImGui::SameLine();
-    ImGui::TextColored(ImVec4(0x50 / 255.0f, 0x65 / 255.0f, 0x7B / 255.0f, 1),
+    ImGui::TextColored(studio::vec4(studio::muted),
                        "%zu Körper   ·   %llu Dreiecke",
                        view.model->bodies.size(),
                        static_cast<unsigned long long>(view.model->triangle_count));
     ImGui::SameLine();
-    ImGui::TextColored(
-        ImVec4(0, 0x78 / 255.0f, 0x8C / 255.0f, 1), "IFC in %s", view.model->unit_label.c_str());
+    ImGui::TextColored(studio::vec4(studio::teal), "IFC in %s", view.model->unit_label.c_str());
     if (ImGui::IsItemHovered()) ImGui::SetTooltip("Koordinaten und Abmessungen werden in Meter umgerechnet.");
   }
 }
 
 void draw_ifc_preview(ifc::ReferenceViewState& view) {
   ifc_preview_toolbar(view);
-  const ImVec4 red(0xAE / 255.0f, 0x36 / 255.0f, 0x22 / 255.0f, 1);
+  const ImVec4 red = studio::vec4(studio::warning_red);
   if (view.model && view.model->skipped_count > 0) {
     const auto& reasons = view.model->problems;
     ImGui::TextColored(red,

@@ -23,8 +23,7 @@
 namespace ortval::ausgabe_ui {
 namespace {
 
-const ImVec4 muted(80 / 255.0f, 101 / 255.0f, 123 / 255.0f, 1),
-    red(174 / 255.0f, 54 / 255.0f, 34 / 255.0f, 1);
+const ImVec4 muted = studio::vec4(studio::muted), red = studio::vec4(studio::warning_red);
 
 void caption(std::string_view text) {
   ImGui::TextColored(muted, "%.*s", int(text.size()), text.data());
@@ -252,8 +251,8 @@ void finding_cards(app::EditorState& state, OutputOrder& order, OutputChecksStat
     const float height = ImGui::GetFrameHeightWithSpacing() + 2 * ImGui::GetTextLineHeightWithSpacing() + 26;
     for (std::size_t i = 0; i < deviations.size(); ++i) {
       ImGui::PushID(static_cast<int>(i));
-      ImGui::PushStyleColor(ImGuiCol_ChildBg, IM_COL32(255, 255, 255, 255));
-      ImGui::PushStyleColor(ImGuiCol_Border, IM_COL32(216, 225, 233, 255));
+      ImGui::PushStyleColor(ImGuiCol_ChildBg, studio::col32(studio::white));
+      ImGui::PushStyleColor(ImGuiCol_Border, studio::col32(studio::border_grey));
       ImGui::PushStyleVar(ImGuiStyleVar_ChildRounding, 6);
       ImGui::PushStyleVar(ImGuiStyleVar_ChildBorderSize, 1);
       ImGui::PushStyleVar(ImGuiStyleVar_WindowPadding, ImVec2(13, 13));

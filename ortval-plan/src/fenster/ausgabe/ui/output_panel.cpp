@@ -21,8 +21,8 @@
 namespace ortval::ausgabe_ui {
 namespace {
 
-const ImVec4 muted(80 / 255.0f, 101 / 255.0f, 123 / 255.0f, 1), teal(0, 120 / 255.0f, 140 / 255.0f, 1),
-    red(174 / 255.0f, 54 / 255.0f, 34 / 255.0f, 1);
+const ImVec4 muted = studio::vec4(studio::muted), teal = studio::vec4(studio::teal),
+             red = studio::vec4(studio::warning_red);
 
 void coloured(std::string_view text, const ImVec4& colour) {
   ImGui::PushStyleColor(ImGuiCol_Text, colour);

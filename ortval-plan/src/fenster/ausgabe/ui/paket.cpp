@@ -13,7 +13,7 @@
 namespace ortval::ausgabe_ui {
 namespace {
 
-constexpr studio::Rgb slate{80, 101, 123};
+constexpr studio::Rgb slate = studio::muted;
 
 void note(float size, const std::string& text, studio::Rgb colour) {
   studio::RichText t{text, "", size, colour};

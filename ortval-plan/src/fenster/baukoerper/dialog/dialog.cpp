@@ -33,19 +33,19 @@ namespace ortval::baukoerper {
 namespace {
 
 constexpr double degree = 3.14159265358979323846 / 180.0;
-const ImU32 kInk = IM_COL32(16, 27, 44, 255), kSlate = IM_COL32(80, 101, 123, 255),
-            kTeal = IM_COL32(0, 120, 140, 255), kRed = IM_COL32(174, 54, 34, 255);
+const ImU32 kInk = studio::col32(studio::dark_ink), kSlate = studio::col32(studio::muted),
+            kTeal = studio::col32(studio::teal), kRed = studio::col32(studio::warning_red);
 
 std::array<std::uint8_t, 3> kind_rgb(BodyKind kind) {
   switch (kind) {
     case BodyKind::slab:
-      return {0, 120, 140};
+      return studio::channels(studio::body_slab);
     case BodyKind::basement:
-      return {76, 99, 127};
+      return studio::channels(studio::body_basement);
     case BodyKind::roof:
-      return {147, 88, 45};
+      return studio::channels(studio::body_roof);
   }
-  return {0, 120, 140};
+  return studio::channels(studio::body_slab);
 }
 
 ImU32 kind_colour(BodyKind kind) {
@@ -348,7 +348,7 @@ void paint_body_plan(ImDrawList* dl, const Body& b, float ox, float oy, float sc
                      bool fill) {
   if (b.ring.size() < 3) return;
   const auto rgb = kind_rgb(b.kind);
-  const ImU32 stroke = highlight ? kind_colour(b.kind) : IM_COL32(52, 66, 80, 166);
+  const ImU32 stroke = highlight ? kind_colour(b.kind) : studio::col32(studio::body_outline, 166);
   const float width = highlight ? 1.8f : 1.0f;
   auto at = [&](Pt p) { return ImVec2(ox + scale * float(p.x), oy + scale * float(p.y)); };
   if (highlight && fill && check_building_body(b)) {

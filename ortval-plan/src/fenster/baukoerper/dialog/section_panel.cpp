@@ -7,25 +7,26 @@
 
 #include "Plattform/gui/fonts.hpp"
 #include "ortval-plan/src/fenster/planbild/koerpervorschau.hpp"
+#include "ortval-plan/src/fenster/studio/look/look.hpp"
 #include "ortval-plan/src/modell/baukoerper/geometrie/geometry.hpp"
 #include "ortval-plan/src/modell/gebaeude/modell/levels.hpp"
 
 namespace ortval::baukoerper {
 namespace {
 
-const ImU32 kLabel = IM_COL32(80, 101, 123, 255);
+const ImU32 kLabel = studio::col32(studio::muted);
 
 std::array<std::uint8_t, 3> kind_rgb(BodyKind kind, bool wall) {
-  if (wall) return {80, 101, 123};
+  if (wall) return studio::channels(studio::muted);
   switch (kind) {
     case BodyKind::slab:
-      return {0, 120, 140};
+      return studio::channels(studio::body_slab);
     case BodyKind::basement:
-      return {76, 99, 127};
+      return studio::channels(studio::body_basement);
     case BodyKind::roof:
-      return {147, 88, 45};
+      return studio::channels(studio::body_roof);
   }
-  return {0, 120, 140};
+  return studio::channels(studio::body_slab);
 }
 
 }  // namespace
@@ -70,7 +71,7 @@ BodySectionPanel layout_body_section(const std::vector<Body>& bodies, const geba
 
 void paint_body_section_panel(ImDrawList* dl, const std::vector<Body>& bodies, const gebaeude::Model& model,
                               const std::pair<Pt, Pt>& line, float x0, float y0, float x1, float y1) {
-  dl->AddRectFilled({x0, y0}, {x1, y1}, IM_COL32(248, 250, 252, 255), 6);
+  dl->AddRectFilled({x0, y0}, {x1, y1}, studio::col32(studio::pale_grey_blue), 6);
   ImFont* semi = plattform::gui::fonts().semi ? plattform::gui::fonts().semi : ImGui::GetFont();
   dl->AddText(semi, 11, {x0 + 10, y0 + 7}, kLabel, "SCHNITT A–A");
   if (bodies.empty()) {
@@ -82,7 +83,7 @@ void paint_body_section_panel(ImDrawList* dl, const std::vector<Body>& bodies, c
   const BodySectionPanel panel = layout_body_section(bodies, model, line, x0, y0, x1, y1);
   dl->AddLine({panel.zero_from[0], panel.zero_from[1]},
               {panel.zero_to[0], panel.zero_to[1]},
-              IM_COL32(216, 225, 233, 255),
+              studio::col32(studio::border_grey),
               1);
   for (const SectionQuad& q : panel.quads) {
     const auto c = kind_rgb(q.kind, q.wall);

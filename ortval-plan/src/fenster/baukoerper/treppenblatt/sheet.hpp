@@ -11,6 +11,7 @@
 
 #include "ortval-plan/src/daten/baukoerper/turn.hpp"
 #include "ortval-plan/src/daten/baukoerper/volumes.hpp"
+#include "ortval-plan/src/fenster/studio/look/look.hpp"
 #include "ortval-plan/src/modell/baukoerper/mehrlauf/headroom.hpp"
 #include "ortval-plan/src/modell/baukoerper/mehrlauf/turn_body.hpp"
 
@@ -20,10 +21,18 @@ struct SheetRgb {
   std::uint8_t r{}, g{}, b{};
   friend bool operator==(const SheetRgb&, const SheetRgb&) = default;
 };
-inline constexpr SheetRgb kSheetFill{248, 250, 252}, kSheetSlate{80, 101, 123}, kSheetTeal{0, 120, 140},
-    kSheetOpening{209, 235, 239}, kSheetRed{174, 54, 34}, kSheetNavy{17, 32, 51},
-    kSheetLanding{245, 219, 179}, kSheetClashPlan{247, 188, 171}, kSheetSpace{215, 237, 239},
-    kSheetClashSpace{247, 193, 179}, kSheetLandingBlock{203, 148, 85}, kSheetWhite{255, 255, 255};
+inline constexpr SheetRgb kSheetFill = studio::rgb_as<SheetRgb>(studio::pale_grey_blue),
+                          kSheetSlate = studio::rgb_as<SheetRgb>(studio::muted),
+                          kSheetTeal = studio::rgb_as<SheetRgb>(studio::teal),
+                          kSheetOpening = studio::rgb_as<SheetRgb>(studio::sheet_opening),
+                          kSheetRed = studio::rgb_as<SheetRgb>(studio::warning_red),
+                          kSheetNavy = studio::rgb_as<SheetRgb>(studio::text_navy),
+                          kSheetLanding = studio::rgb_as<SheetRgb>(studio::sheet_landing),
+                          kSheetClashPlan = studio::rgb_as<SheetRgb>(studio::sheet_clash_plan),
+                          kSheetSpace = studio::rgb_as<SheetRgb>(studio::sheet_space),
+                          kSheetClashSpace = studio::rgb_as<SheetRgb>(studio::sheet_clash_space),
+                          kSheetLandingBlock = studio::rgb_as<SheetRgb>(studio::sheet_landing_block),
+                          kSheetWhite = studio::rgb_as<SheetRgb>(studio::white);
 
 struct SheetPoint {
   float x{}, y{};

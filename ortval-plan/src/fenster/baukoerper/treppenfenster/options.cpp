@@ -7,6 +7,7 @@
 #include "Plattform/gui/fonts.hpp"
 #include "ortval-plan/src/daten/gebaeude/names.hpp"
 #include "ortval-plan/src/fenster/dialog/frames/rows.hpp"
+#include "ortval-plan/src/fenster/studio/look/look.hpp"
 #include "ortval-plan/src/modell/gebaeude/modell/levels.hpp"
 
 namespace ortval::baukoerper {
@@ -14,8 +15,8 @@ namespace {
 
 using usize = std::size_t;
 
-const ImU32 hint = IM_COL32(80, 101, 123, 255);
-const ImU32 ink = IM_COL32(17, 32, 51, 255);
+const ImU32 hint = studio::col32(studio::muted);
+const ImU32 ink = studio::col32(studio::text_navy);
 
 const Body* body_named(const std::vector<Body>& bodies, const std::string& id) {
   auto it = std::find_if(bodies.begin(), bodies.end(), [&](const Body& b) { return b.id == id; });

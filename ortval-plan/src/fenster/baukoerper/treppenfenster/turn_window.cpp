@@ -28,8 +28,8 @@ namespace {
 
 using namespace std::chrono_literals;
 
-const ImU32 kInk = IM_COL32(16, 27, 44, 255), kSlate = IM_COL32(80, 101, 123, 255),
-            kTeal = IM_COL32(0, 120, 140, 255), kRed = IM_COL32(174, 54, 34, 255);
+const ImU32 kInk = studio::col32(studio::dark_ink), kSlate = studio::col32(studio::muted),
+            kTeal = studio::col32(studio::teal), kRed = studio::col32(studio::warning_red);
 
 const char* form_letter(TurnForm f) {
   return f == TurnForm::L ? "L" : "U";

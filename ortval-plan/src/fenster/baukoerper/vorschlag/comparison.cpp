@@ -7,6 +7,7 @@
 #include "Grundlage/text/decimal.hpp"
 #include "ortval-plan/src/fenster/dialog/frames/small_pieces.hpp"
 #include "ortval-plan/src/fenster/inspektor/tafel/tafel.hpp"
+#include "ortval-plan/src/fenster/studio/look/look.hpp"
 #include "ortval-plan/src/zustand/app/zustand/state.hpp"
 #include "ortval-plan/src/zustand/studio/werkzeug/werkzeug.hpp"
 
@@ -14,9 +15,9 @@ namespace ortval::baukoerper {
 
 namespace {
 
-const ImU32 kInk = IM_COL32(16, 27, 44, 255), kSlate = IM_COL32(80, 101, 123, 255),
-            kTeal = IM_COL32(0, 120, 140, 255), kRed = IM_COL32(174, 54, 34, 255),
-            kPicked = IM_COL32(222, 246, 248, 255);
+const ImU32 kInk = studio::col32(studio::dark_ink), kSlate = studio::col32(studio::muted),
+            kTeal = studio::col32(studio::teal), kRed = studio::col32(studio::warning_red),
+            kPicked = studio::col32(studio::pale_teal);
 
 const gebaeude::Item* find_item(const gebaeude::Items& items, std::uint32_t id) {
   auto it = std::find_if(items.begin(), items.end(), [&](const gebaeude::Item& i) { return i.id == id; });
@@ -117,8 +118,9 @@ void show_proposal_comparison(app::EditorState& s) {
     } else {
       coloured(colour, line.text);
     }
-    if (line.change.before) show_item_change_row("Vorher", *line.change.before, 0x50657B);
-    if (line.change.after) show_item_change_row("Nachher", *line.change.after, 0x00788C);
+    if (line.change.before)
+      show_item_change_row("Vorher", *line.change.before, studio::rgb_hex(studio::muted));
+    if (line.change.after) show_item_change_row("Nachher", *line.change.after, studio::rgb_hex(studio::teal));
     if (line.selected) inspektor::show_object_inspector(s, true);
     ImGui::PopID();
     if (!s.open_proposal) return;  // the inspector may have closed the proposal

@@ -18,8 +18,8 @@
 namespace ortval::baustelle_dialog {
 namespace {
 
-const ImVec4 hint_colour(80 / 255.0f, 101 / 255.0f, 123 / 255.0f, 1);
-const ImVec4 warning_colour(174 / 255.0f, 54 / 255.0f, 34 / 255.0f, 1);
+const ImVec4 hint_colour = studio::vec4(studio::muted);
+const ImVec4 warning_colour = studio::vec4(studio::warning_red);
 
 void heading(std::string text, float size) {
   studio::show_rich_text(studio::semibold_ink_text(std::move(text), size));
@@ -120,8 +120,7 @@ std::string reply_status_text(const Reply& reply, const std::optional<std::strin
 }
 
 void show_site_status_line(std::string_view text, bool warning) {
-  const ImVec4 fill =
-      warning ? ImVec4(0.99f, 0.93f, 0.90f, 1) : ImVec4(248 / 255.0f, 250 / 255.0f, 252 / 255.0f, 1);
+  const ImVec4 fill = warning ? studio::vec4(studio::warning_fill) : studio::vec4(studio::pale_grey_blue);
   ImGui::PushStyleColor(ImGuiCol_ChildBg, fill);
   const float lines = static_cast<float>(std::count(text.begin(), text.end(), '\n') + 1);
   ImGui::BeginChild(ImGui::GetID(text.data(), text.data() + text.size()),
@@ -144,8 +143,10 @@ void show_site_index_card(const Index& index, const std::optional<std::string>& 
     const baustelle::Page& p = index.pages[k];
     if (highlighted && *highlighted == p.nr) {
       const ImVec2 at = ImGui::GetCursorScreenPos();
-      ImGui::GetWindowDrawList()->AddRectFilled(
-          at, ImVec2(at.x + ImGui::GetContentRegionAvail().x, at.y + 20), IM_COL32(223, 245, 247, 255), 4);
+      ImGui::GetWindowDrawList()->AddRectFilled(at,
+                                                ImVec2(at.x + ImGui::GetContentRegionAvail().x, at.y + 20),
+                                                studio::col32(studio::row_selected_fill),
+                                                4);
     }
     ImGui::PushID(static_cast<int>(k));
     aufnahme::services_list_row(p.nr, p.name, k, "Index " + p.index);

@@ -29,7 +29,7 @@ namespace {
 ImVec4 colour(studio::Rgb c) {
   return ImVec4(c.r / 255.f, c.g / 255.f, c.b / 255.f, 1.f);
 }
-constexpr studio::Rgb kInk{17, 32, 51}, kGrey{80, 101, 123}, kFailure{174, 54, 34};
+constexpr studio::Rgb kInk = studio::text_navy, kGrey = studio::muted, kFailure = studio::warning_red;
 
 bool replaces_series(SeriesJob::Kind k) {
   return k == SeriesJob::Kind::example || k == SeriesJob::Kind::evaluate_images ||

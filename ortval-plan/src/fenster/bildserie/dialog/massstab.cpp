@@ -9,6 +9,7 @@
 #include "Grundlage/text/decimal.hpp"
 #include "ortval-plan/src/daten/bildserie/raum/raumtiefe.hpp"
 #include "ortval-plan/src/daten/bildserie/testmasse.hpp"
+#include "ortval-plan/src/fenster/studio/look/look.hpp"
 #include "ortval-plan/src/fenster/studio/look/rich_text.hpp"
 
 namespace ortval::bildserie {
@@ -24,15 +25,15 @@ std::string comma(double v, int places) {
 studio::Rgb tone_colour(Tone t) {
   switch (t) {
     case Tone::ink:
-      return {17, 32, 51};
+      return studio::text_navy;
     case Tone::teal:
-      return {0, 120, 140};
+      return studio::teal;
     case Tone::red:
-      return {174, 54, 34};
+      return studio::warning_red;
     case Tone::grey:
       break;
   }
-  return {80, 101, 123};
+  return studio::muted;
 }
 
 void draw_rows(const std::vector<TableRow>& rows) {

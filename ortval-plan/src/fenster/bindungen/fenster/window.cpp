@@ -10,6 +10,7 @@
 #include "ortval-plan/src/fenster/aufnahme/dialog/panel_rows.hpp"
 #include "ortval-plan/src/fenster/bindungen/fenster/slot_row.hpp"
 #include "ortval-plan/src/fenster/flaeche/malen.hpp"
+#include "ortval-plan/src/fenster/studio/look/look.hpp"
 #include "ortval-plan/src/modell/gebaeude/modell/levels.hpp"
 #include "ortval-plan/src/modell/gebaeude/modell/model.hpp"
 #include "ortval-plan/src/zustand/app/project.hpp"
@@ -20,12 +21,12 @@ namespace {
 
 using gebaeude::Kind;
 
-const ImU32 colour_a = IM_COL32(55, 92, 163, 255);
-const ImU32 colour_b = IM_COL32(0, 120, 140, 255);
-const ImU32 colour_existing = IM_COL32(186, 86, 26, 255);
-const ImVec4 secondary(80 / 255.0f, 101 / 255.0f, 123 / 255.0f, 1);
-const ImVec4 error_red(174 / 255.0f, 54 / 255.0f, 34 / 255.0f, 1);
-const ImVec4 accent_b(0, 120 / 255.0f, 140 / 255.0f, 1);
+const ImU32 colour_a = studio::col32(studio::binding_a);
+const ImU32 colour_b = studio::col32(studio::teal);
+const ImU32 colour_existing = studio::col32(studio::binding_existing);
+const ImVec4 secondary = studio::vec4(studio::muted);
+const ImVec4 error_red = studio::vec4(studio::warning_red);
+const ImVec4 accent_b = studio::vec4(studio::teal);
 
 bool pickable(Kind k) {
   return k == Kind::wall || k == Kind::line || k == Kind::door || k == Kind::window;
@@ -63,7 +64,7 @@ void draw_binding_canvas(BindingsWindow& w, const Items& working, const Model& m
   ImGui::InvisibleButton("plan", size);
   const bool clicked = ImGui::IsItemClicked();
   ImDrawList* draw = ImGui::GetWindowDrawList();
-  draw->AddRectFilled(at, ImVec2(at.x + size.x, at.y + size.y), IM_COL32(255, 255, 255, 255));
+  draw->AddRectFilled(at, ImVec2(at.x + size.x, at.y + size.y), studio::col32(studio::white));
   const Items& shown = preview ? preview->working : working;
 
   double x0 = INFINITY, y0 = INFINITY, x1 = -INFINITY, y1 = -INFINITY;
@@ -140,7 +141,7 @@ void draw_binding_canvas(BindingsWindow& w, const Items& working, const Model& m
     const ImVec2 d(float(g->d.x), float(g->d.y));
     const ImU32 c = is_a ? colour_a : colour_b;
     draw->AddLine(ImVec2(s.x - 10 * d.x, s.y - 10 * d.y), ImVec2(s.x + 10 * d.x, s.y + 10 * d.y), c, 2.2f);
-    draw->AddCircleFilled(s, 3, IM_COL32(255, 255, 255, 255));
+    draw->AddCircleFilled(s, 3, studio::col32(studio::white));
     draw->AddCircle(s, 3, c, 0, 1.6f);
     const float side = is_a ? -1.0f : 1.0f;
     draw->AddText(ImGui::GetFont(),
@@ -372,7 +373,7 @@ void bindings_bottom_row(float width, const PendingBinding& pending, const std::
 void show_bindings_window(BindingsWindow& w, const Items& working, const Model& model) {
   const PendingBinding at_start = w.pending;
   ImGui::PushStyleVar(ImGuiStyleVar_ItemSpacing, ImVec2(6, 5));
-  sized_text(20, "Maßbindungen", ImVec4(17 / 255.0f, 32 / 255.0f, 51 / 255.0f, 1));
+  sized_text(20, "Maßbindungen", studio::vec4(studio::text_navy));
   sized_text(12,
              gebaeude::storey_label(model, active_storey(model)) + "   ·   " +
                  std::to_string(model.constraints.size()) + " Bindungen im Projekt",

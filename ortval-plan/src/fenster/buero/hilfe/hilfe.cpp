@@ -10,6 +10,7 @@
 #include "ortval-plan/src/fenster/dialog/frames/small_pieces.hpp"
 #include "ortval-plan/src/fenster/dialog/pieces/forms.hpp"
 #include "ortval-plan/src/fenster/dialog/pieces/output_shell.hpp"
+#include "ortval-plan/src/fenster/studio/look/look.hpp"
 
 namespace ortval::buero {
 
@@ -96,7 +97,7 @@ float key_box_width(std::string_view keys) {
 }  // namespace
 
 void shortcut_rows(std::span<const Shortcut> entries, bool italian) {
-  const ImU32 ink = IM_COL32(17, 32, 51, 255);
+  const ImU32 ink = studio::col32(studio::text_navy);
   ImDrawList* dl = ImGui::GetWindowDrawList();
   for (const Shortcut& e : entries) {
     ImGui::TableNextRow();
@@ -104,7 +105,7 @@ void shortcut_rows(std::span<const Shortcut> entries, bool italian) {
     const std::string keys = key_text(e.keys, italian);
     const float box = key_box_width(keys);
     const ImVec2 p = ImGui::GetCursorScreenPos();
-    dl->AddRectFilled(p, ImVec2(p.x + box, p.y + kKeyBoxHeight), IM_COL32(248, 250, 252, 255), 3.0f);
+    dl->AddRectFilled(p, ImVec2(p.x + box, p.y + kKeyBoxHeight), studio::col32(studio::pale_grey_blue), 3.0f);
     dl->AddText(semi_font(),
                 kKeySize,
                 ImVec2(p.x + kKeyInset, p.y + (kKeyBoxHeight - kKeySize) / 2),

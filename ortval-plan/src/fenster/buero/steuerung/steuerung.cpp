@@ -10,6 +10,7 @@
 #include "Grundlage/text/utf8.hpp"
 #include "ortval-plan/src/fenster/dialog/pieces/forms.hpp"
 #include "ortval-plan/src/fenster/dialog/pieces/voice_panel.hpp"
+#include "ortval-plan/src/fenster/studio/look/look.hpp"
 #include "ortval-plan/src/modell/gebaeude/modell/levels.hpp"
 #include "ortval-plan/src/modell/gebaeude/modell/model.hpp"
 #include "ortval-plan/src/modell/korrektur/correction.hpp"
@@ -367,7 +368,7 @@ void show_dictation_badge(bool running, bool italian) {
   dialog_pieces::framed_group([&] {
     const ImVec2 at = ImGui::GetCursorScreenPos();
     const float r = 4;
-    const ImU32 dot = running ? IM_COL32(174, 54, 34, 255) : IM_COL32(0, 120, 140, 255);
+    const ImU32 dot = running ? studio::col32(studio::warning_red) : studio::col32(studio::teal);
     ImGui::GetWindowDrawList()->AddCircleFilled(
         ImVec2(at.x + r, at.y + ImGui::GetTextLineHeight() / 2), r, dot);
     ImGui::Dummy(ImVec2(2 * r + 4, ImGui::GetTextLineHeight()));
@@ -427,7 +428,7 @@ void show_voice_order_panel(VoiceCommandState& state, const app::EditorState& ed
   if (state.order.empty() && !ImGui::IsItemActive()) {
     const ImVec2 at = ImGui::GetItemRectMin();
     ImGui::GetWindowDrawList()->AddText(
-        ImVec2(at.x + 6, at.y + 4), IM_COL32(80, 101, 123, 160), hint.c_str());
+        ImVec2(at.x + 6, at.y + 4), studio::col32(studio::muted, 160), hint.c_str());
   }
   ImGui::EndDisabled();
   if (edited && !running) {
@@ -447,8 +448,8 @@ void show_voice_order_panel(VoiceCommandState& state, const app::EditorState& ed
   ImGui::PopStyleVar();
   dialog_pieces::heading(pick(italian, "Beispiele zum Anpassen", "Esempi da adattare"), 14);
   ImGui::BeginDisabled(running);
-  ImGui::PushStyleColor(ImGuiCol_Button, IM_COL32(248, 250, 252, 255));
-  ImGui::PushStyleColor(ImGuiCol_Text, IM_COL32(80, 101, 123, 255));
+  ImGui::PushStyleColor(ImGuiCol_Button, studio::col32(studio::pale_grey_blue));
+  ImGui::PushStyleColor(ImGuiCol_Text, studio::col32(studio::muted));
   for (const std::string& example : voice_examples(editor.items, italian)) {
     ImGui::SetWindowFontScale(12 / ImGui::GetFont()->FontSize);
     const ImVec2 text = ImGui::CalcTextSize(example.c_str());

@@ -15,6 +15,7 @@
 #include "ortval-plan/src/fenster/dateien/leiste/marke.hpp"
 #include "ortval-plan/src/fenster/dialog/pieces/clickable.hpp"
 #include "ortval-plan/src/fenster/dialog/pieces/rail.hpp"
+#include "ortval-plan/src/fenster/studio/look/look.hpp"
 #include "ortval-plan/src/fenster/symbole/icons.hpp"
 #include "ortval-plan/src/zustand/app/project.hpp"
 #include "ortval-plan/src/zustand/app/zustand/state.hpp"
@@ -22,11 +23,11 @@
 namespace ortval::dateien::leiste {
 namespace {
 
-const ImU32 teal = IM_COL32(0, 120, 140, 255);
-const ImU32 ink = IM_COL32(17, 32, 51, 255);
-const ImU32 selected_fill = IM_COL32(222, 246, 248, 255);
-const ImU32 hover_fill = IM_COL32(248, 250, 252, 255);
-const ImU32 muted = IM_COL32(80, 101, 123, 255);
+const ImU32 teal = studio::col32(studio::teal);
+const ImU32 ink = studio::col32(studio::text_navy);
+const ImU32 selected_fill = studio::col32(studio::pale_teal);
+const ImU32 hover_fill = studio::col32(studio::pale_grey_blue);
+const ImU32 muted = studio::col32(studio::muted);
 
 constexpr float narrow_below = 1000;
 constexpr float file_button_width = 64;
@@ -326,7 +327,7 @@ BarChoice save_button(app::EditorState& s, bool enabled, bool narrow, bool detai
   BarChoice out;
   ImGui::BeginDisabled(!enabled);
   ImGui::PushStyleColor(ImGuiCol_Button, teal);
-  ImGui::PushStyleColor(ImGuiCol_Text, IM_COL32(255, 255, 255, 255));
+  ImGui::PushStyleColor(ImGuiCol_Text, studio::col32(studio::white));
   if (ImGui::Button("Speichern", ImVec2(narrow ? 84 : 104, 36))) out.action = BarAction::save;
   ImGui::PopStyleColor(2);
   if (ImGui::IsItemHovered(ImGuiHoveredFlags_AllowWhenDisabled))

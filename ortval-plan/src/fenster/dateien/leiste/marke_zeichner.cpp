@@ -19,6 +19,7 @@
 #include "Plattform/gui/fonts.hpp"
 #include "Plattform/gui/headless.hpp"
 #include "ortval-plan/src/fenster/dateien/leiste/marke.hpp"
+#include "ortval-plan/src/fenster/studio/look/look.hpp"
 #include "ortval-plan/src/fenster/symbole/icons.hpp"
 
 #define STB_TRUETYPE_IMPLEMENTATION
@@ -37,7 +38,9 @@ using plattform::bild::Image;
 struct Rgb {
   float r, g, b;
 };
-constexpr Rgb teal{0, 120, 140}, ink{17, 32, 51}, white{255, 255, 255};
+constexpr Rgb teal = ortval::studio::rgb_as<Rgb>(ortval::studio::teal),
+              ink = ortval::studio::rgb_as<Rgb>(ortval::studio::text_navy),
+              white = ortval::studio::rgb_as<Rgb>(ortval::studio::white);
 
 const BrandImage& image_named(std::string_view name) {
   for (const BrandImage& b : brand_images)
@@ -213,7 +216,7 @@ void draw_cell(Image& atlas, int icon, std::string_view drawing, const Font& sem
   dl._FringeScale = 1e-3f;
   dl.PushClipRect(ImVec2(-1000, -1000), ImVec2(1000, 1000));
   dl.PushTextureID(ImGui::GetIO().Fonts->TexID);
-  const ImU32 opaque = IM_COL32(255, 255, 255, 255);
+  const ImU32 opaque = ortval::studio::col32(ortval::studio::white);
   if (drawing == "search") {
     ortval::dateien::leiste::paint_search_shape(&dl, 10, 10, opaque);
   } else {

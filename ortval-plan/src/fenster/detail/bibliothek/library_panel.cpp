@@ -9,6 +9,7 @@
 
 #include "Bibliothek/src/library.hpp"
 #include "Plattform/gui/fonts.hpp"
+#include "ortval-plan/src/fenster/studio/look/look.hpp"
 #include "ortval-plan/src/fenster/typen/aufbau/zeilen/zeilen.hpp"
 #include "ortval-plan/src/modell/detail/aufbau/wall_build_up.hpp"
 #include "ortval-plan/src/modell/detail/check/check.hpp"
@@ -19,10 +20,8 @@ namespace {
 
 using typen::aufbau::CoreSystem;
 
-constexpr ImU32 rgb(int r, int g, int b) {
-  return IM_COL32(r, g, b, 255);
-}
-constexpr ImU32 muted = rgb(80, 101, 123), accent = rgb(0, 120, 140), band_text = rgb(17, 32, 51);
+constexpr ImU32 muted = studio::col32(studio::muted), accent = studio::col32(studio::teal),
+                band_text = studio::col32(studio::text_navy);
 
 // Temporary memory per GUI context and window, dropped when the context shuts down.
 struct Memory {
@@ -185,30 +184,30 @@ void draw_layer_bar(const Spec& s) {
   const float width = std::max(ImGui::GetContentRegionAvail().x, 1.0f);
   const ImVec2 at = ImGui::GetCursorScreenPos();
   ImGui::Dummy(ImVec2(width, 34));
-  ImU32 core = rgb(199, 159, 136);
+  ImU32 core = studio::col32(studio::core_masonry);
   switch (core_system(s)) {
     case CoreSystem::masonry:
       break;
     case CoreSystem::reinforced:
-      core = rgb(157, 176, 191);
+      core = studio::col32(studio::core_reinforced);
       break;
     case CoreSystem::clt:
-      core = rgb(213, 177, 117);
+      core = studio::col32(studio::core_clt);
       break;
     case CoreSystem::steel_frame:
-      core = rgb(119, 150, 176);
+      core = studio::col32(studio::core_steel_frame);
       break;
     case CoreSystem::timber_composite:
-      core = rgb(180, 162, 141);
+      core = studio::col32(studio::core_timber_composite);
       break;
   }
   const struct {
     float mm;
     ImU32 fill;
-  } bands[4] = {{s.outside, rgb(180, 195, 204)},
-                {s.insulation, rgb(246, 227, 183)},
+  } bands[4] = {{s.outside, studio::col32(studio::layer_outside)},
+                {s.insulation, studio::col32(studio::layer_insulation)},
                 {s.core, core},
-                {s.inside, rgb(175, 190, 197)}};
+                {s.inside, studio::col32(studio::layer_inside)}};
   const double sum = static_cast<double>(s.outside) + s.insulation + s.core + s.inside;
   if (!(sum > 0) || !std::isfinite(sum)) return;
   ImDrawList* dl = ImGui::GetWindowDrawList();
@@ -218,7 +217,7 @@ void draw_layer_bar(const Spec& s) {
     const float w = static_cast<float>(b.mm * width / sum);
     const ImVec2 lo(x, at.y), hi(x + w, at.y + 34);
     dl->AddRectFilled(lo, hi, b.fill);
-    dl->AddRect(lo, hi, rgb(150, 162, 165), 0.0f, 0, 0.7f);
+    dl->AddRect(lo, hi, studio::col32(studio::layer_outline), 0.0f, 0, 0.7f);
     if (w > 40) {
       const std::string text = format_millimetres(b.mm);
       ImFont* font = semi ? semi : ImGui::GetFont();
@@ -254,7 +253,7 @@ bool library_panel(ComponentTypeDialog& d) {
   Assembly& a = *d.build_up;
 
   const bool open_library = ImGui::Button("Bibliothek öffnen …");
-  if (!d.library_error.empty()) note(d.library_error, 12, rgb(174, 54, 34));
+  if (!d.library_error.empty()) note(d.library_error, 12, studio::col32(studio::warning_red));
 
   const std::vector<bibliothek::Entry> library =
       recall_loaded_library().value_or(bibliothek::builtin_library());

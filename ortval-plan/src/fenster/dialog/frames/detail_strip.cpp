@@ -93,8 +93,8 @@ bool small_toggle_chip(std::string_view caption, bool selected) {
   ImFont* semi = plattform::gui::fonts().semi;
   if (semi) ImGui::PushFont(semi);
   ImGui::SetWindowFontScale(12 / ImGui::GetFont()->FontSize);
-  ImGui::PushStyleColor(ImGuiCol_Text, selected ? IM_COL32(0, 120, 140, 255) : IM_COL32(80, 101, 123, 255));
-  const ImU32 fill = selected ? IM_COL32(222, 246, 248, 255) : IM_COL32(248, 250, 252, 255);
+  ImGui::PushStyleColor(ImGuiCol_Text, selected ? studio::col32(studio::teal) : studio::col32(studio::muted));
+  const ImU32 fill = selected ? studio::col32(studio::pale_teal) : studio::col32(studio::pale_grey_blue);
   ImGui::PushStyleColor(ImGuiCol_Button, fill);
   ImGui::PushStyleColor(ImGuiCol_ButtonHovered, fill);
   ImGui::PushStyleColor(ImGuiCol_ButtonActive, fill);
@@ -113,7 +113,7 @@ void show_detail_assistant_strip(DetailStripState& s, const DetailJunction& junc
   const ImVec2 icon_at = ImGui::GetCursorScreenPos();
   ImGui::Dummy(ImVec2(26, 30));
   symbole::paint_icon(
-      ImGui::GetWindowDrawList(), icon_at.x + 13, icon_at.y + 15, "ai", IM_COL32(0, 120, 140, 255));
+      ImGui::GetWindowDrawList(), icon_at.x + 13, icon_at.y + 15, "ai", studio::col32(studio::teal));
   ImGui::SameLine();
   ImGui::AlignTextToFramePadding();
   text("Detail-KI", 14, kInk, true);

@@ -74,14 +74,19 @@ void workspace_rail_list(bool expanded, std::string_view current_key, bool propo
         ImGui::Dummy(ImVec2(0, 5));
         const ImVec2 top = ImGui::GetCursorScreenPos();
         ImGui::Dummy(ImVec2(width, 6));
-        ImGui::GetWindowDrawList()->AddLine(
-            ImVec2(top.x + 5, top.y + 3), ImVec2(top.x + width - 5, top.y + 3), IM_COL32(45, 65, 84, 255), 1);
+        ImGui::GetWindowDrawList()->AddLine(ImVec2(top.x + 5, top.y + 3),
+                                            ImVec2(top.x + width - 5, top.y + 3),
+                                            studio::col32(studio::rail_hover),
+                                            1);
       }
       if (expanded) {
         const ImVec2 top = ImGui::GetCursorScreenPos();
         ImGui::Dummy(ImVec2(width, 25));
-        text_at(
-            ImVec2(top.x + 13, top.y + (25 - 10.5f) / 2), 10.5f, IM_COL32(157, 181, 200, 255), group, true);
+        text_at(ImVec2(top.x + 13, top.y + (25 - 10.5f) / 2),
+                10.5f,
+                studio::col32(studio::rail_caption),
+                group,
+                true);
       }
     }
     dialog_pieces::workspace_list_entry(e, current_key, proposal_open, choose, expanded);
@@ -91,10 +96,10 @@ void workspace_rail_list(bool expanded, std::string_view current_key, bool propo
 void workspace_rail(bool expanded, std::string_view current_key, bool proposal_open, float panel_height,
                     const std::function<void(const RailEntry&)>& choose, const Body& bottom_block) {
   ImGui::PushStyleVar(ImGuiStyleVar_ItemSpacing, ImVec2(ImGui::GetStyle().ItemSpacing.x, 3));
-  ImGui::PushStyleColor(ImGuiCol_ChildBg, IM_COL32(16, 27, 44, 255));
-  ImGui::PushStyleColor(ImGuiCol_Text, IM_COL32(255, 255, 255, 255));
-  ImGui::PushStyleColor(ImGuiCol_ScrollbarBg, IM_COL32(16, 27, 44, 255));
-  ImGui::PushStyleColor(ImGuiCol_ScrollbarGrab, IM_COL32(45, 65, 84, 255));
+  ImGui::PushStyleColor(ImGuiCol_ChildBg, studio::col32(studio::dark_ink));
+  ImGui::PushStyleColor(ImGuiCol_Text, studio::col32(studio::white));
+  ImGui::PushStyleColor(ImGuiCol_ScrollbarBg, studio::col32(studio::dark_ink));
+  ImGui::PushStyleColor(ImGuiCol_ScrollbarGrab, studio::col32(studio::rail_hover));
   ImGui::BeginChild("##arbeitsbereiche", ImVec2(0, std::max(1.0f, rail_scroll_height(panel_height))));
   workspace_rail_list(expanded, current_key, proposal_open, choose);
   ImGui::EndChild();

@@ -10,6 +10,7 @@
 #include "ortval-plan/src/dienste/laserscan/modell/werkzeug/bearbeiten.hpp"
 #include "ortval-plan/src/dienste/laserscan/modell/werkzeug/werkzeug.hpp"
 #include "ortval-plan/src/fenster/dialog/frames/scroll.hpp"
+#include "ortval-plan/src/fenster/studio/look/look.hpp"
 #include "ortval-plan/src/fenster/treppen/ui/bild/closures.hpp"
 #include "ortval-plan/src/fenster/typen/felder/fields.hpp"
 
@@ -430,7 +431,8 @@ bool show_structure_tree_row(std::size_t depth, std::string_view name, std::stri
                              bool selected) {
   const float indent = tree_indent(depth);
   if (indent > 0) ImGui::Indent(indent);
-  ImGui::PushStyleColor(ImGuiCol_Text, selected ? IM_COL32(0, 120, 140, 255) : IM_COL32(17, 32, 51, 255));
+  ImGui::PushStyleColor(ImGuiCol_Text,
+                        selected ? studio::col32(studio::teal) : studio::col32(studio::text_navy));
   const std::string label(name);
   const bool clicked = ImGui::Selectable(label.c_str(), selected);
   ImGui::PopStyleColor();

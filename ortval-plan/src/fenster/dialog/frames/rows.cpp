@@ -7,6 +7,7 @@
 
 #include "Grundlage/text/decimal.hpp"
 #include "ortval-plan/src/fenster/dialog/frames/scroll.hpp"
+#include "ortval-plan/src/fenster/studio/look/look.hpp"
 
 namespace ortval::dialog_frames {
 
@@ -43,7 +44,7 @@ void conflict_chips(const std::vector<ClashChip>& clashes, std::size_t& current)
   for (std::size_t i = 0; i < n; ++i) {
     if (i > 0) ImGui::SameLine();
     const ClashChip& c = clashes[i];
-    const Ink colour = c.collision ? kRed : Ink{183, 94, 18};
+    const Ink colour = c.collision ? kRed : studio::rgb_as<Ink>(studio::pending_brown);
     ImGui::PushID(static_cast<int>(i));
     ImGui::PushStyleColor(ImGuiCol_Text, IM_COL32(colour.r, colour.g, colour.b, 255));
     const std::string label = std::to_string(i + 1);

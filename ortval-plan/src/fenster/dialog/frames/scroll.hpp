@@ -7,6 +7,8 @@
 #include <string>
 #include <string_view>
 
+#include "ortval-plan/src/fenster/studio/look/look.hpp"
+
 namespace ortval::dialog_frames {
 
 struct ScrollArea {
@@ -29,8 +31,11 @@ void right_aligned_group(std::string_view key, const std::function<void()>& body
 struct Ink {
   unsigned char r, g, b;
 };
-inline constexpr Ink kInk{17, 32, 51}, kSlate{80, 101, 123}, kTeal{0, 120, 140}, kRed{174, 54, 34},
-    kDark{16, 27, 44}, kWhite{255, 255, 255};
+inline constexpr Ink kInk = studio::rgb_as<Ink>(studio::text_navy),
+                     kSlate = studio::rgb_as<Ink>(studio::muted), kTeal = studio::rgb_as<Ink>(studio::teal),
+                     kRed = studio::rgb_as<Ink>(studio::warning_red),
+                     kDark = studio::rgb_as<Ink>(studio::dark_ink),
+                     kWhite = studio::rgb_as<Ink>(studio::white);
 // `wrap_width` above 0 wraps at that width from the cursor, else at the layout's right edge.
 void text(std::string_view s, float size, Ink colour, bool semibold = false, float wrap_width = 0);
 void one_line_text(std::string_view s, float size, Ink colour, float width, bool semibold = false);

@@ -10,6 +10,7 @@
 #include "ortval-plan/src/fenster/dialog/frames/scroll.hpp"
 #include "ortval-plan/src/fenster/dialog/pieces/journal_identity.hpp"
 #include "ortval-plan/src/fenster/dialog/pieces/plan_editing.hpp"
+#include "ortval-plan/src/fenster/studio/look/look.hpp"
 #include "ortval-plan/src/fenster/studio/look/tool_button.hpp"
 
 namespace ortval::dialog_frames {
@@ -63,7 +64,7 @@ void workpiece_section_area_label(std::optional<double> cut_area_m2, bool sectio
   if (!cut_area_m2) return;
   text("Schnitt  " + profilbau::format_square_metres(*cut_area_m2),
        13.5f,
-       section_shown ? Ink{157, 72, 17} : kSlate,
+       section_shown ? studio::rgb_as<Ink>(studio::active_brown) : kSlate,
        true);
 }
 
@@ -246,7 +247,7 @@ void show_framed_box(const std::function<void()>& content) {
   ImGui::EndGroup();
   const ImVec2 end(start.x + width, ImGui::GetItemRectMax().y + 10);
   dl->ChannelsSetCurrent(0);
-  dl->AddRectFilled(start, end, IM_COL32(248, 250, 252, 255), 5);
+  dl->AddRectFilled(start, end, studio::col32(studio::pale_grey_blue), 5);
   dl->ChannelsMerge();
   ImGui::SetCursorScreenPos(start);
   ImGui::Dummy(ImVec2(width, end.y - start.y));

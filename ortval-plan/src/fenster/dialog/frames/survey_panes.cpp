@@ -8,6 +8,7 @@
 #include "ortval-plan/src/fenster/dialog/frames/pickers.hpp"
 #include "ortval-plan/src/fenster/dialog/frames/scroll.hpp"
 #include "ortval-plan/src/fenster/dialog/pieces/forms.hpp"
+#include "ortval-plan/src/fenster/studio/look/look.hpp"
 
 namespace ortval::dialog_frames {
 
@@ -192,7 +193,7 @@ void survey_two_panes(float available_width, float available_height, const Body&
   const ImVec2 top = ImGui::GetCursorScreenPos();
   ImGui::Dummy(ImVec2(1, std::max(1.0f, available_height)));
   ImGui::GetWindowDrawList()->AddLine(
-      top, ImVec2(top.x, top.y + available_height), IM_COL32(216, 225, 233, 255));
+      top, ImVec2(top.x, top.y + available_height), studio::col32(studio::border_grey));
   ImGui::SameLine();
   survey_right_pane(available_height, right);
 }

@@ -13,8 +13,9 @@
 namespace ortval::dialog_pieces {
 
 using studio::Rgb;
-inline constexpr Rgb kAccent{0, 120, 140}, kSecondary{80, 101, 123}, kWarning{174, 54, 34}, kInk{17, 32, 51},
-    kTabSelected{222, 246, 248}, kTabText{16, 27, 44}, kTabFill{255, 255, 255};
+inline constexpr Rgb kAccent = studio::teal, kSecondary = studio::muted, kWarning = studio::warning_red,
+                     kInk = studio::text_navy, kTabSelected = studio::pale_teal, kTabText = studio::dark_ink,
+                     kTabFill = studio::white;
 
 // A drag field for a length kept in whole millimetres, shown in the plan's unit (0 mm, 1 cm, from 2 m) with
 // 0, 1 or 3 decimals; the value stays within 0 … 5000 mm. True when the stored value changed.

@@ -6,6 +6,7 @@
 
 #include "Grundlage/text/utf8.hpp"
 #include "ortval-plan/src/fenster/dialog/pieces/forms.hpp"
+#include "ortval-plan/src/fenster/studio/look/look.hpp"
 
 namespace ortval::dialog_pieces {
 
@@ -101,7 +102,7 @@ void site_package_actions(SiteHandover& s) {
 
 void site_feedback_actions(SiteHandover& s, const std::function<void()>& drop_feedback) {
   if (s.confirm_discard) {
-    coloured_text("Offenen Eingang verwerfen?", 12, Rgb{157, 77, 16});
+    coloured_text("Offenen Eingang verwerfen?", 12, studio::rgb_as<Rgb>(studio::discard_brown));
     if (plain_choice_button("Weiter prüfen")) s.confirm_discard = false;
     same_line();
     if (plain_choice_button("Verwerfen und schließen")) s.request = 6;

@@ -7,6 +7,7 @@
 #include <cstdio>
 
 #include "Plattform/gui/fonts.hpp"
+#include "ortval-plan/src/fenster/studio/look/look.hpp"
 
 namespace ortval::dialog_pieces {
 
@@ -65,7 +66,8 @@ void draw_opening_preview(const gebaeude::Item& current, const gebaeude::Item& c
   const ImVec2 at = ImGui::GetCursorScreenPos();
   ImGui::Dummy(ImVec2(width, kOpeningPreviewHeight));  // hover tests only: the strip takes no click
   ImDrawList* dl = ImGui::GetWindowDrawList();
-  dl->AddRectFilled(at, ImVec2(at.x + width, at.y + kOpeningPreviewHeight), IM_COL32(248, 250, 252, 255), 6);
+  dl->AddRectFilled(
+      at, ImVec2(at.x + width, at.y + kOpeningPreviewHeight), studio::col32(studio::pale_grey_blue), 6);
   const OpeningPreview layout = opening_preview_layout(at.x, at.y, width, current, corrected);
   struct Look {
     const PreviewPanel& p;
@@ -73,12 +75,13 @@ void draw_opening_preview(const gebaeude::Item& current, const gebaeude::Item& c
     ImU32 band, ink;
   };
   for (const Look& look :
-       {Look{layout.drawn, "Gezeichnet", IM_COL32(216, 225, 233, 255), IM_COL32(17, 32, 51, 255)},
-        Look{layout.corrected, "Vorschau", IM_COL32(222, 246, 248, 255), IM_COL32(0, 120, 140, 255)}}) {
+       {Look{
+            layout.drawn, "Gezeichnet", studio::col32(studio::border_grey), studio::col32(studio::text_navy)},
+        Look{layout.corrected, "Vorschau", studio::col32(studio::pale_teal), studio::col32(studio::teal)}}) {
     const PreviewPanel& p = look.p;
     dl->AddRectFilled(ImVec2(p.band.x0, p.band.y0), ImVec2(p.band.x1, p.band.y1), look.band);
     const ImVec2 o0(p.opening.x0, p.opening.y0), o1(p.opening.x1, p.opening.y1);
-    dl->AddRectFilled(o0, o1, IM_COL32(255, 255, 255, 255));
+    dl->AddRectFilled(o0, o1, studio::col32(studio::white));
     // The outline's stroke lies inside the opening.
     dl->AddRect(ImVec2(o0.x + 0.8f, o0.y + 0.8f), ImVec2(o1.x - 0.8f, o1.y - 0.8f), look.ink, 0, 0, 1.6f);
     dl->AddLine(ImVec2(p.band.x0, p.floor_y), ImVec2(p.band.x1, p.floor_y), look.ink, 1.2f);

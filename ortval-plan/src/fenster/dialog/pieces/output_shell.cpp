@@ -7,6 +7,7 @@
 
 #include "Plattform/gui/fonts.hpp"
 #include "ortval-plan/src/fenster/dialog/pieces/rail.hpp"
+#include "ortval-plan/src/fenster/studio/look/look.hpp"
 #include "ortval-plan/src/fenster/studio/look/tool_button.hpp"
 
 namespace ortval::dialog_pieces {
@@ -162,7 +163,7 @@ void output_order_panel(OutputOrder& order, float panel_width, const std::functi
   ImGui::Dummy(ImVec2(22, 22));
   ImDrawList* dl = ImGui::GetWindowDrawList();
   dl->AddCircleFilled(ImVec2(badge.x + 11, badge.y + 11), 11, colour(kAccent));
-  dl->AddText(ImVec2(badge.x + 5, badge.y + 3), IM_COL32_WHITE, "ai");
+  dl->AddText(ImVec2(badge.x + 5, badge.y + 3), studio::col32(studio::white), "ai");
   same_line();
   semi_sized("Lokale KI", 14, kAccent);
   if (order.job_started) {

@@ -6,6 +6,7 @@
 
 #include "Plattform/gui/fonts.hpp"
 #include "ortval-plan/src/fenster/dialog/pieces/clickable.hpp"
+#include "ortval-plan/src/fenster/studio/look/look.hpp"
 #include "ortval-plan/src/fenster/symbole/icons.hpp"
 
 namespace ortval::dialog_pieces {
@@ -13,9 +14,10 @@ namespace ortval::dialog_pieces {
 namespace {
 
 using studio::Rgb;
-constexpr Rgb kRailActive{28, 52, 71}, kRailHover{45, 65, 84}, kRailAccent{67, 213, 230},
-    kRailText{222, 232, 241}, kPill{16, 27, 44}, kSheet{248, 250, 252}, kBorder{216, 225, 233},
-    kTeal{0, 120, 140}, kSlate{80, 101, 123}, kWhite{255, 255, 255};
+constexpr Rgb kRailActive = studio::rail_active, kRailHover = studio::rail_hover,
+              kRailAccent = studio::light_teal, kRailText = studio::rail_text, kPill = studio::dark_ink,
+              kSheet = studio::pale_grey_blue, kBorder = studio::border_grey, kTeal = studio::teal,
+              kSlate = studio::muted, kWhite = studio::white;
 
 ImU32 colour(const Rgb& c) {
   return IM_COL32(c.r, c.g, c.b, 255);
@@ -159,12 +161,12 @@ PieceResponse entry_tile(void* sheet, const ToolEntry& entry, bool selected, boo
     return IM_COL32(c.r, c.g, c.b, static_cast<int>(255 * alpha + 0.5f));
   };
   if (selected) {
-    dl->AddRectFilled(min, max, faded(Rgb{222, 246, 248}), 6);
+    dl->AddRectFilled(min, max, faded(studio::pale_teal), 6);
     dl->AddRect(min, max, faded(kTeal), 6);
   } else if (r.hovered) {
-    dl->AddRectFilled(min, max, faded(Rgb{235, 241, 245}), 6);
+    dl->AddRectFilled(min, max, faded(studio::hover_grey), 6);
   }
-  const Rgb ink = selected ? kTeal : Rgb{17, 32, 51};
+  const Rgb ink = selected ? kTeal : studio::text_navy;
   if (list_layout) {
     const float middle = (min.y + max.y) / 2;
     icon(dl, sheet, entry.icon, ImVec2(min.x + 19, middle), 18, ink);

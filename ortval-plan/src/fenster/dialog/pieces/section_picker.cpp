@@ -9,6 +9,7 @@
 #include "Plattform/gui/fonts.hpp"
 #include "ortval-plan/src/fenster/detail/ui/bild/side_panel.hpp"
 #include "ortval-plan/src/fenster/dialog/pieces/forms.hpp"
+#include "ortval-plan/src/fenster/studio/look/look.hpp"
 #include "ortval-plan/src/modell/blatt/blatt.hpp"
 #include "ortval-plan/src/modell/gebaeude/modell/levels.hpp"
 #include "ortval-plan/src/modell/gebaeude/modell/model.hpp"
@@ -98,12 +99,12 @@ void show_section_picker(app::EditorState& s, bool window_selected, const Sectio
     if (current)
       dl->AddRectFilled(min, max, colour(kTabSelected), 7);
     else if (hovered)
-      dl->AddRectFilled(min, max, IM_COL32(248, 250, 252, 255), 7);
+      dl->AddRectFilled(min, max, studio::col32(studio::pale_grey_blue), 7);
     float text_x = min.x + 13;
     if (with_card) {
       const float cx = min.x + 34, w = 61, h = 40.26f;
       dl->AddRectFilled(
-          ImVec2(cx - w / 2, mid - h / 2), ImVec2(cx + w / 2, mid + h / 2), IM_COL32(255, 255, 255, 255), 3);
+          ImVec2(cx - w / 2, mid - h / 2), ImVec2(cx + w / 2, mid + h / 2), studio::col32(studio::white), 3);
       if (card) card(k, cx - w / 2, mid - h / 2, cx + w / 2, mid + h / 2);
       text_x = min.x + 69;
     }

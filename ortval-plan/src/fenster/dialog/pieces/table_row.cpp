@@ -5,6 +5,7 @@
 #include <algorithm>
 
 #include "Plattform/gui/fonts.hpp"
+#include "ortval-plan/src/fenster/studio/look/look.hpp"
 
 namespace ortval::dialog_pieces {
 
@@ -17,21 +18,21 @@ ImU32 colour(const studio::Rgb& c) {
 struct CellLook {
   bool semi{};
   float size{13};
-  studio::Rgb ink{17, 32, 51};
+  studio::Rgb ink = studio::text_navy;
 };
 
 CellLook cell_look(std::size_t row, std::size_t cell) {
-  if (row == 0) return {true, 12, {255, 255, 255}};
-  if (cell == 1) return {true, 12, {0, 120, 140}};
+  if (row == 0) return {true, 12, studio::white};
+  if (cell == 1) return {true, 12, studio::teal};
   return {};
 }
 
 }  // namespace
 
 studio::Rgb table_row_fill(std::size_t row, bool hovered) {
-  if (row == 0) return {16, 27, 44};
-  if (hovered) return {222, 246, 248};
-  return row % 2 ? studio::Rgb{255, 255, 255} : studio::Rgb{248, 250, 252};
+  if (row == 0) return studio::dark_ink;
+  if (hovered) return studio::pale_teal;
+  return row % 2 ? studio::white : studio::pale_grey_blue;
 }
 
 bool table_cell_right_aligned(std::size_t cell, std::string_view text) {

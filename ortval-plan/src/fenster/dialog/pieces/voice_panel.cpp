@@ -6,6 +6,7 @@
 
 #include "ortval-plan/src/fenster/dialog/pieces/forms.hpp"
 #include "ortval-plan/src/fenster/planbild/vorschau.hpp"
+#include "ortval-plan/src/fenster/studio/look/look.hpp"
 #include "ortval-plan/src/fenster/treppen/ui/bild/closures.hpp"
 
 namespace ortval::dialog_pieces {
@@ -82,7 +83,7 @@ void show_dictation_language_row(std::uint8_t& language, std::int32_t dictation_
   ImGui::SetCursorPosY(y);
   ImGui::SetWindowFontScale(12.0f / ImGui::GetFontSize());
   place_left_of(right, ImGui::CalcTextSize(caption).x);
-  ImGui::TextColored(ImVec4(80 / 255.0f, 101 / 255.0f, 123 / 255.0f, 1), "%s", caption);
+  ImGui::TextColored(studio::vec4(studio::muted), "%s", caption);
   ImGui::SetWindowFontScale(1.0f);
 }
 

@@ -120,9 +120,7 @@ bool item_length_choices(const gebaeude::Items& items, std::optional<std::uint32
 
 void storey_caption(const gebaeude::House& house, std::size_t n, double elevation) {
   ImGui::SetWindowFontScale(12.0f / ImGui::GetFontSize());
-  ImGui::TextColored(ImVec4(80 / 255.f, 101 / 255.f, 123 / 255.f, 1),
-                     "%s",
-                     storey_caption_text(house, n, elevation).c_str());
+  ImGui::TextColored(studio::vec4(studio::muted), "%s", storey_caption_text(house, n, elevation).c_str());
   ImGui::SetWindowFontScale(1.0f);
 }
 

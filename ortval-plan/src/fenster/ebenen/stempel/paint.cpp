@@ -8,6 +8,7 @@
 #include <mutex>
 #include <shared_mutex>
 
+#include "ortval-plan/src/fenster/studio/look/look.hpp"
 #include "ortval-plan/src/modell/platte/triangulate.hpp"
 
 namespace ortval::ebenen::stempel {
@@ -82,7 +83,8 @@ void paint_storey_stamp(const std::vector<Pt>& outline, const Items& items, floa
   for (const platte::Triangle& t : platte::triangulate_polygon(outline))
     draw->AddTriangleFilled(screen(t.a), screen(t.b), screen(t.c), colour(outline_fill_colour));
   if (raster) {
-    draw->AddImage(ImTextureID(raster->second), at, to, ImVec2(0, 0), ImVec2(1, 1), IM_COL32_WHITE);
+    draw->AddImage(
+        ImTextureID(raster->second), at, to, ImVec2(0, 0), ImVec2(1, 1), studio::col32(studio::white));
   } else {
     for (const auto& it : items)
       if (it.kind == gebaeude::Kind::wall)

@@ -30,10 +30,10 @@ namespace {
 
 using gebaeude::House;
 
-const ImVec4 accent(0, 120 / 255.0f, 140 / 255.0f, 1);
-const ImVec4 text_colour(17 / 255.0f, 32 / 255.0f, 51 / 255.0f, 1);
-const ImVec4 secondary(80 / 255.0f, 101 / 255.0f, 123 / 255.0f, 1);
-const ImVec4 error_red(174 / 255.0f, 54 / 255.0f, 34 / 255.0f, 1);
+const ImVec4 accent = studio::vec4(studio::teal);
+const ImVec4 text_colour = studio::vec4(studio::text_navy);
+const ImVec4 secondary = studio::vec4(studio::muted);
+const ImVec4 error_red = studio::vec4(studio::warning_red);
 
 std::string comma(double v, int places) {
   return grundlage::text::decimal_comma(v, places);
@@ -87,9 +87,9 @@ std::optional<std::size_t> show_storey_rows(const House& house) {
     if (ImGui::InvisibleButton("zeile", ImVec2(std::max(width, 1.0f), 36))) clicked = n;
     const bool hovered = ImGui::IsItemHovered();
     ImGui::PopID();
-    const ImU32 bg = active    ? IM_COL32(222, 246, 248, 255)
-                     : hovered ? IM_COL32(216, 225, 233, 255)
-                               : IM_COL32(248, 250, 252, 255);
+    const ImU32 bg = active    ? studio::col32(studio::pale_teal)
+                     : hovered ? studio::col32(studio::border_grey)
+                               : studio::col32(studio::pale_grey_blue);
     draw->AddRectFilled(at, ImVec2(at.x + width, at.y + 36), bg);
     const ImU32 ink = ImGui::GetColorU32(active ? accent : text_colour);
     for (int k = 0; k < 3; ++k) {
@@ -136,7 +136,7 @@ void slab_contour_figures(const House& house, const StoreyInputs& working) {
   const SlabColumn column = slab_column(house, working);
   studio::show_rich_text(studio::semibold_ink_text(column.area, 16));
   for (const std::string* line : {&column.concrete, &column.finish})
-    studio::show_rich_text(studio::RichText{*line, "", 12, {80, 101, 123}});
+    studio::show_rich_text(studio::RichText{*line, "", 12, studio::muted});
 }
 
 std::string stair_opening_line(const House& house) {

@@ -10,6 +10,7 @@
 #include "Plattform/gui/number_field.hpp"
 #include "ortval-plan/src/daten/gebaeude/names.hpp"
 #include "ortval-plan/src/fenster/studio/auswahl/auswahl.hpp"
+#include "ortval-plan/src/fenster/studio/look/look.hpp"
 #include "ortval-plan/src/modell/ebenen/reference.hpp"
 #include "ortval-plan/src/zustand/app/detail_orders.hpp"
 #include "ortval-plan/src/zustand/app/zustand/state.hpp"
@@ -17,8 +18,8 @@
 namespace ortval::ebenen::stempel {
 namespace {
 
-const ImVec4 accent(0, 120 / 255.0f, 140 / 255.0f, 1);
-const ImVec4 secondary(80 / 255.0f, 101 / 255.0f, 123 / 255.0f, 1);
+const ImVec4 accent = studio::vec4(studio::teal);
+const ImVec4 secondary = studio::vec4(studio::muted);
 
 bool metre_field(const char* id, double& metres, double lo, double hi, float width) {
   const std::string shown = grundlage::text::decimal_comma(metres, 3) + " m";

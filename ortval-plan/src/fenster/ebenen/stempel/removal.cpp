@@ -9,6 +9,7 @@
 #include "Plattform/gui/fonts.hpp"
 #include "ortval-plan/src/daten/gebaeude/names.hpp"
 #include "ortval-plan/src/daten/projekt/book.hpp"
+#include "ortval-plan/src/fenster/studio/look/look.hpp"
 #include "ortval-plan/src/modell/gebaeude/bezug/elevation.hpp"
 #include "ortval-plan/src/modell/gebaeude/bezug/stair.hpp"
 #include "ortval-plan/src/modell/gebaeude/modell/model.hpp"
@@ -45,10 +46,6 @@ std::size_t kept_stamps(const gebaeude::Model& m) {
       std::count_if(m.rooms.records.begin(), m.rooms.records.end(), [](const raeume::Record& r) {
         return r.state == raeume::RecordState::review;
       }));
-}
-
-ImU32 colour(std::uint8_t r, std::uint8_t g, std::uint8_t b) {
-  return IM_COL32(r, g, b, 255);
 }
 
 }  // namespace
@@ -126,7 +123,7 @@ void show_storey_removal_summary(const Items& items, const gebaeude::Model& curr
   for (const SummaryRow& r : s.rows) summary_row(r.label, r.value);
   if (s.object_lines.empty()) return;
   ImGui::PushID(("objekte" + std::to_string(n)).c_str());
-  ImGui::PushStyleColor(ImGuiCol_Text, ImVec4(0, 120 / 255.f, 140 / 255.f, 1));
+  ImGui::PushStyleColor(ImGuiCol_Text, studio::vec4(studio::teal));
   if (ImFont* semi = plattform::gui::fonts().semi) ImGui::PushFont(semi);
   const bool open = ImGui::CollapsingHeader("Betroffene Objekte mit Kennung");
   if (plattform::gui::fonts().semi) ImGui::PopFont();
@@ -176,15 +173,16 @@ void paint_storey_removal_diagram(const gebaeude::House& before, const gebaeude:
   const float left = o.x, right = o.x + width, top = o.y, bottom = o.y + 87, middle = (top + bottom) / 2;
   const Diagram d = storey_removal_diagram(before, after, left, right, bottom);
   ImDrawList* dl = ImGui::GetWindowDrawList();
-  const ImU32 slate = colour(80, 101, 123);
+  const ImU32 slate = studio::col32(studio::muted);
   const auto paint = [&](const DiagramColumn& c, const char* label, ImU32 level_colour) {
     float x0 = 0, x1 = 0;
     for (const DiagramStorey& s : c.storeys) {
-      dl->AddRectFilled(
-          ImVec2(s.x0, s.y0), ImVec2(s.x1, s.y1), s.kept ? colour(222, 246, 248) : colour(255, 230, 224));
+      dl->AddRectFilled(ImVec2(s.x0, s.y0),
+                        ImVec2(s.x1, s.y1),
+                        s.kept ? studio::col32(studio::pale_teal) : studio::col32(studio::removal_fill));
       dl->AddRect(ImVec2(s.x0, s.y0),
                   ImVec2(s.x1, s.y1),
-                  s.kept ? colour(0, 120, 140) : colour(174, 54, 34),
+                  s.kept ? studio::col32(studio::teal) : studio::col32(studio::warning_red),
                   0,
                   0,
                   1.0f);
@@ -195,8 +193,8 @@ void paint_storey_removal_diagram(const gebaeude::House& before, const gebaeude:
     dl->AddText(semi, 12, ImVec2(x1 + 12, middle - 11 - 12), slate, label);
     dl->AddText(semi, 16, ImVec2(x1 + 12, middle + 10 - 8), level_colour, c.roof_level.c_str());
   };
-  paint(d.before, "Dach bisher", colour(17, 32, 51));
-  paint(d.after, "Dach danach", colour(0, 120, 140));
+  paint(d.before, "Dach bisher", studio::col32(studio::text_navy));
+  paint(d.after, "Dach danach", studio::col32(studio::teal));
   const float centre = (left + right) / 2, start = centre - 13, end = start + 24;
   dl->AddLine(ImVec2(start, middle), ImVec2(end, middle), slate, 1.4f);
   const float turn = 36.0f * 3.14159265f / 180;
@@ -233,12 +231,12 @@ RemovalButton show_storey_removal_dialog(const gebaeude::Model& current, const I
         "gemeinsam wieder her.",
         gebaeude::storey_label_for_messages(*plan->house, plan->house->active).c_str());
   }
-  if (message) ImGui::TextColored(ImVec4(174 / 255.f, 54 / 255.f, 34 / 255.f, 1), "%s", message->c_str());
+  if (message) ImGui::TextColored(studio::vec4(studio::warning_red), "%s", message->c_str());
   RemovalButton clicked = RemovalButton::none;
   if (ImGui::Button("Abbrechen", ImVec2(0.41f * width, 0))) clicked = RemovalButton::cancel;
   ImGui::SameLine();
   ImGui::BeginDisabled(message.has_value());
-  ImGui::PushStyleColor(ImGuiCol_Button, ImVec4(174 / 255.f, 54 / 255.f, 34 / 255.f, 1));
+  ImGui::PushStyleColor(ImGuiCol_Button, studio::vec4(studio::warning_red));
   if (ImGui::Button((name + " löschen").c_str(), ImVec2(-1, 0))) clicked = RemovalButton::remove;
   ImGui::PopStyleColor();
   ImGui::EndDisabled();

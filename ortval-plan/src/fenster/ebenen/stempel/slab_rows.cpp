@@ -56,7 +56,7 @@ grundlage::Result<void> outline_from_walls(StoreyInputs& inputs, const Items& it
 
 namespace {
 
-constexpr ImU32 accent = IM_COL32(0, 120, 140, 255);
+constexpr ImU32 accent = studio::col32(studio::teal);
 
 // The typed or dragged millimetres are stored as round(mm) / 1000; `width` 0 takes the available width.
 bool millimetre_field(const char* id, double& metres, float width) {

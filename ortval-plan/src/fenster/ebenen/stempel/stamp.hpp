@@ -7,6 +7,7 @@
 #include <utility>
 #include <vector>
 
+#include "ortval-plan/src/fenster/studio/look/look.hpp"
 #include "ortval-plan/src/modell/gebaeude/bezug/stair.hpp"
 #include "ortval-plan/src/modell/gebaeude/modell/model_fwd.hpp"
 
@@ -21,8 +22,10 @@ inline constexpr std::size_t raster_min_items = 2000;
 struct Rgb {
   std::uint8_t r, g, b;
 };
-inline constexpr Rgb background_colour{248, 250, 252}, outline_fill_colour{222, 246, 248},
-    wall_colour{80, 101, 123}, accent_colour{0, 120, 140};
+inline constexpr Rgb background_colour = studio::rgb_as<Rgb>(studio::pale_grey_blue),
+                     outline_fill_colour = studio::rgb_as<Rgb>(studio::pale_teal),
+                     wall_colour = studio::rgb_as<Rgb>(studio::muted),
+                     accent_colour = studio::rgb_as<Rgb>(studio::teal);
 
 struct StampBounds {
   Pt min, max;

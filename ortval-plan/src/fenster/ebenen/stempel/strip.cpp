@@ -71,7 +71,7 @@ DetailStripRequests show_detail_assistant_strip(const gebaeude::House& house,
   DetailStripRequests out;
   const ImVec2 at = ImGui::GetCursorScreenPos();
   ImGui::Dummy(ImVec2(24, 30));
-  symbole::paint_icon(ImGui::GetWindowDrawList(), at.x + 12, at.y + 15, "ai", IM_COL32(0, 120, 140, 255));
+  symbole::paint_icon(ImGui::GetWindowDrawList(), at.x + 12, at.y + 15, "ai", studio::col32(studio::teal));
   ImGui::SameLine();
   ImGui::SetWindowFontScale(14.0f / ImGui::GetFont()->FontSize);
   ImGui::TextUnformatted("Detail-KI");

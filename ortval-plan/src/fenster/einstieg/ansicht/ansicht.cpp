@@ -18,11 +18,11 @@
 namespace ortval::einstieg {
 namespace {
 
-const ImU32 navy = IM_COL32(17, 32, 51, 255);
-const ImU32 grey = IM_COL32(80, 101, 123, 255);
-const ImU32 teal = IM_COL32(0, 120, 140, 255);
-const ImU32 pale_teal = IM_COL32(222, 246, 248, 255);
-const ImU32 border = IM_COL32(216, 225, 233, 255);
+const ImU32 navy = studio::col32(studio::text_navy);
+const ImU32 grey = studio::col32(studio::muted);
+const ImU32 teal = studio::col32(studio::teal);
+const ImU32 pale_teal = studio::col32(studio::pale_teal);
+const ImU32 border = studio::col32(studio::border_grey);
 
 const CommandCatalogueEntry& entry_of(std::size_t row) {
   return command_catalogue()[row];
@@ -42,8 +42,8 @@ void draw_plan_sketch(ImDrawList* draw, ImVec2 origin) {
     if (it.kind == gebaeude::Kind::wall) {
       const double lift = it.height * lift_per_metre;
       const ImVec2 quad[4] = {at(it.a, 0), at(it.b, 0), at(it.b, lift), at(it.a, lift)};
-      draw->AddConvexPolyFilled(quad, 4, IM_COL32(232, 240, 246, 255));
-      draw->AddPolyline(quad, 4, IM_COL32(17, 32, 51, 160), ImDrawFlags_Closed, 1.0f);
+      draw->AddConvexPolyFilled(quad, 4, studio::col32(studio::entry_tile));
+      draw->AddPolyline(quad, 4, studio::col32(studio::text_navy, 160), ImDrawFlags_Closed, 1.0f);
     } else if (it.kind == gebaeude::Kind::window) {
       const double mid = (it.sill + it.height / 2) * lift_per_metre;
       draw->AddLine(at(it.a, mid), at(it.b, mid), teal, 2.0f);
@@ -59,7 +59,7 @@ bool draw_start_banner() {
   const float width = ImGui::GetContentRegionAvail().x;
   const float height = 150;
   ImDrawList* draw = ImGui::GetWindowDrawList();
-  draw->AddRectFilled(top, ImVec2(top.x + width, top.y + height), IM_COL32(248, 250, 252, 255), 8);
+  draw->AddRectFilled(top, ImVec2(top.x + width, top.y + height), studio::col32(studio::pale_grey_blue), 8);
   draw->AddRect(top, ImVec2(top.x + width, top.y + height), border, 8);
   ImFont* semi = fonts.semi ? fonts.semi : ImGui::GetFont();
   draw->AddText(semi, 17, ImVec2(top.x + 20, top.y + 18), teal, ".plan");
@@ -96,9 +96,9 @@ EntryResponse draw_command_entry(const CommandCatalogueEntry& e, std::string_vie
   ImDrawList* draw = ImGui::GetWindowDrawList();
   const ImVec2 bottom(top.x + width, top.y + height);
   const bool lit = enabled && (highlighted || r.hovered);
-  draw->AddRectFilled(top, bottom, lit ? pale_teal : IM_COL32(255, 255, 255, 255), 8);
+  draw->AddRectFilled(top, bottom, lit ? pale_teal : studio::col32(studio::white), 8);
   draw->AddRect(top, bottom, highlighted && enabled ? teal : border, 8, 0, highlighted ? 1.5f : 1.0f);
-  const ImU32 ink = enabled ? navy : IM_COL32(150, 160, 172, 255);
+  const ImU32 ink = enabled ? navy : studio::col32(studio::disabled_grey);
   symbole::paint_icon(draw, top.x + 24, top.y + height / 2, e.icon, enabled ? teal : ink);
   const auto& fonts = plattform::gui::fonts();
   ImFont* semi = fonts.semi ? fonts.semi : ImGui::GetFont();
@@ -111,7 +111,8 @@ EntryResponse draw_command_entry(const CommandCatalogueEntry& e, std::string_vie
     const std::string key(e.key_hint);
     const ImVec2 size = ImGui::GetFont()->CalcTextSizeA(12, 1e9f, 0, key.c_str());
     const ImVec2 badge(bottom.x - 14 - size.x - 12, top.y + height / 2 - 11);
-    draw->AddRectFilled(badge, ImVec2(badge.x + size.x + 12, badge.y + 22), IM_COL32(241, 245, 249, 255), 5);
+    draw->AddRectFilled(
+        badge, ImVec2(badge.x + size.x + 12, badge.y + 22), studio::col32(studio::entry_badge), 5);
     draw->AddText(ImGui::GetFont(), 12, ImVec2(badge.x + 6, badge.y + 4), grey, key.c_str());
   }
   ImGui::Dummy(ImVec2(0, 2));

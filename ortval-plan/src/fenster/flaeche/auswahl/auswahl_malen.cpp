@@ -8,6 +8,7 @@
 
 #include "ortval-plan/src/fenster/flaeche/auswahl/auswahl.hpp"
 #include "ortval-plan/src/fenster/flaeche/malen.hpp"
+#include "ortval-plan/src/fenster/studio/look/look.hpp"
 #include "ortval-plan/src/fenster/umformen/pfeil/pfeil.hpp"
 #include "ortval-plan/src/zustand/app/zustand/state.hpp"
 #include "ortval-plan/src/zustand/gruppe/gruppe.hpp"
@@ -19,11 +20,11 @@ using gebaeude::Item;
 using gebaeude::Kind;
 using gebaeude::Pt;
 
-constexpr ImU32 teal = IM_COL32(0, 120, 140, 255);
-constexpr ImU32 blue = IM_COL32(35, 91, 178, 255);
-constexpr ImU32 red = IM_COL32(174, 54, 34, 255);
-constexpr ImU32 muted = IM_COL32(80, 101, 123, 255);
-constexpr ImU32 navy = IM_COL32(16, 26, 44, 255);
+constexpr ImU32 teal = studio::col32(studio::teal);
+constexpr ImU32 blue = studio::col32(studio::selection_blue);
+constexpr ImU32 red = studio::col32(studio::warning_red);
+constexpr ImU32 muted = studio::col32(studio::muted);
+constexpr ImU32 navy = studio::col32(studio::selection_navy);
 
 ImVec2 at(const GestureFrame& f, Pt p) {
   return ImVec2(float(f.origin_x + p.x * f.zoom), float(f.origin_y + p.y * f.zoom));
@@ -98,7 +99,7 @@ void paint_offset(ImDrawList* p, const app::EditorState& s, const GestureFrame& 
 
   if (o.pick_in_plan && f.pointer) {
     ImVec2 q = at(f, *f.pointer);
-    p->AddCircleFilled(q, 4.5f, IM_COL32(255, 255, 255, 255));
+    p->AddCircleFilled(q, 4.5f, studio::col32(studio::white));
     p->AddCircle(q, 4.5f, teal, 0, 1.7f);
     paint_label_box(p, f.field, q.x + 13, q.y + 12, offset_pointer_label(s), teal);
   }

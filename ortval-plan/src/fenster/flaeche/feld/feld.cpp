@@ -13,6 +13,7 @@
 #include "ortval-plan/src/fenster/flaeche/feld/fang.hpp"
 #include "ortval-plan/src/fenster/flaeche/malen.hpp"
 #include "ortval-plan/src/fenster/studio/auswahl/auswahl.hpp"
+#include "ortval-plan/src/fenster/studio/look/look.hpp"
 #include "ortval-plan/src/fenster/treppen/ui/start.hpp"
 #include "ortval-plan/src/modell/umformen/folge/folge.hpp"
 #include "ortval-plan/src/zustand/app/commit.hpp"
@@ -37,13 +38,13 @@ std::optional<ScreenPt> to_screen_pt(const ImVec2& v) {
 }
 
 ImU32 teal(int alpha = 255) {
-  return IM_COL32(0, 120, 140, alpha);
+  return studio::col32(studio::teal, alpha);
 }
 
 // The mark of the pointer's feedback point and the step's first point.
 void paint_pointer_marks(ImDrawList* draw, const app::EditorState& s, const app::Rect& field, Pt feedback) {
   ScreenPt p = model_to_screen(s, field, feedback);
-  draw->AddCircleFilled(ImVec2(p.x, p.y), 5, IM_COL32(255, 255, 255, 255));
+  draw->AddCircleFilled(ImVec2(p.x, p.y), 5, studio::col32(studio::white));
   draw->AddCircle(ImVec2(p.x, p.y), 5, teal(), 0, 1.8f);
   if (s.step_start) {
     ScreenPt q = model_to_screen(s, field, *s.step_start);

@@ -13,6 +13,7 @@
 #include "ortval-plan/src/fenster/flaeche/malen.hpp"
 #include "ortval-plan/src/fenster/raum/fenster/section_box.hpp"
 #include "ortval-plan/src/fenster/studio/auswahl/auswahl.hpp"
+#include "ortval-plan/src/fenster/studio/look/look.hpp"
 #include "ortval-plan/src/modell/raum/gpu/paint.hpp"
 #include "ortval-plan/src/zustand/app/project.hpp"
 #include "ortval-plan/src/zustand/app/zustand/state.hpp"
@@ -25,9 +26,9 @@ using gebaeude::Kind;
 
 namespace {
 
-constexpr ImU32 dark = IM_COL32(16, 27, 44, 255);
-constexpr ImU32 teal = IM_COL32(0, 120, 140, 255);
-constexpr ImU32 white = IM_COL32(255, 255, 255, 255);
+constexpr ImU32 dark = studio::col32(studio::dark_ink);
+constexpr ImU32 teal = studio::col32(studio::teal);
+constexpr ImU32 white = studio::col32(studio::white);
 
 bool has_focus(const app::PlanOrbitView& c) {
   return c.focus_target.has_value();
@@ -93,10 +94,10 @@ void show_badge(fenster::SceneWindow& pane, const std::string& adapter, bool sof
 void paint_gradient(ImDrawList* d, const app::Rect& r) {
   d->AddRectFilledMultiColor(ImVec2(r.min_x, r.min_y),
                              ImVec2(r.max_x, r.max_y),
-                             IM_COL32(229, 236, 241, 255),
-                             IM_COL32(229, 236, 241, 255),
-                             IM_COL32(248, 250, 251, 255),
-                             IM_COL32(248, 250, 251, 255));
+                             studio::col32(studio::room_table_line),
+                             studio::col32(studio::room_table_line),
+                             studio::col32(studio::room_table_fill),
+                             studio::col32(studio::room_table_fill));
 }
 
 }  // namespace

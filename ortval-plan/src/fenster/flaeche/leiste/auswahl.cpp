@@ -22,9 +22,9 @@ namespace {
 
 using gebaeude::Kind;
 
-const ImVec4 muted(80 / 255.0f, 101 / 255.0f, 123 / 255.0f, 1);
-const ImVec4 teal_text(0, 120 / 255.0f, 140 / 255.0f, 1);
-const ImVec4 red_text(174 / 255.0f, 54 / 255.0f, 34 / 255.0f, 1);
+const ImVec4 muted = studio::vec4(studio::muted);
+const ImVec4 teal_text = studio::vec4(studio::teal);
+const ImVec4 red_text = studio::vec4(studio::warning_red);
 
 struct KindNames {
   Kind kind;
@@ -123,7 +123,7 @@ bool selection_panel_shown(const app::EditorState& s) {
 void show_multi_selection_header(const SelectionSummary& sum, float full) {
   const auto& fonts = plattform::gui::fonts();
   const float row = ImGui::GetCursorPosX();
-  sized_text(14, "Mehrfachauswahl", ImVec4(17 / 255.0f, 32 / 255.0f, 51 / 255.0f, 1), fonts.semi);
+  sized_text(14, "Mehrfachauswahl", studio::vec4(studio::text_navy), fonts.semi);
   ImGui::SameLine();
   const std::string count = std::to_string(sum.ids.size());
   ImGui::SetCursorPosX(std::max(ImGui::GetCursorPosX(), row + full - ImGui::CalcTextSize(count.c_str()).x));

@@ -7,6 +7,7 @@
 #include "Plattform/gui/fonts.hpp"
 #include "ortval-plan/src/daten/gebaeude/names.hpp"
 #include "ortval-plan/src/fenster/raum/fenster/pane.hpp"
+#include "ortval-plan/src/fenster/studio/look/look.hpp"
 #include "ortval-plan/src/fenster/studio/look/tool_button.hpp"
 #include "ortval-plan/src/modell/gebaeude/modell/levels.hpp"
 #include "ortval-plan/src/zustand/app/zustand/state.hpp"
@@ -93,7 +94,7 @@ bool show_storey_strip(app::EditorState& s) {
   storey_picker_ui(s);
   ImGui::SameLine();
   if (fonts.semi) ImGui::PushFont(fonts.semi);
-  ImGui::PushStyleColor(ImGuiCol_Text, IM_COL32(17, 32, 51, 255));
+  ImGui::PushStyleColor(ImGuiCol_Text, studio::col32(studio::text_navy));
   if (ImGui::Button("+ Geschoss")) ImGui::OpenPopup("##geschoss_neu");
   ImGui::PopStyleColor();
   if (fonts.semi) ImGui::PopFont();

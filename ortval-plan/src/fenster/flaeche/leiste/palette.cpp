@@ -57,9 +57,9 @@ constexpr const char* length_examples =
     "      "
     "Länge und Winkel";
 
-const ImVec4 muted(80 / 255.0f, 101 / 255.0f, 123 / 255.0f, 1);
-const ImVec4 teal_text(0, 120 / 255.0f, 140 / 255.0f, 1);
-const ImVec4 navy(17 / 255.0f, 32 / 255.0f, 51 / 255.0f, 1);
+const ImVec4 muted = studio::vec4(studio::muted);
+const ImVec4 teal_text = studio::vec4(studio::teal);
+const ImVec4 navy = studio::vec4(studio::text_navy);
 
 void sized_text(float size, std::string_view text, const ImVec4& colour, ImFont* font = nullptr) {
   if (font) ImGui::PushFont(font);
@@ -78,7 +78,7 @@ bool review_button(const char* label, float width, bool enabled) {
   if (semi) ImGui::PushFont(semi);
   ImGui::PushStyleVar(ImGuiStyleVar_FrameRounding, 5);
   ImGui::PushStyleColor(ImGuiCol_Text, navy);
-  ImGui::PushStyleColor(ImGuiCol_Button, ImVec4(216 / 255.0f, 225 / 255.0f, 233 / 255.0f, 1));
+  ImGui::PushStyleColor(ImGuiCol_Button, studio::vec4(studio::border_grey));
   ImGui::BeginDisabled(!enabled);
   const bool clicked = ImGui::Button(label, ImVec2(width, 32));
   ImGui::EndDisabled();
@@ -92,7 +92,7 @@ PaletteAction show_review_strip(const app::EditorState& s) {
   const ImVec2 at = ImGui::GetCursorScreenPos();
   const float width = ImGui::GetContentRegionAvail().x;
   ImGui::GetWindowDrawList()->AddRectFilled(
-      ImVec2(at.x - 3, at.y - 3), ImVec2(at.x + width + 3, at.y + 36 + 3), IM_COL32(255, 255, 255, 255));
+      ImVec2(at.x - 3, at.y - 3), ImVec2(at.x + width + 3, at.y + 36 + 3), studio::col32(studio::white));
   const float column = (width - ImGui::GetStyle().ItemSpacing.x) / 2;
   PaletteAction action = PaletteAction::none;
   if (review_button("Verwerfen", column, true)) action = PaletteAction::discard_proposal;

@@ -7,14 +7,15 @@
 #include "ortval-plan/src/daten/gebaeude/names.hpp"
 #include "ortval-plan/src/fenster/flaeche/leiste/geschosse.hpp"
 #include "ortval-plan/src/fenster/flaeche/leiste/palette.hpp"
+#include "ortval-plan/src/fenster/studio/look/look.hpp"
 #include "ortval-plan/src/zustand/app/zustand/state.hpp"
 #include "ortval-plan/src/zustand/ebenen/gebaeude/building.hpp"
 
 namespace ortval::flaeche {
 namespace {
 
-const ImVec4 muted(80 / 255.0f, 101 / 255.0f, 123 / 255.0f, 1);
-const ImVec4 teal_text(0, 120 / 255.0f, 140 / 255.0f, 1);
+const ImVec4 muted = studio::vec4(studio::muted);
+const ImVec4 teal_text = studio::vec4(studio::teal);
 
 void scaled_text(float size, const std::string& text, const ImVec4& colour, ImFont* font) {
   if (font) ImGui::PushFont(font);
@@ -66,12 +67,14 @@ void show_plan_status_bar(app::EditorState& s, void (*model_menu)(app::EditorSta
   if (c.storey_picker)
     storey_picker_ui(s);
   else
-    scaled_text(14, c.storey_label, ImVec4(17 / 255.0f, 32 / 255.0f, 51 / 255.0f, 1), fonts.semi);
+    scaled_text(14, c.storey_label, studio::vec4(studio::text_navy), fonts.semi);
   ImGui::SameLine();
   const ImVec2 cell = ImGui::GetCursorScreenPos();
   ImGui::Dummy(ImVec2(9, 25));
-  ImGui::GetWindowDrawList()->AddLine(
-      ImVec2(cell.x + 4.5f, cell.y), ImVec2(cell.x + 4.5f, cell.y + 25), IM_COL32(216, 225, 233, 255), 1);
+  ImGui::GetWindowDrawList()->AddLine(ImVec2(cell.x + 4.5f, cell.y),
+                                      ImVec2(cell.x + 4.5f, cell.y + 25),
+                                      studio::col32(studio::border_grey),
+                                      1);
   if (c.model_menu) {
     ImGui::SameLine();
     if (fonts.semi) ImGui::PushFont(fonts.semi);

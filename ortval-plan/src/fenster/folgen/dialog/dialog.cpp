@@ -11,6 +11,7 @@
 #include "Plattform/gui/fonts.hpp"
 #include "ortval-plan/src/fenster/dialog/frames/pickers.hpp"
 #include "ortval-plan/src/fenster/dialog/frames/rows.hpp"
+#include "ortval-plan/src/fenster/studio/look/look.hpp"
 #include "ortval-plan/src/fenster/studio/paket/package.hpp"
 #include "ortval-plan/src/zustand/folgen/ansicht/bericht.hpp"
 
@@ -22,11 +23,8 @@ using analyse::folgen::Opening;
 ImU32 rgb(int r, int g, int b, int a = 255) {
   return IM_COL32(r, g, b, a);
 }
-ImVec4 rgbv(int r, int g, int b) {
-  return ImVec4(r / 255.f, g / 255.f, b / 255.f, 1.f);
-}
-const ImVec4 dark = rgbv(17, 32, 51), grey = rgbv(80, 101, 123), teal = rgbv(0, 120, 140),
-             red = rgbv(174, 54, 34);
+const ImVec4 dark = studio::vec4(studio::text_navy), grey = studio::vec4(studio::muted),
+             teal = studio::vec4(studio::teal), red = studio::vec4(studio::warning_red);
 
 void semi_text(const ImVec4& colour, const std::string& text) {
   ImFont* semi = plattform::gui::fonts().semi;
@@ -259,22 +257,29 @@ void show_consequence_row(ConsequencesView& view, std::size_t i, float width) {
   if (ImGui::InvisibleButton("##zeile", ImVec2(width, h))) select_consequence_row(view, i);
   const bool lit = ImGui::IsItemHovered() || view.selected == i;
   ImDrawList* dl = ImGui::GetWindowDrawList();
-  if (lit) dl->AddRectFilled(p, ImVec2(p.x + width, p.y + h), rgb(222, 246, 248));
-  if (view.selected == i) dl->AddRectFilled(p, ImVec2(p.x + 3, p.y + 27), rgb(0, 120, 140));
+  if (lit) dl->AddRectFilled(p, ImVec2(p.x + width, p.y + h), studio::col32(studio::pale_teal));
+  if (view.selected == i) dl->AddRectFilled(p, ImVec2(p.x + 3, p.y + 27), studio::col32(studio::teal));
   ImFont* semi = plattform::gui::fonts().semi;
   ImFont* font = semi ? semi : ImGui::GetFont();
   const float y = p.y + (h - 12) / 2;
-  dl->AddText(font, 12, ImVec2(p.x + 9, y), rgb(17, 32, 51), ("#" + std::to_string(s.shape.wall.id)).c_str());
-  dl->AddText(
-      font, 12, ImVec2(p.x + 9 + 0.18f * width, y), rgb(80, 101, 123), short_storey_name(s.at.name).c_str());
+  dl->AddText(font,
+              12,
+              ImVec2(p.x + 9, y),
+              studio::col32(studio::text_navy),
+              ("#" + std::to_string(s.shape.wall.id)).c_str());
+  dl->AddText(font,
+              12,
+              ImVec2(p.x + 9 + 0.18f * width, y),
+              studio::col32(studio::muted),
+              short_storey_name(s.at.name).c_str());
   dl->AddText(font,
               12,
               ImVec2(p.x + 9 + 0.38f * width, y),
-              consequence_differs(e) ? rgb(0, 120, 140) : rgb(80, 101, 123),
+              consequence_differs(e) ? studio::col32(studio::teal) : studio::col32(studio::muted),
               consequence_status(e).c_str());
   const std::string net = format_decimal_comma(s.net, 3) + " m²";
   const float tw = font->CalcTextSizeA(12, FLT_MAX, 0, net.c_str()).x;
-  dl->AddText(font, 12, ImVec2(p.x + width - 8 - tw, y), rgb(17, 32, 51), net.c_str());
+  dl->AddText(font, 12, ImVec2(p.x + width - 8 - tw, y), studio::col32(studio::text_navy), net.c_str());
   ImGui::PopID();
 }
 
@@ -319,7 +324,7 @@ void show_consequence_list(ConsequencesView& view, float w, float h) {
 }
 
 bool choice_button(const char* label, float width, bool selected) {
-  if (selected) ImGui::PushStyleColor(ImGuiCol_Button, ImVec4(0, 120 / 255.f, 140 / 255.f, 1));
+  if (selected) ImGui::PushStyleColor(ImGuiCol_Button, studio::vec4(studio::teal));
   const bool clicked = ImGui::Button(label, ImVec2(width, 0));
   if (selected) ImGui::PopStyleColor();
   return clicked;
@@ -368,7 +373,7 @@ void paint_wall_elevation(float width, float height, const WallConsequence& entr
   if (!ImGui::IsItemVisible()) return;
   ImDrawList* dl = ImGui::GetWindowDrawList();
   const ImVec2 e(o.x + width, o.y + height);
-  dl->AddRectFilled(o, e, rgb(16, 27, 44), 6.0f);
+  dl->AddRectFilled(o, e, studio::col32(studio::dark_ink), 6.0f);
   const State& d = consequence_state(entry);
   const State* p =
       entry.current && entry.prior && !(entry.prior->data.shape == d.shape) ? &entry.prior->data : nullptr;
@@ -380,13 +385,15 @@ void paint_wall_elevation(float width, float height, const WallConsequence& entr
   if (!(scale > 0) || !std::isfinite(scale)) return;
   const double g = elevation_grid_step(scale);
   for (int k = 1; k <= int(width / g); ++k)
-    dl->AddLine(ImVec2(o.x + float(k * g), o.y), ImVec2(o.x + float(k * g), e.y), rgb(35, 52, 73));
+    dl->AddLine(
+        ImVec2(o.x + float(k * g), o.y), ImVec2(o.x + float(k * g), e.y), studio::col32(studio::dark_grid));
   for (int k = 1; k <= int(height / g); ++k)
-    dl->AddLine(ImVec2(o.x, o.y + float(k * g)), ImVec2(e.x, o.y + float(k * g)), rgb(35, 52, 73));
+    dl->AddLine(
+        ImVec2(o.x, o.y + float(k * g)), ImVec2(e.x, o.y + float(k * g)), studio::col32(studio::dark_grid));
   const float x0 = float((o.x + e.x) / 2 - lmax * scale / 2), x1 = float(x0 + len * scale), yb = e.y - 40;
   const float top = float(yb - d.shape.wall.height * scale);
-  dl->AddRectFilled(ImVec2(x0, top), ImVec2(x1, yb), rgb(55, 78, 101));
-  dl->AddRect(ImVec2(x0, top), ImVec2(x1, yb), rgb(145, 172, 196), 0, 0, 1.3f);
+  dl->AddRectFilled(ImVec2(x0, top), ImVec2(x1, yb), studio::col32(studio::dark_block));
+  dl->AddRect(ImVec2(x0, top), ImVec2(x1, yb), studio::col32(studio::dark_outline), 0, 0, 1.3f);
   auto rect_of = [&](const Opening& h) {
     return std::pair(
         ImVec2(float(x0 + h.range[0] * scale), float(yb - (h.item.sill + h.item.height) * scale)),
@@ -412,8 +419,10 @@ void paint_wall_elevation(float width, float height, const WallConsequence& entr
     ImGui::PopID();
     const bool is_selected = selection.set && selection.id == h.item.id;
     if (is_selected) chosen = h.range;
-    const ImU32 outline = is_selected || hovered ? rgb(67, 213, 230) : rgb(255, 255, 255);
-    dl->AddRectFilled(r0, r1, is_selected ? rgb(11, 59, 76) : rgb(16, 27, 44));
+    const ImU32 outline =
+        is_selected || hovered ? studio::col32(studio::light_teal) : studio::col32(studio::white);
+    dl->AddRectFilled(
+        r0, r1, is_selected ? studio::col32(studio::dark_selected) : studio::col32(studio::dark_ink));
     dl->AddRect(r0, r1, outline, 0, 0, 1.6f);
     if (h.item.kind == gebaeude::Kind::window && r1.x - r0.x > 14 && r1.y - r0.y > 14) {
       const ImU32 c = outline;
@@ -429,7 +438,7 @@ void paint_wall_elevation(float width, float height, const WallConsequence& entr
     }
   }
   if (p) {
-    const ImU32 orange = rgb(255, 191, 74);
+    const ImU32 orange = studio::col32(studio::old_amber);
     const double plen = length_of(p->shape.wall);
     if (std::abs(plen - len) > 1e-6 || std::abs(p->shape.wall.height - d.shape.wall.height) > 1e-6)
       dl->AddRect(ImVec2(x0, float(yb - p->shape.wall.height * scale)),
@@ -452,20 +461,20 @@ void paint_wall_elevation(float width, float height, const WallConsequence& entr
   const float y = yb + 12;
   for (std::size_t i = 0; i + 1 < stations.size(); ++i) {
     const float xa = float(x0 + stations[i] * scale), xb = float(x0 + stations[i + 1] * scale);
-    dl->AddLine(ImVec2(xa, y), ImVec2(xb, y), rgb(255, 255, 255), 1.0f);
+    dl->AddLine(ImVec2(xa, y), ImVec2(xb, y), studio::col32(studio::white), 1.0f);
     for (float x : {xa, xb})
-      dl->AddLine(ImVec2(x - 2.5f, y + 4), ImVec2(x + 2.5f, y - 4), rgb(255, 255, 255), 1.2f);
+      dl->AddLine(ImVec2(x - 2.5f, y + 4), ImVec2(x + 2.5f, y - 4), studio::col32(studio::white), 1.2f);
     const std::string t = format_millimetres(stations[i + 1] - stations[i]);
     if (xb - xa > 7.0f * float(t.size()) + 5) {
       const ImVec2 ts = ImGui::CalcTextSize(t.c_str());
-      dl->AddText(ImVec2((xa + xb - ts.x) / 2, y + 4), rgb(255, 255, 255), t.c_str());
+      dl->AddText(ImVec2((xa + xb - ts.x) / 2, y + 4), studio::col32(studio::white), t.c_str());
     }
   }
   const std::string head = "Wand #" + std::to_string(d.shape.wall.id) + "    ·    " +
                            format_millimetres(len) + " × " + format_millimetres(d.shape.wall.height) + " mm";
-  dl->AddText(ImVec2(o.x + 10, o.y + 7), rgb(255, 255, 255), head.c_str());
-  dl->AddText(ImVec2(x0 - 14 - 4, yb - 7), rgb(145, 172, 196), "A");
-  dl->AddText(ImVec2((len == 0 ? x1 - 14 : x1 + 14) - 4, yb - 7), rgb(145, 172, 196), "B");
+  dl->AddText(ImVec2(o.x + 10, o.y + 7), studio::col32(studio::white), head.c_str());
+  dl->AddText(ImVec2(x0 - 14 - 4, yb - 7), studio::col32(studio::dark_outline), "A");
+  dl->AddText(ImVec2((len == 0 ? x1 - 14 : x1 + 14) - 4, yb - 7), studio::col32(studio::dark_outline), "B");
   ImGui::SetCursorScreenPos(ImVec2(o.x, e.y));
   ImGui::Dummy(ImVec2(0, 0));
 }

@@ -5,13 +5,14 @@
 #include <filesystem>
 
 #include "ortval-plan/src/fenster/dialog/pieces/forms.hpp"
+#include "ortval-plan/src/fenster/studio/look/look.hpp"
 #include "ortval-plan/src/zustand/app/project.hpp"
 #include "ortval-plan/src/zustand/app/zustand/state.hpp"
 
 namespace ortval::gebaeude {
 namespace {
 
-const ImVec4 warning(174 / 255.0f, 54 / 255.0f, 34 / 255.0f, 1);
+const ImVec4 warning = studio::vec4(studio::warning_red);
 
 }  // namespace
 

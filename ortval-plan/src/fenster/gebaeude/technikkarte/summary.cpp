@@ -3,12 +3,13 @@
 #include <imgui.h>
 
 #include "Grundlage/text/decimal.hpp"
+#include "ortval-plan/src/fenster/studio/look/look.hpp"
 #include "ortval-plan/src/fenster/symbole/icons.hpp"
 
 namespace ortval::gebaeude {
 namespace {
 
-const ImVec4 secondary(80 / 255.0f, 101 / 255.0f, 123 / 255.0f, 1);
+const ImVec4 secondary = studio::vec4(studio::muted);
 
 void sized(float size, const std::string& text, const ImVec4& colour) {
   ImGui::SetWindowFontScale(size / ImGui::GetFont()->FontSize);
@@ -64,9 +65,9 @@ void show_services_summary(const std::vector<technik::Node>& entries, const std:
                            const std::vector<Item>& working, bool draft_open, bool& export_clicked) {
   const ServicesTotals t = services_totals(entries, house, working);
   const float width = ImGui::GetContentRegionAvail().x;
-  sized(12, "Alle Ebenen", ImVec4(17 / 255.0f, 32 / 255.0f, 51 / 255.0f, 1));
-  sized(13, "Elektro   " + format_power(t.electric), ImVec4(0, 120 / 255.0f, 140 / 255.0f, 1));
-  sized(13, "Luft   " + format_airflow(t.air), ImVec4(175 / 255.0f, 91 / 255.0f, 24 / 255.0f, 1));
+  sized(12, "Alle Ebenen", studio::vec4(studio::text_navy));
+  sized(13, "Elektro   " + format_power(t.electric), studio::vec4(studio::teal));
+  sized(13, "Luft   " + format_airflow(t.air), studio::vec4(studio::air_orange));
   sized(13, std::to_string(t.entries) + " / " + std::to_string(t.fixtures) + " zugeordnet", secondary);
   services_export_button(export_clicked, draft_open, t.fixtures);
   if (width > 190) sized(12, "Entwurfswerte im Grundriss", secondary);

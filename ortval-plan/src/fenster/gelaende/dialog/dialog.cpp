@@ -14,6 +14,7 @@
 #include "ortval-plan/src/daten/gelaende/freiform.hpp"
 #include "ortval-plan/src/fenster/gelaende/dialog/variante.hpp"
 #include "ortval-plan/src/fenster/studio/dateiwahl.hpp"
+#include "ortval-plan/src/fenster/studio/look/look.hpp"
 #include "ortval-plan/src/modell/gebaeude/modell/model.hpp"
 #include "ortval-plan/src/zustand/app/zustand/state.hpp"
 
@@ -28,8 +29,9 @@ constexpr float half_pi = std::numbers::pi_v<float> / 2;
 ImU32 rgb(int r, int g, int b, int a = 255) {
   return IM_COL32(r, g, b, a);
 }
-const ImU32 navy = rgb(16, 27, 44), slate = rgb(80, 101, 123), teal = rgb(0, 120, 140),
-            red = rgb(174, 54, 34), brown = rgb(154, 88, 46);
+const ImU32 navy = studio::col32(studio::dark_ink), slate = studio::col32(studio::muted),
+            teal = studio::col32(studio::teal), red = studio::col32(studio::warning_red),
+            brown = studio::col32(studio::terrain_brown);
 ImVec2 im(ScreenPoint p) {
   return ImVec2(p.x, p.y);
 }
@@ -194,7 +196,7 @@ void paint_preview_triangles(ImDrawList* dl, const PreviewView& view, std::vecto
     for (int k = 0; k < 3; ++k) p[k] = im(corners[k]);
     const ImU32 fill = rgb(t.rgb[0], t.rgb[1], t.rgb[2]);
     dl->AddTriangleFilled(p[0], p[1], p[2], fill);
-    dl->AddPolyline(p, 3, rgb(80, 101, 123, 102), ImDrawFlags_Closed, 0.6f);
+    dl->AddPolyline(p, 3, studio::col32(studio::muted, 102), ImDrawFlags_Closed, 0.6f);
   }
 }
 
@@ -205,7 +207,8 @@ void draw_preview_badge(ImDrawList* dl, ScreenPoint at, const std::string& text,
   ImFont* semi = plattform::gui::fonts().semi;
   ImFont* font = semi ? semi : ImGui::GetFont();
   const ImVec2 size = font->CalcTextSizeA(11.0f, FLT_MAX, 0, text.c_str());
-  dl->AddText(font, 11.0f, ImVec2(at.x - size.x / 2, at.y - size.y / 2), rgb(255, 255, 255), text.c_str());
+  dl->AddText(
+      font, 11.0f, ImVec2(at.x - size.x / 2, at.y - size.y / 2), studio::col32(studio::white), text.c_str());
 }
 
 std::optional<std::size_t> pick_preview_point(const PreviewView& view, const Terrain& terrain,
@@ -292,7 +295,7 @@ void draw_terrain_preview(TerrainDialogState& state, float height) {
     apply_preview_drag(state, ImGui::GetIO().MouseDelta.x, ImGui::GetIO().MouseDelta.y);
   ImDrawList* dl = ImGui::GetWindowDrawList();
   const ImVec2 end(origin.x + size.x, origin.y + size.y);
-  dl->AddRectFilled(origin, end, rgb(248, 250, 252), 6.0f);
+  dl->AddRectFilled(origin, end, studio::col32(studio::pale_grey_blue), 6.0f);
   dl->PushClipRect(origin, end, true);
   auto centred_hint = [&](const char* text) {
     ImFont* semi = plattform::gui::fonts().semi;
@@ -393,14 +396,17 @@ void draw_terrain_preview(TerrainDialogState& state, float height) {
           const auto side =
               project_preview_quad(view, {rings[k][i], rings[k][j], rings[k + 1][j], rings[k + 1][i]});
           ImVec2 q[4] = {im(side[0]), im(side[1]), im(side[2]), im(side[3])};
-          dl->AddConvexPolyFilled(q, 4, f % 2 == 0 ? rgb(99, 159, 165) : rgb(122, 180, 185));
+          dl->AddConvexPolyFilled(q,
+                                  4,
+                                  f % 2 == 0 ? studio::col32(studio::terrain_face_dark)
+                                             : studio::col32(studio::terrain_face_light));
           dl->AddPolyline(q, 4, navy, ImDrawFlags_Closed, 1.0f);
         }
       }
       const auto roof = project_preview_quad(view, rings.back());
       ImVec2 top[4];
       for (int i = 0; i < 4; ++i) top[i] = im(roof[i]);
-      dl->AddConvexPolyFilled(top, 4, rgb(232, 246, 245));
+      dl->AddConvexPolyFilled(top, 4, studio::col32(studio::terrain_top));
       dl->AddPolyline(top, 4, teal, ImDrawFlags_Closed, 1.6f);
     }
     summary = "Grundstück " + format_two_decimals(shoelace_area(boundary)) + " m²   ·   Gelände " +
@@ -533,7 +539,7 @@ void draw_terrain_side_panel(TerrainDialogState& state) {
 
 // "Quelldaten" with the three units; the current one highlighted, another clicked becomes the unit.
 void draw_free_unit_row(std::string& unit) {
-  ImGui::TextColored(ImVec4(80 / 255.f, 101 / 255.f, 123 / 255.f, 1), "Quelldaten");
+  ImGui::TextColored(studio::vec4(studio::muted), "Quelldaten");
   for (const char* u : {"m", "cm", "mm"}) {
     ImGui::SameLine();
     if (ImGui::Selectable(u, unit == u, 0, ImVec2(28, 0))) unit = u;
@@ -541,8 +547,8 @@ void draw_free_unit_row(std::string& unit) {
 }
 
 void draw_free_reference_panel(TerrainDialogState& state) {
-  const ImVec4 dark(17 / 255.f, 32 / 255.f, 51 / 255.f, 1), slate_v(80 / 255.f, 101 / 255.f, 123 / 255.f, 1),
-      teal_v(0, 120 / 255.f, 140 / 255.f, 1), red_v(174 / 255.f, 54 / 255.f, 34 / 255.f, 1);
+  const ImVec4 dark = studio::vec4(studio::text_navy), slate_v = studio::vec4(studio::muted),
+               teal_v = studio::vec4(studio::teal), red_v = studio::vec4(studio::warning_red);
   ImFont* semi = plattform::gui::fonts().semi;
   auto semi_line = [&](const ImVec4& colour, const std::string& text) {
     if (semi) ImGui::PushFont(semi);
@@ -599,7 +605,7 @@ void draw_free_reference_panel(TerrainDialogState& state) {
 void show_terrain_dialog_header(TerrainDialogState& state) {
   ImFont* semi = plattform::gui::fonts().semi;
   if (semi) ImGui::PushFont(semi);
-  ImGui::TextColored(ImVec4(16 / 255.f, 27 / 255.f, 44 / 255.f, 1), "Standort");
+  ImGui::TextColored(studio::vec4(studio::dark_ink), "Standort");
   if (semi) ImGui::PopFont();
   for (const bool free : {false, true}) {
     ImGui::SameLine(0, 18);
@@ -627,8 +633,7 @@ void show_terrain_dialog_column(TerrainDialogState& state, app::EditorState& edi
   ImGui::Dummy(ImVec2(0, 6));
   ImFont* small = plattform::gui::fonts().small;
   if (small) ImGui::PushFont(small);
-  const ImVec4 red_v(174 / 255.f, 54 / 255.f, 34 / 255.f, 1),
-      slate_v(80 / 255.f, 101 / 255.f, 123 / 255.f, 1);
+  const ImVec4 red_v = studio::vec4(studio::warning_red), slate_v = studio::vec4(studio::muted);
   if (!state.error.empty())
     ImGui::TextColored(red_v, "%s", state.error.c_str());
   else if (!state.notice.empty())

@@ -10,16 +10,14 @@
 #include "Grundlage/text/utf8.hpp"
 #include "Plattform/gui/fonts.hpp"
 #include "Plattform/gui/number_field.hpp"
+#include "ortval-plan/src/fenster/studio/look/look.hpp"
 #include "ortval-plan/src/modell/gelaende/erdarbeit/dateien.hpp"
 
 namespace ortval::gelaende {
 namespace {
 
-ImVec4 rgbv(int r, int g, int b) {
-  return ImVec4(r / 255.f, g / 255.f, b / 255.f, 1.f);
-}
-const ImVec4 teal = rgbv(0, 120, 140), ink = rgbv(17, 32, 51), red = rgbv(174, 54, 34),
-             hint = rgbv(80, 101, 123);
+const ImVec4 teal = studio::vec4(studio::teal), ink = studio::vec4(studio::text_navy),
+             red = studio::vec4(studio::warning_red), hint = studio::vec4(studio::muted);
 
 std::vector<Pt> corners(const Variant& v) {
   return {v.p, {v.p.x + v.width, v.p.y}, {v.p.x + v.width, v.p.y + v.depth}, {v.p.x, v.p.y + v.depth}};
@@ -132,7 +130,7 @@ void show_variant_panel(TerrainDialogState& state) {
   ImFont* semi = plattform::gui::fonts().semi;
   auto heading = [&](const char* text) {
     if (semi) ImGui::PushFont(semi);
-    ImGui::TextColored(rgbv(16, 27, 44), "%s", text);
+    ImGui::TextColored(studio::vec4(studio::dark_ink), "%s", text);
     if (semi) ImGui::PopFont();
   };
   Site& site = state.site;
@@ -160,7 +158,7 @@ void show_variant_panel(TerrainDialogState& state) {
     const bool selected = site.selected == i;
     dl->AddRectFilled(p,
                       ImVec2(p.x + width, p.y + 34),
-                      selected ? IM_COL32(222, 246, 248, 255) : IM_COL32(248, 250, 252, 255),
+                      selected ? studio::col32(studio::pale_teal) : studio::col32(studio::pale_grey_blue),
                       4);
     const ImVec4 colour = !variant_inside_plot(v, boundary) ? red : selected ? teal : ink;
     const ImU32 c = ImGui::GetColorU32(colour);

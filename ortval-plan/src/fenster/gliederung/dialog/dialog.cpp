@@ -10,6 +10,7 @@
 #include "Grundlage/text/utf8.hpp"
 #include "ortval-plan/src/fenster/analyse/teile/bindung.hpp"
 #include "ortval-plan/src/fenster/dialog/frames/card_scroll.hpp"
+#include "ortval-plan/src/fenster/studio/look/look.hpp"
 #include "ortval-plan/src/modell/gebaeude/modell/levels.hpp"
 #include "ortval-plan/src/modell/gebaeude/modell/model.hpp"
 #include "ortval-plan/src/zustand/app/project.hpp"
@@ -18,7 +19,7 @@
 namespace ortval::gliederung {
 namespace {
 
-const ImVec4 accent(0, 120 / 255.0f, 140 / 255.0f, 1);
+const ImVec4 accent = studio::vec4(studio::teal);
 
 constexpr const char* changed_meanwhile =
     "Der Planstand hat sich geändert. Die Gliederung bitte erneut öffnen.";

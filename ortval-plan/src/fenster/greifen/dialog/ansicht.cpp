@@ -10,6 +10,7 @@
 #include <vector>
 
 #include "Plattform/gui/fonts.hpp"
+#include "ortval-plan/src/fenster/studio/look/look.hpp"
 #include "ortval-plan/src/modell/greifen/zeichnen/zeichnen.hpp"
 #include "ortval-plan/src/modell/raum/gpu/paint.hpp"
 #include "ortval-plan/src/modell/raum/house_scene.hpp"
@@ -18,25 +19,27 @@
 namespace ortval::greifen {
 namespace {
 
-constexpr ImU32 ink = IM_COL32(17, 32, 51, 255), accent = IM_COL32(0, 120, 140, 255),
-                active_colour = IM_COL32(157, 72, 17, 255), background = IM_COL32(248, 250, 252, 255),
-                wall_face = IM_COL32(233, 238, 240, 255), other_opening = IM_COL32(135, 154, 166, 255),
-                dark_mark = IM_COL32(39, 60, 78, 255), glass = IM_COL32(212, 240, 247, 255),
-                leaf = IM_COL32(239, 234, 216, 255), timber = IM_COL32(214, 170, 113, 255),
-                warning = IM_COL32(174, 54, 34, 255), veil = IM_COL32(248, 250, 252, 124),
-                hatch = IM_COL32(80, 101, 123, 112);
+constexpr ImU32 ink = studio::col32(studio::text_navy), accent = studio::col32(studio::teal),
+                active_colour = studio::col32(studio::active_brown),
+                background = studio::col32(studio::pale_grey_blue),
+                wall_face = studio::col32(studio::wall_face),
+                other_opening = studio::col32(studio::other_opening),
+                dark_mark = studio::col32(studio::dark_mark), glass = studio::col32(studio::glass),
+                leaf = studio::col32(studio::leaf), timber = studio::col32(studio::timber),
+                warning = studio::col32(studio::warning_red),
+                veil = studio::col32(studio::pale_grey_blue, 124), hatch = studio::col32(studio::muted, 112);
 
 ImU32 layer_fill(std::uint8_t kind) {
   switch (kind) {
     case 1:
     case 7:
-      return IM_COL32(249, 218, 162, 255);
+      return studio::col32(studio::layer_warm);
     case 2:
     case 4:
     case 5:
-      return IM_COL32(163, 183, 191, 255);
+      return studio::col32(studio::layer_cool);
     case 3:
-      return IM_COL32(228, 232, 235, 255);
+      return studio::col32(studio::layer_plain);
     default:
       return leaf;
   }
@@ -151,7 +154,7 @@ void draw_end_marks(ImDrawList* list, const GripProjection& p, double length) {
       mb{d > 0 ? b.x + 16 * ux : b.x - 16, d > 0 ? b.y + 16 * uy : b.y};
   for (auto [m, letter] : {std::pair{ma, "A"}, std::pair{mb, "B"}}) {
     list->AddCircleFilled(iv(m), 10, dark_mark);
-    text_centred(list, 12, m, IM_COL32_WHITE, letter);
+    text_centred(list, 12, m, studio::col32(studio::white), letter);
   }
 }
 
@@ -253,7 +256,17 @@ void draw_elevation(ImDrawList* list, const GripProjection& p, const GripScene& 
   for (const Shown& o : shown_openings(wall, size)) {
     const ImU32 k = o.edited ? accent : other_opening;
     const double j = fit_of(scene, o.id, t).joint;
-    face(list, p, o.start, o.end, 0, 0, o.sill, o.head, IM_COL32_WHITE, ink, ViewMode::elevation);
+    face(list,
+         p,
+         o.start,
+         o.end,
+         0,
+         0,
+         o.sill,
+         o.head,
+         studio::col32(studio::white),
+         ink,
+         ViewMode::elevation);
     face(list, p, o.start + j, o.end - j, 0, 0, o.sill + j, o.head - j, k, k, ViewMode::elevation);
     const double f = std::min({0.19 * (o.head - o.sill - 2 * j), 0.2 * (o.end - o.start - 2 * j), 0.065});
     const double x0 = o.start + j + f, x1 = o.end - j - f, z0 = o.sill + j + (o.door ? 0 : f),
@@ -303,18 +316,18 @@ void draw_labels(ImDrawList* list, const std::vector<GripLabel>& labels, const G
     const auto [act, hov] = state_of(l);
     const ImU32 colour = act ? active_colour : accent;
     const bool filled = act || hov;
-    list->AddRectFilled(iv(l.box_min), iv(l.box_max), filled ? colour : IM_COL32_WHITE, 4);
+    list->AddRectFilled(iv(l.box_min), iv(l.box_max), filled ? colour : studio::col32(studio::white), 4);
     list->AddRect(iv(l.box_min), iv(l.box_max), filled ? colour : ink, 4, 0, 1.1f);
     text_centred(list,
                  12.5f,
                  {(l.box_min.x + l.box_max.x) / 2, (l.box_min.y + l.box_max.y) / 2},
-                 filled ? IM_COL32_WHITE : ink,
+                 filled ? studio::col32(studio::white) : ink,
                  format_mm_text(l.value));
     if (!handles) continue;
     const float outer = hov ? 9.8f : act ? 9.8f : 8.5f, inner = hov || act ? 7.8f : 6.5f;
-    list->AddCircleFilled(iv(l.handle), outer, IM_COL32_WHITE);
+    list->AddCircleFilled(iv(l.handle), outer, studio::col32(studio::white));
     list->AddCircleFilled(iv(l.handle), inner, act ? active_colour : accent);
-    list->AddCircleFilled(iv(l.handle), 2.4f, IM_COL32_WHITE);
+    list->AddCircleFilled(iv(l.handle), 2.4f, studio::col32(studio::white));
   }
 }
 
@@ -437,7 +450,7 @@ void raster_combo(double& raster) {
     ImGui::EndCombo();
   }
   ImGui::SameLine();
-  ImGui::TextColored(ImVec4(80 / 255.f, 101 / 255.f, 123 / 255.f, 1), "Raster");
+  ImGui::TextColored(studio::vec4(studio::muted), "Raster");
 }
 
 void grip_view_toolbar(GripViewState& s, float available_width) {
@@ -591,7 +604,7 @@ GripViewResult draw_grip_view(GripViewState& s, const WallContext& wall, const g
     const ViewPt c{view.centre().x, view.min_y + 21};
     list->AddRectFilled(ImVec2(float(c.x) - ts.x / 2 - 8, float(c.y) - ts.y / 2 - 5),
                         ImVec2(float(c.x) + ts.x / 2 + 8, float(c.y) + ts.y / 2 + 5),
-                        IM_COL32_WHITE,
+                        studio::col32(studio::white),
                         4);
     text_centred(list, 14, c, warning, text);
   }

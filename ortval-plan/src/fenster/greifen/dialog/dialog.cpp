@@ -7,6 +7,7 @@
 #include "ortval-plan/src/fenster/greifen/dialog/ansicht.hpp"
 #include "ortval-plan/src/fenster/greifen/dialog/pruefen.hpp"
 #include "ortval-plan/src/fenster/greifen/dialog/seite.hpp"
+#include "ortval-plan/src/fenster/studio/look/look.hpp"
 #include "ortval-plan/src/modell/greifen/auftrag.hpp"
 #include "ortval-plan/src/modell/greifen/lage.hpp"
 #include "ortval-plan/src/zustand/app/zustand/state.hpp"
@@ -14,11 +15,11 @@
 namespace ortval::greifen {
 namespace {
 
-const ImVec4 ink{17 / 255.f, 32 / 255.f, 51 / 255.f, 1};
-const ImVec4 accent{0 / 255.f, 120 / 255.f, 140 / 255.f, 1};
-const ImVec4 muted{80 / 255.f, 101 / 255.f, 123 / 255.f, 1};
-const ImVec4 red{174 / 255.f, 54 / 255.f, 34 / 255.f, 1};
-const ImU32 separator_line = IM_COL32(216, 225, 233, 255);
+const ImVec4 ink = studio::vec4(studio::text_navy);
+const ImVec4 accent = studio::vec4(studio::teal);
+const ImVec4 muted = studio::vec4(studio::muted);
+const ImVec4 red = studio::vec4(studio::warning_red);
+const ImU32 separator_line = studio::col32(studio::border_grey);
 
 ImVec4 colour(Tone t) {
   switch (t) {

@@ -8,6 +8,7 @@
 
 #include "Plattform/gui/fonts.hpp"
 #include "ortval-plan/src/fenster/greifen/dialog/ansicht.hpp"
+#include "ortval-plan/src/fenster/studio/look/look.hpp"
 #include "ortval-plan/src/fenster/studio/look/rich_text.hpp"
 #include "ortval-plan/src/modell/greifen/auftrag.hpp"
 #include "ortval-plan/src/modell/greifen/lage.hpp"
@@ -17,9 +18,9 @@
 namespace ortval::greifen {
 namespace {
 
-const ImVec4 ink{17 / 255.f, 32 / 255.f, 51 / 255.f, 1};
-const ImVec4 accent{0 / 255.f, 120 / 255.f, 140 / 255.f, 1};
-const ImVec4 muted{80 / 255.f, 101 / 255.f, 123 / 255.f, 1};
+const ImVec4 ink = studio::vec4(studio::text_navy);
+const ImVec4 accent = studio::vec4(studio::teal);
+const ImVec4 muted = studio::vec4(studio::muted);
 
 // The body of "Schichten im Einzelnen": per layer after the change its name and thickness, muted, then its
 // volume before and after.
@@ -29,7 +30,7 @@ void layer_volume_rows(const OpeningChange& change) {
     ImGui::TextUnformatted(volumes.c_str());
   }
 }
-const ImVec4 red{174 / 255.f, 54 / 255.f, 34 / 255.f, 1};
+const ImVec4 red = studio::vec4(studio::warning_red);
 
 void rows(const std::vector<PanelRow>& list) {
   for (const PanelRow& r : list) {
@@ -44,9 +45,8 @@ bool freely_editable(const OpeningEdit& e) {
 }
 
 void order_summary(const OpeningOrder& order) {
-  ImGui::TextColored(ImVec4(16 / 255.f, 27 / 255.f, 44 / 255.f, 1),
-                     "%s",
-                     order.source ? order.source->c_str() : "Direkte Eingabe");
+  ImGui::TextColored(
+      studio::vec4(studio::dark_ink), "%s", order.source ? order.source->c_str() : "Direkte Eingabe");
   ImGui::TextWrapped("%s", order.task.c_str());
   for (const std::string& line : opening_order_lines(order)) ImGui::TextColored(muted, "%s", line.c_str());
   static constexpr const char* anchors[] = {"Anfang", "Mitte", "Ende"};
@@ -375,7 +375,7 @@ void show_opening_side_panel(OpeningEdit& e, app::EditorState& editor, float wid
 }
 
 void show_identifier_note(const std::string& identifier) {
-  studio::show_rich_text({identifier, "", 13.3f, {80, 101, 123}});
+  studio::show_rich_text({identifier, "", 13.3f, studio::muted});
 }
 
 }  // namespace ortval::greifen

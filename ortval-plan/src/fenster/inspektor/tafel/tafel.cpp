@@ -12,6 +12,7 @@
 #include "ortval-plan/src/fenster/inspektor/duplicate.hpp"
 #include "ortval-plan/src/fenster/inspektor/parameters.hpp"
 #include "ortval-plan/src/fenster/studio/auswahl/auswahl.hpp"
+#include "ortval-plan/src/fenster/studio/look/look.hpp"
 #include "ortval-plan/src/fenster/umformen/dialog/fenster.hpp"
 #include "ortval-plan/src/modell/ebenen/schichten/folgen/consequences.hpp"
 #include "ortval-plan/src/modell/gebaeude/modell/model.hpp"
@@ -29,7 +30,7 @@ using app::Items;
 using gebaeude::Kind;
 
 constexpr std::uint8_t warning = 1;
-const ImVec4 muted(80 / 255.0f, 101 / 255.0f, 123 / 255.0f, 1);
+const ImVec4 muted = studio::vec4(studio::muted);
 
 const Item* find_item(const Items& items, std::uint32_t id) {
   auto it = std::find_if(items.begin(), items.end(), [&](const Item& i) { return i.id == id; });

@@ -9,16 +9,17 @@
 #include "Grundlage/text/decimal.hpp"
 #include "ortval-plan/src/fenster/dialog/pieces/forms.hpp"
 #include "ortval-plan/src/fenster/kamera/dialog/window.hpp"
+#include "ortval-plan/src/fenster/studio/look/look.hpp"
 
 namespace ortval::kamera {
 namespace {
 
 namespace pieces = dialog_pieces;
 
-constexpr ImU32 kTeal = IM_COL32(0, 120, 140, 255), kOrange = IM_COL32(174, 76, 15, 255),
-                kRed = IM_COL32(174, 54, 34, 255), kNavy = IM_COL32(16, 27, 44, 255),
-                kPanel = IM_COL32(248, 250, 252, 255), kWhite = IM_COL32(255, 255, 255, 255),
-                kRowLine = IM_COL32(80, 101, 123, 110), kCardLine = IM_COL32(216, 225, 233, 255);
+constexpr ImU32 kTeal = studio::col32(studio::teal), kOrange = studio::col32(studio::camera_orange),
+                kRed = studio::col32(studio::warning_red), kNavy = studio::col32(studio::dark_ink),
+                kPanel = studio::col32(studio::pale_grey_blue), kWhite = studio::col32(studio::white),
+                kRowLine = studio::col32(studio::muted, 110), kCardLine = studio::col32(studio::border_grey);
 
 std::string photo_state(const CalibrationPhoto& p) {
   if (!p.note.empty()) return "Prüfen";

@@ -9,6 +9,7 @@
 #include "ortval-plan/src/daten/gebaeude/names.hpp"
 #include "ortval-plan/src/fenster/dialog/pieces/opening_preview.hpp"
 #include "ortval-plan/src/fenster/eingabezeilen/rows.hpp"
+#include "ortval-plan/src/fenster/studio/look/look.hpp"
 #include "ortval-plan/src/modell/gebaeude/modell/model.hpp"
 
 namespace ortval::korrektur {
@@ -18,9 +19,9 @@ namespace {
 using gebaeude::Item;
 using gebaeude::Kind;
 
-const ImU32 grey = IM_COL32(80, 101, 123, 255);
-const ImU32 teal = IM_COL32(0, 120, 140, 255);
-const ImVec4 warning_red(174 / 255.f, 54 / 255.f, 34 / 255.f, 1);
+const ImU32 grey = studio::col32(studio::muted);
+const ImU32 teal = studio::col32(studio::teal);
+const ImVec4 warning_red = studio::vec4(studio::warning_red);
 
 const Item* find_item(const gebaeude::Items& items, std::uint32_t id) {
   auto it = std::find_if(items.begin(), items.end(), [&](const Item& i) { return i.id == id; });

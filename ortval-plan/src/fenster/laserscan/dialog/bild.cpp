@@ -8,6 +8,7 @@
 #include "Plattform/gui/fonts.hpp"
 #include "ortval-plan/src/fenster/aufnahme/dialog/option_rows.hpp"
 #include "ortval-plan/src/fenster/laserscan/dialog/dialog.hpp"
+#include "ortval-plan/src/fenster/studio/look/look.hpp"
 
 namespace ortval::laserscan {
 namespace {
@@ -37,9 +38,9 @@ bool draws_b(const ScanDialogState& d) {
   return d.workspace.b && shown_scans(d) != 0;
 }
 
-ImU32 channel_scaled(int r, int g, int b, double factor) {
+ImU32 channel_scaled(studio::Rgb rgb, double factor) {
   auto c = [&](int v) { return static_cast<int>(std::clamp(factor * v + 0.5, 0.0, 255.0)); };
-  return IM_COL32(c(r), c(g), c(b), c(255));
+  return IM_COL32(c(rgb.r), c(rgb.g), c(rgb.b), c(255));
 }
 
 }  // namespace
@@ -194,7 +195,8 @@ void show_point_pick_view(ScanDialogState& d, float width, float height) {
 
   ImDrawList* draw = ImGui::GetWindowDrawList();
   draw->PushClipRect(ImVec2(rect[0], rect[1]), ImVec2(rect[2], rect[3]), true);
-  draw->AddRectFilled(ImVec2(rect[0], rect[1]), ImVec2(rect[2], rect[3]), IM_COL32(242, 247, 249, 255), 5);
+  draw->AddRectFilled(
+      ImVec2(rect[0], rect[1]), ImVec2(rect[2], rect[3]), studio::col32(studio::scan_canvas), 5);
   const float half = std::clamp(0.019f * static_cast<float>(projection.scale), 1.4f, 3.0f) * 0.5f;
   const Rigid pose = pick_view_pose(d);
   auto inside = [&](const std::array<double, 2>& s) {
@@ -214,10 +216,10 @@ void show_point_pick_view(ScanDialogState& d, float width, float height) {
     }
   };
   const bool both = draws_a(d) && draws_b(d);
-  if (draws_a(d)) draw_scan(*d.workspace.a, false, channel_scaled(0, 120, 140, 0.88));
-  if (draws_b(d)) draw_scan(*d.workspace.b, true, channel_scaled(204, 96, 26, both ? 0.47 : 0.88));
-  const ImU32 red = IM_COL32(174, 54, 34, 255), navy = IM_COL32(24, 43, 65, 255),
-              orange = IM_COL32(204, 96, 26, 255);
+  if (draws_a(d)) draw_scan(*d.workspace.a, false, channel_scaled(studio::teal, 0.88));
+  if (draws_b(d)) draw_scan(*d.workspace.b, true, channel_scaled(studio::scan_orange, both ? 0.47 : 0.88));
+  const ImU32 red = studio::col32(studio::warning_red), navy = studio::col32(studio::scan_navy),
+              orange = studio::col32(studio::scan_orange);
   if (d.workspace.b) {
     for (std::size_t i = 0; i < d.workspace.marks.size(); ++i) {
       const auto& m = d.workspace.marks[i];
@@ -230,13 +232,13 @@ void show_point_pick_view(ScanDialogState& d, float width, float height) {
       const ImVec2 c{float(at[0]), float(at[1])};
       const ImU32 role = m.role == duzurazoruz::passung::Role::check ? orange : navy;
       if (d.selected_mark == i) draw->AddCircle(c, 9, navy, 0, 2);
-      draw->AddCircleFilled(c, 5, IM_COL32_WHITE);
+      draw->AddCircleFilled(c, 5, studio::col32(studio::white));
       draw->AddCircle(c, 4, role, 0, 2);
       const ImVec2 text_at(c.x + 8, c.y - 10);
       const ImVec2 t = ImGui::CalcTextSize(m.id.c_str());
       draw->AddRectFilled(ImVec2(text_at.x - 3, text_at.y - 1),
                           ImVec2(text_at.x + t.x + 3, text_at.y + t.y + 1),
-                          IM_COL32_WHITE,
+                          studio::col32(studio::white),
                           3);
       draw->AddText(text_at, role, m.id.c_str());
     }
@@ -252,11 +254,11 @@ void show_point_pick_view(ScanDialogState& d, float width, float height) {
   const float bar_points = static_cast<float>(bar * projection.scale);
   draw->AddRectFilled(ImVec2(rect[0] + 8, rect[3] - 35),
                       ImVec2(rect[0] + 8 + std::max(bar_points, 64.0f) + 12, rect[3] - 5),
-                      IM_COL32_WHITE,
+                      studio::col32(studio::white),
                       3);
   draw->AddLine(ImVec2(rect[0] + 14, rect[3] - 12),
                 ImVec2(rect[0] + 14 + bar_points, rect[3] - 12),
-                IM_COL32(17, 32, 51, 255),
+                studio::col32(studio::text_navy),
                 2);
   const float label_height = ImGui::CalcTextSize(label.c_str()).y;
   draw->AddText(ImVec2(rect[0] + 14, rect[3] - 14 - label_height), navy, label.c_str());
@@ -278,7 +280,7 @@ void show_point_pick_view(ScanDialogState& d, float width, float height) {
                   v.last->point.y,
                   v.last->point.z);
   if (plattform::gui::fonts().small) ImGui::PushFont(plattform::gui::fonts().small);
-  ImGui::PushStyleColor(ImGuiCol_Text, ImVec4(80 / 255.0f, 101 / 255.0f, 123 / 255.0f, 1));
+  ImGui::PushStyleColor(ImGuiCol_Text, studio::vec4(studio::muted));
   ImGui::TextUnformatted(info);
   ImGui::PopStyleColor();
   if (plattform::gui::fonts().small) ImGui::PopFont();

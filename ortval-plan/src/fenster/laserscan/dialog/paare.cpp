@@ -19,6 +19,7 @@
 #include "ortval-plan/src/fenster/laserscan/dialog/eingabe.hpp"
 #include "ortval-plan/src/fenster/laserscan/dialog/rows.hpp"
 #include "ortval-plan/src/fenster/studio/dateiwahl.hpp"
+#include "ortval-plan/src/fenster/studio/look/look.hpp"
 #include "ortval-plan/src/fenster/studio/paket/package.hpp"
 #include "ortval-plan/src/zustand/app/zustand/state.hpp"
 
@@ -30,9 +31,9 @@ using duzurazoruz::passung::Report;
 using duzurazoruz::passung::Rigid;
 using duzurazoruz::passung::Role;
 
-const ImVec4 muted_colour(80 / 255.0f, 101 / 255.0f, 123 / 255.0f, 1);
-const ImVec4 warning_colour(174 / 255.0f, 54 / 255.0f, 34 / 255.0f, 1);
-const ImVec4 teal_colour(0, 120 / 255.0f, 140 / 255.0f, 1);
+const ImVec4 muted_colour = studio::vec4(studio::muted);
+const ImVec4 warning_colour = studio::vec4(studio::warning_red);
+const ImVec4 teal_colour = studio::vec4(studio::teal);
 constexpr const char* kCsvTag = "laserscan-punktliste";
 
 void muted(const char* text) {

@@ -30,11 +30,11 @@ namespace {
 using duzurazoruz::passung::Report;
 using duzurazoruz::passung::Rigid;
 
-const ImVec4 muted_colour(80 / 255.0f, 101 / 255.0f, 123 / 255.0f, 1);
-const ImVec4 ink_colour(17 / 255.0f, 32 / 255.0f, 51 / 255.0f, 1);
-const ImVec4 warning_colour(174 / 255.0f, 54 / 255.0f, 34 / 255.0f, 1);
-const ImVec4 teal_colour(0, 120 / 255.0f, 140 / 255.0f, 1);
-const ImVec4 slot_b_colour(170 / 255.0f, 76 / 255.0f, 15 / 255.0f, 1);
+const ImVec4 muted_colour = studio::vec4(studio::muted);
+const ImVec4 ink_colour = studio::vec4(studio::text_navy);
+const ImVec4 warning_colour = studio::vec4(studio::warning_red);
+const ImVec4 teal_colour = studio::vec4(studio::teal);
+const ImVec4 slot_b_colour = studio::vec4(studio::slot_b_orange);
 
 template <class... A>
 std::string format(const char* pattern, A... args) {

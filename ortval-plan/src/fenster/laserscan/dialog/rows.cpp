@@ -5,6 +5,7 @@
 #include <cstdio>
 
 #include "Duzurazoruz/src/passung/einpassung/registration.hpp"
+#include "ortval-plan/src/fenster/studio/look/look.hpp"
 
 namespace ortval::laserscan {
 namespace {
@@ -21,13 +22,14 @@ using duzurazoruz::passung::final_pose;
 
 MarkRowLook mark_row_look(const duzurazoruz::passung::Mark& mark,
                           const std::optional<duzurazoruz::passung::Report>& report) {
-  const std::array<int, 3> role_colour =
-      mark.role == Role::check ? std::array<int, 3>{0, 120, 140} : std::array<int, 3>{17, 32, 51};
+  const std::array<int, 3> role_colour = mark.role == Role::check
+                                             ? studio::rgb_as<std::array<int, 3>>(studio::teal)
+                                             : studio::rgb_as<std::array<int, 3>>(studio::text_navy);
   if (!report) return {mark.role == Role::check ? "Kontrolle" : "Pass", role_colour};
   const double mm = duzurazoruz::passung::mark_residual_mm(mark, final_pose(*report));
   char text[64];
   std::snprintf(text, sizeof text, "%.1f mm", mm);
-  return {text, mm > 20.000001 ? std::array<int, 3>{174, 54, 34} : role_colour};
+  return {text, mm > 20.000001 ? studio::rgb_as<std::array<int, 3>>(studio::warning_red) : role_colour};
 }
 
 void show_mark_rows(const std::vector<duzurazoruz::passung::Mark>& marks,
@@ -62,7 +64,7 @@ std::string station_summary_line(const duzurazoruz::passung::Report& report) {
 void second_station_button(const std::optional<LoadedScan>& b,
                            const std::optional<duzurazoruz::passung::Report>& report, bool& requested) {
   if (ImGui::Button(second_station_label(b).c_str())) requested = true;
-  if (report) ImGui::TextColored(colour_of({80, 101, 123}), "%s", station_summary_line(*report).c_str());
+  if (report) ImGui::TextColored(studio::vec4(studio::muted), "%s", station_summary_line(*report).c_str());
 }
 
 }  // namespace ortval::laserscan

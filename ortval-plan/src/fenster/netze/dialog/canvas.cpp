@@ -10,6 +10,7 @@
 #include "ortval-plan/src/daten/netze/kinds.hpp"
 #include "ortval-plan/src/fenster/netze/dialog/dialog.hpp"
 #include "ortval-plan/src/fenster/netze/dialog/paint.hpp"
+#include "ortval-plan/src/fenster/studio/look/look.hpp"
 #include "ortval-plan/src/modell/gebaeude/bezug/elevation.hpp"
 #include "ortval-plan/src/modell/gebaeude/modell/levels.hpp"
 #include "ortval-plan/src/modell/gebaeude/modell/model.hpp"
@@ -251,14 +252,14 @@ bool show_network_canvas(NetworkEditor& editor, float height, const gebaeude::It
     const ImU32 c = im_colour(p.colour);
     if (editor.selection == p.id) {
       draw->AddCircle(v(p.at), 11.0f, im_colour(selection_colour), 0, 2.0f);
-      draw->AddCircleFilled(v(p.at), 8.0f, IM_COL32_WHITE);
+      draw->AddCircleFilled(v(p.at), 8.0f, studio::col32(studio::white));
     }
     if (p.source)
       draw->AddRectFilled(
           ImVec2(p.at.x - 6.5f, p.at.y - 6.5f), ImVec2(p.at.x + 6.5f, p.at.y + 6.5f), c, 2.0f);
     else
       draw->AddCircleFilled(v(p.at), 6.0f, c);
-    draw->AddCircleFilled(v(p.at), 2.0f, IM_COL32_WHITE);
+    draw->AddCircleFilled(v(p.at), 2.0f, studio::col32(studio::white));
     const std::string number = std::to_string(p.id);
     draw->AddText(
         ImGui::GetFont(), 12.0f, ImVec2(p.at.x + 7, p.at.y - 7 - 12), im_colour(ink_colour), number.c_str());

@@ -12,6 +12,7 @@
 #include "ortval-plan/src/fenster/dialog/pieces/forms.hpp"
 #include "ortval-plan/src/fenster/netze/dialog/paint.hpp"
 #include "ortval-plan/src/fenster/netze/dialog/pieces.hpp"
+#include "ortval-plan/src/fenster/studio/look/look.hpp"
 #include "ortval-plan/src/modell/gebaeude/modell/levels.hpp"
 #include "ortval-plan/src/modell/gebaeude/modell/model.hpp"
 #include "ortval-plan/src/modell/netze/modell/editing.hpp"
@@ -20,9 +21,14 @@
 namespace ortval::netze {
 namespace {
 
-constexpr std::uint32_t weak_rgb = 0x50657B, conflict_rgb = 0xAE3622, reserve_rgb = 0xB75E12,
-                        teal_rgb = 0x00788C, variant_b_rgb = 0x4657AB, marker_rgb = 0x101B2C,
-                        wall_rgb = 0x99AAB8, band_rgb = 0x00788C;
+constexpr std::uint32_t weak_rgb = studio::rgb_hex(studio::muted),
+                        conflict_rgb = studio::rgb_hex(studio::warning_red),
+                        reserve_rgb = studio::rgb_hex(studio::pending_brown),
+                        teal_rgb = studio::rgb_hex(studio::teal),
+                        variant_b_rgb = studio::rgb_hex(studio::variant_b_blue),
+                        marker_rgb = studio::rgb_hex(studio::dark_ink),
+                        wall_rgb = studio::rgb_hex(studio::coordination_wall),
+                        band_rgb = studio::rgb_hex(studio::teal);
 constexpr std::size_t max_finding_buttons = 40;
 
 ImU32 rgba(std::uint32_t rgb, int alpha) {
@@ -47,7 +53,11 @@ void semi_text(const std::string& text, float size, std::uint32_t rgb) {
 void disc_text(ImDrawList* draw, ImVec2 at, float size, const std::string& text) {
   ImFont* font = plattform::gui::fonts().semi ? plattform::gui::fonts().semi : ImGui::GetFont();
   const ImVec2 extent = font->CalcTextSizeA(size, 1e9f, 0, text.c_str());
-  draw->AddText(font, size, ImVec2(at.x - extent.x / 2, at.y - extent.y / 2), IM_COL32_WHITE, text.c_str());
+  draw->AddText(font,
+                size,
+                ImVec2(at.x - extent.x / 2, at.y - extent.y / 2),
+                studio::col32(studio::white),
+                text.c_str());
 }
 
 void dashed(ImDrawList* draw, ImVec2 a, ImVec2 b, ImU32 colour, float width, float dash, float gap) {
@@ -194,8 +204,8 @@ void paint_coordination_canvas(RouteSearchState& state, float height, const Netw
   ImDrawList* draw = ImGui::GetWindowDrawList();
   draw->AddRectFilled(at, ImVec2(at.x + width, at.y + height), im_colour(canvas_colour), 6.0f);
   const ReleaseZone& z = state.spec.zone;
-  draw->AddRectFilled(s(z.x_min, z.y_min), s(z.x_max, z.y_max), IM_COL32(255, 255, 255, 255), 3.0f);
-  draw->AddRect(s(z.x_min, z.y_min), s(z.x_max, z.y_max), IM_COL32(216, 225, 233, 255), 3.0f, 0, 1.0f);
+  draw->AddRectFilled(s(z.x_min, z.y_min), s(z.x_max, z.y_max), studio::col32(studio::white), 3.0f);
+  draw->AddRect(s(z.x_min, z.y_min), s(z.x_max, z.y_max), studio::col32(studio::border_grey), 3.0f, 0, 1.0f);
 
   // 1. The start point's storey: walls, then the openings over their hosts.
   const auto start = network.points.find(state.spec.start);
@@ -210,7 +220,8 @@ void paint_coordination_canvas(RouteSearchState& state, float height, const Netw
         return w.kind == gebaeude::Kind::wall && w.id == it.host;
       });
       if (host == items->end()) continue;
-      draw->AddLine(sp(it.a), sp(it.b), IM_COL32_WHITE, coordination_wall_width(host->thick, f.k));
+      draw->AddLine(
+          sp(it.a), sp(it.b), studio::col32(studio::white), coordination_wall_width(host->thick, f.k));
       draw->AddLine(sp(it.a), sp(it.b), im_colour(weak_rgb), 1.0f);
     }
   }
@@ -256,7 +267,7 @@ void paint_coordination_canvas(RouteSearchState& state, float height, const Netw
              evaluate_route_conflicts(v.points, ends, state.spec, network, working, model).clashes)
           draw->AddCircle(s(hit.x, hit.y), 8, im_colour(finding_rgb(hit)), 0, 2);
         for (const gebaeude::Pt& p : v.points) {
-          draw->AddCircleFilled(sp(p), 6, IM_COL32_WHITE);
+          draw->AddCircleFilled(sp(p), 6, studio::col32(studio::white));
           draw->AddCircle(sp(p), 6, im_colour(c), 0, 2.5f);
         }
       } else {

@@ -5,14 +5,16 @@
 
 #include <imgui.h>
 
+#include "ortval-plan/src/fenster/studio/look/look.hpp"
+
 namespace ortval::netze {
 
-inline constexpr std::uint32_t ink_colour = 0x112033;
-inline constexpr std::uint32_t secondary_colour = 0x50657B;
-inline constexpr std::uint32_t finding_colour = 0xAE3622;
-inline constexpr std::uint32_t selection_colour = 0x00788C;
-inline constexpr std::uint32_t canvas_colour = 0xF8FAFC;
-inline constexpr std::uint32_t wall_colour = 0xCBD5DC;
+inline constexpr std::uint32_t ink_colour = studio::rgb_hex(studio::text_navy);
+inline constexpr std::uint32_t secondary_colour = studio::rgb_hex(studio::muted);
+inline constexpr std::uint32_t finding_colour = studio::rgb_hex(studio::warning_red);
+inline constexpr std::uint32_t selection_colour = studio::rgb_hex(studio::teal);
+inline constexpr std::uint32_t canvas_colour = studio::rgb_hex(studio::pale_grey_blue);
+inline constexpr std::uint32_t wall_colour = studio::rgb_hex(studio::network_wall);
 
 inline ImU32 im_colour(std::uint32_t rgb) {
   return IM_COL32((rgb >> 16) & 0xFF, (rgb >> 8) & 0xFF, rgb & 0xFF, 0xFF);

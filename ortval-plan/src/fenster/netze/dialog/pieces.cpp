@@ -114,7 +114,7 @@ SectionStripRequest show_section_line_strip(bool& drawing, std::optional<Section
                                             const std::function<void()>& storey_popup) {
   SectionStripRequest request;
   ImGui::PushStyleVar(ImGuiStyleVar_ItemSpacing, ImVec2(5, 5));
-  dialog_pieces::heading("A–A", 16, studio::Rgb{0, 120, 140});
+  dialog_pieces::heading("A–A", 16, studio::teal);
   if (storey_popup) storey_popup();
   ImGui::SameLine(0, 5 + 8);
   if (studio::tool_button(135, 32, "line", "Linie zeichnen", drawing, false).clicked) {
@@ -169,7 +169,9 @@ void show_apply_discard_bar(bool pending, bool& apply, bool& discard) {
   discard = fixed_width_button(102, "Verwerfen", pending, false);
   ImGui::SameLine();
   if (ImGui::GetContentRegionAvail().x > 109)
-    sized_text(pending ? "Vorschau" : "Modellstand", 12, pending ? 0xAF5B18 : secondary_colour);
+    sized_text(pending ? "Vorschau" : "Modellstand",
+               12,
+               pending ? studio::rgb_hex(studio::air_orange) : secondary_colour);
   else
     ImGui::NewLine();
 }
@@ -180,7 +182,7 @@ bool show_open_plan_content_button() {
 
 void show_status_caption(const std::string& caption, bool problem) {
   ImGui::PushItemWidth(ImGui::GetContentRegionAvail().x);
-  sized_text(caption, 13, problem ? 0x9D4D10 : selection_colour);
+  sized_text(caption, 13, problem ? studio::rgb_hex(studio::discard_brown) : selection_colour);
   ImGui::PopItemWidth();
 }
 

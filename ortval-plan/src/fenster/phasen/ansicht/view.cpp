@@ -1,4 +1,5 @@
 #include "ortval-plan/src/fenster/phasen/ansicht/view.hpp"
+#include "ortval-plan/src/fenster/studio/look/look.hpp"
 
 #include <imgui.h>
 
@@ -10,11 +11,11 @@ namespace ortval::phasen {
 PlanRgb phase_colour(std::uint8_t phase) {
   switch (phase) {
     case 1:
-      return {174, 54, 34};
+      return studio::rgb_as<PlanRgb>(studio::warning_red);
     case 2:
-      return {0, 120, 140};
+      return studio::rgb_as<PlanRgb>(studio::teal);
     default:
-      return {17, 32, 51};
+      return studio::rgb_as<PlanRgb>(studio::text_navy);
   }
 }
 
@@ -81,7 +82,7 @@ PhasePlanResponse show_phase_plan(const PhaseComparison& comparison, PhaseViewSt
       dashed_line(dl, a, b, c, 2, 4, 3);
     } else {
       if (row.item.kind == gebaeude::Kind::door || row.item.kind == gebaeude::Kind::window)
-        dl->AddLine(a, b, IM_COL32_WHITE, 11);
+        dl->AddLine(a, b, studio::col32(studio::white), 11);
       dl->AddLine(a, b, c, e.width);
     }
   }

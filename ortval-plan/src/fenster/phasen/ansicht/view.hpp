@@ -9,6 +9,7 @@
 #include <vector>
 
 #include "ortval-plan/src/daten/phasen/compare.hpp"
+#include "ortval-plan/src/fenster/studio/look/look.hpp"
 #include "ortval-plan/src/modell/phasen/ausgabe/ausgabe.hpp"
 
 namespace ortval::phasen {
@@ -17,7 +18,9 @@ struct PlanRgb {
   std::uint8_t r{}, g{}, b{};
   friend bool operator==(const PlanRgb&, const PlanRgb&) = default;
 };
-inline constexpr PlanRgb kPhaseSheet{248, 250, 252}, kPhaseFaded{150, 165, 177}, kPhaseSelected{207, 122, 21};
+inline constexpr PlanRgb kPhaseSheet = studio::rgb_as<PlanRgb>(studio::pale_grey_blue),
+                         kPhaseFaded = studio::rgb_as<PlanRgb>(studio::phase_faded),
+                         kPhaseSelected = studio::rgb_as<PlanRgb>(studio::phase_selected);
 // The colour of phase 0, 1 or 2.
 PlanRgb phase_colour(std::uint8_t phase);
 

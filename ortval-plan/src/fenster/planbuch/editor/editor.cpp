@@ -27,7 +27,7 @@ const char* pick(const Words& w, std::size_t lang) {
   return w[std::min<std::size_t>(lang, 3)];
 }
 
-const ImVec4 slate(80 / 255.0f, 101 / 255.0f, 123 / 255.0f, 1), highlight(0, 120 / 255.0f, 140 / 255.0f, 1);
+const ImVec4 slate = studio::vec4(studio::muted), highlight = studio::vec4(studio::teal);
 
 void heading(std::string text, float size) {
   studio::show_rich_text(studio::semibold_ink_text(std::move(text), size));

@@ -6,6 +6,7 @@
 #include <array>
 
 #include "ortval-plan/src/fenster/analyse/teile/eingebettet.hpp"
+#include "ortval-plan/src/fenster/studio/look/look.hpp"
 #include "ortval-plan/src/fenster/studio/look/rich_text.hpp"
 
 namespace ortval::planbuch_editor {
@@ -86,7 +87,7 @@ void show_language_settings(LanguageSettings& s) {
     ImGui::TableNextColumn();
     const std::string label = language_row_label(row, ui);
     ImGui::AlignTextToFramePadding();
-    studio::show_rich_text(studio::RichText{label, "", 12, studio::Rgb{80, 101, 123}});
+    studio::show_rich_text(studio::RichText{label, "", 12, studio::muted});
     ImGui::TableNextColumn();
     // Rows 1–4 are known to the window tests as "language" 0 … 3.
     if (row == 0)

@@ -14,6 +14,7 @@
 #include "ortval-plan/src/daten/profil/skizze/werkzeug.hpp"
 #include "ortval-plan/src/fenster/profil/zeichnung/kontur.hpp"
 #include "ortval-plan/src/fenster/profil/zeichnung/malen.hpp"
+#include "ortval-plan/src/fenster/studio/look/look.hpp"
 #include "ortval-plan/src/modell/gebaeude/modell/levels.hpp"
 #include "ortval-plan/src/zustand/app/zustand/state.hpp"
 #include "ortval-plan/src/zustand/profil/bearbeitung/aenderung.hpp"
@@ -29,11 +30,11 @@ using bearbeitung::NewProfile;
 using bearbeitung::OpenProfile;
 using skizze::SketchTool;
 
-constexpr std::uint32_t kRed = zeichnung::rgba(174, 54, 34);
-constexpr std::uint32_t kTeal = zeichnung::rgba(0, 120, 140);
-constexpr std::uint32_t kGrey = zeichnung::rgba(80, 101, 123);
-constexpr std::uint32_t kInk = zeichnung::rgba(17, 32, 51);
-constexpr std::uint32_t kSeparator = zeichnung::rgba(216, 225, 233);
+constexpr std::uint32_t kRed = studio::col32(studio::warning_red);
+constexpr std::uint32_t kTeal = studio::col32(studio::teal);
+constexpr std::uint32_t kGrey = studio::col32(studio::muted);
+constexpr std::uint32_t kInk = studio::col32(studio::text_navy);
+constexpr std::uint32_t kSeparator = studio::col32(studio::border_grey);
 
 const char* const kToolNames[] = {"Auswahl", "Linie", "Bogen", "Spline", "Kreis"};
 

@@ -16,6 +16,7 @@
 #include "ortval-plan/src/daten/profil/skizze/pruefung.hpp"
 #include "ortval-plan/src/daten/profil/skizze/werkzeug.hpp"
 #include "ortval-plan/src/fenster/profil/zeichnung/malen.hpp"
+#include "ortval-plan/src/fenster/studio/look/look.hpp"
 #include "ortval-plan/src/modell/gebaeude/modell/levels.hpp"
 #include "ortval-plan/src/modell/gebaeude/modell/model.hpp"
 #include "ortval-plan/src/zustand/app/zustand/state.hpp"
@@ -32,10 +33,10 @@ using geometriekern::Point;
 using skizze::EdgeSelection;
 using skizze::SketchTool;
 
-constexpr std::uint32_t kRed = zeichnung::rgba(174, 54, 34);
-constexpr std::uint32_t kTeal = zeichnung::rgba(0, 120, 140);
-constexpr std::uint32_t kGrey = zeichnung::rgba(80, 101, 123);
-constexpr std::uint32_t kInk = zeichnung::rgba(17, 32, 51);
+constexpr std::uint32_t kRed = studio::col32(studio::warning_red);
+constexpr std::uint32_t kTeal = studio::col32(studio::teal);
+constexpr std::uint32_t kGrey = studio::col32(studio::muted);
+constexpr std::uint32_t kInk = studio::col32(studio::text_navy);
 constexpr double kDegPerRad = 57.29577951308232;
 constexpr std::size_t kOrderLimit = 1500;
 
@@ -688,7 +689,7 @@ void show_value_row(const std::string& label, const std::string& value, std::uin
   ImGui::GetWindowDrawList()->AddRect(
       at,
       {std::max(end.x + 4, at.x + ImGui::GetContentRegionAvail().x), end.y + 2},
-      zeichnung::rgba(216, 225, 233));
+      studio::col32(studio::border_grey));
   ImGui::Dummy({0, 2});
 }
 

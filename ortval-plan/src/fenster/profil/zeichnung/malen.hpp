@@ -12,28 +12,22 @@
 
 #include "Geometriekern/src/profil/aenderung.hpp"
 #include "ortval-plan/src/fenster/profil/zeichnung/ansicht.hpp"
+#include "ortval-plan/src/fenster/studio/look/look.hpp"
 
 struct ImDrawList;
 
 namespace ortval::profil::zeichnung {
 
-constexpr std::uint32_t rgba(unsigned r, unsigned g, unsigned b, unsigned a = 255) {
-  return r | (g << 8) | (b << 16) | (a << 24);
-}
-// A premultiplied tint as the painter's straight-alpha colour.
-constexpr std::uint32_t premultiplied(unsigned r, unsigned g, unsigned b, unsigned a) {
-  return a == 0 ? 0 : rgba(r * 255 / a, g * 255 / a, b * 255 / a, a);
-}
-inline constexpr std::uint32_t kInk = rgba(0x11, 0x20, 0x33);
-inline constexpr std::uint32_t kTeal = rgba(0x00, 0x78, 0x8C);
-inline constexpr std::uint32_t kSlate = rgba(0x50, 0x65, 0x7B);
-inline constexpr std::uint32_t kSlateLight = rgba(0x56, 0x69, 0x95);
-inline constexpr std::uint32_t kError = rgba(0xAE, 0x36, 0x22);
-inline constexpr std::uint32_t kShaping = rgba(0xAA, 0x4E, 0x1A);
-inline constexpr std::uint32_t kGuide = rgba(0xB9, 0x4B, 0x0A);
-inline constexpr std::uint32_t kPaper = rgba(0xF8, 0xFA, 0xFC);
-inline constexpr std::uint32_t kFrame = rgba(0xD8, 0xE1, 0xE9);
-inline constexpr std::uint32_t kWhite = rgba(255, 255, 255);
+inline constexpr std::uint32_t kInk = studio::col32(studio::text_navy);
+inline constexpr std::uint32_t kTeal = studio::col32(studio::teal);
+inline constexpr std::uint32_t kSlate = studio::col32(studio::muted);
+inline constexpr std::uint32_t kSlateLight = studio::col32(studio::profile_slate_light);
+inline constexpr std::uint32_t kError = studio::col32(studio::warning_red);
+inline constexpr std::uint32_t kShaping = studio::col32(studio::shaping_brown);
+inline constexpr std::uint32_t kGuide = studio::col32(studio::guide_orange);
+inline constexpr std::uint32_t kPaper = studio::col32(studio::pale_grey_blue);
+inline constexpr std::uint32_t kFrame = studio::col32(studio::border_grey);
+inline constexpr std::uint32_t kWhite = studio::col32(studio::white);
 
 // Grid line spacing in metres: the base step (0.1 m without a grid) grown by powers of ten until the
 // lines are at least 12 px apart.

@@ -9,16 +9,16 @@
 #include "Plattform/gui/fonts.hpp"
 #include "ortval-plan/src/daten/profil/skizze/entwurf.hpp"
 #include "ortval-plan/src/fenster/flaeche/malen.hpp"
+#include "ortval-plan/src/fenster/studio/look/look.hpp"
 
 namespace ortval::profilbau::plan {
 namespace {
 
-constexpr std::uint32_t rgb(unsigned r, unsigned g, unsigned b) {
-  return r | (g << 8) | (b << 16) | (255u << 24);
-}
-constexpr std::uint32_t kInk = rgb(17, 32, 51), kMuted = rgb(80, 101, 123), kTeal = rgb(0, 120, 140),
-                        kBrown = rgb(157, 72, 17), kDimension = rgb(161, 78, 17), kPeach = rgb(248, 217, 193),
-                        kCyan = rgb(185, 230, 233), kWhite = rgb(255, 255, 255);
+constexpr std::uint32_t kInk = studio::col32(studio::text_navy), kMuted = studio::col32(studio::muted),
+                        kTeal = studio::col32(studio::teal), kBrown = studio::col32(studio::active_brown),
+                        kDimension = studio::col32(studio::dimension_brown),
+                        kPeach = studio::col32(studio::peach), kCyan = studio::col32(studio::pale_cyan),
+                        kWhite = studio::col32(studio::white);
 
 ImFont* semi() {
   ImFont* f = plattform::gui::fonts().semi;
@@ -111,7 +111,7 @@ void draw_cut_label(ImDrawList* painter, ScreenPoint at, Anchor horizontal, Anch
   const float w = t.x + 10, h = t.y + 4;
   const float x = horizontal == Anchor::Start ? at.x : horizontal == Anchor::Centre ? at.x - w / 2 : at.x - w;
   const float y = vertical == Anchor::Start ? at.y : vertical == Anchor::Centre ? at.y - h / 2 : at.y - h;
-  painter->AddRectFilled({x, y}, {x + w, y + h}, rgb(255, 253, 250), 3);
+  painter->AddRectFilled({x, y}, {x + w, y + h}, studio::col32(studio::warm_white), 3);
   painter->AddText(font, 12.5f, {x + 5, y + 2}, colour, text.c_str());
 }
 

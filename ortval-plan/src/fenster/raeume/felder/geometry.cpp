@@ -8,6 +8,7 @@
 
 #include "Plattform/gui/number_field.hpp"
 #include "ortval-plan/src/fenster/raeume/felder/range.hpp"
+#include "ortval-plan/src/fenster/studio/look/look.hpp"
 
 namespace ortval::raeume::felder {
 namespace {
@@ -18,7 +19,7 @@ using gebaeude::Pt;
 
 constexpr double to_degrees = 57.29577951308232;
 constexpr double to_radians = 0.017453292519943295;
-const ImVec4 grey(80 / 255.0f, 101 / 255.0f, 123 / 255.0f, 1);
+const ImVec4 grey = studio::vec4(studio::muted);
 
 double exact(double v) {
   return std::abs(v) < 1e-12 ? 0 : v;

@@ -3,13 +3,14 @@
 #include <imgui.h>
 
 #include "ortval-plan/src/daten/projekt/book.hpp"
+#include "ortval-plan/src/fenster/studio/look/look.hpp"
 #include "ortval-plan/src/modell/gebaeude/modell/levels.hpp"
 
 namespace ortval::raeume::felder {
 namespace {
 
-const ImVec4 grey(80 / 255.0f, 101 / 255.0f, 123 / 255.0f, 1);
-const ImVec4 ink(17 / 255.0f, 32 / 255.0f, 51 / 255.0f, 1);
+const ImVec4 grey = studio::vec4(studio::muted);
+const ImVec4 ink = studio::vec4(studio::text_navy);
 
 std::size_t storeys_of(const gebaeude::Model& model) {
   return model.house ? model.house->levels.size() : 1;

@@ -8,12 +8,13 @@
 
 #include "Grundlage/text/decimal.hpp"
 #include "Plattform/gui/number_field.hpp"
+#include "ortval-plan/src/fenster/studio/look/look.hpp"
 
 namespace ortval::raeume::felder {
 namespace {
 
-const ImU32 accent = IM_COL32(0, 120, 140, 255);
-const ImU32 dark = IM_COL32(17, 32, 51, 255);
+const ImU32 accent = studio::col32(studio::teal);
+const ImU32 dark = studio::col32(studio::text_navy);
 
 }  // namespace
 

@@ -6,6 +6,7 @@
 #include <cmath>
 #include <limits>
 
+#include "ortval-plan/src/fenster/studio/look/look.hpp"
 #include "ortval-plan/src/modell/raeume/abgleich/room_sync.hpp"
 #include "ortval-plan/src/modell/raeume/raumdaten/room_data.hpp"
 
@@ -80,10 +81,6 @@ struct Line {
   ImU32 colour{};
   float width{}, height{};
 };
-
-constexpr ImU32 rgb(unsigned r, unsigned g, unsigned b, unsigned a = 255) {
-  return r | g << 8 | b << 16 | a << 24;
-}
 
 }  // namespace
 
@@ -182,7 +179,7 @@ void paint_room_stamps(ImDrawList* p, const std::vector<DetectedRoom>& rooms, co
   const std::vector<RoomEntry> entries = storey_room_entries(rooms, model, storey);
   const float e = std::max(0.15f * s - 8, 0.0f);
   ImFont* font = ImGui::GetFont();
-  const ImU32 accent = rgb(0, 120, 140), dark = rgb(17, 32, 51);
+  const ImU32 accent = studio::col32(studio::teal), dark = studio::col32(studio::text_navy);
   for (std::size_t i = 0; i < rooms.size() && i < entries.size(); ++i) {
     const DetectedRoom& room = rooms[i];
     if (room.outline.size() < 3) continue;
@@ -232,7 +229,8 @@ void paint_room_stamps(ImDrawList* p, const std::vector<DetectedRoom>& rooms, co
     }
     if (!placed || !(placed->max_x > placed->min_x) || !(placed->max_y > placed->min_y)) continue;
     const StampBox& r = *placed;
-    p->AddRectFilled(ImVec2(r.min_x, r.min_y), ImVec2(r.max_x, r.max_y), rgb(245, 245, 245, 232), 2.0f);
+    p->AddRectFilled(
+        ImVec2(r.min_x, r.min_y), ImVec2(r.max_x, r.max_y), studio::col32(studio::label_white, 232), 2.0f);
     float total = 0;
     for (const Line& l : lines) total += l.height;
     float y = (r.min_y + r.max_y) / 2 - (total + float(lines.size() - 1)) / 2;

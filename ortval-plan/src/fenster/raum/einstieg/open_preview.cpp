@@ -11,6 +11,7 @@
 #include "ortval-plan/src/fenster/dialog/frames/bodies.hpp"
 #include "ortval-plan/src/fenster/dialog/frames/small_pieces.hpp"
 #include "ortval-plan/src/fenster/netze/dialog/pieces.hpp"
+#include "ortval-plan/src/fenster/studio/look/look.hpp"
 #include "ortval-plan/src/modell/raum/prepared.hpp"
 #include "ortval-plan/src/modell/raum/view_fit.hpp"
 
@@ -158,11 +159,11 @@ void show_open_preview(ProjectOpening& s, bool view_check_running, float x, floa
   ImDrawList* draw = ImGui::GetWindowDrawList();
   gpu::new_scene_paint_callback(draw, std::move(cb));
   const ImVec2 a(x + 16, y + 14), b(x + 196, y + 44);
-  draw->AddRectFilled(a, b, IM_COL32(16, 27, 44, 255), 5.0f);
+  draw->AddRectFilled(a, b, studio::col32(studio::dark_ink), 5.0f);
   const char* badge = "Vorschau · nur Ansicht";
   const ImVec2 size = ImGui::CalcTextSize(badge);
   draw->AddText(
-      ImVec2((a.x + b.x - size.x) / 2, (a.y + b.y - size.y) / 2), IM_COL32(255, 255, 255, 255), badge);
+      ImVec2((a.x + b.x - size.x) / 2, (a.y + b.y - size.y) / 2), studio::col32(studio::white), badge);
 }
 
 std::optional<modellkern::speicher::OpenOutcome> poll_project_open(
@@ -199,16 +200,16 @@ void show_open_screen(ProjectOpening& s, bool view_check_running) {
   ImGui::SetNextWindowSize(size);
   ImGui::PushStyleVar(ImGuiStyleVar_WindowPadding, ImVec2(0, 0));
   ImGui::PushStyleVar(ImGuiStyleVar_WindowBorderSize, 0);
-  ImGui::PushStyleColor(ImGuiCol_WindowBg, IM_COL32(248, 250, 252, 255));
+  ImGui::PushStyleColor(ImGuiCol_WindowBg, studio::col32(studio::pale_grey_blue));
   ImGui::Begin("Projekt wird geprüft",
                nullptr,
                ImGuiWindowFlags_NoDecoration | ImGuiWindowFlags_NoMove | ImGuiWindowFlags_NoSavedSettings |
                    ImGuiWindowFlags_NoBringToFrontOnFocus);
   ImDrawList* draw = ImGui::GetWindowDrawList();
-  draw->AddRectFilled(origin, ImVec2(origin.x + size.x, origin.y + top), IM_COL32(255, 255, 255, 255));
+  draw->AddRectFilled(origin, ImVec2(origin.x + size.x, origin.y + top), studio::col32(studio::white));
   draw->AddRectFilled(ImVec2(origin.x, origin.y + size.y - bottom),
                       ImVec2(origin.x + size.x, origin.y + size.y),
-                      IM_COL32(255, 255, 255, 255));
+                      studio::col32(studio::white));
   ImGui::SetCursorScreenPos(ImVec2(origin.x + 16, origin.y + 12));
   dialog_frames::project_open_header_row([&] { netze::show_open_cancel_row(s.project, s.cancel, {}); });
   // The strip names the state being verified once the loader reported it, with the preview's controls.

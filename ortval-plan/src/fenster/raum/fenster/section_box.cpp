@@ -12,6 +12,7 @@
 #include "ortval-plan/src/daten/identitaet/identity.hpp"
 #include "ortval-plan/src/fenster/aufnahme/dialog/option_rows.hpp"
 #include "ortval-plan/src/fenster/eingabezeilen/rows.hpp"
+#include "ortval-plan/src/fenster/studio/look/look.hpp"
 #include "ortval-plan/src/fenster/studio/look/rich_text.hpp"
 #include "ortval-plan/src/modell/gebaeude/bezug/elevation.hpp"
 #include "ortval-plan/src/modell/gebaeude/modell/queries.hpp"
@@ -42,10 +43,6 @@ double active_base(const app::EditorState& s) {
   if (!s.model.house) return 0;
   const std::size_t n = s.model.house->active;
   return bezug::storey_elevation(*s.model.house, n) + std::max(double(storey_spread(s)), 0.0) * double(n);
-}
-
-ImU32 rgb(int r, int g, int b) {
-  return IM_COL32(r, g, b, 255);
 }
 
 // A stored limit outside the model widens the shown range on its side; a missing one shows the bound.
@@ -108,7 +105,7 @@ void show_section_box_display_toggles(bool& edges, bool& shading) {
 }
 
 void slate_note(const char* text) {
-  studio::RichText note{text, "", 12, {80, 101, 123}};
+  studio::RichText note{text, "", 12, studio::muted};
   studio::show_rich_text(note);
 }
 
@@ -288,12 +285,12 @@ void show_section_box_panel(SceneWindow& p, const app::EditorState& s, const std
   ImDrawList* draw = ImGui::GetWindowDrawList();
   ImU32 fill, stroke, text;
   if (!plain) {
-    fill = stroke = rgb(0, 120, 140);
-    text = rgb(255, 255, 255);
+    fill = stroke = studio::col32(studio::teal);
+    text = studio::col32(studio::white);
   } else {
-    fill = p.section.panel_open ? rgb(222, 246, 248) : rgb(255, 255, 255);
-    stroke = rgb(216, 225, 233);
-    text = p.section.panel_open ? rgb(0, 120, 140) : rgb(16, 27, 44);
+    fill = p.section.panel_open ? studio::col32(studio::pale_teal) : studio::col32(studio::white);
+    stroke = studio::col32(studio::border_grey);
+    text = p.section.panel_open ? studio::col32(studio::teal) : studio::col32(studio::dark_ink);
   }
   draw->AddRectFilled(b0, b1, fill, 4);
   draw->AddRect(b0, b1, stroke, 4, 0, 1);

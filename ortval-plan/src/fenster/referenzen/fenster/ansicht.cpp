@@ -12,6 +12,7 @@
 #include "Plattform/bild/png.hpp"
 #include "ortval-plan/src/daten/ifc/modell/view.hpp"
 #include "ortval-plan/src/daten/referenzen/bcf/bcf.hpp"
+#include "ortval-plan/src/fenster/studio/look/look.hpp"
 
 namespace ortval::referenzen {
 namespace {
@@ -20,10 +21,6 @@ using Rgb = std::array<double, 3>;
 
 // Points the plan field scrolls per wheel notch; the zoom rate is stated per point.
 constexpr float kPointsPerNotch = 50.0f;
-
-ImU32 rgb(int r, int g, int b) {
-  return IM_COL32(r, g, b, 255);
-}
 
 void text_at(ImDrawList* list, float size, ImVec2 at, ImU32 colour, const std::string& text) {
   list->AddText(ImGui::GetFont(), size, at, colour, text.c_str());
@@ -58,12 +55,14 @@ bool both_loaded(const ReferenceDialogState& w) {
 }
 
 Rgb mesh_colour(const ReferenceDialogState& w, std::size_t side, ChangeFlags f) {
-  if (f & change::New) return {37, 194, 164};
-  if (f & change::Removed) return {221, 93, 110};
+  if (f & change::New) return studio::rgb_as<Rgb>(studio::reference_new_light);
+  if (f & change::Removed) return studio::rgb_as<Rgb>(studio::reference_removed_light);
   if (f & (change::Moved | change::Reshaped | change::Retyped | change::Revalued))
-    return side == 0 ? Rgb{116, 146, 204} : Rgb{252, 162, 55};
-  if (side == 1 || (both_loaded(w) && w.source_filter == 0)) return {218, 228, 236};
-  return {183, 205, 241};
+    return side == 0 ? studio::rgb_as<Rgb>(studio::reference_side_a)
+                     : studio::rgb_as<Rgb>(studio::reference_side_b);
+  if (side == 1 || (both_loaded(w) && w.source_filter == 0))
+    return studio::rgb_as<Rgb>(studio::reference_faded);
+  return studio::rgb_as<Rgb>(studio::reference_plain);
 }
 
 struct ViewCamera {
@@ -222,7 +221,7 @@ void draw_comparison_view(ReferenceDialogState& w, float width, float height) {
   const ImVec2 end(origin.x + width, origin.y + height);
   if (w.view_cache->texture.id)
     list->AddImage(reinterpret_cast<ImTextureID>(w.view_cache->texture.id), origin, end);
-  const ImU32 grey = rgb(80, 101, 123);
+  const ImU32 grey = studio::col32(studio::muted);
   if (w.view_cache->keys.empty()) {
     const std::string line = w.reference_job                ? "IFC wird geprüft …"
                              : !w.models[0] && !w.models[1] ? "Lokale IFC-Datei auswählen"
@@ -266,7 +265,8 @@ void draw_comparison_view(ReferenceDialogState& w, float width, float height) {
     text_at(list,
             12,
             ImVec2(origin.x + 12, end.y - 14 - text_size(12, line).y),
-            d > w.references.tolerance_mm ? rgb(182, 90, 20) : rgb(0, 120, 140),
+            d > w.references.tolerance_mm ? studio::col32(studio::reference_changed)
+                                          : studio::col32(studio::teal),
             line);
   }
 
@@ -274,10 +274,10 @@ void draw_comparison_view(ReferenceDialogState& w, float width, float height) {
 }
 
 void comparison_legend() {
-  const std::pair<const char*, ImU32> legend[] = {{"Bestand A", rgb(91, 113, 159)},
-                                                  {"Geändert", rgb(182, 90, 20)},
-                                                  {"Neu", rgb(0, 128, 114)},
-                                                  {"Entfallen", rgb(179, 60, 78)}};
+  const std::pair<const char*, ImU32> legend[] = {{"Bestand A", studio::col32(studio::reference_existing)},
+                                                  {"Geändert", studio::col32(studio::reference_changed)},
+                                                  {"Neu", studio::col32(studio::reference_new)},
+                                                  {"Entfallen", studio::col32(studio::reference_removed)}};
   for (std::size_t i = 0; i < 4; ++i) {
     if (i) ImGui::SameLine();
     ImGui::PushStyleColor(ImGuiCol_Text, legend[i].second);

@@ -21,6 +21,7 @@
 #include "ortval-plan/src/fenster/aufnahme/dialog/strips.hpp"
 #include "ortval-plan/src/fenster/dialog/pieces/entries.hpp"
 #include "ortval-plan/src/fenster/referenzen/fenster/ansicht.hpp"
+#include "ortval-plan/src/fenster/studio/look/look.hpp"
 #include "ortval-plan/src/fenster/studio/look/rich_text.hpp"
 #include "ortval-plan/src/modell/gebaeude/modell/model.hpp"
 #include "ortval-plan/src/zustand/app/project.hpp"
@@ -29,9 +30,9 @@
 namespace ortval::referenzen {
 namespace {
 
-const ImVec4 grey{80 / 255.f, 101 / 255.f, 123 / 255.f, 1}, dark{17 / 255.f, 32 / 255.f, 51 / 255.f, 1},
-    teal{0, 120 / 255.f, 140 / 255.f, 1}, orange{182 / 255.f, 90 / 255.f, 20 / 255.f, 1},
-    red{174 / 255.f, 54 / 255.f, 34 / 255.f, 1};
+const ImVec4 grey = studio::vec4(studio::muted), dark{17 / 255.f, 32 / 255.f, 51 / 255.f, 1},
+             teal{0, 120 / 255.f, 140 / 255.f, 1}, orange{182 / 255.f, 90 / 255.f, 20 / 255.f, 1},
+             red{174 / 255.f, 54 / 255.f, 34 / 255.f, 1};
 
 struct Snapshot {
   std::array<std::optional<Source>, 2> sources;
@@ -206,8 +207,8 @@ void show_comparison_page(ReferenceDialogState& w) {
       if (ImGui::Selectable(label.c_str(), row.key == w.selected_key, 0, ImVec2(column * 0.47f, 23)))
         w.selected_key = row.key;
       ImGui::SameLine();
-      ImVec4 colour = row.changes & change::New       ? ImVec4(0, 128 / 255.f, 114 / 255.f, 1)
-                      : row.changes & change::Removed ? ImVec4(179 / 255.f, 60 / 255.f, 78 / 255.f, 1)
+      ImVec4 colour = row.changes & change::New       ? studio::vec4(studio::reference_new)
+                      : row.changes & change::Removed ? studio::vec4(studio::reference_removed)
                       : row.changes & 0x3C            ? orange
                                                       : grey;
       std::string summary = difference_label(row.changes);
@@ -390,9 +391,8 @@ void comparison_side_picker(ReferenceDialogState& w, float width) {
     bool active = w.side == side && w.step == 0;
     ImGui::PushStyleColor(ImGuiCol_Text, active ? teal : dark);
     ImGui::PushStyleColor(ImGuiCol_Button,
-                          active ? ImVec4(222 / 255.f, 246 / 255.f, 248 / 255.f, 1)
-                                 : ImVec4(248 / 255.f, 250 / 255.f, 252 / 255.f, 1));
-    ImGui::PushStyleColor(ImGuiCol_Border, ImVec4(216 / 255.f, 225 / 255.f, 233 / 255.f, 1));
+                          active ? studio::vec4(studio::pale_teal) : studio::vec4(studio::pale_grey_blue));
+    ImGui::PushStyleColor(ImGuiCol_Border, studio::vec4(studio::border_grey));
     ImGui::PushStyleVar(ImGuiStyleVar_FrameBorderSize, 1);
     std::string label = comparison_side_caption(w, side) + "##quelle" + std::to_string(side);
     if (ImGui::Button(label.c_str(), ImVec2(half, 30))) {
@@ -953,7 +953,7 @@ void show_reference_check_bar(bool& close, ReferenceDialogState& w, const gebaeu
                     "%.2f mm",
                     ImGuiSliderFlags_AlwaysClamp);
   ImGui::SameLine();
-  studio::show_rich_text({"Toleranz", "", 12, studio::Rgb{0x50, 0x65, 0x7B}});
+  studio::show_rich_text({"Toleranz", "", 12, studio::muted});
 }
 
 void show_reference_window(ReferenceDialogState& w, const gebaeude::Model& model,

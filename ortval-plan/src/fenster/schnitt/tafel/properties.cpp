@@ -10,6 +10,7 @@
 #include "ortval-plan/src/fenster/dialog/pieces/forms.hpp"
 #include "ortval-plan/src/fenster/dialog/pieces/plan_editing.hpp"
 #include "ortval-plan/src/fenster/raeume/felder/range.hpp"
+#include "ortval-plan/src/fenster/studio/look/look.hpp"
 #include "ortval-plan/src/fenster/symbole/icons.hpp"
 #include "ortval-plan/src/modell/umformen/folge/folge.hpp"
 
@@ -52,14 +53,14 @@ bool cut_part_row(const Item& item, bool selected, const CutPartStatus& status) 
   const float width = std::max(ImGui::GetContentRegionAvail().x, 60.0f);
   const bool clicked = ImGui::InvisibleButton("##teil", ImVec2(width, 34));
   if (ImGui::IsItemHovered()) ImGui::SetMouseCursor(ImGuiMouseCursor_Hand);
-  const ImU32 ink = selected ? IM_COL32(0, 120, 140, 255) : IM_COL32(17, 32, 51, 255);
+  const ImU32 ink = selected ? studio::col32(studio::teal) : studio::col32(studio::text_navy);
   ImDrawList* dl = ImGui::GetWindowDrawList();
   const char* icon = item.kind == Kind::window ? "window" : item.kind == Kind::door ? "door" : "wall";
   symbole::paint_icon(dl, at.x + 18, at.y + 17, icon, ink);
   const std::string label = cut_part_label(item);
   const float line = ImGui::GetFontSize();
   dl->AddText(ImVec2(at.x + 37, at.y + (34 - line) / 2), ink, label.c_str());
-  const ImU32 status_ink = status.accent ? IM_COL32(0, 120, 140, 255) : IM_COL32(80, 101, 123, 255);
+  const ImU32 status_ink = status.accent ? studio::col32(studio::teal) : studio::col32(studio::muted);
   const float status_width = ImGui::CalcTextSize(status.text.c_str()).x;
   dl->AddText(
       ImVec2(at.x + width - 11 - status_width, at.y + (34 - line) / 2), status_ink, status.text.c_str());

@@ -7,6 +7,7 @@
 #include <cstring>
 
 #include "Plattform/fenster/window.hpp"
+#include "ortval-plan/src/fenster/studio/look/look.hpp"
 #include "ortval-plan/src/zustand/app/auftrag.hpp"
 #include "ortval-plan/src/zustand/app/reply.hpp"
 #include "ortval-plan/src/zustand/app/zustand/state.hpp"
@@ -16,8 +17,8 @@
 namespace ortval::schnitt_ui {
 namespace {
 
-const ImVec4 petrol{0, 0x78 / 255.0f, 0x8c / 255.0f, 1};
-const ImVec4 grey_blue{0x50 / 255.0f, 0x65 / 255.0f, 0x7b / 255.0f, 1};
+const ImVec4 petrol = studio::vec4(studio::teal);
+const ImVec4 grey_blue = studio::vec4(studio::muted);
 
 querschnitt::OrderScope scope_of(const SectionViewState& view) {
   return view.orders_for_selection ? querschnitt::OrderScope::selection : querschnitt::OrderScope::section;

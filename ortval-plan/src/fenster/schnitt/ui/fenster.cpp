@@ -12,6 +12,7 @@
 #include "ortval-plan/src/fenster/schnitt/tafel/properties.hpp"
 #include "ortval-plan/src/fenster/schnitt/ui/auftraege_panel.hpp"
 #include "ortval-plan/src/fenster/schnitt/ui/werkzeug.hpp"
+#include "ortval-plan/src/fenster/studio/look/look.hpp"
 #include "ortval-plan/src/modell/detail/ablage/ablage.hpp"
 #include "ortval-plan/src/modell/detail/ui/base_drawing.hpp"
 #include "ortval-plan/src/modell/detail/ui/wall_drawing.hpp"
@@ -27,9 +28,9 @@
 namespace ortval::schnitt_ui {
 namespace {
 
-constexpr ImU32 teal = IM_COL32(0x00, 0x78, 0x8c, 255);
-constexpr ImU32 red = IM_COL32(0xae, 0x36, 0x22, 255);
-const ImVec4 grey_blue{0x50 / 255.0f, 0x65 / 255.0f, 0x7b / 255.0f, 1};
+constexpr ImU32 teal = studio::col32(studio::teal);
+constexpr ImU32 red = studio::col32(studio::warning_red);
+const ImVec4 grey_blue = studio::vec4(studio::muted);
 
 constexpr const char* kind_names[] = {"Fensterbank", "Laibung", "Sturz", "Sockel", "Deckenrand"};
 
@@ -95,10 +96,10 @@ void detail_strip(app::EditorState& state, const detail::Basis& basis, ImVec2 or
     dl->PushClipRect(at, {at.x + tile_w, at.y + tile_h}, true);
     detail_ui::paint_detail_picture(drawing, dl, {at.x + 4, at.y + 16, tile_w - 8}, true);
     dl->AddText({at.x + 6, at.y + 2}, teal, schnittbild::marker_text(kinds[k]).c_str());
-    dl->AddText({at.x + 40, at.y + 2}, IM_COL32(0x17, 0x2b, 0x37, 255), kind_names[kind]);
+    dl->AddText({at.x + 40, at.y + 2}, studio::col32(studio::section_kind_ink), kind_names[kind]);
     dl->PopClipRect();
     dl->AddRect(
-        at, {at.x + tile_w, at.y + tile_h}, hovered ? teal : IM_COL32(0xd8, 0xe1, 0xe9, 255), 0, 0, 1);
+        at, {at.x + tile_w, at.y + tile_h}, hovered ? teal : studio::col32(studio::border_grey), 0, 0, 1);
     if (clicked) open_junction(state, basis.id, kinds[k]);
   }
 }
@@ -223,7 +224,7 @@ void show_section_view(app::EditorState& state, SectionViewState& view, const ko
     const float bx = std::clamp(mx, origin.x + 85, origin.x + width - 85), by = my - 32;
     dl->AddRectFilled({bx - 84.5f, by - 14.5f}, {bx + 84.5f, by + 14.5f}, label_failed ? red : teal, 5);
     const ImVec2 size = ImGui::CalcTextSize(label.c_str());
-    dl->AddText({bx - size.x / 2, by - size.y / 2}, IM_COL32_WHITE, label.c_str());
+    dl->AddText({bx - size.x / 2, by - size.y / 2}, studio::col32(studio::white), label.c_str());
   }
   dl->PopClipRect();
   if (view.notice) {

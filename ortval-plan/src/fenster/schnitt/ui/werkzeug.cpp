@@ -8,6 +8,7 @@
 
 #include "ortval-plan/src/fenster/flaeche/baender.hpp"
 #include "ortval-plan/src/fenster/flaeche/malen.hpp"
+#include "ortval-plan/src/fenster/studio/look/look.hpp"
 #include "ortval-plan/src/fenster/treppen/ui/bild/fields.hpp"
 #include "ortval-plan/src/fenster/treppen/ui/bild/paint.hpp"
 #include "ortval-plan/src/zustand/app/zustand/state.hpp"
@@ -19,8 +20,8 @@ namespace {
 using gebaeude::Axis;
 using gebaeude::Pt;
 
-constexpr ImU32 teal = IM_COL32(0x00, 0x78, 0x8c, 255);
-const ImVec4 grey_blue{0x50 / 255.0f, 0x65 / 255.0f, 0x7b / 255.0f, 1};
+constexpr ImU32 teal = studio::col32(studio::teal);
+const ImVec4 grey_blue = studio::vec4(studio::muted);
 
 ImVec2 to_screen(const LineFit& f, Pt p) {
   return {float(f.origin_x + p.x * f.scale), float(f.origin_y + p.y * f.scale)};

@@ -23,7 +23,7 @@ using gebaeude::Kind;
 using gebaeude::Model;
 using studio::Rgb;
 
-constexpr Rgb red{174, 54, 34}, pale_red{253, 236, 232}, grey{100, 116, 139};
+constexpr Rgb red = studio::warning_red, pale_red = studio::pale_red, grey = studio::quiet_grey;
 constexpr float row_height = 58;
 
 ImU32 col(Rgb c, int alpha = 255) {

@@ -99,7 +99,7 @@ std::string folded(std::string_view text) {
 ImU32 colour(studio::Rgb c) {
   return IM_COL32(c.r, c.g, c.b, 255);
 }
-constexpr studio::Rgb kSlate{80, 101, 123}, kWallOld{216, 225, 233}, kWallTarget{222, 246, 248};
+constexpr studio::Rgb kSlate = studio::muted, kWallOld = studio::border_grey, kWallTarget = studio::pale_teal;
 
 void centred_text(ImDrawList* dl, float size, float x, float y, ImU32 c, const std::string& text) {
   ImFont* font = ImGui::GetFont();
@@ -112,7 +112,7 @@ void draw_sketch(ImDrawList* dl, const PreviewSketch& s, studio::Rgb ink, studio
   const ImU32 c = colour(ink);
   dl->AddRectFilled({s.wall.left, s.wall.top}, {s.wall.right, s.wall.bottom}, colour(wall), 2);
   const ImVec2 lo(s.opening.left, s.opening.top), hi(s.opening.right, s.opening.bottom);
-  dl->AddRectFilled(lo, hi, IM_COL32_WHITE);
+  dl->AddRectFilled(lo, hi, studio::col32(studio::white));
   dl->AddRect({lo.x + 0.75f, lo.y + 0.75f}, {hi.x - 0.75f, hi.y - 0.75f}, c, 0, 0, 1.5f);  // inside the edge
   dl->AddLine({s.wall.left, s.floor}, {s.wall.right, s.floor}, c, 1.0f);
   if (s.door)
@@ -193,7 +193,7 @@ void show_series_target_form(SeriesState& state, const gebaeude::Model& model, c
   const ImVec2 lo = ImGui::GetItemRectMin(), hi = ImGui::GetItemRectMax();
   ImDrawList* dl = ImGui::GetWindowDrawList();
   dl->PushClipRect(lo, hi, true);
-  dl->AddRectFilled(lo, hi, IM_COL32(248, 250, 252, 255), 6);
+  dl->AddRectFilled(lo, hi, studio::col32(studio::pale_grey_blue), 6);
   const auto [old_sketch, target_sketch] =
       series_preview(old_opening, target, state.anchor, {lo.x, lo.y, hi.x, hi.y});
   draw_sketch(dl, old_sketch, kSlate, kWallOld);

@@ -25,11 +25,9 @@ namespace {
 
 namespace pieces = dialog_pieces;
 
-constexpr ImU32 rgb(unsigned char r, unsigned char g, unsigned char b) {
-  return IM_COL32(r, g, b, 255);
-}
-constexpr ImU32 kLabel = rgb(80, 101, 123), kDark = rgb(17, 32, 51), kTeal = rgb(0, 120, 140),
-                kAlarm = rgb(174, 54, 34), kHighlight = rgb(222, 246, 248);
+constexpr ImU32 kLabel = studio::col32(studio::muted), kDark = studio::col32(studio::text_navy),
+                kTeal = studio::col32(studio::teal), kAlarm = studio::col32(studio::warning_red),
+                kHighlight = studio::col32(studio::pale_teal);
 
 void label(const char* text, float size = 12) {
   pieces::heading(text, size, pieces::kSecondary);
@@ -232,9 +230,9 @@ void show_storey_stack_window(app::EditorState& s, StoreyStackDialog& d, float a
         return;
       }
       ImGui::PushStyleColor(ImGuiCol_Button, kAlarm);
-      ImGui::PushStyleColor(ImGuiCol_ButtonHovered, rgb(150, 44, 28));
-      ImGui::PushStyleColor(ImGuiCol_ButtonActive, rgb(130, 38, 24));
-      ImGui::PushStyleColor(ImGuiCol_Text, rgb(255, 255, 255));
+      ImGui::PushStyleColor(ImGuiCol_ButtonHovered, studio::col32(studio::danger_hover));
+      ImGui::PushStyleColor(ImGuiCol_ButtonActive, studio::col32(studio::danger_active));
+      ImGui::PushStyleColor(ImGuiCol_Text, studio::col32(studio::white));
       ImGui::SetWindowFontScale(14 / ImGui::GetFont()->FontSize);
       accept = ImGui::Button(d.proposal->action.c_str(), ImVec2(208, 34));
       ImGui::SetWindowFontScale(1);

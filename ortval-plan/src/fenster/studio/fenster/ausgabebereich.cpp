@@ -20,6 +20,7 @@
 #include "ortval-plan/src/fenster/raeume/raumdaten/fenster/room_book_window.hpp"
 #include "ortval-plan/src/fenster/studio/dateiwahl.hpp"
 #include "ortval-plan/src/fenster/studio/fenster/fenster.hpp"
+#include "ortval-plan/src/fenster/studio/look/look.hpp"
 #include "ortval-plan/src/fenster/studio/look/tool_button.hpp"
 #include "ortval-plan/src/modell/detail/serie/output.hpp"
 #include "ortval-plan/src/modell/gebaeude/modell/levels.hpp"
@@ -329,7 +330,7 @@ void show_output_workspace(app::EditorState& s, OutputWorkspace& w, float left, 
 
   ImGui::SetNextWindowPos(ImVec2(size.x - side, top));
   ImGui::SetNextWindowSize(ImVec2(side, height));
-  ImGui::PushStyleColor(ImGuiCol_Border, IM_COL32(216, 225, 233, 255));
+  ImGui::PushStyleColor(ImGuiCol_Border, studio::col32(studio::border_grey));
   ImGui::PushStyleVar(ImGuiStyleVar_WindowBorderSize, 1);
   bool adopt = false;
   if (ImGui::Begin("##ausgabe_seite", nullptr, fixed)) {

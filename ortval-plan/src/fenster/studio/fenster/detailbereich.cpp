@@ -17,6 +17,7 @@
 #include "ortval-plan/src/fenster/studio/fenster/detailauftraege.hpp"
 #include "ortval-plan/src/fenster/studio/fenster/fenster.hpp"
 #include "ortval-plan/src/fenster/studio/kopfwerkzeuge.hpp"
+#include "ortval-plan/src/fenster/studio/look/look.hpp"
 #include "ortval-plan/src/fenster/typen/fenster/order.hpp"
 #include "ortval-plan/src/modell/detail/ablage/ablage.hpp"
 #include "ortval-plan/src/modell/detail/ui/base_drawing.hpp"
@@ -31,8 +32,8 @@
 namespace ortval::studio_fenster {
 namespace {
 
-constexpr ImU32 kOutline = IM_COL32(216, 225, 233, 255), kWhite = IM_COL32(255, 255, 255, 255),
-                kCanvas = IM_COL32(240, 244, 247, 255), kInk = IM_COL32(17, 32, 51, 255);
+constexpr ImU32 kOutline = studio::col32(studio::border_grey), kWhite = studio::col32(studio::white),
+                kCanvas = studio::col32(studio::detail_canvas), kInk = studio::col32(studio::text_navy);
 
 struct Margin {
   float left{}, right{}, top{}, bottom{};

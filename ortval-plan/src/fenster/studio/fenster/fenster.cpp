@@ -53,6 +53,7 @@
 #include "ortval-plan/src/fenster/studio/frame.hpp"
 #include "ortval-plan/src/fenster/studio/kontoauftrag.hpp"
 #include "ortval-plan/src/fenster/studio/kopfwerkzeuge.hpp"
+#include "ortval-plan/src/fenster/studio/look/look.hpp"
 #include "ortval-plan/src/fenster/studio/look/rich_text.hpp"
 #include "ortval-plan/src/fenster/studio/paket/package.hpp"
 #include "ortval-plan/src/fenster/studio/schale.hpp"
@@ -321,7 +322,7 @@ void show_transform_picker(HeldWindows::TransformPick& pick, const app::Items& i
     ImGui::EndChild();
     ImGui::Separator();
     if (!pick.message.empty())
-      ImGui::TextColored(ImVec4(174 / 255.f, 54 / 255.f, 34 / 255.f, 1), "%s", pick.message.c_str());
+      ImGui::TextColored(studio::vec4(studio::warning_red), "%s", pick.message.c_str());
     umformen::transform_close_row(pick.chosen.size(), close, confirm);
   }
   ImGui::End();
@@ -1111,7 +1112,7 @@ void show_stair_order_strip(app::EditorState& s, HeldWindows& w) {
   if (ImGui::Begin("##treppenauftrag", nullptr, flags)) {
     treppen_ui::show_stair_order_panel(s, p.orders, p.bar);
     if (!p.orders.message.empty()) {
-      ImGui::PushStyleColor(ImGuiCol_Text, IM_COL32(174, 54, 34, 255));
+      ImGui::PushStyleColor(ImGuiCol_Text, studio::col32(studio::warning_red));
       ImGui::TextUnformatted(p.orders.message.c_str());
       ImGui::PopStyleColor();
     }

@@ -13,8 +13,8 @@ namespace ortval::studio {
 namespace {
 
 // Opaque, faded like the toolkit's own widgets in a disabled area.
-ImU32 rgb(unsigned char r, unsigned char g, unsigned char b) {
-  return IM_COL32(r, g, b, static_cast<int>(255 * ImGui::GetStyle().Alpha + 0.5f));
+ImU32 rgb(Rgb c) {
+  return col32(c, static_cast<int>(255 * ImGui::GetStyle().Alpha + 0.5f));
 }
 
 void centred_label(ImDrawList* draw, std::string_view label, float size, ImVec2 centre, ImU32 ink) {
@@ -36,20 +36,20 @@ ToolResponse tool_button(float width, float height, std::string_view icon, std::
   r.hovered = ImGui::IsItemHovered();
   const bool enabled = (ImGui::GetItemFlags() & ImGuiItemFlags_Disabled) == 0;
   std::optional<ImU32> fill;
-  ImU32 ink = dark_surface ? rgb(255, 255, 255) : rgb(17, 32, 51);
+  ImU32 ink = dark_surface ? rgb(white) : rgb(text_navy);
   if (!dark_surface) {
     if (selected) {
-      fill = rgb(222, 246, 248);
-      if (enabled) ink = rgb(0, 120, 140);
+      fill = rgb(pale_teal);
+      if (enabled) ink = rgb(teal);
     } else if (r.hovered) {
-      fill = rgb(235, 241, 245);
+      fill = rgb(hover_grey);
     }
   } else {
     if (selected) {
-      fill = rgb(67, 213, 230);
-      if (enabled) ink = rgb(16, 27, 44);
+      fill = rgb(light_teal);
+      if (enabled) ink = rgb(dark_ink);
     } else if (r.hovered) {
-      fill = rgb(44, 63, 86);
+      fill = rgb(dark_hover);
     }
   }
   ImDrawList* draw = ImGui::GetWindowDrawList();

@@ -13,7 +13,7 @@ namespace ortval::technik {
 
 namespace {
 
-constexpr ImU32 grey = IM_COL32(80, 101, 123, 255), dark = IM_COL32(17, 32, 51, 255);
+constexpr ImU32 grey = studio::col32(studio::muted), dark = studio::col32(studio::text_navy);
 
 void sized(const std::string& text, float size, ImU32 colour) {
   ImGui::SetWindowFontScale(size / ImGui::GetFont()->FontSize);
@@ -45,7 +45,7 @@ void assign_selected(ServicesViewState& view, ServicesWorkState& work, std::uint
 }  // namespace
 
 std::uint32_t service_kind_colour(bool air) {
-  return air ? IM_COL32(0, 120, 140, 255) : IM_COL32(181, 90, 25, 255);
+  return air ? studio::col32(studio::teal) : studio::col32(studio::service_air_orange);
 }
 
 bool services_work_changed(const ServicesWorkState& work) {
@@ -238,17 +238,18 @@ void show_route_points(ServicesViewState& view, const ServicesWorkState& work, c
       const bool hovered = ImGui::IsItemHovered();
       ImGui::PopID();
       if (selected || hovered)
-        draw->AddRectFilled(at,
-                            ImVec2(at.x + w, at.y + 34),
-                            selected ? IM_COL32(222, 246, 248, 255) : IM_COL32(248, 250, 252, 255),
-                            5);
+        draw->AddRectFilled(
+            at,
+            ImVec2(at.x + w, at.y + 34),
+            selected ? studio::col32(studio::pale_teal) : studio::col32(studio::pale_grey_blue),
+            5);
       const ImVec2 disc(at.x + 16, at.y + 17);
-      draw->AddCircleFilled(disc, 10, selected ? service_kind_colour(air) : IM_COL32(236, 242, 245, 255));
+      draw->AddCircleFilled(disc, 10, selected ? service_kind_colour(air) : studio::col32(studio::disc_idle));
       const std::string n = std::to_string(k + 1);
       draw->AddText(ImGui::GetFont(),
                     11,
                     ImVec2(disc.x - 3 * n.size(), disc.y - 6),
-                    selected ? IM_COL32_WHITE : grey,
+                    selected ? studio::col32(studio::white) : grey,
                     n.c_str());
       draw->AddText(ImGui::GetFont(), 13, ImVec2(at.x + 37, at.y + 10), dark, point_label(air, id).c_str());
       const std::string length = k == 0 ? "Start" : format_length_m(route_length(g.routes[k]));

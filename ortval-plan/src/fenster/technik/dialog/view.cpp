@@ -9,6 +9,7 @@
 #include "Plattform/fenster/window.hpp"
 #include "ortval-plan/src/daten/technik/groups.hpp"
 #include "ortval-plan/src/fenster/flaeche/malen.hpp"
+#include "ortval-plan/src/fenster/studio/look/look.hpp"
 #include "ortval-plan/src/fenster/symbole/icons.hpp"
 #include "ortval-plan/src/fenster/treppen/ui/bild/paint.hpp"
 #include "ortval-plan/src/modell/gebaeude/modell/house_rules.hpp"
@@ -22,8 +23,8 @@ namespace {
 using gebaeude::Kind;
 using gebaeude::Pt;
 
-constexpr ImU32 grey = IM_COL32(80, 101, 123, 255), dark = IM_COL32(17, 32, 51, 255),
-                rule = IM_COL32(216, 225, 233, 255), white = IM_COL32(255, 255, 255, 255);
+constexpr ImU32 grey = studio::col32(studio::muted), dark = studio::col32(studio::text_navy),
+                rule = studio::col32(studio::border_grey), white = studio::col32(studio::white);
 constexpr float hit_half = 17, diamond_reach = 13;
 constexpr std::size_t label_box_limit = 450;
 
@@ -267,7 +268,8 @@ std::optional<std::string> show_services_view(ServicesViewState& view, ServicesW
       if (st.lower.value == storey || st.lower.value + 1 == storey)
         treppen_ui::paint_stair_run_plan(dl, t.ox, t.oy, t.scale, st, st.lower.value + 1 == storey, false);
   }
-  dl->AddRectFilled(ImVec2(a0.x + 1, a0.y + 1), ImVec2(a1.x - 1, a1.y - 1), IM_COL32(255, 255, 255, 66), 6);
+  dl->AddRectFilled(
+      ImVec2(a0.x + 1, a0.y + 1), ImVec2(a1.x - 1, a1.y - 1), studio::col32(studio::white, 66), 6);
 
   // Routes: the other kind first, then the kind in focus.
   std::vector<bool> kinds;

@@ -1,4 +1,5 @@
 #include "ortval-plan/src/fenster/treppen/ui/central_panel.hpp"
+#include "ortval-plan/src/fenster/studio/look/look.hpp"
 #include "ortval-plan/src/zustand/app/zustand/state.hpp"
 
 #include <imgui.h>
@@ -36,7 +37,7 @@ void show_stair_central_panel(app::EditorState& s, PaneRect panel) {
   if (p.caption) {
     const char* caption = d.upper_view ? "Deckenöffnung" : "Laufrichtung";
     ImGui::GetWindowDrawList()->AddText(
-        ImGui::GetFont(), 12, {p.plan.min.x + 13, p.plan.min.y + 46}, IM_COL32(80, 101, 123, 255), caption);
+        ImGui::GetFont(), 12, {p.plan.min.x + 13, p.plan.min.y + 46}, studio::col32(studio::muted), caption);
   }
   stair_dimension_rows(p.strip, *s.model.house, d);
   if (p.toggle) {

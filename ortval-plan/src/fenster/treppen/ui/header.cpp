@@ -5,6 +5,7 @@
 #include "Plattform/gui/fonts.hpp"
 #include "ortval-plan/src/fenster/baukoerper/treppenfenster/options.hpp"
 #include "ortval-plan/src/fenster/dialog/pieces/plan_editing.hpp"
+#include "ortval-plan/src/fenster/studio/look/look.hpp"
 #include "ortval-plan/src/fenster/treppen/ui/start.hpp"
 #include "ortval-plan/src/zustand/app/zustand/state.hpp"
 
@@ -52,7 +53,7 @@ bool show_stair_panel_header(app::EditorState& state) {
       ImVec2(x, y), ImVec2(x, y + ImGui::GetFrameHeight()), ImGui::GetColorU32(ImGuiCol_Separator));
   ImGui::Dummy(ImVec2(1, ImGui::GetFrameHeight()));
   ImGui::SameLine(0, 6);
-  const ImVec4 accent(0, 120 / 255.0f, 140 / 255.0f, 1);
+  const ImVec4 accent = studio::vec4(studio::teal);
   sized(fonts.semi, 13, &accent, stair_state_label(d));
   ImGui::SameLine();
   bool model_3d = false;

@@ -25,8 +25,8 @@
 namespace ortval::treppen_ui {
 namespace {
 
-const ImU32 kGrey = IM_COL32(0x50, 0x65, 0x7B, 255), kTeal = IM_COL32(0x00, 0x78, 0x8C, 255),
-            kAlarm = IM_COL32(0xAE, 0x36, 0x22, 255);
+const ImU32 kGrey = studio::col32(studio::muted), kTeal = studio::col32(studio::teal),
+            kAlarm = studio::col32(studio::warning_red);
 
 void line(ImU32 colour, const std::string& s, ImFont* font = nullptr, bool wrap = false) {
   if (!font) font = plattform::gui::fonts().small;
@@ -143,7 +143,7 @@ void show_stair_inspector(treppe::StairDesign& d, const gebaeude::House& house, 
 void show_stair_log_card(const stufen::Log& entry) {
   const auto lines = treppe::stair_log_card_lines(entry);
   for (std::size_t i = 0; i < lines.size(); ++i)
-    line(i == 0 ? IM_COL32(0x11, 0x20, 0x33, 255) : kGrey,
+    line(i == 0 ? studio::col32(studio::text_navy) : kGrey,
          lines[i],
          i == 0 ? plattform::gui::fonts().semi : nullptr,
          true);

@@ -16,7 +16,7 @@
 namespace ortval::treppen_ui {
 namespace {
 
-const ImU32 kTeal = IM_COL32(0x00, 0x78, 0x8C, 255), kGrey = IM_COL32(0x50, 0x65, 0x7B, 255);
+const ImU32 kTeal = studio::col32(studio::teal), kGrey = studio::col32(studio::muted);
 
 void grey_text(const std::string& s) {
   ImFont* small = plattform::gui::fonts().small;

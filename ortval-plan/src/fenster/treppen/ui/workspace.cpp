@@ -8,6 +8,7 @@
 #include "ortval-plan/src/daten/gebaeude/names.hpp"
 #include "ortval-plan/src/daten/projekt/book.hpp"
 #include "ortval-plan/src/fenster/flaeche/malen.hpp"
+#include "ortval-plan/src/fenster/studio/look/look.hpp"
 #include "ortval-plan/src/fenster/treppen/ui/bild/paint.hpp"
 #include "ortval-plan/src/modell/gebaeude/bezug/elevation.hpp"
 #include "ortval-plan/src/modell/gebaeude/bezug/stair.hpp"
@@ -18,11 +19,11 @@
 namespace ortval::treppen_ui {
 namespace {
 
-const ImU32 kInk = IM_COL32(0x11, 0x20, 0x33, 255), kGrey = IM_COL32(0x50, 0x65, 0x7B, 255),
-            kTeal = IM_COL32(0x00, 0x78, 0x8C, 255), kAlarm = IM_COL32(0xAE, 0x36, 0x22, 255),
-            kLight = IM_COL32(0xA9, 0xBC, 0xC6, 255), kBorder = IM_COL32(0xD8, 0xE1, 0xE9, 255),
-            kWood = IM_COL32(0x8E, 0x54, 0x26, 255), kSlate = IM_COL32(0x3C, 0x4F, 0x62, 255),
-            kPale = IM_COL32(0xF8, 0xFA, 0xFC, 255), kWhite = IM_COL32(255, 255, 255, 255);
+const ImU32 kInk = studio::col32(studio::text_navy), kGrey = studio::col32(studio::muted),
+            kTeal = studio::col32(studio::teal), kAlarm = studio::col32(studio::warning_red),
+            kLight = studio::col32(studio::stair_light), kBorder = studio::col32(studio::border_grey),
+            kWood = studio::col32(studio::stair_wood), kSlate = studio::col32(studio::stair_slate),
+            kPale = studio::col32(studio::pale_grey_blue), kWhite = studio::col32(studio::white);
 
 ImFont* semi() {
   ImFont* f = plattform::gui::fonts().semi;
@@ -280,7 +281,8 @@ void show_stair_editor(PaneRect r, const gebaeude::House& house, treppe::StairDe
     for (std::uint64_t k = 0; k + 2 <= n && k <= 48; ++k) {
       const float xk = x0 + float(k) * gp, yk = yL - float(k) * rp;
       dl->AddRectFilled({xk, yk - rp}, {xk + 0.6f * b, yk}, kWood);
-      dl->AddRectFilled({xk - 0.36f * b, yk - rp}, {xk + gp, yk - rp + b}, IM_COL32(0xF1, 0xCB, 0x9C, 255));
+      dl->AddRectFilled(
+          {xk - 0.36f * b, yk - rp}, {xk + gp, yk - rp + b}, studio::col32(studio::stair_nosing));
       dl->AddRect({xk - 0.36f * b, yk - rp}, {xk + gp, yk - rp + b}, kWood, 0, 0, 0.9f);
     }
     const double free_height = bezug::stair_free_height(st, house);

@@ -8,12 +8,13 @@
 
 #include "Grundlage/text/decimal.hpp"
 #include "Plattform/gui/number_field.hpp"
+#include "ortval-plan/src/fenster/studio/look/look.hpp"
 
 namespace ortval::typen::felder {
 namespace {
 
 constexpr double unbounded = std::numeric_limits<double>::max();
-const ImVec4 secondary(80 / 255.0f, 101 / 255.0f, 123 / 255.0f, 1);
+const ImVec4 secondary = studio::vec4(studio::muted);
 
 float field_width(const std::string& shown) {
   return std::max(ImGui::CalcTextSize(shown.c_str()).x + 20, 90.0f);

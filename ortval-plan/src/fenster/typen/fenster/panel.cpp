@@ -18,6 +18,7 @@
 #include "ortval-plan/src/fenster/dialog/frames/window_frames.hpp"
 #include "ortval-plan/src/fenster/dialog/pieces/plan_editing.hpp"
 #include "ortval-plan/src/fenster/studio/auswahl/auswahl.hpp"
+#include "ortval-plan/src/fenster/studio/look/look.hpp"
 #include "ortval-plan/src/fenster/typen/fenster/order.hpp"
 #include "ortval-plan/src/fenster/typen/zuordnung/zuordnung.hpp"
 #include "ortval-plan/src/modell/detail/aufbau/wall_build_up.hpp"
@@ -38,12 +39,12 @@ using entwurf::TypeDraft;
 using gebaeude::Kind;
 using gebaeude::Model;
 
-const ImVec4 accent(0, 120 / 255.0f, 140 / 255.0f, 1);
-const ImVec4 grey(80 / 255.0f, 101 / 255.0f, 123 / 255.0f, 1);
-const ImVec4 warning(174 / 255.0f, 54 / 255.0f, 34 / 255.0f, 1);
-const ImU32 separator_colour = IM_COL32(0xD8, 0xE1, 0xE9, 255);
-const ImU32 marked_row = IM_COL32(0xDE, 0xF6, 0xF8, 255);
-const ImU32 plain_row = IM_COL32(0xF8, 0xFA, 0xFC, 255);
+const ImVec4 accent = studio::vec4(studio::teal);
+const ImVec4 grey = studio::vec4(studio::muted);
+const ImVec4 warning = studio::vec4(studio::warning_red);
+const ImU32 separator_colour = studio::col32(studio::border_grey);
+const ImU32 marked_row = studio::col32(studio::pale_teal);
+const ImU32 plain_row = studio::col32(studio::pale_grey_blue);
 
 constexpr float row_height = 56;
 constexpr float label_width = 200;
@@ -270,7 +271,7 @@ void open_type_panel(app::EditorState& s, Kind kind, std::optional<std::uint32_t
 
 void show_type_form(TypeDraft& d, const Model& model) {
   const bool exists = type_exists(d, model);
-  sized_text(15, exists ? "Typ bearbeiten" : "Typ anlegen", ImVec4(17 / 255.0f, 32 / 255.0f, 51 / 255.0f, 1));
+  sized_text(15, exists ? "Typ bearbeiten" : "Typ anlegen", studio::vec4(studio::text_navy));
   ImGui::Dummy(ImVec2(0, 3));
   ImGui::BeginDisabled(d.dissolve);
   show_type_dimensions(d, model);
@@ -387,16 +388,14 @@ PanelAction show_type_panel(float width, app::EditorState& s, std::optional<Kind
   TypeDraft& d = **s.type_draft;
   const Model& model = s.model;
   const float left = ImGui::GetCursorScreenPos().x;
-  sized_text(21, "Bauteiltypen", ImVec4(17 / 255.0f, 32 / 255.0f, 51 / 255.0f, 1));
+  sized_text(21, "Bauteiltypen", studio::vec4(studio::text_navy));
   ImGui::SameLine();
   kind_buttons(d, model, request);
   if (d.order) {
-    sized_text(15, "Wandaufbau prüfen", ImVec4(0, 120 / 255.0f, 140 / 255.0f, 1));
+    sized_text(15, "Wandaufbau prüfen", studio::vec4(studio::teal));
     ImGui::SameLine();
-    ImGui::TextColored(ImVec4(80 / 255.0f, 101 / 255.0f, 123 / 255.0f, 1),
-                       "%s   ·   W-%02u",
-                       entwurf::order_title(d).c_str(),
-                       d.order->basis.wall);
+    ImGui::TextColored(
+        studio::vec4(studio::muted), "%s   ·   W-%02u", entwurf::order_title(d).c_str(), d.order->basis.wall);
   }
   if (width >= 635) {
     ImGui::SameLine();

@@ -7,6 +7,7 @@
 
 #include "ortval-plan/src/fenster/dialog/pieces/forms.hpp"
 #include "ortval-plan/src/fenster/dialog/pieces/journal_identity.hpp"
+#include "ortval-plan/src/fenster/studio/look/look.hpp"
 
 namespace ortval::umformen {
 
@@ -60,7 +61,7 @@ void picker_action_row(const Items& items, std::set<std::uint32_t>& selection, s
     const bool chosen =
         std::includes(selection.begin(), selection.end(), annex_walls.begin(), annex_walls.end());
     ImGui::PushStyleColor(ImGuiCol_Button,
-                          chosen ? ImVec4(222 / 255.f, 246 / 255.f, 248 / 255.f, 1) : ImVec4(1, 1, 1, 1));
+                          chosen ? studio::vec4(studio::pale_teal) : studio::vec4(studio::white));
     if (ImGui::Button("Wände im Anbau", ImVec2(163, 28))) {
       selection = annex_walls;
       message.clear();

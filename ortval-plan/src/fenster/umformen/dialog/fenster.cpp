@@ -13,6 +13,7 @@
 
 #include "ortval-plan/src/fenster/dialog/frames/scroll.hpp"
 #include "ortval-plan/src/fenster/studio/auswahl/auswahl.hpp"
+#include "ortval-plan/src/fenster/studio/look/look.hpp"
 #include "ortval-plan/src/fenster/umformen/dialog/vorschau.hpp"
 #include "ortval-plan/src/modell/gebaeude/modell/levels.hpp"
 #include "ortval-plan/src/zustand/app/auftrag.hpp"
@@ -25,9 +26,9 @@ namespace {
 
 using grundlage::fail;
 
-const ImVec4 accent{0 / 255.f, 120 / 255.f, 140 / 255.f, 1};
-const ImVec4 muted{80 / 255.f, 101 / 255.f, 123 / 255.f, 1};
-const ImVec4 error_colour{174 / 255.f, 54 / 255.f, 34 / 255.f, 1};
+const ImVec4 accent = studio::vec4(studio::teal);
+const ImVec4 muted = studio::vec4(studio::muted);
+const ImVec4 error_colour = studio::vec4(studio::warning_red);
 
 std::string trimmed(std::string_view s) {
   while (!s.empty() && std::isspace(static_cast<unsigned char>(s.front()))) s.remove_prefix(1);
@@ -63,7 +64,7 @@ void transform_value_field(TransformWindowState& w, std::size_t index, const cha
   ImGui::BeginGroup();
   dialog_frames::text(caption, 12.5f, dialog_frames::kSlate);
   const bool bad = !read_form_value(w.form.texts, index);
-  ImGui::PushStyleColor(ImGuiCol_Text, bad ? error_colour : ImVec4(17 / 255.f, 32 / 255.f, 51 / 255.f, 1));
+  ImGui::PushStyleColor(ImGuiCol_Text, bad ? error_colour : studio::vec4(studio::text_navy));
   ImGui::PushStyleVar(
       ImGuiStyleVar_FramePadding,
       ImVec2(ImGui::GetStyle().FramePadding.x, std::max(0.f, (31 - ImGui::GetFontSize()) / 2)));

@@ -10,17 +10,17 @@
 #include "Plattform/fenster/window.hpp"
 #include "Plattform/gui/fonts.hpp"
 #include "ortval-plan/src/fenster/flaeche/malen.hpp"
+#include "ortval-plan/src/fenster/studio/look/look.hpp"
 #include "ortval-plan/src/zustand/app/zustand/state.hpp"
 
 namespace ortval::umformen {
 namespace {
 
-constexpr ImU32 rgb(unsigned v, unsigned alpha = 255) {
-  return IM_COL32((v >> 16) & 255, (v >> 8) & 255, v & 255, alpha);
-}
-const ImU32 background = rgb(0xf8fbfd), border = rgb(0xd8e1e9), grid_dot = rgb(0xe1e8ed),
-            scale_bar = rgb(0x50657b), accent = rgb(0xaa4e1a), after_colour = rgb(0x00788c),
-            ink = rgb(0x101b2c), end_letter = rgb(0x112033), veil = IM_COL32(255, 255, 255, 112);
+const ImU32 background = studio::col32(studio::preview_background),
+            border = studio::col32(studio::border_grey), grid_dot = studio::col32(studio::preview_grid_dot),
+            scale_bar = studio::col32(studio::muted), accent = studio::col32(studio::shaping_brown),
+            after_colour = studio::col32(studio::teal), ink = studio::col32(studio::dark_ink),
+            end_letter = studio::col32(studio::text_navy), veil = studio::col32(studio::white, 112);
 
 ImVec2 iv(Pt p) {
   return {static_cast<float>(p.x), static_cast<float>(p.y)};
@@ -48,8 +48,11 @@ void draw_preview_badge(const Painter& p, double x, double y, const std::string&
   }
   const ImVec2 a(float(x - bw / 2), float(y - bh / 2)), b(float(x + bw / 2), float(y + bh / 2));
   p.list->AddRectFilled(a, b, colour, 6);
-  p.list->AddText(
-      font, 12, ImVec2(float(x - size.x / 2), float(y - size.y / 2)), IM_COL32_WHITE, text.c_str());
+  p.list->AddText(font,
+                  12,
+                  ImVec2(float(x - size.x / 2), float(y - size.y / 2)),
+                  studio::col32(studio::white),
+                  text.c_str());
 }
 
 // Dashes only near the field, so a line reaching far beyond it stays cheap.
@@ -66,7 +69,7 @@ void draw_dashed_line(const Painter& p, Pt s0, Pt s1) {
 }
 
 void draw_handle(const Painter& p, Pt s, ImU32 colour = accent) {
-  p.list->AddCircleFilled(iv(s), 5.3f, IM_COL32_WHITE, 20);
+  p.list->AddCircleFilled(iv(s), 5.3f, studio::col32(studio::white), 20);
   p.list->AddCircle(iv(s), 5.3f, colour, 20, 2);
   p.list->AddCircleFilled(iv(s), 1.65f, colour, 10);
 }

@@ -19,12 +19,12 @@
 namespace ortval::verbinden {
 namespace {
 
-using flaeche::rgba;
 using flaeche::ScreenPt;
 
-constexpr std::uint32_t teal = rgba(0, 120, 140), blue = rgba(53, 91, 157), brick = rgba(188, 82, 29),
-                        cyan = rgba(67, 213, 230), navy = rgba(17, 32, 51), slate = rgba(80, 101, 123),
-                        alarm = rgba(174, 54, 34), white = rgba(255, 255, 255);
+constexpr std::uint32_t teal = studio::col32(studio::teal), blue = studio::col32(studio::link_blue),
+                        brick = studio::col32(studio::link_brick), cyan = studio::col32(studio::light_teal),
+                        navy = studio::col32(studio::text_navy), slate = studio::col32(studio::muted),
+                        alarm = studio::col32(studio::warning_red), white = studio::col32(studio::white);
 
 ImVec4 colour(std::uint32_t c) {
   return ImGui::ColorConvertU32ToFloat4(c);
@@ -337,7 +337,7 @@ void show_wall_join_tool(const app::Items& items, WallJoinState& tool,
   const bool hovered = ImGui::IsItemHovered(), clicked = ImGui::IsItemClicked(ImGuiMouseButton_Left);
   ImDrawList* p = ImGui::GetWindowDrawList();
   ImFont* semi = plattform::gui::fonts().semi ? plattform::gui::fonts().semi : ImGui::GetFont();
-  p->AddRectFilled(at, ImVec2(at.x + width, at.y + height), rgba(248, 250, 252), 7);
+  p->AddRectFilled(at, ImVec2(at.x + width, at.y + height), studio::col32(studio::pale_grey_blue), 7);
   std::optional<JoinResult> preview;
   if (join) preview = *join;
   const JoinFieldFit fit = fit_join_field(items, preview, at.x, at.y, width, height);

@@ -17,6 +17,7 @@
 #include "ortval-plan/src/fenster/analyse/teile/eingebettet.hpp"
 #include "ortval-plan/src/fenster/dialog/pieces/forms.hpp"
 #include "ortval-plan/src/fenster/dialog/pieces/survey.hpp"
+#include "ortval-plan/src/fenster/studio/look/look.hpp"
 #include "ortval-plan/src/fenster/studio/paket/package.hpp"
 #include "ortval-plan/src/fenster/vermessung/rahmen/rahmen.hpp"
 
@@ -24,9 +25,9 @@ namespace ortval::vermessung {
 namespace {
 
 namespace pieces = dialog_pieces;
-constexpr ImU32 kHairline = IM_COL32(216, 225, 233, 255), kPanel = IM_COL32(248, 250, 252, 255),
-                kNote = IM_COL32(80, 101, 123, 255), kInkCol = IM_COL32(17, 32, 51, 255),
-                kTealCol = IM_COL32(0, 120, 140, 255);
+constexpr ImU32 kHairline = studio::col32(studio::border_grey),
+                kPanel = studio::col32(studio::pale_grey_blue), kNote = studio::col32(studio::muted),
+                kInkCol = studio::col32(studio::text_navy), kTealCol = studio::col32(studio::teal);
 constexpr const char* kTabs[4] = {"Bezug", "Punktliste", "Abweichungen", "Umrechnen"};
 
 void tooltip(const char* text) {
@@ -498,7 +499,7 @@ SurveyExit show_survey_window(SurveyDialogState& s, app::EditorState& editor, co
   ImGui::SetNextWindowSizeConstraints(ImVec2(size.width + 2 * pad.x, size.min_height),
                                       ImVec2(size.width + 2 * pad.x, FLT_MAX));
   ImGui::SetNextWindowPos(ImVec2(display.x / 2, display.y / 2), ImGuiCond_Always, ImVec2(0.5f, 0.5f));
-  ImGui::PushStyleColor(ImGuiCol_ModalWindowDimBg, IM_COL32(0, 0, 0, 100));
+  ImGui::PushStyleColor(ImGuiCol_ModalWindowDimBg, studio::col32(studio::black, 100));
   constexpr const char* kName = "Georeferenzierung";
   if (!ImGui::IsPopupOpen(kName)) ImGui::OpenPopup(kName);
   bool close = false, adopt = false, dismissed = false;

@@ -6,6 +6,7 @@
 #include <string>
 
 #include "ortval-plan/src/fenster/dialog/pieces/forms.hpp"
+#include "ortval-plan/src/fenster/studio/look/look.hpp"
 #include "ortval-plan/src/fenster/studio/look/rich_text.hpp"
 
 namespace ortval::vermessung_rahmen {
@@ -61,7 +62,7 @@ void survey_window_content(const ContentSize& size, bool check_view, std::string
     const SizedBody& middle = check_view ? blocks.check_list : blocks.editing_area;
     if (middle) middle(size.width, size.height);
     ImGui::Separator();
-    const studio::Rgb colour = warning ? studio::Rgb{174, 54, 34} : studio::Rgb{80, 101, 123};
+    const studio::Rgb colour = warning ? studio::warning_red : studio::muted;
     studio::show_rich_text(studio::RichText{std::string(survey_status_text(status)), "", 12, colour});
     if (blocks.button_row) blocks.button_row();
   });

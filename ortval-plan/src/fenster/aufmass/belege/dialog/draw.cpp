@@ -24,8 +24,12 @@
 namespace ortval::aufmass::belege {
 namespace {
 
-constexpr SketchColour warning{174, 54, 34}, teal{0, 120, 140}, muted{80, 101, 123}, dark{17, 32, 51},
-    amber{144, 80, 10}, violet{90, 72, 157};
+constexpr SketchColour warning = studio::rgb_as<SketchColour>(studio::warning_red),
+                       teal = studio::rgb_as<SketchColour>(studio::teal),
+                       muted = studio::rgb_as<SketchColour>(studio::muted),
+                       dark = studio::rgb_as<SketchColour>(studio::text_navy),
+                       amber = studio::rgb_as<SketchColour>(studio::amber),
+                       violet = studio::rgb_as<SketchColour>(studio::violet);
 
 ImVec4 rgb(const SketchColour& c) {
   return ImVec4(c[0] / 255.f, c[1] / 255.f, c[2] / 255.f, 1.f);
@@ -198,11 +202,11 @@ void draw_value_rows(SourcesWindow& w, const app::EditorState& editor, const std
     const ImVec2 hi(lo.x + width, lo.y + 30);
     dl->AddRectFilled(lo,
                       hi,
-                      selected  ? IM_COL32(222, 246, 248, 255)
-                      : hovered ? IM_COL32(241, 246, 250, 255)
-                                : IM_COL32(255, 255, 255, 255),
+                      selected  ? studio::col32(studio::pale_teal)
+                      : hovered ? studio::col32(studio::card_hover_fill)
+                                : studio::col32(studio::white),
                       3);
-    if (selected || hovered) dl->AddRectFilled(lo, ImVec2(lo.x + 3, hi.y), IM_COL32(0, 120, 140, 255), 2);
+    if (selected || hovered) dl->AddRectFilled(lo, ImVec2(lo.x + 3, hi.y), studio::col32(studio::teal), 2);
     const std::string cells[] = {std::string(property_label(row.field, row.subject.kind)),
                                  format_basis_value(row.value),
                                  status.origin,

@@ -8,6 +8,7 @@
 
 #include "Plattform/gui/fonts.hpp"
 #include "ortval-plan/src/daten/aufmass/belege/sources.hpp"
+#include "ortval-plan/src/fenster/studio/look/look.hpp"
 
 namespace ortval::aufmass::belege {
 namespace {
@@ -15,12 +16,12 @@ namespace {
 using gebaeude::Item;
 using gebaeude::Kind;
 
-constexpr SketchColour grid_colour{33, 52, 72};
-constexpr SketchColour other_colour{94, 117, 140};
-constexpr SketchColour opening_colour{229, 240, 247};
-constexpr SketchColour old_colour{255, 191, 74};
-constexpr SketchColour selected_colour{67, 213, 230};
-constexpr SketchColour hosted_colour{23, 67, 84};
+constexpr SketchColour grid_colour = studio::rgb_as<SketchColour>(studio::sketch_grid);
+constexpr SketchColour other_colour = studio::rgb_as<SketchColour>(studio::sketch_other);
+constexpr SketchColour opening_colour = studio::rgb_as<SketchColour>(studio::sketch_opening);
+constexpr SketchColour old_colour = studio::rgb_as<SketchColour>(studio::old_amber);
+constexpr SketchColour selected_colour = studio::rgb_as<SketchColour>(studio::light_teal);
+constexpr SketchColour hosted_colour = studio::rgb_as<SketchColour>(studio::sketch_hosted);
 
 const ItemChange* change_of(const std::vector<ItemChange>* preview, std::uint32_t number) {
   if (!preview) return nullptr;
@@ -132,7 +133,7 @@ void paint_part_sketch(const gebaeude::Items& context, std::uint32_t selected, f
   ImDrawList* dl = ImGui::GetWindowDrawList();
   const ImVec2 lo(sketch->lo.x, sketch->lo.y), hi(sketch->hi.x, sketch->hi.y);
   dl->PushClipRect(lo, hi, true);
-  dl->AddRectFilled(lo, hi, IM_COL32(19, 34, 52, 255), 5);
+  dl->AddRectFilled(lo, hi, studio::col32(studio::sketch_ground), 5);
   for (float x : sketch->grid_x) dl->AddLine(ImVec2(x, lo.y), ImVec2(x, hi.y), colour(grid_colour), 1);
   for (float y : sketch->grid_y) dl->AddLine(ImVec2(lo.x, y), ImVec2(hi.x, y), colour(grid_colour), 1);
   for (const SketchLine& l : sketch->lines)

@@ -10,6 +10,7 @@
 #include "ortval-plan/src/daten/aufmass/kontrollstand/texts.hpp"
 #include "ortval-plan/src/fenster/aufmass/kontrollstand/dialog/control.hpp"
 #include "ortval-plan/src/fenster/dialog/pieces/forms.hpp"
+#include "ortval-plan/src/fenster/studio/look/look.hpp"
 #include "ortval-plan/src/zustand/app/zustand/state.hpp"
 
 namespace ortval::aufmass::kontrollstand {
@@ -73,20 +74,21 @@ void control_row_painter(ControlDialog& d, const ControlEntry& row, int i) {
   ImGui::PopID();
   const bool chosen = std::size_t(i) == d.selected;
   const ImVec2 hi(lo.x + w, lo.y + 46);
-  if (hovered || chosen) dl->AddRectFilled(lo, hi, IM_COL32(222, 246, 248, 255));
-  if (chosen) dl->AddRectFilled(lo, ImVec2(lo.x + 3, hi.y), IM_COL32(0, 120, 140, 255));
+  if (hovered || chosen) dl->AddRectFilled(lo, hi, studio::col32(studio::pale_teal));
+  if (chosen) dl->AddRectFilled(lo, ImVec2(lo.x + 3, hi.y), studio::col32(studio::teal));
   dl->PushClipRect(lo, ImVec2(hi.x - 125, hi.y), true);
-  dl->AddText(ImVec2(lo.x + 10, lo.y + 6), IM_COL32(17, 32, 51, 255), row.observation.location.c_str());
+  dl->AddText(
+      ImVec2(lo.x + 10, lo.y + 6), studio::col32(studio::text_navy), row.observation.location.c_str());
   dl->AddText(ImVec2(lo.x + 10, hi.y - 5 - ImGui::GetTextLineHeight()),
-              IM_COL32(80, 101, 123, 255),
+              studio::col32(studio::muted),
               row.observation.evidence.c_str());
   dl->PopClipRect();
   const std::string deviation = format_mm_or_dash(row.error), word = row_status_short(row);
-  const ImU32 colour = is_open_row(row) ? IM_COL32(174, 54, 34, 255) : IM_COL32(0, 120, 140, 255);
+  const ImU32 colour = is_open_row(row) ? studio::col32(studio::warning_red) : studio::col32(studio::teal);
   dl->AddText(
       ImVec2(hi.x - 7 - ImGui::CalcTextSize(deviation.c_str()).x, lo.y + 6), colour, deviation.c_str());
   dl->AddText(ImVec2(hi.x - 7 - ImGui::CalcTextSize(word.c_str()).x, hi.y - 5 - ImGui::GetTextLineHeight()),
-              IM_COL32(80, 101, 123, 255),
+              studio::col32(studio::muted),
               word.c_str());
   if (hovered)
     ImGui::SetTooltip("%s", (row.observation.location + "    ·    " + row_status_word(row)).c_str());
@@ -364,7 +366,7 @@ void control_window_body(ControlDialog& d, const app::EditorState& editor, const
       ImGui::TableNextColumn();
       const ControlState& s = d.view.states[role_index(role)];
       ImGui::PushStyleColor(ImGuiCol_Text,
-                            role == d.role ? IM_COL32(0, 120, 140, 255) : IM_COL32(17, 32, 51, 255));
+                            role == d.role ? studio::col32(studio::teal) : studio::col32(studio::text_navy));
       const std::string label = control_role_label(role);
       if (ImGui::Selectable(label.c_str(), role == d.role)) choose_control_role(d, role);
       ImGui::PopStyleColor();

@@ -12,6 +12,7 @@
 #include "ortval-plan/src/fenster/aufmass/kontrollstand/dialog/control.hpp"
 #include "ortval-plan/src/fenster/ausgabe/ui/paket.hpp"
 #include "ortval-plan/src/fenster/ausgabe/ui/release.hpp"
+#include "ortval-plan/src/fenster/studio/look/look.hpp"
 #include "ortval-plan/src/fenster/studio/paket/package.hpp"
 #include "ortval-plan/src/modell/gebaeude/modell/model.hpp"
 #include "ortval-plan/src/zustand/app/zustand/state.hpp"
@@ -300,7 +301,7 @@ bool show_release_window(const OutputOrder& order, const CaptureDialogState& dia
     ImGui::TextUnformatted(release_heading(order).c_str());
     ImGui::SetWindowFontScale(1);
     ImGui::Dummy({0, 6});
-    ImGui::TextColored(ImVec4(80 / 255.f, 101 / 255.f, 123 / 255.f, 1),
+    ImGui::TextColored(studio::vec4(studio::muted),
                        "Die Originaldateien werden vor der Übernahme erneut geprüft.");
     ImGui::Dummy({0, 8});
     const std::uint64_t total = dialog.job ? dialog.job->cancel->total.load() : 0;
@@ -308,8 +309,7 @@ bool show_release_window(const OutputOrder& order, const CaptureDialogState& dia
     if (total > 0) {
       ImGui::ProgressBar(static_cast<float>(std::min(done, total)) / static_cast<float>(total),
                          ImVec2(width, 0));
-      ImGui::TextColored(
-          ImVec4(80 / 255.f, 101 / 255.f, 123 / 255.f, 1), "%s", release_progress_text(done, total).c_str());
+      ImGui::TextColored(studio::vec4(studio::muted), "%s", release_progress_text(done, total).c_str());
     } else {
       static const char* frames[] = {"·", "· ·", "· · ·"};
       ImGui::TextUnformatted(frames[static_cast<int>(ImGui::GetTime() * 4) % 3]);

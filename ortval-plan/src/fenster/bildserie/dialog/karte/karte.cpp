@@ -15,8 +15,8 @@ namespace raumlage = duzurazoruz::raumlage;
 
 namespace {
 
-constexpr ImU32 kGround = IM_COL32(16, 27, 44, 255), kTurquoise = IM_COL32(101, 245, 222, 255),
-                kAmber = IM_COL32(253, 187, 86, 255), kWhite = IM_COL32(255, 255, 255, 255);
+constexpr ImU32 kGround = studio::col32(studio::dark_ink), kTurquoise = studio::col32(studio::map_turquoise),
+                kAmber = studio::col32(studio::map_amber), kWhite = studio::col32(studio::white);
 
 const raumlage::Solution* path_of(const LoadedSeries& series) {
   return series.selection.depth ? &series.selection.depth->model : nullptr;
@@ -154,17 +154,17 @@ std::array<std::uint8_t, 3> gap_colour(GapReason reason) {
     case GapReason::border:
     case GapReason::contrast:
     case GapReason::match:
-      return {66, 104, 144};
+      return studio::channels(studio::gap_blue);
     case GapReason::parallax:
     case GapReason::views:
     case GapReason::isolated:
-      return {190, 122, 222};
+      return studio::channels(studio::gap_violet);
     case GapReason::ambiguous:
     case GapReason::hidden:
     case GapReason::edge:
-      return {248, 156, 56};
+      return studio::channels(studio::gap_orange);
   }
-  return {66, 104, 144};
+  return studio::channels(studio::gap_blue);
 }
 
 std::vector<std::uint8_t> depth_overlay_pixels(const DepthWork& work, DepthLayer layer) {
@@ -188,11 +188,12 @@ std::vector<std::uint8_t> depth_overlay_pixels(const DepthWork& work, DepthLayer
         if (hit && confirmed(work, i)) set(depth_colour((hit->z - map.near) / span), 255);
         break;
       case DepthLayer::interior:
-        if (hit && i < work.interior.size() && work.interior[i]) set({116, 245, 199}, 255);
+        if (hit && i < work.interior.size() && work.interior[i])
+          set(studio::channels(studio::depth_interior), 255);
         break;
       case DepthLayer::gaps:
         if (hit)
-          set({92, 228, 206}, 212);
+          set(studio::channels(studio::depth_hit), 212);
         else
           set(gap_colour(std::get<GapReason>(map.cells[i])), 158);
         break;
@@ -271,7 +272,7 @@ void show_depth_layer_choice(DepthViewState& s, const DepthWork& map, bool compa
     ImGui::SameLine();
     const std::uint32_t n =
         s.reference < solution.poses.size() ? solution.poses[s.reference].frame.number : 0;
-    ImGui::PushStyleColor(ImGuiCol_Text, ImVec4(0, 120 / 255.f, 140 / 255.f, 1));
+    ImGui::PushStyleColor(ImGuiCol_Text, studio::vec4(studio::teal));
     ImGui::Text("Bild %u", n);
     ImGui::PopStyleColor();
   } else {
@@ -332,7 +333,7 @@ void show_depth_canvas(DepthViewState& s, const LoadedSeries& series, float widt
                    b,
                    ImVec2(0, 0),
                    ImVec2(1, 1),
-                   overlay ? IM_COL32(132, 132, 132, 255) : kWhite);
+                   overlay ? studio::col32(studio::map_overlay_grey) : kWhite);
   const float sx = iw > 0 ? (shown_rect.right - shown_rect.left) / iw : 0,
               sy = ih > 0 ? (shown_rect.bottom - shown_rect.top) / ih : 0;
   if (overlay) {
@@ -377,7 +378,8 @@ void show_depth_canvas(DepthViewState& s, const LoadedSeries& series, float widt
     ImFont* font = ImGui::GetFont();
     const ImVec2 size = font->CalcTextSizeA(12, 1e9f, 0, caption.c_str());
     const ImVec2 box(canvas.left + 8, canvas.top + 8);
-    dl->AddRectFilled(box, ImVec2(box.x + size.x + 16, box.y + size.y + 8), IM_COL32(15, 25, 41, 240), 4);
+    dl->AddRectFilled(
+        box, ImVec2(box.x + size.x + 16, box.y + size.y + 8), studio::col32(studio::map_label_box, 240), 4);
     dl->AddText(font, 12, ImVec2(box.x + 8, box.y + 4), kWhite, caption.c_str());
   }
   dl->PopClipRect();
@@ -403,7 +405,7 @@ float depth_legend_bar_width(float available) {
 }
 
 void depth_legend(const DepthViewState& s, const DepthWork* map, std::optional<double> metres) {
-  const ImVec4 slate(80 / 255.f, 101 / 255.f, 123 / 255.f, 1);
+  const ImVec4 slate = studio::vec4(studio::muted);
   if (const auto text = depth_legend_text(s, map)) {
     ImGui::TextColored(slate, "%s", text->c_str());
     return;

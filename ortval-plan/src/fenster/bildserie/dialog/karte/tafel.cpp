@@ -11,7 +11,7 @@ namespace raumlage = duzurazoruz::raumlage;
 
 namespace {
 
-constexpr studio::Rgb kSlate{80, 101, 123};
+constexpr studio::Rgb kSlate = studio::muted;
 constexpr std::uint64_t kSpacings[] = {8, 4, 2};
 
 std::string image_name(const raumlage::Solution* path, std::uint64_t position) {

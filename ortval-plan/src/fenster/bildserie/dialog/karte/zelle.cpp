@@ -30,11 +30,11 @@ studio::Rgb rgb(Tone t) {
     case Tone::ink:
       return studio::text_navy;
     case Tone::grey:
-      return {80, 101, 123};
+      return studio::muted;
     case Tone::teal:
       return studio::teal;
     case Tone::red:
-      return {174, 54, 34};
+      return studio::warning_red;
   }
   return studio::text_navy;
 }

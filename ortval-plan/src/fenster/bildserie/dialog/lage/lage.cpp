@@ -17,7 +17,10 @@ namespace raumlage = duzurazoruz::raumlage;
 
 namespace {
 
-constexpr Rgba kCyan{67, 213, 230}, kAmber{255, 201, 97}, kPale{174, 199, 210}, kWhite{246, 249, 250};
+constexpr Rgba kCyan = studio::rgb_as<Rgba>(studio::light_teal),
+               kAmber = studio::rgb_as<Rgba>(studio::position_amber),
+               kPale = studio::rgb_as<Rgba>(studio::position_pale),
+               kWhite = studio::rgb_as<Rgba>(studio::position_white);
 constexpr std::uint64_t kMostPoints = 12'500;
 constexpr float kLabelHalfW = 9, kLabelHalfH = 8;
 
@@ -265,7 +268,7 @@ void relative_view_header(const raumlage::Solution& s, float width, std::uint64_
   const auto texts = relative_view_header_texts(s, width, clean);
   const float x0 = ImGui::GetCursorPosX();
   studio::show_rich_text(studio::semibold_ink_text(texts[0], 15));
-  const std::array<studio::Rgb, 2> tones{studio::Rgb{80, 101, 123}, studio::teal};
+  const std::array<studio::Rgb, 2> tones{studio::muted, studio::teal};
   for (std::size_t i = 1; i < texts.size(); ++i) {
     ImGui::SameLine(0, 0);
     studio::show_rich_text({texts[i], "", 13, tones[i - 1]});
@@ -302,7 +305,7 @@ void paint_relative_view(RelativePositionView& v, float width, float height, con
 
   ImDrawList* dl = ImGui::GetWindowDrawList();
   dl->PushClipRect(ImVec2(c.left, c.top), ImVec2(c.right, c.bottom), true);
-  dl->AddRectFilled(ImVec2(c.left, c.top), ImVec2(c.right, c.bottom), IM_COL32(16, 27, 44, 255), 5);
+  dl->AddRectFilled(ImVec2(c.left, c.top), ImVec2(c.right, c.bottom), studio::col32(studio::dark_ink), 5);
   for (const ScenePoint& p : scene.points)
     dl->AddCircleFilled(ImVec2(p.at.x, p.at.y), p.radius, im(p.colour), 8);
   if (scene.hovered)
@@ -335,7 +338,7 @@ void paint_relative_view(RelativePositionView& v, float width, float height, con
     }
     dl->AddRectFilled(ImVec2(l.x - kLabelHalfW + 1, l.y - kLabelHalfH + 1),
                       ImVec2(l.x + kLabelHalfW - 1, l.y + kLabelHalfH - 1),
-                      IM_COL32(14, 23, 37, 217),
+                      studio::col32(studio::dark_veil, 217),
                       3);
     const std::string text = std::to_string(l.frame);
     const ImVec2 size = font->CalcTextSizeA(11, 1e9f, 0, text.c_str());

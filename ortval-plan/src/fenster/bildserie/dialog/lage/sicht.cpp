@@ -5,6 +5,7 @@
 #include <algorithm>
 
 #include "Grundlage/text/decimal.hpp"
+#include "ortval-plan/src/fenster/studio/look/look.hpp"
 #include "ortval-plan/src/fenster/studio/look/rich_text.hpp"
 
 namespace ortval::bildserie {
@@ -12,7 +13,7 @@ namespace raumlage = duzurazoruz::raumlage;
 
 namespace {
 
-constexpr studio::Rgb kSlate{80, 101, 123}, kRed{174, 54, 34};
+constexpr studio::Rgb kSlate = studio::muted, kRed = studio::warning_red;
 
 std::string comma(double v, int places) {
   return grundlage::text::decimal_comma(v, places);
@@ -128,13 +129,13 @@ std::optional<PairRequest> sight_panel(float width, float height, const raumlage
   if (texture)
     dl->AddImage(reinterpret_cast<ImTextureID>(texture->id), at, end);
   else
-    dl->AddRectFilled(at, end, IM_COL32(16, 27, 44, 255));
+    dl->AddRectFilled(at, end, studio::col32(studio::dark_ink));
   if (img_w > 0 && img_h > 0) {
     const ImVec2 mark(at.x + static_cast<float>(sight.image.pixel[0]) * size[0] / img_w,
                       at.y + static_cast<float>(sight.image.pixel[1]) * size[1] / img_h);
-    dl->AddCircle(mark, 6, IM_COL32(16, 27, 44, 255), 20, 3.2f);
-    dl->AddCircle(mark, 6, IM_COL32(255, 201, 97, 255), 20, 1.65f);
-    dl->AddCircle(mark, 1, IM_COL32(246, 249, 250, 255), 8, 1);
+    dl->AddCircle(mark, 6, studio::col32(studio::dark_ink), 20, 3.2f);
+    dl->AddCircle(mark, 6, studio::col32(studio::position_amber), 20, 1.65f);
+    dl->AddCircle(mark, 1, studio::col32(studio::position_white), 8, 1);
   }
   const std::optional<PairRequest> pair = sight_pair(track, s, series.selection);
   std::optional<PairRequest> request;

@@ -13,7 +13,7 @@ namespace ortval::bildserie {
 
 namespace {
 
-constexpr studio::Rgb kSlate{80, 101, 123};
+constexpr studio::Rgb kSlate = studio::muted;
 
 std::string point_decimal(double v, int places) {
   std::string text = grundlage::text::decimal_comma(v, places);
@@ -269,27 +269,27 @@ void image_pair_view(SeriesTextureCache& cache, const LoadedSeries& s, const Lin
   ImDrawList* dl = ImGui::GetWindowDrawList();
   dl->PushClipRect(ImVec2(area.left, area.top), ImVec2(area.right, area.bottom), true);
   dl->AddRectFilled(
-      ImVec2(area.left, area.top), ImVec2(area.right, area.bottom), IM_COL32(233, 239, 242, 255), 4);
+      ImVec2(area.left, area.top), ImVec2(area.right, area.bottom), studio::col32(studio::image_well), 4);
   const auto [left_texture, right_texture] = load_pair_textures(cache, s, l);
   paint_texture(left_texture, layout.left);
   paint_texture(right_texture, layout.right);
   for (const std::uint64_t i : thinned_matches(layout, l, width, selected, candidate))
     for (const bool right : {false, true}) {
       const auto p = layout.to_screen(right, right ? l.pair.inliers[i].b : l.pair.inliers[i].a);
-      dl->AddCircleFilled(ImVec2(p[0], p[1]), 2.4f, IM_COL32(0, 0, 0, 170), 8);
-      dl->AddCircleFilled(ImVec2(p[0], p[1]), 1.45f, IM_COL32(74, 239, 236, 255), 8);
+      dl->AddCircleFilled(ImVec2(p[0], p[1]), 2.4f, studio::col32(studio::black, 170), 8);
+      dl->AddCircleFilled(ImVec2(p[0], p[1]), 1.45f, studio::col32(studio::match_cyan), 8);
     }
   for (const std::optional<std::uint64_t> m : {candidate, selected}) {
     if (!m || *m >= l.pair.inliers.size()) continue;
-    const ImU32 colour = l.removed.positions.contains(*m) ? IM_COL32(245, 103, 92, 255)
-                         : m == selected                  ? IM_COL32(255, 215, 85, 255)
-                                                          : IM_COL32(255, 255, 255, 255);
+    const ImU32 colour = l.removed.positions.contains(*m) ? studio::col32(studio::match_removed)
+                         : m == selected                  ? studio::col32(studio::match_selected)
+                                                          : studio::col32(studio::white);
     const auto a = layout.to_screen(false, l.pair.inliers[*m].a),
                b = layout.to_screen(true, l.pair.inliers[*m].b);
-    dl->AddLine(ImVec2(a[0], a[1]), ImVec2(b[0], b[1]), IM_COL32(0, 0, 0, 110), 2.6f);
+    dl->AddLine(ImVec2(a[0], a[1]), ImVec2(b[0], b[1]), studio::col32(studio::black, 110), 2.6f);
     dl->AddLine(ImVec2(a[0], a[1]), ImVec2(b[0], b[1]), colour, 1.25f);
     for (const auto& p : {a, b}) {
-      dl->AddCircle(ImVec2(p[0], p[1]), 7, IM_COL32(0, 0, 0, 180), 20, 4);
+      dl->AddCircle(ImVec2(p[0], p[1]), 7, studio::col32(studio::black, 180), 20, 4);
       dl->AddCircle(ImVec2(p[0], p[1]), 7, colour, 20, 2);
       dl->AddCircleFilled(ImVec2(p[0], p[1]), 2, colour, 8);
     }
@@ -367,8 +367,7 @@ bool image_list_row(const LoadedSeries& s, std::uint64_t n, std::uint64_t& selec
   const std::string status = image_list_status(s, n, excluded);
   const std::string label = image_list_title(s, n) + "   " + status;
   ImGui::PushStyleColor(ImGuiCol_Text,
-                        status == "Verwendet" ? ImVec4(0, 120 / 255.f, 140 / 255.f, 1)
-                                              : ImVec4(17 / 255.f, 32 / 255.f, 51 / 255.f, 1));
+                        status == "Verwendet" ? studio::vec4(studio::teal) : studio::vec4(studio::text_navy));
   if (ImGui::Selectable(label.c_str(), selected == n)) selected = n;
   ImGui::PopStyleColor();
   ImGui::PopID();
@@ -384,7 +383,7 @@ void image_card(SeriesTextureCache& cache, const LoadedSeries& s, std::uint64_t 
   const ImVec2 at = ImGui::GetCursorScreenPos();
   ImGui::Dummy(ImVec2(width, area_h));
   ImDrawList* dl = ImGui::GetWindowDrawList();
-  dl->AddRectFilled(at, ImVec2(at.x + width, at.y + area_h), IM_COL32(233, 239, 242, 255), 5);
+  dl->AddRectFilled(at, ImVec2(at.x + width, at.y + area_h), studio::col32(studio::image_well), 5);
   const auto size = working_size(s, n);
   paint_texture(series_image_texture(cache, s, n),
                 fit_texture(size[0], size[1], {at.x, at.y, at.x + width, at.y + area_h}));

@@ -43,9 +43,9 @@ void panel_heading_with_tag(const char* text, const char* tag) {
   ImGui::SetWindowFontScale(11.0f / ImGui::GetFont()->FontSize);
   const ImVec2 size = ImGui::CalcTextSize(tag);
   ImGui::GetWindowDrawList()->AddRect(
-      at, ImVec2(at.x + size.x + 10, at.y + size.y + 4), IM_COL32(216, 225, 233, 255), 4);
+      at, ImVec2(at.x + size.x + 10, at.y + size.y + 4), studio::col32(studio::border_grey), 4);
   ImGui::SetCursorScreenPos(ImVec2(at.x + 5, at.y + 2));
-  ImGui::PushStyleColor(ImGuiCol_Text, IM_COL32(80, 101, 123, 255));
+  ImGui::PushStyleColor(ImGuiCol_Text, studio::col32(studio::muted));
   ImGui::TextUnformatted(tag);
   ImGui::PopStyleColor();
   ImGui::SetWindowFontScale(1);

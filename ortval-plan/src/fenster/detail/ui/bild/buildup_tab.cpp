@@ -13,6 +13,7 @@
 #include "ortval-plan/src/daten/projekt/book.hpp"
 #include "ortval-plan/src/fenster/detail/bibliothek/library_panel.hpp"
 #include "ortval-plan/src/fenster/detail/ui/bild/rows.hpp"
+#include "ortval-plan/src/fenster/studio/look/look.hpp"
 #include "ortval-plan/src/modell/detail/ui/changes.hpp"
 #include "ortval-plan/src/modell/detail/ui/quantities.hpp"
 #include "ortval-plan/src/modell/detail/ui/wall_drawing.hpp"
@@ -20,8 +21,8 @@
 namespace ortval::detail_ui {
 namespace {
 
-const ImU32 kSlate = IM_COL32(80, 101, 123, 255), kWarning = IM_COL32(174, 54, 34, 255),
-            kTeal = IM_COL32(0, 120, 140, 255);
+const ImU32 kSlate = studio::col32(studio::muted), kWarning = studio::col32(studio::warning_red),
+            kTeal = studio::col32(studio::teal);
 
 void coloured(ImU32 colour, std::string_view text, bool wrap = true) {
   ImGui::PushStyleColor(ImGuiCol_Text, colour);

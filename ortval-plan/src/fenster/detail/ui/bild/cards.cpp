@@ -3,6 +3,7 @@
 #include <imgui.h>
 
 #include "ortval-plan/src/fenster/detail/ui/bild/painter.hpp"
+#include "ortval-plan/src/fenster/studio/look/look.hpp"
 #include "ortval-plan/src/modell/detail/ui/base_drawing.hpp"
 #include "ortval-plan/src/modell/detail/ui/wall_drawing.hpp"
 #include "ortval-plan/src/modell/detail/ui/work.hpp"
@@ -23,7 +24,7 @@ void junction_preview_cards(const detail::Spec& spec, const detail::Basis& basis
     const bool clicked = ImGui::InvisibleButton("karte", {std::max(w, 1.0f), std::max(0.66f * w, 1.0f)});
     if (ImGui::IsItemVisible()) {
       ImDrawList* list = ImGui::GetWindowDrawList();
-      list->AddRectFilled(at, {at.x + w, at.y + 0.66f * w}, IM_COL32(255, 255, 255, 255), 4);
+      list->AddRectFilled(at, {at.x + w, at.y + 0.66f * w}, studio::col32(studio::white), 4);
       DetailPicture pic;
       if (k <= 2)
         draw_wall_detail(pic, k, spec, basis);
@@ -35,7 +36,7 @@ void junction_preview_cards(const detail::Spec& spec, const detail::Basis& basis
     }
     if (ImGui::IsItemHovered()) ImGui::SetTooltip("Diesen Anschluss im Detail öffnen");
     if (clicked) selected = k;
-    ImGui::PushStyleColor(ImGuiCol_Text, IM_COL32(0x00, 0x78, 0x8c, 255));
+    ImGui::PushStyleColor(ImGuiCol_Text, studio::col32(studio::teal));
     ImGui::TextUnformatted(junction_card_label(k).c_str());
     ImGui::PopStyleColor();
     ImGui::PopID();

@@ -11,6 +11,7 @@
 #include "ortval-plan/src/daten/detail/fields.hpp"
 #include "ortval-plan/src/fenster/detail/eingabe/entry.hpp"
 #include "ortval-plan/src/fenster/detail/ui/bild/painter.hpp"
+#include "ortval-plan/src/fenster/studio/look/look.hpp"
 #include "ortval-plan/src/modell/detail/ablage/ablage.hpp"
 #include "ortval-plan/src/modell/detail/ui/base_drawing.hpp"
 #include "ortval-plan/src/modell/detail/ui/pane.hpp"
@@ -19,10 +20,10 @@
 namespace ortval::detail_ui {
 namespace {
 
-const ImU32 kInk = IM_COL32(17, 32, 51, 255), kSlate = IM_COL32(80, 101, 123, 255),
-            kTeal = IM_COL32(0, 120, 140, 255), kRed = IM_COL32(174, 54, 34, 255),
-            kBorder = IM_COL32(216, 225, 233, 255), kActive = IM_COL32(183, 238, 245, 255),
-            kChanged = IM_COL32(222, 246, 248, 255), kWhite = IM_COL32(255, 255, 255, 255);
+const ImU32 kInk = studio::col32(studio::text_navy), kSlate = studio::col32(studio::muted),
+            kTeal = studio::col32(studio::teal), kRed = studio::col32(studio::warning_red),
+            kBorder = studio::col32(studio::border_grey), kActive = studio::col32(studio::drawing_active),
+            kChanged = studio::col32(studio::pale_teal), kWhite = studio::col32(studio::white);
 
 float field_value(const detail::Spec& spec, std::uint8_t field) {
   return detail::detail_value_by_field(spec, field);

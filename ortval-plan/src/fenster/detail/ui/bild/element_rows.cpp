@@ -59,7 +59,7 @@ void show_detail_object_row(const DetailObject& d, const std::function<void()>& 
   }
   ImGui::SetWindowFontScale(12 / ImGui::GetFont()->FontSize);
   ImGui::TextColored(
-      ImGui::ColorConvertU32ToFloat4(IM_COL32(80, 101, 123, 255)), "%s", detail_object_note(d).c_str());
+      ImGui::ColorConvertU32ToFloat4(studio::col32(studio::muted)), "%s", detail_object_note(d).c_str());
   ImGui::SetWindowFontScale(1.0f);
 }
 

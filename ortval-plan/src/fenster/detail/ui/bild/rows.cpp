@@ -9,12 +9,13 @@
 #include "Plattform/gui/fonts.hpp"
 #include "Plattform/gui/number_field.hpp"
 #include "ortval-plan/src/daten/detail/fields.hpp"
+#include "ortval-plan/src/fenster/studio/look/look.hpp"
 
 namespace ortval::detail_ui {
 namespace {
 
-const ImU32 kInk = IM_COL32(17, 32, 51, 255), kSlate = IM_COL32(80, 101, 123, 255),
-            kTeal = IM_COL32(0, 120, 140, 255);
+const ImU32 kInk = studio::col32(studio::text_navy), kSlate = studio::col32(studio::muted),
+            kTeal = studio::col32(studio::teal);
 
 std::string shortest(float v) {
   char buf[32];

@@ -25,8 +25,8 @@
 namespace ortval::detail_ui {
 namespace {
 
-const ImU32 kInk = IM_COL32(17, 32, 51, 255), kSlate = IM_COL32(80, 101, 123, 255),
-            kTeal = IM_COL32(0, 120, 140, 255), kRed = IM_COL32(174, 54, 34, 255);
+const ImU32 kInk = studio::col32(studio::text_navy), kSlate = studio::col32(studio::muted),
+            kTeal = studio::col32(studio::teal), kRed = studio::col32(studio::warning_red);
 
 enum class Font { normal, semi };
 

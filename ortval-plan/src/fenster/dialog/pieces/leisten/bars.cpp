@@ -6,6 +6,7 @@
 #include <cstdio>
 
 #include "ortval-plan/src/fenster/flaeche/leiste/palette.hpp"
+#include "ortval-plan/src/fenster/studio/look/look.hpp"
 #include "ortval-plan/src/fenster/studio/werkzeug/palette_button.hpp"
 #include "ortval-plan/src/zustand/app/zustand/state.hpp"
 #include "ortval-plan/src/zustand/studio/werkzeug/werkzeug.hpp"
@@ -20,7 +21,7 @@ void separator_cell() {
   const ImVec2 at = ImGui::GetCursorScreenPos();
   ImGui::Dummy(ImVec2(9, 25));
   ImGui::GetWindowDrawList()->AddLine(
-      ImVec2(at.x + 4.5f, at.y), ImVec2(at.x + 4.5f, at.y + 25), IM_COL32(216, 225, 233, 255), 1);
+      ImVec2(at.x + 4.5f, at.y), ImVec2(at.x + 4.5f, at.y + 25), studio::col32(studio::border_grey), 1);
 }
 
 void small_text(std::string_view text, float size, ImU32 colour) {
@@ -144,7 +145,7 @@ void show_tool_bar(app::EditorState& s, bool editing_enabled, const std::functio
 
 void show_hint_line(const app::EditorState& s, const std::function<void()>& shell_controls) {
   const float w = ImGui::GetContentRegionAvail().x;
-  constexpr ImU32 slate = IM_COL32(80, 101, 123, 255);
+  constexpr ImU32 slate = studio::col32(studio::muted);
   if (auto count = object_count_text(s, w)) {
     small_text(*count, 12, slate);
     ImGui::SameLine();
@@ -156,8 +157,9 @@ void show_hint_line(const app::EditorState& s, const std::function<void()>& shel
   separator_cell();
   if (auto hint = hint_cell_text(s, w)) {
     ImGui::SameLine();
-    small_text(
-        *hint, s.typed_length.empty() ? 12 : 13, s.typed_length.empty() ? slate : IM_COL32(17, 32, 51, 255));
+    small_text(*hint,
+               s.typed_length.empty() ? 12 : 13,
+               s.typed_length.empty() ? slate : studio::col32(studio::text_navy));
   }
   if (shell_controls) {
     ImGui::SameLine();

@@ -9,6 +9,7 @@
 
 #include "Plattform/gui/fonts.hpp"
 #include "ortval-plan/src/fenster/studio/dateiwahl.hpp"
+#include "ortval-plan/src/fenster/studio/look/look.hpp"
 #include "ortval-plan/src/fenster/treppen/ui/bild/closures.hpp"
 #include "ortval-plan/src/modell/gelaende/erdarbeit/dateien.hpp"
 #include "ortval-plan/src/modell/gelaende/terrain/terrain.hpp"
@@ -24,11 +25,9 @@ constexpr const char* output_tag = "Erdarbeiten · Ausgabe";
 ImU32 rgb(int r, int g, int b, int a = 255) {
   return IM_COL32(r, g, b, a);
 }
-ImVec4 rgbv(int r, int g, int b) {
-  return ImVec4(r / 255.f, g / 255.f, b / 255.f, 1.f);
-}
-const ImVec4 ink = rgbv(17, 32, 51), quiet = rgbv(80, 101, 123), teal = rgbv(0, 120, 140),
-             warn = rgbv(174, 54, 34), navy = rgbv(16, 27, 44), cut_colour = rgbv(154, 69, 21);
+const ImVec4 ink = studio::vec4(studio::text_navy), quiet = studio::vec4(studio::muted),
+             teal = studio::vec4(studio::teal), warn = studio::vec4(studio::warning_red),
+             navy = studio::vec4(studio::dark_ink), cut_colour = studio::vec4(studio::terrain_cut_ink);
 
 void semi_text(const std::string& text, const ImVec4& colour) {
   ImFont* semi = plattform::gui::fonts().semi;
@@ -404,12 +403,13 @@ const EarthworksResult* map_result(const EarthworksWindow& w, const Contours** l
 // The surface's triangles in the earth colour or tinted by height, each stroked in its own fill colour.
 void paint_surface_triangles(ImDrawList* dl, const MapView& v, const TriangulatedSurface& s, bool earth) {
   for (const auto& t : s.triangles) {
-    ImU32 fill = rgb(219, 226, 233);
+    ImU32 fill = studio::col32(studio::terrain_ground);
     if (!earth) {
       const double mean = (t.heights[0] + t.heights[1] + t.heights[2]) / 3.0;
       const int b = int(std::floor(
           std::min(std::max(36.0 * (mean - s.min_z) / std::max(s.max_z - s.min_z, 0.001), 0.0), 255.0)));
-      fill = rgb(198 + b, 217 + b / 2, 195 + b / 3);
+      const studio::Rgb& tint = studio::terrain_height_tint;
+      fill = rgb(tint.r + b, tint.g + b / 2, tint.b + b / 3);
     }
     const ImVec2 a = v.at(t.corners[0].x, t.corners[0].y), b = v.at(t.corners[1].x, t.corners[1].y),
                  c = v.at(t.corners[2].x, t.corners[2].y);
@@ -425,7 +425,8 @@ void paint_terrain_boundary(ImDrawList* dl, const MapView& v, const Terrain& sho
   std::vector<ImVec2> boundary;
   for (const Pt& p : boundary_points(shown)) boundary.push_back(v.at(p.x, p.y));
   if (boundary.size() >= 2)
-    dl->AddPolyline(boundary.data(), int(boundary.size()), rgb(16, 27, 44), ImDrawFlags_Closed, 1.7f);
+    dl->AddPolyline(
+        boundary.data(), int(boundary.size()), studio::col32(studio::dark_ink), ImDrawFlags_Closed, 1.7f);
   if (!design) return;
   const std::vector<Pt> ring = boundary_points(*design);
   for (std::size_t i = 0; i < ring.size(); ++i) {
@@ -440,7 +441,7 @@ void paint_terrain_boundary(ImDrawList* dl, const MapView& v, const Terrain& sho
       const float t0 = float(k) / n, t1 = (k + 0.6f) / n;
       dl->AddLine(ImVec2(a.x + (b.x - a.x) * t0, a.y + (b.y - a.y) * t0),
                   ImVec2(a.x + (b.x - a.x) * t1, a.y + (b.y - a.y) * t1),
-                  rgb(0, 120, 140),
+                  studio::col32(studio::teal),
                   1.7f);
     }
   }
@@ -451,14 +452,14 @@ void outline_triangles(ImDrawList* dl, const MapView& v, const TriangulatedSurfa
     dl->AddTriangle(v.at(t.corners[0].x, t.corners[0].y),
                     v.at(t.corners[1].x, t.corners[1].y),
                     v.at(t.corners[2].x, t.corners[2].y),
-                    rgb(44, 56, 68, 140),
+                    studio::col32(studio::terrain_shadow, 140),
                     0.8f);
 }
 
 void paint_earthworks_map(EarthworksWindow& w, ImVec2 origin, ImVec2 size) {
   ImDrawList* dl = ImGui::GetWindowDrawList();
   const ImVec2 end(origin.x + size.x, origin.y + size.y);
-  dl->AddRectFilled(origin, end, rgb(248, 250, 252), 5.0f);
+  dl->AddRectFilled(origin, end, studio::col32(studio::pale_grey_blue), 5.0f);
   w.hover_point = {};
   ImGui::SetCursorScreenPos(origin);
   ImGui::InvisibleButton(
@@ -471,10 +472,11 @@ void paint_earthworks_map(EarthworksWindow& w, ImVec2 origin, ImVec2 size) {
     const std::string top = none ? "Noch kein Bestand" : "Eingaben prüfen";
     const std::string below =
         none ? "Eine Gelände-CSV öffnen oder den Keil laden." : "Mengen bleiben bis zur Klärung offen.";
-    dl->AddText(
-        ImVec2(mid.x - ImGui::CalcTextSize(top.c_str()).x / 2, mid.y - 18 - 9), rgb(16, 27, 44), top.c_str());
+    dl->AddText(ImVec2(mid.x - ImGui::CalcTextSize(top.c_str()).x / 2, mid.y - 18 - 9),
+                studio::col32(studio::dark_ink),
+                top.c_str());
     dl->AddText(ImVec2(mid.x - ImGui::CalcTextSize(below.c_str()).x / 2, mid.y + 16 - 7),
-                rgb(80, 101, 123),
+                studio::col32(studio::muted),
                 below.c_str());
     return;
   }
@@ -519,10 +521,10 @@ void paint_earthworks_map(EarthworksWindow& w, ImVec2 origin, ImVec2 size) {
   const double top = v.my + (origin.y - v.centre.y) / v.scale, bottom = v.my + (end.y - v.centre.y) / v.scale;
   int count = 0;
   for (double x = std::ceil(left / step) * step; x <= right && count < 90; x += step, ++count)
-    dl->AddLine(v.at(x, top), v.at(x, bottom), rgb(140, 146, 151, 166), 0.6f);
+    dl->AddLine(v.at(x, top), v.at(x, bottom), studio::col32(studio::terrain_grid, 166), 0.6f);
   count = 0;
   for (double y = std::ceil(top / step) * step; y <= bottom && count < 90; y += step, ++count)
-    dl->AddLine(v.at(left, y), v.at(right, y), rgb(140, 146, 151, 166), 0.6f);
+    dl->AddLine(v.at(left, y), v.at(right, y), studio::col32(studio::terrain_grid, 166), 0.6f);
 
   const WorkDisplay display = w.form.display;
   const bool earth = display == WorkDisplay::earth;
@@ -533,9 +535,9 @@ void paint_earthworks_map(EarthworksWindow& w, ImVec2 origin, ImVec2 size) {
     paint_surface_triangles(dl, v, r->after, true);
     for (const auto& piece : r->earthwork.pieces) {
       using geometriekern::erdarbeit::Kind;
-      const ImU32 c = piece.kind == Kind::cut    ? rgb(0xEF, 0xB5, 0x8D)
-                      : piece.kind == Kind::fill ? rgb(0x73, 0xCD, 0xD0)
-                                                 : rgb(0xC8, 0xDA, 0xBF);
+      const ImU32 c = piece.kind == Kind::cut    ? studio::col32(studio::terrain_cut)
+                      : piece.kind == Kind::fill ? studio::col32(studio::terrain_fill)
+                                                 : studio::col32(studio::terrain_same);
       std::vector<ImVec2> ring;
       for (const auto& p : piece.rim) ring.push_back(v.at(p.x, p.y));
       if (ring.size() >= 3) {
@@ -568,7 +570,7 @@ void paint_earthworks_map(EarthworksWindow& w, ImVec2 origin, ImVec2 size) {
           std::min(a.y, b.y) > end.y)
         continue;
       const long level = std::lround(seg.level / d);
-      dl->AddLine(a, b, rgb(38, 52, 64, 125), level % 5 == 0 ? 1.35f : 0.95f);
+      dl->AddLine(a, b, studio::col32(studio::terrain_contour, 125), level % 5 == 0 ? 1.35f : 0.95f);
       const ImVec2 at(a.x + 0.28f * (b.x - a.x), a.y + 0.28f * (b.y - a.y));
       if (candidates.size() >= 38 || std::hypot(b.x - a.x, b.y - a.y) <= 86 ||
           std::find(labelled.begin(), labelled.end(), level) != labelled.end() ||
@@ -591,15 +593,15 @@ void paint_earthworks_map(EarthworksWindow& w, ImVec2 origin, ImVec2 size) {
       if (b[0] < terrain.points.size() && b[1] < terrain.points.size())
         dl->AddLine(v.at(terrain.points[b[0]].p.x, terrain.points[b[0]].p.y),
                     v.at(terrain.points[b[1]].p.x, terrain.points[b[1]].p.y),
-                    rgb(16, 27, 44),
+                    studio::col32(studio::dark_ink),
                     2.0f);
   std::vector<ImVec2> labels;
   for (const Node& p : terrain.points) {
     const ImVec2 s = v.at(p.p.x, p.p.y);
     if (s.x < origin.x - 5 || s.x > end.x + 5 || s.y < origin.y - 5 || s.y > end.y + 5) continue;
-    dl->AddCircleFilled(s, 5.0f, rgb(255, 255, 255));
-    dl->AddCircle(s, 4.2f, rgb(16, 27, 44), 0, 1.7f);
-    dl->AddCircleFilled(s, 1.8f, rgb(16, 27, 44));
+    dl->AddCircleFilled(s, 5.0f, studio::col32(studio::white));
+    dl->AddCircle(s, 4.2f, studio::col32(studio::dark_ink), 0, 1.7f);
+    dl->AddCircleFilled(s, 1.8f, studio::col32(studio::dark_ink));
     const bool free = labels.size() < 28 && std::none_of(labels.begin(), labels.end(), [&](const ImVec2& l) {
                         return std::abs(l.x - s.x) < 105 && std::abs(l.y - s.y) < 44;
                       });
@@ -608,9 +610,9 @@ void paint_earthworks_map(EarthworksWindow& w, ImVec2 origin, ImVec2 size) {
     reserved.push_back({s.x - 51, s.y - 29, s.x + 51, s.y - 1});
     const std::string text = p.code + " · " + format_value_text(p.z);
     const ImVec2 ts = ImGui::CalcTextSize(text.c_str());
-    dl->AddText(ImVec2(s.x - ts.x / 2, s.y - 13 - ts.y), rgb(17, 32, 51), text.c_str());
+    dl->AddText(ImVec2(s.x - ts.x / 2, s.y - 13 - ts.y), studio::col32(studio::text_navy), text.c_str());
   }
-  const ImU32 label_box = rgb(249, 249, 249, 242);
+  const ImU32 label_box = studio::col32(studio::tag_white, 242);
   if (earth) {
     using geometriekern::erdarbeit::Kind;
     struct KindLabel {
@@ -618,9 +620,9 @@ void paint_earthworks_map(EarthworksWindow& w, ImVec2 origin, ImVec2 size) {
       const char* text;
       ImU32 colour;
     };
-    for (const KindLabel& k : {KindLabel{Kind::cut, "−  Abtrag", rgb(154, 69, 21)},
-                               KindLabel{Kind::fill, "+  Auftrag", rgb(0, 120, 140)},
-                               KindLabel{Kind::same, "±  Gleich", rgb(17, 32, 51)}}) {
+    for (const KindLabel& k : {KindLabel{Kind::cut, "−  Abtrag", studio::col32(studio::terrain_cut_ink)},
+                               KindLabel{Kind::fill, "+  Auftrag", studio::col32(studio::teal)},
+                               KindLabel{Kind::same, "±  Gleich", studio::col32(studio::text_navy)}}) {
       const geometriekern::erdarbeit::Piece* largest = nullptr;
       for (const auto& piece : r->earthwork.pieces)
         if (piece.kind == k.kind && (!largest || piece.area >= largest->area)) largest = &piece;
@@ -645,29 +647,34 @@ void paint_earthworks_map(EarthworksWindow& w, ImVec2 origin, ImVec2 size) {
     ImFont* semi = plattform::gui::fonts().semi;
     ImFont* font = semi ? semi : ImGui::GetFont();
     const ImVec2 ts = font->CalcTextSizeA(10.5f, FLT_MAX, 0, c.text.c_str());
-    dl->AddText(font, 10.5f, ImVec2(c.at.x - ts.x / 2, c.at.y - ts.y / 2), rgb(80, 101, 123), c.text.c_str());
+    dl->AddText(font,
+                10.5f,
+                ImVec2(c.at.x - ts.x / 2, c.at.y - ts.y / 2),
+                studio::col32(studio::muted),
+                c.text.c_str());
   }
   if (w.held_point.set) {
     const ImVec2 s = v.at(w.held_point.x, w.held_point.y);
-    dl->AddCircleFilled(s, 5.0f, rgb(255, 255, 255));
-    dl->AddCircle(s, 7.0f, rgb(0, 120, 140), 0, 2.0f);
-    dl->AddLine(ImVec2(s.x - 11, s.y), ImVec2(s.x + 11, s.y), rgb(0, 120, 140), 1.3f);
-    dl->AddLine(ImVec2(s.x, s.y - 11), ImVec2(s.x, s.y + 11), rgb(0, 120, 140), 1.3f);
+    dl->AddCircleFilled(s, 5.0f, studio::col32(studio::white));
+    dl->AddCircle(s, 7.0f, studio::col32(studio::teal), 0, 2.0f);
+    dl->AddLine(ImVec2(s.x - 11, s.y), ImVec2(s.x + 11, s.y), studio::col32(studio::teal), 1.3f);
+    dl->AddLine(ImVec2(s.x, s.y - 11), ImVec2(s.x, s.y + 11), studio::col32(studio::teal), 1.3f);
   }
   const double bar = nice_map_step(120.0 / v.scale);
   const ImVec2 b0(origin.x + 21, end.y - 18), b1(origin.x + 21 + float(bar * v.scale), end.y - 18);
-  dl->AddLine(b0, b1, rgb(16, 27, 44), 1.4f);
-  dl->AddLine(ImVec2(b0.x, b0.y - 6), ImVec2(b0.x, b0.y + 1), rgb(16, 27, 44), 1.4f);
-  dl->AddLine(ImVec2(b1.x, b1.y - 6), ImVec2(b1.x, b1.y + 1), rgb(16, 27, 44), 1.4f);
+  dl->AddLine(b0, b1, studio::col32(studio::dark_ink), 1.4f);
+  dl->AddLine(ImVec2(b0.x, b0.y - 6), ImVec2(b0.x, b0.y + 1), studio::col32(studio::dark_ink), 1.4f);
+  dl->AddLine(ImVec2(b1.x, b1.y - 6), ImVec2(b1.x, b1.y + 1), studio::col32(studio::dark_ink), 1.4f);
   const std::string bar_text =
       bar >= 1 ? format_value_text(bar) + " m" : format_value_text(1000 * bar) + " mm";
   const ImVec2 bs = ImGui::CalcTextSize(bar_text.c_str());
-  dl->AddText(ImVec2((b0.x + b1.x - bs.x) / 2, b0.y - 7 - bs.y), rgb(16, 27, 44), bar_text.c_str());
+  dl->AddText(
+      ImVec2((b0.x + b1.x - bs.x) / 2, b0.y - 7 - bs.y), studio::col32(studio::dark_ink), bar_text.c_str());
   const char* footer = earth && has_uncovered_edges(r->earthwork.totals) ? "Grau · ohne Vergleich"
                        : earth && w.form.lines                           ? "Höhenlinien im Bestand"
                                                : "X nach rechts   ·   Y nach unten";
   const ImVec2 fs = ImGui::CalcTextSize(footer);
-  dl->AddText(ImVec2(end.x - 14 - fs.x, end.y - 12 - fs.y), rgb(80, 101, 123), footer);
+  dl->AddText(ImVec2(end.x - 14 - fs.x, end.y - 12 - fs.y), studio::col32(studio::muted), footer);
   dl->PopClipRect();
 }
 
@@ -695,10 +702,10 @@ void show_earthworks_legend_row(const EarthworksWindow& w, float width) {
       ImGui::Dummy(ImVec2(14, 14));
       ImGui::SameLine();
     };
-    swatch(rgb(0xEF, 0xB5, 0x8D));
+    swatch(studio::col32(studio::terrain_cut));
     ImGui::TextColored(ink, "Abtrag  %s", format_cubic_metres(r->earthwork.totals.cut).c_str());
     ImGui::SameLine(0, 16);
-    swatch(rgb(0x73, 0xCD, 0xD0));
+    swatch(studio::col32(studio::terrain_fill));
     ImGui::TextColored(ink, "Auftrag  %s", format_cubic_metres(r->earthwork.totals.fill).c_str());
     if (width > 610) {
       show_balance_label(r->earthwork.totals, width);
@@ -910,7 +917,8 @@ void show_earthworks_area(EarthworksWindow& w, app::EditorState& state,
     show_earthworks_map_pane(w, layout.width - layout.side - 25, layout.height);
     ImGui::SameLine();
     const ImVec2 p = ImGui::GetCursorScreenPos();
-    ImGui::GetWindowDrawList()->AddLine(p, ImVec2(p.x, p.y + layout.height), rgb(216, 225, 233));
+    ImGui::GetWindowDrawList()->AddLine(
+        p, ImVec2(p.x, p.y + layout.height), studio::col32(studio::border_grey));
     ImGui::Dummy(ImVec2(1, layout.height));
     ImGui::SameLine();
     show_values_scroll_area(w, state, layout.side, layout.height, false);

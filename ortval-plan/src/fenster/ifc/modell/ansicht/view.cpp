@@ -1,4 +1,5 @@
 #include "ortval-plan/src/fenster/ifc/modell/ansicht/view.hpp"
+#include "ortval-plan/src/fenster/studio/look/look.hpp"
 
 #include <imgui.h>
 
@@ -12,10 +13,6 @@ namespace {
 constexpr double kYaw = -0.62, kPitch = 0.51;
 // Points the plan field scrolls per wheel notch; the zoom rate is stated per point.
 constexpr float kPointsPerNotch = 50.0f;
-
-ImU32 rgb(int r, int g, int b) {
-  return IM_COL32(r, g, b, 255);
-}
 
 void text_at(ImDrawList* list, float size, ImVec2 at, ImU32 colour, const char* text) {
   list->AddText(ImGui::GetFont(), size, at, colour, text);
@@ -173,8 +170,8 @@ void show_reference_model_view(ReferenceViewState& s, float width, float height)
   ImDrawList* list = ImGui::GetWindowDrawList();
   const ImVec2 end(origin.x + width, origin.y + height);
   if (s.cache->texture.id) list->AddImage(reinterpret_cast<ImTextureID>(s.cache->texture.id), origin, end);
-  list->AddRect(origin, end, rgb(216, 225, 233), 5.0f, 0, 1.0f);
-  const ImU32 grey = rgb(80, 101, 123), teal = rgb(0, 120, 140);
+  list->AddRect(origin, end, studio::col32(studio::border_grey), 5.0f, 0, 1.0f);
+  const ImU32 grey = studio::col32(studio::muted), teal = studio::col32(studio::teal);
   if (s.drawn_count > 0) {
     const Corner& lo = s.cache->min;
     const Corner& hi = s.cache->max;

@@ -9,6 +9,7 @@
 #include "Plattform/gui/fonts.hpp"
 #include "ortval-plan/src/daten/ifc/modell/candidate.hpp"
 #include "ortval-plan/src/fenster/studio/auswahl/auswahl.hpp"
+#include "ortval-plan/src/fenster/studio/look/look.hpp"
 #include "ortval-plan/src/fenster/studio/look/rich_text.hpp"
 #include "ortval-plan/src/modell/gebaeude/bezug/elevation.hpp"
 #include "ortval-plan/src/modell/gebaeude/modell/levels.hpp"
@@ -20,18 +21,16 @@
 namespace ortval::ifc {
 namespace {
 
-constexpr studio::Rgb secondary{80, 101, 123}, header_colour{0, 120, 140}, ink{17, 32, 51},
-    new_wall_colour{0, 112, 140}, error_colour{174, 54, 34}, hover_fill{222, 246, 248};
+constexpr studio::Rgb secondary = studio::muted, header_colour = studio::teal, ink = studio::text_navy,
+                      new_wall_colour = studio::new_wall_teal, error_colour = studio::warning_red,
+                      hover_fill = studio::pale_teal;
 
 ImU32 u32(studio::Rgb c) {
   return IM_COL32(c.r, c.g, c.b, 255);
 }
-ImVec4 vec4(studio::Rgb c) {
-  return ImVec4(c.r / 255.f, c.g / 255.f, c.b / 255.f, 1);
-}
 
 void secondary_text(const std::string& text) {
-  ImGui::TextColored(vec4(secondary), "%s", text.c_str());
+  ImGui::TextColored(studio::vec4(secondary), "%s", text.c_str());
 }
 
 void semibold(std::string text, float size, studio::Rgb colour = ink) {
@@ -244,11 +243,11 @@ void show_ifc_element_detail(app::EditorState& state, ReferenceViewState& view, 
     case Stage::not_a_wall:
       break;
     case Stage::unit_warning:
-      ImGui::TextColored(vec4(error_colour), "%s", adoption.text.c_str());
+      ImGui::TextColored(studio::vec4(error_colour), "%s", adoption.text.c_str());
       view.adoption_confirm = false;
       break;
     case Stage::not_simple:
-      ImGui::PushStyleColor(ImGuiCol_Text, vec4(secondary));
+      ImGui::PushStyleColor(ImGuiCol_Text, studio::vec4(secondary));
       ImGui::TextWrapped("%s", adoption.text.c_str());
       ImGui::PopStyleColor();
       break;
@@ -257,7 +256,7 @@ void show_ifc_element_detail(app::EditorState& state, ReferenceViewState& view, 
       semibold("Wand im Grundriss", 13);
       secondary_text(adoption.measures);
       if (adoption.stage == Stage::guarded) {
-        ImGui::PushStyleColor(ImGuiCol_Text, vec4(secondary));
+        ImGui::PushStyleColor(ImGuiCol_Text, studio::vec4(secondary));
         ImGui::TextWrapped("%s", adoption.text.c_str());
         ImGui::PopStyleColor();
         view.adoption_confirm = false;
@@ -268,16 +267,16 @@ void show_ifc_element_detail(app::EditorState& state, ReferenceViewState& view, 
         break;
       }
       if (adoption.stage == Stage::refused) {
-        ImGui::PushStyleColor(ImGuiCol_Text, vec4(error_colour));
+        ImGui::PushStyleColor(ImGuiCol_Text, studio::vec4(error_colour));
         ImGui::TextWrapped("%s", adoption.text.c_str());
         ImGui::PopStyleColor();
       } else {
         semibold(adoption.storey + "  ·  Eine neue Wand", 12, new_wall_colour);
-        ImGui::PushStyleColor(ImGuiCol_Text, vec4(secondary));
+        ImGui::PushStyleColor(ImGuiCol_Text, studio::vec4(secondary));
         ImGui::TextWrapped("%s", adoption.axis.c_str());
         ImGui::PopStyleColor();
-        ImGui::PushStyleColor(ImGuiCol_Button, vec4(new_wall_colour));
-        ImGui::PushStyleColor(ImGuiCol_Text, ImVec4(1, 1, 1, 1));
+        ImGui::PushStyleColor(ImGuiCol_Button, studio::vec4(new_wall_colour));
+        ImGui::PushStyleColor(ImGuiCol_Text, studio::vec4(studio::white));
         ImFont* semi = plattform::gui::fonts().semi;
         if (semi) ImGui::PushFont(semi);
         ImGui::SetWindowFontScale(12 / ImGui::GetFont()->FontSize);

@@ -6,14 +6,15 @@
 
 #include "Plattform/gui/text_field.hpp"
 #include "ortval-plan/src/daten/gebaeude/names.hpp"
+#include "ortval-plan/src/fenster/studio/look/look.hpp"
 #include "ortval-plan/src/modell/gebaeude/modell/levels.hpp"
 #include "ortval-plan/src/zustand/journal/dialog/texts.hpp"
 
 namespace ortval::journal {
 namespace {
 
-const ImU32 accent = IM_COL32(0, 120, 140, 255);
-const ImU32 hint = IM_COL32(80, 101, 123, 255);
+const ImU32 accent = studio::col32(studio::teal);
+const ImU32 hint = studio::col32(studio::muted);
 
 void touch(const OffsetRowContext& c) {
   if (c.current_row) *c.current_row = c.index;

@@ -30,9 +30,9 @@ namespace {
 
 using namespace std::chrono_literals;
 
-const ImU32 grey = IM_COL32(80, 101, 123, 255);
-const ImU32 navy = IM_COL32(17, 32, 51, 255);
-const ImU32 red = IM_COL32(174, 54, 34, 255);
+const ImU32 grey = studio::col32(studio::muted);
+const ImU32 navy = studio::col32(studio::text_navy);
+const ImU32 red = studio::col32(studio::warning_red);
 
 MoveRow empty_row() {
   return MoveRow{"", "", true};
@@ -66,7 +66,7 @@ void spinner() {
   const float t = static_cast<float>(ImGui::GetTime()) * 6.0f;
   ImDrawList* draw = ImGui::GetWindowDrawList();
   draw->PathArcTo(ImVec2(at.x + r + 2, at.y + r + 2), r, t, t + 4.2f, 20);
-  draw->PathStroke(IM_COL32(0, 120, 140, 255), 0, 2.5f);
+  draw->PathStroke(studio::col32(studio::teal), 0, 2.5f);
 }
 
 void show_move_toolbar(MoveWindow& w, float component_width, float axis_width) {

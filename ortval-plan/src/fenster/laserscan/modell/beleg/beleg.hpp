@@ -18,7 +18,7 @@ struct EvidenceLine {
   std::string text;
   float size{12};
   bool semi{};  // the "Semi" face
-  studio::Rgb colour{80, 101, 123};
+  studio::Rgb colour = studio::muted;
   bool separator{};  // a 6-point separator stands before the line
 };
 

@@ -8,13 +8,10 @@
 
 #include "ortval-plan/src/fenster/dialog/pieces/forms.hpp"
 #include "ortval-plan/src/fenster/dialog/pieces/plan_editing.hpp"
+#include "ortval-plan/src/fenster/studio/look/look.hpp"
 
 namespace ortval::laserscan::modell {
 namespace {
-
-ImU32 rgba(int r, int g, int b, int a = 255) {
-  return IM_COL32(r, g, b, a);
-}
 
 void text_at(ImDrawList* dl, float size, ImVec2 at, ImU32 colour, const std::string& text) {
   dl->AddText(ImGui::GetFont(), size, at, colour, text.c_str());
@@ -37,10 +34,10 @@ void paint_schematic(const Target& draft, ImVec2 origin, ImVec2 avail) {
   const float sill = float(std::max<std::int64_t>(draft.mm[2], 0) * scale);
   const float h = float(std::max<std::int64_t>(draft.mm[3], 0) * scale);
   const float floor_y = origin.y + avail.y - 40, left = origin.x + (avail.x - w) / 2;
-  const ImU32 ink = rgba(17, 32, 51);
+  const ImU32 ink = studio::col32(studio::text_navy);
   dl->AddLine(ImVec2(left - 28, floor_y), ImVec2(left + w + 28, floor_y), ink, 2);
   const ImVec2 lo(left, floor_y - sill - h), hi(left + w, floor_y - sill);
-  dl->AddRectFilled(lo, hi, rgba(255, 255, 255));
+  dl->AddRectFilled(lo, hi, studio::col32(studio::white));
   dl->AddRect(lo, hi, ink, 0, 0, 2);
   const std::string width = std::to_string(draft.mm[1]) + " mm";
   const ImVec2 ws = text_size(14, width);
@@ -115,7 +112,8 @@ void paint_review_canvas(GapReview& review, std::array<float, 2> avail_in, Revie
   const ImVec2 origin = ImGui::GetCursorScreenPos();
   ImGui::InvisibleButton("##bildpruefung", avail);
   ImDrawList* dl = ImGui::GetWindowDrawList();
-  dl->AddRectFilled(origin, ImVec2(origin.x + avail.x, origin.y + avail.y), rgba(238, 241, 244), 5);
+  dl->AddRectFilled(
+      origin, ImVec2(origin.x + avail.x, origin.y + avail.y), studio::col32(studio::check_canvas), 5);
   if (!review.photo) {
     paint_schematic(review.draft, origin, avail);
     return;
@@ -146,26 +144,26 @@ void paint_review_canvas(GapReview& review, std::array<float, 2> avail_in, Revie
       const float sx = w / float(review.photo->image.width), sy = h / float(review.photo->image.height);
       const ImVec2 a(lo.x + float(r[0]) * sx, lo.y + float(r[1]) * sy);
       const ImVec2 b(a.x + float(r[2]) * sx, a.y + float(r[3]) * sy);
-      const ImU32 dim = rgba(17, 32, 51, 154);
+      const ImU32 dim = studio::col32(studio::text_navy, 154);
       dl->AddRectFilled(lo, ImVec2(hi.x, a.y), dim);
       dl->AddRectFilled(ImVec2(lo.x, b.y), hi, dim);
       dl->AddRectFilled(ImVec2(lo.x, a.y), ImVec2(a.x, b.y), dim);
       dl->AddRectFilled(ImVec2(b.x, a.y), ImVec2(hi.x, b.y), dim);
-      dl->AddRect(a, b, rgba(17, 32, 51), 0, 0, 3);
-      dl->AddRect(a, b, rgba(255, 255, 255), 0, 0, 2);
+      dl->AddRect(a, b, studio::col32(studio::text_navy), 0, 0, 3);
+      dl->AddRect(a, b, studio::col32(studio::white), 0, 0, 2);
       for (ImVec2 c : {a, b, ImVec2(a.x, b.y), ImVec2(b.x, a.y)})
         dl->AddRectFilled(
-            ImVec2(c.x - 3.5f, c.y - 3.5f), ImVec2(c.x + 3.5f, c.y + 3.5f), rgba(255, 255, 255));
+            ImVec2(c.x - 3.5f, c.y - 3.5f), ImVec2(c.x + 3.5f, c.y + 3.5f), studio::col32(studio::white));
     }
   }
   if (review.photo->sample) {
     const ImVec2 a(origin.x + 12, origin.y + 12), b(a.x + 123, a.y + 23);
-    dl->AddRectFilled(a, b, rgba(17, 32, 51, 220), 5);
+    dl->AddRectFilled(a, b, studio::col32(studio::text_navy, 220), 5);
     const ImVec2 ts = text_size(12.5f, "Beispiel · lokal");
     text_at(dl,
             12.5f,
             ImVec2(a.x + (123 - ts.x) / 2, a.y + (23 - ts.y) / 2),
-            rgba(255, 255, 255),
+            studio::col32(studio::white),
             "Beispiel · lokal");
   }
 }

@@ -10,6 +10,7 @@
 #include "Plattform/gui/fonts.hpp"
 #include "ortval-plan/src/daten/laserscan/modell/kontur.hpp"
 #include "ortval-plan/src/daten/laserscan/modell/recipe.hpp"
+#include "ortval-plan/src/fenster/studio/look/look.hpp"
 #include "ortval-plan/src/modell/gebaeude/modell/levels.hpp"
 #include "ortval-plan/src/zustand/app/zustand/state.hpp"
 
@@ -19,13 +20,13 @@ namespace {
 namespace bestand = duzurazoruz::bestand;
 using V2 = std::array<double, 2>;
 
-constexpr ImU32 rgb(int r, int g, int b) {
-  return IM_COL32(r, g, b, 255);
-}
-constexpr ImU32 background = rgb(16, 27, 44), grid = rgb(26, 42, 62), floor_points = rgb(41, 68, 88),
-                band_idle = rgb(43, 54, 70), band = rgb(51, 73, 94), band_selected = rgb(150, 103, 46),
-                amber = rgb(255, 199, 111), cyan = rgb(67, 213, 230), grey_blue = rgb(120, 153, 177),
-                salmon = rgb(255, 132, 107), white = rgb(255, 255, 255);
+constexpr ImU32 background = studio::col32(studio::dark_ink), grid = studio::col32(studio::model_grid),
+                floor_points = studio::col32(studio::model_floor_points),
+                band_idle = studio::col32(studio::model_band_idle), band = studio::col32(studio::model_band),
+                band_selected = studio::col32(studio::model_band_selected),
+                amber = studio::col32(studio::model_amber), cyan = studio::col32(studio::light_teal),
+                grey_blue = studio::col32(studio::model_grey_blue),
+                salmon = studio::col32(studio::model_salmon), white = studio::col32(studio::white);
 
 ImVec2 im(const std::array<float, 2>& p) {
   return ImVec2(p[0], p[1]);

@@ -25,9 +25,9 @@
 namespace ortval::laserscan {
 namespace {
 
-const ImVec4 grey_blue(80 / 255.0f, 101 / 255.0f, 123 / 255.0f, 1);
-const ImVec4 error_red(174 / 255.0f, 54 / 255.0f, 34 / 255.0f, 1);
-constexpr ImU32 teal = IM_COL32(0, 120, 140, 255), ink = IM_COL32(17, 32, 51, 255);
+const ImVec4 grey_blue = studio::vec4(studio::muted);
+const ImVec4 error_red = studio::vec4(studio::warning_red);
+constexpr ImU32 teal = studio::col32(studio::teal), ink = studio::col32(studio::text_navy);
 
 CloudUi window_ui() {
   CloudUi ui;
@@ -53,7 +53,11 @@ ImU32 point_colour(const ScanPoint& p, const CloudBounds& b) {
   // Height tint from teal (low) to orange (high).
   const double span = std::max(b.max[2] - b.min[2], 0.01);
   const double t = std::clamp((p.z - b.min[2]) / span, 0.0, 1.0);
-  return IM_COL32(int(0 + t * 204), int(120 - t * 24), int(140 - t * 114), 255);
+  const studio::Rgb low = studio::teal, high = studio::scan_orange;
+  return IM_COL32(int(low.r + t * (high.r - low.r)),
+                  int(low.g + t * (high.g - low.g)),
+                  int(low.b + t * (high.b - low.b)),
+                  255);
 }
 
 void show_no_cloud_panel(const CloudWindowState& w, const ImVec2& min, const ImVec2& max) {
@@ -95,10 +99,10 @@ void paint_measuring_planes(const PlanePanelState& panel, ImDrawList* draw, cons
       const ScanPoint& m = panel.marked[k];
       const ImVec2 c = at_screen(projection, {m.x, m.y, m.z});
       draw->AddCircleFilled(c, 8, teal);
-      draw->AddCircle(c, 8, IM_COL32_WHITE, 0, 1.5f);
+      draw->AddCircle(c, 8, studio::col32(studio::white), 0, 1.5f);
       const std::string number = std::to_string(k + 1);
       const ImVec2 t = ImGui::CalcTextSize(number.c_str());
-      draw->AddText(ImVec2(c.x - t.x / 2, c.y - t.y / 2), IM_COL32_WHITE, number.c_str());
+      draw->AddText(ImVec2(c.x - t.x / 2, c.y - t.y / 2), studio::col32(studio::white), number.c_str());
     }
     return;
   }
@@ -106,8 +110,8 @@ void paint_measuring_planes(const PlanePanelState& panel, ImDrawList* draw, cons
   const ScanFinding& f = *panel.finding;
   const auto& field = f.planes[*panel.field];
   const bool stale = plane_overlay_stale(panel);
-  const ImU32 border = stale ? IM_COL32(80, 101, 123, 255) : teal;
-  const ImU32 fill = stale ? IM_COL32(78, 100, 119, 63) : IM_COL32(6, 185, 197, 122);
+  const ImU32 border = stale ? studio::col32(studio::muted) : teal;
+  const ImU32 fill = stale ? studio::col32(studio::cloud_stale, 63) : studio::col32(studio::cloud_fresh, 122);
   const FieldOverlay overlay = measuring_field_overlay(field, projection, rect);
   for (const auto& q : overlay.quads)
     draw->AddQuadFilled(ImVec2(q[0][0], q[0][1]),
@@ -118,7 +122,7 @@ void paint_measuring_planes(const PlanePanelState& panel, ImDrawList* draw, cons
   for (const auto& s : overlay.segments)
     draw->AddLine(ImVec2(s[0][0], s[0][1]), ImVec2(s[1][0], s[1][1]), border, 1.6f);
   if (stale) return;
-  constexpr ImU32 orange = IM_COL32(204, 107, 19, 255);
+  constexpr ImU32 orange = studio::col32(studio::cloud_orange);
   const std::uint64_t field_number = *panel.field + 1;
   for (const auto& corner : f.corners) {
     bool excluded = false, on_field = false;
@@ -131,7 +135,7 @@ void paint_measuring_planes(const PlanePanelState& panel, ImDrawList* draw, cons
     const double gap = corner.vertical_gap[face];
     const ImVec2 p = at_screen(projection, corner.point);
     auto marker = [&] {
-      draw->AddCircleFilled(p, 4.4f, IM_COL32_WHITE);
+      draw->AddCircleFilled(p, 4.4f, studio::col32(studio::white));
       draw->AddCircleFilled(p, 2.7f, orange);
     };
     if (gap <= field.tolerance) {
@@ -149,9 +153,11 @@ void paint_measuring_planes(const PlanePanelState& panel, ImDrawList* draw, cons
                 hi_y = rect.max_y - 10 - t.y;
     if (hi_x >= lo_x && hi_y >= lo_y) {  // no room for the label in a tiny view: it is left out
       const float x = std::clamp(p.x + 12, lo_x, hi_x), y = std::clamp(p.y + 8, lo_y, hi_y);
-      draw->AddRectFilled(
-          ImVec2(x - 6, y - 3), ImVec2(x + t.x + 6, y + t.y + 3), IM_COL32(135, 70, 21, 255), 3);
-      draw->AddText(ImVec2(x, y), IM_COL32_WHITE, label.c_str());
+      draw->AddRectFilled(ImVec2(x - 6, y - 3),
+                          ImVec2(x + t.x + 6, y + t.y + 3),
+                          studio::col32(studio::cloud_label_brown),
+                          3);
+      draw->AddText(ImVec2(x, y), studio::col32(studio::white), label.c_str());
     }
     marker();
   }
@@ -160,7 +166,7 @@ void paint_measuring_planes(const PlanePanelState& panel, ImDrawList* draw, cons
     auto edge = duzurazoruz::flaechen::cut_edge_of_planes(field, f.planes[k]);
     if (!edge) continue;
     const ImVec2 a = at_screen(projection, edge->start), b = at_screen(projection, edge->end);
-    draw->AddLine(a, b, IM_COL32_WHITE, 3.8f);
+    draw->AddLine(a, b, studio::col32(studio::white), 3.8f);
     draw->AddLine(a, b, orange, 2.2f);
     if (duzurazoruz::flaechen::tilt_from_vertical_deg(field) > 60 &&
         duzurazoruz::flaechen::tilt_from_vertical_deg(f.planes[k]) > 60) {
@@ -168,7 +174,7 @@ void paint_measuring_planes(const PlanePanelState& panel, ImDrawList* draw, cons
       const ImVec2 t = ImGui::CalcTextSize(label.c_str()), m((a.x + b.x) / 2, (a.y + b.y) / 2);
       draw->AddRectFilled(
           ImVec2(m.x - t.x / 2 - 7, m.y - t.y / 2 - 4), ImVec2(m.x + t.x / 2 + 7, m.y + t.y / 2 + 4), ink, 4);
-      draw->AddText(ImVec2(m.x - t.x / 2, m.y - t.y / 2), IM_COL32_WHITE, label.c_str());
+      draw->AddText(ImVec2(m.x - t.x / 2, m.y - t.y / 2), studio::col32(studio::white), label.c_str());
     }
   }
 }
@@ -441,7 +447,7 @@ void show_measuring_field_row(PlanePanelState& panel, float width) {
       studio::semibold_ink_text("Messfeld " + format_metre_text(plane.max[0] - plane.min[0]) + " × " +
                                     format_metre_text(plane.max[1] - plane.min[1]) + " m",
                                 14);
-  heading.colour = panel.excluded.count(field) ? studio::Rgb{80, 101, 123} : studio::teal;
+  heading.colour = panel.excluded.count(field) ? studio::muted : studio::teal;
   studio::show_rich_text(heading);
   if (ImGui::IsItemHovered())
     ImGui::SetTooltip(
@@ -672,7 +678,7 @@ void use_chosen_folder(CloudWindowState& w, FolderUse use, const std::string& fo
 
 void show_cloud_distance(CloudWindowState& w) {
   if (!w.measuring.a || !w.measuring.b) return;
-  ImGui::PushStyleColor(ImGuiCol_Text, ImVec4(0, 120 / 255.0f, 140 / 255.0f, 1));
+  ImGui::PushStyleColor(ImGuiCol_Text, studio::vec4(studio::teal));
   ImGui::TextUnformatted(cloud_distance_text(*w.measuring.a, *w.measuring.b).c_str());
   ImGui::PopStyleColor();
   text_in(grey_blue, cloud_plan_distance_text(*w.measuring.a, *w.measuring.b));
@@ -725,7 +731,7 @@ void show_cloud_view(CloudWindowState& w, float width, float height) {
   const bool clicked = ImGui::IsItemDeactivated() && ImGui::GetIO().MouseDragMaxDistanceSqr[0] < 9 &&
                        !ImGui::IsMouseDoubleClicked(ImGuiMouseButton_Left);
   ImDrawList* draw = ImGui::GetWindowDrawList();
-  draw->AddRectFilled(min, max, IM_COL32(239, 245, 248, 255), 4);
+  draw->AddRectFilled(min, max, studio::col32(studio::cloud_canvas), 4);
   const ImVec2 after = ImGui::GetCursorScreenPos();
   w.last_rect = ScreenRect{min.x, min.y, max.x, max.y};
   if (!w.view) {
@@ -828,7 +834,7 @@ void show_cloud_view(CloudWindowState& w, float width, float height) {
   const ImVec2 text = font->CalcTextSizeA(12, FLT_MAX, 0, info.c_str());
   draw->AddRectFilled(
       ImVec2(min.x + 8, min.y + 8), ImVec2(min.x + 8 + text.x + 16, min.y + 8 + text.y + 10), ink, 4);
-  draw->AddText(font, 12, ImVec2(min.x + 16, min.y + 13), IM_COL32_WHITE, info.c_str());
+  draw->AddText(font, 12, ImVec2(min.x + 16, min.y + 13), studio::col32(studio::white), info.c_str());
 
   if (s.error) {
     w.message = *s.error;
@@ -851,19 +857,19 @@ void show_cloud_view(CloudWindowState& w, float width, float height) {
     return ImVec2(x, y);
   };
   if (w.measuring.a && w.measuring.b && !w.planes.plane_mode) {
-    draw->AddLine(screen(*w.measuring.a), screen(*w.measuring.b), IM_COL32_WHITE, 4.5f);
+    draw->AddLine(screen(*w.measuring.a), screen(*w.measuring.b), studio::col32(studio::white), 4.5f);
     draw->AddLine(screen(*w.measuring.a), screen(*w.measuring.b), teal, 2);
   }
   for (const auto& [letter, point] : {std::pair{"A", &w.measuring.a}, std::pair{"B", &w.measuring.b}}) {
     if (!*point || w.planes.plane_mode) continue;
     const ImVec2 c = screen(**point);
     if (c.x < min.x - 12 || c.x > max.x + 12 || c.y < min.y - 12 || c.y > max.y + 12) continue;
-    draw->AddCircleFilled(c, 6, IM_COL32_WHITE);
+    draw->AddCircleFilled(c, 6, studio::col32(studio::white));
     draw->AddCircleFilled(c, 3.8f, teal);
     const ImVec2 tag(c.x + (letter[0] == 'A' ? -14.0f : 14.0f), c.y - 14);
     draw->AddCircleFilled(tag, 10, ink);
     const ImVec2 t = font->CalcTextSizeA(13, FLT_MAX, 0, letter);
-    draw->AddText(font, 13, ImVec2(tag.x - t.x / 2, tag.y - t.y / 2), IM_COL32_WHITE, letter);
+    draw->AddText(font, 13, ImVec2(tag.x - t.x / 2, tag.y - t.y / 2), studio::col32(studio::white), letter);
   }
   draw->PopClipRect();
   ImGui::SetCursorScreenPos(after);

@@ -16,6 +16,7 @@
 #include "ortval-plan/src/fenster/dialog/pieces/entries.hpp"
 #include "ortval-plan/src/fenster/profilbau/plan/plan.hpp"
 #include "ortval-plan/src/fenster/profilbau/schnitt/fenster/teile.hpp"
+#include "ortval-plan/src/fenster/studio/look/look.hpp"
 #include "ortval-plan/src/modell/greifen/zeichnen/zeichnen.hpp"
 #include "ortval-plan/src/modell/profilbau/schnitt/texte.hpp"
 #include "ortval-plan/src/modell/raum/werkstueck/werkstueck.hpp"
@@ -382,12 +383,14 @@ double show_link_cut_position_bar(LinkEditorState& e, const LinkResult& r, float
 
 // The tool's marks over a plan section (its offset and reference point) or a vertical section (its axis
 // and the targets' heights).
-constexpr std::uint32_t kTargetFillU = rgb(0xB8E5E8), kToolFillU = rgb(0xF7D6B1), kToolInkU = rgb(0xA14E11),
-                        kToolOverU = (kToolFillU & 0x00FFFFFFu) | (69u << 24);
+constexpr std::uint32_t kTargetFillU = studio::col32(studio::target_fill),
+                        kToolFillU = studio::col32(studio::tool_fill),
+                        kToolInkU = studio::col32(studio::dimension_brown),
+                        kToolOverU = studio::col32(studio::tool_fill, 69);
 
 void show_tool_in_cut(ImDrawList* painter, const LinkPlanCut& cut, const plan::PlanView& view,
                       std::uint8_t mode, bool dragging, ImVec2 max, float width) {
-  const std::uint32_t tool_ink = rgb(0xA14E11);
+  const std::uint32_t tool_ink = studio::col32(studio::dimension_brown);
   const auto ends = plan::points_to_screen(*cut.marks, view);
   const ImVec2 a{ends[0].x, ends[0].y}, z{ends[1].x, ends[1].y};
   if (mode == 1) {
@@ -398,7 +401,7 @@ void show_tool_in_cut(ImDrawList* painter, const LinkPlanCut& cut, const plan::P
     painter->AddLine({z.x - 7, z.y}, {z.x + 7, z.y}, tool_ink, 1.4f);
     painter->AddLine({z.x, z.y - 7}, {z.x, z.y + 7}, tool_ink, 1.4f);
     if (dragging) {
-      painter->AddCircleFilled(z, 11, IM_COL32(255, 255, 255, 255));
+      painter->AddCircleFilled(z, 11, studio::col32(studio::white));
       painter->AddCircle(z, 11, tool_ink, 0, 1.6f);
     }
   } else {
@@ -558,7 +561,7 @@ void show_link_cut_view(LinkEditorState& e, float width, float height) {
     p.drag.reset();
   }
   painter->AddRectFilled(
-      origin, ImVec2(origin.x + width - 2, origin.y + canvas_h), IM_COL32(255, 255, 255, 255));
+      origin, ImVec2(origin.x + width - 2, origin.y + canvas_h), studio::col32(studio::white));
   const ImVec2 corner{origin.x + width - 2, origin.y + canvas_h};
   greifen::draw_background_grid(painter, origin, corner);
   if (p.mode == 0) {
@@ -634,7 +637,7 @@ void show_link_cut_view(LinkEditorState& e, float width, float height) {
   if (width > 414) {
     const char* label = p.dragging ? "Ziehen · 1 mm" : p.mode == 2 ? "Werkzeug im Schnitt" : "Werkzeug";
     const ImVec2 size = ImGui::CalcTextSize(label);
-    painter->AddText(ImVec2(max.x - size.x, max.y - size.y), rgb(0xA14E11), label);
+    painter->AddText(ImVec2(max.x - size.x, max.y - size.y), studio::col32(studio::dimension_brown), label);
   }
   if (max.y - min.y > 124 && p.scale > 0) raum::werkstueck::draw_scale_bar(painter, origin, corner, p.scale);
 }

@@ -6,18 +6,18 @@
 #include <vector>
 
 #include "Grundlage/messages/message.hpp"
+#include "ortval-plan/src/fenster/studio/look/look.hpp"
 #include "ortval-plan/src/modell/profilbau/schnitt/texte.hpp"
 #include "ortval-plan/src/modell/profilbau/schnitt/verknuepfung.hpp"
 
 namespace ortval::profilbau::teile {
 
-inline constexpr std::uint32_t rgb(std::uint32_t hex) {
-  // ImGui packs colours as ABGR.
-  return 0xFF000000u | ((hex & 0xFF) << 16) | (hex & 0xFF00) | ((hex >> 16) & 0xFF);
-}
-inline constexpr std::uint32_t kRedU = rgb(0xAE3622), kPetrolU = rgb(0x00788C), kGreyU = rgb(0x50657B),
-                               kNavyU = rgb(0x112033), kAmberU = rgb(0xB7791F), kBrownU = rgb(0x7A4A1E),
-                               kDividerU = rgb(0xD8E1E9);
+inline constexpr std::uint32_t kRedU = studio::col32(studio::warning_red),
+                               kPetrolU = studio::col32(studio::teal), kGreyU = studio::col32(studio::muted),
+                               kNavyU = studio::col32(studio::text_navy),
+                               kAmberU = studio::col32(studio::profile_amber),
+                               kBrownU = studio::col32(studio::profile_brown),
+                               kDividerU = studio::col32(studio::border_grey);
 
 void sized_text(const std::string& text, float points, std::uint32_t colour, bool wrap = false);
 void show_section_heading(const std::string& text);

@@ -10,6 +10,7 @@
 #include "ortval-plan/src/dienste/mengen/layers.hpp"
 #include "ortval-plan/src/fenster/analyse/teile/eingebettet.hpp"
 #include "ortval-plan/src/fenster/raeume/kosten/ansicht/position_panel.hpp"
+#include "ortval-plan/src/fenster/studio/look/look.hpp"
 #include "ortval-plan/src/modell/gebaeude/modell/levels.hpp"
 #include "ortval-plan/src/modell/gebaeude/modell/model.hpp"
 #include "ortval-plan/src/modell/raeume/kosten/liste/cost_list.hpp"
@@ -19,9 +20,9 @@
 namespace ortval::raeume::kosten {
 namespace {
 
-const ImVec4 accent(0, 120 / 255.0f, 140 / 255.0f, 1);
-const ImVec4 grey(80 / 255.0f, 101 / 255.0f, 123 / 255.0f, 1);
-const ImVec4 warning(174 / 255.0f, 54 / 255.0f, 34 / 255.0f, 1);
+const ImVec4 accent = studio::vec4(studio::teal);
+const ImVec4 grey = studio::vec4(studio::muted);
+const ImVec4 warning = studio::vec4(studio::warning_red);
 
 std::string fixed(double v, int places) {
   char buf[64];

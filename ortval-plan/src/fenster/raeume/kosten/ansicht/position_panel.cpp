@@ -6,13 +6,14 @@
 #include <cstdio>
 
 #include "Plattform/gui/text_field.hpp"
+#include "ortval-plan/src/fenster/studio/look/look.hpp"
 #include "ortval-plan/src/fenster/studio/look/rich_text.hpp"
 #include "ortval-plan/src/modell/gebaeude/modell/levels.hpp"
 
 namespace ortval::raeume::kosten {
 namespace {
 
-constexpr studio::Rgb grey{80, 101, 123}, red{174, 54, 34};
+constexpr studio::Rgb grey = studio::muted, red = studio::warning_red;
 
 std::string fixed3(double v) {
   char buf[64];

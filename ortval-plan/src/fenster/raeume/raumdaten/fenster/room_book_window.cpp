@@ -5,6 +5,7 @@
 #include <algorithm>
 #include <cstdio>
 
+#include "ortval-plan/src/fenster/studio/look/look.hpp"
 #include "ortval-plan/src/modell/gebaeude/modell/levels.hpp"
 #include "ortval-plan/src/modell/raeume/abgleich/room_sync.hpp"
 #include "ortval-plan/src/modell/raeume/raumdaten/room_list.hpp"
@@ -14,9 +15,9 @@
 namespace ortval::raeume {
 namespace {
 
-const ImVec4 accent(0.0f, 120 / 255.0f, 140 / 255.0f, 1);
-const ImVec4 warning(174 / 255.0f, 54 / 255.0f, 34 / 255.0f, 1);
-const ImVec4 grey(80 / 255.0f, 101 / 255.0f, 123 / 255.0f, 1);
+const ImVec4 accent = studio::vec4(studio::teal);
+const ImVec4 warning = studio::vec4(studio::warning_red);
+const ImVec4 grey = studio::vec4(studio::muted);
 
 bool text_field(const char* label, std::string& text, std::size_t limit) {
   char buf[256] = {};

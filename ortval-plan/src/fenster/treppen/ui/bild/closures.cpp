@@ -7,13 +7,14 @@
 
 #include "Plattform/gui/fonts.hpp"
 #include "ortval-plan/src/fenster/detail/ui/bild/metre_field.hpp"
+#include "ortval-plan/src/fenster/studio/look/look.hpp"
 
 namespace ortval::treppen_ui {
 
 namespace {
 
-const ImU32 kSlate = IM_COL32(80, 101, 123, 255), kTeal = IM_COL32(0, 120, 140, 255),
-            kWhite = IM_COL32(255, 255, 255, 255);
+const ImU32 kSlate = studio::col32(studio::muted), kTeal = studio::col32(studio::teal),
+            kWhite = studio::col32(studio::white);
 
 // The teal button with its label in "Semi" white.
 // The size of a teal button: the label in "Semi" with the frame padding, at least `minimum`.

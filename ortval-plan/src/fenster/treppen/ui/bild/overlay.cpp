@@ -6,6 +6,7 @@
 
 #include "ortval-plan/src/daten/identitaet/identity.hpp"
 #include "ortval-plan/src/daten/projekt/book.hpp"
+#include "ortval-plan/src/fenster/studio/look/look.hpp"
 #include "ortval-plan/src/modell/baukoerper/geometrie/geometry.hpp"
 #include "ortval-plan/src/modell/baukoerper/mehrlauf/turn_body.hpp"
 #include "ortval-plan/src/modell/gebaeude/bezug/elevation.hpp"
@@ -35,11 +36,11 @@ std::size_t storey_of_body(const std::optional<std::string>& id, const gebaeude:
 ImU32 kind_colour(baukoerper::BodyKind kind) {
   switch (kind) {
     case baukoerper::BodyKind::slab:
-      return IM_COL32(0, 120, 140, 255);
+      return studio::col32(studio::body_slab);
     case baukoerper::BodyKind::basement:
-      return IM_COL32(76, 99, 127, 255);
+      return studio::col32(studio::body_basement);
     default:
-      return IM_COL32(147, 88, 45, 255);
+      return studio::col32(studio::body_roof);
   }
 }
 
@@ -70,7 +71,7 @@ void paint_plan_bodies_and_turns(ImDrawList* dl, const gebaeude::Model& m, float
   for (const baukoerper::Body& b : m.volumes.bodies) {
     if (!body_on_active_storey(b, m) || b.ring.size() < 3) continue;
     const bool muted = b.kind == baukoerper::BodyKind::basement && m.house;
-    const ImU32 colour = muted ? IM_COL32(80, 101, 123, 166) : kind_colour(b.kind);
+    const ImU32 colour = muted ? studio::col32(studio::muted, 166) : kind_colour(b.kind);
     const float width = muted ? 1.0f : 1.8f;
     closed(b.ring, colour, width);
     if (b.kind == baukoerper::BodyKind::basement)
@@ -83,7 +84,7 @@ void paint_plan_bodies_and_turns(ImDrawList* dl, const gebaeude::Model& m, float
       dl->AddLine(at(c.lo), at(c.hi), colour, 0.8f);
     }
   }
-  const ImU32 teal = IM_COL32(0, 120, 140, 255);
+  const ImU32 teal = studio::col32(studio::teal);
   for (const baukoerper::Turn& t : m.volumes.turns) {
     if (!turn_on_active_storey(t, m)) continue;
     const auto body = baukoerper::build_turn_body(t, m.volumes.bodies, m);
@@ -91,8 +92,9 @@ void paint_plan_bodies_and_turns(ImDrawList* dl, const gebaeude::Model& m, float
     for (const baukoerper::Tread& tread : body->treads) {
       const ImVec2 p = at(tread.lo), q = at(tread.hi);
       const ImVec2 lo{std::min(p.x, q.x), std::min(p.y, q.y)}, hi{std::max(p.x, q.x), std::max(p.y, q.y)};
-      dl->AddRectFilled(lo, hi, tread.landing ? IM_COL32(248, 232, 206, 255) : IM_COL32(255, 255, 255, 255));
-      dl->AddRect(lo, hi, IM_COL32(16, 27, 44, 255), 0, 0, 1.0f);
+      dl->AddRectFilled(
+          lo, hi, tread.landing ? studio::col32(studio::stair_landing) : studio::col32(studio::white));
+      dl->AddRect(lo, hi, studio::col32(studio::dark_ink), 0, 0, 1.0f);
     }
     const ImVec2 line[] = {at(body->foot), at(body->landing_in), at(body->landing_out), at(body->exit)};
     dl->AddPolyline(line, 4, teal, ImDrawFlags_None, 1.6f);

@@ -4,14 +4,15 @@
 #include <cmath>
 
 #include "Plattform/gui/fonts.hpp"
+#include "ortval-plan/src/fenster/studio/look/look.hpp"
 #include "ortval-plan/src/modell/gebaeude/bezug/stair.hpp"
 
 namespace ortval::treppen_ui {
 namespace {
 
-const ImU32 kInk = IM_COL32(0x11, 0x20, 0x33, 255), kGrey = IM_COL32(0x50, 0x65, 0x7B, 255),
-            kTeal = IM_COL32(0x00, 0x78, 0x8C, 255), kWood = IM_COL32(0x8E, 0x54, 0x26, 255),
-            kSlate = IM_COL32(0x3C, 0x4F, 0x62, 255), kWhite = IM_COL32(255, 255, 255, 255);
+const ImU32 kInk = studio::col32(studio::text_navy), kGrey = studio::col32(studio::muted),
+            kTeal = studio::col32(studio::teal), kWood = studio::col32(studio::stair_wood),
+            kSlate = studio::col32(studio::stair_slate), kWhite = studio::col32(studio::white);
 
 struct Screen {
   float ox, oy, scale;
@@ -33,7 +34,7 @@ void paint_stair_run_plan(ImDrawList* dl, float ox, float oy, float scale, const
   if (!(scale > 0) || !std::isfinite(scale)) return;
   const Screen screen{ox, oy, scale};
   const auto [o0, o1] = screen.box(bezug::stair_opening_rect(s));
-  if (opening_view) dl->AddRectFilled(o0, o1, IM_COL32(0xDE, 0xF6, 0xF8, 255));
+  if (opening_view) dl->AddRectFilled(o0, o1, studio::col32(studio::pale_teal));
   const std::uint64_t rises = s.rises, covered = s.covered;
   const std::uint64_t first = opening_view ? covered : 0;
   // A run of more treads than the checks allow is painted up to the checks' limit only.
@@ -41,11 +42,11 @@ void paint_stair_run_plan(ImDrawList* dl, float ox, float oy, float scale, const
   for (std::uint64_t k = first; rises >= 2 && k <= last; ++k) {
     const auto [t0, t1] = screen.box(bezug::stair_tread_box(s, double(k)));
     if (opening_view) {
-      dl->AddRectFilled(t0, t1, IM_COL32(0xF8, 0xFA, 0xFC, 255));
+      dl->AddRectFilled(t0, t1, studio::col32(studio::pale_grey_blue));
       dl->AddRect(t0, t1, kGrey, 0, 0, 0.9f);
     } else {
       dl->AddRectFilled(
-          t0, t1, k < covered ? IM_COL32(0xFF, 0xF4, 0xE3, 255) : IM_COL32(0xF7, 0xD9, 0xB4, 255));
+          t0, t1, k < covered ? studio::col32(studio::stair_covered) : studio::col32(studio::stair_tread));
       dl->AddRect(t0, t1, kWood, 0, 0, 0.9f);
     }
   }
@@ -73,7 +74,7 @@ void paint_stair_run_plan(ImDrawList* dl, float ox, float oy, float scale, const
 void paint_section_slab(ImDrawList* dl, ImVec2 p0, ImVec2 p1, float finish) {
   const float x0 = p0.x, y0 = p0.y, x1 = p1.x, y1 = p1.y;
   if (!(x1 - x0 >= 1) || !(y1 - y0 >= 1)) return;
-  dl->AddRectFilled(p0, p1, IM_COL32(0xE6, 0xED, 0xF0, 255));
+  dl->AddRectFilled(p0, p1, studio::col32(studio::stair_wall));
   const float e = y0 + std::clamp(std::isfinite(finish) ? finish : 0.0f, 0.0f, y1 - y0);
   const float h = std::max(y1 - 7, e), m = (y1 + e) / 2;
   // Bounded by the width, which the caller's rectangle keeps on screen.
@@ -83,7 +84,7 @@ void paint_section_slab(ImDrawList* dl, ImVec2 p0, ImVec2 p1, float finish) {
     dl->AddLine({x, y1}, {std::min(x + 7, x1), h}, kGrey, 0.65f);
     if (i % 2 == 0) dl->AddCircleFilled({x + 3, m}, 0.95f, kGrey);
   }
-  dl->AddRectFilled(p0, {x1, e}, IM_COL32(0xEB, 0xDB, 0xC4, 255));
+  dl->AddRectFilled(p0, {x1, e}, studio::col32(studio::stair_riser));
   dl->AddLine({x0, e}, {x1, e}, kGrey, 0.9f);
   dl->AddRect(p0, p1, kInk, 0, 0, 1.1f);
   dl->AddLine(p0, {x1, y0}, kWood, 2.2f);

@@ -5,6 +5,7 @@
 #include "Grundlage/text/decimal.hpp"
 #include "Plattform/gui/number_field.hpp"
 #include "ortval-plan/src/daten/detail/fields.hpp"
+#include "ortval-plan/src/fenster/studio/look/look.hpp"
 #include "ortval-plan/src/modell/detail/aufbau/wall_build_up.hpp"
 
 namespace ortval::typen::aufbau {
@@ -26,7 +27,7 @@ bool show_parameter_row(int index, float& value) {
   ImGui::TableNextRow();
   ImGui::TableNextColumn();
   ImGui::AlignTextToFramePadding();
-  ImGui::PushStyleColor(ImGuiCol_Text, IM_COL32(80, 101, 123, 255));
+  ImGui::PushStyleColor(ImGuiCol_Text, studio::col32(studio::muted));
   const ImFont* font = ImGui::GetFont();
   ImGui::SetWindowFontScale(font && font->FontSize > 0 ? 13.0f / font->FontSize : 1.0f);
   ImGui::TextUnformatted(p.label.data(), p.label.data() + p.label.size());

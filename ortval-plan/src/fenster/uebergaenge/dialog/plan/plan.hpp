@@ -12,6 +12,7 @@
 
 #include "Duzurazoruz/src/uebergang/areas.hpp"
 #include "ortval-plan/src/daten/uebergaenge/atlas.hpp"
+#include "ortval-plan/src/fenster/studio/look/look.hpp"
 
 namespace ortval::uebergaenge {
 
@@ -22,9 +23,15 @@ struct Rgb {
   std::uint8_t r{}, g{}, b{};
   friend bool operator==(const Rgb&, const Rgb&) = default;
 };
-inline constexpr Rgb kPlanBackground{16, 27, 44}, kPlanWhite{255, 255, 255}, kPlanAxis{173, 193, 206},
-    kPlanGrid{43, 63, 81}, kAnchorInk{81, 226, 223}, kCheckInk{255, 195, 100}, kHintInk{80, 101, 123},
-    kInk{17, 32, 51}, kTeal{0, 120, 140}, kWarning{174, 54, 34};
+inline constexpr Rgb kPlanBackground = studio::rgb_as<Rgb>(studio::dark_ink),
+                     kPlanWhite = studio::rgb_as<Rgb>(studio::white),
+                     kPlanAxis = studio::rgb_as<Rgb>(studio::transition_axis),
+                     kPlanGrid = studio::rgb_as<Rgb>(studio::transition_grid),
+                     kAnchorInk = studio::rgb_as<Rgb>(studio::transition_anchor),
+                     kCheckInk = studio::rgb_as<Rgb>(studio::transition_check),
+                     kHintInk = studio::rgb_as<Rgb>(studio::muted),
+                     kInk = studio::rgb_as<Rgb>(studio::text_navy), kTeal = studio::rgb_as<Rgb>(studio::teal),
+                     kWarning = studio::rgb_as<Rgb>(studio::warning_red);
 
 // "P" for the project axes, else the index with two digits.
 std::string area_number(std::size_t area);
