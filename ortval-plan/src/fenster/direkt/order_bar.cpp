@@ -8,7 +8,7 @@
 #include "ortval-plan/src/fenster/direkt/direct.hpp"
 #include "ortval-plan/src/fenster/symbole/icons.hpp"
 #include "ortval-plan/src/zustand/app/auftrag.hpp"
-#include "ortval-plan/src/zustand/app/zustand/state.hpp"
+#include "ortval-plan/src/zustand/editor/state.hpp"
 
 namespace ortval::direkt {
 namespace {

@@ -7,7 +7,7 @@
 #include "Plattform/fenster/window.hpp"
 #include "Plattform/gui/fonts.hpp"
 #include "ortval-plan/src/fenster/dialog/frames/editor_pieces.hpp"
-#include "ortval-plan/src/zustand/app/zustand/state.hpp"
+#include "ortval-plan/src/zustand/editor/state.hpp"
 
 namespace ortval::studio {
 

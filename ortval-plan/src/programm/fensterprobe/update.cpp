@@ -24,7 +24,7 @@
 #include "ortval-plan/src/programm/fensterprobe/options.hpp"
 #include "ortval-plan/src/programm/fensterprobe/rundgang.hpp"
 #include "ortval-plan/src/programm/laserscan/wolken/lauf/lauf.hpp"
-#include "ortval-plan/src/zustand/app/zustand/state.hpp"
+#include "ortval-plan/src/zustand/editor/state.hpp"
 #include "ortval-plan/src/zustand/schnitt/fokus/fokus.hpp"
 
 namespace ortval::fensterprobe {

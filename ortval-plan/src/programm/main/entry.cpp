@@ -19,7 +19,7 @@
 #include "Plattform/zugang/zugang.hpp"
 #include "ortval-plan/src/daten/ifc/modell/bodies.hpp"
 #include "ortval-plan/src/dienste/analyse/bauphysik/snapshot.hpp"
-#include "ortval-plan/src/dienste/dateien/arbeitsstand/arbeitsstand.hpp"
+#include "ortval-plan/src/dienste/arbeitsstand/arbeitsstand.hpp"
 #include "ortval-plan/src/dienste/dateien/atomic.hpp"
 #include "ortval-plan/src/fenster/bedienung/bedienung.hpp"
 #include "ortval-plan/src/fenster/dialog/pieces/clickable.hpp"
@@ -46,7 +46,7 @@
 #include "ortval-plan/src/programm/main/self_tests.hpp"
 #include "ortval-plan/src/zustand/app/example_house.hpp"
 #include "ortval-plan/src/zustand/app/project.hpp"
-#include "ortval-plan/src/zustand/app/zustand/state.hpp"
+#include "ortval-plan/src/zustand/editor/state.hpp"
 #include "ortval-plan/src/zustand/studio/werkzeug/werkzeug.hpp"
 
 namespace ortval::main {

@@ -31,7 +31,7 @@
 #include "ortval-plan/src/programm/laserscan/wolken/lauf/lauf.hpp"
 #include "ortval-plan/src/programm/main/campus_test.hpp"
 #include "ortval-plan/src/programm/main/entry.hpp"
-#include "ortval-plan/src/zustand/app/zustand/state.hpp"
+#include "ortval-plan/src/zustand/editor/state.hpp"
 #include "ortval-plan/tests/support/houses.hpp"
 #include "ortval-plan/tests/support/standin.hpp"
 

@@ -17,7 +17,7 @@
 #include "ortval-plan/src/fenster/aufnahme/dialog/field_book.hpp"
 #include "ortval-plan/src/fenster/aufnahme/dialog/file_detail.hpp"
 #include "ortval-plan/src/fenster/aufnahme/dialog/panel_rows.hpp"
-#include "ortval-plan/src/zustand/app/zustand/state.hpp"
+#include "ortval-plan/src/zustand/editor/state.hpp"
 
 namespace ortval::aufnahme {
 namespace {

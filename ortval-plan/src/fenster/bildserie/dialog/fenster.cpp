@@ -22,7 +22,7 @@
 #include "ortval-plan/src/fenster/studio/paket/package.hpp"
 #include "ortval-plan/src/fenster/vermessung/rahmen/rahmen.hpp"
 #include "ortval-plan/src/zustand/app/project.hpp"
-#include "ortval-plan/src/zustand/app/zustand/state.hpp"
+#include "ortval-plan/src/zustand/editor/state.hpp"
 
 namespace ortval::bildserie {
 namespace {

@@ -7,8 +7,8 @@
 #include "ortval-plan/src/daten/gebaeude/names.hpp"
 #include "ortval-plan/src/fenster/flaeche/leiste/geschosse.hpp"
 #include "ortval-plan/src/fenster/flaeche/leiste/palette.hpp"
-#include "ortval-plan/src/zustand/app/zustand/state.hpp"
 #include "ortval-plan/src/zustand/ebenen/gebaeude/building.hpp"
+#include "ortval-plan/src/zustand/editor/state.hpp"
 
 namespace ortval::flaeche {
 namespace {

@@ -12,7 +12,7 @@
 #include "ortval-plan/src/fenster/treppen/ui/bild/closures.hpp"
 #include "ortval-plan/src/fenster/umformen/dialog/kopfzeilen.hpp"
 #include "ortval-plan/src/fenster/vermessung/rahmen/rahmen.hpp"
-#include "ortval-plan/src/zustand/app/zustand/state.hpp"
+#include "ortval-plan/src/zustand/editor/state.hpp"
 #include "ortval-plan/src/zustand/kamera/profildienst/profildienst.hpp"
 
 namespace ortval::kamera {

@@ -20,7 +20,7 @@
 #include "ortval-plan/src/fenster/laserscan/dialog/rows.hpp"
 #include "ortval-plan/src/fenster/studio/dateiwahl.hpp"
 #include "ortval-plan/src/fenster/studio/paket/package.hpp"
-#include "ortval-plan/src/zustand/app/zustand/state.hpp"
+#include "ortval-plan/src/zustand/editor/state.hpp"
 
 namespace ortval::laserscan {
 namespace {

@@ -9,7 +9,7 @@
 #include "Plattform/fenster/window.hpp"
 #include "ortval-plan/src/zustand/app/auftrag.hpp"
 #include "ortval-plan/src/zustand/app/reply.hpp"
-#include "ortval-plan/src/zustand/app/zustand/state.hpp"
+#include "ortval-plan/src/zustand/editor/state.hpp"
 #include "ortval-plan/src/zustand/querschnitt/auftraege.hpp"
 #include "ortval-plan/src/zustand/studio/werkzeug/werkzeug.hpp"
 

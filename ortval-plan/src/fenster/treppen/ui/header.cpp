@@ -6,7 +6,7 @@
 #include "ortval-plan/src/fenster/baukoerper/treppenfenster/options.hpp"
 #include "ortval-plan/src/fenster/dialog/pieces/plan_editing.hpp"
 #include "ortval-plan/src/fenster/treppen/ui/start.hpp"
-#include "ortval-plan/src/zustand/app/zustand/state.hpp"
+#include "ortval-plan/src/zustand/editor/state.hpp"
 
 namespace ortval::treppen_ui {
 

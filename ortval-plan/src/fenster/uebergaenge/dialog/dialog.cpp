@@ -21,7 +21,7 @@
 #include "ortval-plan/src/fenster/treppen/ui/bild/closures.hpp"
 #include "ortval-plan/src/fenster/uebergaenge/dialog/eingabe.hpp"
 #include "ortval-plan/src/fenster/uebergaenge/dialog/plan/plan.hpp"
-#include "ortval-plan/src/zustand/app/zustand/state.hpp"
+#include "ortval-plan/src/zustand/editor/state.hpp"
 #include "ortval-plan/src/zustand/uebergaenge/uebernahme/uebernahme.hpp"
 
 namespace ortval::uebergaenge {

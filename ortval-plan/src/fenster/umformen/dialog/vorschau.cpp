@@ -10,7 +10,7 @@
 #include "Plattform/fenster/window.hpp"
 #include "Plattform/gui/fonts.hpp"
 #include "ortval-plan/src/fenster/flaeche/malen.hpp"
-#include "ortval-plan/src/zustand/app/zustand/state.hpp"
+#include "ortval-plan/src/zustand/editor/state.hpp"
 
 namespace ortval::umformen {
 namespace {

@@ -9,8 +9,8 @@
 #include "Grundlage/text/utf8.hpp"
 #include "Plattform/gui/fonts.hpp"
 #include "ortval-plan/src/daten/gebaeude/names.hpp"
-#include "ortval-plan/src/zustand/journal/delta/sections.hpp"
 #include "ortval-plan/src/zustand/journal/dialog/texts.hpp"
+#include "ortval-plan/src/zustand/schritte/sections.hpp"
 
 namespace ortval::journal {
 namespace {

@@ -9,8 +9,8 @@
 #include <string_view>
 #include <vector>
 
-#include "ortval-plan/src/zustand/journal/delta/step.hpp"
 #include "ortval-plan/src/zustand/journal/dialog/preview.hpp"
+#include "ortval-plan/src/zustand/schritte/step.hpp"
 
 namespace ortval::journal {
 

@@ -11,7 +11,7 @@
 #include "ortval-plan/src/fenster/kontrolle/szenen/architektur.hpp"
 #include "ortval-plan/src/fenster/studio/fenster/fenster.hpp"
 #include "ortval-plan/src/fenster/studio/schale.hpp"
-#include "ortval-plan/src/zustand/app/zustand/state.hpp"
+#include "ortval-plan/src/zustand/editor/state.hpp"
 
 namespace ortval::kontrolle {
 namespace {

@@ -15,7 +15,7 @@
 #include "ortval-plan/src/fenster/raum/messfenster/zoom_run.hpp"
 #include "ortval-plan/src/fenster/studio/auswahl/auswahl.hpp"
 #include "ortval-plan/src/fenster/studio/vorschlag.hpp"
-#include "ortval-plan/src/zustand/app/zustand/state.hpp"
+#include "ortval-plan/src/zustand/editor/state.hpp"
 #include "ortval-plan/src/zustand/journal/apply.hpp"
 
 namespace {

@@ -14,7 +14,7 @@
 #include "ortval-plan/src/fenster/ausgabe/ui/release.hpp"
 #include "ortval-plan/src/fenster/studio/paket/package.hpp"
 #include "ortval-plan/src/modell/gebaeude/modell/model.hpp"
-#include "ortval-plan/src/zustand/app/zustand/state.hpp"
+#include "ortval-plan/src/zustand/editor/state.hpp"
 #include "ortval-plan/src/zustand/journal/draft_record.hpp"
 
 namespace ortval::aufnahme {

@@ -10,7 +10,7 @@
 
 #include "Grundlage/jobs/channel.hpp"
 #include "Grundlage/messages/message.hpp"
-#include "ortval-plan/src/zustand/app/zustand/dictation.hpp"
+#include "ortval-plan/src/zustand/editor/dictation.hpp"
 #include "ortval-plan/src/zustand/journal/dialog/panel.hpp"
 #include "ortval-plan/src/zustand/journal/versatz/moves.hpp"
 

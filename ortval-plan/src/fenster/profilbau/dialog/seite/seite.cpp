@@ -17,7 +17,7 @@
 #include "ortval-plan/src/fenster/profilbau/schnitt/fenster/teile.hpp"
 #include "ortval-plan/src/modell/gebaeude/modell/levels.hpp"
 #include "ortval-plan/src/modell/raum/gpu/paint.hpp"
-#include "ortval-plan/src/zustand/app/zustand/state.hpp"
+#include "ortval-plan/src/zustand/editor/state.hpp"
 
 namespace ortval::profilbau {
 namespace {

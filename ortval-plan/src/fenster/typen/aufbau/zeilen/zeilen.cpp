@@ -5,7 +5,7 @@
 #include "Grundlage/text/decimal.hpp"
 #include "Plattform/gui/number_field.hpp"
 #include "ortval-plan/src/daten/detail/fields.hpp"
-#include "ortval-plan/src/modell/detail/aufbau/wall_build_up.hpp"
+#include "ortval-plan/src/modell/aufbau/wall_build_up.hpp"
 
 namespace ortval::typen::aufbau {
 

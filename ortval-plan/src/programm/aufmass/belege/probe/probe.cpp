@@ -17,10 +17,10 @@
 #include "ortval-plan/src/modell/gebaeude/modell/figures.hpp"
 #include "ortval-plan/src/modell/gebaeude/modell/model.hpp"
 #include "ortval-plan/src/zustand/app/project.hpp"
-#include "ortval-plan/src/zustand/app/zustand/state.hpp"
 #include "ortval-plan/src/zustand/aufmass/belege/bericht/report.hpp"
 #include "ortval-plan/src/zustand/aufmass/belege/eingabe/step.hpp"
 #include "ortval-plan/src/zustand/dateien/projekt/projektdatei.hpp"
+#include "ortval-plan/src/zustand/editor/state.hpp"
 #include "ortval-plan/src/zustand/journal/apply.hpp"
 
 namespace ortval::aufmass::belege {

@@ -25,7 +25,7 @@
 #include "ortval-plan/src/fenster/studio/frame.hpp"
 #include "ortval-plan/src/modell/raum/gpu/paint.hpp"
 #include "ortval-plan/src/programm/journal/probe/probe.hpp"
-#include "ortval-plan/src/zustand/app/zustand/state.hpp"
+#include "ortval-plan/src/zustand/editor/state.hpp"
 
 namespace ortval::laserscan {
 
