@@ -4,8 +4,8 @@
 #include <string_view>
 #include <vector>
 
+#include "ortval-plan/src/dienste/paket/package.hpp"
 #include "ortval-plan/src/fenster/kontrolle/lauf.hpp"
-#include "ortval-plan/src/fenster/studio/paket/package.hpp"
 
 namespace ortval::kontrolle {
 

@@ -1,4 +1,4 @@
-#include "ortval-plan/src/fenster/studio/paket/package.hpp"
+#include "ortval-plan/src/dienste/paket/package.hpp"
 
 #include <sys/stat.h>
 #include <unistd.h>

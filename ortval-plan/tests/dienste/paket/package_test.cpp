@@ -1,5 +1,5 @@
 // Output folders: published complete under the first free name, refused names, and what stays behind.
-#include "ortval-plan/src/fenster/studio/paket/package.hpp"
+#include "ortval-plan/src/dienste/paket/package.hpp"
 
 #include <gtest/gtest.h>
 
