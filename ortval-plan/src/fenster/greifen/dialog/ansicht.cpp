@@ -10,8 +10,9 @@
 #include <vector>
 
 #include "Plattform/gui/fonts.hpp"
-#include "ortval-plan/src/modell/greifen/zeichnen/zeichnen.hpp"
-#include "ortval-plan/src/modell/raum/gpu/paint.hpp"
+#include "ortval-plan/src/fenster/greifen/zeichnen/zeichnen.hpp"
+#include "ortval-plan/src/fenster/raum/gpu/paint.hpp"
+#include "ortval-plan/src/fenster/raum/werkstueck/werkstueck.hpp"
 #include "ortval-plan/src/modell/raum/house_scene.hpp"
 #include "ortval-plan/src/modell/raum/view_fit.hpp"
 

@@ -11,7 +11,7 @@
 #include "Plattform/fenster/window.hpp"
 #include "Plattform/tests/support/resident_gl_driver.hpp"
 #include "Plattform/tests/support/window_frames.hpp"
-#include "ortval-plan/src/modell/raum/werkstueck/werkstueck.hpp"
+#include "ortval-plan/src/fenster/raum/werkstueck/werkstueck.hpp"
 
 namespace {
 using plattform::testing::Frames;
