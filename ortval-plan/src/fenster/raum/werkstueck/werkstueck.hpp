@@ -5,6 +5,7 @@
 #include <array>
 #include <vector>
 
+#include "ortval-plan/src/fenster/raum/gpu/paint.hpp"
 #include "ortval-plan/src/modell/raum/werkstueck/werkstueck.hpp"
 
 #include <imgui.h>

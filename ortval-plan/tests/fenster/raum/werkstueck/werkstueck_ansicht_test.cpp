@@ -29,6 +29,13 @@ geometriekern::koerper::Mesh slab() {
   return m;
 }
 
+struct PainterCall {
+  geometriekern::Bounds bounds;
+  std::size_t faces{};
+  std::optional<double> axis;
+  bool section{};
+};
+
 TEST(WorkpieceViewRows, FitResetsTheCameraAndMiddleOnlyWhereItFits) {
   plattform::testing::HeadlessWindow gui({900, 700}, "Zeilen", {800, 600}, 0);
   struct Case {

@@ -75,11 +75,4 @@ TEST(WorkpieceSection, HeightInMillimetresAndTheFlatBounds) {
   EXPECT_TRUE(counted.empty());
 }
 
-struct PainterCall {
-  geometriekern::Bounds bounds;
-  std::size_t faces{};
-  std::optional<double> axis;
-  bool section{};
-};
-
 }  // namespace
