@@ -31,7 +31,7 @@
 #include "ortval-plan/src/daten/referenzen/bcf/bcf.hpp"
 #include "ortval-plan/src/daten/referenzen/ids/ids.hpp"
 #include "ortval-plan/src/daten/referenzen/lage.hpp"
-#include "ortval-plan/src/dienste/dateien/arbeitsstand/arbeitsstand.hpp"
+#include "ortval-plan/src/dienste/arbeitsstand/arbeitsstand.hpp"
 #include "ortval-plan/src/dienste/modellkern/abbild/image.hpp"
 #include "ortval-plan/src/dienste/modellkern/speicher/projekt/project_store.hpp"
 #include "ortval-plan/src/modell/gelaende/terrain/terrain.hpp"

@@ -5,7 +5,7 @@
 #include <string_view>
 
 #include "fuzz/plan_support.hpp"
-#include "ortval-plan/src/dienste/dateien/arbeitsstand/arbeitsstand.hpp"
+#include "ortval-plan/src/dienste/arbeitsstand/arbeitsstand.hpp"
 
 using fuzzing::require;
 

@@ -10,7 +10,7 @@
 #include "bench/support/smoke.hpp"
 #include "ortval-plan/src/daten/projekt/book.hpp"
 #include "ortval-plan/src/modell/baukoerper/geometrie/geometry.hpp"
-#include "ortval-plan/src/modell/gebaeude/trasse/body_clash.hpp"
+#include "ortval-plan/src/modell/netze/trasse/body_clash.hpp"
 #ifdef ORTVAL_BENCH_CGAL
 #include <CGAL/Exact_predicates_inexact_constructions_kernel.h>
 #include <CGAL/intersections.h>

@@ -28,7 +28,7 @@
 #include "ortval-plan/src/fenster/planbild/vorschau.hpp"
 #include "ortval-plan/src/modell/kern/items.hpp"
 #include "ortval-plan/src/modell/verbinden/geometrie.hpp"
-#include "ortval-plan/src/zustand/app/zustand/state.hpp"
+#include "ortval-plan/src/zustand/editor/state.hpp"
 
 namespace {
 

@@ -6,7 +6,7 @@
 #include <cstdint>
 
 #include "bench/support/smoke.hpp"
-#include "ortval-plan/src/zustand/app/zustand/state.hpp"
+#include "ortval-plan/src/zustand/editor/state.hpp"
 #include "ortval-plan/src/zustand/gruppe/gruppe.hpp"
 
 namespace {

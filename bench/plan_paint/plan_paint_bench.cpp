@@ -10,7 +10,7 @@
 #include "bench/support/large_storey.hpp"
 #include "bench/support/smoke.hpp"
 #include "ortval-plan/src/fenster/flaeche/malen.hpp"
-#include "ortval-plan/src/zustand/app/zustand/state.hpp"
+#include "ortval-plan/src/zustand/editor/state.hpp"
 
 namespace {
 

@@ -2,7 +2,7 @@
 // The sample house opened in the editor, as the body window sees it after "Wohnhaus mit Anbau" was loaded.
 #include "ortval-plan/src/dienste/wohnhaus/sample_house.hpp"
 #include "ortval-plan/src/zustand/app/project.hpp"
-#include "ortval-plan/src/zustand/app/zustand/state.hpp"
+#include "ortval-plan/src/zustand/editor/state.hpp"
 
 namespace ortval_bench {
 

@@ -16,7 +16,7 @@
 #include "bench/profile/page.hpp"
 #include "bench/support/gl_main.hpp"
 #include "ortval-plan/src/fenster/profilbau/dialog/seite/seite.hpp"
-#include "ortval-plan/src/modell/raum/gpu/paint.hpp"
+#include "ortval-plan/src/fenster/raum/gpu/paint.hpp"
 
 namespace {
 

@@ -7,7 +7,7 @@
 #include "ortval-plan/src/modell/gebaeude/modell/model.hpp"
 #include "ortval-plan/src/modell/schnittbild/gebaeudeschnitt.hpp"
 #include "ortval-plan/src/zustand/app/example_house.hpp"
-#include "ortval-plan/src/zustand/app/zustand/state.hpp"
+#include "ortval-plan/src/zustand/editor/state.hpp"
 #include "ortval-plan/src/zustand/querschnitt/basis.hpp"
 #include "ortval-plan/src/zustand/querschnitt/blatt.hpp"
 

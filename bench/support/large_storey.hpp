@@ -4,7 +4,7 @@
 #include <cstdint>
 
 #include "ortval-plan/src/daten/gebaeude/item.hpp"
-#include "ortval-plan/src/zustand/app/zustand/state_fwd.hpp"
+#include "ortval-plan/src/zustand/editor/state_fwd.hpp"
 
 namespace ortval_bench {
 

@@ -12,7 +12,7 @@
 #include "ortval-plan/src/modell/greifen/ansicht.hpp"
 #include "ortval-plan/src/modell/greifen/lage.hpp"
 #include "ortval-plan/src/modell/kern/items.hpp"
-#include "ortval-plan/src/zustand/app/zustand/state.hpp"
+#include "ortval-plan/src/zustand/editor/state.hpp"
 #include "ortval-plan/src/zustand/umformen/start.hpp"
 #include "ortval-plan/src/zustand/umformen/vorschlag.hpp"
 

@@ -19,7 +19,7 @@
 #include "bench/support/smoke.hpp"
 #include "ortval-plan/src/dienste/laserscan/wolken/import.hpp"
 #include "ortval-plan/src/fenster/laserscan/wolken/fenster/fenster.hpp"
-#include "ortval-plan/src/modell/raum/gpu/paint.hpp"
+#include "ortval-plan/src/fenster/raum/gpu/paint.hpp"
 
 namespace {
 

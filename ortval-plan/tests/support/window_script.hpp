@@ -15,7 +15,7 @@
 #include "ortval-plan/src/programm/main/entry.hpp"
 // Last: Xlib's macros.
 #include "Plattform/tests/support/x_events.hpp"
-#include "ortval-plan/src/zustand/app/zustand/state.hpp"
+#include "ortval-plan/src/zustand/editor/state.hpp"
 
 namespace ortval::fixtures {
 

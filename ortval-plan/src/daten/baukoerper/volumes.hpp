@@ -9,7 +9,7 @@
 
 #include "Grundlage/json/json.hpp"
 #include "ortval-plan/src/daten/baukoerper/turn.hpp"
-#include "ortval-plan/src/daten/gebaeude/grund/point.hpp"
+#include "ortval-plan/src/daten/grund/point.hpp"
 
 namespace ortval::baukoerper {
 

@@ -8,8 +8,8 @@
 #include <vector>
 
 #include "Grundlage/json/json.hpp"
-#include "ortval-plan/src/daten/gebaeude/grund/point.hpp"
 #include "ortval-plan/src/daten/gebaeude/item.hpp"
+#include "ortval-plan/src/daten/grund/point.hpp"
 #include "ortval-plan/src/daten/stufen/stair.hpp"
 
 namespace ortval::gebaeude {

@@ -9,9 +9,9 @@
 #include <vector>
 
 #include "Grundlage/json/json.hpp"
-#include "ortval-plan/src/daten/gebaeude/grund/point.hpp"
 #include "ortval-plan/src/daten/gelaende/target.hpp"
 #include "ortval-plan/src/daten/gelaende/work.hpp"
+#include "ortval-plan/src/daten/grund/point.hpp"
 
 namespace ortval::gelaende {
 

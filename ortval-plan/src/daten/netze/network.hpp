@@ -12,7 +12,7 @@
 
 #include "Grundlage/json/json.hpp"
 #include "Grundlage/messages/message.hpp"
-#include "ortval-plan/src/daten/gebaeude/grund/point.hpp"
+#include "ortval-plan/src/daten/grund/point.hpp"
 #include "ortval-plan/src/daten/netze/medium.hpp"
 
 namespace ortval::netze {

@@ -5,8 +5,8 @@
 #include <cstdint>
 #include <vector>
 
-#include "ortval-plan/src/daten/gebaeude/grund/point.hpp"
 #include "ortval-plan/src/daten/gebaeude/item.hpp"
+#include "ortval-plan/src/daten/grund/point.hpp"
 
 namespace ortval::raeume {
 

@@ -5,7 +5,7 @@
 #include <string>
 
 #include "Grundlage/json/json.hpp"
-#include "ortval-plan/src/daten/gebaeude/grund/kind.hpp"
+#include "ortval-plan/src/daten/grund/kind.hpp"
 
 namespace ortval::serie {
 

@@ -5,7 +5,7 @@
 #include <string>
 
 #include "Grundlage/json/json.hpp"
-#include "ortval-plan/src/daten/gebaeude/grund/point.hpp"
+#include "ortval-plan/src/daten/grund/point.hpp"
 
 namespace ortval::stufen {
 

@@ -6,7 +6,7 @@
 #include <vector>
 
 #include "Grundlage/json/json.hpp"
-#include "ortval-plan/src/daten/gebaeude/grund/point.hpp"
+#include "ortval-plan/src/daten/grund/point.hpp"
 
 namespace ortval::technik {
 

@@ -4,7 +4,7 @@
 // work on, so the starts refuse.
 #include <cstdint>
 
-#include "ortval-plan/src/zustand/app/zustand/state_fwd.hpp"
+#include "ortval-plan/src/zustand/editor/state_fwd.hpp"
 
 namespace ortval::bedienung {
 

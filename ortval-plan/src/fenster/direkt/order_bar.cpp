@@ -9,7 +9,7 @@
 #include "ortval-plan/src/fenster/studio/look/look.hpp"
 #include "ortval-plan/src/fenster/symbole/icons.hpp"
 #include "ortval-plan/src/zustand/app/auftrag.hpp"
-#include "ortval-plan/src/zustand/app/zustand/state.hpp"
+#include "ortval-plan/src/zustand/editor/state.hpp"
 
 namespace ortval::direkt {
 namespace {

@@ -13,8 +13,8 @@
 #include "ortval-plan/src/fenster/flaeche/netzanzeige.hpp"
 #include "ortval-plan/src/fenster/flaeche/screen.hpp"
 #include "ortval-plan/src/fenster/studio/look/look.hpp"
-#include "ortval-plan/src/zustand/app/zustand/rect.hpp"
-#include "ortval-plan/src/zustand/app/zustand/state_fwd.hpp"
+#include "ortval-plan/src/zustand/editor/rect.hpp"
+#include "ortval-plan/src/zustand/editor/state_fwd.hpp"
 
 struct ImDrawList;
 

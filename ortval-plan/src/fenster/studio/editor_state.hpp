@@ -2,7 +2,7 @@
 // The window's one editor state with its defaults, and the look it installs on the GUI context.
 #include <memory>
 
-#include "ortval-plan/src/zustand/app/zustand/state_fwd.hpp"
+#include "ortval-plan/src/zustand/editor/state_fwd.hpp"
 
 struct ImGuiContext;
 

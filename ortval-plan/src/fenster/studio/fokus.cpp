@@ -1,5 +1,5 @@
 #include "ortval-plan/src/fenster/studio/fokus.hpp"
-#include "ortval-plan/src/zustand/app/zustand/state.hpp"
+#include "ortval-plan/src/zustand/editor/state.hpp"
 
 #include <algorithm>
 #include <cmath>

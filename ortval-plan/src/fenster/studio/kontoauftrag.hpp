@@ -15,7 +15,7 @@
 #include "ortval-plan/src/dienste/konto/auftrag/auftrag.hpp"
 #include "ortval-plan/src/fenster/konto/dialog/windows.hpp"
 #include "ortval-plan/src/modell/agent/versatz/auftrag.hpp"
-#include "ortval-plan/src/zustand/app/zustand/state_fwd.hpp"
+#include "ortval-plan/src/zustand/editor/state_fwd.hpp"
 
 namespace ortval::studio {
 

@@ -4,7 +4,7 @@
 #include <cstdint>
 #include <functional>
 
-#include "ortval-plan/src/zustand/app/zustand/state_fwd.hpp"
+#include "ortval-plan/src/zustand/editor/state_fwd.hpp"
 
 namespace ortval::studio {
 

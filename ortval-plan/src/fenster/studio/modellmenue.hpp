@@ -3,7 +3,7 @@
 #include <string>
 #include <vector>
 
-#include "ortval-plan/src/zustand/app/zustand/state_fwd.hpp"
+#include "ortval-plan/src/zustand/editor/state_fwd.hpp"
 
 namespace ortval::studio {
 

@@ -8,7 +8,7 @@
 #include "Plattform/gui/fonts.hpp"
 #include "ortval-plan/src/fenster/dialog/frames/editor_pieces.hpp"
 #include "ortval-plan/src/fenster/studio/look/look.hpp"
-#include "ortval-plan/src/zustand/app/zustand/state.hpp"
+#include "ortval-plan/src/zustand/editor/state.hpp"
 
 namespace ortval::studio {
 

@@ -2,7 +2,7 @@
 // The status line's one transient notice, drawn at the lower left of the work area.
 #include <chrono>
 
-#include "ortval-plan/src/zustand/app/zustand/state_fwd.hpp"
+#include "ortval-plan/src/zustand/editor/state_fwd.hpp"
 
 namespace ortval::studio {
 

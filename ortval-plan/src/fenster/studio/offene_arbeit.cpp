@@ -11,7 +11,7 @@
 #include "ortval-plan/src/modell/raeume/raumdaten/room_data.hpp"
 #include "ortval-plan/src/modell/treppe/design.hpp"
 #include "ortval-plan/src/modell/typen/entwurf/draft.hpp"
-#include "ortval-plan/src/zustand/app/zustand/state.hpp"
+#include "ortval-plan/src/zustand/editor/state.hpp"
 
 namespace ortval::studio {
 namespace {

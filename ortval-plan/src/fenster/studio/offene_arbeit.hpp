@@ -2,7 +2,7 @@
 // The question before the project is replaced, the window closes or the project is saved: does any tool
 // still hold work that is not in the model?
 #include "ortval-plan/src/modell/greifen/pruefung.hpp"
-#include "ortval-plan/src/zustand/app/zustand/state_fwd.hpp"
+#include "ortval-plan/src/zustand/editor/state_fwd.hpp"
 
 namespace ortval::studio {
 

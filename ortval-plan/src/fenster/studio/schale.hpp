@@ -15,7 +15,7 @@
 #include "ortval-plan/src/fenster/raum/einstieg/cad_view.hpp"
 #include "ortval-plan/src/fenster/studio/hintergrund.hpp"
 #include "ortval-plan/src/modell/raum/timing.hpp"
-#include "ortval-plan/src/zustand/app/zustand/state_fwd.hpp"
+#include "ortval-plan/src/zustand/editor/state_fwd.hpp"
 
 namespace ortval::konto {
 struct AccountState;

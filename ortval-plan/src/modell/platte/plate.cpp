@@ -5,7 +5,7 @@
 #include <cstdint>
 #include <string>
 
-#include "ortval-plan/src/modell/detail/check/check.hpp"
+#include "ortval-plan/src/modell/aufbau/check/check.hpp"
 
 namespace ortval::platte {
 namespace {

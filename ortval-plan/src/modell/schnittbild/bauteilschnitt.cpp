@@ -8,7 +8,7 @@
 
 #include "Grundlage/numbers/total_order.hpp"
 #include "Grundlage/text/utf8.hpp"
-#include "ortval-plan/src/modell/detail/check/check.hpp"
+#include "ortval-plan/src/modell/aufbau/check/check.hpp"
 #include "ortval-plan/src/modell/raeume/abgleich/room_sync.hpp"
 #include "ortval-plan/src/modell/raeume/raumdaten/room_data.hpp"
 #include "ortval-plan/src/modell/schnittbild/gebaeudeschnitt.hpp"

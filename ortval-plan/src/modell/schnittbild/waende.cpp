@@ -6,8 +6,8 @@
 #include <numbers>
 
 #include "ortval-plan/src/daten/projekt/book.hpp"
+#include "ortval-plan/src/modell/aufbau/check/check.hpp"
 #include "ortval-plan/src/modell/detail/ablage/ablage.hpp"
-#include "ortval-plan/src/modell/detail/check/check.hpp"
 #include "ortval-plan/src/modell/schnittbild/maler.hpp"
 
 namespace ortval::schnittbild {

@@ -33,7 +33,7 @@
 #include "ortval-plan/src/programm/profilbau/probe/probe.hpp"
 #include "ortval-plan/src/programm/raum/messfenster/fitting_views.hpp"
 #include "ortval-plan/src/zustand/app/project.hpp"
-#include "ortval-plan/src/zustand/app/zustand/state.hpp"
+#include "ortval-plan/src/zustand/editor/state.hpp"
 #include "ortval-plan/src/zustand/studio/werkzeug/werkzeug.hpp"
 
 namespace ortval::fensterprobe {

@@ -17,7 +17,7 @@
 #include "Grundlage/messages/message.hpp"
 #include "Plattform/bild/png.hpp"
 #include "ortval-plan/src/programm/fensterprobe/options.hpp"
-#include "ortval-plan/src/zustand/app/zustand/state_fwd.hpp"
+#include "ortval-plan/src/zustand/editor/state_fwd.hpp"
 
 namespace ortval::fensterprobe {
 

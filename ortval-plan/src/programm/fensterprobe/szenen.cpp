@@ -26,7 +26,7 @@
 #include "ortval-plan/src/programm/profilbau/probe/ansichten.hpp"
 #include "ortval-plan/src/zustand/app/component_types.hpp"
 #include "ortval-plan/src/zustand/app/project.hpp"
-#include "ortval-plan/src/zustand/app/zustand/state.hpp"
+#include "ortval-plan/src/zustand/editor/state.hpp"
 #include "ortval-plan/src/zustand/folgen/ansicht/ansicht.hpp"
 #include "ortval-plan/src/zustand/gelaende/erdarbeit/fenster/fenster.hpp"
 #include "ortval-plan/src/zustand/laserscan/station/beispiel.hpp"

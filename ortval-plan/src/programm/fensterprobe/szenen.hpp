@@ -7,7 +7,7 @@
 
 #include "Grundlage/jobs/cancel_flag.hpp"
 #include "Grundlage/messages/message.hpp"
-#include "ortval-plan/src/zustand/app/zustand/state_fwd.hpp"
+#include "ortval-plan/src/zustand/editor/state_fwd.hpp"
 #include "ortval-plan/src/zustand/laserscan/station/station.hpp"
 
 namespace ortval::fensterprobe {

@@ -24,7 +24,7 @@
 #include "ortval-plan/src/programm/raum/messfenster/saved_view_check.hpp"
 #include "ortval-plan/src/programm/raum/messfenster/view_run.hpp"
 #include "ortval-plan/src/programm/raum/messfenster/zoom_run.hpp"
-#include "ortval-plan/src/zustand/app/zustand/state.hpp"
+#include "ortval-plan/src/zustand/editor/state.hpp"
 #include "ortval-plan/src/zustand/schnitt/fokus/fokus.hpp"
 
 namespace ortval::fensterprobe {

@@ -2,7 +2,7 @@
 // The application's frame function: the steps of unattended runs around the editor frame.
 #include <string>
 
-#include "ortval-plan/src/zustand/app/zustand/state_fwd.hpp"
+#include "ortval-plan/src/zustand/editor/state_fwd.hpp"
 
 namespace ortval::fensterprobe {
 

@@ -13,12 +13,12 @@
 #include "ortval-plan/src/dienste/dateien/atomic.hpp"
 #include "ortval-plan/src/dienste/modellkern/speicher/projekt/project_store.hpp"
 #include "ortval-plan/src/fenster/studio/editor_state.hpp"
-#include "ortval-plan/src/modell/detail/aufbau/wall_build_up.hpp"
+#include "ortval-plan/src/modell/aufbau/wall_build_up.hpp"
 #include "ortval-plan/src/modell/raeume/raumbuch/room_book.hpp"
 #include "ortval-plan/src/programm/main/entry.hpp"
 #include "ortval-plan/src/zustand/analyse/fenster/fenster.hpp"
 #include "ortval-plan/src/zustand/app/example_house.hpp"
-#include "ortval-plan/src/zustand/app/zustand/state.hpp"
+#include "ortval-plan/src/zustand/editor/state.hpp"
 
 namespace ortval::main {
 namespace {

@@ -7,15 +7,15 @@
 #include "ortval-plan/src/daten/aufmass/kontrollstand/analysis.hpp"
 #include "ortval-plan/src/dienste/dateien/atomic.hpp"
 #include "ortval-plan/src/dienste/modellkern/speicher/projekt/project_store.hpp"
+#include "ortval-plan/src/dienste/paket/package.hpp"
 #include "ortval-plan/src/dienste/wohnhaus/sample_house.hpp"
 #include "ortval-plan/src/fenster/aufmass/kontrollstand/dialog/control.hpp"
 #include "ortval-plan/src/fenster/ausgabe/ui/paket.hpp"
 #include "ortval-plan/src/fenster/studio/fenster/aufmassfenster.hpp"
-#include "ortval-plan/src/fenster/studio/paket/package.hpp"
 #include "ortval-plan/src/modell/gebaeude/modell/model.hpp"
 #include "ortval-plan/src/programm/aufnahme/probe/selbsttest.hpp"
 #include "ortval-plan/src/zustand/app/project.hpp"
-#include "ortval-plan/src/zustand/app/zustand/state.hpp"
+#include "ortval-plan/src/zustand/editor/state.hpp"
 
 namespace ortval::main {
 namespace {

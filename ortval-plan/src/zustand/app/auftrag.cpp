@@ -6,7 +6,7 @@
 #include "ortval-plan/src/modell/gebaeude/modell/model.hpp"
 #include "ortval-plan/src/modell/mikro/diktat.hpp"
 #include "ortval-plan/src/zustand/app/order_worker.hpp"
-#include "ortval-plan/src/zustand/app/zustand/state.hpp"
+#include "ortval-plan/src/zustand/editor/state.hpp"
 
 namespace ortval::app {
 

@@ -6,8 +6,8 @@
 
 #include "Grundlage/jobs/channel.hpp"
 #include "Grundlage/messages/message.hpp"
-#include "ortval-plan/src/zustand/app/zustand/dictation.hpp"
-#include "ortval-plan/src/zustand/app/zustand/state_fwd.hpp"
+#include "ortval-plan/src/zustand/editor/dictation.hpp"
+#include "ortval-plan/src/zustand/editor/state_fwd.hpp"
 
 namespace ortval::app {
 

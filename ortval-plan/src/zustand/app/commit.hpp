@@ -2,8 +2,8 @@
 // The accept path of every plan change: checks, derived parts, one journal step and the refresh of
 // whatever caches the old state.
 #include "Grundlage/messages/message.hpp"
-#include "ortval-plan/src/zustand/app/zustand/detail_order_state.hpp"
-#include "ortval-plan/src/zustand/app/zustand/state_fwd.hpp"
+#include "ortval-plan/src/zustand/editor/detail_order_state.hpp"
+#include "ortval-plan/src/zustand/editor/state_fwd.hpp"
 
 namespace ortval::app {
 

@@ -4,8 +4,8 @@
 #include <cstdint>
 #include <vector>
 
-#include "ortval-plan/src/zustand/app/zustand/detail_order_state.hpp"
-#include "ortval-plan/src/zustand/app/zustand/state_fwd.hpp"
+#include "ortval-plan/src/zustand/editor/detail_order_state.hpp"
+#include "ortval-plan/src/zustand/editor/state_fwd.hpp"
 
 namespace ortval::app {
 

@@ -10,8 +10,8 @@
 
 #include "Grundlage/messages/message.hpp"
 #include "ortval-plan/src/daten/detail/spec.hpp"
-#include "ortval-plan/src/zustand/app/zustand/detail_order_state.hpp"
-#include "ortval-plan/src/zustand/app/zustand/state_fwd.hpp"
+#include "ortval-plan/src/zustand/editor/detail_order_state.hpp"
+#include "ortval-plan/src/zustand/editor/state_fwd.hpp"
 
 namespace ortval::app {
 

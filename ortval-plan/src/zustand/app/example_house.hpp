@@ -3,7 +3,7 @@
 // drawing, a section line through the ground storey, and the 3D view it opens with.
 #include "Grundlage/messages/message.hpp"
 #include "ortval-plan/src/dienste/wohnhaus/sample_house.hpp"
-#include "ortval-plan/src/zustand/app/zustand/state_fwd.hpp"
+#include "ortval-plan/src/zustand/editor/state_fwd.hpp"
 
 namespace ortval::app {
 

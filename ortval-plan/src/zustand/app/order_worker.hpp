@@ -10,8 +10,8 @@
 #include "Grundlage/jobs/cancel_flag.hpp"
 #include "Grundlage/jobs/channel.hpp"
 #include "ortval-plan/src/daten/projekt/book.hpp"
-#include "ortval-plan/src/zustand/app/zustand/assistant_order.hpp"
-#include "ortval-plan/src/zustand/app/zustand/state_fwd.hpp"
+#include "ortval-plan/src/zustand/editor/assistant_order.hpp"
+#include "ortval-plan/src/zustand/editor/state_fwd.hpp"
 
 namespace ortval::app {
 

@@ -1,7 +1,7 @@
 #include "ortval-plan/src/zustand/app/plan_copy.hpp"
 
 #include "ortval-plan/src/modell/gebaeude/modell/model.hpp"
-#include "ortval-plan/src/zustand/app/zustand/state.hpp"
+#include "ortval-plan/src/zustand/editor/state.hpp"
 
 namespace ortval::app {
 

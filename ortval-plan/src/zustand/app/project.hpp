@@ -5,8 +5,8 @@
 #include <optional>
 
 #include "Grundlage/messages/message.hpp"
-#include "ortval-plan/src/zustand/app/zustand/state_fwd.hpp"
-#include "ortval-plan/src/zustand/app/zustand/view3d.hpp"
+#include "ortval-plan/src/zustand/editor/state_fwd.hpp"
+#include "ortval-plan/src/zustand/editor/view3d.hpp"
 
 namespace ortval::gebaeude {
 struct House;

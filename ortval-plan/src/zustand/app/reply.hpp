@@ -1,8 +1,8 @@
 #pragma once
 // Intake of finished assistant work, once per frame without waiting: a dictated sentence goes to the
 // field that asked for it, and a floor-plan order's reply becomes the open proposal or one notice.
-#include "ortval-plan/src/zustand/app/zustand/assistant_order.hpp"
-#include "ortval-plan/src/zustand/app/zustand/state_fwd.hpp"
+#include "ortval-plan/src/zustand/editor/assistant_order.hpp"
+#include "ortval-plan/src/zustand/editor/state_fwd.hpp"
 
 namespace ortval::app {
 

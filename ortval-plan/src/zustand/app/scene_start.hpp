@@ -3,7 +3,7 @@
 // the window's 3D pane, above this layer: the program installs the pane's starter once before its first
 // frame; headless, where none is installed, nothing is started. The starter builds only where the shared
 // GPU state is available.
-#include "ortval-plan/src/zustand/app/zustand/state_fwd.hpp"
+#include "ortval-plan/src/zustand/editor/state_fwd.hpp"
 
 namespace ortval::app {
 

@@ -1,6 +1,6 @@
 #include "ortval-plan/src/zustand/app/support.hpp"
 #include "ortval-plan/src/modell/gebaeude/modell/model.hpp"
-#include "ortval-plan/src/zustand/app/zustand/state.hpp"
+#include "ortval-plan/src/zustand/editor/state.hpp"
 
 #include <algorithm>
 

@@ -4,8 +4,8 @@
 #include <map>
 #include <optional>
 
-#include "ortval-plan/src/zustand/app/zustand/assistant_order.hpp"
-#include "ortval-plan/src/zustand/app/zustand/state_fwd.hpp"
+#include "ortval-plan/src/zustand/editor/assistant_order.hpp"
+#include "ortval-plan/src/zustand/editor/state_fwd.hpp"
 
 namespace ortval::app {
 

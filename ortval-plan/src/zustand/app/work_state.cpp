@@ -1,7 +1,7 @@
 #include "ortval-plan/src/zustand/app/work_state.hpp"
 
-#include "ortval-plan/src/dienste/dateien/arbeitsstand/arbeitsstand.hpp"
-#include "ortval-plan/src/zustand/app/zustand/state.hpp"
+#include "ortval-plan/src/dienste/arbeitsstand/arbeitsstand.hpp"
+#include "ortval-plan/src/zustand/editor/state.hpp"
 
 namespace ortval::app {
 

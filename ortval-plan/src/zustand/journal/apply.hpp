@@ -8,8 +8,8 @@
 
 #include "Grundlage/messages/message.hpp"
 #include "ortval-plan/src/daten/projekt/book.hpp"
-#include "ortval-plan/src/zustand/app/zustand/state_fwd.hpp"
-#include "ortval-plan/src/zustand/journal/delta/check.hpp"
+#include "ortval-plan/src/zustand/editor/state_fwd.hpp"
+#include "ortval-plan/src/zustand/schritte/check.hpp"
 
 namespace ortval::journal {
 

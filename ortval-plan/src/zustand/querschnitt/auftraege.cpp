@@ -8,7 +8,7 @@
 #include "Plattform/fenster/window.hpp"
 #include "ortval-plan/src/zustand/app/detail_jobs.hpp"
 #include "ortval-plan/src/zustand/app/project.hpp"
-#include "ortval-plan/src/zustand/app/zustand/state.hpp"
+#include "ortval-plan/src/zustand/editor/state.hpp"
 #include "ortval-plan/src/zustand/querschnitt/basis.hpp"
 
 namespace ortval::querschnitt {

@@ -7,7 +7,7 @@
 #include <vector>
 
 #include "ortval-plan/src/daten/detail/basis.hpp"
-#include "ortval-plan/src/zustand/app/zustand/state_fwd.hpp"
+#include "ortval-plan/src/zustand/editor/state_fwd.hpp"
 
 namespace ortval::querschnitt {
 

@@ -4,8 +4,8 @@
 #include <cmath>
 #include <limits>
 
+#include "ortval-plan/src/modell/aufbau/check/check.hpp"
 #include "ortval-plan/src/modell/detail/ablage/ablage.hpp"
-#include "ortval-plan/src/modell/detail/check/check.hpp"
 #include "ortval-plan/src/modell/gebaeude/modell/figures.hpp"
 
 namespace ortval::querschnitt {

@@ -6,7 +6,7 @@
 #include <vector>
 
 #include "ortval-plan/src/daten/detail/basis.hpp"
-#include "ortval-plan/src/daten/gebaeude/grund/point.hpp"
+#include "ortval-plan/src/daten/grund/point.hpp"
 #include "ortval-plan/src/modell/gebaeude/modell/model_fwd.hpp"
 #include "ortval-plan/src/modell/schnitt/linie/line_cut.hpp"
 

@@ -13,7 +13,7 @@
 #include "ortval-plan/src/modell/detail/ui/wall_drawing.hpp"
 #include "ortval-plan/src/modell/gebaeude/bezug/elevation.hpp"
 #include "ortval-plan/src/modell/schnittbild/bauteilschnitt.hpp"
-#include "ortval-plan/src/zustand/app/zustand/state.hpp"
+#include "ortval-plan/src/zustand/editor/state.hpp"
 #include "ortval-plan/src/zustand/querschnitt/basis.hpp"
 
 namespace ortval::querschnitt {

@@ -11,7 +11,7 @@
 #include "Grundlage/messages/message.hpp"
 #include "ortval-plan/src/modell/schnitt/linie/line_cut.hpp"
 #include "ortval-plan/src/modell/schnittbild/bild.hpp"
-#include "ortval-plan/src/zustand/app/zustand/state_fwd.hpp"
+#include "ortval-plan/src/zustand/editor/state_fwd.hpp"
 
 namespace ortval::querschnitt {
 

@@ -7,8 +7,8 @@
 #include <vector>
 
 #include "Grundlage/messages/message.hpp"
-#include "ortval-plan/src/zustand/app/zustand/dictation.hpp"
-#include "ortval-plan/src/zustand/app/zustand/state_fwd.hpp"
+#include "ortval-plan/src/zustand/editor/dictation.hpp"
+#include "ortval-plan/src/zustand/editor/state_fwd.hpp"
 #include "ortval-plan/src/zustand/umformen/vorgang.hpp"
 
 namespace ortval::umformen {

@@ -11,7 +11,7 @@
 #include "Geometriekern/src/profil/aenderung.hpp"
 #include "Grundlage/messages/message.hpp"
 #include "ortval-plan/src/daten/gebaeude/item.hpp"
-#include "ortval-plan/src/zustand/journal/delta/step.hpp"
+#include "ortval-plan/src/zustand/schritte/step.hpp"
 #include "ortval-plan/src/zustand/umformen/eingabe.hpp"
 
 namespace ortval::umformen {

@@ -10,7 +10,7 @@
 #include "Grundlage/messages/message.hpp"
 #include "ortval-plan/src/daten/bindungen/link.hpp"
 #include "ortval-plan/src/daten/projekt/book.hpp"
-#include "ortval-plan/src/zustand/app/zustand/state_fwd.hpp"
+#include "ortval-plan/src/zustand/editor/state_fwd.hpp"
 #include "ortval-plan/src/zustand/umformen/ergebnis.hpp"
 
 namespace ortval::umformen {

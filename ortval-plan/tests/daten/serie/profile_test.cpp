@@ -9,7 +9,7 @@
 
 #include "Grundlage/json/json.hpp"
 #include "Grundlage/tests/support/record_rows.hpp"
-#include "ortval-plan/src/daten/gebaeude/grund/point.hpp"
+#include "ortval-plan/src/daten/grund/point.hpp"
 #include "ortval-plan/src/daten/profil/point.hpp"
 #include "ortval-plan/src/daten/serie/profile.hpp"
 

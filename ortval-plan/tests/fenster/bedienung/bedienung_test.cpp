@@ -6,7 +6,7 @@
 #include <imgui.h>
 
 #include "Plattform/tests/support/headless_window.hpp"
-#include "ortval-plan/src/zustand/app/zustand/state.hpp"
+#include "ortval-plan/src/zustand/editor/state.hpp"
 #include "ortval-plan/tests/support/house_items.hpp"
 
 namespace ortval::bedienung {

@@ -5,7 +5,7 @@
 #include <string>
 
 #include "ortval-plan/src/fenster/direkt/direct.hpp"
-#include "ortval-plan/src/zustand/app/zustand/state.hpp"
+#include "ortval-plan/src/zustand/editor/state.hpp"
 #include "ortval-plan/tests/support/house_items.hpp"
 
 namespace ortval::direkt {

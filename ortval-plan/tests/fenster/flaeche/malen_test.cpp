@@ -9,7 +9,7 @@
 #include <cstring>
 #include <string>
 
-#include "ortval-plan/src/zustand/app/zustand/state.hpp"
+#include "ortval-plan/src/zustand/editor/state.hpp"
 #include "ortval-plan/tests/fenster/flaeche/feld/painter.hpp"
 #include "ortval-plan/tests/support/houses.hpp"
 

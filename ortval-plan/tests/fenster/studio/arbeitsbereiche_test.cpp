@@ -5,7 +5,7 @@
 #include <gtest/gtest.h>
 
 #include "ortval-plan/src/fenster/studio/arbeitsbereiche.hpp"
-#include "ortval-plan/src/zustand/app/zustand/state.hpp"
+#include "ortval-plan/src/zustand/editor/state.hpp"
 #include "ortval-plan/tests/support/houses.hpp"
 
 namespace ortval::studio {

@@ -28,7 +28,7 @@
 #include "ortval-plan/src/programm/fensterprobe/szenen.hpp"
 #include "ortval-plan/src/programm/fensterprobe/update.hpp"
 #include "ortval-plan/src/programm/folgen/probe/probe.hpp"
-#include "ortval-plan/src/zustand/app/zustand/state.hpp"
+#include "ortval-plan/src/zustand/editor/state.hpp"
 #include "ortval-plan/src/zustand/gelaende/erdarbeit/fenster/fenster.hpp"
 #include "ortval-plan/src/zustand/profilbau/schnitt/dialog/fenster.hpp"
 

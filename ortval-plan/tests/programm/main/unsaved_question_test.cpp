@@ -18,7 +18,7 @@
 #include <vector>
 
 #include "Plattform/tests/support/resident_gl_driver.hpp"
-#include "ortval-plan/src/dienste/dateien/arbeitsstand/arbeitsstand.hpp"
+#include "ortval-plan/src/dienste/arbeitsstand/arbeitsstand.hpp"
 #include "ortval-plan/src/dienste/dateien/atomic.hpp"
 #include "ortval-plan/src/dienste/modellkern/speicher/projekt/project_store.hpp"
 #include "ortval-plan/src/dienste/wohnhaus/sample_house.hpp"

@@ -4,16 +4,16 @@
 
 #include <algorithm>
 
+#include "ortval-plan/src/modell/aufbau/check/check.hpp"
+#include "ortval-plan/src/modell/aufbau/wall_build_up.hpp"
 #include "ortval-plan/src/modell/beispiel/example_plan.hpp"
-#include "ortval-plan/src/modell/detail/aufbau/wall_build_up.hpp"
-#include "ortval-plan/src/modell/detail/check/check.hpp"
 #include "ortval-plan/src/modell/gebaeude/modell/figures.hpp"
 #include "ortval-plan/src/modell/gebaeude/modell/model.hpp"
 #include "ortval-plan/src/zustand/app/commit.hpp"
 #include "ortval-plan/src/zustand/app/example_house.hpp"
 #include "ortval-plan/src/zustand/app/project.hpp"
 #include "ortval-plan/src/zustand/app/support.hpp"
-#include "ortval-plan/src/zustand/app/zustand/state.hpp"
+#include "ortval-plan/src/zustand/editor/state.hpp"
 #include "ortval-plan/tests/support/houses.hpp"
 #include "ortval-plan/tests/support/outcome.hpp"
 

@@ -7,7 +7,7 @@
 #include "ortval-plan/src/modell/beispiel/example_plan.hpp"
 #include "ortval-plan/src/zustand/app/reply.hpp"
 #include "ortval-plan/src/zustand/app/support.hpp"
-#include "ortval-plan/src/zustand/app/zustand/state.hpp"
+#include "ortval-plan/src/zustand/editor/state.hpp"
 #include "ortval-plan/tests/support/house_items.hpp"
 
 namespace ortval::app {

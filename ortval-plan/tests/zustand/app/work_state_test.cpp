@@ -6,9 +6,9 @@
 #include <fstream>
 
 #include "ortval-plan/src/daten/projekt/file.hpp"
-#include "ortval-plan/src/dienste/dateien/arbeitsstand/arbeitsstand.hpp"
+#include "ortval-plan/src/dienste/arbeitsstand/arbeitsstand.hpp"
 #include "ortval-plan/src/dienste/dateien/atomic.hpp"
-#include "ortval-plan/src/zustand/app/zustand/state.hpp"
+#include "ortval-plan/src/zustand/editor/state.hpp"
 
 namespace fs = std::filesystem;
 using namespace ortval;

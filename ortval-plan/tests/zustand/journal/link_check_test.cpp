@@ -1,6 +1,6 @@
 // The Boolean link change check: its guard, its refusals in order, and the record it returns.
 #include "ortval-plan/src/zustand/journal/ausstattung/link_check.hpp"
-#include "ortval-plan/src/zustand/app/zustand/state.hpp"
+#include "ortval-plan/src/zustand/editor/state.hpp"
 
 #include <gtest/gtest.h>
 

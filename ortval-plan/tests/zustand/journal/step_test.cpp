@@ -1,11 +1,11 @@
 // Recording a step: section, keyed and list changes, the house frame, the stamp and the undo bound.
-#include "ortval-plan/src/zustand/journal/delta/step.hpp"
+#include "ortval-plan/src/zustand/schritte/step.hpp"
 
 #include <gtest/gtest.h>
 
 #include <cmath>
 
-#include "ortval-plan/src/zustand/journal/delta/sections.hpp"
+#include "ortval-plan/src/zustand/schritte/sections.hpp"
 #include "ortval-plan/tests/support/houses.hpp"
 
 namespace {

@@ -1,5 +1,5 @@
 // Storey changes: which items a step keeps per storey, in which rows, with which tokens.
-#include "ortval-plan/src/zustand/journal/delta/storey.hpp"
+#include "ortval-plan/src/zustand/schritte/storey.hpp"
 
 #include <gtest/gtest.h>
 

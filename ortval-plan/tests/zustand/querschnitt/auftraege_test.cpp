@@ -1,7 +1,7 @@
 // Detail orders from the section: one order per free junction with its label and text, the scope, the
 // cut user text, the default line, and a second start that finds nothing free.
 #include "ortval-plan/src/zustand/querschnitt/auftraege.hpp"
-#include "ortval-plan/src/zustand/app/zustand/state.hpp"
+#include "ortval-plan/src/zustand/editor/state.hpp"
 
 #include <gtest/gtest.h>
 

@@ -1,7 +1,7 @@
 // The section sheet: its refusals, the size and placement of the detail groups, the titles with and
 // without a building, the 60-detail limit, a rendering by rsvg-convert and the save through the dialog.
 #include "ortval-plan/src/zustand/querschnitt/blatt.hpp"
-#include "ortval-plan/src/zustand/app/zustand/state.hpp"
+#include "ortval-plan/src/zustand/editor/state.hpp"
 
 #include <gtest/gtest.h>
 #include <unistd.h>

@@ -14,9 +14,9 @@
 #include "Grundlage/json/json.hpp"
 #include "Grundlage/messages/message.hpp"
 #include "ortval-plan/src/daten/analyse/eingaben/settings.hpp"
-#include "ortval-plan/src/daten/gebaeude/grund/kind.hpp"
-#include "ortval-plan/src/daten/gebaeude/grund/point.hpp"
 #include "ortval-plan/src/daten/gebaeude/item.hpp"
+#include "ortval-plan/src/daten/grund/kind.hpp"
+#include "ortval-plan/src/daten/grund/point.hpp"
 
 namespace ortval::analyse {
 

@@ -13,7 +13,7 @@
 #include "Grundlage/json/json.hpp"
 #include "Grundlage/messages/message.hpp"
 #include "ortval-plan/src/daten/aufmass/observation.hpp"
-#include "ortval-plan/src/daten/gebaeude/grund/kind.hpp"
+#include "ortval-plan/src/daten/grund/kind.hpp"
 
 namespace ortval::aufmass::belege {
 

@@ -6,8 +6,8 @@
 
 #include "Duzurazoruz/src/raumlage_ausgleich/ausgleich.hpp"
 #include "Duzurazoruz/src/raumlage_spur/spur.hpp"
-#include "ortval-plan/src/daten/aufmass/bildmass/image_measures.hpp"
 #include "ortval-plan/src/daten/aufmass/field_book.hpp"
+#include "ortval-plan/src/daten/bildserie/bildmass/image_measures.hpp"
 #include "ortval-plan/src/daten/bildserie/spur/spur.hpp"
 
 namespace ortval::bildserie {

@@ -8,7 +8,7 @@
 #include "Duzurazoruz/src/bestand/elements.hpp"
 #include "Grundlage/json/json.hpp"
 #include "Grundlage/messages/message.hpp"
-#include "ortval-plan/src/daten/gebaeude/grund/point.hpp"
+#include "ortval-plan/src/daten/grund/point.hpp"
 #include "ortval-plan/src/daten/laserscan/modell/gap.hpp"
 
 namespace ortval::laserscan::modell {

@@ -8,7 +8,7 @@
 #include <numbers>
 #include <vector>
 
-#include "ortval-plan/src/daten/gebaeude/grund/point.hpp"
+#include "ortval-plan/src/daten/grund/point.hpp"
 
 namespace ortval::laserscan::modell {
 

@@ -5,7 +5,7 @@
 
 #include "Grundlage/json/json.hpp"
 #include "ortval-plan/src/daten/gebaeude/item.hpp"
-#include "ortval-plan/src/daten/gebaeude/oeffnung/opening.hpp"
+#include "ortval-plan/src/daten/oeffnung/opening.hpp"
 
 namespace ortval::modellkern::speicher {
 

@@ -6,7 +6,7 @@
 #include "ortval-plan/src/daten/analyse/eingaben/inputs.hpp"
 #include "ortval-plan/src/dienste/modellkern/speicher/projekt/project_store.hpp"
 #include "ortval-plan/src/modell/analyse/huelle/huelle.hpp"
-#include "ortval-plan/src/modell/detail/aufbau/wall_build_up.hpp"
+#include "ortval-plan/src/modell/aufbau/wall_build_up.hpp"
 
 namespace ortval::analyse {
 

@@ -13,8 +13,8 @@
 
 #include "Grundlage/jobs/cancel_flag.hpp"
 #include "Grundlage/messages/message.hpp"
-#include "ortval-plan/src/daten/gebaeude/oeffnung/opening.hpp"
 #include "ortval-plan/src/daten/identitaet/entry.hpp"
+#include "ortval-plan/src/daten/oeffnung/opening.hpp"
 #include "ortval-plan/src/daten/projekt/book.hpp"
 #include "ortval-plan/src/dienste/modellkern/speicher/datei/store.hpp"
 #include "ortval-plan/src/modell/gebaeude/modell/model_fwd.hpp"

@@ -4,7 +4,7 @@
 #include <cmath>
 #include <cstdio>
 
-#include "ortval-plan/src/modell/detail/aufbau/wall_build_up.hpp"
+#include "ortval-plan/src/modell/aufbau/wall_build_up.hpp"
 #include "ortval-plan/src/modell/korrektur/layers.hpp"
 #include "ortval-plan/src/modell/typen/vergleich/reveal.hpp"
 

@@ -1,7 +1,7 @@
 #include "ortval-plan/src/fenster/analyse/dialog/prioritaet.hpp"
 
 #include "ortval-plan/src/modell/analyse/folgen/vergleich/vergleich.hpp"
-#include "ortval-plan/src/zustand/app/zustand/state.hpp"
+#include "ortval-plan/src/zustand/editor/state.hpp"
 
 namespace ortval::analyse {
 

@@ -7,7 +7,7 @@
 #include "Grundlage/text/decimal.hpp"
 #include "ortval-plan/src/daten/detail/fields.hpp"
 #include "ortval-plan/src/fenster/dialog/pieces/forms.hpp"
-#include "ortval-plan/src/modell/detail/check/check.hpp"
+#include "ortval-plan/src/modell/aufbau/check/check.hpp"
 #include "ortval-plan/src/modell/detail/uebernahme/adopt.hpp"
 #include "ortval-plan/src/modell/gebaeude/modell/figures.hpp"
 

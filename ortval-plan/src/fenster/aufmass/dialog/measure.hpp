@@ -13,7 +13,7 @@
 #include "Grundlage/messages/message.hpp"
 #include "ortval-plan/src/daten/aufmass/kontrollstand/analysis.hpp"
 #include "ortval-plan/src/daten/aufmass/observation.hpp"
-#include "ortval-plan/src/zustand/app/zustand/state_fwd.hpp"
+#include "ortval-plan/src/zustand/editor/state_fwd.hpp"
 
 namespace ortval::aufmass {
 

@@ -9,7 +9,7 @@
 #include "Plattform/gui/number_field.hpp"
 #include "Plattform/gui/text_field.hpp"
 #include "ortval-plan/src/daten/aufmass/field_book.hpp"
-#include "ortval-plan/src/daten/aufmass/zuordnung/mobile.hpp"
+#include "ortval-plan/src/daten/aufnahme/zuordnung/mobile.hpp"
 #include "ortval-plan/src/daten/gliederung/rules.hpp"
 #include "ortval-plan/src/daten/identitaet/identity.hpp"
 #include "ortval-plan/src/daten/projekt/book.hpp"
@@ -17,7 +17,7 @@
 #include "ortval-plan/src/fenster/dialog/pieces/forms.hpp"
 #include "ortval-plan/src/fenster/studio/look/look.hpp"
 #include "ortval-plan/src/modell/gebaeude/modell/model.hpp"
-#include "ortval-plan/src/zustand/app/zustand/state.hpp"
+#include "ortval-plan/src/zustand/editor/state.hpp"
 
 namespace ortval::aufmass {
 namespace {

@@ -2,10 +2,10 @@
 
 #include <vector>
 
-#include "ortval-plan/src/daten/aufmass/zuordnung/mobile.hpp"
 #include "ortval-plan/src/daten/aufnahme/lokal/projects.hpp"
+#include "ortval-plan/src/daten/aufnahme/zuordnung/mobile.hpp"
 #include "ortval-plan/src/zustand/app/project.hpp"
-#include "ortval-plan/src/zustand/app/zustand/state.hpp"
+#include "ortval-plan/src/zustand/editor/state.hpp"
 
 namespace ortval::aufnahme {
 

@@ -18,7 +18,7 @@
 #include "ortval-plan/src/fenster/aufnahme/dialog/file_detail.hpp"
 #include "ortval-plan/src/fenster/aufnahme/dialog/panel_rows.hpp"
 #include "ortval-plan/src/fenster/studio/look/look.hpp"
-#include "ortval-plan/src/zustand/app/zustand/state.hpp"
+#include "ortval-plan/src/zustand/editor/state.hpp"
 
 namespace ortval::aufnahme {
 namespace {

@@ -5,7 +5,7 @@
 #include <utility>
 
 #include "ortval-plan/src/fenster/aufnahme/dialog/adoption.hpp"
-#include "ortval-plan/src/zustand/app/zustand/state.hpp"
+#include "ortval-plan/src/zustand/editor/state.hpp"
 
 namespace ortval::aufnahme {
 namespace {

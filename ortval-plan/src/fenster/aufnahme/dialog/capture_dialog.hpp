@@ -12,7 +12,7 @@
 #include "Grundlage/jobs/cancel_flag.hpp"
 #include "Plattform/bild/png.hpp"
 #include "ortval-plan/src/dienste/aufnahme/transfer/jobs.hpp"
-#include "ortval-plan/src/zustand/app/zustand/state_fwd.hpp"
+#include "ortval-plan/src/zustand/editor/state_fwd.hpp"
 
 namespace ortval::aufnahme {
 

@@ -8,14 +8,14 @@
 #include "Grundlage/text/utf8.hpp"
 #include "Plattform/gui/text_field.hpp"
 #include "ortval-plan/src/daten/aufmass/field_book.hpp"
-#include "ortval-plan/src/daten/aufmass/zuordnung/mobile.hpp"
 #include "ortval-plan/src/daten/aufnahme/lokal/places.hpp"
+#include "ortval-plan/src/daten/aufnahme/zuordnung/mobile.hpp"
 #include "ortval-plan/src/fenster/aufmass/dialog/measure.hpp"
 #include "ortval-plan/src/fenster/aufnahme/dialog/file_detail.hpp"
 #include "ortval-plan/src/fenster/dialog/pieces/forms.hpp"
 #include "ortval-plan/src/modell/gebaeude/modell/levels.hpp"
 #include "ortval-plan/src/zustand/app/project.hpp"
-#include "ortval-plan/src/zustand/app/zustand/state.hpp"
+#include "ortval-plan/src/zustand/editor/state.hpp"
 
 namespace ortval::aufnahme {
 namespace {

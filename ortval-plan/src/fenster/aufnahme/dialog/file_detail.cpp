@@ -13,7 +13,7 @@
 #include "ortval-plan/src/fenster/analyse/teile/eingebettet.hpp"
 #include "ortval-plan/src/fenster/aufnahme/dialog/body.hpp"
 #include "ortval-plan/src/fenster/dialog/pieces/forms.hpp"
-#include "ortval-plan/src/zustand/app/zustand/state.hpp"
+#include "ortval-plan/src/zustand/editor/state.hpp"
 
 namespace ortval::aufnahme {
 namespace {

@@ -9,7 +9,7 @@
 #include "ortval-plan/src/dienste/dateien/atomic.hpp"
 #include "ortval-plan/src/dienste/export/package.hpp"
 #include "ortval-plan/src/fenster/studio/look/card_buttons.hpp"
-#include "ortval-plan/src/zustand/app/zustand/state.hpp"
+#include "ortval-plan/src/zustand/editor/state.hpp"
 
 namespace ortval::ausgabe_ui {
 

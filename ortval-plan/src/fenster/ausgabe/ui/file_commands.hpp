@@ -6,7 +6,7 @@
 
 #include "ortval-plan/src/fenster/ausgabe/ui/output_panel.hpp"
 #include "ortval-plan/src/fenster/planbuch/editor/output_buttons.hpp"
-#include "ortval-plan/src/zustand/app/zustand/state_fwd.hpp"
+#include "ortval-plan/src/zustand/editor/state_fwd.hpp"
 
 namespace ortval::ausgabe_ui {
 

@@ -15,7 +15,7 @@
 #include "ortval-plan/src/fenster/studio/look/tool_button.hpp"
 #include "ortval-plan/src/modell/gebaeude/modell/model.hpp"
 #include "ortval-plan/src/zustand/app/project.hpp"
-#include "ortval-plan/src/zustand/app/zustand/state.hpp"
+#include "ortval-plan/src/zustand/editor/state.hpp"
 
 namespace ortval::ausgabe_ui {
 namespace {

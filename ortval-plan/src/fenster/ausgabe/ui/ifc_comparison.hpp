@@ -12,7 +12,7 @@
 #include "ortval-plan/src/fenster/ausgabe/ui/ifc_preview.hpp"
 #include "ortval-plan/src/fenster/ausgabe/ui/output_checks.hpp"
 #include "ortval-plan/src/fenster/ifc/modell/ansicht/view.hpp"
-#include "ortval-plan/src/zustand/app/zustand/state_fwd.hpp"
+#include "ortval-plan/src/zustand/editor/state_fwd.hpp"
 
 namespace ortval::ausgabe_ui {
 

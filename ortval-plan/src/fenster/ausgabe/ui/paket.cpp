@@ -6,9 +6,9 @@
 #include "ortval-plan/src/daten/buero/buero.hpp"
 #include "ortval-plan/src/daten/projekt/book.hpp"
 #include "ortval-plan/src/dienste/export/package.hpp"
+#include "ortval-plan/src/dienste/paket/package.hpp"
 #include "ortval-plan/src/fenster/studio/look/look.hpp"
 #include "ortval-plan/src/fenster/studio/look/rich_text.hpp"
-#include "ortval-plan/src/fenster/studio/paket/package.hpp"
 
 namespace ortval::ausgabe_ui {
 namespace {

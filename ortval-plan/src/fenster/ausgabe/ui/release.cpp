@@ -4,11 +4,11 @@
 
 #include "ortval-plan/src/daten/ausgabe/output.hpp"
 #include "ortval-plan/src/daten/planbuch/manifest.hpp"
-#include "ortval-plan/src/fenster/studio/paket/package.hpp"
+#include "ortval-plan/src/dienste/paket/package.hpp"
 #include "ortval-plan/src/modell/gebaeude/modell/model.hpp"
 #include "ortval-plan/src/modell/planbuch/druck/druck.hpp"
 #include "ortval-plan/src/zustand/app/project.hpp"
-#include "ortval-plan/src/zustand/app/zustand/state.hpp"
+#include "ortval-plan/src/zustand/editor/state.hpp"
 
 namespace ortval::ausgabe_ui {
 

@@ -5,7 +5,7 @@
 
 #include "Grundlage/messages/message.hpp"
 #include "ortval-plan/src/modell/planbuch/ausgabe/issue.hpp"
-#include "ortval-plan/src/zustand/app/zustand/state_fwd.hpp"
+#include "ortval-plan/src/zustand/editor/state_fwd.hpp"
 
 namespace ortval::ausgabe_ui {
 

@@ -12,7 +12,7 @@
 #include "ortval-plan/src/daten/projekt/book.hpp"
 #include "ortval-plan/src/fenster/baukoerper/treppenfenster/turn_window.hpp"
 #include "ortval-plan/src/fenster/planbild/koerpervorschau.hpp"
-#include "ortval-plan/src/zustand/app/zustand/state_fwd.hpp"
+#include "ortval-plan/src/zustand/editor/state_fwd.hpp"
 
 struct ImDrawList;
 struct ImVec2;

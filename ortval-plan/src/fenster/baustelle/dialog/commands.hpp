@@ -10,7 +10,7 @@
 #include "ortval-plan/src/daten/ausgabe/meta.hpp"
 #include "ortval-plan/src/daten/planbuch/blaetter.hpp"
 #include "ortval-plan/src/fenster/baustelle/dialog/dialog.hpp"
-#include "ortval-plan/src/zustand/app/zustand/state_fwd.hpp"
+#include "ortval-plan/src/zustand/editor/state_fwd.hpp"
 
 namespace ortval::baustelle_dialog {
 

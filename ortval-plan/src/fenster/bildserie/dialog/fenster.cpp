@@ -13,15 +13,15 @@
 #include "ortval-plan/src/daten/bildserie/spur/gespeichert.hpp"
 #include "ortval-plan/src/daten/bildserie/spur/spur.hpp"
 #include "ortval-plan/src/dienste/aufnahme/depot/depot.hpp"
+#include "ortval-plan/src/dienste/paket/package.hpp"
 #include "ortval-plan/src/fenster/bildserie/dialog/ausgleich.hpp"
 #include "ortval-plan/src/fenster/bildserie/dialog/optik.hpp"
 #include "ortval-plan/src/fenster/bildserie/dialog/pruefung.hpp"
 #include "ortval-plan/src/fenster/studio/look/look.hpp"
 #include "ortval-plan/src/fenster/studio/look/rich_text.hpp"
-#include "ortval-plan/src/fenster/studio/paket/package.hpp"
 #include "ortval-plan/src/fenster/vermessung/rahmen/rahmen.hpp"
 #include "ortval-plan/src/zustand/app/project.hpp"
-#include "ortval-plan/src/zustand/app/zustand/state.hpp"
+#include "ortval-plan/src/zustand/editor/state.hpp"
 
 namespace ortval::bildserie {
 namespace {

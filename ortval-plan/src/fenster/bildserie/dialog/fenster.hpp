@@ -19,8 +19,8 @@
 #include "ortval-plan/src/fenster/bildserie/dialog/massstab.hpp"
 #include "ortval-plan/src/fenster/bildserie/dialog/vergleich/vergleich.hpp"
 #include "ortval-plan/src/fenster/dialog/pieces/survey.hpp"
-#include "ortval-plan/src/zustand/app/zustand/state_fwd.hpp"
 #include "ortval-plan/src/zustand/bildserie/uebernahme/uebernahme.hpp"
+#include "ortval-plan/src/zustand/editor/state_fwd.hpp"
 
 namespace ortval::bildserie {
 

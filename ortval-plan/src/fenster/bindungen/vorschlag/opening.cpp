@@ -8,7 +8,7 @@
 
 #include "ortval-plan/src/fenster/bindungen/fenster/window.hpp"
 #include "ortval-plan/src/fenster/studio/auswahl/auswahl.hpp"
-#include "ortval-plan/src/zustand/app/zustand/state.hpp"
+#include "ortval-plan/src/zustand/editor/state.hpp"
 
 namespace ortval::kontrolle {
 namespace {

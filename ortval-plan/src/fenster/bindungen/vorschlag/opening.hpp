@@ -7,7 +7,7 @@
 
 #include "ortval-plan/src/daten/bindungen/link.hpp"
 #include "ortval-plan/src/dienste/bindungen/entwurf/pending.hpp"
-#include "ortval-plan/src/zustand/app/zustand/state_fwd.hpp"
+#include "ortval-plan/src/zustand/editor/state_fwd.hpp"
 
 namespace ortval::kontrolle {
 

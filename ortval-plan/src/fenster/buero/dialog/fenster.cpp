@@ -17,7 +17,7 @@
 #include "ortval-plan/src/fenster/eingabezeilen/felder.hpp"
 #include "ortval-plan/src/modell/buero/befehl/befehl.hpp"
 #include "ortval-plan/src/modell/gebaeude/modell/model.hpp"
-#include "ortval-plan/src/zustand/app/zustand/state.hpp"
+#include "ortval-plan/src/zustand/editor/state.hpp"
 
 namespace ortval::buero {
 

@@ -2,7 +2,7 @@
 
 #include "ortval-plan/src/dienste/dateien/atomic.hpp"
 #include "ortval-plan/src/zustand/app/project.hpp"
-#include "ortval-plan/src/zustand/app/zustand/state.hpp"
+#include "ortval-plan/src/zustand/editor/state.hpp"
 
 namespace ortval::buero {
 

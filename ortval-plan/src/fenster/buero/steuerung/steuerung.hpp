@@ -11,7 +11,7 @@
 
 #include "Grundlage/jobs/channel.hpp"
 #include "ortval-plan/src/modell/buero/befehl/befehl.hpp"
-#include "ortval-plan/src/zustand/app/zustand/state_fwd.hpp"
+#include "ortval-plan/src/zustand/editor/state_fwd.hpp"
 
 namespace ortval::buero {
 

@@ -8,7 +8,7 @@
 #include <string_view>
 
 #include "ortval-plan/src/fenster/dialog/pieces/output_shell.hpp"
-#include "ortval-plan/src/zustand/journal/dialog/panel.hpp"
+#include "ortval-plan/src/fenster/journal/dialog/panel.hpp"
 
 namespace ortval::dialog_frames {
 

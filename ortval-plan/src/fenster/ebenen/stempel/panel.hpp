@@ -7,8 +7,8 @@
 #include <vector>
 
 #include "ortval-plan/src/modell/ebenen/inputs.hpp"
-#include "ortval-plan/src/zustand/app/zustand/rect.hpp"
-#include "ortval-plan/src/zustand/app/zustand/state_fwd.hpp"
+#include "ortval-plan/src/zustand/editor/rect.hpp"
+#include "ortval-plan/src/zustand/editor/state_fwd.hpp"
 
 namespace ortval::ebenen::stempel {
 

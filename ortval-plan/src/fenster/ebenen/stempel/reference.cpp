@@ -13,7 +13,7 @@
 #include "ortval-plan/src/fenster/studio/look/look.hpp"
 #include "ortval-plan/src/modell/ebenen/reference.hpp"
 #include "ortval-plan/src/zustand/app/detail_orders.hpp"
-#include "ortval-plan/src/zustand/app/zustand/state.hpp"
+#include "ortval-plan/src/zustand/editor/state.hpp"
 
 namespace ortval::ebenen::stempel {
 namespace {

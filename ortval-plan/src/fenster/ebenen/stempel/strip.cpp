@@ -12,7 +12,7 @@
 #include "ortval-plan/src/fenster/symbole/icons.hpp"
 #include "ortval-plan/src/zustand/app/detail_orders.hpp"
 #include "ortval-plan/src/zustand/app/project.hpp"
-#include "ortval-plan/src/zustand/app/zustand/state.hpp"
+#include "ortval-plan/src/zustand/editor/state.hpp"
 
 namespace ortval::ebenen::stempel {
 namespace {

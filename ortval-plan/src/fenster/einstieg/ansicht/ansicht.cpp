@@ -13,7 +13,7 @@
 #include "ortval-plan/src/fenster/studio/look/tool_button.hpp"
 #include "ortval-plan/src/fenster/symbole/icons.hpp"
 #include "ortval-plan/src/modell/beispiel/example_plan.hpp"
-#include "ortval-plan/src/zustand/app/zustand/state.hpp"
+#include "ortval-plan/src/zustand/editor/state.hpp"
 
 namespace ortval::einstieg {
 namespace {

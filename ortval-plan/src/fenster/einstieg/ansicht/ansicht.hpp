@@ -9,7 +9,7 @@
 
 #include "ortval-plan/src/daten/einstieg/katalog.hpp"
 #include "ortval-plan/src/daten/gebaeude/item.hpp"
-#include "ortval-plan/src/zustand/app/zustand/state_fwd.hpp"
+#include "ortval-plan/src/zustand/editor/state_fwd.hpp"
 
 namespace ortval::einstieg {
 

@@ -10,7 +10,7 @@
 #include "ortval-plan/src/fenster/flaeche/malen.hpp"
 #include "ortval-plan/src/fenster/studio/look/look.hpp"
 #include "ortval-plan/src/fenster/umformen/pfeil/pfeil.hpp"
-#include "ortval-plan/src/zustand/app/zustand/state.hpp"
+#include "ortval-plan/src/zustand/editor/state.hpp"
 #include "ortval-plan/src/zustand/gruppe/gruppe.hpp"
 
 namespace ortval::flaeche {

@@ -5,8 +5,8 @@
 #include <string_view>
 
 #include "ortval-plan/src/daten/gebaeude/item.hpp"
-#include "ortval-plan/src/zustand/app/zustand/rect.hpp"
-#include "ortval-plan/src/zustand/app/zustand/state_fwd.hpp"
+#include "ortval-plan/src/zustand/editor/rect.hpp"
+#include "ortval-plan/src/zustand/editor/state_fwd.hpp"
 
 struct ImDrawList;
 

@@ -4,7 +4,7 @@
 #include <cmath>
 
 #include "ortval-plan/src/daten/identitaet/identity.hpp"
-#include "ortval-plan/src/zustand/app/zustand/state.hpp"
+#include "ortval-plan/src/zustand/editor/state.hpp"
 #include "ortval-plan/src/zustand/gruppe/gruppe.hpp"
 
 namespace ortval::flaeche {

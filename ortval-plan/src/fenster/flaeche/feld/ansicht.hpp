@@ -6,8 +6,8 @@
 
 #include "ortval-plan/src/daten/gebaeude/item.hpp"
 #include "ortval-plan/src/fenster/flaeche/screen.hpp"
-#include "ortval-plan/src/zustand/app/zustand/rect.hpp"
-#include "ortval-plan/src/zustand/app/zustand/state_fwd.hpp"
+#include "ortval-plan/src/zustand/editor/rect.hpp"
+#include "ortval-plan/src/zustand/editor/state_fwd.hpp"
 
 namespace ortval::flaeche {
 

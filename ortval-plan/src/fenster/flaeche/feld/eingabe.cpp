@@ -8,7 +8,7 @@
 #include "Grundlage/text/utf8.hpp"
 #include "ortval-plan/src/fenster/flaeche/feld/feld.hpp"
 #include "ortval-plan/src/modell/detail/ui/length.hpp"
-#include "ortval-plan/src/zustand/app/zustand/state.hpp"
+#include "ortval-plan/src/zustand/editor/state.hpp"
 #include "ortval-plan/src/zustand/studio/werkzeug/werkzeug.hpp"
 
 namespace ortval::flaeche {

@@ -6,8 +6,8 @@
 #include <string>
 #include <string_view>
 
-#include "ortval-plan/src/zustand/app/zustand/state_fwd.hpp"
-#include "ortval-plan/src/zustand/studio/werkzeug/klick/click.hpp"
+#include "ortval-plan/src/zustand/app/klick/click.hpp"
+#include "ortval-plan/src/zustand/editor/state_fwd.hpp"
 
 namespace ortval::flaeche {
 

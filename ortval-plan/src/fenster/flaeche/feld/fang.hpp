@@ -6,7 +6,7 @@
 #include <string>
 
 #include "ortval-plan/src/daten/gebaeude/item.hpp"
-#include "ortval-plan/src/zustand/app/zustand/state_fwd.hpp"
+#include "ortval-plan/src/zustand/editor/state_fwd.hpp"
 
 namespace ortval::flaeche {
 

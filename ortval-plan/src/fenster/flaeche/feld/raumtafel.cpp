@@ -12,11 +12,12 @@
 #include "Plattform/gui/fonts.hpp"
 #include "ortval-plan/src/fenster/flaeche/malen.hpp"
 #include "ortval-plan/src/fenster/raum/fenster/section_box.hpp"
+#include "ortval-plan/src/fenster/raum/gpu/paint.hpp"
 #include "ortval-plan/src/fenster/studio/auswahl/auswahl.hpp"
 #include "ortval-plan/src/fenster/studio/look/look.hpp"
 #include "ortval-plan/src/modell/raum/gpu/paint.hpp"
 #include "ortval-plan/src/zustand/app/project.hpp"
-#include "ortval-plan/src/zustand/app/zustand/state.hpp"
+#include "ortval-plan/src/zustand/editor/state.hpp"
 #include "ortval-plan/src/zustand/studio/werkzeug/werkzeug.hpp"
 
 namespace ortval::flaeche {

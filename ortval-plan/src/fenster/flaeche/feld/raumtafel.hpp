@@ -8,9 +8,9 @@
 #include <string_view>
 
 #include "ortval-plan/src/fenster/raum/fenster/pane.hpp"
-#include "ortval-plan/src/zustand/app/zustand/rect.hpp"
-#include "ortval-plan/src/zustand/app/zustand/state_fwd.hpp"
-#include "ortval-plan/src/zustand/app/zustand/view3d.hpp"
+#include "ortval-plan/src/zustand/editor/rect.hpp"
+#include "ortval-plan/src/zustand/editor/state_fwd.hpp"
+#include "ortval-plan/src/zustand/editor/view3d.hpp"
 
 struct ImGuiContext;
 

@@ -7,8 +7,8 @@
 #include <string>
 #include <vector>
 
-#include "ortval-plan/src/zustand/app/zustand/plan_interaction.hpp"
-#include "ortval-plan/src/zustand/app/zustand/state_fwd.hpp"
+#include "ortval-plan/src/zustand/editor/plan_interaction.hpp"
+#include "ortval-plan/src/zustand/editor/state_fwd.hpp"
 
 namespace ortval::flaeche {
 

@@ -8,7 +8,7 @@
 #include "ortval-plan/src/fenster/flaeche/leiste/geschosse.hpp"
 #include "ortval-plan/src/fenster/flaeche/leiste/palette.hpp"
 #include "ortval-plan/src/fenster/studio/look/look.hpp"
-#include "ortval-plan/src/zustand/app/zustand/state.hpp"
+#include "ortval-plan/src/zustand/editor/state.hpp"
 #include "ortval-plan/src/zustand/ebenen/gebaeude/building.hpp"
 
 namespace ortval::flaeche {

@@ -9,10 +9,10 @@
 
 #include "Grundlage/text/utf8.hpp"
 #include "Plattform/gui/fonts.hpp"
+#include "ortval-plan/src/dienste/paket/package.hpp"
 #include "ortval-plan/src/fenster/dialog/frames/pickers.hpp"
 #include "ortval-plan/src/fenster/dialog/frames/rows.hpp"
 #include "ortval-plan/src/fenster/studio/look/look.hpp"
-#include "ortval-plan/src/fenster/studio/paket/package.hpp"
 #include "ortval-plan/src/zustand/folgen/ansicht/bericht.hpp"
 
 namespace ortval::folgen {

@@ -6,8 +6,8 @@
 #include <optional>
 #include <string>
 
-#include "ortval-plan/src/zustand/app/zustand/open_source.hpp"
-#include "ortval-plan/src/zustand/app/zustand/state_fwd.hpp"
+#include "ortval-plan/src/zustand/editor/open_source.hpp"
+#include "ortval-plan/src/zustand/editor/state_fwd.hpp"
 
 namespace ortval::gebaeude {
 

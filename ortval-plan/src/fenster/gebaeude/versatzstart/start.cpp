@@ -1,6 +1,6 @@
 #include "ortval-plan/src/fenster/gebaeude/versatzstart/start.hpp"
 
-#include "ortval-plan/src/zustand/app/zustand/state.hpp"
+#include "ortval-plan/src/zustand/editor/state.hpp"
 #include "ortval-plan/src/zustand/journal/versatz/sprache/order.hpp"
 
 namespace ortval::gebaeude {

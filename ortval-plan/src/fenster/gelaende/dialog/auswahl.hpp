@@ -5,7 +5,7 @@
 #include <span>
 #include <string>
 
-#include "ortval-plan/src/zustand/app/zustand/state_fwd.hpp"
+#include "ortval-plan/src/zustand/editor/state_fwd.hpp"
 
 namespace ortval::gelaende {
 

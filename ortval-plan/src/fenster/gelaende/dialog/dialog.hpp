@@ -10,7 +10,7 @@
 #include "ortval-plan/src/daten/projekt/book.hpp"
 #include "ortval-plan/src/fenster/planbuch/editor/output_buttons.hpp"
 #include "ortval-plan/src/modell/gelaende/terrain/terrain.hpp"
-#include "ortval-plan/src/zustand/app/zustand/state_fwd.hpp"
+#include "ortval-plan/src/zustand/editor/state_fwd.hpp"
 
 struct ImDrawList;
 

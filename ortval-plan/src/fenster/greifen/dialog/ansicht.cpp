@@ -13,6 +13,9 @@
 #include "ortval-plan/src/fenster/studio/look/look.hpp"
 #include "ortval-plan/src/modell/greifen/zeichnen/zeichnen.hpp"
 #include "ortval-plan/src/modell/raum/gpu/paint.hpp"
+#include "ortval-plan/src/fenster/greifen/zeichnen/zeichnen.hpp"
+#include "ortval-plan/src/fenster/raum/gpu/paint.hpp"
+#include "ortval-plan/src/fenster/raum/werkstueck/werkstueck.hpp"
 #include "ortval-plan/src/modell/raum/house_scene.hpp"
 #include "ortval-plan/src/modell/raum/view_fit.hpp"
 

@@ -13,7 +13,7 @@
 #include "ortval-plan/src/modell/greifen/auftrag.hpp"
 #include "ortval-plan/src/modell/greifen/lage.hpp"
 #include "ortval-plan/src/zustand/app/auftrag.hpp"
-#include "ortval-plan/src/zustand/app/zustand/state.hpp"
+#include "ortval-plan/src/zustand/editor/state.hpp"
 #include "ortval-plan/src/zustand/studio/werkzeug/werkzeug.hpp"
 #include "ortval-plan/src/zustand/umformen/start.hpp"
 

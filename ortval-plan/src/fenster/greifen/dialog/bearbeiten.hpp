@@ -15,7 +15,7 @@
 #include "ortval-plan/src/modell/greifen/ansicht.hpp"
 #include "ortval-plan/src/modell/greifen/modell.hpp"
 #include "ortval-plan/src/modell/greifen/pruefung.hpp"
-#include "ortval-plan/src/zustand/app/zustand/state_fwd.hpp"
+#include "ortval-plan/src/zustand/editor/state_fwd.hpp"
 
 namespace ortval::greifen {
 

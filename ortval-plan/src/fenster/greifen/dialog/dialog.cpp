@@ -10,7 +10,7 @@
 #include "ortval-plan/src/fenster/studio/look/look.hpp"
 #include "ortval-plan/src/modell/greifen/auftrag.hpp"
 #include "ortval-plan/src/modell/greifen/lage.hpp"
-#include "ortval-plan/src/zustand/app/zustand/state.hpp"
+#include "ortval-plan/src/zustand/editor/state.hpp"
 
 namespace ortval::greifen {
 namespace {

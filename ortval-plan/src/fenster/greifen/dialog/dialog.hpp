@@ -7,7 +7,7 @@
 #include "ortval-plan/src/dienste/konto/auftrag/auftrag.hpp"
 #include "ortval-plan/src/fenster/dialog/frames/rows.hpp"
 #include "ortval-plan/src/fenster/greifen/dialog/bearbeiten.hpp"
-#include "ortval-plan/src/zustand/app/zustand/state_fwd.hpp"
+#include "ortval-plan/src/zustand/editor/state_fwd.hpp"
 
 namespace ortval::greifen {
 

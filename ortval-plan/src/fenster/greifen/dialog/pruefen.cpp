@@ -8,8 +8,8 @@
 #include "ortval-plan/src/modell/greifen/lage.hpp"
 #include "ortval-plan/src/modell/kern/items.hpp"
 #include "ortval-plan/src/zustand/app/commit.hpp"
-#include "ortval-plan/src/zustand/app/zustand/state.hpp"
 #include "ortval-plan/src/zustand/ebenen/oeffnung/context.hpp"
+#include "ortval-plan/src/zustand/editor/state.hpp"
 #include "ortval-plan/src/zustand/umformen/typ.hpp"
 
 namespace ortval::greifen {

@@ -12,7 +12,7 @@
 #include "ortval-plan/src/fenster/studio/look/rich_text.hpp"
 #include "ortval-plan/src/modell/greifen/auftrag.hpp"
 #include "ortval-plan/src/modell/greifen/lage.hpp"
-#include "ortval-plan/src/zustand/app/zustand/state.hpp"
+#include "ortval-plan/src/zustand/editor/state.hpp"
 #include "ortval-plan/src/zustand/umformen/typ.hpp"
 
 namespace ortval::greifen {

@@ -9,7 +9,7 @@
 #include <vector>
 
 #include "ortval-plan/src/modell/kern/items.hpp"
-#include "ortval-plan/src/zustand/app/zustand/state_fwd.hpp"
+#include "ortval-plan/src/zustand/editor/state_fwd.hpp"
 
 namespace ortval::inspektor {
 

@@ -6,13 +6,13 @@
 #include <cfloat>
 
 #include "Grundlage/text/utf8.hpp"
+#include "ortval-plan/src/dienste/paket/package.hpp"
 #include "ortval-plan/src/fenster/analyse/teile/eingebettet.hpp"
 #include "ortval-plan/src/fenster/dialog/pieces/forms.hpp"
-#include "ortval-plan/src/fenster/studio/paket/package.hpp"
 #include "ortval-plan/src/fenster/treppen/ui/bild/closures.hpp"
 #include "ortval-plan/src/fenster/umformen/dialog/kopfzeilen.hpp"
 #include "ortval-plan/src/fenster/vermessung/rahmen/rahmen.hpp"
-#include "ortval-plan/src/zustand/app/zustand/state.hpp"
+#include "ortval-plan/src/zustand/editor/state.hpp"
 #include "ortval-plan/src/zustand/kamera/profildienst/profildienst.hpp"
 
 namespace ortval::kamera {

@@ -13,7 +13,7 @@
 #include "Grundlage/messages/message.hpp"
 #include "Plattform/gui/texture.hpp"
 #include "ortval-plan/src/fenster/kamera/dialog/state.hpp"
-#include "ortval-plan/src/zustand/app/zustand/state_fwd.hpp"
+#include "ortval-plan/src/zustand/editor/state_fwd.hpp"
 
 namespace ortval::kamera {
 

@@ -5,7 +5,7 @@
 
 #include "ortval-plan/src/daten/ausgabe/output.hpp"
 #include "ortval-plan/src/fenster/korrektur/dialog/dialog.hpp"
-#include "ortval-plan/src/zustand/app/zustand/state_fwd.hpp"
+#include "ortval-plan/src/zustand/editor/state_fwd.hpp"
 
 namespace ortval::korrektur {
 

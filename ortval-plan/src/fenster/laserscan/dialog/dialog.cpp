@@ -13,7 +13,7 @@
 #include "Grundlage/messages/system_error.hpp"
 #include "Plattform/fenster/window.hpp"
 #include "ortval-plan/src/dienste/aufnahme/depot/depot.hpp"
-#include "ortval-plan/src/zustand/app/zustand/state.hpp"
+#include "ortval-plan/src/zustand/editor/state.hpp"
 
 namespace ortval::laserscan {
 namespace {

@@ -14,7 +14,7 @@
 #include "Grundlage/jobs/channel.hpp"
 #include "ortval-plan/src/fenster/laserscan/modell/fenster/fenster.hpp"
 #include "ortval-plan/src/fenster/laserscan/wolken/fenster/fenster.hpp"
-#include "ortval-plan/src/zustand/app/zustand/state_fwd.hpp"
+#include "ortval-plan/src/zustand/editor/state_fwd.hpp"
 #include "ortval-plan/src/zustand/laserscan/station/beispiel.hpp"
 #include "ortval-plan/src/zustand/laserscan/station/station.hpp"
 

@@ -14,14 +14,14 @@
 #include "Plattform/gui/fonts.hpp"
 #include "ortval-plan/src/daten/laserscan/punktliste/punktliste.hpp"
 #include "ortval-plan/src/dienste/dateien/lokal.hpp"
+#include "ortval-plan/src/dienste/paket/package.hpp"
 #include "ortval-plan/src/fenster/dialog/pieces/survey.hpp"
 #include "ortval-plan/src/fenster/laserscan/dialog/dialog.hpp"
 #include "ortval-plan/src/fenster/laserscan/dialog/eingabe.hpp"
 #include "ortval-plan/src/fenster/laserscan/dialog/rows.hpp"
 #include "ortval-plan/src/fenster/studio/dateiwahl.hpp"
 #include "ortval-plan/src/fenster/studio/look/look.hpp"
-#include "ortval-plan/src/fenster/studio/paket/package.hpp"
-#include "ortval-plan/src/zustand/app/zustand/state.hpp"
+#include "ortval-plan/src/zustand/editor/state.hpp"
 
 namespace ortval::laserscan {
 namespace {

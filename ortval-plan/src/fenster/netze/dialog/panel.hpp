@@ -14,7 +14,7 @@
 #include "ortval-plan/src/modell/netze/koordination/coordination.hpp"
 #include "ortval-plan/src/modell/netze/listen/lists.hpp"
 #include "ortval-plan/src/zustand/app/plan_copy.hpp"
-#include "ortval-plan/src/zustand/app/zustand/state_fwd.hpp"
+#include "ortval-plan/src/zustand/editor/state_fwd.hpp"
 
 namespace ortval::netze {
 

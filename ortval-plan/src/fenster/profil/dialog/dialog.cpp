@@ -16,7 +16,7 @@
 #include "ortval-plan/src/fenster/profil/zeichnung/malen.hpp"
 #include "ortval-plan/src/fenster/studio/look/look.hpp"
 #include "ortval-plan/src/modell/gebaeude/modell/levels.hpp"
-#include "ortval-plan/src/zustand/app/zustand/state.hpp"
+#include "ortval-plan/src/zustand/editor/state.hpp"
 #include "ortval-plan/src/zustand/profil/bearbeitung/aenderung.hpp"
 #include "ortval-plan/src/zustand/profil/bearbeitung/auftrag.hpp"
 #include "ortval-plan/src/zustand/profil/bearbeitung/ausformung.hpp"

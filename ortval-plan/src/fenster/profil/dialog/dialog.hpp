@@ -10,7 +10,7 @@
 #include <string>
 #include <vector>
 
-#include "ortval-plan/src/zustand/app/zustand/state_fwd.hpp"
+#include "ortval-plan/src/zustand/editor/state_fwd.hpp"
 #include "ortval-plan/src/zustand/profil/bearbeitung/editor.hpp"
 #include "ortval-plan/src/zustand/profilbau/dialog/zustand.hpp"
 

@@ -8,7 +8,7 @@
 #include "ortval-plan/src/daten/profil/auftrag/befehl.hpp"
 #include "ortval-plan/src/daten/profil/skizze/werkzeug.hpp"
 #include "ortval-plan/src/modell/gebaeude/modell/model.hpp"
-#include "ortval-plan/src/zustand/app/zustand/state.hpp"
+#include "ortval-plan/src/zustand/editor/state.hpp"
 
 namespace ortval::profil::zeichnung {
 namespace {

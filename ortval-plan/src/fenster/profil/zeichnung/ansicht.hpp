@@ -8,7 +8,7 @@
 
 #include "Geometriekern/src/profil/profil.hpp"
 #include "ortval-plan/src/daten/profil/skizze/linien.hpp"
-#include "ortval-plan/src/zustand/app/zustand/state_fwd.hpp"
+#include "ortval-plan/src/zustand/editor/state_fwd.hpp"
 #include "ortval-plan/src/zustand/profil/bearbeitung/editor.hpp"
 #include "ortval-plan/src/zustand/profil/praezision/praezision.hpp"
 

@@ -15,7 +15,7 @@
 #include "ortval-plan/src/fenster/flaeche/malen.hpp"
 #include "ortval-plan/src/fenster/studio/look/look.hpp"
 #include "ortval-plan/src/modell/gebaeude/modell/model.hpp"
-#include "ortval-plan/src/zustand/app/zustand/state.hpp"
+#include "ortval-plan/src/zustand/editor/state.hpp"
 #include "ortval-plan/src/zustand/profil/bearbeitung/ausformung.hpp"
 #include "ortval-plan/src/zustand/profil/bearbeitung/editor.hpp"
 

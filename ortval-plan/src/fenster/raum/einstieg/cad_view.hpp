@@ -17,7 +17,7 @@
 #include "ortval-plan/src/modell/raum/prepared.hpp"
 #include "ortval-plan/src/modell/raum/view.hpp"
 #include "ortval-plan/src/zustand/app/project.hpp"
-#include "ortval-plan/src/zustand/app/zustand/state_fwd.hpp"
+#include "ortval-plan/src/zustand/editor/state_fwd.hpp"
 
 namespace ortval::raum::einstieg {
 

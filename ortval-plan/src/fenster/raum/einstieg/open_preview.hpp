@@ -11,7 +11,7 @@
 
 #include "Grundlage/messages/message.hpp"
 #include "ortval-plan/src/dienste/modellkern/speicher/projekt/background_open.hpp"
-#include "ortval-plan/src/modell/raum/gpu/paint.hpp"
+#include "ortval-plan/src/fenster/raum/gpu/paint.hpp"
 #include "ortval-plan/src/modell/raum/timing.hpp"
 #include "ortval-plan/src/modell/raum/view.hpp"
 

@@ -1,7 +1,7 @@
 #pragma once
 // The scene build started in the background once an opened project's view is restored, before the 3D pane
 // is first drawn: the pane takes the built scene from its channel when it is shown.
-#include "ortval-plan/src/zustand/app/zustand/state_fwd.hpp"
+#include "ortval-plan/src/zustand/editor/state_fwd.hpp"
 
 struct ImGuiContext;
 

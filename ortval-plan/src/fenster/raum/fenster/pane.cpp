@@ -21,7 +21,7 @@
 #include "ortval-plan/src/modell/raum/house_scene.hpp"
 #include "ortval-plan/src/modell/raum/packing.hpp"
 #include "ortval-plan/src/modell/raum/pick_ray.hpp"
-#include "ortval-plan/src/zustand/app/zustand/state.hpp"
+#include "ortval-plan/src/zustand/editor/state.hpp"
 
 namespace ortval::raum::fenster {
 

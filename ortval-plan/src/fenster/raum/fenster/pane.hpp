@@ -13,12 +13,12 @@
 #include "Grundlage/jobs/channel.hpp"
 #include "Plattform/gui/texture.hpp"
 #include "ortval-plan/src/daten/projekt/book.hpp"
+#include "ortval-plan/src/fenster/raum/gpu/paint.hpp"
 #include "ortval-plan/src/modell/raum/aenderung.hpp"
-#include "ortval-plan/src/modell/raum/gpu/paint.hpp"
 #include "ortval-plan/src/modell/raum/navigation_scene.hpp"
 #include "ortval-plan/src/modell/raum/preview.hpp"
-#include "ortval-plan/src/zustand/app/zustand/state_fwd.hpp"
-#include "ortval-plan/src/zustand/journal/delta/step.hpp"
+#include "ortval-plan/src/zustand/editor/state_fwd.hpp"
+#include "ortval-plan/src/zustand/schritte/step.hpp"
 
 struct ImGuiContext;
 

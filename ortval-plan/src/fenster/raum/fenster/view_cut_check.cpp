@@ -4,7 +4,7 @@
 
 #include "ortval-plan/src/modell/profilbau/schnitt/verknuepfung.hpp"
 #include "ortval-plan/src/modell/raum/house_scene.hpp"
-#include "ortval-plan/src/zustand/app/zustand/state.hpp"
+#include "ortval-plan/src/zustand/editor/state.hpp"
 #include "ortval-plan/src/zustand/journal/number_pair.hpp"
 
 namespace ortval::raum::fenster {

@@ -10,7 +10,7 @@
 #include "Grundlage/messages/message.hpp"
 #include "ortval-plan/src/fenster/raum/fenster/pane.hpp"
 #include "ortval-plan/src/modell/raum/profile_bodies.hpp"
-#include "ortval-plan/src/zustand/app/zustand/state_fwd.hpp"
+#include "ortval-plan/src/zustand/editor/state_fwd.hpp"
 
 namespace ortval::raum::fenster {
 

@@ -17,7 +17,7 @@
 #include "ortval-plan/src/dienste/referenzen/dialog/jobs.hpp"
 #include "ortval-plan/src/dienste/referenzen/uebernahme/adoption.hpp"
 #include "ortval-plan/src/zustand/app/plan_copy.hpp"
-#include "ortval-plan/src/zustand/app/zustand/state_fwd.hpp"
+#include "ortval-plan/src/zustand/editor/state_fwd.hpp"
 
 namespace ortval::referenzen {
 

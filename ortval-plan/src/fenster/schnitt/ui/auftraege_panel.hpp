@@ -8,7 +8,7 @@
 #include <vector>
 
 #include "ortval-plan/src/fenster/detail/ui/bild/order_job.hpp"
-#include "ortval-plan/src/zustand/app/zustand/state_fwd.hpp"
+#include "ortval-plan/src/zustand/editor/state_fwd.hpp"
 #include "ortval-plan/src/zustand/schnitt/ui/zustand/zustand.hpp"
 
 namespace ortval::schnitt_ui {

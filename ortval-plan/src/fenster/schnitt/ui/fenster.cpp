@@ -20,7 +20,7 @@
 #include "ortval-plan/src/modell/schnittbild/bauteilschnitt.hpp"
 #include "ortval-plan/src/modell/schnittbild/marken.hpp"
 #include "ortval-plan/src/zustand/app/commit.hpp"
-#include "ortval-plan/src/zustand/app/zustand/state.hpp"
+#include "ortval-plan/src/zustand/editor/state.hpp"
 #include "ortval-plan/src/zustand/querschnitt/basis.hpp"
 #include "ortval-plan/src/zustand/schnitt/ui/logik/ansicht.hpp"
 #include "ortval-plan/src/zustand/schnitt/ui/logik/linie.hpp"

@@ -11,7 +11,7 @@
 #include "ortval-plan/src/fenster/studio/look/look.hpp"
 #include "ortval-plan/src/fenster/treppen/ui/bild/fields.hpp"
 #include "ortval-plan/src/fenster/treppen/ui/bild/paint.hpp"
-#include "ortval-plan/src/zustand/app/zustand/state.hpp"
+#include "ortval-plan/src/zustand/editor/state.hpp"
 #include "ortval-plan/src/zustand/schnitt/ui/logik/linie.hpp"
 
 namespace ortval::schnitt_ui {

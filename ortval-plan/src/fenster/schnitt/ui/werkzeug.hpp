@@ -3,7 +3,7 @@
 // (two clicks set a new line, a drag moves it; 5 cm raster, Shift for 90°) and the coordinate rows.
 #include <optional>
 
-#include "ortval-plan/src/zustand/app/zustand/state_fwd.hpp"
+#include "ortval-plan/src/zustand/editor/state_fwd.hpp"
 #include "ortval-plan/src/zustand/querschnitt/blatt.hpp"
 #include "ortval-plan/src/zustand/schnitt/ui/zustand/zustand.hpp"
 

@@ -15,8 +15,8 @@
 #include "ortval-plan/src/modell/gebaeude/modell/model.hpp"
 #include "ortval-plan/src/modell/treppe/design.hpp"
 #include "ortval-plan/src/zustand/app/project.hpp"
-#include "ortval-plan/src/zustand/app/zustand/state.hpp"
 #include "ortval-plan/src/zustand/ebenen/gebaeude/building.hpp"
+#include "ortval-plan/src/zustand/editor/state.hpp"
 
 namespace ortval::stapel {
 

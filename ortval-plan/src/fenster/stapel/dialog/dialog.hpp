@@ -12,7 +12,7 @@
 #include "Grundlage/messages/message.hpp"
 #include "ortval-plan/src/dienste/stapel/stapel.hpp"
 #include "ortval-plan/src/fenster/ebenen/stempel/choices.hpp"
-#include "ortval-plan/src/zustand/app/zustand/state_fwd.hpp"
+#include "ortval-plan/src/zustand/editor/state_fwd.hpp"
 
 namespace ortval::stapel {
 

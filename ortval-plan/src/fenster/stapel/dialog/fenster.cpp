@@ -17,7 +17,7 @@
 #include "ortval-plan/src/fenster/treppen/ui/bild/closures.hpp"
 #include "ortval-plan/src/fenster/umbau/tafel/umbau.hpp"
 #include "ortval-plan/src/fenster/umformen/dialog/kopfzeilen.hpp"
-#include "ortval-plan/src/zustand/app/zustand/state.hpp"
+#include "ortval-plan/src/zustand/editor/state.hpp"
 
 namespace ortval::stapel {
 

@@ -15,7 +15,7 @@
 #include "ortval-plan/src/fenster/aufnahme/dialog/freigabe/release.hpp"
 #include "ortval-plan/src/fenster/kamera/dialog/state.hpp"
 #include "ortval-plan/src/fenster/vermessung/dialog/state.hpp"
-#include "ortval-plan/src/zustand/app/zustand/state_fwd.hpp"
+#include "ortval-plan/src/zustand/editor/state_fwd.hpp"
 
 namespace ortval::studio_fenster {
 

@@ -22,10 +22,10 @@
 #include "ortval-plan/src/fenster/studio/fenster/fenster.hpp"
 #include "ortval-plan/src/fenster/studio/look/look.hpp"
 #include "ortval-plan/src/fenster/studio/look/tool_button.hpp"
-#include "ortval-plan/src/modell/detail/serie/output.hpp"
+#include "ortval-plan/src/modell/blatt/serie/output.hpp"
 #include "ortval-plan/src/modell/gebaeude/modell/levels.hpp"
 #include "ortval-plan/src/zustand/app/project.hpp"
-#include "ortval-plan/src/zustand/app/zustand/state.hpp"
+#include "ortval-plan/src/zustand/editor/state.hpp"
 #include "ortval-plan/src/zustand/querschnitt/blatt.hpp"
 
 namespace ortval::studio_fenster {

@@ -13,7 +13,7 @@
 #include "ortval-plan/src/fenster/dialog/pieces/output_shell.hpp"
 #include "ortval-plan/src/fenster/planbuch/editor/output_buttons.hpp"
 #include "ortval-plan/src/modell/ausgabe/ki/ausgabe_ki.hpp"
-#include "ortval-plan/src/zustand/app/zustand/state_fwd.hpp"
+#include "ortval-plan/src/zustand/editor/state_fwd.hpp"
 
 namespace ortval::studio_fenster {
 

@@ -13,7 +13,7 @@
 #include "ortval-plan/src/fenster/detail/auftrag/tafel/panel.hpp"
 #include "ortval-plan/src/fenster/detail/ui/bild/order_job.hpp"
 #include "ortval-plan/src/modell/detail/ui/work.hpp"
-#include "ortval-plan/src/zustand/app/zustand/state_fwd.hpp"
+#include "ortval-plan/src/zustand/editor/state_fwd.hpp"
 
 namespace ortval::studio_fenster {
 

@@ -14,7 +14,7 @@
 #include "ortval-plan/src/fenster/ebenen/stempel/strip.hpp"
 #include "ortval-plan/src/modell/detail/ui/work.hpp"
 #include "ortval-plan/src/modell/typen/entwurf/draft.hpp"
-#include "ortval-plan/src/zustand/app/zustand/state_fwd.hpp"
+#include "ortval-plan/src/zustand/editor/state_fwd.hpp"
 
 namespace ortval::studio_fenster {
 

@@ -39,7 +39,7 @@
 #include "ortval-plan/src/fenster/versatz/offset.hpp"
 #include "ortval-plan/src/modell/detail/ui/work.hpp"
 #include "ortval-plan/src/zustand/analyse/fenster/fenster.hpp"
-#include "ortval-plan/src/zustand/app/zustand/state_fwd.hpp"
+#include "ortval-plan/src/zustand/editor/state_fwd.hpp"
 #include "ortval-plan/src/zustand/folgen/ansicht/ansicht.hpp"
 #include "ortval-plan/src/zustand/gelaende/erdarbeit/fenster/fenster.hpp"
 #include "ortval-plan/src/zustand/journal/dialog/panel.hpp"

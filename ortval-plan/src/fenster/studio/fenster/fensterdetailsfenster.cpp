@@ -22,7 +22,7 @@
 #include "ortval-plan/src/modell/gebaeude/modell/levels.hpp"
 #include "ortval-plan/src/zustand/app/detail_jobs.hpp"
 #include "ortval-plan/src/zustand/app/detail_orders.hpp"
-#include "ortval-plan/src/zustand/app/zustand/state.hpp"
+#include "ortval-plan/src/zustand/editor/state.hpp"
 #include "ortval-plan/src/zustand/werkstatt/uebernahme/group.hpp"
 
 namespace ortval::studio_fenster {

@@ -11,7 +11,7 @@
 #include "ortval-plan/src/fenster/werkstatt/leiste.hpp"
 #include "ortval-plan/src/modell/anschlussserie/series.hpp"
 #include "ortval-plan/src/modell/anschlussserie/vorpruefung/vorpruefung.hpp"
-#include "ortval-plan/src/zustand/app/zustand/state_fwd.hpp"
+#include "ortval-plan/src/zustand/editor/state_fwd.hpp"
 #include "ortval-plan/src/zustand/werkstatt/uebernahme/group.hpp"
 #include "ortval-plan/src/zustand/werkstatt/uebernahme/jobs.hpp"
 

@@ -5,7 +5,7 @@
 #include <string>
 
 #include "ortval-plan/src/fenster/gelaende/dialog/dialog.hpp"
-#include "ortval-plan/src/zustand/app/zustand/state_fwd.hpp"
+#include "ortval-plan/src/zustand/editor/state_fwd.hpp"
 
 namespace ortval::studio_fenster {
 

@@ -7,7 +7,7 @@
 #include "ortval-plan/src/daten/identitaet/identity.hpp"
 #include "ortval-plan/src/fenster/aufmass/belege/dialog/window.hpp"
 #include "ortval-plan/src/fenster/studio/auswahl/auswahl.hpp"
-#include "ortval-plan/src/zustand/app/zustand/state.hpp"
+#include "ortval-plan/src/zustand/editor/state.hpp"
 
 namespace ortval::studio_fenster {
 

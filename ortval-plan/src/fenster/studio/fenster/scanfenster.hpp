@@ -9,7 +9,7 @@
 
 #include "ortval-plan/src/fenster/laserscan/modell/fenster/fenster.hpp"
 #include "ortval-plan/src/fenster/studio/fenster/fenster.hpp"
-#include "ortval-plan/src/zustand/app/zustand/state_fwd.hpp"
+#include "ortval-plan/src/zustand/editor/state_fwd.hpp"
 
 namespace ortval::studio_fenster {
 

@@ -1,7 +1,7 @@
 #pragma once
 // The section workspace: the tool bar over the section picture or the line editor, and beside it the line's
 // coordinates, the selected component's rows and the detail orders of the section.
-#include "ortval-plan/src/zustand/app/zustand/state_fwd.hpp"
+#include "ortval-plan/src/zustand/editor/state_fwd.hpp"
 #include "ortval-plan/src/zustand/schnitt/ui/zustand/zustand.hpp"
 
 namespace ortval::studio_fenster {

@@ -8,7 +8,7 @@
 #include "Grundlage/messages/message.hpp"
 #include "ortval-plan/src/fenster/technik/dialog/view.hpp"
 #include "ortval-plan/src/modell/gebaeude/modell/model_fwd.hpp"
-#include "ortval-plan/src/zustand/app/zustand/state_fwd.hpp"
+#include "ortval-plan/src/zustand/editor/state_fwd.hpp"
 
 namespace ortval::studio_fenster {
 

@@ -10,8 +10,8 @@
 #include "ortval-plan/src/daten/phasen/compare.hpp"
 #include "ortval-plan/src/fenster/phasen/ansicht/view.hpp"
 #include "ortval-plan/src/fenster/umbau/tafel/umbau.hpp"
-#include "ortval-plan/src/zustand/app/zustand/state_fwd.hpp"
-#include "ortval-plan/src/zustand/journal/delta/step.hpp"
+#include "ortval-plan/src/zustand/editor/state_fwd.hpp"
+#include "ortval-plan/src/zustand/schritte/step.hpp"
 
 namespace ortval::studio_fenster {
 

@@ -3,7 +3,7 @@
 #include <imgui.h>
 
 #include "ortval-plan/src/fenster/studio/look/tool_button.hpp"
-#include "ortval-plan/src/zustand/app/zustand/state.hpp"
+#include "ortval-plan/src/zustand/editor/state.hpp"
 #include "ortval-plan/src/zustand/studio/werkzeug/werkzeug.hpp"
 
 namespace ortval::kontrolle {

@@ -1,6 +1,6 @@
 #include "ortval-plan/src/fenster/treppen/ui/central_panel.hpp"
 #include "ortval-plan/src/fenster/studio/look/look.hpp"
-#include "ortval-plan/src/zustand/app/zustand/state.hpp"
+#include "ortval-plan/src/zustand/editor/state.hpp"
 
 #include <imgui.h>
 

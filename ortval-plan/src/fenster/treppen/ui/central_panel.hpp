@@ -5,7 +5,7 @@
 #include <optional>
 
 #include "ortval-plan/src/fenster/treppen/ui/workspace.hpp"
-#include "ortval-plan/src/zustand/app/zustand/state_fwd.hpp"
+#include "ortval-plan/src/zustand/editor/state_fwd.hpp"
 
 namespace ortval::treppen_ui {
 

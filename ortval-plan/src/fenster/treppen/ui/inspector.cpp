@@ -17,7 +17,7 @@
 #include "ortval-plan/src/modell/treppe/inspect.hpp"
 #include "ortval-plan/src/modell/treppe/texts.hpp"
 #include "ortval-plan/src/zustand/app/project.hpp"
-#include "ortval-plan/src/zustand/app/zustand/state.hpp"
+#include "ortval-plan/src/zustand/editor/state.hpp"
 #include "ortval-plan/src/zustand/schnitt/ui/logik/ansicht.hpp"
 #include "ortval-plan/src/zustand/schnitt/ui/logik/linie.hpp"
 #include "ortval-plan/src/zustand/studio/werkzeug/werkzeug.hpp"

@@ -4,7 +4,7 @@
 #include <cstddef>
 
 #include "ortval-plan/src/modell/treppe/design.hpp"
-#include "ortval-plan/src/zustand/app/zustand/state_fwd.hpp"
+#include "ortval-plan/src/zustand/editor/state_fwd.hpp"
 #include "ortval-plan/src/zustand/schnitt/ui/zustand/zustand.hpp"
 
 namespace ortval::treppen_ui {

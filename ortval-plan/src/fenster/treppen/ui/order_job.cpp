@@ -12,7 +12,7 @@
 #include "ortval-plan/src/fenster/treppen/ui/answer.hpp"
 #include "ortval-plan/src/fenster/treppen/ui/order.hpp"
 #include "ortval-plan/src/fenster/treppen/ui/order_bar.hpp"
-#include "ortval-plan/src/zustand/app/zustand/state.hpp"
+#include "ortval-plan/src/zustand/editor/state.hpp"
 
 namespace ortval::treppen_ui {
 

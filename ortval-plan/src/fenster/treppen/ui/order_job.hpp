@@ -13,7 +13,7 @@
 #include "ortval-plan/src/modell/lokal/dienst.hpp"
 #include "ortval-plan/src/modell/lokal/uebergabe.hpp"
 #include "ortval-plan/src/modell/treppe/design.hpp"
-#include "ortval-plan/src/zustand/app/zustand/state_fwd.hpp"
+#include "ortval-plan/src/zustand/editor/state_fwd.hpp"
 
 namespace ortval::treppen_ui {
 

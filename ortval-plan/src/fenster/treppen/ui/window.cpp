@@ -14,7 +14,7 @@
 #include "ortval-plan/src/fenster/treppen/ui/review_panel.hpp"
 #include "ortval-plan/src/fenster/treppen/ui/start.hpp"
 #include "ortval-plan/src/fenster/treppen/ui/workspace.hpp"
-#include "ortval-plan/src/zustand/app/zustand/state.hpp"
+#include "ortval-plan/src/zustand/editor/state.hpp"
 #include "ortval-plan/src/zustand/studio/werkzeug/werkzeug.hpp"
 
 namespace ortval::treppen_ui {

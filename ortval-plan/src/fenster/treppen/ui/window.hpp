@@ -5,7 +5,7 @@
 
 #include "ortval-plan/src/fenster/treppen/ui/order_job.hpp"
 #include "ortval-plan/src/fenster/treppen/ui/workspace.hpp"
-#include "ortval-plan/src/zustand/app/zustand/state_fwd.hpp"
+#include "ortval-plan/src/zustand/editor/state_fwd.hpp"
 #include "ortval-plan/src/zustand/schnitt/ui/zustand/zustand.hpp"
 
 namespace ortval::treppen_ui {

@@ -8,7 +8,7 @@
 
 #include "ortval-plan/src/daten/serie/profile.hpp"
 #include "ortval-plan/src/modell/typen/entwurf/draft.hpp"
-#include "ortval-plan/src/zustand/app/zustand/state_fwd.hpp"
+#include "ortval-plan/src/zustand/editor/state_fwd.hpp"
 
 namespace ortval::typen::fenster {
 

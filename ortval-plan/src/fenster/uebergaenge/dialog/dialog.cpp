@@ -12,16 +12,16 @@
 #include "Plattform/fenster/window.hpp"
 #include "ortval-plan/src/daten/uebergaenge/modell.hpp"
 #include "ortval-plan/src/dienste/aufnahme/depot/depot.hpp"
+#include "ortval-plan/src/dienste/paket/package.hpp"
 #include "ortval-plan/src/dienste/uebergaenge/liste/liste.hpp"
 #include "ortval-plan/src/fenster/aufnahme/dialog/strips.hpp"
 #include "ortval-plan/src/fenster/dialog/frames/survey_panes.hpp"
 #include "ortval-plan/src/fenster/dialog/frames/window_frames.hpp"
 #include "ortval-plan/src/fenster/dialog/pieces/forms.hpp"
-#include "ortval-plan/src/fenster/studio/paket/package.hpp"
 #include "ortval-plan/src/fenster/treppen/ui/bild/closures.hpp"
 #include "ortval-plan/src/fenster/uebergaenge/dialog/eingabe.hpp"
 #include "ortval-plan/src/fenster/uebergaenge/dialog/plan/plan.hpp"
-#include "ortval-plan/src/zustand/app/zustand/state.hpp"
+#include "ortval-plan/src/zustand/editor/state.hpp"
 #include "ortval-plan/src/zustand/uebergaenge/uebernahme/uebernahme.hpp"
 
 namespace ortval::uebergaenge {

@@ -19,7 +19,7 @@
 #include "Grundlage/messages/message.hpp"
 #include "ortval-plan/src/daten/uebergaenge/atlas.hpp"
 #include "ortval-plan/src/dienste/uebergaenge/bericht/quellen.hpp"
-#include "ortval-plan/src/zustand/app/zustand/state_fwd.hpp"
+#include "ortval-plan/src/zustand/editor/state_fwd.hpp"
 
 namespace ortval::uebergaenge {
 

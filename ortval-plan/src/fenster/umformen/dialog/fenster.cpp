@@ -17,7 +17,7 @@
 #include "ortval-plan/src/fenster/umformen/dialog/vorschau.hpp"
 #include "ortval-plan/src/modell/gebaeude/modell/levels.hpp"
 #include "ortval-plan/src/zustand/app/auftrag.hpp"
-#include "ortval-plan/src/zustand/app/zustand/state.hpp"
+#include "ortval-plan/src/zustand/editor/state.hpp"
 #include "ortval-plan/src/zustand/umformen/start.hpp"
 #include "ortval-plan/src/zustand/umformen/uebersicht.hpp"
 

@@ -11,7 +11,7 @@
 #include "Grundlage/jobs/channel.hpp"
 
 #include "Grundlage/messages/message.hpp"
-#include "ortval-plan/src/zustand/app/zustand/state_fwd.hpp"
+#include "ortval-plan/src/zustand/editor/state_fwd.hpp"
 #include "ortval-plan/src/zustand/umformen/auftrag.hpp"
 #include "ortval-plan/src/zustand/umformen/ergebnis.hpp"
 #include "ortval-plan/src/zustand/umformen/modell.hpp"

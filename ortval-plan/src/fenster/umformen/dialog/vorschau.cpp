@@ -11,7 +11,7 @@
 #include "Plattform/gui/fonts.hpp"
 #include "ortval-plan/src/fenster/flaeche/malen.hpp"
 #include "ortval-plan/src/fenster/studio/look/look.hpp"
-#include "ortval-plan/src/zustand/app/zustand/state.hpp"
+#include "ortval-plan/src/zustand/editor/state.hpp"
 
 namespace ortval::umformen {
 namespace {

@@ -11,7 +11,7 @@
 #include "Plattform/fenster/window.hpp"
 #include "ortval-plan/src/modell/lokal/chat.hpp"
 #include "ortval-plan/src/modell/lokal/massrolle.hpp"
-#include "ortval-plan/src/zustand/app/zustand/state.hpp"
+#include "ortval-plan/src/zustand/editor/state.hpp"
 
 namespace ortval::verbinden {
 namespace {

@@ -12,7 +12,7 @@
 #include "ortval-plan/src/daten/projekt/book.hpp"
 #include "ortval-plan/src/modell/lokal/dienst.hpp"
 #include "ortval-plan/src/modell/verbinden/geometrie.hpp"
-#include "ortval-plan/src/zustand/app/zustand/state_fwd.hpp"
+#include "ortval-plan/src/zustand/editor/state_fwd.hpp"
 
 namespace ortval::verbinden {
 

@@ -12,7 +12,7 @@
 #include "ortval-plan/src/daten/vermessung/bericht.hpp"
 #include "ortval-plan/src/daten/vermessung/system.hpp"
 #include "ortval-plan/src/fenster/dialog/pieces/survey.hpp"
-#include "ortval-plan/src/zustand/app/zustand/state_fwd.hpp"
+#include "ortval-plan/src/zustand/editor/state_fwd.hpp"
 
 namespace ortval::vermessung {
 

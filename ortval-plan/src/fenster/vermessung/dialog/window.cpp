@@ -14,11 +14,11 @@
 #include "Plattform/gui/number_field.hpp"
 #include "Plattform/gui/text_field.hpp"
 #include "ortval-plan/src/daten/vermessung/fit.hpp"
+#include "ortval-plan/src/dienste/paket/package.hpp"
 #include "ortval-plan/src/fenster/analyse/teile/eingebettet.hpp"
 #include "ortval-plan/src/fenster/dialog/pieces/forms.hpp"
 #include "ortval-plan/src/fenster/dialog/pieces/survey.hpp"
 #include "ortval-plan/src/fenster/studio/look/look.hpp"
-#include "ortval-plan/src/fenster/studio/paket/package.hpp"
 #include "ortval-plan/src/fenster/vermessung/rahmen/rahmen.hpp"
 
 namespace ortval::vermessung {

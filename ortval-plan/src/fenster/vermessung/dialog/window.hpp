@@ -8,7 +8,7 @@
 #include <string>
 
 #include "ortval-plan/src/fenster/vermessung/dialog/state.hpp"
-#include "ortval-plan/src/zustand/app/zustand/state_fwd.hpp"
+#include "ortval-plan/src/zustand/editor/state_fwd.hpp"
 
 namespace ortval::vermessung {
 

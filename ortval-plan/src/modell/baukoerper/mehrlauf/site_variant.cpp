@@ -8,7 +8,7 @@
 #include "ortval-plan/src/modell/baukoerper/geometrie/bodies.hpp"
 #include "ortval-plan/src/modell/baukoerper/geometrie/geometry.hpp"
 #include "ortval-plan/src/modell/baukoerper/mehrlauf/checks.hpp"
-#include "ortval-plan/src/modell/gebaeude/beispiele/variant.hpp"
+#include "ortval-plan/src/modell/gelaende/beispiele/variant.hpp"
 #include "ortval-plan/src/modell/gelaende/terrain/terrain.hpp"
 
 namespace ortval::baukoerper {

@@ -3,9 +3,9 @@
 #include <algorithm>
 
 #include "ortval-plan/src/daten/detail/fields.hpp"
+#include "ortval-plan/src/modell/aufbau/check/check.hpp"
+#include "ortval-plan/src/modell/aufbau/wall_build_up.hpp"
 #include "ortval-plan/src/modell/detail/ablage/draft.hpp"
-#include "ortval-plan/src/modell/detail/aufbau/wall_build_up.hpp"
-#include "ortval-plan/src/modell/detail/check/check.hpp"
 #include "ortval-plan/src/modell/gebaeude/bezug/elevation.hpp"
 
 namespace ortval::detail {

@@ -10,7 +10,7 @@
 
 #include "ortval-plan/src/daten/detail/basis.hpp"
 #include "ortval-plan/src/daten/detail/spec.hpp"
-#include "ortval-plan/src/daten/gebaeude/grund/point.hpp"
+#include "ortval-plan/src/daten/grund/point.hpp"
 #include "ortval-plan/src/daten/projekt/book_fwd.hpp"
 #include "ortval-plan/src/daten/stufen/stair.hpp"
 #include "ortval-plan/src/daten/typen/type_book.hpp"

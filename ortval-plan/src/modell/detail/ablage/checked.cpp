@@ -3,8 +3,8 @@
 #include <optional>
 #include <utility>
 
+#include "ortval-plan/src/modell/aufbau/check/check.hpp"
 #include "ortval-plan/src/modell/detail/ablage/ablage.hpp"
-#include "ortval-plan/src/modell/detail/check/check.hpp"
 
 namespace ortval::detail {
 

@@ -8,14 +8,14 @@
 #include <map>
 
 #include "Grundlage/text/decimal.hpp"
-#include "ortval-plan/src/modell/detail/check/check.hpp"
+#include "ortval-plan/src/modell/aufbau/check/check.hpp"
+#include "ortval-plan/src/modell/detail/belege/adoption.hpp"
 #include "ortval-plan/src/modell/detail/ui/changes.hpp"
 #include "ortval-plan/src/modell/gebaeude/bezug/elevation.hpp"
 #include "ortval-plan/src/modell/gebaeude/modell/figures.hpp"
 #include "ortval-plan/src/modell/gebaeude/modell/house_rules.hpp"
 #include "ortval-plan/src/modell/gebaeude/modell/levels.hpp"
 #include "ortval-plan/src/modell/gebaeude/modell/model.hpp"
-#include "ortval-plan/src/modell/gebaeude/uebernahme/adoption.hpp"
 #include "ortval-plan/src/modell/platte/plate.hpp"
 #include "ortval-plan/src/modell/umformen/folge/folge.hpp"
 

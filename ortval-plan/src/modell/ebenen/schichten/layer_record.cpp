@@ -1,7 +1,7 @@
 #include "ortval-plan/src/modell/ebenen/schichten/layer_record.hpp"
 
 #include "ortval-plan/src/daten/projekt/book.hpp"
-#include "ortval-plan/src/modell/detail/check/check.hpp"
+#include "ortval-plan/src/modell/aufbau/check/check.hpp"
 
 namespace ortval::schichten {
 

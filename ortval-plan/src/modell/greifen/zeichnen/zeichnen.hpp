@@ -1,25 +1,13 @@
 #pragma once
-// Stateless painters shared by the small 3D and drawing views (grip view, workpiece view, cut view). Each
-// paints into one view's draw list on the UI thread; positions are view pixels, `min`/`max` the view's
-// rectangle.
+// The scale bar that the small 3D and drawing views (grip view, workpiece view, cut view) share: its length
+// for a scale and its caption. The painters of those views are in the window layer.
 #include <string>
-
-struct ImDrawList;
-struct ImVec2;
 
 namespace ortval::greifen {
 
-// Grid lines every 52 px from the rectangle's top-left corner, 0.55 px wide.
-void draw_background_grid(ImDrawList* painter, const ImVec2& min, const ImVec2& max);
-// The X/Y/Z cross of a 3D view for the camera's yaw and pitch, centred 48/46 px from the top-left corner.
-void draw_axis_cross(ImDrawList* painter, const ImVec2& min, const ImVec2& max, double yaw, double pitch);
 // 5, 2 or 1 × 10ⁿ m, the longest of them that stays within 96 px; 0 for a scale that is not positive.
 double scale_bar_length(double pixels_per_metre);
 // "500 mm" below one metre, else the metre text of the workpiece views.
 std::string scale_bar_caption(double metres);
-// The scale bar on its white panel in the bottom-left corner.
-void draw_scale_bar(ImDrawList* painter, const ImVec2& min, const ImVec2& max, double pixels_per_metre);
-// The text wrapped at max(width − 110, 40) px, centred in the rectangle.
-void draw_centred_hint(ImDrawList* painter, const ImVec2& min, const ImVec2& max, const std::string& text);
 
 }  // namespace ortval::greifen

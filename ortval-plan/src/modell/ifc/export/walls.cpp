@@ -2,7 +2,7 @@
 #include <cmath>
 
 #include "ortval-plan/src/daten/projekt/book.hpp"
-#include "ortval-plan/src/modell/detail/check/check.hpp"
+#include "ortval-plan/src/modell/aufbau/check/check.hpp"
 #include "ortval-plan/src/modell/ifc/export/export.hpp"
 
 namespace ortval::ifc {

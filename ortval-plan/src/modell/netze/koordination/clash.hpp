@@ -11,7 +11,7 @@
 #include "ortval-plan/src/daten/gebaeude/house.hpp"
 #include "ortval-plan/src/daten/netze/network.hpp"
 #include "ortval-plan/src/modell/gebaeude/modell/model_fwd.hpp"
-#include "ortval-plan/src/modell/gebaeude/trasse/body_clash.hpp"
+#include "ortval-plan/src/modell/netze/trasse/body_clash.hpp"
 
 namespace ortval::netze {
 

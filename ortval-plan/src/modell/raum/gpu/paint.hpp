@@ -1,7 +1,7 @@
 #pragma once
-// The 3D scene painted inside the GUI's own frame: a draw-list callback that uploads the scene once, writes
-// the camera and draws the layers into the pane's rectangle with the window's depth buffer, then hands the
-// render state back to the GUI renderer.
+// What the paint callback of the 3D scene works with, apart from the GUI: the frame statistics its paints
+// leave behind, the pick requests and answers of the id pass, the callback record and the camera uniforms.
+// The callback itself, painted inside the GUI's own frame, is in the window layer.
 #include <array>
 #include <atomic>
 #include <chrono>
@@ -17,19 +17,7 @@
 #include "ortval-plan/src/modell/raum/gpu/scene_gpu.hpp"
 #include "ortval-plan/src/modell/raum/view_fit.hpp"
 
-struct ImGuiContext;
-struct ImDrawList;
-
 namespace ortval::raum::gpu {
-
-// A pane painted by a draw-list callback: its rectangle (points, min x, min y, max x, max y) becomes the
-// viewport, its part inside the command's clip rectangle the scissor, and its depth is cleared. The pane's
-// size in framebuffer pixels, or nothing (and nothing set) when none of it shows.
-struct PanePixels {
-  float width{}, height{};
-};
-std::optional<PanePixels> enter_pane_viewport(const std::array<float, 4>& rect,
-                                              const std::array<float, 4>& clip);
 
 // The answer of one id pass: the object id in the pixel under the pointer (0: background, slab or free
 // surface), the time the pass was handed to the GPU, when the answer was read, and the boxes it drew.
@@ -101,19 +89,8 @@ struct SceneCallback {
   bool item_by_item{};          // the benchmarks' reference draw: one call per box, no culling
 };
 
-// Stored once when the application is created, read by every 3D view; none without a GPU render state.
-void store_shared_gpu_state(ImGuiContext* gui, const SharedGpuState& state);
-std::optional<SharedGpuState> load_shared_gpu_state(ImGuiContext* gui);
-// The colour format of the user interface's render target, as the shared state records it.
-enum class TargetFormat : std::uint8_t { rgba8_unorm, rgba8_unorm_srgb };
-std::optional<TargetFormat> load_shared_target_format(ImGuiContext* gui);
-// Drops the state kept for a context: a later context at the same address must not find it.
-void forget_shared_gpu_state(ImGuiContext* gui);
 // The budget where the graphics library names no largest buffer: a software adapter's 256 MiB.
 inline constexpr std::uint64_t default_max_buffer_size = 268435456;
-
-// The callback shape added to the draw list; the record lives until the frame is rendered.
-void new_scene_paint_callback(ImDrawList* list, SceneCallback callback);
 
 // The uniform of a fitted camera for a target of W × H pixels (0 counts as 1): right, up and depth rows from
 // the camera axes, the origin's pixel position and the zoom.
@@ -127,15 +104,8 @@ std::optional<grundlage::OneShot<PickResult>> request_pick(GpuFrameStats& stats,
                                                            float u, float v, float width, float height);
 // Drops the pending request unanswered.
 void withdraw_pick(GpuFrameStats& stats);
-// Answers the id read-backs whose GPU work has finished, without waiting; on the thread that holds the
-// window's context. The pane calls it before it reads its pick, so an id pass of the last frame answers in
-// this one instead of waiting for the next paint.
-void poll_pick_read_backs();
 
 // The uniform of the id pass: the pixel under the pointer spread over the whole one-pixel target.
 View id_pass_view(const View& view, float u, float v);
-
-// The driver's refusal of the architecture shader, once the first paint has tried; none while it works.
-std::optional<std::string> scene_gpu_failure();
 
 }  // namespace ortval::raum::gpu

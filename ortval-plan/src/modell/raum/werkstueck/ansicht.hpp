@@ -2,9 +2,9 @@
 // One profile body's workpiece view, owned by the page that shows it: the 3D preview, the flat cross-section
 // ("Querschnitt") and the horizontal section ("Schnitt"), with the mode row, the measured values and the
 // section height above the drawing area. The page fills profile, values, section and preview; the view
-// keeps mode, section switch and height, and the camera across frames.
+// keeps mode, section switch and height, and the camera across frames. The view is drawn in the window
+// layer.
 #include <cstdint>
-#include <functional>
 #include <optional>
 #include <span>
 #include <string>
@@ -49,12 +49,6 @@ struct WorkpieceView {
   std::optional<BodyPreview> preview;
 };
 
-// The page's painter of profile faces in the area (a, b) over the bounds, with an optional rotation axis
-// (its x), pan in pixels, zoom and the section look; the scale in pixels per metre.
-using ProfileFacesPainter = std::function<double(
-    ImDrawList*, ImVec2 a, ImVec2 b, const geometriekern::Bounds&, std::span<const geometriekern::Profile>,
-    std::optional<double> axis, ImVec2 pan, float zoom, bool section)>;
-
 // The wheel's zoom about the pointer's offset (cx, cy) from the area's centre: the point under it stays.
 void zoom_workpiece_camera(WorkpieceCamera& camera, float scroll, float cx, float cy);
 // A drag: turns in 3D without Shift, else pans.
@@ -69,17 +63,5 @@ geometriekern::Bounds cross_section_bounds(const WorkpieceView& view, std::optio
 // The merged bounds of the section faces whose properties can be computed, and those faces.
 std::optional<geometriekern::Bounds> section_face_bounds(std::span<const geometriekern::Profile> faces,
                                                          std::vector<geometriekern::Profile>& counted);
-
-// The right end of the mode row: "Einpassen" resets the camera; wider than 580 px, the mode label follows.
-void show_fit_button(WorkpieceView& view, float width);
-// The right end of the info row: the section's area, orange while the section is shown.
-void show_section_area_label(const WorkpieceView& view, float width);
-// "Schnitthöhe" with its slider over the body's levels and, from 493 px, "Mitte"; true when it moved.
-bool show_section_height_row(WorkpieceView& view, float width);
-
-// Draws the view `width` wide and at least `height` tall. `status` is the page's check result: none for
-// success, else its message. True when the section height changed (the page repaints).
-bool show_profile_workpiece(WorkpieceView& view, float width, float height,
-                            const std::optional<std::string>& status, const ProfileFacesPainter& faces);
 
 }  // namespace ortval::raum::werkstueck

@@ -1,7 +1,7 @@
 #pragma once
 // The 3D preview of one body mesh for the workpiece views: the mesh as shaded triangles with its feature
-// edges, centred on its box, painted by the GPU scene callback when the preview holds an uploaded scene and
-// otherwise as a CPU picture kept while size and camera stay.
+// edges, centred on its box, for the GPU scene callback when the preview holds an uploaded scene and
+// otherwise for a CPU picture kept while size and camera stay. Its painters are in the window layer.
 #include <array>
 #include <cstdint>
 #include <memory>
@@ -14,8 +14,6 @@
 #include "ortval-plan/src/modell/raum/cpu_frame.hpp"
 #include "ortval-plan/src/modell/raum/gpu/paint.hpp"
 #include "ortval-plan/src/modell/raum/scene.hpp"
-
-#include <imgui.h>
 
 namespace ortval::raum::werkstueck {
 
@@ -63,17 +61,5 @@ gpu::SceneCallback make_body_scene_callback(std::shared_ptr<SceneHandle> scene,
                                             std::shared_ptr<gpu::GpuFrameStats> stats, const OrthoView& view,
                                             std::uint64_t width, std::uint64_t height,
                                             const std::array<float, 4>& rect);
-
-// Paints the preview into the rectangle with the section outlines (project metres) over it; the scale in
-// pixels per metre after zoom.
-float paint_body_preview(BodyPreview& preview, ImDrawList* list, const std::array<float, 4>& rect,
-                         const PreviewCamera& camera,
-                         const std::vector<std::vector<geometriekern::Point3>>& outlines);
-
-// The workpiece views' painters: the empty state with its slab, the scale bar and the axis cross (grid and
-// hints are the shared ones of the grip view).
-void draw_empty_workpiece(ImDrawList* painter, ImVec2 a, ImVec2 b);
-void draw_scale_bar(ImDrawList* painter, ImVec2 a, ImVec2 b, double pixels_per_metre);
-void draw_axis_cross(ImDrawList* painter, ImVec2 a, ImVec2 b, float yaw, float pitch);
 
 }  // namespace ortval::raum::werkstueck

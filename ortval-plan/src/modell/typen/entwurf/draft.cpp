@@ -6,8 +6,8 @@
 
 #include "ortval-plan/src/daten/gebaeude/id_set.hpp"
 #include "ortval-plan/src/daten/gebaeude/names.hpp"
-#include "ortval-plan/src/modell/detail/aufbau/wall_build_up.hpp"
-#include "ortval-plan/src/modell/detail/check/check.hpp"
+#include "ortval-plan/src/modell/aufbau/check/check.hpp"
+#include "ortval-plan/src/modell/aufbau/wall_build_up.hpp"
 #include "ortval-plan/src/modell/gebaeude/modell/figures.hpp"
 #include "ortval-plan/src/modell/gebaeude/modell/house_rules.hpp"
 #include "ortval-plan/src/modell/gebaeude/modell/model.hpp"

@@ -3,7 +3,7 @@
 #include <algorithm>
 #include <cstdio>
 
-#include "ortval-plan/src/modell/detail/aufbau/wall_build_up.hpp"
+#include "ortval-plan/src/modell/aufbau/wall_build_up.hpp"
 #include "ortval-plan/src/modell/detail/uebernahme/adopt.hpp"
 
 namespace ortval::typen::entwurf {

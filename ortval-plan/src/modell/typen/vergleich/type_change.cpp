@@ -9,8 +9,8 @@
 #include "ortval-plan/src/daten/detail/fields.hpp"
 #include "ortval-plan/src/daten/gebaeude/names.hpp"
 #include "ortval-plan/src/daten/projekt/book.hpp"
+#include "ortval-plan/src/modell/aufbau/check/check.hpp"
 #include "ortval-plan/src/modell/detail/ablage/ablage.hpp"
-#include "ortval-plan/src/modell/detail/check/check.hpp"
 #include "ortval-plan/src/modell/typen/vergleich/reveal.hpp"
 
 namespace ortval::typen::vergleich {

@@ -15,8 +15,8 @@
 #include "ortval-plan/src/fenster/aufnahme/dialog/adoption.hpp"
 #include "ortval-plan/src/fenster/aufnahme/dialog/freigabe/release.hpp"
 #include "ortval-plan/src/zustand/app/project.hpp"
-#include "ortval-plan/src/zustand/app/zustand/state.hpp"
 #include "ortval-plan/src/zustand/dateien/projekt/projektdatei.hpp"
+#include "ortval-plan/src/zustand/editor/state.hpp"
 
 namespace ortval::aufnahme {
 namespace {

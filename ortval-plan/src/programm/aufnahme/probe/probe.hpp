@@ -12,7 +12,7 @@
 #include "ortval-plan/src/dienste/aufnahme/transfer/jobs.hpp"
 #include "ortval-plan/src/fenster/aufmass/dialog/measure.hpp"
 #include "ortval-plan/src/fenster/aufnahme/dialog/capture_dialog.hpp"
-#include "ortval-plan/src/zustand/app/zustand/state_fwd.hpp"
+#include "ortval-plan/src/zustand/editor/state_fwd.hpp"
 
 namespace ortval::aufnahme {
 

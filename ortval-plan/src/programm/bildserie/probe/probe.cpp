@@ -12,9 +12,9 @@
 #include "Duzurazoruz/src/raumlage_ausgleich/ausgleich.hpp"
 #include "Grundlage/json/json.hpp"
 #include "Grundlage/messages/system_error.hpp"
-#include "ortval-plan/src/daten/aufmass/bildmass/image_measures.hpp"
 #include "ortval-plan/src/daten/aufmass/kontrollstand/analysis.hpp"
 #include "ortval-plan/src/daten/bildserie/bericht/bericht.hpp"
+#include "ortval-plan/src/daten/bildserie/bildmass/image_measures.hpp"
 #include "ortval-plan/src/daten/bildserie/dialog/raumtiefe/schritte.hpp"
 #include "ortval-plan/src/daten/bildserie/oberflaeche/tiefe.hpp"
 #include "ortval-plan/src/daten/bildserie/raum/stufen.hpp"
@@ -30,9 +30,9 @@
 #include "ortval-plan/src/modell/gebaeude/modell/model.hpp"
 #include "ortval-plan/src/programm/laserscan/modell/selbsttest/selbsttest.hpp"
 #include "ortval-plan/src/zustand/app/project.hpp"
-#include "ortval-plan/src/zustand/app/zustand/state.hpp"
 #include "ortval-plan/src/zustand/bildserie/uebernahme/uebernahme.hpp"
 #include "ortval-plan/src/zustand/dateien/projekt/projektdatei.hpp"
+#include "ortval-plan/src/zustand/editor/state.hpp"
 #include "ortval-plan/src/zustand/journal/apply.hpp"
 
 namespace ortval::bildserie {

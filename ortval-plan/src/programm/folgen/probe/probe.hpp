@@ -8,7 +8,7 @@
 #include <string>
 
 #include "Grundlage/messages/message.hpp"
-#include "ortval-plan/src/zustand/app/zustand/state_fwd.hpp"
+#include "ortval-plan/src/zustand/editor/state_fwd.hpp"
 #include "ortval-plan/src/zustand/folgen/ansicht/ansicht.hpp"
 
 namespace ortval::folgen {

@@ -13,7 +13,7 @@
 #include "ortval-plan/src/modell/greifen/lage.hpp"
 #include "ortval-plan/src/programm/umformen/probe/probe.hpp"
 #include "ortval-plan/src/zustand/app/project.hpp"
-#include "ortval-plan/src/zustand/app/zustand/state.hpp"
+#include "ortval-plan/src/zustand/editor/state.hpp"
 #include "ortval-plan/src/zustand/journal/apply.hpp"
 
 namespace ortval::greifen {

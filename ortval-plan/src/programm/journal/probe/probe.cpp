@@ -17,11 +17,11 @@
 #include "ortval-plan/src/modell/gebaeude/modell/model.hpp"
 #include "ortval-plan/src/modell/kern/items.hpp"
 #include "ortval-plan/src/zustand/app/project.hpp"
-#include "ortval-plan/src/zustand/app/zustand/state.hpp"
 #include "ortval-plan/src/zustand/dateien/projekt/projektdatei.hpp"
+#include "ortval-plan/src/zustand/editor/state.hpp"
 #include "ortval-plan/src/zustand/journal/apply.hpp"
-#include "ortval-plan/src/zustand/journal/delta/check.hpp"
 #include "ortval-plan/src/zustand/journal/dialog/panel.hpp"
+#include "ortval-plan/src/zustand/schritte/check.hpp"
 
 namespace ortval::journal {
 namespace {

@@ -2,7 +2,7 @@
 // The example plan book of the example house: four sheets of plans, a section and details, opened in the
 // plan book window on a freshly reset example project.
 #include "ortval-plan/src/daten/planbuch/blaetter.hpp"
-#include "ortval-plan/src/zustand/app/zustand/state_fwd.hpp"
+#include "ortval-plan/src/zustand/editor/state_fwd.hpp"
 
 namespace ortval::kontrolle {
 

@@ -13,7 +13,8 @@
 #include <vector>
 
 #include "ortval-plan/src/programm/kontrolle/lauf.hpp"
-#include "ortval-plan/src/zustand/app/zustand/state_fwd.hpp"
+#include "ortval-plan/src/zustand/editor/state_fwd.hpp"
+#include "ortval-plan/src/fenster/kontrolle/lauf.hpp"
 
 namespace ortval::kontrolle {
 

@@ -11,7 +11,7 @@
 #include "ortval-plan/src/daten/detail/note.hpp"
 #include "ortval-plan/src/modell/detail/ui/work.hpp"
 #include "ortval-plan/src/programm/kontrolle/lauf.hpp"
-#include "ortval-plan/src/zustand/app/zustand/state_fwd.hpp"
+#include "ortval-plan/src/zustand/editor/state_fwd.hpp"
 
 namespace ortval::kontrolle {
 

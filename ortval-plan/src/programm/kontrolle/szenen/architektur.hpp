@@ -12,7 +12,8 @@
 #include "ortval-plan/src/daten/gelaende/site.hpp"
 #include "ortval-plan/src/daten/raeume/kosten/billing.hpp"
 #include "ortval-plan/src/programm/kontrolle/lauf.hpp"
-#include "ortval-plan/src/zustand/app/zustand/state_fwd.hpp"
+#include "ortval-plan/src/zustand/editor/state_fwd.hpp"
+#include "ortval-plan/src/fenster/kontrolle/lauf.hpp"
 
 namespace ortval::kontrolle {
 

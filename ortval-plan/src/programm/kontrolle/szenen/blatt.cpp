@@ -20,8 +20,8 @@
 #include "ortval-plan/src/modell/planblatt/sheet.hpp"
 #include "ortval-plan/src/programm/kontrolle/szenen/paket.hpp"
 #include "ortval-plan/src/zustand/app/project.hpp"
-#include "ortval-plan/src/zustand/app/zustand/state.hpp"
 #include "ortval-plan/src/zustand/dateien/projekt/projektdatei.hpp"
+#include "ortval-plan/src/zustand/editor/state.hpp"
 
 namespace ortval::kontrolle {
 namespace {

@@ -12,7 +12,8 @@
 #include "ortval-plan/src/daten/ausgabe/meta.hpp"
 #include "ortval-plan/src/daten/ifc/check/check.hpp"
 #include "ortval-plan/src/programm/kontrolle/lauf.hpp"
-#include "ortval-plan/src/zustand/app/zustand/state_fwd.hpp"
+#include "ortval-plan/src/zustand/editor/state_fwd.hpp"
+#include "ortval-plan/src/fenster/kontrolle/lauf.hpp"
 
 namespace ortval::kontrolle {
 

@@ -4,8 +4,9 @@
 #include <string_view>
 #include <vector>
 
-#include "ortval-plan/src/fenster/studio/paket/package.hpp"
+#include "ortval-plan/src/dienste/paket/package.hpp"
 #include "ortval-plan/src/programm/kontrolle/lauf.hpp"
+#include "ortval-plan/src/fenster/kontrolle/lauf.hpp"
 
 namespace ortval::kontrolle {
 

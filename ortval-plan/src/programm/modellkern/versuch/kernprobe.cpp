@@ -11,8 +11,8 @@
 #include "ortval-plan/src/modell/projekt/kopf/project_header.hpp"
 #include "ortval-plan/src/programm/modellkern/versuch/werkzeug.hpp"
 #include "ortval-plan/src/zustand/app/project.hpp"
-#include "ortval-plan/src/zustand/app/zustand/state.hpp"
 #include "ortval-plan/src/zustand/dateien/projekt/projektdatei.hpp"
+#include "ortval-plan/src/zustand/editor/state.hpp"
 #include "ortval-plan/src/zustand/journal/apply.hpp"
 
 namespace ortval::modellkern::versuch {

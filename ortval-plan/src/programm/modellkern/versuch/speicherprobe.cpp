@@ -8,7 +8,7 @@
 #include "ortval-plan/src/dienste/modellkern/abbild/image.hpp"
 #include "ortval-plan/src/dienste/modellkern/speicher/projekt/project_store.hpp"
 #include "ortval-plan/src/dienste/modellkern/transaktion/transaction.hpp"
-#include "ortval-plan/src/fenster/studio/paket/package.hpp"
+#include "ortval-plan/src/dienste/paket/package.hpp"
 #include "ortval-plan/src/programm/aufnahme/probe/probe.hpp"
 #include "ortval-plan/src/programm/modellkern/versuch/werkzeug.hpp"
 

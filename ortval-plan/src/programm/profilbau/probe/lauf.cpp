@@ -1,7 +1,7 @@
 #include "ortval-plan/src/programm/profilbau/probe/lauf.hpp"
 #include "Grundlage/messages/system_error.hpp"
 #include "ortval-plan/src/modell/gebaeude/modell/model.hpp"
-#include "ortval-plan/src/zustand/app/zustand/state.hpp"
+#include "ortval-plan/src/zustand/editor/state.hpp"
 
 #include <cstdio>
 

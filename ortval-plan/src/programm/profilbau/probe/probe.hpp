@@ -11,7 +11,7 @@
 
 #include "Grundlage/json/value.hpp"
 #include "Grundlage/messages/message.hpp"
-#include "ortval-plan/src/zustand/app/zustand/state_fwd.hpp"
+#include "ortval-plan/src/zustand/editor/state_fwd.hpp"
 #include "ortval-plan/src/zustand/profil/bearbeitung/editor.hpp"
 #include "ortval-plan/src/zustand/profilbau/dialog/zustand.hpp"
 

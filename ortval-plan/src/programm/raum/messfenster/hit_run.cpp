@@ -24,6 +24,11 @@
 #include "ortval-plan/src/programm/raum/messfenster/run_support.hpp"
 #include "ortval-plan/src/programm/raum/messfenster/view_run.hpp"
 #include "ortval-plan/src/programm/raum/messfenster/zoom_run.hpp"
+#include "ortval-plan/src/fenster/raum/gpu/paint.hpp"
+#include "ortval-plan/src/fenster/raum/messfenster/change_run.hpp"
+#include "ortval-plan/src/fenster/raum/messfenster/run_support.hpp"
+#include "ortval-plan/src/fenster/raum/messfenster/view_run.hpp"
+#include "ortval-plan/src/fenster/raum/messfenster/zoom_run.hpp"
 #include "ortval-plan/src/zustand/app/project.hpp"
 
 namespace ortval::raum::messfenster {

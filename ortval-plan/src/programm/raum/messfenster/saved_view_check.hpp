@@ -15,7 +15,7 @@
 #include "Plattform/bild/png.hpp"
 #include "ortval-plan/src/daten/identitaet/entry.hpp"
 #include "ortval-plan/src/modell/raum/timing.hpp"
-#include "ortval-plan/src/zustand/app/zustand/state_fwd.hpp"
+#include "ortval-plan/src/zustand/editor/state_fwd.hpp"
 
 struct ImGuiContext;
 

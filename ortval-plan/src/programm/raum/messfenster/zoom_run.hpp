@@ -13,7 +13,7 @@
 #include "Grundlage/messages/message.hpp"
 #include "ortval-plan/src/modell/bueropark/office_park.hpp"
 #include "ortval-plan/src/programm/raum/messfenster/run_frame.hpp"
-#include "ortval-plan/src/zustand/app/zustand/state_fwd.hpp"
+#include "ortval-plan/src/zustand/editor/state_fwd.hpp"
 
 struct ImGuiContext;
 

@@ -11,7 +11,7 @@
 #include "ortval-plan/src/modell/detail/ablage/draft.hpp"
 #include "ortval-plan/src/modell/lokal/dienst.hpp"
 #include "ortval-plan/src/modell/typen/entwurf/draft.hpp"
-#include "ortval-plan/src/zustand/app/zustand/state_fwd.hpp"
+#include "ortval-plan/src/zustand/editor/state_fwd.hpp"
 
 namespace ortval::typen::probe {
 

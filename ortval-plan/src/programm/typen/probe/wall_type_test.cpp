@@ -12,8 +12,8 @@
 #include "ortval-plan/src/dienste/modellkern/abbild/image.hpp"
 #include "ortval-plan/src/dienste/modellkern/speicher/projekt/project_store.hpp"
 #include "ortval-plan/src/dienste/wohnhaus/sample_house.hpp"
-#include "ortval-plan/src/modell/detail/serie/output.hpp"
-#include "ortval-plan/src/modell/detail/serie/series_svg.hpp"
+#include "ortval-plan/src/modell/blatt/serie/output.hpp"
+#include "ortval-plan/src/modell/blatt/serie/series_svg.hpp"
 #include "ortval-plan/src/modell/detail/ui/picture.hpp"
 #include "ortval-plan/src/modell/gebaeude/modell/model.hpp"
 #include "ortval-plan/src/modell/ifc/export/export.hpp"
@@ -24,8 +24,8 @@
 #include "ortval-plan/src/programm/umformen/probe/probe.hpp"
 #include "ortval-plan/src/programm/vermessung/probe/probe.hpp"
 #include "ortval-plan/src/zustand/app/project.hpp"
-#include "ortval-plan/src/zustand/app/zustand/state.hpp"
 #include "ortval-plan/src/zustand/dateien/projekt/projektdatei.hpp"
+#include "ortval-plan/src/zustand/editor/state.hpp"
 #include "ortval-plan/src/zustand/journal/apply.hpp"
 
 namespace ortval::typen::probe {

@@ -9,7 +9,7 @@
 #include "Grundlage/messages/message.hpp"
 #include "ortval-plan/src/daten/ausgabe/meta.hpp"
 #include "ortval-plan/src/daten/projekt/book.hpp"
-#include "ortval-plan/src/zustand/app/zustand/state_fwd.hpp"
+#include "ortval-plan/src/zustand/editor/state_fwd.hpp"
 #include "ortval-plan/src/zustand/umformen/auftrag.hpp"
 #include "ortval-plan/src/zustand/umformen/modell.hpp"
 #include "ortval-plan/src/zustand/umformen/vorschlag.hpp"

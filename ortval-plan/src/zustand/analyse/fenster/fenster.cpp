@@ -6,7 +6,7 @@
 #include "ortval-plan/src/modell/analyse/lauf/lauf.hpp"
 #include "ortval-plan/src/modell/gebaeude/modell/model.hpp"
 #include "ortval-plan/src/modell/netze/beispiel/examples.hpp"
-#include "ortval-plan/src/zustand/app/zustand/state.hpp"
+#include "ortval-plan/src/zustand/editor/state.hpp"
 
 namespace ortval::analyse {
 

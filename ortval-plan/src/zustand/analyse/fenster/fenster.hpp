@@ -12,7 +12,7 @@
 #include "ortval-plan/src/daten/projekt/book.hpp"
 #include "ortval-plan/src/modell/analyse/folgen/vergleich/vergleich.hpp"
 #include "ortval-plan/src/modell/gebaeude/modell/model_fwd.hpp"
-#include "ortval-plan/src/zustand/app/zustand/state_fwd.hpp"
+#include "ortval-plan/src/zustand/editor/state_fwd.hpp"
 
 namespace ortval::analyse {
 

@@ -1,10 +1,10 @@
 #include "ortval-plan/src/zustand/bildserie/uebernahme/uebernahme.hpp"
 
-#include "ortval-plan/src/daten/aufmass/bildmass/image_measures.hpp"
+#include "ortval-plan/src/daten/bildserie/bildmass/image_measures.hpp"
 #include "ortval-plan/src/daten/bildserie/spur/spur.hpp"
 #include "ortval-plan/src/dienste/aufnahme/depot/depot.hpp"
 #include "ortval-plan/src/zustand/app/project.hpp"
-#include "ortval-plan/src/zustand/app/zustand/state.hpp"
+#include "ortval-plan/src/zustand/editor/state.hpp"
 
 namespace ortval::bildserie {
 namespace {

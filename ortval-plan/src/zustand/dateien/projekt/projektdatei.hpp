@@ -10,8 +10,8 @@
 #include "Grundlage/messages/message.hpp"
 #include "ortval-plan/src/daten/detail/auftraege.hpp"
 #include "ortval-plan/src/dienste/modellkern/speicher/projekt/project_store.hpp"
-#include "ortval-plan/src/zustand/app/zustand/open_source.hpp"
-#include "ortval-plan/src/zustand/app/zustand/state_fwd.hpp"
+#include "ortval-plan/src/zustand/editor/open_source.hpp"
+#include "ortval-plan/src/zustand/editor/state_fwd.hpp"
 
 namespace ortval::dateien {
 

@@ -6,7 +6,7 @@
 #include "ortval-plan/src/modell/agent/verknuepfung/links.hpp"
 #include "ortval-plan/src/modell/gebaeude/modell/model.hpp"
 #include "ortval-plan/src/modell/raeume/skizzen/sketch_check.hpp"
-#include "ortval-plan/src/zustand/app/zustand/state.hpp"
+#include "ortval-plan/src/zustand/editor/state.hpp"
 
 namespace ortval::journal {
 

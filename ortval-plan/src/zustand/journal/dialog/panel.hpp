@@ -1,7 +1,7 @@
 #pragma once
-// The journal window's two views: the history list of the undo and redo steps, newest first, and the
-// changed fields of one step (its storeys' items, a sketch of an opening slid along its wall, the other
-// project data it changed). Both only read the journal; rows are painted for the visible range only.
+// What the journal window's two views show: the history list of the undo and redo steps, newest first, and
+// the changed fields of one step (its storeys' items, a sketch of an opening slid along its wall, the other
+// project data it changed). Both only read the journal; the views are drawn in the window layer.
 #include <cstddef>
 #include <cstdint>
 #include <optional>
@@ -9,8 +9,8 @@
 #include <string_view>
 #include <vector>
 
-#include "ortval-plan/src/zustand/journal/delta/step.hpp"
 #include "ortval-plan/src/zustand/journal/dialog/preview.hpp"
+#include "ortval-plan/src/zustand/schritte/step.hpp"
 
 namespace ortval::journal {
 
@@ -55,16 +55,7 @@ void cache_step_rows(JournalPanelState& panel, const JournalStep& step);
 // The first row when it is a door or window slid along its own axis on the same wall.
 bool first_row_is_opening_shift(const JournalPanelState& panel, const JournalStep& step);
 
-// The views in the current window.
-void paint_history_rows(JournalPanelState& panel, const JournalHistory& history, std::size_t first,
-                        std::size_t end);
-void show_journal_history(JournalPanelState& panel, const JournalHistory& history);
 // The step the changed-fields view shows; none before the first step or past the end of its list.
 const JournalStep* selected_journal_step(const JournalPanelState& panel, const JournalHistory& history);
-void show_journal_changed_fields(JournalPanelState& panel, const JournalHistory& history, float height);
-void show_step_fields(JournalPanelState& panel, const JournalStep& step, float height);
-void paint_field_rows(const JournalPanelState& panel, const JournalStep& step, std::size_t first,
-                      std::size_t end);
-void draw_opening_shift(const gebaeude::Item& before, const gebaeude::Item& after);
 
 }  // namespace ortval::journal

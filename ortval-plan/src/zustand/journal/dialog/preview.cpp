@@ -12,7 +12,7 @@
 #include "ortval-plan/src/modell/detail/ui/changes.hpp"
 #include "ortval-plan/src/modell/gebaeude/bezug/elevation.hpp"
 #include "ortval-plan/src/modell/platte/plate.hpp"
-#include "ortval-plan/src/zustand/journal/delta/sections.hpp"
+#include "ortval-plan/src/zustand/schritte/sections.hpp"
 
 namespace ortval::journal {
 namespace {

@@ -7,7 +7,7 @@
 
 #include "ortval-plan/src/daten/baukoerper/volumes.hpp"
 #include "ortval-plan/src/daten/raeume/kosten/cost.hpp"
-#include "ortval-plan/src/zustand/journal/delta/step.hpp"
+#include "ortval-plan/src/zustand/schritte/step.hpp"
 
 namespace ortval::journal {
 

@@ -10,7 +10,7 @@
 #include "Plattform/dateisystem/dateisystem.hpp"
 #include "ortval-plan/src/daten/kamera/ausgleich/calibration.hpp"
 #include "ortval-plan/src/zustand/app/project.hpp"
-#include "ortval-plan/src/zustand/app/zustand/state.hpp"
+#include "ortval-plan/src/zustand/editor/state.hpp"
 
 namespace ortval::kamera {
 

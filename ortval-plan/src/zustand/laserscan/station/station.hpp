@@ -13,7 +13,7 @@
 #include "Grundlage/messages/message.hpp"
 #include "ortval-plan/src/daten/laserscan/links.hpp"
 #include "ortval-plan/src/dienste/laserscan/quelle/quelle.hpp"
-#include "ortval-plan/src/zustand/app/zustand/state_fwd.hpp"
+#include "ortval-plan/src/zustand/editor/state_fwd.hpp"
 
 namespace ortval::laserscan {
 

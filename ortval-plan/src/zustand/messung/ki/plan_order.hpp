@@ -9,7 +9,7 @@
 
 #include "Grundlage/messages/message.hpp"
 #include "ortval-plan/src/modell/agent/kontext/kontext.hpp"
-#include "ortval-plan/src/zustand/app/zustand/state_fwd.hpp"
+#include "ortval-plan/src/zustand/editor/state_fwd.hpp"
 
 namespace ortval::kontrolle {
 

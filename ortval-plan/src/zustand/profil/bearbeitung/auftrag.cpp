@@ -6,7 +6,7 @@
 #include "ortval-plan/src/daten/profil/auftrag/befehl.hpp"
 #include "ortval-plan/src/daten/profil/auftrag/ursprung.hpp"
 #include "ortval-plan/src/zustand/app/auftrag.hpp"
-#include "ortval-plan/src/zustand/app/zustand/state.hpp"
+#include "ortval-plan/src/zustand/editor/state.hpp"
 
 namespace ortval::profil::bearbeitung {
 namespace {

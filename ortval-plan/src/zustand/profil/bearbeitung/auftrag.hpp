@@ -8,8 +8,8 @@
 #include <optional>
 #include <string>
 
-#include "ortval-plan/src/zustand/app/zustand/dictation.hpp"
-#include "ortval-plan/src/zustand/app/zustand/state_fwd.hpp"
+#include "ortval-plan/src/zustand/editor/dictation.hpp"
+#include "ortval-plan/src/zustand/editor/state_fwd.hpp"
 #include "ortval-plan/src/zustand/profil/bearbeitung/editor.hpp"
 
 namespace ortval::profil::bearbeitung {

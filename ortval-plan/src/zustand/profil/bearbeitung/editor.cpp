@@ -8,7 +8,7 @@
 #include "Grundlage/text/utf8.hpp"
 #include "ortval-plan/src/daten/identitaet/identity.hpp"
 #include "ortval-plan/src/daten/profil/auftrag/masse.hpp"
-#include "ortval-plan/src/zustand/app/zustand/state.hpp"
+#include "ortval-plan/src/zustand/editor/state.hpp"
 
 namespace ortval::profil::bearbeitung {
 namespace {

@@ -13,8 +13,8 @@
 #include "ortval-plan/src/daten/profil/skizze/pruefung.hpp"
 #include "ortval-plan/src/daten/profil/skizze/werkzeug.hpp"
 #include "ortval-plan/src/modell/profil/lokal/lokal.hpp"
-#include "ortval-plan/src/zustand/app/zustand/state_fwd.hpp"
-#include "ortval-plan/src/zustand/journal/delta/step.hpp"
+#include "ortval-plan/src/zustand/editor/state_fwd.hpp"
+#include "ortval-plan/src/zustand/schritte/step.hpp"
 
 namespace ortval::profil::bearbeitung {
 

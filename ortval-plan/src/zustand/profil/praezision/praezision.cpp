@@ -5,7 +5,7 @@
 #include "Grundlage/text/utf8.hpp"
 #include "ortval-plan/src/daten/profil/auftrag/masse.hpp"
 #include "ortval-plan/src/modell/gebaeude/modell/model.hpp"
-#include "ortval-plan/src/zustand/app/zustand/state.hpp"
+#include "ortval-plan/src/zustand/editor/state.hpp"
 
 namespace ortval::profil::praezision {
 namespace {

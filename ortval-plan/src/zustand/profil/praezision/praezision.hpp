@@ -5,7 +5,7 @@
 #include <string>
 
 #include "Grundlage/messages/message.hpp"
-#include "ortval-plan/src/zustand/app/zustand/state_fwd.hpp"
+#include "ortval-plan/src/zustand/editor/state_fwd.hpp"
 #include "ortval-plan/src/zustand/profil/bearbeitung/editor.hpp"
 
 namespace ortval::profil::praezision {

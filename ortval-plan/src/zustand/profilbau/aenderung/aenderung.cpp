@@ -6,7 +6,7 @@
 #include "ortval-plan/src/modell/profilbau/schnitt/verknuepfung.hpp"
 #include "ortval-plan/src/modell/raeume/skizzen/sketch_check.hpp"
 #include "ortval-plan/src/zustand/app/project.hpp"
-#include "ortval-plan/src/zustand/app/zustand/state.hpp"
+#include "ortval-plan/src/zustand/editor/state.hpp"
 #include "ortval-plan/src/zustand/profil/bearbeitung/editor.hpp"
 #include "ortval-plan/src/zustand/umformen/start.hpp"
 

@@ -8,8 +8,8 @@
 #include <vector>
 
 #include "ortval-plan/src/daten/profilbau/modell.hpp"
-#include "ortval-plan/src/zustand/app/zustand/state_fwd.hpp"
-#include "ortval-plan/src/zustand/journal/delta/step.hpp"
+#include "ortval-plan/src/zustand/editor/state_fwd.hpp"
+#include "ortval-plan/src/zustand/schritte/step.hpp"
 
 namespace ortval::profilbau {
 

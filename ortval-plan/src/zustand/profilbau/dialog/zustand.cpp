@@ -21,7 +21,7 @@
 #include "ortval-plan/src/modell/profilbau/schnitt/beispiel.hpp"
 #include "ortval-plan/src/zustand/app/auftrag.hpp"
 #include "ortval-plan/src/zustand/app/project.hpp"
-#include "ortval-plan/src/zustand/app/zustand/state.hpp"
+#include "ortval-plan/src/zustand/editor/state.hpp"
 #include "ortval-plan/src/zustand/profil/bearbeitung/auftrag.hpp"
 #include "ortval-plan/src/zustand/profil/bearbeitung/editor.hpp"
 

@@ -19,7 +19,7 @@
 #include "ortval-plan/src/daten/profilbau/modell.hpp"
 #include "ortval-plan/src/modell/profilbau/lokal/lokal.hpp"
 #include "ortval-plan/src/modell/raum/werkstueck/ansicht.hpp"
-#include "ortval-plan/src/zustand/app/zustand/state_fwd.hpp"
+#include "ortval-plan/src/zustand/editor/state_fwd.hpp"
 #include "ortval-plan/src/zustand/profilbau/aenderung/aenderung.hpp"
 
 namespace ortval::profilbau {

@@ -2,7 +2,7 @@
 
 #include <algorithm>
 
-#include "ortval-plan/src/zustand/app/zustand/state.hpp"
+#include "ortval-plan/src/zustand/editor/state.hpp"
 #include "ortval-plan/src/zustand/querschnitt/basis.hpp"
 #include "ortval-plan/src/zustand/schnitt/ui/logik/linie.hpp"
 

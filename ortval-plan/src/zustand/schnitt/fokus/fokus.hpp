@@ -7,7 +7,7 @@
 #include <optional>
 
 #include "ortval-plan/src/modell/schnitt/linie/line_cut.hpp"
-#include "ortval-plan/src/zustand/app/zustand/state_fwd.hpp"
+#include "ortval-plan/src/zustand/editor/state_fwd.hpp"
 #include "ortval-plan/src/zustand/schnitt/ui/zustand/zustand.hpp"
 
 namespace ortval::kontrolle {

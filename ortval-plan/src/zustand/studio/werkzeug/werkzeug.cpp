@@ -1,5 +1,5 @@
 #include "ortval-plan/src/zustand/studio/werkzeug/werkzeug.hpp"
-#include "ortval-plan/src/zustand/app/zustand/state.hpp"
+#include "ortval-plan/src/zustand/editor/state.hpp"
 
 namespace ortval::studio {
 

@@ -3,7 +3,7 @@
 // never leaves a half-drawn step, a stale drag or another tool's panel behind.
 #include <cstdint>
 
-#include "ortval-plan/src/zustand/app/zustand/state_fwd.hpp"
+#include "ortval-plan/src/zustand/editor/state_fwd.hpp"
 
 namespace ortval::studio {
 

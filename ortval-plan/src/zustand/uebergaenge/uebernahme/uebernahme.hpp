@@ -3,7 +3,7 @@
 // known to be unchanged since the transitions window opened.
 #include "Grundlage/messages/message.hpp"
 #include "ortval-plan/src/daten/uebergaenge/atlas.hpp"
-#include "ortval-plan/src/zustand/app/zustand/state_fwd.hpp"
+#include "ortval-plan/src/zustand/editor/state_fwd.hpp"
 
 namespace ortval::uebergaenge {
 

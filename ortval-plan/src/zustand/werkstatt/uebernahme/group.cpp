@@ -6,15 +6,15 @@
 #include <optional>
 #include <utility>
 
+#include "ortval-plan/src/modell/anschlussserie/gueltigkeit/proposal.hpp"
+#include "ortval-plan/src/modell/aufbau/check/check.hpp"
 #include "ortval-plan/src/modell/detail/ablage/draft.hpp"
-#include "ortval-plan/src/modell/detail/check/check.hpp"
-#include "ortval-plan/src/modell/detail/gueltigkeit/proposal.hpp"
 #include "ortval-plan/src/modell/detail/uebernahme/adopt.hpp"
 #include "ortval-plan/src/modell/gebaeude/modell/house_rules.hpp"
 #include "ortval-plan/src/modell/gebaeude/modell/model.hpp"
 #include "ortval-plan/src/modell/gebaeude/modell/storey_swap.hpp"
 #include "ortval-plan/src/zustand/app/project.hpp"
-#include "ortval-plan/src/zustand/app/zustand/state.hpp"
+#include "ortval-plan/src/zustand/editor/state.hpp"
 
 namespace ortval::kontrolle {
 namespace {

@@ -2,7 +2,7 @@
 
 #include <algorithm>
 
-#include "ortval-plan/src/modell/detail/gueltigkeit/proposal.hpp"
+#include "ortval-plan/src/modell/anschlussserie/gueltigkeit/proposal.hpp"
 
 namespace ortval::kontrolle {
 namespace {

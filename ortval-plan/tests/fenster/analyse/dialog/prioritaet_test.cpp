@@ -6,7 +6,7 @@
 
 #include <functional>
 
-#include "ortval-plan/src/zustand/app/zustand/state.hpp"
+#include "ortval-plan/src/zustand/editor/state.hpp"
 
 namespace {
 

@@ -9,7 +9,7 @@
 #include <functional>
 
 #include "Plattform/tests/support/headless_window.hpp"
-#include "ortval-plan/src/modell/detail/check/check.hpp"
+#include "ortval-plan/src/modell/aufbau/check/check.hpp"
 #include "ortval-plan/src/modell/gebaeude/modell/figures.hpp"
 #include "ortval-plan/tests/support/houses.hpp"
 

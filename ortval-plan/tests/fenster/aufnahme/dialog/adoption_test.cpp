@@ -9,7 +9,7 @@
 #include "Grundlage/hashing/sha256.hpp"
 #include "ortval-plan/src/dienste/dateien/original_hashes.hpp"
 #include "ortval-plan/src/modell/beispiel/example_plan.hpp"
-#include "ortval-plan/src/zustand/app/zustand/state.hpp"
+#include "ortval-plan/src/zustand/editor/state.hpp"
 #include "ortval-plan/tests/fenster/aufnahme/dialog/support/sample_manifest.hpp"
 
 namespace {

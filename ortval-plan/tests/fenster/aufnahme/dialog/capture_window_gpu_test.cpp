@@ -13,7 +13,7 @@
 #include "Plattform/tests/support/window_frames.hpp"
 #include "ortval-plan/src/fenster/aufnahme/dialog/body.hpp"
 #include "ortval-plan/src/fenster/studio/look/look.hpp"
-#include "ortval-plan/src/zustand/app/zustand/state.hpp"
+#include "ortval-plan/src/zustand/editor/state.hpp"
 
 namespace {
 using plattform::testing::Frames;

@@ -16,7 +16,7 @@
 #include "ortval-plan/src/fenster/aufnahme/dialog/body.hpp"
 #include "ortval-plan/src/fenster/aufnahme/dialog/file_detail.hpp"
 #include "ortval-plan/src/modell/beispiel/example_plan.hpp"
-#include "ortval-plan/src/zustand/app/zustand/state.hpp"
+#include "ortval-plan/src/zustand/editor/state.hpp"
 
 namespace {
 namespace fs = std::filesystem;

@@ -13,7 +13,7 @@
 
 #include "Plattform/tests/support/headless_window.hpp"
 #include "ortval-plan/src/dienste/aufnahme/depot/depot.hpp"
-#include "ortval-plan/src/zustand/app/zustand/state.hpp"
+#include "ortval-plan/src/zustand/editor/state.hpp"
 
 namespace {
 namespace fs = std::filesystem;

@@ -9,7 +9,7 @@
 #include "ortval-plan/src/modell/blatt/blatt.hpp"
 #include "ortval-plan/src/modell/planbuch/druck/druck.hpp"
 #include "ortval-plan/src/zustand/app/project.hpp"
-#include "ortval-plan/src/zustand/app/zustand/state.hpp"
+#include "ortval-plan/src/zustand/editor/state.hpp"
 #include "ortval-plan/src/zustand/journal/apply.hpp"
 #include "ortval-plan/tests/support/houses.hpp"
 

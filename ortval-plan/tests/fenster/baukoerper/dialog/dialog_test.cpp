@@ -12,7 +12,7 @@
 #include "ortval-plan/src/modell/baukoerper/geometrie/bodies.hpp"
 #include "ortval-plan/src/modell/baukoerper/mehrlauf/headroom.hpp"
 #include "ortval-plan/src/modell/gebaeude/modell/levels.hpp"
-#include "ortval-plan/src/zustand/app/zustand/state.hpp"
+#include "ortval-plan/src/zustand/editor/state.hpp"
 #include "ortval-plan/src/zustand/journal/apply.hpp"
 #include "ortval-plan/tests/support/houses.hpp"
 

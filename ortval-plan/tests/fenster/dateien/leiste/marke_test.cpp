@@ -12,7 +12,7 @@
 #include "Plattform/bild/png.hpp"
 #include "Plattform/tests/support/headless_window.hpp"
 #include "ortval-plan/src/fenster/dateien/leiste/leiste.hpp"
-#include "ortval-plan/src/zustand/app/zustand/state.hpp"
+#include "ortval-plan/src/zustand/editor/state.hpp"
 
 namespace {
 using namespace ortval::dateien::leiste;

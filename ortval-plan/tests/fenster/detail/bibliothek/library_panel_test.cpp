@@ -11,8 +11,8 @@
 #include "Bibliothek/src/library.hpp"
 #include "Plattform/tests/support/headless_window.hpp"
 #include "ortval-plan/src/fenster/typen/aufbau/zeilen/zeilen.hpp"
-#include "ortval-plan/src/modell/detail/aufbau/wall_build_up.hpp"
-#include "ortval-plan/src/modell/detail/check/check.hpp"
+#include "ortval-plan/src/modell/aufbau/check/check.hpp"
+#include "ortval-plan/src/modell/aufbau/wall_build_up.hpp"
 #include "ortval-plan/tests/support/field_frames.hpp"
 
 namespace ortval::detail {

@@ -7,7 +7,7 @@
 #include "ortval-plan/src/fenster/flaeche/auswahl/auswahl.hpp"
 #include "ortval-plan/src/fenster/studio/auswahl/auswahl.hpp"
 #include "ortval-plan/src/modell/kern/snap.hpp"
-#include "ortval-plan/src/zustand/app/zustand/state.hpp"
+#include "ortval-plan/src/zustand/editor/state.hpp"
 #include "ortval-plan/src/zustand/studio/werkzeug/werkzeug.hpp"
 #include "ortval-plan/tests/support/house_items.hpp"
 

@@ -7,7 +7,7 @@
 #include "ortval-plan/src/fenster/flaeche/feld/ansicht.hpp"
 #include "ortval-plan/src/fenster/flaeche/feld/fang.hpp"
 #include "ortval-plan/src/fenster/flaeche/feld/feld.hpp"
-#include "ortval-plan/src/zustand/app/zustand/state.hpp"
+#include "ortval-plan/src/zustand/editor/state.hpp"
 #include "ortval-plan/src/zustand/studio/werkzeug/werkzeug.hpp"
 #include "ortval-plan/tests/support/houses.hpp"
 

@@ -9,8 +9,8 @@
 #include <vector>
 
 #include "Plattform/gui/headless.hpp"
-#include "ortval-plan/src/zustand/app/zustand/rect.hpp"
-#include "ortval-plan/src/zustand/app/zustand/state_fwd.hpp"
+#include "ortval-plan/src/zustand/editor/rect.hpp"
+#include "ortval-plan/src/zustand/editor/state_fwd.hpp"
 
 namespace ortval::fixtures {
 

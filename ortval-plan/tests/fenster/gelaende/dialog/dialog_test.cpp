@@ -16,7 +16,7 @@
 
 #include "Plattform/tests/support/headless_window.hpp"
 #include "ortval-plan/src/daten/gelaende/freiform.hpp"
-#include "ortval-plan/src/zustand/app/zustand/state.hpp"
+#include "ortval-plan/src/zustand/editor/state.hpp"
 
 namespace {
 using namespace ortval;

@@ -11,7 +11,7 @@
 
 #include "Plattform/tests/support/headless_window.hpp"
 #include "ortval-plan/src/zustand/app/project.hpp"
-#include "ortval-plan/src/zustand/app/zustand/state.hpp"
+#include "ortval-plan/src/zustand/editor/state.hpp"
 #include "ortval-plan/src/zustand/journal/apply.hpp"
 #include "ortval-plan/tests/support/click_frames.hpp"
 #include "ortval-plan/tests/support/houses.hpp"

@@ -13,7 +13,7 @@
 #include "ortval-plan/src/fenster/greifen/dialog/dialog.hpp"
 #include "ortval-plan/src/fenster/greifen/dialog/pruefen.hpp"
 #include "ortval-plan/src/zustand/app/commit.hpp"
-#include "ortval-plan/src/zustand/app/zustand/state.hpp"
+#include "ortval-plan/src/zustand/editor/state.hpp"
 #include "ortval-plan/src/zustand/journal/apply.hpp"
 #include "ortval-plan/tests/support/house_items.hpp"
 #include "ortval-plan/tests/support/outcome.hpp"

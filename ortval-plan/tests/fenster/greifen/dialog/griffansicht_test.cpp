@@ -14,7 +14,7 @@
 #include "Plattform/tests/support/headless_window.hpp"
 #include "ortval-plan/src/fenster/greifen/dialog/bearbeiten.hpp"
 #include "ortval-plan/src/fenster/greifen/dialog/seite.hpp"
-#include "ortval-plan/src/zustand/app/zustand/state.hpp"
+#include "ortval-plan/src/zustand/editor/state.hpp"
 #include "ortval-plan/tests/support/house_items.hpp"
 
 namespace {

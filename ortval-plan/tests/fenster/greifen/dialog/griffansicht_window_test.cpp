@@ -12,8 +12,8 @@
 #include "Plattform/tests/support/window_frames.hpp"
 #include "ortval-plan/src/fenster/greifen/dialog/ansicht.hpp"
 #include "ortval-plan/src/fenster/greifen/dialog/bearbeiten.hpp"
-#include "ortval-plan/src/modell/raum/gpu/paint.hpp"
-#include "ortval-plan/src/zustand/app/zustand/state.hpp"
+#include "ortval-plan/src/fenster/raum/gpu/paint.hpp"
+#include "ortval-plan/src/zustand/editor/state.hpp"
 #include "ortval-plan/tests/support/house_items.hpp"
 
 namespace {

@@ -19,7 +19,7 @@
 #include "Plattform/tests/support/headless_window.hpp"
 #include "ortval-plan/src/fenster/laserscan/dialog/dialog.hpp"
 #include "ortval-plan/src/fenster/laserscan/dialog/rows.hpp"
-#include "ortval-plan/src/zustand/app/zustand/state.hpp"
+#include "ortval-plan/src/zustand/editor/state.hpp"
 
 namespace {
 using namespace ortval;

@@ -11,10 +11,10 @@
 #include <fstream>
 
 #include "Plattform/tests/support/headless_window.hpp"
-#include "ortval-plan/src/fenster/studio/paket/package.hpp"
+#include "ortval-plan/src/dienste/paket/package.hpp"
 #include "ortval-plan/src/modell/netze/modell/editing.hpp"
 #include "ortval-plan/src/zustand/app/project.hpp"
-#include "ortval-plan/src/zustand/app/zustand/state.hpp"
+#include "ortval-plan/src/zustand/editor/state.hpp"
 #include "ortval-plan/src/zustand/journal/apply.hpp"
 #include "ortval-plan/tests/support/houses.hpp"
 

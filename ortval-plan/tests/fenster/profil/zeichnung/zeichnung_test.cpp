@@ -15,7 +15,7 @@
 #include "ortval-plan/src/fenster/profil/zeichnung/ansicht.hpp"
 #include "ortval-plan/src/fenster/profil/zeichnung/kontur.hpp"
 #include "ortval-plan/src/fenster/profil/zeichnung/malen.hpp"
-#include "ortval-plan/src/zustand/app/zustand/state.hpp"
+#include "ortval-plan/src/zustand/editor/state.hpp"
 #include "ortval-plan/src/zustand/profil/praezision/praezision.hpp"
 
 namespace {

@@ -4,7 +4,7 @@
 
 #include "ortval-plan/src/fenster/raum/fenster/pane.hpp"
 #include "ortval-plan/src/modell/gebaeude/bezug/elevation.hpp"
-#include "ortval-plan/src/zustand/app/zustand/state.hpp"
+#include "ortval-plan/src/zustand/editor/state.hpp"
 #include "ortval-plan/tests/support/houses.hpp"
 
 namespace {

@@ -11,7 +11,7 @@
 #include "ortval-plan/src/modell/profilbau/schnitt/beispiel.hpp"
 #include "ortval-plan/src/modell/profilbau/schnitt/verknuepfung.hpp"
 #include "ortval-plan/src/zustand/app/project.hpp"
-#include "ortval-plan/src/zustand/app/zustand/state.hpp"
+#include "ortval-plan/src/zustand/editor/state.hpp"
 #include "ortval-plan/tests/support/houses.hpp"
 
 namespace ortval::raum::fenster {

@@ -8,7 +8,7 @@
 #include <chrono>
 
 #include "Plattform/tests/support/headless_window.hpp"
-#include "ortval-plan/src/zustand/app/zustand/state.hpp"
+#include "ortval-plan/src/zustand/editor/state.hpp"
 #include "ortval-plan/src/zustand/querschnitt/auftraege.hpp"
 #include "ortval-plan/src/zustand/querschnitt/basis.hpp"
 #include "ortval-plan/tests/support/house_items.hpp"

@@ -11,7 +11,7 @@
 #include "ortval-plan/src/fenster/schnitt/ui/auftraege_panel.hpp"
 #include "ortval-plan/src/fenster/schnitt/ui/werkzeug.hpp"
 #include "ortval-plan/src/modell/schnittbild/bauteilschnitt.hpp"
-#include "ortval-plan/src/zustand/app/zustand/state.hpp"
+#include "ortval-plan/src/zustand/editor/state.hpp"
 #include "ortval-plan/src/zustand/querschnitt/basis.hpp"
 #include "ortval-plan/src/zustand/schnitt/ui/logik/ansicht.hpp"
 #include "ortval-plan/tests/support/field_frames.hpp"

@@ -17,7 +17,7 @@
 #include "ortval-plan/src/fenster/schnitt/ui/fenster.hpp"
 #include "ortval-plan/src/fenster/studio/look/look.hpp"
 #include "ortval-plan/src/modell/schnittbild/bauteilschnitt.hpp"
-#include "ortval-plan/src/zustand/app/zustand/state.hpp"
+#include "ortval-plan/src/zustand/editor/state.hpp"
 #include "ortval-plan/src/zustand/schnitt/ui/logik/ansicht.hpp"
 #include "ortval-plan/tests/support/house_items.hpp"
 

@@ -1,7 +1,7 @@
 // Tool switching and the Escape steps: what a switch ends, what it keeps.
 #include <gtest/gtest.h>
 
-#include "ortval-plan/src/zustand/app/zustand/state.hpp"
+#include "ortval-plan/src/zustand/editor/state.hpp"
 #include "ortval-plan/src/zustand/studio/werkzeug/werkzeug.hpp"
 #include "ortval-plan/tests/support/house_items.hpp"
 

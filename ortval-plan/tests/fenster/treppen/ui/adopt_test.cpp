@@ -7,7 +7,7 @@
 #include "ortval-plan/src/fenster/treppen/ui/answer.hpp"
 #include "ortval-plan/src/fenster/treppen/ui/start.hpp"
 #include "ortval-plan/src/modell/treppe/figures.hpp"
-#include "ortval-plan/src/zustand/app/zustand/state.hpp"
+#include "ortval-plan/src/zustand/editor/state.hpp"
 #include "ortval-plan/src/zustand/journal/apply.hpp"
 
 namespace {

@@ -14,7 +14,7 @@
 #include "ortval-plan/src/fenster/treppen/ui/start.hpp"
 #include "ortval-plan/src/fenster/treppen/ui/window.hpp"
 #include "ortval-plan/src/zustand/app/project.hpp"
-#include "ortval-plan/src/zustand/app/zustand/state.hpp"
+#include "ortval-plan/src/zustand/editor/state.hpp"
 
 namespace ortval::treppen_ui {
 namespace {

@@ -12,7 +12,7 @@
 #include "ortval-plan/src/fenster/treppen/ui/adopt.hpp"
 #include "ortval-plan/src/fenster/treppen/ui/order_job.hpp"
 #include "ortval-plan/src/fenster/treppen/ui/start.hpp"
-#include "ortval-plan/src/zustand/app/zustand/state.hpp"
+#include "ortval-plan/src/zustand/editor/state.hpp"
 #include "ortval-plan/tests/support/standin.hpp"
 
 namespace {

@@ -8,7 +8,7 @@
 #include "ortval-plan/src/fenster/treppen/ui/order.hpp"
 #include "ortval-plan/src/fenster/treppen/ui/start.hpp"
 #include "ortval-plan/src/modell/lokal/dienst.hpp"
-#include "ortval-plan/src/zustand/app/zustand/state.hpp"
+#include "ortval-plan/src/zustand/editor/state.hpp"
 #include "ortval-plan/tests/support/standin.hpp"
 
 namespace {

@@ -11,7 +11,7 @@
 #include "Plattform/tests/support/headless_window.hpp"
 #include "ortval-plan/src/fenster/treppen/ui/adopt.hpp"
 #include "ortval-plan/src/fenster/treppen/ui/start.hpp"
-#include "ortval-plan/src/zustand/app/zustand/state.hpp"
+#include "ortval-plan/src/zustand/editor/state.hpp"
 
 namespace {
 using namespace ortval;

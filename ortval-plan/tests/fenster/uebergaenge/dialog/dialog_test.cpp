@@ -15,7 +15,7 @@
 #include "ortval-plan/src/daten/uebergaenge/modell.hpp"
 #include "ortval-plan/src/fenster/uebergaenge/dialog/eingabe.hpp"
 #include "ortval-plan/src/modell/beispiel/example_plan.hpp"
-#include "ortval-plan/src/zustand/app/zustand/state.hpp"
+#include "ortval-plan/src/zustand/editor/state.hpp"
 #include "ortval-plan/src/zustand/journal/apply.hpp"
 
 namespace {

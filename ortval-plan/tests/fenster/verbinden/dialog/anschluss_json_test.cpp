@@ -11,7 +11,7 @@
 #include "ortval-plan/src/fenster/verbinden/dialog/werkzeug.hpp"
 #include "ortval-plan/src/modell/gebaeude/modell/model.hpp"
 #include "ortval-plan/src/zustand/app/example_house.hpp"
-#include "ortval-plan/src/zustand/app/zustand/state.hpp"
+#include "ortval-plan/src/zustand/editor/state.hpp"
 #include "ortval-plan/src/zustand/journal/apply.hpp"
 
 namespace ortval::verbinden {

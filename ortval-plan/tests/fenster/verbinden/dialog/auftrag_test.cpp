@@ -9,7 +9,7 @@
 #include <thread>
 
 #include "Grundlage/json/json.hpp"
-#include "ortval-plan/src/zustand/app/zustand/state.hpp"
+#include "ortval-plan/src/zustand/editor/state.hpp"
 #include "ortval-plan/tests/support/standin.hpp"
 
 namespace ortval::verbinden {

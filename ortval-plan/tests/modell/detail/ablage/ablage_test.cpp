@@ -4,10 +4,10 @@
 
 #include <memory>
 
+#include "ortval-plan/src/modell/aufbau/check/check.hpp"
+#include "ortval-plan/src/modell/aufbau/wall_build_up.hpp"
 #include "ortval-plan/src/modell/detail/ablage/checked.hpp"
 #include "ortval-plan/src/modell/detail/ablage/draft.hpp"
-#include "ortval-plan/src/modell/detail/aufbau/wall_build_up.hpp"
-#include "ortval-plan/src/modell/detail/check/check.hpp"
 
 namespace {
 using namespace ortval::detail;

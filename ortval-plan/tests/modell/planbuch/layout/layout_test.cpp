@@ -7,8 +7,8 @@
 #include <fstream>
 #include <regex>
 
+#include "ortval-plan/src/modell/aufbau/check/check.hpp"
 #include "ortval-plan/src/modell/blatt/blatt.hpp"
-#include "ortval-plan/src/modell/detail/check/check.hpp"
 #include "ortval-plan/src/modell/planbuch/layout/layout.hpp"
 #include "ortval-plan/src/modell/planbuch/sprache/sprache.hpp"
 #include "ortval-plan/tests/support/houses.hpp"

@@ -2,7 +2,7 @@
 
 #include <cmath>
 
-#include "ortval-plan/src/modell/detail/check/check.hpp"
+#include "ortval-plan/src/modell/aufbau/check/check.hpp"
 #include "ortval-plan/src/modell/gebaeude/modell/model.hpp"
 #include "ortval-plan/src/modell/planbuch/layout/layout.hpp"
 #include "ortval-plan/tests/support/houses.hpp"

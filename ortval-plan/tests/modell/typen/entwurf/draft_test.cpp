@@ -4,8 +4,8 @@
 #include <cmath>
 #include <string>
 
-#include "ortval-plan/src/modell/detail/aufbau/wall_build_up.hpp"
-#include "ortval-plan/src/modell/detail/check/check.hpp"
+#include "ortval-plan/src/modell/aufbau/check/check.hpp"
+#include "ortval-plan/src/modell/aufbau/wall_build_up.hpp"
 #include "ortval-plan/src/modell/typen/entwurf/draft.hpp"
 
 namespace {

@@ -7,7 +7,7 @@
 #include <string>
 
 #include "ortval-plan/src/daten/projekt/book.hpp"
-#include "ortval-plan/src/modell/detail/check/check.hpp"
+#include "ortval-plan/src/modell/aufbau/check/check.hpp"
 #include "ortval-plan/src/modell/typen/vergleich/reveal.hpp"
 #include "ortval-plan/src/modell/typen/vergleich/type_change.hpp"
 

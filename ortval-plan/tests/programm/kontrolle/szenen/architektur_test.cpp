@@ -11,7 +11,7 @@
 #include "ortval-plan/src/fenster/studio/schale.hpp"
 #include "ortval-plan/src/programm/kontrolle/beispiel/plan_book.hpp"
 #include "ortval-plan/src/programm/kontrolle/szenen/architektur.hpp"
-#include "ortval-plan/src/zustand/app/zustand/state.hpp"
+#include "ortval-plan/src/zustand/editor/state.hpp"
 
 namespace ortval::kontrolle {
 namespace {

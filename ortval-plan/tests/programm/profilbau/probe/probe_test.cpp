@@ -20,7 +20,7 @@
 #include "ortval-plan/src/programm/profilbau/probe/fangprobe.hpp"
 #include "ortval-plan/src/programm/profilbau/probe/profilprobe.hpp"
 #include "ortval-plan/src/programm/profilbau/probe/uebung.hpp"
-#include "ortval-plan/src/zustand/app/zustand/state.hpp"
+#include "ortval-plan/src/zustand/editor/state.hpp"
 #include "ortval-plan/src/zustand/profil/bearbeitung/aenderung.hpp"
 #include "ortval-plan/src/zustand/profil/bearbeitung/auftrag.hpp"
 #include "ortval-plan/src/zustand/profil/bearbeitung/ausformung.hpp"

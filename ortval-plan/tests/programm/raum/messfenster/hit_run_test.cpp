@@ -15,7 +15,7 @@
 #include "ortval-plan/src/programm/raum/messfenster/change_run.hpp"
 #include "ortval-plan/src/programm/raum/messfenster/hit_run.hpp"
 #include "ortval-plan/src/programm/raum/messfenster/zoom_run.hpp"
-#include "ortval-plan/src/zustand/app/zustand/state.hpp"
+#include "ortval-plan/src/zustand/editor/state.hpp"
 #include "ortval-plan/src/zustand/journal/apply.hpp"
 
 namespace {

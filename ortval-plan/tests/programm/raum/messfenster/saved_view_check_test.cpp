@@ -12,7 +12,7 @@
 
 #include "ortval-plan/src/fenster/studio/schale.hpp"
 #include "ortval-plan/src/programm/raum/messfenster/saved_view_check.hpp"
-#include "ortval-plan/src/zustand/app/zustand/state.hpp"
+#include "ortval-plan/src/zustand/editor/state.hpp"
 
 namespace {
 

@@ -1,7 +1,7 @@
 // Building changes through the editor: the guard, creating the building, copying the top floor plan with
 // its types and build-ups, and adopting storey inputs.
 #include "ortval-plan/src/zustand/ebenen/gebaeude/building.hpp"
-#include "ortval-plan/src/zustand/app/zustand/state.hpp"
+#include "ortval-plan/src/zustand/editor/state.hpp"
 
 #include <gtest/gtest.h>
 

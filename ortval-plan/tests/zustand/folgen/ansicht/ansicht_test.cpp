@@ -1,7 +1,7 @@
 // The consequences dialog's record: opening on a selected window, scope changes, confirming one wall or a
 // scope as one undoable step, a stale preview refused, and confirming a removed wall.
 #include "ortval-plan/src/zustand/folgen/ansicht/ansicht.hpp"
-#include "ortval-plan/src/zustand/app/zustand/state.hpp"
+#include "ortval-plan/src/zustand/editor/state.hpp"
 
 #include <gtest/gtest.h>
 

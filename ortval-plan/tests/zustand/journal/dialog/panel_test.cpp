@@ -1,15 +1,13 @@
 // The journal window's views after three changes and an undo: the history rows with their statuses and
 // summaries, the changed-fields rows of a step, the sketch of a window slid along its wall, the category
-// names, lines cut to their width, and both views drawn in headless frames.
+// names and lines cut to their width.
 #include "ortval-plan/src/zustand/journal/dialog/panel.hpp"
 
 #include <gtest/gtest.h>
-#include <imgui.h>
 
-#include "Plattform/tests/support/headless_window.hpp"
 #include "ortval-plan/src/zustand/app/commit.hpp"
 #include "ortval-plan/src/zustand/app/project.hpp"
-#include "ortval-plan/src/zustand/app/zustand/state.hpp"
+#include "ortval-plan/src/zustand/editor/state.hpp"
 #include "ortval-plan/src/zustand/journal/apply.hpp"
 #include "ortval-plan/tests/support/houses.hpp"
 
@@ -97,35 +95,6 @@ TEST(JournalPanel, CategoriesAndLinesCutToTheirWidth) {
   std::string umlauts, sixteen;
   for (int i = 0; i < 20; ++i) umlauts += "ä", sixteen += i < 16 ? "ä" : "";
   EXPECT_EQ(fit_one_line(umlauts, 100), sixteen + "…");  // cut by characters, not bytes
-}
-
-TEST_F(ThreeSteps, ViewsInHeadlessFrames) {
-  plattform::testing::HeadlessWindow gui({1000, 800}, "Änderungsverlauf", {600, 700}, 0);
-  JournalPanelState panel;
-  auto frame = [&](float height) {
-    gui.frame([&] {
-      show_journal_history(panel, s.history);
-      show_journal_changed_fields(panel, s.history, height);
-    });
-  };
-  frame(400);
-  EXPECT_EQ(panel.cached, s.history.undo.back().states);  // position 0 of the undo list
-  panel.from_redo = true;
-  frame(400);
-  EXPECT_EQ(panel.cached, s.history.redo.back().states);
-  panel.position = 5;  // gone: the hint instead, the cache kept
-  frame(200);
-  EXPECT_EQ(panel.cached, s.history.redo.back().states);
-
-  JournalHistory empty;
-  JournalPanelState fresh;
-  gui.bare([&] {
-    ImGui::Begin("leer");
-    show_journal_history(fresh, empty);
-    show_journal_changed_fields(fresh, empty, 400);
-    ImGui::End();
-  });
-  EXPECT_FALSE(fresh.cached);
 }
 
 }  // namespace

@@ -7,7 +7,7 @@
 #include <fstream>
 
 #include "ortval-plan/src/modell/beispiel/example_plan.hpp"
-#include "ortval-plan/src/zustand/app/zustand/state.hpp"
+#include "ortval-plan/src/zustand/editor/state.hpp"
 #include "ortval-plan/src/zustand/journal/apply.hpp"
 #include "ortval-plan/src/zustand/kamera/profildienst/profildienst.hpp"
 

@@ -13,7 +13,7 @@
 #include "ortval-plan/src/dienste/aufnahme/depot/depot.hpp"
 #include "ortval-plan/src/dienste/dateien/original_hashes.hpp"
 #include "ortval-plan/src/modell/beispiel/example_plan.hpp"
-#include "ortval-plan/src/zustand/app/zustand/state.hpp"
+#include "ortval-plan/src/zustand/editor/state.hpp"
 #include "ortval-plan/src/zustand/laserscan/station/station.hpp"
 
 namespace {

@@ -1,7 +1,7 @@
 // The plan order's context: which items go to the model, the scope label of the summary line, the
 // builder's refusals passed on unchanged, and the project facts the record carries.
 #include "ortval-plan/src/zustand/messung/ki/plan_order.hpp"
-#include "ortval-plan/src/zustand/app/zustand/state.hpp"
+#include "ortval-plan/src/zustand/editor/state.hpp"
 
 #include <gtest/gtest.h>
 

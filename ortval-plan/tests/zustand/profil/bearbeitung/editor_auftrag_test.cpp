@@ -6,7 +6,7 @@
 #include <thread>
 
 #include "ortval-plan/src/daten/profil/auftrag/befehl.hpp"
-#include "ortval-plan/src/zustand/app/zustand/state.hpp"
+#include "ortval-plan/src/zustand/editor/state.hpp"
 #include "ortval-plan/src/zustand/profil/bearbeitung/auftrag.hpp"
 #include "ortval-plan/tests/support/standin.hpp"
 

@@ -1,7 +1,7 @@
 // The profile editor's state: opening on a stored or new profile, the guard, the step history and its
 // limit, the derived coordinate rows, the example, and points written in the measure row's forms.
 #include "ortval-plan/src/zustand/profil/bearbeitung/editor.hpp"
-#include "ortval-plan/src/zustand/app/zustand/state.hpp"
+#include "ortval-plan/src/zustand/editor/state.hpp"
 
 #include <gtest/gtest.h>
 

@@ -1,7 +1,7 @@
 // The pointer step of the profile editor (Tab cycling, labels, the keys F, R and M, armed picks), the
 // actions of the reference panel and the measure row applied to the draft.
 #include "ortval-plan/src/zustand/profil/praezision/praezision.hpp"
-#include "ortval-plan/src/zustand/app/zustand/state.hpp"
+#include "ortval-plan/src/zustand/editor/state.hpp"
 
 #include <gtest/gtest.h>
 

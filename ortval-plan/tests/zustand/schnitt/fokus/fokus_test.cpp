@@ -1,6 +1,6 @@
 // The cached building section and the focused section element.
 #include "ortval-plan/src/zustand/schnitt/fokus/fokus.hpp"
-#include "ortval-plan/src/zustand/app/zustand/state.hpp"
+#include "ortval-plan/src/zustand/editor/state.hpp"
 
 #include <gtest/gtest.h>
 

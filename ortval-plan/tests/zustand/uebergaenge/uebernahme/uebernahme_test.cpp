@@ -1,7 +1,7 @@
 // Adopting a transitions draft: one undoable step that changes only the transitions, the capture-state rule,
 // and the refusals that leave plan and journal untouched.
 #include "ortval-plan/src/zustand/uebergaenge/uebernahme/uebernahme.hpp"
-#include "ortval-plan/src/zustand/app/zustand/state.hpp"
+#include "ortval-plan/src/zustand/editor/state.hpp"
 
 #include <gtest/gtest.h>
 

@@ -1,14 +1,14 @@
 // The workshop's group adoption: all marked windows' details as one undo step, and every refusal before it
 // leaving the plan, the proposals and the journal as they were.
 #include "ortval-plan/src/modell/gebaeude/modell/model.hpp"
-#include "ortval-plan/src/zustand/app/zustand/state.hpp"
+#include "ortval-plan/src/zustand/editor/state.hpp"
 #include "ortval-plan/src/zustand/werkstatt/uebernahme/group.hpp"
 
 #include <gtest/gtest.h>
 
 #include <functional>
 
-#include "ortval-plan/src/modell/detail/check/check.hpp"
+#include "ortval-plan/src/modell/aufbau/check/check.hpp"
 #include "ortval-plan/src/modell/gebaeude/modell/figures.hpp"
 #include "ortval-plan/src/zustand/app/project.hpp"
 #include "ortval-plan/src/zustand/journal/apply.hpp"

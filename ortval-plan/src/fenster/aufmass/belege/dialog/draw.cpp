@@ -8,18 +8,18 @@
 #include "Plattform/gui/fonts.hpp"
 #include "Plattform/gui/number_field.hpp"
 #include "ortval-plan/src/daten/aufmass/field_book.hpp"
+#include "ortval-plan/src/dienste/paket/package.hpp"
 #include "ortval-plan/src/fenster/aufmass/belege/dialog/sketch.hpp"
 #include "ortval-plan/src/fenster/aufnahme/dialog/panel_rows.hpp"
 #include "ortval-plan/src/fenster/dialog/frames/layouts.hpp"
 #include "ortval-plan/src/fenster/dialog/pieces/forms.hpp"
 #include "ortval-plan/src/fenster/studio/look/look.hpp"
-#include "ortval-plan/src/fenster/studio/paket/package.hpp"
-#include "ortval-plan/src/modell/detail/gueltigkeit/proposal.hpp"
+#include "ortval-plan/src/modell/anschlussserie/gueltigkeit/proposal.hpp"
+#include "ortval-plan/src/modell/detail/belege/adoption.hpp"
 #include "ortval-plan/src/modell/gebaeude/modell/levels.hpp"
-#include "ortval-plan/src/modell/gebaeude/uebernahme/adoption.hpp"
 #include "ortval-plan/src/modell/gelaende/terrain/terrain.hpp"
-#include "ortval-plan/src/zustand/app/zustand/state.hpp"
 #include "ortval-plan/src/zustand/aufmass/belege/bericht/report.hpp"
+#include "ortval-plan/src/zustand/editor/state.hpp"
 
 namespace ortval::aufmass::belege {
 namespace {

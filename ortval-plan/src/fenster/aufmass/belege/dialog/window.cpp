@@ -5,7 +5,7 @@
 
 #include "ortval-plan/src/daten/gebaeude/names.hpp"
 #include "ortval-plan/src/zustand/app/project.hpp"
-#include "ortval-plan/src/zustand/app/zustand/state.hpp"
+#include "ortval-plan/src/zustand/editor/state.hpp"
 
 namespace ortval::aufmass::belege {
 namespace {

@@ -10,8 +10,8 @@
 
 #include "Grundlage/messages/message.hpp"
 #include "ortval-plan/src/daten/aufmass/belege/sources.hpp"
-#include "ortval-plan/src/zustand/app/zustand/state_fwd.hpp"
 #include "ortval-plan/src/zustand/aufmass/belege/eingabe/step.hpp"
+#include "ortval-plan/src/zustand/editor/state_fwd.hpp"
 
 namespace ortval::aufmass::belege {
 

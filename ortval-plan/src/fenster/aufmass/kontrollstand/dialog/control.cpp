@@ -4,13 +4,13 @@
 #include <map>
 
 #include "ortval-plan/src/daten/aufmass/kontrollstand/report.hpp"
-#include "ortval-plan/src/daten/aufmass/zuordnung/mobile.hpp"
+#include "ortval-plan/src/daten/aufnahme/zuordnung/mobile.hpp"
 #include "ortval-plan/src/dienste/aufnahme/depot/depot.hpp"
-#include "ortval-plan/src/fenster/studio/paket/package.hpp"
+#include "ortval-plan/src/dienste/paket/package.hpp"
 #include "ortval-plan/src/modell/gebaeude/bezug/elevation.hpp"
 #include "ortval-plan/src/modell/gebaeude/modell/model.hpp"
 #include "ortval-plan/src/zustand/app/project.hpp"
-#include "ortval-plan/src/zustand/app/zustand/state.hpp"
+#include "ortval-plan/src/zustand/editor/state.hpp"
 
 namespace ortval::aufmass::kontrollstand {
 

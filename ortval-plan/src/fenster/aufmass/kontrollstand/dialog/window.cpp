@@ -11,7 +11,7 @@
 #include "ortval-plan/src/fenster/aufmass/kontrollstand/dialog/control.hpp"
 #include "ortval-plan/src/fenster/dialog/pieces/forms.hpp"
 #include "ortval-plan/src/fenster/studio/look/look.hpp"
-#include "ortval-plan/src/zustand/app/zustand/state.hpp"
+#include "ortval-plan/src/zustand/editor/state.hpp"
 
 namespace ortval::aufmass::kontrollstand {
 namespace {

@@ -11,7 +11,7 @@
 #include "ortval-plan/src/daten/aufmass/kontrollstand/confirmation.hpp"
 #include "ortval-plan/src/daten/aufmass/kontrollstand/state.hpp"
 #include "ortval-plan/src/fenster/aufmass/kontrollstand/dialog/control.hpp"
-#include "ortval-plan/src/zustand/app/zustand/state_fwd.hpp"
+#include "ortval-plan/src/zustand/editor/state_fwd.hpp"
 
 namespace ortval::aufmass::kontrollstand {
 

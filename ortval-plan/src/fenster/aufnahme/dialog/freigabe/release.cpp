@@ -9,13 +9,13 @@
 #include "ortval-plan/src/daten/aufmass/kontrollstand/analysis.hpp"
 #include "ortval-plan/src/daten/buero/buero.hpp"
 #include "ortval-plan/src/dienste/aufnahme/depot/depot.hpp"
+#include "ortval-plan/src/dienste/paket/package.hpp"
 #include "ortval-plan/src/fenster/aufmass/kontrollstand/dialog/control.hpp"
 #include "ortval-plan/src/fenster/ausgabe/ui/paket.hpp"
 #include "ortval-plan/src/fenster/ausgabe/ui/release.hpp"
 #include "ortval-plan/src/fenster/studio/look/look.hpp"
-#include "ortval-plan/src/fenster/studio/paket/package.hpp"
 #include "ortval-plan/src/modell/gebaeude/modell/model.hpp"
-#include "ortval-plan/src/zustand/app/zustand/state.hpp"
+#include "ortval-plan/src/zustand/editor/state.hpp"
 #include "ortval-plan/src/zustand/journal/draft_record.hpp"
 
 namespace ortval::aufnahme {

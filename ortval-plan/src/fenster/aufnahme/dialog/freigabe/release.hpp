@@ -15,7 +15,7 @@
 #include "ortval-plan/src/fenster/aufnahme/dialog/capture_dialog.hpp"
 #include "ortval-plan/src/fenster/ausgabe/ui/output_panel.hpp"
 #include "ortval-plan/src/fenster/planbuch/editor/editor.hpp"
-#include "ortval-plan/src/zustand/app/zustand/state_fwd.hpp"
+#include "ortval-plan/src/zustand/editor/state_fwd.hpp"
 
 namespace ortval::aufnahme {
 

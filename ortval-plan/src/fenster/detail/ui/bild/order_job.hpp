@@ -17,7 +17,7 @@
 #include "ortval-plan/src/modell/detail/ui/work.hpp"
 #include "ortval-plan/src/modell/lokal/dienst.hpp"
 #include "ortval-plan/src/modell/lokal/uebergabe.hpp"
-#include "ortval-plan/src/zustand/app/zustand/state_fwd.hpp"
+#include "ortval-plan/src/zustand/editor/state_fwd.hpp"
 
 namespace ortval::detail_ui {
 

@@ -3,8 +3,8 @@
 // assistant already works on stay untouched.
 #include <cstdint>
 
-#include "ortval-plan/src/zustand/app/zustand/detail_order_state.hpp"
-#include "ortval-plan/src/zustand/app/zustand/state_fwd.hpp"
+#include "ortval-plan/src/zustand/editor/detail_order_state.hpp"
+#include "ortval-plan/src/zustand/editor/state_fwd.hpp"
 
 namespace ortval::detail_ui {
 

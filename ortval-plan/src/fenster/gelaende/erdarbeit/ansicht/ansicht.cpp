@@ -13,7 +13,7 @@
 #include "ortval-plan/src/fenster/treppen/ui/bild/closures.hpp"
 #include "ortval-plan/src/modell/gelaende/erdarbeit/dateien.hpp"
 #include "ortval-plan/src/modell/gelaende/terrain/terrain.hpp"
-#include "ortval-plan/src/zustand/app/zustand/state.hpp"
+#include "ortval-plan/src/zustand/editor/state.hpp"
 
 namespace ortval::gelaende {
 namespace {

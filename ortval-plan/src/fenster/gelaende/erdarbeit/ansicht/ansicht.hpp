@@ -2,7 +2,7 @@
 // The contents of the earthworks window "Abtrag und Auftrag": the two header rows, the map with its
 // legend, the values panel in its four faces, the status line and the footer with the balance check.
 #include "ortval-plan/src/fenster/planbuch/editor/output_buttons.hpp"
-#include "ortval-plan/src/zustand/app/zustand/state_fwd.hpp"
+#include "ortval-plan/src/zustand/editor/state_fwd.hpp"
 #include "ortval-plan/src/zustand/gelaende/erdarbeit/fenster/fenster.hpp"
 
 namespace ortval::gelaende {

@@ -20,10 +20,10 @@
 #include "ortval-plan/src/fenster/studio/look/look.hpp"
 #include "ortval-plan/src/zustand/app/auftrag.hpp"
 #include "ortval-plan/src/zustand/app/project.hpp"
-#include "ortval-plan/src/zustand/app/zustand/state.hpp"
+#include "ortval-plan/src/zustand/editor/state.hpp"
 #include "ortval-plan/src/zustand/journal/ausstattung/link_check.hpp"
-#include "ortval-plan/src/zustand/journal/delta/check.hpp"
 #include "ortval-plan/src/zustand/journal/versatz/sprache/order.hpp"
+#include "ortval-plan/src/zustand/schritte/check.hpp"
 
 namespace ortval::journal {
 namespace {

@@ -10,8 +10,8 @@
 
 #include "Grundlage/jobs/channel.hpp"
 #include "Grundlage/messages/message.hpp"
-#include "ortval-plan/src/zustand/app/zustand/dictation.hpp"
-#include "ortval-plan/src/zustand/journal/dialog/panel.hpp"
+#include "ortval-plan/src/fenster/journal/dialog/panel.hpp"
+#include "ortval-plan/src/zustand/editor/dictation.hpp"
 #include "ortval-plan/src/zustand/journal/versatz/moves.hpp"
 
 namespace ortval::journal {

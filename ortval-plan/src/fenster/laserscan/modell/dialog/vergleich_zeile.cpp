@@ -4,8 +4,8 @@
 
 #include <filesystem>
 
+#include "ortval-plan/src/dienste/paket/package.hpp"
 #include "ortval-plan/src/fenster/studio/look/look.hpp"
-#include "ortval-plan/src/fenster/studio/paket/package.hpp"
 
 namespace ortval::laserscan::modell {
 

@@ -13,7 +13,7 @@
 #include "ortval-plan/src/fenster/dialog/pieces/survey.hpp"
 #include "ortval-plan/src/fenster/laserscan/modell/beleg/beleg.hpp"
 #include "ortval-plan/src/modell/gebaeude/modell/levels.hpp"
-#include "ortval-plan/src/zustand/app/zustand/state.hpp"
+#include "ortval-plan/src/zustand/editor/state.hpp"
 #include "ortval-plan/src/zustand/laserscan/modell/vergleich/vergleich.hpp"
 
 namespace ortval::laserscan::modell {

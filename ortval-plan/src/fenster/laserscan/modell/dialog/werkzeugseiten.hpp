@@ -11,7 +11,7 @@
 #include "Grundlage/messages/message.hpp"
 #include "ortval-plan/src/daten/laserscan/modell/zeugen.hpp"
 #include "ortval-plan/src/dienste/laserscan/modell/werkzeug/bearbeiten.hpp"
-#include "ortval-plan/src/zustand/app/zustand/state_fwd.hpp"
+#include "ortval-plan/src/zustand/editor/state_fwd.hpp"
 
 namespace ortval::laserscan::modell {
 

@@ -8,7 +8,7 @@
 #include "ortval-plan/src/fenster/laserscan/modell/dialog/bildpruefung.hpp"
 #include "ortval-plan/src/fenster/laserscan/modell/fenster/kontoanfrage.hpp"
 #include "ortval-plan/src/fenster/laserscan/modell/uebernahme/uebernahme.hpp"
-#include "ortval-plan/src/zustand/app/zustand/state_fwd.hpp"
+#include "ortval-plan/src/zustand/editor/state_fwd.hpp"
 
 namespace ortval::laserscan::modell {
 

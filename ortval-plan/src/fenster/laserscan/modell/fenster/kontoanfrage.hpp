@@ -11,7 +11,7 @@
 #include "ortval-plan/src/dienste/konto/auftrag/auftrag.hpp"
 #include "ortval-plan/src/fenster/laserscan/modell/uebernahme/uebernahme.hpp"
 #include "ortval-plan/src/modell/laserscan/modell/bild/pruefung/pruefung.hpp"
-#include "ortval-plan/src/zustand/app/zustand/state_fwd.hpp"
+#include "ortval-plan/src/zustand/editor/state_fwd.hpp"
 
 namespace ortval::laserscan::modell {
 

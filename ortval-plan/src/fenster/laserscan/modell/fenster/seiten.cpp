@@ -16,7 +16,7 @@
 #include "ortval-plan/src/fenster/studio/look/look.hpp"
 #include "ortval-plan/src/fenster/umformen/dialog/kopfzeilen.hpp"
 #include "ortval-plan/src/modell/gebaeude/modell/levels.hpp"
-#include "ortval-plan/src/zustand/app/zustand/state.hpp"
+#include "ortval-plan/src/zustand/editor/state.hpp"
 
 namespace ortval::laserscan::modell {
 namespace {

@@ -11,8 +11,8 @@
 #include "ortval-plan/src/dienste/laserscan/modell/werkzeug/werkzeug.hpp"
 #include "ortval-plan/src/fenster/laserscan/modell/fenster/seiten.hpp"
 #include "ortval-plan/src/zustand/app/project.hpp"
-#include "ortval-plan/src/zustand/app/zustand/state.hpp"
 #include "ortval-plan/src/zustand/dateien/projekt/projektdatei.hpp"
+#include "ortval-plan/src/zustand/editor/state.hpp"
 
 #ifndef ORTVAL_BASE_DIR
 #define ORTVAL_BASE_DIR "."

@@ -11,7 +11,7 @@
 #include "ortval-plan/src/dienste/laserscan/quelle/quelle.hpp"
 #include "ortval-plan/src/fenster/studio/auswahl/auswahl.hpp"
 #include "ortval-plan/src/modell/gebaeude/modell/model.hpp"
-#include "ortval-plan/src/zustand/app/zustand/state.hpp"
+#include "ortval-plan/src/zustand/editor/state.hpp"
 #include "ortval-plan/src/zustand/laserscan/station/station.hpp"
 
 namespace ortval::laserscan::modell {

@@ -15,7 +15,7 @@
 #include "ortval-plan/src/daten/laserscan/record.hpp"
 #include "ortval-plan/src/daten/projekt/book.hpp"
 #include "ortval-plan/src/dienste/laserscan/modell/original/original.hpp"
-#include "ortval-plan/src/zustand/app/zustand/state_fwd.hpp"
+#include "ortval-plan/src/zustand/editor/state_fwd.hpp"
 #include "ortval-plan/src/zustand/laserscan/modell/aenderung/aenderung.hpp"
 #include "ortval-plan/src/zustand/laserscan/modell/vergleich/vergleich.hpp"
 

@@ -8,7 +8,7 @@
 #include "ortval-plan/src/daten/laserscan/modell/kontur.hpp"
 #include "ortval-plan/src/daten/laserscan/modell/recipe.hpp"
 #include "ortval-plan/src/modell/gebaeude/bezug/elevation.hpp"
-#include "ortval-plan/src/zustand/app/zustand/state.hpp"
+#include "ortval-plan/src/zustand/editor/state.hpp"
 
 namespace ortval::laserscan::modell {
 namespace {

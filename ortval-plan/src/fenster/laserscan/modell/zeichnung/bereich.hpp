@@ -8,7 +8,7 @@
 
 #include "ortval-plan/src/dienste/laserscan/modell/werkzeug/werkzeug.hpp"
 #include "ortval-plan/src/fenster/laserscan/modell/zeichnung/zeichnung.hpp"
-#include "ortval-plan/src/zustand/app/zustand/state_fwd.hpp"
+#include "ortval-plan/src/zustand/editor/state_fwd.hpp"
 #include "ortval-plan/src/zustand/laserscan/modell/vergleich/vergleich.hpp"
 
 namespace ortval::laserscan::modell {

@@ -11,7 +11,7 @@
 #include "Duzurazoruz/src/wolke/cloud.hpp"
 #include "ortval-plan/src/daten/laserscan/modell/snapshot.hpp"
 #include "ortval-plan/src/daten/laserscan/modell/zeugen.hpp"
-#include "ortval-plan/src/zustand/app/zustand/state_fwd.hpp"
+#include "ortval-plan/src/zustand/editor/state_fwd.hpp"
 
 struct ImDrawList;
 

@@ -16,11 +16,11 @@
 #include "Grundlage/messages/system_error.hpp"
 #include "Plattform/fenster/window.hpp"
 #include "Plattform/gui/fonts.hpp"
+#include "ortval-plan/src/dienste/paket/package.hpp"
 #include "ortval-plan/src/fenster/dialog/pieces/plan_editing.hpp"
+#include "ortval-plan/src/fenster/raum/gpu/paint.hpp"
 #include "ortval-plan/src/fenster/studio/look/look.hpp"
 #include "ortval-plan/src/fenster/studio/look/rich_text.hpp"
-#include "ortval-plan/src/fenster/studio/paket/package.hpp"
-#include "ortval-plan/src/modell/raum/gpu/paint.hpp"
 
 namespace ortval::laserscan {
 namespace {

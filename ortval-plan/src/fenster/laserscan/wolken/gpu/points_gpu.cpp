@@ -8,7 +8,7 @@
 
 #include "Plattform/fenster/window.hpp"
 #include "Plattform/gpu/gl.hpp"
-#include "ortval-plan/src/modell/raum/gpu/paint.hpp"
+#include "ortval-plan/src/fenster/raum/gpu/paint.hpp"
 
 namespace ortval::laserscan {
 namespace {

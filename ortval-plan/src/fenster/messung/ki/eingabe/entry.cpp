@@ -11,7 +11,7 @@
 #include "ortval-plan/src/fenster/umformen/dialog/fenster.hpp"
 #include "ortval-plan/src/fenster/verbinden/dialog/auftrag.hpp"
 #include "ortval-plan/src/zustand/app/auftrag.hpp"
-#include "ortval-plan/src/zustand/app/zustand/state.hpp"
+#include "ortval-plan/src/zustand/editor/state.hpp"
 #include "ortval-plan/src/zustand/messung/ki/classifiers.hpp"
 #include "ortval-plan/src/zustand/messung/ki/plan_order.hpp"
 #include "ortval-plan/src/zustand/studio/werkzeug/werkzeug.hpp"

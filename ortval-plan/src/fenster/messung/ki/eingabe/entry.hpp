@@ -2,7 +2,7 @@
 // The editor's one free-text order field: a submitted text goes to the first feature that takes it (the
 // opening order, the transform tools, a direct move command) or becomes a plan order for the local model.
 // The entry never changes the plan; every target opens its own dialog or a proposal for review.
-#include "ortval-plan/src/zustand/app/zustand/state_fwd.hpp"
+#include "ortval-plan/src/zustand/editor/state_fwd.hpp"
 
 namespace ortval::kontrolle {
 

@@ -15,9 +15,10 @@
 #include "ortval-plan/src/fenster/eingabezeilen/felder.hpp"
 #include "ortval-plan/src/fenster/profilbau/plan/plan.hpp"
 #include "ortval-plan/src/fenster/profilbau/schnitt/fenster/teile.hpp"
+#include "ortval-plan/src/fenster/raum/gpu/paint.hpp"
+#include "ortval-plan/src/fenster/raum/werkstueck/ansicht.hpp"
 #include "ortval-plan/src/modell/gebaeude/modell/levels.hpp"
-#include "ortval-plan/src/modell/raum/gpu/paint.hpp"
-#include "ortval-plan/src/zustand/app/zustand/state.hpp"
+#include "ortval-plan/src/zustand/editor/state.hpp"
 
 namespace ortval::profilbau {
 namespace {

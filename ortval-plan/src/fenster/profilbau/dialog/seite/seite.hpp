@@ -6,7 +6,7 @@
 
 #include <imgui.h>
 
-#include "ortval-plan/src/zustand/app/zustand/state_fwd.hpp"
+#include "ortval-plan/src/zustand/editor/state_fwd.hpp"
 #include "ortval-plan/src/zustand/profilbau/dialog/zustand.hpp"
 
 namespace ortval::profilbau {

@@ -14,12 +14,13 @@
 #include "ortval-plan/src/daten/profil/skizze/entwurf.hpp"
 #include "ortval-plan/src/daten/profilbau/texte.hpp"
 #include "ortval-plan/src/fenster/dialog/pieces/entries.hpp"
+#include "ortval-plan/src/fenster/greifen/zeichnen/zeichnen.hpp"
 #include "ortval-plan/src/fenster/profilbau/plan/plan.hpp"
 #include "ortval-plan/src/fenster/profilbau/schnitt/fenster/teile.hpp"
 #include "ortval-plan/src/fenster/studio/look/look.hpp"
 #include "ortval-plan/src/modell/greifen/zeichnen/zeichnen.hpp"
+#include "ortval-plan/src/fenster/raum/werkstueck/werkstueck.hpp"
 #include "ortval-plan/src/modell/profilbau/schnitt/texte.hpp"
-#include "ortval-plan/src/modell/raum/werkstueck/werkstueck.hpp"
 
 namespace ortval::profilbau {
 namespace {

@@ -7,7 +7,7 @@
 #include <vector>
 
 #include "ortval-plan/src/fenster/profilbau/plan/plan.hpp"
-#include "ortval-plan/src/zustand/app/zustand/state_fwd.hpp"
+#include "ortval-plan/src/zustand/editor/state_fwd.hpp"
 #include "ortval-plan/src/zustand/profilbau/schnitt/dialog/ausgabe.hpp"
 #include "ortval-plan/src/zustand/profilbau/schnitt/dialog/fenster.hpp"
 

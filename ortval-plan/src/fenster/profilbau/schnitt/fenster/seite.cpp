@@ -13,7 +13,7 @@
 #include "ortval-plan/src/fenster/profilbau/schnitt/fenster/teile.hpp"
 #include "ortval-plan/src/modell/profilbau/schnitt/texte.hpp"
 #include "ortval-plan/src/zustand/app/auftrag.hpp"
-#include "ortval-plan/src/zustand/app/zustand/state.hpp"
+#include "ortval-plan/src/zustand/editor/state.hpp"
 
 namespace ortval::profilbau {
 namespace {

@@ -11,7 +11,7 @@
 #include "ortval-plan/src/daten/projekt/book.hpp"
 #include "ortval-plan/src/daten/raeume/kosten/billing.hpp"
 #include "ortval-plan/src/modell/raeume/kosten/liste/cost_list.hpp"
-#include "ortval-plan/src/zustand/app/zustand/state_fwd.hpp"
+#include "ortval-plan/src/zustand/editor/state_fwd.hpp"
 
 namespace ortval::raeume::kosten {
 

@@ -2,7 +2,7 @@
 // The "Raumbuch" window: the room list on the left, the room data editor on the right; applying commits
 // the changed book as one model change.
 #include "ortval-plan/src/fenster/raeume/raumliste/room_list_view.hpp"
-#include "ortval-plan/src/zustand/app/zustand/state_fwd.hpp"
+#include "ortval-plan/src/zustand/editor/state_fwd.hpp"
 
 namespace ortval::raeume {
 

@@ -4,7 +4,7 @@
 #include <optional>
 #include <string>
 
-#include "ortval-plan/src/daten/gebaeude/grund/point.hpp"
+#include "ortval-plan/src/daten/grund/point.hpp"
 
 namespace ortval::treppen_ui {
 

@@ -6,7 +6,7 @@
 #include "Plattform/gui/number_field.hpp"
 #include "ortval-plan/src/daten/detail/fields.hpp"
 #include "ortval-plan/src/fenster/studio/look/look.hpp"
-#include "ortval-plan/src/modell/detail/aufbau/wall_build_up.hpp"
+#include "ortval-plan/src/modell/aufbau/wall_build_up.hpp"
 
 namespace ortval::typen::aufbau {
 

@@ -9,7 +9,7 @@
 #include "Grundlage/jobs/cancel_flag.hpp"
 #include "Grundlage/messages/message.hpp"
 #include "ortval-plan/src/daten/laserscan/befund/finding.hpp"
-#include "ortval-plan/src/zustand/app/zustand/state_fwd.hpp"
+#include "ortval-plan/src/zustand/editor/state_fwd.hpp"
 #include "ortval-plan/src/zustand/laserscan/modell/aenderung/aenderung.hpp"
 #include "ortval-plan/src/zustand/laserscan/modell/vergleich/vergleich.hpp"
 #include "ortval-plan/src/zustand/laserscan/station/station.hpp"

@@ -10,7 +10,7 @@
 #include "Grundlage/messages/message.hpp"
 #include "ortval-plan/src/dienste/wohnhaus/sample_house.hpp"
 #include "ortval-plan/src/programm/laserscan/modell/probe/probe.hpp"
-#include "ortval-plan/src/zustand/app/zustand/state_fwd.hpp"
+#include "ortval-plan/src/zustand/editor/state_fwd.hpp"
 
 namespace ortval::laserscan::modell {
 

@@ -21,11 +21,12 @@
 #include "Plattform/gpu/adapter.hpp"
 #include "ortval-plan/src/daten/laserscan/befund/finding.hpp"
 #include "ortval-plan/src/dienste/dateien/atomic.hpp"
+#include "ortval-plan/src/fenster/raum/gpu/paint.hpp"
+#include "ortval-plan/src/fenster/raum/messfenster/run_frame.hpp"
 #include "ortval-plan/src/fenster/studio/frame.hpp"
-#include "ortval-plan/src/modell/raum/gpu/paint.hpp"
 #include "ortval-plan/src/programm/journal/probe/probe.hpp"
 #include "ortval-plan/src/programm/raum/messfenster/run_frame.hpp"
-#include "ortval-plan/src/zustand/app/zustand/state.hpp"
+#include "ortval-plan/src/zustand/editor/state.hpp"
 
 namespace ortval::laserscan {
 

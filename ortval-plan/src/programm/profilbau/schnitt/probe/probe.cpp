@@ -23,7 +23,7 @@
 #include "ortval-plan/src/programm/typen/probe/probe.hpp"
 #include "ortval-plan/src/programm/umformen/probe/probe.hpp"
 #include "ortval-plan/src/zustand/app/project.hpp"
-#include "ortval-plan/src/zustand/app/zustand/state.hpp"
+#include "ortval-plan/src/zustand/editor/state.hpp"
 #include "ortval-plan/src/zustand/journal/apply.hpp"
 #include "ortval-plan/src/zustand/profil/bearbeitung/aenderung.hpp"
 #include "ortval-plan/src/zustand/profilbau/schnitt/dialog/zustand.hpp"

@@ -13,7 +13,7 @@
 #include "Grundlage/messages/message.hpp"
 #include "ortval-plan/src/dienste/wohnhaus/sample_house.hpp"
 #include "ortval-plan/src/modell/profilbau/schnitt/verknuepfung.hpp"
-#include "ortval-plan/src/zustand/app/zustand/state_fwd.hpp"
+#include "ortval-plan/src/zustand/editor/state_fwd.hpp"
 
 namespace ortval::profilbau::schacht {
 

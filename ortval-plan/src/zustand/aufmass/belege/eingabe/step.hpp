@@ -11,8 +11,8 @@
 #include "Grundlage/messages/message.hpp"
 #include "ortval-plan/src/daten/aufmass/belege/entry.hpp"
 #include "ortval-plan/src/daten/projekt/book.hpp"
-#include "ortval-plan/src/modell/gebaeude/uebernahme/adoption.hpp"
-#include "ortval-plan/src/zustand/app/zustand/state_fwd.hpp"
+#include "ortval-plan/src/modell/detail/belege/adoption.hpp"
+#include "ortval-plan/src/zustand/editor/state_fwd.hpp"
 
 namespace ortval::aufmass::belege {
 

@@ -9,7 +9,7 @@
 #include "ortval-plan/src/modell/gelaende/erdarbeit/dateien.hpp"
 #include "ortval-plan/src/zustand/app/auftrag.hpp"
 #include "ortval-plan/src/zustand/app/project.hpp"
-#include "ortval-plan/src/zustand/app/zustand/state.hpp"
+#include "ortval-plan/src/zustand/editor/state.hpp"
 
 namespace ortval::gelaende {
 namespace {

@@ -12,8 +12,8 @@
 #include "Grundlage/json/json.hpp"
 #include "Grundlage/messages/message.hpp"
 #include "ortval-plan/src/modell/gelaende/erdarbeit/erdarbeit.hpp"
-#include "ortval-plan/src/zustand/app/zustand/dictation.hpp"
-#include "ortval-plan/src/zustand/app/zustand/state_fwd.hpp"
+#include "ortval-plan/src/zustand/editor/dictation.hpp"
+#include "ortval-plan/src/zustand/editor/state_fwd.hpp"
 
 namespace ortval::gelaende {
 

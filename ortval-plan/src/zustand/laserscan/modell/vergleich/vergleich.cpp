@@ -9,7 +9,7 @@
 #include "ortval-plan/src/daten/identitaet/identity.hpp"
 #include "ortval-plan/src/dienste/laserscan/modell/ursprung/ursprung.hpp"
 #include "ortval-plan/src/modell/gebaeude/bezug/elevation.hpp"
-#include "ortval-plan/src/zustand/app/zustand/state.hpp"
+#include "ortval-plan/src/zustand/editor/state.hpp"
 #include "ortval-plan/src/zustand/laserscan/modell/aenderung/aenderung.hpp"
 #include "ortval-plan/src/zustand/laserscan/station/station.hpp"
 

@@ -19,7 +19,7 @@
 #include "ortval-plan/src/modell/lokal/massrolle.hpp"
 #include "ortval-plan/src/modell/profilbau/schnitt/versatz.hpp"
 #include "ortval-plan/src/modell/raum/werkstueck/werkstueck.hpp"
-#include "ortval-plan/src/zustand/app/zustand/state_fwd.hpp"
+#include "ortval-plan/src/zustand/editor/state_fwd.hpp"
 #include "ortval-plan/src/zustand/journal/ausstattung/link_check.hpp"
 
 namespace ortval::profilbau {

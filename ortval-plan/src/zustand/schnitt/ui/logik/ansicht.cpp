@@ -9,7 +9,7 @@
 #include "ortval-plan/src/modell/umformen/folge/folge.hpp"
 #include "ortval-plan/src/zustand/app/commit.hpp"
 #include "ortval-plan/src/zustand/app/project.hpp"
-#include "ortval-plan/src/zustand/app/zustand/state.hpp"
+#include "ortval-plan/src/zustand/editor/state.hpp"
 #include "ortval-plan/src/zustand/querschnitt/basis.hpp"
 #include "ortval-plan/src/zustand/schnitt/ui/logik/linie.hpp"
 #include "ortval-plan/src/zustand/studio/werkzeug/werkzeug.hpp"

@@ -6,7 +6,7 @@
 
 #include "Grundlage/messages/message.hpp"
 #include "ortval-plan/src/modell/schnittbild/bild.hpp"
-#include "ortval-plan/src/zustand/app/zustand/state_fwd.hpp"
+#include "ortval-plan/src/zustand/editor/state_fwd.hpp"
 #include "ortval-plan/src/zustand/schnitt/ui/zustand/zustand.hpp"
 
 namespace ortval::schnitt_ui {

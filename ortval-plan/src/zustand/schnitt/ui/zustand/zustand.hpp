@@ -7,8 +7,8 @@
 #include <optional>
 #include <string>
 
-#include "ortval-plan/src/daten/gebaeude/grund/point.hpp"
 #include "ortval-plan/src/daten/gebaeude/item.hpp"
+#include "ortval-plan/src/daten/grund/point.hpp"
 
 namespace ortval::schnitt_ui {
 

@@ -11,7 +11,7 @@
 #include "ortval-plan/src/fenster/aufmass/kontrollstand/dialog/control.hpp"
 #include "ortval-plan/src/modell/gebaeude/modell/model.hpp"
 #include "ortval-plan/src/zustand/app/project.hpp"
-#include "ortval-plan/src/zustand/app/zustand/state.hpp"
+#include "ortval-plan/src/zustand/editor/state.hpp"
 
 namespace {
 using namespace ortval;

@@ -20,7 +20,7 @@
 #include "ortval-plan/src/modell/detail/ui/base_drawing.hpp"
 #include "ortval-plan/src/modell/detail/ui/wall_drawing.hpp"
 #include "ortval-plan/src/modell/gebaeude/modell/figures.hpp"
-#include "ortval-plan/src/zustand/app/zustand/state.hpp"
+#include "ortval-plan/src/zustand/editor/state.hpp"
 #include "ortval-plan/src/zustand/journal/apply.hpp"
 #include "ortval-plan/tests/support/houses.hpp"
 #include "ortval-plan/tests/support/standin.hpp"

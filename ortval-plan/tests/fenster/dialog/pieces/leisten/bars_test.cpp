@@ -7,7 +7,7 @@
 #include <imgui_internal.h>
 
 #include "Plattform/tests/support/headless_window.hpp"
-#include "ortval-plan/src/zustand/app/zustand/state.hpp"
+#include "ortval-plan/src/zustand/editor/state.hpp"
 #include "ortval-plan/src/zustand/studio/werkzeug/werkzeug.hpp"
 
 namespace {

@@ -14,7 +14,7 @@
 #include "ortval-plan/src/dienste/laserscan/modell/ursprung/ursprung.hpp"
 #include "ortval-plan/src/programm/laserscan/modell/probe/probe.hpp"
 #include "ortval-plan/src/zustand/app/project.hpp"
-#include "ortval-plan/src/zustand/app/zustand/state.hpp"
+#include "ortval-plan/src/zustand/editor/state.hpp"
 #include "ortval-plan/src/zustand/laserscan/station/beispiel.hpp"
 #include "ortval-plan/tests/daten/laserscan/scanned_room.hpp"
 #include "ortval-plan/tests/fenster/dialog/frames/frame_driver.hpp"

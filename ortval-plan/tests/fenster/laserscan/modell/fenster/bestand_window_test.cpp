@@ -11,7 +11,7 @@
 #include "ortval-plan/src/dienste/laserscan/modell/ursprung/ableitung.hpp"
 #include "ortval-plan/src/fenster/laserscan/modell/fenster/seiten.hpp"
 #include "ortval-plan/src/zustand/app/project.hpp"
-#include "ortval-plan/src/zustand/app/zustand/state.hpp"
+#include "ortval-plan/src/zustand/editor/state.hpp"
 #include "ortval-plan/tests/daten/laserscan/scanned_room.hpp"
 
 namespace {

@@ -12,7 +12,7 @@
 #include "Plattform/fenster/window.hpp"
 #include "Plattform/tests/support/resident_gl_driver.hpp"
 #include "ortval-plan/src/fenster/laserscan/wolken/fenster/fenster.hpp"
-#include "ortval-plan/src/modell/raum/gpu/paint.hpp"
+#include "ortval-plan/src/fenster/raum/gpu/paint.hpp"
 
 namespace {
 using namespace ortval;

@@ -9,7 +9,7 @@
 
 #include "ortval-plan/src/fenster/greifen/dialog/bearbeiten.hpp"
 #include "ortval-plan/src/fenster/verbinden/dialog/auftrag.hpp"
-#include "ortval-plan/src/zustand/app/zustand/state.hpp"
+#include "ortval-plan/src/zustand/editor/state.hpp"
 #include "ortval-plan/tests/support/house_items.hpp"
 
 namespace ortval::kontrolle {

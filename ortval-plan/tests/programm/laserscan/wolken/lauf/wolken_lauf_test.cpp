@@ -14,7 +14,7 @@
 #include "Grundlage/hashing/sha256.hpp"
 #include "Plattform/tests/support/headless_window.hpp"
 #include "ortval-plan/src/programm/laserscan/wolken/lauf/lauf.hpp"
-#include "ortval-plan/src/zustand/app/zustand/state.hpp"
+#include "ortval-plan/src/zustand/editor/state.hpp"
 
 namespace {
 using namespace ortval::laserscan;

@@ -12,7 +12,7 @@
 
 #include "Grundlage/json/value.hpp"
 #include "ortval-plan/src/zustand/app/project.hpp"
-#include "ortval-plan/src/zustand/app/zustand/state.hpp"
+#include "ortval-plan/src/zustand/editor/state.hpp"
 #include "ortval-plan/src/zustand/profilbau/schnitt/dialog/zustand.hpp"
 #include "ortval-plan/tests/support/standin.hpp"
 

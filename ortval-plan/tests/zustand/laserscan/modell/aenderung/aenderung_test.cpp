@@ -10,7 +10,7 @@
 #include "ortval-plan/src/dienste/laserscan/modell/ursprung/belege.hpp"
 #include "ortval-plan/src/dienste/laserscan/modell/ursprung/ursprung.hpp"
 #include "ortval-plan/src/zustand/app/project.hpp"
-#include "ortval-plan/src/zustand/app/zustand/state.hpp"
+#include "ortval-plan/src/zustand/editor/state.hpp"
 #include "ortval-plan/src/zustand/journal/apply.hpp"
 #include "ortval-plan/src/zustand/laserscan/modell/aenderung/aenderung.hpp"
 #include "ortval-plan/tests/daten/laserscan/scanned_media.hpp"

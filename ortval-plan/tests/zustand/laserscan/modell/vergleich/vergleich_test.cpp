@@ -12,7 +12,7 @@
 #include "ortval-plan/src/dienste/laserscan/modell/ursprung/ableitung.hpp"
 #include "ortval-plan/src/dienste/laserscan/modell/ursprung/ursprung.hpp"
 #include "ortval-plan/src/zustand/app/project.hpp"
-#include "ortval-plan/src/zustand/app/zustand/state.hpp"
+#include "ortval-plan/src/zustand/editor/state.hpp"
 #include "ortval-plan/src/zustand/laserscan/modell/aenderung/aenderung.hpp"
 #include "ortval-plan/src/zustand/laserscan/modell/vergleich/vergleich.hpp"
 #include "ortval-plan/tests/daten/laserscan/scanned_media.hpp"

@@ -1,7 +1,7 @@
 // "Ausgeben …" from the link window: the save dialog's question, the extension, the format, and a file that
 // is never replaced.
 #include "ortval-plan/src/zustand/profilbau/schnitt/dialog/ausgabe.hpp"
-#include "ortval-plan/src/zustand/app/zustand/state.hpp"
+#include "ortval-plan/src/zustand/editor/state.hpp"
 
 #include <gtest/gtest.h>
 #include <unistd.h>

@@ -2,7 +2,7 @@
 // line, the candidate bodies, the cut edges' order and the step back.
 #include "ortval-plan/src/zustand/profilbau/schnitt/dialog/fenster.hpp"
 #include "ortval-plan/src/modell/gebaeude/modell/model.hpp"
-#include "ortval-plan/src/zustand/app/zustand/state.hpp"
+#include "ortval-plan/src/zustand/editor/state.hpp"
 
 #include <gtest/gtest.h>
 

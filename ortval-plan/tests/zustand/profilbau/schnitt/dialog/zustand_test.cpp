@@ -2,7 +2,7 @@
 // adoption as one journal step, the background order's answers and the requests that leave the work.
 #include "ortval-plan/src/zustand/profilbau/schnitt/dialog/zustand.hpp"
 #include "ortval-plan/src/modell/gebaeude/modell/model.hpp"
-#include "ortval-plan/src/zustand/app/zustand/state.hpp"
+#include "ortval-plan/src/zustand/editor/state.hpp"
 
 #include <gtest/gtest.h>
 

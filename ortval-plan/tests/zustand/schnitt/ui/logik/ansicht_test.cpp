@@ -1,7 +1,7 @@
 // The section view's logic: opening it for the selection, zoom limits and fit, and a window's sill and
 // height dragged by their handles into one checked change, or refused.
 #include "ortval-plan/src/zustand/schnitt/ui/logik/ansicht.hpp"
-#include "ortval-plan/src/zustand/app/zustand/state.hpp"
+#include "ortval-plan/src/zustand/editor/state.hpp"
 
 #include <gtest/gtest.h>
 

@@ -1,7 +1,7 @@
 // The section line tool: raster and 90° lock, the two clicks of a new line, grabbing and dragging, and
 // placing a line as one model step with its refusals.
 #include "ortval-plan/src/zustand/schnitt/ui/logik/linie.hpp"
-#include "ortval-plan/src/zustand/app/zustand/state.hpp"
+#include "ortval-plan/src/zustand/editor/state.hpp"
 
 #include <gtest/gtest.h>
 

@@ -1,0 +1,157 @@
+#include "ortval-plan/src/dienste/arbeitsstand/arbeitsstand.hpp"
+
+#include <algorithm>
+#include <filesystem>
+#include <vector>
+
+#include "Grundlage/json/json.hpp"
+#include "Grundlage/messages/system_error.hpp"
+#include "Grundlage/text/utf8.hpp"
+#include "Plattform/dateisystem/dateisystem.hpp"
+#include "ortval-plan/src/dienste/dateien/atomic.hpp"
+#include "ortval-plan/src/dienste/modellkern/abbild/project_model.hpp"
+
+namespace ortval::dateien {
+namespace {
+
+namespace fs = std::filesystem;
+using grundlage::fail;
+using grundlage::Result;
+
+std::string lock_path_of(const std::string& work_state) {
+  return fs::path(work_state).replace_extension("lock").string();
+}
+
+}  // namespace
+
+void release_work_state_lock(plattform::FileLock& lock) {
+  const std::string path = lock.path();
+  lock = plattform::FileLock{};  // closes the handle first, so no instance sees a removed but held lock
+  if (!path.empty()) (void)plattform::remove_file(path);  // a lock file already gone is no fault
+}
+
+struct WorkStateLease::State {
+  plattform::FileLock lock;
+  std::string folder, work_state_path;
+  ~State() { release_work_state_lock(lock); }
+};
+
+WorkStateLease::WorkStateLease(std::unique_ptr<State> s) : state_(std::move(s)) {}
+WorkStateLease::WorkStateLease(WorkStateLease&&) noexcept = default;
+WorkStateLease& WorkStateLease::operator=(WorkStateLease&&) noexcept = default;
+WorkStateLease::~WorkStateLease() = default;
+const std::string& WorkStateLease::folder() const {
+  return state_->folder;
+}
+const std::string& WorkStateLease::work_state_path() const {
+  return state_->work_state_path;
+}
+
+Result<WorkStateLease> take_work_state_lease(const std::string& folder) {
+  std::error_code ec;
+  fs::create_directories(folder, ec);
+  if (ec)
+    return fail(grundlage::system_error_text(
+        ec, "Der Sicherungsordner konnte nicht angelegt werden.", grundlage::PathKind::folder));
+  std::string path = (fs::path(folder) / ("Sitzung-O-" + unique_stamp() + ".stand")).string();
+  auto lock = plattform::FileLock::try_exclusive(lock_path_of(path));
+  if (!lock) return fail(lock.error());
+  auto state = std::make_unique<WorkStateLease::State>();
+  state->lock = std::move(*lock);
+  state->folder = folder;
+  state->work_state_path = path;
+  return WorkStateLease(std::move(state));
+}
+
+std::optional<std::string> find_restorable_work_state(const WorkStateLease& lease) {
+  struct Candidate {
+    fs::path path;
+    fs::file_time_type time;
+  };
+  std::vector<Candidate> candidates;
+  std::error_code ec;
+  fs::directory_iterator it(lease.folder(), ec);
+  if (ec) return std::nullopt;
+  for (const auto& e : it) {
+    std::string name = e.path().filename().string();
+    if (e.path().lexically_normal() == fs::path(lease.work_state_path()).lexically_normal()) continue;
+    if (!grundlage::text::valid_utf8(name) || !name.starts_with("Sitzung-") ||
+        e.path().extension() != ".stand")
+      continue;
+    std::error_code sec;
+    auto st = e.symlink_status(sec);
+    if (sec || fs::is_directory(st) || fs::is_symlink(st)) continue;
+    auto t = e.last_write_time(sec);
+    if (!sec) candidates.push_back({e.path(), t});
+  }
+  std::sort(candidates.begin(), candidates.end(), [](const Candidate& a, const Candidate& b) {
+    return a.time != b.time ? a.time > b.time : a.path > b.path;
+  });
+  for (const auto& c : candidates) {
+    auto lock = plattform::FileLock::try_exclusive(lock_path_of(c.path.string()));
+    if (!lock) continue;  // a running instance owns it
+    auto bytes = read_file_limited(c.path.string(), work_state_limit);
+    if (bytes && parse_work_state(*bytes)) return c.path.string();
+  }
+  return std::nullopt;
+}
+
+Result<void> renew_work_state_lease(std::optional<WorkStateLease>& lease,
+                                    std::optional<std::string>& restorable) {
+  if (!lease) return {};
+  auto fresh = take_work_state_lease(lease->folder());
+  if (!fresh) return std::unexpected(fresh.error());
+  lease = std::move(*fresh);
+  restorable = find_restorable_work_state(*lease);
+  return {};
+}
+
+Result<void> remember_last_project(std::optional<std::string>& last_project, const WorkStateLease* lease,
+                                   const std::string& given) {
+  // A start from another folder must still find the file.
+  std::error_code ec;
+  fs::path full = fs::absolute(given, ec);
+  const std::string path = ec ? given : full.lexically_normal().string();
+  last_project = path;
+  if (!lease) return {};
+  if (!grundlage::text::valid_utf8(path)) return fail("path contains invalid UTF-8 characters");
+  auto text = grundlage::json::write(path);
+  if (!text) return std::unexpected(text.error());
+  return write_file_atomically((fs::path(lease->folder()) / "zuletzt.json").string(), *text);
+}
+
+std::optional<std::string> read_last_project(const std::string& folder) {
+  auto bytes = read_file_limited((fs::path(folder) / "zuletzt.json").string(), 65536);
+  if (!bytes) return std::nullopt;
+  auto path = grundlage::json::read<std::string>(*bytes);
+  if (!path) return std::nullopt;
+  return *path;
+}
+
+std::optional<std::string> scans_folder(const WorkStateLease* lease) {
+  if (!lease) return std::nullopt;
+  return (fs::path(lease->folder()) / "Scans").string();
+}
+
+Result<WorkState> parse_work_state(std::string_view bytes) {
+  auto r = grundlage::json::read<detail::auftraege::Recovery>(bytes);
+  if (!r) return fail(grundlage::with_detail("Unlesbare Sicherung.", r.error().text));
+  if (r->version != 1 || r->project.size() > 268435456)
+    return fail("Dieses Sicherungsformat wird nicht unterstützt.");
+  auto loaded = modellkern::abbild::load_project_model(r->project);
+  if (!loaded) return std::unexpected(loaded.error());
+  return WorkState{
+      std::move(loaded->items), std::move(loaded->model), std::move(r->title), std::move(r->tasks)};
+}
+
+Result<void> check_work_state_bytes(std::string_view bytes) {
+  auto w = parse_work_state(bytes);
+  if (!w) return std::unexpected(w.error());
+  return {};
+}
+
+Result<void> write_work_state_atomically(const std::string& target, std::string_view bytes) {
+  return write_file_atomically(target, bytes, check_work_state_bytes);
+}
+
+}  // namespace ortval::dateien

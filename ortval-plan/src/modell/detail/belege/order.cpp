@@ -1,0 +1,33 @@
+#include "ortval-plan/src/modell/detail/belege/order.hpp"
+
+#include "ortval-plan/src/modell/detail/ablage/ablage.hpp"
+
+namespace ortval::gebaeude {
+
+DetailOrder new_detail_order(const Model& model, detail::Basis basis) {
+  DetailOrder order;
+  basis.ff = 0.0f;
+  order.values = detail::lookup_detail_record(model, basis);
+  order.start = order.values;
+  order.floor = storey_context(model, basis.id);
+  if (auto w = model.walls.find(basis.wall); w != model.walls.end()) {
+    order.detail = w->second;
+    order.extract.walls.insert(*w);
+  }
+  if (basis.id != basis.wall)
+    if (auto o = model.windows.find(basis.id); o != model.windows.end()) order.further = o->second;
+  // The extract names the wall and its members as the model does and keeps their stored records.
+  auto keep = [&](std::uint32_t id) {
+    const std::string slot = "item/" + std::to_string(id);
+    if (auto t = model.identities.find(slot); t != model.identities.end())
+      order.extract.identities.insert(*t);
+    if (auto o = model.windows.find(id); o != model.windows.end()) order.extract.windows.insert(*o);
+  };
+  keep(basis.wall);
+  for (const Item& m : basis.members)
+    if (m.id != basis.wall) keep(m.id);
+  order.basis = std::move(basis);
+  return order;
+}
+
+}  // namespace ortval::gebaeude

@@ -1,0 +1,329 @@
+#pragma once
+// The part of the editor state that the model core acts on: the open project with the working list of
+// its active storey, the baseline for the unsaved-changes test, the journal, selection and inspector, the
+// open proposal and pending orders, the status notice, the view settings that follow the project, and the
+// slots and flags of background work. One per window, used on the UI thread only.
+#include <array>
+#include <chrono>
+#include <cstddef>
+#include <cstdint>
+#include <deque>
+#include <memory>
+#include <optional>
+#include <string>
+#include <vector>
+
+#include <filesystem>
+#include <limits>
+#include <map>
+#include <set>
+#include <variant>
+
+#include "Grundlage/jobs/cancel_flag.hpp"
+#include "Grundlage/jobs/channel.hpp"
+#include "Grundlage/messages/message.hpp"
+#include "ortval-plan/src/daten/einstieg/katalog.hpp"
+#include "ortval-plan/src/daten/projekt/book.hpp"
+#include "ortval-plan/src/dienste/arbeitsstand/arbeitsstand.hpp"
+#include "ortval-plan/src/dienste/modellkern/speicher/datei/store.hpp"
+#include "ortval-plan/src/modell/ebenen/inputs.hpp"
+#include "ortval-plan/src/modell/gebaeude/modell/model_fwd.hpp"
+#include "ortval-plan/src/modell/kern/items.hpp"
+#include "ortval-plan/src/modell/kern/snap.hpp"
+#include "ortval-plan/src/modell/lokal/dienst.hpp"
+#include "ortval-plan/src/modell/raeume/raumdaten/room_data.hpp"
+#include "ortval-plan/src/modell/treppe/design.hpp"
+#include "ortval-plan/src/zustand/editor/assistant_order.hpp"
+#include "ortval-plan/src/zustand/editor/detail_order_state.hpp"
+#include "ortval-plan/src/zustand/editor/dictation.hpp"
+#include "ortval-plan/src/zustand/editor/file_chooser.hpp"
+#include "ortval-plan/src/zustand/editor/open_source.hpp"
+#include "ortval-plan/src/zustand/editor/plan_interaction.hpp"
+#include "ortval-plan/src/zustand/editor/rect.hpp"
+#include "ortval-plan/src/zustand/editor/state_fwd.hpp"
+#include "ortval-plan/src/zustand/editor/view3d.hpp"
+#include "ortval-plan/src/zustand/schritte/step.hpp"
+
+namespace ortval::bindungen {
+struct BindingsWindow;
+}
+namespace ortval::gliederung {
+struct StructureDialog;
+}
+namespace ortval::raum::fenster {
+struct SceneWindow;
+}
+namespace ortval::umformen {
+struct TransformWindowState;
+}
+namespace ortval::greifen {
+struct OpeningEdit;
+}
+namespace ortval::verbinden {
+struct WallJoinState;
+}
+namespace ortval::typen::entwurf {
+struct TypeDraft;
+}
+namespace ortval::raeume::kosten {
+struct CostView;
+}
+
+namespace ortval::app {
+
+// The active tool, one byte: 0 … 7 draw the item Kind of the same number, 9 is never used. Unscoped so the
+// draw codes compare with Kind bytes directly.
+enum EditorTool : std::uint8_t { Select = 8, WallRectangle = 10, Pan = 11 };
+
+struct StatusNotice {
+  std::string text;
+  std::uint8_t kind{};  // 0 information, any other value a warning
+  std::chrono::steady_clock::time_point shown_at;
+};
+
+// An optional resource that belongs to one editor state: a copy of the state starts without it, so no two
+// states share a store connection or a work-state lock.
+template <class T>
+struct NotCopied : std::optional<T> {
+  using std::optional<T>::optional;
+  using std::optional<T>::operator=;
+  NotCopied() = default;
+  NotCopied(const NotCopied&) noexcept : std::optional<T>() {}
+  NotCopied& operator=(const NotCopied&) noexcept {
+    this->reset();
+    return *this;
+  }
+  NotCopied(NotCopied&&) noexcept = default;
+  NotCopied& operator=(NotCopied&&) noexcept = default;
+};
+
+// The `.oplan` file the project was opened from or last saved to, with the revision it holds.
+struct CurrentFile {
+  std::string path;
+  std::string project_name;
+  identitaet::Revision revision;
+};
+
+// The "Projekt starten" window.
+struct StartWindowState {
+  std::string search, filter;
+  std::optional<std::size_t> selection;
+  bool open = false, new_project_mode = false, third_mode = false;
+  einstieg::StartWindowAction pending_action{};  // set by the action row, carried out by the start window
+};
+
+// The storey panel's element editing: on while the panel edits one element picked in the plan, with the
+// element as it was then (brought up to date by every adopted change), and the pick the panel saw last, so
+// that only a new pick enters the mode.
+struct ElementEdit {
+  bool on = false;
+  std::optional<Item> remembered;
+  std::optional<std::uint32_t> pick;
+};
+
+// An incremental 3D update: one door or window changed on the same wall.
+struct SceneUpdate {
+  Item before, after;
+};
+
+// The single selection: the selected local id and a working copy of the item.
+struct Selection {
+  std::optional<std::uint32_t> item;  // set exactly while an element is selected
+  std::optional<Item> copy;
+  bool empty() const { return !item; }
+};
+
+// Which part of an element a drag moves.
+enum class DragPart : std::uint8_t { Whole, EndA, EndB };
+
+// The element drag of the plan field: the dragged element and the list its drag gives so far.
+struct Placement {
+  std::variant<std::monostate, Items, std::string> result;  // none, the new storey list, or a refusal
+  gebaeude::Pt press;
+  std::uint32_t id{};
+  DragPart part = DragPart::Whole;
+};
+
+// The element detail panel beside the plan.
+struct DetailFocus {
+  bool open = false;
+  std::optional<std::uint32_t> id;  // the focused element, kept after the panel closes
+  std::uint8_t junction{}, preset{};
+  float zoom = 1.0f, scroll = 0, order_panel = 0;
+  std::uint8_t section_orientation{};  // 0: the first choice
+  std::optional<std::string> pending_text;
+  bool draft_exists = false, correction_pending = false, hold = false;
+};
+
+struct Inspector {
+  std::optional<std::uint32_t> id;
+  std::optional<Item> item;
+};
+
+// The flags of the views that the default tool clears.
+struct ViewFlags {
+  bool section_view = false;
+  bool plan_output_view = false;
+  bool stair_design_view = false;
+  bool services_view = false;
+  bool detail_orders_view = false;
+  bool alternate_side_panel = false;
+};
+
+// Background work of the open project: the shared model-job slot and what waits on it.
+struct Jobs {
+  bool model_job_waiting = false;
+  grundlage::CancelFlag cancel;  // of the running assistant drawing job
+  bool detail_order_running = false;
+  bool stair_job_running = false;
+  bool plan_output_running = false;
+  bool dictation = false;
+  bool assistant_reply = false;
+};
+
+// The top storey's removal dialog while open: the storey it removes, the model and working list without it
+// once computed, and the message of the last refused attempt.
+struct StoreyRemovalDialog {
+  std::size_t storey{};
+  std::optional<Model> plan;
+  Items plan_items;
+  std::optional<std::string> message;
+  float width{};
+};
+
+// Per-project dialog and tool states; each starts closed and empty.
+struct Dialogs {
+  bool storey_arrangement_open = false;
+  bool bindings_open = false;
+  bool storey_panel_open = false;
+  std::optional<StoreyRemovalDialog> storey_removal;
+  NotCopied<std::shared_ptr<bindungen::BindingsWindow>> bindings_window;     // "Maßbindungen" while open
+  NotCopied<std::shared_ptr<gliederung::StructureDialog>> structure_dialog;  // "Projektstruktur" while open
+  bool types_open = false;
+  bool transform_open = false;
+  bool opening_open = false;
+  bool profile_bodies_open = false;
+  bool references_open = false;
+  std::string plan_output_order =
+      "Bereite Index B auf Italienisch vor. Alle Geschosse auf A2 im Maßstab 1:50.";
+  std::chrono::system_clock::time_point detail_panel_stamp{};
+  grundlage::CancelFlag reference_cancel;
+  std::string project_settings_title = "Projekt";
+  std::optional<raeume::RoomDataState> room_data;  // the "Raumbuch" window while it is open
+};
+
+struct EditorState {
+  Model model;
+  Items items;  // the working list of the active storey
+  Model baseline_model;
+  Items saved_items;
+  std::string project_title = "Haus am Hof";
+  bool changed_mark = false;
+
+  journal::JournalHistory history;  // undo and redo
+  journal::ModelStamp stamp;
+
+  // Selection and drags of the plan field (its tool and drawing step are below).
+  Selection selection;
+  PlanInteraction plan_interaction;
+  std::optional<Placement> placement;
+  DetailFocus detail_focus;
+
+  Inspector inspected;
+  std::optional<PlanProposal> open_proposal;
+  std::optional<treppe::StairDesign> stair_design;  // the open stair step's working copy
+  bool show_before = false;  // the plan field shows the model instead of the open proposal
+  bool show_storey_outline = false;
+  bool show_wall_layers = true;
+  std::optional<FloorPlanOrder> assistant_order;
+  lokal::SharedLocalModelService local_model;  // shared with order workers; the last holder ends the server
+  bool storeys_edit_open = false;              // an edit in progress in the storeys panel
+  std::optional<ebenen::StoreyInputs> pending_storey_inputs;
+  ElementEdit element_edit;
+  std::optional<Rect> view_tab_region;  // below the "Ansicht" tab's header row, in screen points
+  std::map<std::string, double, std::less<>> frame_timing;  // milliseconds of the last frame, by name
+  bool canvas_edit_running = false;
+  bool services_preview_open = false;
+
+  GroupMoveOrder group_move;
+  std::optional<grundlage::OneShot<DictationMessage>> dictation_channel;
+  AssistantFields assistant_fields;
+
+  std::optional<StatusNotice> status_notice;
+  std::string navigation_mode = "Auto";
+
+  // The plan field: tool, drawing step, typed input, snapping, the defaults of new items, and its view
+  // (screen = field centre + (model − view_centre) × zoom).
+  EditorTool tool = EditorTool::Select;
+  std::optional<gebaeude::Pt> step_start;   // first point (or corner) of the current step
+  std::optional<gebaeude::Pt> chain_start;  // first point of the current wall or line chain
+  std::string typed_length;                 // at most 64 bytes
+  gebaeude::Pt pointer_model;               // snapped unless the tool is the selection
+  std::string snap_label;
+  double default_wall_thickness = 0.36;
+  double default_wall_height = 3.0;
+  double default_door_width = 0.9, default_window_width = 1.5;
+  double grid_step = 0.1;
+  bool snap_enabled = true, ortho_enabled = false;
+  bool keep_wall_joints = true;  // "Wandanschlüsse mitziehen"
+  bool three_d_mode = false;     // the field shows the 3D view
+  gebaeude::Pt view_centre{6.0, 4.0};
+  float zoom = 64.0f;  // screen points per metre
+  bool fit_pending = true;
+  FieldRect last_field_rect;
+  kern::ItemIndex plan_index;  // snapping and picking of the shown items
+
+  DetailOrderState detail_orders;
+  std::set<std::uint32_t> current_series;  // the windows of the last started window series
+  bool compose_details_directly = false;
+  std::deque<std::uint32_t> derived_queue;
+  std::map<std::uint32_t, std::size_t> derived_storeys;  // item → storey that now holds it
+  std::optional<SceneUpdate> scene_update;
+
+  // Work state restored at start.
+  std::optional<std::filesystem::path> navigation_file;
+  std::optional<std::string> last_project_path;
+  std::optional<std::string> work_state_problem;
+  std::optional<OpenSource> pending_open;
+  bool unsaved_changes_dialog = false;
+  bool closing = false;  // the close request was carried out; the window ends after this frame
+
+  // The file the project is bound to, and the local work state.
+  std::optional<CurrentFile> current_file;
+  NotCopied<modellkern::speicher::LoadedStore> loaded_store;
+  std::optional<std::string> import_source;  // the JSON file the project was imported from
+  std::optional<ImportSource> import_copy;   // what that file (or the last JSON copy) holds
+  bool restored_work_state = false;          // restored from a work state and not saved since
+  std::optional<std::string> restored_from;  // that work-state file
+  NotCopied<dateien::WorkStateLease> work_state_store;
+  std::optional<std::string> latest_local_save;  // an abandoned work-state file offered for restore
+  std::optional<std::string> last_written_work_state;
+  bool opened_from_start_window = false;
+  FileChooser file_chooser;
+  StartWindowState start_dialog;
+  bool account_window_open = false;
+  bool plan_picture_cached = false;
+  ViewFlags views;
+  View3d view3d;
+  NotCopied<std::shared_ptr<raum::fenster::SceneWindow>>
+      scene_window;  // the 3D view state, made with the editor
+  NotCopied<std::shared_ptr<umformen::TransformWindowState>> transform_window;  // while "Umformen" is open
+  NotCopied<std::shared_ptr<greifen::OpeningEdit>> opening_edit;     // while the opening dialog is open
+  NotCopied<std::shared_ptr<verbinden::WallJoinState>> wall_join;    // while trim and join is open
+  NotCopied<std::shared_ptr<typen::entwurf::TypeDraft>> type_draft;  // while "Bauteiltypen" is open
+  NotCopied<std::shared_ptr<raeume::kosten::CostView>> cost_view;    // while "Mengen und Kosten" is open
+  Jobs jobs;
+  Dialogs dialogs;
+
+  // Made, copied and destroyed once, in state.cpp, instead of in each of the hundreds of files that hold an
+  // editor state. Every member has an initializer or a constructor of its own, so EditorState{} and a
+  // default-made state hold the same values.
+  EditorState();
+  EditorState(const EditorState&);
+  EditorState(EditorState&&);
+  EditorState& operator=(const EditorState&);
+  EditorState& operator=(EditorState&&) noexcept;
+  ~EditorState();
+};
+
+}  // namespace ortval::app
