@@ -4,7 +4,7 @@
 #include <imgui.h>
 
 #include "Plattform/gui/headless.hpp"
-#include "ortval-plan/src/fenster/detail/ui/bild/drawing_pane.hpp"
+#include "ortval-plan/src/fenster/tafeln/detail/ui/bild/drawing_pane.hpp"
 #include "ortval-plan/src/modell/detail/ablage/ablage.hpp"
 
 namespace {

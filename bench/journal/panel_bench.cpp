@@ -7,7 +7,7 @@
 #include "Plattform/gui/headless.hpp"
 #include "bench/support/smoke.hpp"
 #include "ortval-plan/src/daten/projekt/book.hpp"
-#include "ortval-plan/src/fenster/journal/dialog/panel.hpp"
+#include "ortval-plan/src/fenster/bausatz/verlauf/panel.hpp"
 #include "ortval-plan/src/zustand/schritte/step.hpp"
 
 namespace {

@@ -12,7 +12,7 @@
 #include "ortval-plan/src/daten/phasen/compare.hpp"
 #include "ortval-plan/src/dienste/mengen/layers.hpp"
 #include "ortval-plan/src/dienste/mengen/schedule.hpp"
-#include "ortval-plan/src/fenster/versatz/offset.hpp"
+#include "ortval-plan/src/fenster/tafeln/versatz/offset.hpp"
 #include "ortval-plan/src/modell/gebaeude/modell/house_rules.hpp"
 #include "ortval-plan/src/zustand/app/project.hpp"
 #include "ortval-plan/src/zustand/editor/state.hpp"

@@ -9,7 +9,7 @@
 #include "Plattform/gui/headless.hpp"
 #include "bench/support/large_storey.hpp"
 #include "bench/support/smoke.hpp"
-#include "ortval-plan/src/fenster/flaeche/malen.hpp"
+#include "ortval-plan/src/fenster/bausatz/plan/malen.hpp"
 #include "ortval-plan/src/zustand/editor/state.hpp"
 
 namespace {

@@ -15,8 +15,8 @@
 #include "Plattform/tests/support/window_frames.hpp"
 #include "bench/profile/page.hpp"
 #include "bench/support/gl_main.hpp"
-#include "ortval-plan/src/fenster/profilbau/dialog/seite/seite.hpp"
-#include "ortval-plan/src/fenster/raum/gpu/paint.hpp"
+#include "ortval-plan/src/fenster/bausatz/gpu/paint.hpp"
+#include "ortval-plan/src/fenster/tafeln/profilbau/dialog/seite/seite.hpp"
 
 namespace {
 

@@ -22,7 +22,7 @@
 #include "bench/support/gl_main.hpp"
 #include "bench/support/smoke.hpp"
 #include "ortval-plan/src/dienste/wohnhaus/sample_house.hpp"
-#include "ortval-plan/src/fenster/raum/gpu/paint.hpp"
+#include "ortval-plan/src/fenster/bausatz/gpu/paint.hpp"
 #include "ortval-plan/src/modell/raum/aenderung.hpp"
 #include "ortval-plan/src/modell/raum/house_scene.hpp"
 #include "ortval-plan/src/modell/raum/packing.hpp"

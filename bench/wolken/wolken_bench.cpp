@@ -22,7 +22,7 @@
 #include "Duzurazoruz/tests/flaechen/support/room.hpp"
 #include "bench/support/smoke.hpp"
 #include "ortval-plan/src/dienste/laserscan/wolken/import.hpp"
-#include "ortval-plan/src/fenster/laserscan/wolken/fenster/messflaechen.hpp"
+#include "ortval-plan/src/fenster/tafeln/laserscan/wolken/fenster/messflaechen.hpp"
 
 namespace {
 namespace wolke = duzurazoruz::wolke;

@@ -18,8 +18,8 @@
 #include "bench/support/gl_main.hpp"
 #include "bench/support/smoke.hpp"
 #include "ortval-plan/src/dienste/laserscan/wolken/import.hpp"
-#include "ortval-plan/src/fenster/laserscan/wolken/fenster/fenster.hpp"
-#include "ortval-plan/src/fenster/raum/gpu/paint.hpp"
+#include "ortval-plan/src/fenster/bausatz/gpu/paint.hpp"
+#include "ortval-plan/src/fenster/tafeln/laserscan/wolken/fenster/fenster.hpp"
 
 namespace {
 

@@ -8,7 +8,7 @@
 #include <memory>
 #include <utility>
 
-#include "ortval-plan/src/fenster/raum/gpu/paint.hpp"
+#include "ortval-plan/src/fenster/bausatz/gpu/paint.hpp"
 
 namespace ortval::testing {
 

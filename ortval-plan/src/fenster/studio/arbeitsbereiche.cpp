@@ -5,9 +5,9 @@
 #include <array>
 #include <string>
 
-#include "ortval-plan/src/fenster/raeume/kosten/ansicht/cost_view.hpp"
 #include "ortval-plan/src/fenster/studio/befehle.hpp"
 #include "ortval-plan/src/fenster/studio/schale.hpp"
+#include "ortval-plan/src/fenster/tafeln/raeume/kosten/ansicht/cost_view.hpp"
 #include "ortval-plan/src/zustand/editor/state.hpp"
 
 namespace ortval::studio {

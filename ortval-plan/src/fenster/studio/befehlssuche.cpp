@@ -1,5 +1,5 @@
 #include "ortval-plan/src/fenster/studio/befehlssuche.hpp"
-#include "ortval-plan/src/fenster/einstieg/ansicht/ansicht.hpp"
+#include "ortval-plan/src/fenster/tafeln/einstieg/ansicht/ansicht.hpp"
 
 #include <imgui.h>
 
@@ -9,10 +9,10 @@
 
 #include "Grundlage/text/plain_text.hpp"
 #include "ortval-plan/src/daten/einstieg/katalog.hpp"
-#include "ortval-plan/src/fenster/buero/hilfe/hilfe.hpp"
-#include "ortval-plan/src/fenster/dialog/frames/small_pieces.hpp"
+#include "ortval-plan/src/fenster/bausatz/rahmen/small_pieces.hpp"
 #include "ortval-plan/src/fenster/studio/befehle.hpp"
 #include "ortval-plan/src/fenster/studio/schale.hpp"
+#include "ortval-plan/src/fenster/tafeln/buero/hilfe/hilfe.hpp"
 #include "ortval-plan/src/zustand/editor/state.hpp"
 
 namespace ortval::studio {

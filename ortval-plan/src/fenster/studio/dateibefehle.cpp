@@ -6,9 +6,9 @@
 #include <filesystem>
 
 #include "Plattform/fenster/window.hpp"
-#include "ortval-plan/src/fenster/gebaeude/sicherung/question.hpp"
-#include "ortval-plan/src/fenster/studio/dateiwahl.hpp"
+#include "ortval-plan/src/fenster/bausatz/dateiwahl/dateiwahl.hpp"
 #include "ortval-plan/src/fenster/studio/schale.hpp"
+#include "ortval-plan/src/fenster/tafeln/gebaeude/sicherung/question.hpp"
 #include "ortval-plan/src/zustand/app/project.hpp"
 #include "ortval-plan/src/zustand/dateien/projekt/projektdatei.hpp"
 #include "ortval-plan/src/zustand/editor/state.hpp"

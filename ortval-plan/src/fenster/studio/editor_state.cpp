@@ -2,10 +2,10 @@
 
 #include <algorithm>
 
-#include "ortval-plan/src/fenster/dateien/leiste/marke.hpp"
-#include "ortval-plan/src/fenster/raum/fenster/pane.hpp"
-#include "ortval-plan/src/fenster/studio/look/look.hpp"
+#include "ortval-plan/src/fenster/bausatz/look/look.hpp"
+#include "ortval-plan/src/fenster/bausatz/raumansicht/pane.hpp"
 #include "ortval-plan/src/fenster/studio/schale.hpp"
+#include "ortval-plan/src/fenster/tafeln/dateien/leiste/marke.hpp"
 #include "ortval-plan/src/modell/beispiel/example_plan.hpp"
 #include "ortval-plan/src/modell/gebaeude/modell/model.hpp"
 #include "ortval-plan/src/modell/projekt/kopf/project_header.hpp"

@@ -5,7 +5,7 @@
 #include <functional>
 #include <string>
 
-#include "ortval-plan/src/fenster/ebenen/stempel/strip.hpp"
+#include "ortval-plan/src/fenster/tafeln/ebenen/stempel/strip.hpp"
 #include "ortval-plan/src/zustand/editor/state_fwd.hpp"
 
 namespace ortval::studio {

@@ -7,7 +7,7 @@
 
 #include "Grundlage/messages/message.hpp"
 #include "ortval-plan/src/dienste/modellkern/speicher/projekt/background_open.hpp"
-#include "ortval-plan/src/fenster/raum/einstieg/open_preview.hpp"
+#include "ortval-plan/src/fenster/tafeln/raum/einstieg/open_preview.hpp"
 #include "ortval-plan/src/zustand/editor/open_source.hpp"
 #include "ortval-plan/src/zustand/editor/state_fwd.hpp"
 #include "ortval-plan/src/zustand/schritte/step.hpp"

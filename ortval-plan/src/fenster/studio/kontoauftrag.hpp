@@ -13,7 +13,7 @@
 
 #include "ortval-plan/src/daten/projekt/book.hpp"
 #include "ortval-plan/src/dienste/konto/auftrag/auftrag.hpp"
-#include "ortval-plan/src/fenster/konto/dialog/windows.hpp"
+#include "ortval-plan/src/fenster/tafeln/konto/dialog/windows.hpp"
 #include "ortval-plan/src/modell/agent/versatz/auftrag.hpp"
 #include "ortval-plan/src/zustand/editor/state_fwd.hpp"
 

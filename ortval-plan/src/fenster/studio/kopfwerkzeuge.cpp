@@ -2,12 +2,12 @@
 
 #include <imgui.h>
 
-#include "ortval-plan/src/fenster/dialog/pieces/voice_panel.hpp"
-#include "ortval-plan/src/fenster/netze/dialog/strips.hpp"
+#include "ortval-plan/src/fenster/bausatz/stuecke/voice_panel.hpp"
+#include "ortval-plan/src/fenster/bausatz/symbole/icons.hpp"
 #include "ortval-plan/src/fenster/studio/arbeitsbereiche.hpp"
 #include "ortval-plan/src/fenster/studio/befehle.hpp"
 #include "ortval-plan/src/fenster/studio/schale.hpp"
-#include "ortval-plan/src/fenster/symbole/icons.hpp"
+#include "ortval-plan/src/fenster/tafeln/netze/dialog/strips.hpp"
 #include "ortval-plan/src/zustand/app/detail_orders.hpp"
 #include "ortval-plan/src/zustand/editor/state.hpp"
 #include "ortval-plan/src/zustand/journal/apply.hpp"

@@ -7,7 +7,7 @@
 #include "ortval-plan/src/fenster/studio/befehle.hpp"
 #include "ortval-plan/src/fenster/studio/offene_arbeit.hpp"
 #include "ortval-plan/src/fenster/studio/schale.hpp"
-#include "ortval-plan/src/fenster/verbinden/dialog/werkzeug.hpp"
+#include "ortval-plan/src/fenster/tafeln/verbinden/dialog/werkzeug.hpp"
 #include "ortval-plan/src/zustand/editor/state.hpp"
 
 namespace ortval::studio {

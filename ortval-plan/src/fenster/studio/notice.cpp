@@ -6,8 +6,8 @@
 
 #include "Plattform/fenster/window.hpp"
 #include "Plattform/gui/fonts.hpp"
-#include "ortval-plan/src/fenster/dialog/frames/editor_pieces.hpp"
-#include "ortval-plan/src/fenster/studio/look/look.hpp"
+#include "ortval-plan/src/fenster/bausatz/look/look.hpp"
+#include "ortval-plan/src/fenster/bausatz/rahmen/editor_pieces.hpp"
 #include "ortval-plan/src/zustand/editor/state.hpp"
 
 namespace ortval::studio {

@@ -2,12 +2,12 @@
 
 #include <cmath>
 
-#include "ortval-plan/src/fenster/bindungen/fenster/window.hpp"
-#include "ortval-plan/src/fenster/gliederung/dialog/dialog.hpp"
-#include "ortval-plan/src/fenster/greifen/dialog/bearbeiten.hpp"
 #include "ortval-plan/src/fenster/studio/schale.hpp"
-#include "ortval-plan/src/fenster/umformen/dialog/fenster.hpp"
-#include "ortval-plan/src/fenster/verbinden/dialog/werkzeug.hpp"
+#include "ortval-plan/src/fenster/tafeln/bindungen/fenster/window.hpp"
+#include "ortval-plan/src/fenster/tafeln/gliederung/dialog/dialog.hpp"
+#include "ortval-plan/src/fenster/tafeln/greifen/dialog/bearbeiten.hpp"
+#include "ortval-plan/src/fenster/tafeln/umformen/dialog/fenster.hpp"
+#include "ortval-plan/src/fenster/tafeln/verbinden/dialog/werkzeug.hpp"
 #include "ortval-plan/src/modell/raeume/raumdaten/room_data.hpp"
 #include "ortval-plan/src/modell/treppe/design.hpp"
 #include "ortval-plan/src/modell/typen/entwurf/draft.hpp"

@@ -9,11 +9,11 @@
 #include <optional>
 #include <string>
 
-#include "ortval-plan/src/fenster/einstieg/ansicht/ansicht.hpp"
-#include "ortval-plan/src/fenster/flaeche/netzanzeige.hpp"
-#include "ortval-plan/src/fenster/raeume/raumliste/room_list_view.hpp"
-#include "ortval-plan/src/fenster/raum/einstieg/cad_view.hpp"
+#include "ortval-plan/src/fenster/bausatz/plan/netzanzeige.hpp"
 #include "ortval-plan/src/fenster/studio/hintergrund.hpp"
+#include "ortval-plan/src/fenster/tafeln/einstieg/ansicht/ansicht.hpp"
+#include "ortval-plan/src/fenster/tafeln/raeume/raumliste/room_list_view.hpp"
+#include "ortval-plan/src/fenster/tafeln/raum/einstieg/cad_view.hpp"
 #include "ortval-plan/src/modell/raum/timing.hpp"
 #include "ortval-plan/src/zustand/editor/state_fwd.hpp"
 

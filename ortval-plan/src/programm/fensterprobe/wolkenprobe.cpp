@@ -5,7 +5,7 @@
 #include <cmath>
 
 #include "Grundlage/messages/system_error.hpp"
-#include "ortval-plan/src/fenster/raum/gpu/paint.hpp"
+#include "ortval-plan/src/fenster/bausatz/gpu/paint.hpp"
 #include "ortval-plan/src/programm/laserscan/wolken/lauf/lauf.hpp"
 #include "ortval-plan/src/programm/vermessung/probe/probe.hpp"
 

@@ -6,7 +6,7 @@
 #include <cmath>
 #include <functional>
 
-#include "ortval-plan/tests/fenster/aufnahme/dialog/support/sample_manifest.hpp"
+#include "ortval-plan/tests/fenster/tafeln/aufnahme/dialog/support/sample_manifest.hpp"
 
 namespace {
 using namespace ortval::aufnahme;

@@ -7,7 +7,7 @@
 #include "Grundlage/hashing/sha256.hpp"
 #include "ortval-plan/src/daten/aufnahme/check.hpp"
 #include "ortval-plan/src/daten/aufnahme/lokal/places.hpp"
-#include "ortval-plan/tests/fenster/aufnahme/dialog/support/sample_manifest.hpp"
+#include "ortval-plan/tests/fenster/tafeln/aufnahme/dialog/support/sample_manifest.hpp"
 
 namespace {
 using namespace ortval::aufnahme;

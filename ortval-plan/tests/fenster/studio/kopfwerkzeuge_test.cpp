@@ -7,7 +7,7 @@
 #include <imgui.h>
 
 #include "Plattform/tests/support/headless_window.hpp"
-#include "ortval-plan/src/fenster/dialog/pieces/voice_panel.hpp"
+#include "ortval-plan/src/fenster/bausatz/stuecke/voice_panel.hpp"
 #include "ortval-plan/src/modell/gebaeude/modell/model.hpp"
 #include "ortval-plan/src/zustand/app/project.hpp"
 #include "ortval-plan/src/zustand/editor/state.hpp"

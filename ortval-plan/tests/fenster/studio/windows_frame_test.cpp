@@ -3,13 +3,13 @@
 #include <gtest/gtest.h>
 
 #include "Plattform/tests/support/headless_window.hpp"
-#include "ortval-plan/src/fenster/bindungen/fenster/window.hpp"
-#include "ortval-plan/src/fenster/direkt/order_bar.hpp"
-#include "ortval-plan/src/fenster/gliederung/dialog/dialog.hpp"
 #include "ortval-plan/src/fenster/studio/dateibefehle.hpp"
 #include "ortval-plan/src/fenster/studio/editor_state.hpp"
 #include "ortval-plan/src/fenster/studio/frame.hpp"
 #include "ortval-plan/src/fenster/studio/vorschlag.hpp"
+#include "ortval-plan/src/fenster/tafeln/bindungen/fenster/window.hpp"
+#include "ortval-plan/src/fenster/tafeln/direkt/order_bar.hpp"
+#include "ortval-plan/src/fenster/tafeln/gliederung/dialog/dialog.hpp"
 #include "ortval-plan/src/zustand/ebenen/gebaeude/building.hpp"
 #include "ortval-plan/src/zustand/editor/state.hpp"
 #include "ortval-plan/src/zustand/journal/apply.hpp"

@@ -7,8 +7,8 @@
 #include <filesystem>
 #include <fstream>
 
-#include "ortval-plan/src/fenster/detail/ui/bild/order_job.hpp"
-#include "ortval-plan/src/fenster/detail/ui/bild/side_panel.hpp"
+#include "ortval-plan/src/fenster/tafeln/detail/ui/bild/order_job.hpp"
+#include "ortval-plan/src/fenster/tafeln/detail/ui/bild/side_panel.hpp"
 #include "ortval-plan/src/modell/beispiel/example_plan.hpp"
 #include "ortval-plan/src/modell/detail/ui/work.hpp"
 #include "ortval-plan/src/modell/gebaeude/modell/figures.hpp"

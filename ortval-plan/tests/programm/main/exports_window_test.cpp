@@ -166,7 +166,7 @@ std::set<std::string> variables_read() {
   std::set<std::string> names;
   const std::regex read_call(R"re((?:getenv|env)\("(ORTVAL_[A-Z_]+)"\))re");
   for (const char* file : {"ortval-plan/src/modell/lokal/dienst.cpp",
-                           "ortval-plan/src/fenster/verbinden/dialog/auftrag.cpp",
+                           "ortval-plan/src/fenster/tafeln/verbinden/dialog/auftrag.cpp",
                            "ortval-plan/src/modell/laserscan/modell/bild/pruefung/pruefung.cpp",
                            "ortval-plan/src/modell/mikro/diktat.cpp"}) {
     const std::string text = read(fs::path(ORTVAL_SOURCE_DIR) / file);

@@ -10,7 +10,7 @@
 #include "Plattform/bild/png.hpp"
 #include "Plattform/fenster/window.hpp"
 #include "Plattform/tests/support/resident_gl_driver.hpp"
-#include "ortval-plan/src/fenster/flaeche/feld/ansicht.hpp"
+#include "ortval-plan/src/fenster/studio/feld/ansicht.hpp"
 #include "ortval-plan/src/programm/fensterprobe/options.hpp"
 #include "ortval-plan/src/programm/main/entry.hpp"
 #include "ortval-plan/src/zustand/editor/state.hpp"

@@ -8,13 +8,13 @@
 #include <utility>
 
 #include "Plattform/gui/texture.hpp"
-#include "ortval-plan/src/fenster/aufmass/belege/dialog/window.hpp"
-#include "ortval-plan/src/fenster/aufmass/dialog/measure.hpp"
-#include "ortval-plan/src/fenster/aufmass/dialog/workspace.hpp"
-#include "ortval-plan/src/fenster/aufmass/kontrollstand/dialog/window.hpp"
-#include "ortval-plan/src/fenster/aufnahme/dialog/freigabe/release.hpp"
-#include "ortval-plan/src/fenster/kamera/dialog/state.hpp"
-#include "ortval-plan/src/fenster/vermessung/dialog/state.hpp"
+#include "ortval-plan/src/fenster/studio/freigabe/release.hpp"
+#include "ortval-plan/src/fenster/tafeln/aufnahme/aufmass/belege/dialog/window.hpp"
+#include "ortval-plan/src/fenster/tafeln/aufnahme/aufmass/dialog/measure.hpp"
+#include "ortval-plan/src/fenster/tafeln/aufnahme/aufmass/dialog/workspace.hpp"
+#include "ortval-plan/src/fenster/tafeln/aufnahme/aufmass/kontrollstand/dialog/window.hpp"
+#include "ortval-plan/src/fenster/tafeln/kamera/dialog/state.hpp"
+#include "ortval-plan/src/fenster/tafeln/vermessung/dialog/state.hpp"
 #include "ortval-plan/src/zustand/editor/state_fwd.hpp"
 
 namespace ortval::studio_fenster {

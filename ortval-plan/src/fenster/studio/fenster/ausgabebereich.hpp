@@ -7,11 +7,11 @@
 #include <string>
 #include <string_view>
 
-#include "ortval-plan/src/fenster/ausgabe/ui/ifc_comparison.hpp"
-#include "ortval-plan/src/fenster/ausgabe/ui/output_checks.hpp"
-#include "ortval-plan/src/fenster/ausgabe/ui/output_panel.hpp"
-#include "ortval-plan/src/fenster/dialog/pieces/output_shell.hpp"
-#include "ortval-plan/src/fenster/planbuch/editor/output_buttons.hpp"
+#include "ortval-plan/src/fenster/bausatz/ausgabeknoepfe/output_buttons.hpp"
+#include "ortval-plan/src/fenster/bausatz/stuecke/output_shell.hpp"
+#include "ortval-plan/src/fenster/tafeln/ausgabe/ui/ifc_comparison.hpp"
+#include "ortval-plan/src/fenster/tafeln/ausgabe/ui/output_checks.hpp"
+#include "ortval-plan/src/fenster/tafeln/ausgabe/ui/output_panel.hpp"
 #include "ortval-plan/src/modell/ausgabe/ki/ausgabe_ki.hpp"
 #include "ortval-plan/src/zustand/editor/state_fwd.hpp"
 

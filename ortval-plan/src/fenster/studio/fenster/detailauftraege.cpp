@@ -4,11 +4,11 @@
 #include <chrono>
 #include <set>
 
-#include "ortval-plan/src/fenster/detail/ui/bild/queue_controls.hpp"
-#include "ortval-plan/src/fenster/detail/ui/bild/review.hpp"
-#include "ortval-plan/src/fenster/studio/auswahl/auswahl.hpp"
+#include "ortval-plan/src/fenster/bausatz/auswahl/auswahl.hpp"
 #include "ortval-plan/src/fenster/studio/fenster/fenster.hpp"
 #include "ortval-plan/src/fenster/studio/schale.hpp"
+#include "ortval-plan/src/fenster/tafeln/detail/ui/bild/queue_controls.hpp"
+#include "ortval-plan/src/fenster/tafeln/detail/ui/bild/review.hpp"
 #include "ortval-plan/src/modell/detail/uebernahme/adopt.hpp"
 #include "ortval-plan/src/modell/gebaeude/modell/figures.hpp"
 #include "ortval-plan/src/zustand/app/detail_orders.hpp"

@@ -10,8 +10,8 @@
 #include "ortval-plan/src/daten/detail/auftraege.hpp"
 #include "ortval-plan/src/daten/detail/basis.hpp"
 #include "ortval-plan/src/daten/detail/spec.hpp"
-#include "ortval-plan/src/fenster/detail/auftrag/tafel/panel.hpp"
-#include "ortval-plan/src/fenster/detail/ui/bild/order_job.hpp"
+#include "ortval-plan/src/fenster/tafeln/detail/auftrag/tafel/panel.hpp"
+#include "ortval-plan/src/fenster/tafeln/detail/ui/bild/order_job.hpp"
 #include "ortval-plan/src/modell/detail/ui/work.hpp"
 #include "ortval-plan/src/zustand/editor/state_fwd.hpp"
 

@@ -6,9 +6,9 @@
 #include <vector>
 
 #include "Grundlage/messages/message.hpp"
-#include "ortval-plan/src/fenster/anschlussserie/tafel/panels.hpp"
-#include "ortval-plan/src/fenster/fensterdetails/tafel/fensterdetails.hpp"
-#include "ortval-plan/src/fenster/werkstatt/leiste.hpp"
+#include "ortval-plan/src/fenster/tafeln/anschlussserie/tafel/panels.hpp"
+#include "ortval-plan/src/fenster/tafeln/fensterdetails/tafel/fensterdetails.hpp"
+#include "ortval-plan/src/fenster/tafeln/werkstatt/leiste.hpp"
 #include "ortval-plan/src/modell/anschlussserie/series.hpp"
 #include "ortval-plan/src/modell/anschlussserie/vorpruefung/vorpruefung.hpp"
 #include "ortval-plan/src/zustand/editor/state_fwd.hpp"

@@ -4,8 +4,8 @@
 
 #include <algorithm>
 
-#include "ortval-plan/src/fenster/aufnahme/dialog/option_rows.hpp"
-#include "ortval-plan/src/fenster/dialog/pieces/network_site.hpp"
+#include "ortval-plan/src/fenster/bausatz/stuecke/network_site.hpp"
+#include "ortval-plan/src/fenster/bausatz/zeilen/option_rows.hpp"
 #include "ortval-plan/src/fenster/studio/fenster/ausgabebereich.hpp"
 #include "ortval-plan/src/fenster/studio/fenster/fenster.hpp"
 #include "ortval-plan/src/modell/baukoerper/mehrlauf/site_variant.hpp"

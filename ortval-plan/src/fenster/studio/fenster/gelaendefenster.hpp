@@ -4,7 +4,7 @@
 #include <optional>
 #include <string>
 
-#include "ortval-plan/src/fenster/gelaende/dialog/dialog.hpp"
+#include "ortval-plan/src/fenster/tafeln/gelaende/dialog/dialog.hpp"
 #include "ortval-plan/src/zustand/editor/state_fwd.hpp"
 
 namespace ortval::studio_fenster {

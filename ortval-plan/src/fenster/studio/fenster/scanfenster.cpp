@@ -5,8 +5,8 @@
 #include <utility>
 
 #include "ortval-plan/src/daten/identitaet/identity.hpp"
-#include "ortval-plan/src/fenster/aufmass/belege/dialog/window.hpp"
-#include "ortval-plan/src/fenster/studio/auswahl/auswahl.hpp"
+#include "ortval-plan/src/fenster/bausatz/auswahl/auswahl.hpp"
+#include "ortval-plan/src/fenster/tafeln/aufnahme/aufmass/belege/dialog/window.hpp"
 #include "ortval-plan/src/zustand/editor/state.hpp"
 
 namespace ortval::studio_fenster {

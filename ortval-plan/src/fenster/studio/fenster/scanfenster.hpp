@@ -7,8 +7,8 @@
 #include <memory>
 #include <optional>
 
-#include "ortval-plan/src/fenster/laserscan/modell/fenster/fenster.hpp"
 #include "ortval-plan/src/fenster/studio/fenster/fenster.hpp"
+#include "ortval-plan/src/fenster/tafeln/laserscan/modell/fenster/fenster.hpp"
 #include "ortval-plan/src/zustand/editor/state_fwd.hpp"
 
 namespace ortval::studio_fenster {

@@ -4,14 +4,14 @@
 
 #include <algorithm>
 
-#include "ortval-plan/src/fenster/schnitt/ui/auftraege_panel.hpp"
-#include "ortval-plan/src/fenster/schnitt/ui/fenster.hpp"
-#include "ortval-plan/src/fenster/schnitt/ui/werkzeug.hpp"
-#include "ortval-plan/src/fenster/studio/auswahl/auswahl.hpp"
+#include "ortval-plan/src/fenster/bausatz/auswahl/auswahl.hpp"
 #include "ortval-plan/src/fenster/studio/fenster/ausgabebereich.hpp"
 #include "ortval-plan/src/fenster/studio/fenster/detailauftraege.hpp"
 #include "ortval-plan/src/fenster/studio/fenster/fenster.hpp"
 #include "ortval-plan/src/fenster/studio/kopfwerkzeuge.hpp"
+#include "ortval-plan/src/fenster/tafeln/detail/schnitt/ui/auftraege_panel.hpp"
+#include "ortval-plan/src/fenster/tafeln/detail/schnitt/ui/fenster.hpp"
+#include "ortval-plan/src/fenster/tafeln/detail/schnitt/ui/werkzeug.hpp"
 #include "ortval-plan/src/modell/gebaeude/modell/figures.hpp"
 #include "ortval-plan/src/modell/schnitt/linie/line_cut.hpp"
 #include "ortval-plan/src/zustand/app/project.hpp"

@@ -6,7 +6,7 @@
 #include <string>
 
 #include "Grundlage/messages/message.hpp"
-#include "ortval-plan/src/fenster/technik/dialog/view.hpp"
+#include "ortval-plan/src/fenster/tafeln/technik/dialog/view.hpp"
 #include "ortval-plan/src/modell/gebaeude/modell/model_fwd.hpp"
 #include "ortval-plan/src/zustand/editor/state_fwd.hpp"
 

@@ -8,8 +8,8 @@
 #include <vector>
 
 #include "ortval-plan/src/daten/phasen/compare.hpp"
-#include "ortval-plan/src/fenster/phasen/ansicht/view.hpp"
-#include "ortval-plan/src/fenster/umbau/tafel/umbau.hpp"
+#include "ortval-plan/src/fenster/bausatz/phasenwahl/view.hpp"
+#include "ortval-plan/src/fenster/tafeln/stapel/umbau/tafel/umbau.hpp"
 #include "ortval-plan/src/zustand/editor/state_fwd.hpp"
 #include "ortval-plan/src/zustand/schritte/step.hpp"
 

@@ -2,6 +2,7 @@
 // The 3D preview of one body mesh for the workpiece views: the mesh as shaded triangles with its feature
 // edges, centred on its box, for the GPU scene callback when the preview holds an uploaded scene and
 // otherwise for a CPU picture kept while size and camera stay. Its painters are in the window layer.
+#include <any>
 #include <array>
 #include <cstdint>
 #include <memory>
@@ -10,7 +11,6 @@
 #include <vector>
 
 #include "Geometriekern/src/koerper/mesh.hpp"
-#include "Plattform/gui/texture.hpp"
 #include "ortval-plan/src/modell/raum/cpu_frame.hpp"
 #include "ortval-plan/src/modell/raum/gpu/paint.hpp"
 #include "ortval-plan/src/modell/raum/scene.hpp"
@@ -33,7 +33,9 @@ struct BodyPreview {
     std::uint64_t width{}, height{};
     PreviewCamera camera;
     RgbImage image;
-    std::optional<plattform::gui::Texture> texture;  // "Körper · Vorschau"; none without a renderer
+    // The window layer's uploaded picture ("Körper · Vorschau"); empty without a renderer. Held untyped so
+    // that the model stays free of the GUI toolkit.
+    std::any texture;
   };
   std::optional<Cached> cached;
   std::uint64_t cpu_renders{};

@@ -10,8 +10,8 @@
 #include "Grundlage/messages/message.hpp"
 #include "ortval-plan/src/dienste/aufnahme/transfer/capture_file.hpp"
 #include "ortval-plan/src/dienste/aufnahme/transfer/jobs.hpp"
-#include "ortval-plan/src/fenster/aufmass/dialog/measure.hpp"
-#include "ortval-plan/src/fenster/aufnahme/dialog/capture_dialog.hpp"
+#include "ortval-plan/src/fenster/tafeln/aufnahme/aufmass/dialog/measure.hpp"
+#include "ortval-plan/src/fenster/tafeln/aufnahme/dialog/capture_dialog.hpp"
 #include "ortval-plan/src/zustand/editor/state_fwd.hpp"
 
 namespace ortval::aufnahme {

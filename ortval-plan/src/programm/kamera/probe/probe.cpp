@@ -9,7 +9,7 @@
 #include "Grundlage/messages/try.hpp"
 #include "ortval-plan/src/dienste/modellkern/speicher/projekt/project_store.hpp"
 #include "ortval-plan/src/dienste/wohnhaus/sample_house.hpp"
-#include "ortval-plan/src/fenster/kamera/dialog/state.hpp"
+#include "ortval-plan/src/fenster/tafeln/kamera/dialog/state.hpp"
 #include "ortval-plan/src/modell/gebaeude/modell/model.hpp"
 #include "ortval-plan/src/programm/vermessung/probe/probe.hpp"
 #include "ortval-plan/src/zustand/app/project.hpp"

@@ -12,9 +12,9 @@
 #include <string_view>
 #include <vector>
 
+#include "ortval-plan/src/fenster/kontrolle/lauf.hpp"
 #include "ortval-plan/src/programm/kontrolle/lauf.hpp"
 #include "ortval-plan/src/zustand/editor/state_fwd.hpp"
-#include "ortval-plan/src/fenster/kontrolle/lauf.hpp"
 
 namespace ortval::kontrolle {
 

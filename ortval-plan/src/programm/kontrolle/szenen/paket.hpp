@@ -5,8 +5,8 @@
 #include <vector>
 
 #include "ortval-plan/src/dienste/paket/package.hpp"
-#include "ortval-plan/src/programm/kontrolle/lauf.hpp"
 #include "ortval-plan/src/fenster/kontrolle/lauf.hpp"
+#include "ortval-plan/src/programm/kontrolle/lauf.hpp"
 
 namespace ortval::kontrolle {
 

@@ -4,8 +4,8 @@
 #include <cmath>
 #include <memory>
 
-#include "ortval-plan/src/fenster/raum/fenster/section_box.hpp"
-#include "ortval-plan/src/fenster/studio/auswahl/auswahl.hpp"
+#include "ortval-plan/src/fenster/bausatz/auswahl/auswahl.hpp"
+#include "ortval-plan/src/fenster/bausatz/raumansicht/section_box.hpp"
 #include "ortval-plan/src/modell/gebaeude/bezug/elevation.hpp"
 #include "ortval-plan/src/zustand/app/example_house.hpp"
 #include "ortval-plan/src/zustand/app/project.hpp"

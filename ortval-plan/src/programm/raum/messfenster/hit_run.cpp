@@ -17,6 +17,11 @@
 #include "Plattform/gpu/adapter.hpp"
 #include "ortval-plan/src/daten/identitaet/identity.hpp"
 #include "ortval-plan/src/dienste/dateien/atomic.hpp"
+#include "ortval-plan/src/fenster/bausatz/gpu/paint.hpp"
+#include "ortval-plan/src/fenster/raum/messfenster/change_run.hpp"
+#include "ortval-plan/src/fenster/raum/messfenster/run_support.hpp"
+#include "ortval-plan/src/fenster/raum/messfenster/view_run.hpp"
+#include "ortval-plan/src/fenster/raum/messfenster/zoom_run.hpp"
 #include "ortval-plan/src/modell/gebaeude/bezug/elevation.hpp"
 #include "ortval-plan/src/modell/gebaeude/modell/model.hpp"
 #include "ortval-plan/src/modell/raum/gpu/paint.hpp"
@@ -24,11 +29,6 @@
 #include "ortval-plan/src/programm/raum/messfenster/run_support.hpp"
 #include "ortval-plan/src/programm/raum/messfenster/view_run.hpp"
 #include "ortval-plan/src/programm/raum/messfenster/zoom_run.hpp"
-#include "ortval-plan/src/fenster/raum/gpu/paint.hpp"
-#include "ortval-plan/src/fenster/raum/messfenster/change_run.hpp"
-#include "ortval-plan/src/fenster/raum/messfenster/run_support.hpp"
-#include "ortval-plan/src/fenster/raum/messfenster/view_run.hpp"
-#include "ortval-plan/src/fenster/raum/messfenster/zoom_run.hpp"
 #include "ortval-plan/src/zustand/app/project.hpp"
 
 namespace ortval::raum::messfenster {

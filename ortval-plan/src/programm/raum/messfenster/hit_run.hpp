@@ -15,7 +15,7 @@
 #include "Grundlage/json/value.hpp"
 #include "Grundlage/messages/message.hpp"
 #include "Plattform/bild/png.hpp"
-#include "ortval-plan/src/fenster/raum/fenster/pane.hpp"
+#include "ortval-plan/src/fenster/bausatz/raumansicht/pane.hpp"
 #include "ortval-plan/src/modell/bueropark/office_park.hpp"
 #include "ortval-plan/src/programm/raum/messfenster/fitting_views.hpp"
 #include "ortval-plan/src/programm/raum/messfenster/run_frame.hpp"

@@ -7,7 +7,7 @@
 #include <memory>
 
 #include "Grundlage/messages/message.hpp"
-#include "ortval-plan/src/fenster/typen/fenster/order.hpp"
+#include "ortval-plan/src/fenster/tafeln/typen/fenster/order.hpp"
 #include "ortval-plan/src/modell/detail/ablage/draft.hpp"
 #include "ortval-plan/src/modell/lokal/dienst.hpp"
 #include "ortval-plan/src/modell/typen/entwurf/draft.hpp"

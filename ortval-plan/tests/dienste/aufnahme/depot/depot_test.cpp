@@ -10,7 +10,7 @@
 
 #include "Grundlage/hashing/sha256.hpp"
 #include "ortval-plan/src/dienste/dateien/original_hashes.hpp"
-#include "ortval-plan/tests/fenster/aufnahme/dialog/support/sample_manifest.hpp"
+#include "ortval-plan/tests/fenster/tafeln/aufnahme/dialog/support/sample_manifest.hpp"
 
 namespace {
 namespace fs = std::filesystem;

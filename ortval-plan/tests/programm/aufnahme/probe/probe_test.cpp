@@ -12,7 +12,7 @@
 #include "Plattform/bild/png.hpp"
 #include "ortval-plan/src/dienste/aufnahme/depot/depot.hpp"
 #include "ortval-plan/src/dienste/wohnhaus/sample_house.hpp"
-#include "ortval-plan/src/fenster/aufnahme/dialog/freigabe/release.hpp"
+#include "ortval-plan/src/fenster/studio/freigabe/release.hpp"
 #include "ortval-plan/src/modell/beispiel/example_plan.hpp"
 #include "ortval-plan/src/programm/aufnahme/probe/selbsttest.hpp"
 #include "ortval-plan/src/zustand/app/project.hpp"

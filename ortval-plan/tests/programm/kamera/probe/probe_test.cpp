@@ -12,7 +12,7 @@
 
 #include "Grundlage/json/value.hpp"
 #include "Plattform/bild/png.hpp"
-#include "ortval-plan/src/fenster/kamera/dialog/state.hpp"
+#include "ortval-plan/src/fenster/tafeln/kamera/dialog/state.hpp"
 
 namespace {
 namespace fs = std::filesystem;

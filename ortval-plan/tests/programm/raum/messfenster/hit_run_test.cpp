@@ -10,7 +10,7 @@
 #include <sstream>
 
 #include "Grundlage/json/json.hpp"
-#include "ortval-plan/src/fenster/studio/auswahl/auswahl.hpp"
+#include "ortval-plan/src/fenster/bausatz/auswahl/auswahl.hpp"
 #include "ortval-plan/src/fenster/studio/vorschlag.hpp"
 #include "ortval-plan/src/programm/raum/messfenster/change_run.hpp"
 #include "ortval-plan/src/programm/raum/messfenster/hit_run.hpp"

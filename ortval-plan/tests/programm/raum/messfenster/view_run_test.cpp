@@ -12,7 +12,7 @@
 
 #include "Grundlage/json/json.hpp"
 #include "Plattform/tests/support/headless_window.hpp"
-#include "ortval-plan/src/fenster/raum/fenster/pane.hpp"
+#include "ortval-plan/src/fenster/bausatz/raumansicht/pane.hpp"
 #include "ortval-plan/src/modell/raum/gpu/paint.hpp"
 #include "ortval-plan/src/programm/raum/messfenster/view_run.hpp"
 #include "ortval-plan/src/zustand/editor/state.hpp"

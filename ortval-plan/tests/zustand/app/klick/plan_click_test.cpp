@@ -6,8 +6,8 @@
 #include <imgui.h>
 
 #include "Plattform/tests/support/headless_window.hpp"
-#include "ortval-plan/src/fenster/flaeche/feld/ansicht.hpp"
-#include "ortval-plan/src/fenster/flaeche/feld/feld.hpp"
+#include "ortval-plan/src/fenster/studio/feld/ansicht.hpp"
+#include "ortval-plan/src/fenster/studio/feld/feld.hpp"
 #include "ortval-plan/src/zustand/editor/state.hpp"
 #include "ortval-plan/src/zustand/studio/werkzeug/werkzeug.hpp"
 #include "ortval-plan/tests/support/house_items.hpp"

@@ -12,7 +12,7 @@
 #include "ortval-plan/src/zustand/app/project.hpp"
 #include "ortval-plan/src/zustand/editor/state.hpp"
 #include "ortval-plan/tests/dienste/modellkern/speicher/projekt/store_support.hpp"
-#include "ortval-plan/tests/fenster/aufnahme/dialog/support/sample_manifest.hpp"
+#include "ortval-plan/tests/fenster/tafeln/aufnahme/dialog/support/sample_manifest.hpp"
 
 namespace ortval::dateien {
 namespace {

@@ -10,7 +10,7 @@
 
 #include "Grundlage/messages/message.hpp"
 #include "ortval-plan/src/daten/aufmass/kontrollstand/confirmation.hpp"
-#include "ortval-plan/src/fenster/aufmass/kontrollstand/dialog/window.hpp"
+#include "ortval-plan/src/fenster/tafeln/aufnahme/aufmass/kontrollstand/dialog/window.hpp"
 #include "ortval-plan/src/zustand/editor/state_fwd.hpp"
 
 namespace ortval::aufmass::kontrollstand {

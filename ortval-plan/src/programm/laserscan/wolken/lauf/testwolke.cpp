@@ -8,7 +8,7 @@
 #include "Grundlage/hashing/sha256.hpp"
 #include "Grundlage/messages/system_error.hpp"
 #include "Plattform/fenster/window.hpp"
-#include "ortval-plan/src/fenster/dialog/pieces/forms.hpp"
+#include "ortval-plan/src/fenster/bausatz/stuecke/forms.hpp"
 
 namespace ortval::laserscan {
 

@@ -13,7 +13,7 @@
 #include "Grundlage/jobs/cancel_flag.hpp"
 #include "Grundlage/jobs/result_slot.hpp"
 #include "ortval-plan/src/dienste/laserscan/wolken/import.hpp"
-#include "ortval-plan/src/fenster/laserscan/wolken/fenster/fenster.hpp"
+#include "ortval-plan/src/fenster/tafeln/laserscan/wolken/fenster/fenster.hpp"
 
 namespace ortval::laserscan {
 

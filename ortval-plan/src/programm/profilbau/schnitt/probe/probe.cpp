@@ -15,7 +15,7 @@
 #include "ortval-plan/src/daten/profil/skizze/entwurf.hpp"
 #include "ortval-plan/src/daten/profilbau/ausgabe/ausgabe.hpp"
 #include "ortval-plan/src/dienste/modellkern/speicher/projekt/project_store.hpp"
-#include "ortval-plan/src/fenster/raum/fenster/view_cut_check.hpp"
+#include "ortval-plan/src/fenster/bausatz/raumansicht/view_cut_check.hpp"
 #include "ortval-plan/src/modell/gebaeude/modell/model.hpp"
 #include "ortval-plan/src/modell/ifc/export/export.hpp"
 #include "ortval-plan/src/modell/profilbau/schnitt/ausgabe.hpp"

@@ -10,7 +10,7 @@
 
 #include "Grundlage/json/json.hpp"
 #include "Grundlage/json/value.hpp"
-#include "ortval-plan/src/fenster/verbinden/dialog/auftrag.hpp"
+#include "ortval-plan/src/fenster/tafeln/verbinden/dialog/auftrag.hpp"
 
 namespace ortval::kontrolle {
 namespace {

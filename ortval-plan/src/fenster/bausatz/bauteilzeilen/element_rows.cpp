@@ -1,0 +1,115 @@
+#include "ortval-plan/src/fenster/bausatz/bauteilzeilen/element_rows.hpp"
+
+#include <imgui.h>
+
+#include <algorithm>
+#include <cmath>
+#include <cstdio>
+
+#include "ortval-plan/src/daten/projekt/book.hpp"
+#include "ortval-plan/src/fenster/bausatz/look/look.hpp"
+#include "ortval-plan/src/modell/gebaeude/modell/figures.hpp"
+#include "ortval-plan/src/modell/gebaeude/modell/model.hpp"
+
+namespace ortval::detail_ui {
+
+using gebaeude::Kind;
+
+std::string detail_element_text(const gebaeude::Item& item) {
+  char buf[40];
+  std::snprintf(buf, sizeof buf, "%s %02u", item.kind == Kind::window ? "Fenster" : "Wand", item.id);
+  return buf;
+}
+
+std::vector<const gebaeude::Item*> detail_elements(const gebaeude::Items& items) {
+  std::vector<const gebaeude::Item*> out;
+  for (const gebaeude::Item& i : items)
+    if (i.kind == Kind::wall || i.kind == Kind::window) out.push_back(&i);
+  return out;
+}
+
+bool element_pick_moves_focus(const ElementPick& pick, std::uint32_t shown) {
+  return pick.clicked && pick.id != shown;
+}
+
+std::string detail_object_title(const DetailObject& d) {
+  char buf[40];
+  if (d.window == d.wall)
+    std::snprintf(buf, sizeof buf, "Wand %02u", d.wall);
+  else
+    std::snprintf(buf, sizeof buf, "Fenster %02u", d.window);
+  return buf;
+}
+
+std::string detail_object_note(const DetailObject& d) {
+  const std::string dims = std::to_string(static_cast<long long>(std::lround(d.a_mm))) + " × " +
+                           std::to_string(static_cast<long long>(std::lround(d.b_mm))) + " mm";
+  if (d.window == d.wall) return dims;
+  char wall[24];
+  std::snprintf(wall, sizeof wall, "Wand %02u", d.wall);
+  return std::string(wall) + "   ·   " + dims;
+}
+
+void show_detail_object_row(const DetailObject& d, const std::function<void()>& object_list) {
+  ImGui::SetNextItemWidth(std::max(1.0f, ImGui::GetContentRegionAvail().x - 5));
+  const std::string closed = detail_object_title(d);
+  if (ImGui::BeginCombo("##detail-object", closed.c_str())) {
+    if (object_list) object_list();
+    ImGui::EndCombo();
+  }
+  ImGui::SetWindowFontScale(12 / ImGui::GetFont()->FontSize);
+  ImGui::TextColored(
+      ImGui::ColorConvertU32ToFloat4(studio::col32(studio::muted)), "%s", detail_object_note(d).c_str());
+  ImGui::SetWindowFontScale(1.0f);
+}
+
+DetailObject detail_object_of(const detail::Basis& f) {
+  if (f.id == f.wall) return {f.id, f.wall, f.thickness, f.wall_height};
+  return {f.id, f.wall, f.width, f.height};
+}
+
+void detail_object_list(ElementPick& pick, const gebaeude::Items& items, std::uint32_t shown) {
+  for (const gebaeude::Item* item : detail_elements(items)) {
+    // A window whose wall is gone has no junction to detail.
+    const auto figures = gebaeude::wall_figures(items, item->id);
+    if (!figures) continue;
+    const DetailObject d = detail_object_of(*figures);
+    const std::string entry = detail_object_title(d) + "   ·   " + detail_object_note(d);
+    ImGui::PushID(static_cast<int>(item->id));
+    if (ImGui::Selectable(entry.c_str(), item->id == shown)) pick = {true, item->id};
+    ImGui::PopID();
+  }
+}
+
+void detail_element_row(ElementPick& pick, const gebaeude::Items& items, std::uint32_t shown) {
+  const auto figures = gebaeude::wall_figures(items, shown);
+  const DetailObject d = figures ? detail_object_of(*figures) : DetailObject{shown, shown};
+  show_detail_object_row(d, [&] { detail_object_list(pick, items, shown); });
+}
+
+std::string detail_tab_caption(std::uint8_t tab, bool has_proposal) {
+  switch (tab) {
+    case 0:
+      return "Aufbau";
+    case 1:
+      return has_proposal ? "Prüfung •" : "Prüfung";
+    default:
+      return "Verlauf";
+  }
+}
+
+float detail_tab_width(float available) {
+  return std::max((available - 14) / 3, 1.0f);
+}
+
+void detail_tab_row(std::uint8_t& tab, bool has_proposal) {
+  const float width = detail_tab_width(ImGui::GetContentRegionAvail().x);
+  for (std::uint8_t t = 0; t < 3; ++t) {
+    if (t) ImGui::SameLine(0, 7);
+    // One id per tab whatever its caption, so a press that starts on "Prüfung" ends on "Prüfung •".
+    const std::string label = detail_tab_caption(t, has_proposal) + "###detailtab" + std::to_string(t);
+    if (studio::semi_choice_button(width, label, tab == t).clicked) tab = t;
+  }
+}
+
+}  // namespace ortval::detail_ui

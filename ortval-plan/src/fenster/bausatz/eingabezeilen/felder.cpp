@@ -1,0 +1,185 @@
+#include "ortval-plan/src/fenster/bausatz/eingabezeilen/felder.hpp"
+
+#include <imgui.h>
+
+#include <algorithm>
+#include <vector>
+
+#include "Grundlage/text/plain_text.hpp"
+#include "Grundlage/text/utf8.hpp"
+#include "Plattform/gui/fonts.hpp"
+#include "ortval-plan/src/fenster/bausatz/look/look.hpp"
+
+namespace ortval::eingabezeilen {
+
+namespace {
+
+constexpr ImU32 kMuted = studio::col32(studio::muted), kInk = studio::col32(studio::text_navy);
+
+void muted_label(std::string_view text) {
+  ImGui::SetWindowFontScale(12 / ImGui::GetFont()->FontSize);
+  ImGui::PushStyleColor(ImGuiCol_Text, kMuted);
+  ImGui::TextUnformatted(text.data(), text.data() + text.size());
+  ImGui::PopStyleColor();
+  ImGui::SetWindowFontScale(1);
+}
+
+}  // namespace
+
+bool limited_text_field(const char* id, const char* hint, std::string& text, std::size_t limit, float width) {
+  std::vector<char> buf(4 * limit + 1, '\0');
+  const std::string_view shown = grundlage::text::prefix_code_points(text, limit);
+  std::copy(shown.begin(), shown.end(), buf.begin());
+  if (width > 0) ImGui::SetNextItemWidth(width);
+  const bool edited = hint ? ImGui::InputTextWithHint(id, hint, buf.data(), buf.size())
+                           : ImGui::InputText(id, buf.data(), buf.size());
+  std::string next(grundlage::text::prefix_code_points(buf.data(), limit));
+  const bool changed = edited && next != text;
+  if (edited) text = std::move(next);
+  return changed;
+}
+
+bool price_row(double& price, std::string& unit) {
+  ImGui::PushID("price_row");
+  double before = price;
+  ImGui::SetNextItemWidth(120);
+  ImGui::DragScalar("##preis", ImGuiDataType_Double, &price, 0.1f, nullptr, nullptr, "%.2f");
+  price = std::clamp(price, 0.0, 100'000'000.0);
+  ImGui::SameLine();
+  ImGui::TextUnformatted(" je ");
+  ImGui::SameLine();
+  const bool unit_changed = limited_text_field("##einheit", nullptr, unit, 3, 46);
+  ImGui::PopID();
+  return unit_changed || price != before;
+}
+
+std::string_view edge_value_label(int mode) {
+  switch (mode) {
+    case 0:
+      return "Radius am Ende · mm";
+    case 1:
+      return "Abstand ab Start · mm";
+    case 2:
+    case 3:
+      return "Winkel · °";
+    default:
+      return "ΔX · mm";
+  }
+}
+
+void edge_value_fields(int mode, std::string& first, std::string& second, std::string& message) {
+  const auto cell = [&](const char* id, std::string_view label, std::string& text) {
+    ImGui::BeginGroup();
+    muted_label(label);
+    if (limited_text_field(id, nullptr, text, 36, 90)) message.clear();
+    ImGui::EndGroup();
+  };
+  cell("##kante1", edge_value_label(mode), first);
+  if (mode == 4) {
+    ImGui::SameLine();
+    cell("##kante2", "ΔY · mm", second);
+  }
+}
+
+std::vector<std::size_t> search_matches(const std::vector<NumberEntry>& entries, std::string_view search) {
+  const std::string needle = grundlage::text::trimmed_lower(search);
+  std::vector<std::size_t> out;
+  for (std::size_t i = 0; i < entries.size() && out.size() < 200; ++i)
+    if (needle.empty() || grundlage::text::trimmed_lower(entries[i].label).find(needle) != std::string::npos)
+      out.push_back(i);
+  return out;
+}
+
+void number_search_list(std::string& search, const std::vector<NumberEntry>& entries,
+                        std::uint32_t& current) {
+  limited_text_field("##nummernsuche", "Nummer oder Art suchen", search, 64, 218);
+  for (std::size_t i : search_matches(entries, search)) {
+    ImGui::PushID(static_cast<int>(i));
+    if (ImGui::Selectable(entries[i].label.c_str(), entries[i].number == current))
+      current = entries[i].number;
+    ImGui::PopID();
+  }
+  if (entries.size() > 200) muted_label("Suche eingrenzen · bis zu 200 Treffer");
+}
+
+std::string_view rule_source_label(std::size_t field, bool italian) {
+  static constexpr std::string_view de[] = {"Geltungsbereich",
+                                            "Quelle und Stelle",
+                                            "Lizenz",
+                                            "Fassung",
+                                            "Gültig ab",
+                                            "Gültig bis",
+                                            "Ausnahmen",
+                                            "Prüferrolle"};
+  static constexpr std::string_view it[] = {"Ambito territoriale",
+                                            "Fonte e riferimento",
+                                            "Licenza",
+                                            "Edizione",
+                                            "Valida dal",
+                                            "Valida fino al",
+                                            "Eccezioni",
+                                            "Ruolo del revisore"};
+  return field < 8 ? (italian ? it : de)[field] : std::string_view{};
+}
+
+std::string_view rule_source_hint(std::size_t field, bool italian) {
+  if (field == 4 || field == 5) return italian ? "AAAA-MM-GG" : "JJJJ-MM-TT";
+  return italian ? "da verificare" : "offen";
+}
+
+std::size_t rule_source_limit(std::size_t field) {
+  return field == 4 || field == 5 ? 10 : 220;
+}
+
+void rule_source_form(RuleSource& fields, bool italian) {
+  for (std::size_t i = 0; i < fields.size(); ++i) {
+    ImGui::PushID(static_cast<int>(i));
+    muted_label(rule_source_label(i, italian));
+    const std::string hint(rule_source_hint(i, italian));
+    limited_text_field("##feld", hint.c_str(), fields[i], rule_source_limit(i), 234);
+    ImGui::PopID();
+  }
+}
+
+void date_row(std::string& date) {
+  ImGui::AlignTextToFramePadding();
+  muted_label("Datum");
+  ImGui::SameLine();
+  limited_text_field("##datum", "JJJJ-MM-TT", date, 10, 124);
+}
+
+void source_version_row(std::string& source, std::string& version) {
+  limited_text_field("##quelle", "Quelle", source, 90, 214);
+  ImGui::SameLine();
+  limited_text_field("##version", "Version", version, 90, 73);
+}
+
+bool app_text_field(const char* label, std::string& text, const char* hint, float width) {
+  ImGui::PushID(label);
+  ImGui::PushStyleVar(ImGuiStyleVar_ItemSpacing, ImVec2(4, 4));
+  muted_label(label);
+  ImFont* semi = plattform::gui::fonts().semi;
+  if (semi) ImGui::PushFont(semi);
+  ImGui::SetWindowFontScale(13 / ImGui::GetFont()->FontSize);
+  ImGui::PushStyleColor(ImGuiCol_Text, kInk);
+  const float pad = std::max((27 - ImGui::GetFontSize()) / 2, 0.0f);
+  ImGui::PushStyleVar(ImGuiStyleVar_FramePadding, ImVec2(ImGui::GetStyle().FramePadding.x, pad));
+  const bool changed = limited_text_field("##text", hint, text, 512, width);
+  ImGui::PopStyleVar();
+  ImGui::PopStyleColor();
+  ImGui::SetWindowFontScale(1);
+  if (semi) ImGui::PopFont();
+  ImGui::PopStyleVar();
+  ImGui::PopID();
+  return changed;
+}
+
+bool labelled_text_field(const char* label, std::string& text, const char* hint, float width) {
+  ImGui::PushID(label);
+  muted_label(label);
+  const bool changed = limited_text_field("##text", hint, text, 512, width);
+  ImGui::PopID();
+  return changed;
+}
+
+}  // namespace ortval::eingabezeilen

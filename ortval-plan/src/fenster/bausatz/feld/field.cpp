@@ -1,0 +1,63 @@
+#include "ortval-plan/src/fenster/bausatz/feld/field.hpp"
+
+#include <imgui.h>
+
+#include <algorithm>
+#include <cmath>
+
+#include "Grundlage/text/decimal.hpp"
+#include "Plattform/gui/fonts.hpp"
+#include "Plattform/gui/number_field.hpp"
+#include "ortval-plan/src/fenster/bausatz/look/look.hpp"
+
+namespace ortval::inspektor {
+namespace {
+
+constexpr ImU32 label_colour = studio::col32(studio::muted);
+constexpr float field_height = 29;
+
+}  // namespace
+
+std::string format_metre_value(double value) {
+  if (std::abs(value) < 0.0005) value = 0;
+  std::string text = grundlage::text::decimal_comma(value, 3);
+  if (text.ends_with('0')) text.pop_back();
+  return text;
+}
+
+std::string number_field_text(double value, bool degrees) {
+  return degrees ? grundlage::text::decimal_comma(value, 1) + "°" : format_metre_value(value) + " m";
+}
+
+void inspector_row(const std::string& caption, const std::function<void()>& draw_row) {
+  const auto& fonts = plattform::gui::fonts();
+  ImGui::PushStyleVar(ImGuiStyleVar_ItemSpacing, ImVec2(ImGui::GetStyle().ItemSpacing.x, 3));
+  if (fonts.small) ImGui::PushFont(fonts.small);
+  ImGui::PushStyleColor(ImGuiCol_Text, label_colour);
+  ImGui::TextUnformatted(caption.c_str());
+  ImGui::PopStyleColor();
+  if (fonts.small) ImGui::PopFont();
+  ImGui::PopStyleVar();
+  ImGui::BeginGroup();
+  if (draw_row) draw_row();
+  ImGui::EndGroup();
+}
+
+bool inspector_number_field(const char* label, double& value, double min, double max, bool degrees) {
+  ImGui::PushID(label);
+  bool changed = false;
+  inspector_row(label, [&] {
+    changed = plattform::gui::decimal_drag_field("##value",
+                                                 value,
+                                                 min,
+                                                 max,
+                                                 degrees ? 0.5 : 0.01,
+                                                 number_field_text(value, degrees),
+                                                 ImGui::GetContentRegionAvail().x,
+                                                 field_height);
+  });
+  ImGui::PopID();
+  return changed;
+}
+
+}  // namespace ortval::inspektor

@@ -1,0 +1,99 @@
+#include "ortval-plan/src/fenster/bausatz/felder/pieces.hpp"
+
+#include <imgui.h>
+
+#include "ortval-plan/src/daten/projekt/book.hpp"
+#include "ortval-plan/src/fenster/bausatz/look/look.hpp"
+#include "ortval-plan/src/modell/gebaeude/modell/levels.hpp"
+
+namespace ortval::raeume::felder {
+namespace {
+
+const ImVec4 grey = studio::vec4(studio::muted);
+const ImVec4 ink = studio::vec4(studio::text_navy);
+
+std::size_t storeys_of(const gebaeude::Model& model) {
+  return model.house ? model.house->levels.size() : 1;
+}
+
+}  // namespace
+
+bool show_storey_picker(const gebaeude::Model& model, std::size_t current, std::size_t& choice) {
+  bool picked = false;
+  for (std::size_t n = 0; n < storeys_of(model); ++n) {
+    ImGui::PushID(static_cast<int>(n));
+    if (ImGui::Selectable(gebaeude::storey_label(model, n).c_str(), n == current)) {
+      choice = n;
+      picked = true;
+    }
+    ImGui::PopID();
+  }
+  return picked;
+}
+
+std::vector<std::optional<std::string>> storey_label_in(const std::vector<const gebaeude::Model*>& models,
+                                                        std::size_t n) {
+  std::vector<std::optional<std::string>> out;
+  for (const gebaeude::Model* m : models)
+    out.push_back(m && n < storeys_of(*m) ? std::optional(gebaeude::storey_label(*m, n)) : std::nullopt);
+  return out;
+}
+
+std::string bindings_header_line(const gebaeude::Model& model) {
+  const std::size_t active = model.house ? std::size_t(model.house->active) : 0;
+  return gebaeude::storey_label(model, active) + "   ·   " + std::to_string(model.constraints.size()) +
+         " Bindungen im Projekt";
+}
+
+void show_bindings_header(const gebaeude::Model& model) {
+  ImGui::SetWindowFontScale(20 / ImGui::GetFont()->FontSize);
+  ImGui::TextColored(ink, "Maßbindungen");
+  ImGui::SetWindowFontScale(1);
+  ImGui::TextColored(grey, "%s", bindings_header_line(model).c_str());
+}
+
+bool show_north_rotation(double& degrees) {
+  ImGui::TextUnformatted("Drehung zu Nord");
+  const double lo = -360, hi = 360;
+  return ImGui::DragScalar("##nordrichtung",
+                           ImGuiDataType_Double,
+                           &degrees,
+                           0.05f,
+                           &lo,
+                           &hi,
+                           "%.5f°",
+                           ImGuiSliderFlags_AlwaysClamp);
+}
+
+bool show_lens_fields(std::array<double, 8>& values) {
+  bool changed = false;
+  for (std::size_t i = 0; i < values.size(); ++i) {
+    const bool pixels = i < 4;
+    ImGui::PushID(static_cast<int>(i));
+    ImGui::TextUnformatted(lens_labels[i]);
+    ImGui::SameLine(160);
+    changed |= ImGui::DragScalar("##linse",
+                                 ImGuiDataType_Double,
+                                 &values[i],
+                                 pixels ? 0.1f : 0.0001f,
+                                 nullptr,
+                                 nullptr,
+                                 pixels ? "%.3f" : "%.6f");
+    ImGui::PopID();
+  }
+  return changed;
+}
+
+void show_in_pairs(const std::vector<std::function<void()>>& items) {
+  const float half = ImGui::GetContentRegionAvail().x / 2;
+  for (std::size_t i = 0; i < items.size(); ++i) {
+    ImGui::PushID(static_cast<int>(i));
+    if (i % 2 == 1) ImGui::SameLine(half);
+    ImGui::BeginGroup();
+    items[i]();
+    ImGui::EndGroup();
+    ImGui::PopID();
+  }
+}
+
+}  // namespace ortval::raeume::felder

@@ -1,0 +1,123 @@
+#include "ortval-plan/src/fenster/bausatz/felder/range.hpp"
+
+#include <imgui.h>
+
+#include <algorithm>
+#include <cmath>
+#include <cstdio>
+
+#include "Grundlage/text/decimal.hpp"
+#include "Plattform/gui/number_field.hpp"
+#include "ortval-plan/src/fenster/bausatz/look/look.hpp"
+
+namespace ortval::raeume::felder {
+namespace {
+
+const ImU32 accent = studio::col32(studio::teal);
+const ImU32 dark = studio::col32(studio::text_navy);
+
+}  // namespace
+
+std::optional<double> parse_decimal(std::string_view text) {
+  auto v = grundlage::text::parse_decimal_text(text);
+  if (!v || !std::isfinite(*v)) return std::nullopt;
+  return v;
+}
+
+std::string format_length_text(double metres) {
+  if (!(std::abs(metres) >= 5e-4)) metres = 0;
+  // Rounded to whole millimetres first, halves away from zero: 1.2345 reads 1,235.
+  std::string text = grundlage::text::decimal_comma(std::round(metres * 1000) / 1000, 3);
+  if (text.back() == '0') text.pop_back();
+  return text;
+}
+
+BoundRange bound_range(bool upper, double other, double minimum, double maximum) {
+  if (upper) return {std::min(other + min_gap, maximum), maximum};
+  return {minimum, std::max(other - min_gap, minimum)};
+}
+
+void pick_on_track(float pointer, float track_start, float track_width, double minimum, double span,
+                   double& lower, double& upper) {
+  if (!(track_width > 0) || !(span > 0)) return;
+  const float lower_at = track_start + float((lower - minimum) / span) * track_width;
+  const float upper_at = track_start + float((upper - minimum) / span) * track_width;
+  const double value = std::round((minimum + (pointer - track_start) / track_width * span) * 1000) / 1000;
+  if (pointer < (lower_at + upper_at) / 2)
+    lower = std::clamp(value, minimum, std::max(upper - min_gap, minimum));
+  else
+    upper = std::clamp(value, std::min(lower + min_gap, minimum + span), minimum + span);
+}
+
+BoundEdit show_bound_field(double value, double other, bool upper, double minimum, double maximum,
+                           float width) {
+  const BoundRange r = bound_range(upper, other, minimum, maximum);
+  double v = value;
+  const bool changed = plattform::gui::decimal_drag_field(upper ? "##obergrenze" : "##untergrenze",
+                                                          v,
+                                                          r.lo,
+                                                          r.hi,
+                                                          0.005,
+                                                          format_length_text(v),
+                                                          width,
+                                                          ImGui::GetFrameHeight(),
+                                                          false,
+                                                          3);
+  if (ImGui::IsItemHovered()) ImGui::SetTooltip(upper ? "Obergrenze in Metern" : "Untergrenze in Metern");
+  return {changed, v};
+}
+
+void show_height_range(const std::string& title, bool active, double minimum, double maximum, double span,
+                       double& lower, double& upper) {
+  ImGui::PushID(title.c_str());
+  ImGui::SetWindowFontScale(13 / ImGui::GetFont()->FontSize);
+  ImGui::TextColored(ImGui::ColorConvertU32ToFloat4(active ? accent : dark), "%s", title.c_str());
+  ImGui::SetWindowFontScale(1.0f);
+  const float field =
+      ImGui::CalcTextSize(format_length_text(-std::max(std::abs(minimum), std::abs(maximum))).c_str()).x + 16;
+  if (auto e = show_bound_field(lower, upper, false, minimum, maximum, field); e.changed) lower = e.value;
+  ImGui::SameLine();
+  const float rest = ImGui::GetContentRegionAvail().x - field - ImGui::GetStyle().ItemSpacing.x;
+  const float track = std::max(rest, 20.0f);
+  if (span > 0 && track >= 6) {
+    const ImVec2 at = ImGui::GetCursorScreenPos();
+    const float h = ImGui::GetFrameHeight();
+    ImGui::InvisibleButton("##spur", ImVec2(track, h));
+    const bool hot = active || ImGui::IsItemHovered() || ImGui::IsItemActive();
+    if (ImGui::IsItemActive())
+      pick_on_track(ImGui::GetIO().MousePos.x, at.x, track, minimum, span, lower, upper);
+    if (ImGui::IsItemHovered()) {
+      char buf[64];
+      std::snprintf(buf, sizeof buf, "%.3f", upper - lower);
+      ImGui::SetTooltip("%s · %s m sichtbar", title.c_str(), buf);
+    }
+    const ImU32 colour = hot ? accent : dark;
+    ImDrawList* draw = ImGui::GetWindowDrawList();
+    const float y = at.y + h / 2;
+    const float x0 = at.x + float((lower - minimum) / span) * track,
+                x1 = at.x + float((upper - minimum) / span) * track;
+    draw->AddLine(ImVec2(at.x, y), ImVec2(at.x + track, y), colour, 1);
+    draw->AddLine(ImVec2(x0, y), ImVec2(x1, y), colour, 4);
+    draw->AddCircleFilled(ImVec2(x0, y), 5, colour);
+    draw->AddCircleFilled(ImVec2(x1, y), 5, colour);
+    ImGui::SameLine();
+  }
+  if (auto e = show_bound_field(upper, lower, true, minimum, maximum, field); e.changed) upper = e.value;
+  ImGui::PopID();
+}
+
+void show_coordinate_pair(const std::string& label, double& x, double& y) {
+  ImGui::PushID(label.c_str());
+  ImGui::TextUnformatted(label.c_str());
+  ImGui::SameLine();
+  ImGui::SetNextItemWidth(110);
+  ImGui::DragScalar("##x", ImGuiDataType_Double, &x, 0.05f, nullptr, nullptr, "X %.3f");
+  x = std::clamp(x, -100000.0, 100000.0);
+  ImGui::SameLine();
+  ImGui::SetNextItemWidth(110);
+  ImGui::DragScalar("##y", ImGuiDataType_Double, &y, 0.05f, nullptr, nullptr, "Y %.3f");
+  y = std::clamp(y, -100000.0, 100000.0);
+  ImGui::PopID();
+}
+
+}  // namespace ortval::raeume::felder

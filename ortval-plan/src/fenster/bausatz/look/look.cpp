@@ -1,0 +1,70 @@
+#include "ortval-plan/src/fenster/bausatz/look/look.hpp"
+
+#include <imgui.h>
+
+#include <string>
+
+#include "Plattform/gui/fonts.hpp"
+
+namespace ortval::studio {
+
+// col32 packs as IM_COL32 does; an ImGui build with another channel order stops here.
+static_assert(col32(Rgb{1, 2, 3}, 4) == IM_COL32(1, 2, 3, 4));
+static_assert(col32(teal) == IM_COL32(0, 120, 140, 255));
+
+void apply_theme(ImGuiContext* gui) {
+  ImGui::SetCurrentContext(gui);
+  ImGuiStyle& style = ImGui::GetStyle();
+  ImGui::StyleColorsLight(&style);
+  ImVec4* c = style.Colors;
+  c[ImGuiCol_Text] = vec4(text_navy);
+  c[ImGuiCol_Border] = vec4(border_grey);
+  style.FrameBorderSize = 1.0f;
+  style.WindowBorderSize = 1.0f;
+  for (ImGuiCol col : {ImGuiCol_FrameBgHovered, ImGuiCol_ButtonHovered, ImGuiCol_HeaderHovered})
+    c[col] = vec4(pale_grey_blue);
+  for (ImGuiCol col : {ImGuiCol_FrameBgActive,
+                       ImGuiCol_ButtonActive,
+                       ImGuiCol_HeaderActive,
+                       ImGuiCol_Header,
+                       ImGuiCol_TextSelectedBg})
+    c[col] = vec4(pale_teal);
+  c[ImGuiCol_NavHighlight] = vec4(teal);
+  c[ImGuiCol_CheckMark] = vec4(teal);
+  c[ImGuiCol_SliderGrabActive] = vec4(teal);
+  // The two background fills that take white: windows and pop-ups.
+  c[ImGuiCol_WindowBg] = vec4(white);
+  c[ImGuiCol_PopupBg] = vec4(white);
+}
+
+void apply_look(ImGuiContext* gui) {
+  ImGui::SetCurrentContext(gui);
+  ImGuiStyle style = ImGui::GetStyle();
+  style.ItemSpacing = ImVec2(6, 6);
+  style.FramePadding = ImVec2(9, 6);
+  style.GrabMinSize = 26;
+  style.ScrollbarSize = 14;
+  ImGui::GetStyle() = style;
+  // Body text is Inter at 14 points, the atlas default; buttons take "Semi" where they are drawn.
+}
+
+ButtonResponse semi_choice_button(float width, std::string_view text, bool selected) {
+  const auto& fonts = plattform::gui::fonts();
+  if (fonts.semi) ImGui::PushFont(fonts.semi);
+  ImGui::PushStyleVar(ImGuiStyleVar_FrameRounding, 6.0f);
+  ImGui::PushStyleVar(ImGuiStyleVar_FrameBorderSize, 1.0f);
+  ImGui::PushStyleColor(ImGuiCol_Text, vec4(selected ? white : text_navy));
+  ImGui::PushStyleColor(ImGuiCol_Button, vec4(selected ? teal : pale_grey_blue));
+  ImGui::PushStyleColor(ImGuiCol_Border, vec4(selected ? teal : border_grey));
+  std::string label(text);
+  ButtonResponse r;
+  r.clicked = ImGui::Button(label.c_str(), ImVec2(width, 34));
+  r.hovered = ImGui::IsItemHovered();
+  r.height = ImGui::GetItemRectSize().y;
+  ImGui::PopStyleColor(3);
+  ImGui::PopStyleVar(2);
+  if (fonts.semi) ImGui::PopFont();
+  return r;
+}
+
+}  // namespace ortval::studio

@@ -1,0 +1,125 @@
+#include "ortval-plan/src/fenster/bausatz/rahmen/layouts.hpp"
+
+#include <imgui.h>
+
+#include <algorithm>
+
+#include "ortval-plan/src/fenster/bausatz/rahmen/scroll.hpp"
+
+namespace ortval::dialog_frames {
+
+CalibrationLayout calibration_layout(bool manual_entry, float width, float height) {
+  CalibrationLayout l;
+  l.wide = width >= 970;
+  l.height = height + (manual_entry ? 34 : 0);
+  l.two_columns = l.wide || (manual_entry && width >= 640);
+  if (l.two_columns) {
+    l.left = l.wide && !manual_entry ? 375 : std::clamp(0.49f * width, 312.0f, 445.0f);
+    l.right = width - l.left - 20;
+  }
+  return l;
+}
+
+float calibration_picker_height(float available_height) {
+  return std::max(available_height - 110, 95.0f);
+}
+
+std::string_view calibration_first_page_label(bool manual_entry) {
+  return manual_entry ? "Eingabe" : "Bildsatz";
+}
+
+void show_calibration_body(CalibrationState& s, bool project_saved, float width, float height,
+                           const CalibrationParts& parts) {
+  const CalibrationLayout l = calibration_layout(s.manual_entry, width, height);
+  ImGui::BeginGroup();
+  if (parts.header) parts.header(l.wide);
+  ImGui::EndGroup();
+  ImGui::Separator();
+  if (s.picking_project_photos) {
+    if (!project_saved) {
+      s.picking_project_photos = false;
+      return;
+    }
+    text("Fotos aus dem Projekt wählen", 16, kInk, true);
+    text(
+        "Nur Bilder desselben Messfelds, Geräts und Zooms. Der Inhalt wird über die gespeicherte Prüfsumme "
+        "geprüft.",
+        12,
+        kSlate);
+    scroll_area({scroll_id("Aufnahmen für Messfeld"), calibration_picker_height(height), 0, 85},
+                parts.photo_list);
+    ImGui::Separator();
+    if (parts.photo_actions) parts.photo_actions();
+    return;
+  }
+  if (!s.manual_entry) {
+    if (parts.field_import_row) parts.field_import_row();
+    ImGui::Dummy(ImVec2(0, 3));
+  }
+  if (l.two_columns) {
+    if (parts.columns) parts.columns(l.left, l.right, l.height);
+    return;
+  }
+  if (parts.pages) parts.pages();
+  const float page_height = std::max(1.0f, l.height - 36);
+  if (s.page == 1)
+    calibration_values_page(s.page, page_height, parts.values);
+  else if (!s.manual_entry)
+    calibration_image_page(page_height, parts.image);
+  else
+    calibration_profiles_page(page_height, parts.profiles);
+}
+
+void calibration_image_page(float max_height, const Body& image) {
+  scroll_area({scroll_id("Kameraprofil Bild"), max_height, 0, 0}, image);
+}
+
+void calibration_values_page(std::uint32_t page, float max_height, const Body& values) {
+  scroll_area({scroll_id("Kameraprofil Werte", page), max_height, 0, 0}, values);
+}
+
+void calibration_profiles_page(float max_height, const Body& profiles) {
+  scroll_area({scroll_id("Kameraprofil Profile"), max_height, 0, 0}, profiles);
+}
+
+bool sources_compact(float width) {
+  return width < 805;
+}
+
+float sources_pane_width(float width) {
+  return sources_compact(width) ? width : std::max(0.52f * width, 434.0f);
+}
+
+void sources_dialog_layout(float width, const std::function<void(bool compact)>& header,
+                           const std::function<void(bool compact, float pane_width)>& panes) {
+  const bool compact = sources_compact(width);
+  ImGui::BeginGroup();
+  if (header) header(compact);
+  ImGui::EndGroup();
+  ImGui::Separator();
+  ImGui::BeginGroup();
+  if (panes) panes(compact, sources_pane_width(width));
+  ImGui::EndGroup();
+}
+
+SourcesStatusLine sources_status(const SourcesStatus& s) {
+  if (s.confirm_discard) return {"Änderung und Beleg verwerfen?", StatusTone::red};
+  if (!s.message.empty()) return {s.message, s.message_is_error ? StatusTone::red : StatusTone::teal};
+  if (s.change_prepared)
+    return {"Übernahme als ein Schritt. Die fachliche Freigabe bleibt separat.", StatusTone::slate};
+  if (s.check_before_adopt && s.has_evidence)
+    return {"Beleg und tatsächliche Änderungen vor der Übernahme prüfen.", StatusTone::slate};
+  return {"Angaben gelten je Eigenschaft. Fertigungsmaße im Feldbuch gesondert prüfen.", StatusTone::slate};
+}
+
+void sources_status_line(const SourcesStatus& s, const Body& buttons) {
+  ImGui::Separator();
+  const SourcesStatusLine line = sources_status(s);
+  const Ink colour = line.tone == StatusTone::red ? kRed : line.tone == StatusTone::teal ? kTeal : kSlate;
+  one_line_text(line.text, 12.5f, colour, std::max(1.0f, ImGui::GetContentRegionAvail().x));
+  ImGui::BeginGroup();
+  if (buttons) buttons();
+  ImGui::EndGroup();
+}
+
+}  // namespace ortval::dialog_frames

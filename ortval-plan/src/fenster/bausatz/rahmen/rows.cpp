@@ -1,0 +1,146 @@
+#include "ortval-plan/src/fenster/bausatz/rahmen/rows.hpp"
+
+#include <imgui.h>
+
+#include <algorithm>
+#include <string>
+
+#include "Grundlage/text/decimal.hpp"
+#include "ortval-plan/src/fenster/bausatz/look/look.hpp"
+#include "ortval-plan/src/fenster/bausatz/rahmen/scroll.hpp"
+
+namespace ortval::dialog_frames {
+
+std::string consequence_value_text(const std::optional<std::string>& before,
+                                   const std::optional<std::string>& after) {
+  if (!before && !after) return "–";
+  if (!after) return *before + " → entfällt";
+  if (!before) return *after;
+  if (*before == *after) return *after;
+  return *before + " → " + *after;
+}
+
+bool consequence_changed(const std::optional<std::string>& before, const std::optional<std::string>& after) {
+  return before && (!after || *after != *before);
+}
+
+float consequence_label_width(float available_width) {
+  return std::min(0.39f * available_width, 168.0f);
+}
+
+void consequence_value_row(std::string_view label, const std::optional<std::string>& before,
+                           const std::optional<std::string>& after, float available_width, bool changed) {
+  const float box = std::max(1.0f, consequence_label_width(available_width));
+  const float x = ImGui::GetCursorPosX();
+  ImGui::BeginGroup();
+  one_line_text(label, 13, kInk, box);
+  ImGui::EndGroup();
+  ImGui::SameLine(x + box + ImGui::GetStyle().ItemSpacing.x);
+  text(consequence_value_text(before, after), 13, changed ? kTeal : kInk, true);
+}
+
+void conflict_chips(const std::vector<ClashChip>& clashes, std::size_t& current) {
+  const std::size_t n = std::min(clashes.size(), kMaxClashChips);
+  for (std::size_t i = 0; i < n; ++i) {
+    if (i > 0) ImGui::SameLine();
+    const ClashChip& c = clashes[i];
+    const Ink colour = c.collision ? kRed : studio::rgb_as<Ink>(studio::pending_brown);
+    ImGui::PushID(static_cast<int>(i));
+    ImGui::PushStyleColor(ImGuiCol_Text, IM_COL32(colour.r, colour.g, colour.b, 255));
+    const std::string label = std::to_string(i + 1);
+    if (ImGui::Selectable(label.c_str(), i == current, 0, ImGui::CalcTextSize(label.c_str()))) current = i;
+    ImGui::PopStyleColor();
+    if (ImGui::IsItemHovered() && !c.description.empty()) ImGui::SetTooltip("%s", c.description.c_str());
+    ImGui::PopID();
+  }
+}
+
+std::string conversion_amount_text(std::uint8_t kind, bool technical_point, double volume) {
+  if (kind == 0 || technical_point) return grundlage::text::decimal_comma(volume, 3) + " m³";
+  return "1 Stk.";
+}
+
+void conversion_amount_cell(std::uint8_t kind, bool technical_point, double volume) {
+  const std::string t = conversion_amount_text(kind, technical_point, volume);
+  const float w = text_width(t, 13, true);
+  const float right = ImGui::GetWindowContentRegionMax().x;
+  ImGui::SetCursorPosX(std::max(ImGui::GetCursorPosX(), right - w));
+  text(t, 13, kInk, true);
+}
+
+bool renovation_list_row(std::string_view label, bool selected, std::uint8_t kind, bool technical_point,
+                         double volume) {
+  const std::string id(label);
+  // The amount is drawn over the label's full-width row, so the label lets later items overlap it.
+  const bool clicked = ImGui::Selectable(id.c_str(), selected, ImGuiSelectableFlags_AllowItemOverlap);
+  ImGui::SameLine();
+  conversion_amount_cell(kind, technical_point, volume);
+  return clicked;
+}
+
+std::string opening_title(const OpeningTitleState& s) {
+  return std::string(s.kind == 3 ? "Tür" : "Fenster") + " #" + std::to_string(s.id) + " · Wand #" +
+         std::to_string(s.host);
+}
+
+bool opening_editable(const OpeningTitleState& s) {
+  return s.order_idle && !s.proposal_open && !s.blocked[0] && !s.blocked[1] && !s.blocked[2];
+}
+
+bool opening_result_row_shown(const OpeningTitleState& s) {
+  return s.second_row_layout && (s.proposal_open || s.change_prepared);
+}
+
+void opening_dialog_title(const OpeningTitleState& s,
+                          const std::function<void(bool editable, const std::string& title)>& actions_row,
+                          const std::function<void(const std::string& title)>& result_row) {
+  const std::string title = opening_title(s);
+  ImGui::BeginGroup();
+  if (actions_row) actions_row(opening_editable(s), title);
+  ImGui::EndGroup();
+  if (opening_result_row_shown(s) && result_row) {
+    ImGui::BeginGroup();
+    result_row(title);
+    ImGui::EndGroup();
+  }
+}
+
+namespace {
+bool metre_field(const char* id, double& value, double min, double max, float width) {
+  ImGui::SetNextItemWidth(width);
+  const double before = value;
+  ImGui::DragScalar(
+      id, ImGuiDataType_Double, &value, 0.01f, &min, &max, "%.3f m", ImGuiSliderFlags_AlwaysClamp);
+  value = std::clamp(value, min, max);
+  return value != before;
+}
+}  // namespace
+
+bool labelled_option_row(std::string_view label, double& value, double min, double max) {
+  ImGui::PushID(label.data(), label.data() + label.size());
+  ImGui::AlignTextToFramePadding();
+  text(label, 12, kSlate);
+  ImGui::SameLine();
+  const float field = 110;
+  const float right = ImGui::GetWindowContentRegionMax().x;
+  ImGui::SetCursorPosX(std::max(ImGui::GetCursorPosX(), right - field));
+  const bool changed = metre_field("##wert", value, min, max, field);
+  ImGui::PopID();
+  return changed;
+}
+
+bool xy_coordinate_row(double& x, double& y) {
+  ImGui::PushID(&x);
+  ImGui::AlignTextToFramePadding();
+  ImGui::TextUnformatted("X");
+  ImGui::SameLine();
+  bool changed = metre_field("##x", x, -100000, 100000, 110);
+  ImGui::SameLine();
+  ImGui::TextUnformatted("Y");
+  ImGui::SameLine();
+  changed |= metre_field("##y", y, -100000, 100000, 110);
+  ImGui::PopID();
+  return changed;
+}
+
+}  // namespace ortval::dialog_frames

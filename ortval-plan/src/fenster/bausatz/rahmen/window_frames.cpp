@@ -1,0 +1,178 @@
+#include "ortval-plan/src/fenster/bausatz/rahmen/window_frames.hpp"
+
+#include <imgui.h>
+
+#include <algorithm>
+#include <cmath>
+
+#include "ortval-plan/src/fenster/bausatz/look/look.hpp"
+#include "ortval-plan/src/fenster/bausatz/rahmen/editor_pieces.hpp"
+#include "ortval-plan/src/fenster/bausatz/stuecke/forms.hpp"
+#include "ortval-plan/src/fenster/bausatz/stuecke/journal_identity.hpp"
+
+namespace ortval::dialog_frames {
+
+namespace pieces = dialog_pieces;
+
+FrameSize journal_window_frame(float sw, float sh) {
+  return {std::clamp(sw - 72, 495.0f, 1030.0f), std::clamp(sh - 238, 159.0f, 510.0f)};
+}
+
+FrameSize transitions_window_frame(float sw, float sh) {
+  return {std::clamp(sw - 72, 530.0f, 1180.0f), std::clamp(sh - 222, 222.0f, 606.0f)};
+}
+
+FrameSize evidence_change_frame(float sw, float sh, bool scan_row) {
+  return {std::clamp(sw - 72, 530.0f, 1110.0f),
+          std::clamp(sh - 212, 171.0f, 550.0f) - (scan_row ? 42.0f : 0.0f)};
+}
+
+float handover_list_height(float width) {
+  return std::clamp(0.36f * width, 290.0f, 412.0f);
+}
+
+StatusLine journal_status_line(std::string_view message, bool blocked, std::size_t applied,
+                               std::size_t undone) {
+  if (!message.empty()) return {std::string(message), true};
+  if (blocked) return {"Zuerst den letzten Schritt zurücknehmen oder wiederholen.", false};
+  return {std::to_string(applied) + " angewandt   ·   " + std::to_string(undone) +
+              " zurückgenommen   ·   Bis zu 100 Schritte je Sitzung",
+          false};
+}
+
+StatusLine site_handover_status_line(std::string_view error, std::string_view note) {
+  if (!error.empty()) return {std::string(error), true};
+  if (!note.empty()) return {std::string(note), false};
+  return {"Es werden keine Daten übertragen. Ausführungsfreigabe gesondert klären.", false};
+}
+
+void show_frame_status_line(const StatusLine& line, float width) {
+  ImGui::BeginChild(
+      "Statuszeile", ImVec2(std::max(width - 6, 1.0f), 22), false, ImGuiWindowFlags_NoScrollbar);
+  pieces::coloured_text(line.text, 12, line.warning ? pieces::kWarning : pieces::kSecondary);
+  ImGui::EndChild();
+  if (ImGui::IsItemHovered()) ImGui::SetTooltip("%s", line.text.c_str());
+}
+
+void journal_page_tabs(bool& details) {
+  if (ImGui::Selectable("Schritte", !details, 0, ImVec2(ImGui::CalcTextSize("Schritte").x + 8, 0)))
+    details = false;
+  ImGui::SameLine();
+  if (ImGui::Selectable("Änderungen", details, 0, ImVec2(ImGui::CalcTextSize("Änderungen").x + 8, 0)))
+    details = true;
+}
+
+void journal_column_left(journal::JournalPanelState& j, const journal::JournalHistory& history,
+                         float height) {
+  ImGui::BeginChild("Schritte##pane", ImVec2(255, height), false);
+  show_journal_list(j, history, height);
+  ImGui::EndChild();
+}
+
+void show_journal_step_changes(journal::JournalPanelState& j, const journal::JournalHistory& history,
+                               float height) {
+  if (const journal::JournalStep* step = journal::selected_journal_step(j, history)) {
+    const float top = ImGui::GetCursorPosY();
+    journal_step_header(*step);
+    height = std::max(height - (ImGui::GetCursorPosY() - top), 1.0f);
+  }
+  journal::show_journal_changed_fields(j, history, height);
+}
+
+void journal_column_right(journal::JournalPanelState& j, const journal::JournalHistory& history,
+                          float available, float height) {
+  ImGui::BeginChild("Änderungen##pane", ImVec2(std::max(available - 285, 1.0f), height), false);
+  show_journal_step_changes(j, history, height);
+  ImGui::EndChild();
+}
+
+void journal_column_single(journal::JournalPanelState& j, const journal::JournalHistory& history,
+                           float height) {
+  const float pane = std::max(height - 31, 1.0f);
+  ImGui::BeginChild("Seite##pane", ImVec2(0, pane), false);
+  if (j.show_fields)
+    show_journal_step_changes(j, history, pane);
+  else
+    show_journal_list(j, history, pane);
+  ImGui::EndChild();
+}
+
+namespace {
+void spacer() {
+  ImGui::Dummy(ImVec2(0, 6));
+}
+}  // namespace
+
+void JournalCard::lay_out(FrameSize size) const {
+  journal_card_header(journal_state);
+  spacer();
+  if (size.width >= kJournalWide) {
+    journal_column_left(state, history, size.height);
+    ImGui::SameLine();
+    journal_column_right(state, history, size.width, size.height);
+  } else {
+    journal_page_tabs(state.show_fields);
+    journal_column_single(state, history, size.height);
+  }
+}
+
+void show_journal_window(journal::JournalPanelState& j, const journal::JournalHistory& history,
+                         std::uint64_t state_number, float sw, float sh, bool& to_plan,
+                         bool& opening_offset) {
+  const FrameSize size = journal_window_frame(sw, sh);
+  ImGui::Dummy(ImVec2(size.width, 0));
+  JournalCard{j, history, state_number}.lay_out(size);
+  spacer();
+  // The journal keeps no state that blocks a new step, so the hint never shows here.
+  show_frame_status_line(journal_status_line(j.message, false, history.undo.size(), history.redo.size()),
+                         size.width);
+  dialog_pieces::journal_actions(false,
+                                 {j.from_redo, j.position, 0},
+                                 history.undo.size(),
+                                 history.redo.size(),
+                                 to_plan,
+                                 opening_offset,
+                                 [] {});
+}
+
+bool scan_check_row(bool enabled) {
+  ImGui::BeginDisabled(!enabled);
+  const bool clicked = ImGui::Button("Mit Scan prüfen");
+  ImGui::EndDisabled();
+  ImGui::SameLine();
+  pieces::coloured_text("Mit gemessener Fläche verknüpft · Aufbau offen", 12.5f, pieces::kSecondary);
+  return clicked && enabled;
+}
+
+bool window_order_options_row(int& projection_mm, float& slope_deg) {
+  pieces::coloured_text("Überstand", 13, pieces::kSecondary);
+  ImGui::SameLine();
+  ImGui::SetNextItemWidth(110);
+  if (ImGui::DragInt("##Überstand", &projection_mm, 1, 20, 100, "%d mm", ImGuiSliderFlags_AlwaysClamp))
+    projection_mm = std::clamp(projection_mm, 20, 100);
+  ImGui::SameLine();
+  pieces::coloured_text("Neigung", 13, pieces::kSecondary);
+  ImGui::SameLine();
+  ImGui::SetNextItemWidth(110);
+  if (ImGui::DragFloat("##Neigung", &slope_deg, 0.1f, 1, 12, "%.1f°", ImGuiSliderFlags_AlwaysClamp))
+    slope_deg = std::clamp(slope_deg, 1.0f, 12.0f);
+  return pieces::highlighted_apply_button("Maße vorprüfen", true, 172);
+}
+
+bool window_series_button(bool prepared) {
+  return studio::semi_choice_button(210, prepared ? "Auswahl übernehmen" : "KI-Serie vorbereiten", true)
+      .clicked;
+}
+
+void dimension_line_buttons(bool existing, bool& close, bool& apply) {
+  if (ImGui::Button("Abbrechen")) close = true;
+  if (ImGui::IsItemHovered()) ImGui::SetTooltip("Maßzeile schließen · Esc");
+  ImGui::SameLine();
+  if (studio::semi_choice_button(68, existing ? "Ändern" : "Setzen", true).clicked) apply = true;
+}
+
+void type_panel_full_width() {
+  ImGui::Dummy(ImVec2(ImGui::GetContentRegionAvail().x, 0));
+}
+
+}  // namespace ortval::dialog_frames

@@ -1,0 +1,81 @@
+#pragma once
+// The frames of editor windows: each window's size from the screen within its floor and ceiling, the status
+// lines the frames write from their dialog's state, and the small pieces drawn inside them (the journal's
+// tabs, the scan row of a change with evidence, the window series measures and button, the type panel's
+// width) and the dimension line's buttons.
+#include <cstddef>
+#include <cstdint>
+#include <string>
+#include <string_view>
+
+#include "ortval-plan/src/fenster/bausatz/verlauf/panel.hpp"
+
+namespace ortval::dialog_frames {
+
+struct FrameSize {
+  float width{}, height{};
+  friend bool operator==(const FrameSize&, const FrameSize&) = default;
+};
+
+// clamp(screen − 72, 495, 1030) × clamp(screen − 238, 159, 510); both panes side by side from 778.
+FrameSize journal_window_frame(float screen_width, float screen_height);
+inline constexpr float kJournalWide = 778;
+// clamp(screen − 72, 530, 1180) × clamp(screen − 222, 222, 606).
+FrameSize transitions_window_frame(float screen_width, float screen_height);
+// clamp(screen − 72, 530, 1110) × clamp(screen − 212, 171, 550), 42 less while the scan row is shown.
+FrameSize evidence_change_frame(float screen_width, float screen_height, bool scan_row);
+// The handover's package list: clamp(0.36 × width, 290, 412) high.
+float handover_list_height(float width);
+
+struct StatusLine {
+  std::string text;
+  bool warning{};  // red; else slate
+  friend bool operator==(const StatusLine&, const StatusLine&) = default;
+};
+// The journal's message, else the hint while it blocks a new step, else its counts.
+StatusLine journal_status_line(std::string_view message, bool blocked, std::size_t applied,
+                               std::size_t undone);
+// The dialog's error, else its note, else that nothing is transferred.
+StatusLine site_handover_status_line(std::string_view error, std::string_view note);
+// At 12 points in an area of the width − 6 by 22 points; the text is also its hover text.
+void show_frame_status_line(const StatusLine& line, float width);
+
+// "Schritte" and "Änderungen": whether a narrow journal window shows the changed fields.
+void journal_page_tabs(bool& details);
+// The journal window's columns: the step list 255 wide; the changed fields in the available width − 285;
+// in the narrow layout one pane 31 lower than `height`, the fields while `details` is set, else the list.
+// The change view of the selected step: its header row ("Stand a  →  b"), then its changed fields.
+void show_journal_step_changes(journal::JournalPanelState& journal, const journal::JournalHistory& history,
+                               float height);
+void journal_column_left(journal::JournalPanelState& journal, const journal::JournalHistory& history,
+                         float height);
+void journal_column_right(journal::JournalPanelState& journal, const journal::JournalHistory& history,
+                          float available, float height);
+void journal_column_single(journal::JournalPanelState& journal, const journal::JournalHistory& history,
+                           float height);
+// The change journal card: its header ("Änderungsverlauf" with the journal state), then from 778 points
+// wide the step list and the changed fields side by side, narrower the page tabs and the chosen pane.
+struct JournalCard {
+  journal::JournalPanelState& state;
+  const journal::JournalHistory& history;
+  std::uint64_t journal_state{};
+  void lay_out(FrameSize size) const;
+};
+// The change journal's window content: its card, then the status line and the bottom row.
+void show_journal_window(journal::JournalPanelState& journal, const journal::JournalHistory& history,
+                         std::uint64_t state_number, float screen_width, float screen_height, bool& to_plan,
+                         bool& opening_offset);
+// "Mit Scan prüfen" with its caption; true on a click while enabled.
+bool scan_check_row(bool enabled);
+// The order options row of the window details: "Überstand" 20–100 mm, "Neigung" 1–12°, then
+// "Maße vorprüfen"; true on its click.
+bool window_order_options_row(int& projection_mm, float& slope_deg);
+// "Auswahl übernehmen" once the series is prepared, else "KI-Serie vorbereiten"; true on a click.
+bool window_series_button(bool prepared);
+// The type panel takes the whole available width.
+void type_panel_full_width();
+// "Abbrechen" (hover "Maßzeile schließen · Esc") sets `close`; "Ändern" for an existing value, else "Setzen",
+// sets `apply`.
+void dimension_line_buttons(bool existing, bool& close, bool& apply);
+
+}  // namespace ortval::dialog_frames

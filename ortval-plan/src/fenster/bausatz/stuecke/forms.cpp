@@ -1,0 +1,154 @@
+#include "ortval-plan/src/fenster/bausatz/stuecke/forms.hpp"
+
+#include <imgui.h>
+
+#include <algorithm>
+#include <cmath>
+
+#include "Plattform/gui/fonts.hpp"
+#include "ortval-plan/src/daten/buero/buero.hpp"
+
+namespace ortval::dialog_pieces {
+
+bool plan_length_field(const char* id, std::uint64_t unit, std::uint32_t& mm) {
+  const buero::DisplayUnitForm u = buero::display_unit_form(buero::display_unit(unit));
+  const std::string format = "%." + std::to_string(u.decimals) + "f " + std::string(u.text);
+  double value = std::min<std::uint32_t>(mm, 5000) / u.divisor;
+  ImGui::PushID(id);
+  const bool dragged = ImGui::DragScalar("##laenge",
+                                         ImGuiDataType_Double,
+                                         &value,
+                                         static_cast<float>(1 / u.divisor),
+                                         nullptr,
+                                         nullptr,
+                                         format.c_str());
+  ImGui::PopID();
+  if (!dragged) return false;
+  const auto next = static_cast<std::uint32_t>(std::clamp(std::round(value * u.divisor), 0.0, 5000.0));
+  const bool changed = next != mm;
+  mm = next;
+  return changed;
+}
+
+namespace {
+
+ImU32 colour(const Rgb& c) {
+  return IM_COL32(c.r, c.g, c.b, 255);
+}
+
+void sized_text(std::string_view text, float size, Rgb ink, bool semibold, bool wrap) {
+  ImFont* font = semibold ? plattform::gui::fonts().semi : nullptr;
+  if (font) ImGui::PushFont(font);
+  ImGui::SetWindowFontScale(size / ImGui::GetFont()->FontSize);
+  ImGui::PushStyleColor(ImGuiCol_Text, colour(ink));
+  if (wrap) ImGui::PushTextWrapPos(0);
+  ImGui::TextUnformatted(text.data(), text.data() + text.size());
+  if (wrap) ImGui::PopTextWrapPos();
+  ImGui::PopStyleColor();
+  ImGui::SetWindowFontScale(1);
+  if (font) ImGui::PopFont();
+}
+
+}  // namespace
+
+bool highlighted_apply_button(std::string_view label, bool enabled, float width) {
+  ImGui::BeginDisabled(!enabled);
+  const bool clicked = studio::semi_choice_button(width, label, true).clicked;
+  ImGui::EndDisabled();
+  return enabled && clicked;
+}
+
+std::string_view close_label(bool would_lose) {
+  return would_lose ? "Verwerfen" : "Schließen";
+}
+
+bool close_or_discard_button(bool would_lose, float width) {
+  // One ID for both labels, so a press that started on "Schließen" ends on "Verwerfen".
+  ImGui::PushID("close_or_discard");
+  const std::string label = std::string(close_label(would_lose)) + "###close";
+  const bool clicked = studio::semi_choice_button(width, label, false).clicked;
+  ImGui::PopID();
+  return clicked;
+}
+
+bool plain_choice_button(std::string_view label, float width) {
+  return studio::semi_choice_button(width, label, false).clicked;
+}
+
+void framed_group(const std::function<void()>& body) {
+  ImDrawList* dl = ImGui::GetWindowDrawList();
+  dl->ChannelsSplit(2);
+  dl->ChannelsSetCurrent(1);
+  const ImVec2 pad(8, 6);
+  const ImVec2 start = ImGui::GetCursorScreenPos();
+  ImGui::SetCursorScreenPos(ImVec2(start.x + pad.x, start.y + pad.y));
+  ImGui::BeginGroup();
+  if (body) body();
+  ImGui::EndGroup();
+  const ImVec2 end(ImGui::GetItemRectMax().x + pad.x, ImGui::GetItemRectMax().y + pad.y);
+  dl->ChannelsSetCurrent(0);
+  dl->AddRectFilled(start, end, colour(studio::pale_grey_blue), 6);
+  dl->AddRect(start, end, colour(studio::border_grey), 6);
+  dl->ChannelsMerge();
+  ImGui::SetCursorScreenPos(ImVec2(start.x, end.y));
+  ImGui::Dummy(ImVec2(end.x - start.x, ImGui::GetStyle().ItemSpacing.y));
+}
+
+void titled_card(const CardTitle& title, const std::function<void()>& body) {
+  sized_text(title.text, title.size, title.semibold ? kInk : kSecondary, title.semibold, false);
+  framed_group(body);
+}
+
+bool language_switch(bool& italian) {
+  const bool before = italian;
+  if (ImGui::Selectable("IT", italian, 0, ImGui::CalcTextSize("IT"))) italian = true;
+  ImGui::SameLine();
+  if (ImGui::Selectable("DE", !italian, 0, ImGui::CalcTextSize("DE"))) italian = false;
+  return italian != before;
+}
+
+std::string count_text(std::uint64_t n, std::string_view suffix) {
+  return std::to_string(n) + std::string(suffix);
+}
+
+void secondary_label(std::string_view text) {
+  sized_text(text, 12, kSecondary, false, false);
+}
+
+void heading(std::string_view text, float size, std::optional<Rgb> ink) {
+  sized_text(text, size, ink.value_or(kInk), true, false);
+}
+
+void add_hint_text(std::string_view text, float size) {
+  sized_text(text, size, kSecondary, false, true);
+}
+
+void same_line() {
+  ImGui::SameLine();
+}
+
+void coloured_text(std::string_view text, float size, Rgb ink) {
+  sized_text(text, size, ink, false, true);
+}
+
+void collapsible_text(const char* title, std::string_view text) {
+  if (ImGui::CollapsingHeader(title)) ImGui::TextWrapped("%.*s", static_cast<int>(text.size()), text.data());
+}
+
+void spaced_separator(float space) {
+  ImGui::Dummy(ImVec2(0, space));
+  ImGui::Separator();
+  ImGui::Dummy(ImVec2(0, space));
+}
+
+void confirm_discard(bool& question, bool& discard) {
+  const auto& fonts = plattform::gui::fonts();
+  if (fonts.body) ImGui::PushFont(fonts.body);
+  ImGui::TextUnformatted("Entwurf verwerfen?");
+  if (fonts.body) ImGui::PopFont();
+  if (ImGui::Button("Weiter prüfen")) question = false;
+  ImGui::SameLine();
+  if (ImGui::Button("Ja, verwerfen")) discard = true;
+}
+
+}  // namespace ortval::dialog_pieces

@@ -1,0 +1,105 @@
+#include "ortval-plan/src/fenster/bausatz/teile/bindung.hpp"
+
+#include <imgui.h>
+
+#include <cmath>
+#include <cstdio>
+#include <utility>
+
+#include "ortval-plan/src/fenster/bausatz/rahmen/scroll.hpp"
+
+namespace ortval::analyse {
+namespace {
+
+using dialog_frames::Ink;
+
+ImVec4 colour(Ink c) {
+  return ImVec4(c.r / 255.0f, c.g / 255.0f, c.b / 255.0f, 1);
+}
+
+}  // namespace
+
+std::string chained_binding_label(std::uint32_t number) {
+  char text[16];
+  std::snprintf(text, sizeof text, "B%02u", number);
+  return text;
+}
+
+void show_binding_row(const bindungen::Link& row, std::string_view text, bindungen::PendingBinding& working,
+                      bindungen::NextPick& next, const bindungen::Items& items,
+                      const bindungen::Model& model) {
+  const std::string label = std::string(text) + "##bindung" + std::to_string(row.no);
+  const bool selected = working.editing && working.number == row.no;
+  if (ImGui::Selectable(
+          label.c_str(), selected, 0, ImVec2(ImGui::CalcTextSize(label.c_str(), nullptr, true).x, 0)))
+    working = bindungen::pending_from_link(row, items);
+  if (row.mode != bindungen::BindingMode::read && row.mode != bindungen::BindingMode::fixed) return;
+  ImGui::SameLine();
+  const std::string resume = "Fortsetzen##fortsetzen" + std::to_string(row.no);
+  if (ImGui::SmallButton(resume.c_str())) {
+    working = bindungen::continue_chain_from_b(bindungen::pending_from_link(row, items), items, model);
+    next = bindungen::NextPick::b;
+  }
+}
+
+void show_binding_swap(bindungen::PendingBinding& working, bindungen::NextPick& next,
+                       const bindungen::Items& items, const bindungen::Model& model) {
+  if (ImGui::Button("A und B tauschen")) {
+    std::swap(working.a_item, working.b_item);
+    std::swap(working.a_feature, working.b_feature);
+    if (auto measured = bindungen::measure_pending_binding(working, items, model))
+      working.target = std::abs(measured->d) * 1000.0;
+  }
+  ImGui::SameLine();
+  if (ImGui::Button("Neu")) {
+    working = bindungen::PendingBinding{};
+    next = bindungen::NextPick::a;
+  }
+}
+
+void show_binding_dimension_line(bindungen::PendingBinding& working) {
+  const ImVec4 grey = colour(dialog_frames::kSlate);
+  if (working.after) {
+    ImGui::TextColored(grey, "Maßlinie von %s", chained_binding_label(*working.after).c_str());
+    ImGui::SameLine();
+    if (ImGui::Button("Kette trennen")) working.after.reset();
+    return;
+  }
+  ImGui::TextColored(grey, "Maßlinie versetzen");
+  ImGui::SameLine();
+  const double lo = -100000000, hi = 100000000;
+  ImGui::SetNextItemWidth(140);
+  ImGui::DragScalar("##massversatz",
+                    ImGuiDataType_Double,
+                    &working.offset,
+                    10.0f,
+                    &lo,
+                    &hi,
+                    "%.2f",
+                    ImGuiSliderFlags_AlwaysClamp);
+}
+
+void show_assignment_release(const std::string& key, const std::string* label,
+                             std::optional<std::string>& pending_release) {
+  ImGui::PushID(key.c_str());
+  if (ImGui::SmallButton("Lösen")) pending_release = key;
+  ImGui::PopID();
+  ImGui::SameLine();
+  if (!label) {
+    dialog_frames::text("Bezug prüfen", 13, dialog_frames::kRed, true);
+    if (ImGui::IsItemHovered()) ImGui::SetTooltip("%s", key.c_str());
+    return;
+  }
+  ImGui::TextColored(colour(dialog_frames::kSlate), "%s", label->c_str());
+}
+
+void show_assignment_release(const gliederung::Structure& structure, const std::string& key,
+                             std::optional<std::string>& pending_release) {
+  const auto assigned = structure.assignments.find(key);
+  if (assigned == structure.assignments.end()) return show_assignment_release(key, nullptr, pending_release);
+  const auto node = structure.nodes.find(assigned->second);
+  show_assignment_release(
+      key, node == structure.nodes.end() ? &assigned->second : &node->second.title, pending_release);
+}
+
+}  // namespace ortval::analyse

@@ -1,0 +1,177 @@
+#include "ortval-plan/src/fenster/bausatz/werkstueck/ansicht.hpp"
+
+#include <imgui.h>
+
+#include <algorithm>
+#include <cmath>
+
+#include "ortval-plan/src/daten/profilbau/texte.hpp"
+#include "ortval-plan/src/fenster/bausatz/greifen/zeichnen.hpp"
+
+namespace ortval::raum::werkstueck {
+namespace {
+
+void sized_text(const std::string& text, float points, ImU32 colour) {
+  ImGui::SetWindowFontScale(points / ImGui::GetFont()->FontSize);
+  ImGui::PushStyleColor(ImGuiCol_Text, colour);
+  ImGui::TextUnformatted(text.c_str());
+  ImGui::PopStyleColor();
+  ImGui::SetWindowFontScale(1);
+}
+
+bool shows_body(const WorkpieceView& v) {
+  return v.profile && v.preview;
+}
+
+void show_workpiece_mode_row(WorkpieceView& v, float width) {
+  static constexpr const char* modes[] = {"3D", "Querschnitt", "Schnitt"};
+  for (std::uint8_t m = 0; m < 3; ++m) {
+    if (m) ImGui::SameLine();
+    const ImVec2 size = ImGui::CalcTextSize(modes[m]);
+    if (ImGui::Selectable(modes[m], v.mode == m, 0, ImVec2(size.x + 6, 0))) v.mode = m;
+  }
+  if (v.mode == 0) {
+    ImGui::SameLine();
+    ImGui::Checkbox("Schnitthöhe", &v.section_switch);
+  }
+  show_fit_button(v, width);
+}
+
+void show_workpiece_info_row(const WorkpieceView& v, float width) {
+  sized_text(profilbau::format_cubic_metres(v.values.volume), 15, IM_COL32(0, 120, 140, 255));
+  if (ImGui::IsItemHovered()) ImGui::SetTooltip("Nettovolumen aus den Profilmaßen");
+  if (width > 415) {
+    ImGui::SameLine();
+    sized_text("Profil  " + profilbau::format_square_metres(v.values.area), 13.5f, IM_COL32(17, 32, 51, 255));
+  }
+  show_section_area_label(v, width);
+}
+
+}  // namespace
+
+void show_fit_button(WorkpieceView& v, float width) {
+  const char* label = workpiece_mode_label(v);
+  const float button_w = ImGui::CalcTextSize("Einpassen").x + 2 * ImGui::GetStyle().FramePadding.x;
+  const float label_w = width > 580 ? ImGui::CalcTextSize(label).x + 8 : 0;
+  ImGui::SameLine(std::max(ImGui::GetCursorPosX(), width - button_w - label_w));
+  if (ImGui::Button("Einpassen")) v.camera = {};
+  if (width > 580) {
+    ImGui::SameLine();
+    sized_text(label, 12.5f, IM_COL32(80, 101, 123, 255));
+  }
+}
+
+void show_section_area_label(const WorkpieceView& v, float width) {
+  if (!v.section || v.section->error) return;
+  const std::string text = "Schnitt  " + profilbau::format_square_metres(v.section->area);
+  const bool active = v.mode == 2 || v.section_switch;
+  ImGui::SameLine(std::max(ImGui::GetCursorPosX(), width - ImGui::CalcTextSize(text.c_str()).x - 8));
+  sized_text(text, 13.5f, active ? IM_COL32(157, 72, 17, 255) : IM_COL32(80, 101, 123, 255));
+}
+
+bool show_section_height_row(WorkpieceView& v, float width) {
+  sized_text("Schnitthöhe", 13, IM_COL32(80, 101, 123, 255));
+  ImGui::SameLine();
+  double mm = section_height_mm(v);
+  const double lo = v.values.bottom * 1000, hi = v.values.top * 1000;
+  ImGui::SetNextItemWidth(std::clamp(width - 279, 70.0f, 420.0f));
+  bool changed = false;
+  if (ImGui::SliderScalar("##schnitthoehe", ImGuiDataType_Double, &mm, &lo, &hi, "%.4g mm")) {
+    set_section_height_mm(v, mm);
+    changed = true;
+  }
+  if (width >= 493) {
+    ImGui::SameLine();
+    if (ImGui::Button("Mitte")) {
+      v.section_fraction = 0.5;
+      changed = true;
+    }
+  }
+  return changed;
+}
+
+namespace {
+
+void pointer_input(WorkpieceView& v, ImVec2 a, ImVec2 b, bool hovered, bool active) {
+  ImGuiIO& io = ImGui::GetIO();
+  if (hovered && ImGui::IsMouseDoubleClicked(ImGuiMouseButton_Left)) v.camera = {};
+  if (active && ImGui::IsMouseDragging(ImGuiMouseButton_Left))
+    drag_workpiece_camera(v, io.MouseDelta.x, io.MouseDelta.y, io.KeyShift);
+  if (hovered && io.MousePos.x >= a.x && io.MousePos.x <= b.x && io.MousePos.y >= a.y && io.MousePos.y <= b.y)
+    zoom_workpiece_camera(
+        v.camera, 50 * io.MouseWheel, io.MousePos.x - (a.x + b.x) / 2, io.MousePos.y - (a.y + b.y) / 2);
+}
+
+}  // namespace
+
+bool show_profile_workpiece(WorkpieceView& v, float width, float height,
+                            const std::optional<std::string>& status, const ProfileFacesPainter& faces) {
+  width = std::max(width, 1.0f);
+  const float top = ImGui::GetCursorPosY();
+  const std::uint8_t mode_before = v.mode;
+  show_workpiece_mode_row(v, width);
+  if (v.mode != mode_before) v.camera = {};
+  if (height >= 220 && shows_body(v)) show_workpiece_info_row(v, width);
+  bool repaint = false;
+  if (shows_body(v) && (v.mode == 2 || (v.mode == 0 && v.section_switch)))
+    repaint = show_section_height_row(v, width);
+
+  const float area_w = std::max(width - 2, 1.0f);
+  const float area_h = std::max(height - (ImGui::GetCursorPosY() - top), 46.0f);
+  const ImVec2 a = ImGui::GetCursorScreenPos();
+  ImGui::InvisibleButton("##werkstueck", ImVec2(area_w, area_h));
+  const bool hovered = ImGui::IsItemHovered(), active = ImGui::IsItemActive();
+  const ImVec2 b(a.x + area_w, a.y + area_h);
+  ImDrawList* dl = ImGui::GetWindowDrawList();
+  dl->AddRectFilled(a, b, IM_COL32(248, 250, 252, 255), 3.0f);
+
+  if (status && status->starts_with("Zuerst")) {
+    draw_empty_workpiece(dl, a, b);
+    return repaint;
+  }
+  if (status) {
+    greifen::draw_centred_hint(dl, a, b, *status);
+    return repaint;
+  }
+  if (v.profile && !v.preview) {
+    greifen::draw_centred_hint(dl, a, b, v.values.error.value_or("Der Körper lässt sich nicht bilden."));
+    return repaint;
+  }
+  pointer_input(v, a, b, hovered, active);
+  if (!shows_body(v)) return repaint;
+
+  greifen::draw_background_grid(dl, a, b);
+  const float inset_y = std::min(0.06f * area_h, 21.0f);
+  const ImVec2 ia(a.x + 9, a.y + inset_y), ib(b.x - 9, b.y - inset_y);
+  const ImVec2 pan(v.camera.pan_x, v.camera.pan_y);
+  double scale = 0;
+  if (v.mode == 1) {
+    std::optional<double> axis;
+    const geometriekern::Bounds bounds = cross_section_bounds(v, axis);
+    if (faces) scale = faces(dl, a, b, bounds, std::span(&*v.profile, 1), axis, pan, v.camera.zoom, false);
+  } else if (v.mode == 2) {
+    std::vector<geometriekern::Profile> counted;
+    const auto bounds =
+        v.section && !v.section->error ? section_face_bounds(v.section->faces, counted) : std::nullopt;
+    if (v.section && v.section->error)
+      greifen::draw_centred_hint(dl, a, b, *v.section->error);
+    else if (!bounds)
+      greifen::draw_centred_hint(dl, a, b, "In dieser Ebene entsteht keine Schnittfläche.");
+    else if (faces)
+      scale = faces(dl, a, b, *bounds, counted, std::nullopt, pan, v.camera.zoom, true);
+  } else {
+    const float iw = std::max(ib.x - ia.x, 1.0f), ih = std::max(ib.y - ia.y, 1.0f);
+    const PreviewCamera camera{
+        v.camera.yaw, v.camera.pitch, v.camera.zoom, v.camera.pan_x / iw, v.camera.pan_y / ih};
+    dl->PushClipRect(ia, ib, true);
+    static const std::vector<std::vector<geometriekern::Point3>> none;
+    scale = paint_body_preview(
+        *v.preview, dl, {ia.x, ia.y, ib.x, ib.y}, camera, v.section_switch ? v.outlines : none);
+    dl->PopClipRect();
+    if (area_h > 156) draw_axis_cross(dl, a, b, v.camera.yaw, v.camera.pitch);
+  }
+  if (area_h > 124 && scale > 0) draw_scale_bar(dl, a, b, scale);
+  return repaint;
+}
+
+}  // namespace ortval::raum::werkstueck

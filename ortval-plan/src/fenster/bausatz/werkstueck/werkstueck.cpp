@@ -1,0 +1,141 @@
+#include "ortval-plan/src/fenster/bausatz/werkstueck/werkstueck.hpp"
+
+#include <imgui.h>
+
+#include <algorithm>
+#include <any>
+#include <cmath>
+#include <string>
+
+#include "Plattform/gui/fonts.hpp"
+#include "Plattform/gui/texture.hpp"
+#include "ortval-plan/src/daten/profil/skizze/entwurf.hpp"
+#include "ortval-plan/src/fenster/bausatz/gpu/paint.hpp"
+#include "ortval-plan/src/fenster/bausatz/greifen/zeichnen.hpp"
+#include "ortval-plan/src/modell/raum/preview.hpp"
+#include "ortval-plan/src/modell/raum/view_fit.hpp"
+
+namespace ortval::raum::werkstueck {
+namespace {
+
+ImFont* semi_font() {
+  ImFont* f = plattform::gui::fonts().semi;
+  return f ? f : ImGui::GetFont();
+}
+
+constexpr ImU32 kInkU = IM_COL32(17, 32, 51, 255);
+
+Vec3 project_point(const OrthoView& v, double x, double y, double z) {
+  return {float((v.right.x * x + v.right.y * y + v.right.z * z) * v.scale + v.cx),
+          float((v.down.x * x + v.down.y * y + v.down.z * z) * v.scale + v.cy),
+          0.0f};
+}
+
+bool has_renderer() {
+  return ImGui::GetCurrentContext() && ImGui::GetIO().BackendRendererName != nullptr;
+}
+
+}  // namespace
+
+float paint_body_preview(BodyPreview& p, ImDrawList* list, const std::array<float, 4>& rect,
+                         const PreviewCamera& camera,
+                         const std::vector<std::vector<geometriekern::Point3>>& outlines) {
+  const auto size = [](float extent) { return std::uint64_t(std::max(1.0f, std::round(extent))); };
+  const std::uint64_t W = size(rect[2] - rect[0]), H = size(rect[3] - rect[1]);
+  const OrthoView view = body_preview_view(p, camera, W, H);
+  if (p.gpu_scene) {
+    if (list)
+      gpu::new_scene_paint_callback(list, make_body_scene_callback(p.gpu_scene, p.stats, view, W, H, rect));
+  } else {
+    if (!p.cached || p.cached->width != W || p.cached->height != H || !(p.cached->camera == camera)) {
+      BodyPreview::Cached c{
+          W,
+          H,
+          camera,
+          render_cpu_preview(
+              p.cpu_scene, camera.yaw, camera.pitch, W, H, camera.zoom, camera.pan_x, camera.pan_y),
+          {}};
+      ++p.cpu_renders;
+      if (has_renderer() && c.image.width > 0 && c.image.height > 0) {
+        std::vector<std::uint8_t> rgba(std::size_t(c.image.width * c.image.height * 4), 255);
+        for (std::size_t i = 0, n = std::size_t(c.image.width * c.image.height); i < n; ++i)
+          std::copy_n(c.image.rgb.begin() + std::ptrdiff_t(3 * i), 3, rgba.begin() + std::ptrdiff_t(4 * i));
+        c.texture = plattform::gui::upload_rgba_texture(int(c.image.width), int(c.image.height), rgba);
+      }
+      p.cached = std::move(c);
+    }
+    const auto* texture = std::any_cast<plattform::gui::Texture>(&p.cached->texture);
+    if (list && texture)
+      list->AddImage(ImTextureID(texture->id),
+                     ImVec2(rect[0], rect[1]),
+                     ImVec2(rect[2], rect[3]),
+                     ImVec2(0, 0),
+                     ImVec2(1, 1),
+                     IM_COL32_WHITE);
+  }
+  if (list)
+    for (const auto& line : outlines) {
+      std::vector<ImVec2> points;
+      for (const auto& q : line) {
+        const Vec3 s = project_point(view, q.x - p.centre[0], q.y - p.centre[1], q.z - p.centre[2]);
+        points.emplace_back(rect[0] + s.x, rect[1] + s.y);
+      }
+      if (points.size() < 2) continue;
+      list->AddPolyline(points.data(), int(points.size()), IM_COL32(255, 255, 255, 220), 0, 3.2f);
+      list->AddPolyline(points.data(), int(points.size()), IM_COL32(183, 86, 22, 255), 0, 1.7f);
+    }
+  return view.scale;
+}
+
+void draw_empty_workpiece(ImDrawList* dl, ImVec2 a, ImVec2 b) {
+  static const char* text = "Ein Profil zeichnen oder ein Beispiel wählen.";
+  greifen::draw_background_grid(dl, a, b);
+  if (b.y - a.y < 165) return greifen::draw_centred_hint(dl, a, b, text);
+  const float u = (a.x + b.x) / 2, v = (a.y + b.y) / 2 - 25;
+  const ImU32 stroke = IM_COL32(16, 27, 44, 255);
+  const auto face = [&](std::array<ImVec2, 4> p, ImU32 fill) {
+    dl->AddConvexPolyFilled(p.data(), 4, fill);
+    dl->AddPolyline(p.data(), 4, stroke, ImDrawFlags_Closed, 1.3f);
+  };
+  face({ImVec2(u - 68, v - 7), ImVec2(u - 10, v + 22), ImVec2(u - 10, v + 51), ImVec2(u - 68, v + 22)},
+       IM_COL32(0, 120, 140, 255));
+  face({ImVec2(u - 10, v + 22), ImVec2(u + 67, v - 14), ImVec2(u + 67, v + 15), ImVec2(u - 10, v + 51)},
+       IM_COL32(52, 151, 164, 255));
+  face({ImVec2(u - 68, v - 7), ImVec2(u + 9, v - 43), ImVec2(u + 67, v - 14), ImVec2(u - 10, v + 22)},
+       IM_COL32(177, 227, 232, 255));
+  ImFont* font = semi_font();
+  const ImVec2 size = font->CalcTextSizeA(14, 1e9f, 0, text);
+  dl->AddText(font, 14, ImVec2(u - size.x / 2, v + 72 - size.y / 2), kInkU, text);
+}
+
+void draw_scale_bar(ImDrawList* dl, ImVec2 a, ImVec2 b, double pixels_per_metre) {
+  const double metres = greifen::scale_bar_length(pixels_per_metre);
+  if (!(metres > 0)) return;
+  const float length = float(metres * pixels_per_metre), x = a.x + 14, y = b.y - 26;
+  dl->AddLine(ImVec2(x, y), ImVec2(x + length, y), kInkU, 1.5f);
+  dl->AddLine(ImVec2(x, y - 4), ImVec2(x, y + 4), kInkU, 1.2f);
+  dl->AddLine(ImVec2(x + length, y - 4), ImVec2(x + length, y + 4), kInkU, 1.2f);
+  const std::string label = metres < 1
+                                ? ortval::profil::skizze::format_trimmed_decimal(metres * 1000, 3) + " mm"
+                                : ortval::profil::skizze::format_trimmed_decimal(metres, 3) + " m";
+  dl->AddText(semi_font(), 11.5f, ImVec2(x, y + 5), kInkU, label.c_str());
+}
+
+void draw_axis_cross(ImDrawList* dl, ImVec2, ImVec2 b, float yaw, float pitch) {
+  SceneSource unit;
+  unit.lines.push_back(LineItem{0, {-1, -1, -1}, {1, 1, 1}, 1, {}});
+  const OrthoView v = fit_view_bounds(unit, yaw, pitch, 100, 100);
+  const ImVec2 o(b.x - 46, b.y - 46);
+  static constexpr const char* names[] = {"X", "Y", "Z"};
+  const ImU32 colours[] = {IM_COL32(157, 72, 17, 255), IM_COL32(0, 120, 140, 255), IM_COL32(16, 27, 44, 255)};
+  const Vec3 axes[] = {{v.right.x, v.down.x, 0}, {v.right.y, v.down.y, 0}, {v.right.z, v.down.z, 0}};
+  for (int k = 0; k < 3; ++k) {
+    const float len = std::hypot(axes[k].x, axes[k].y);
+    const ImVec2 end(o.x + 28 * axes[k].x, o.y + 28 * axes[k].y);
+    dl->AddLine(o, end, colours[k], 1.6f);
+    const float ux = len > 1e-6f ? axes[k].x / len : 0, uy = len > 1e-6f ? axes[k].y / len : 0;
+    dl->AddText(semi_font(), 11, ImVec2(end.x + 9 * ux - 3, end.y + 9 * uy - 6), colours[k], names[k]);
+  }
+}
+
+}  // namespace ortval::raum::werkstueck

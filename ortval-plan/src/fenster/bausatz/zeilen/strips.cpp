@@ -1,0 +1,136 @@
+#include "ortval-plan/src/fenster/bausatz/zeilen/strips.hpp"
+
+#include <imgui.h>
+
+#include <algorithm>
+#include <cmath>
+
+#include "ortval-plan/src/fenster/bausatz/stuecke/forms.hpp"
+
+namespace ortval::aufnahme {
+
+namespace {
+
+namespace pieces = dialog_pieces;
+
+void spinner(float radius) {
+  const ImVec2 p = ImGui::GetCursorScreenPos();
+  ImGui::Dummy(ImVec2(radius * 2, radius * 2));
+  const float t = static_cast<float>(ImGui::GetTime()) * 6;
+  ImDrawList* dl = ImGui::GetWindowDrawList();
+  dl->PathArcTo(ImVec2(p.x + radius, p.y + radius), radius - 1.5f, t, t + 4.5f, 16);
+  dl->PathStroke(IM_COL32(pieces::kAccent.r, pieces::kAccent.g, pieces::kAccent.b, 255), 0, 2.5f);
+}
+
+void separator_line() {
+  ImGui::Dummy(ImVec2(0, 6));
+  ImGui::Separator();
+  ImGui::Dummy(ImVec2(0, 6));
+}
+
+void message_line(const PanelMessage& m) {
+  pieces::coloured_text(m.text, 12, m.error ? pieces::kWarning : pieces::kSecondary);
+}
+
+}  // namespace
+
+void choice_entries(const std::vector<std::string>& labels, std::size_t& selected, bool& changed) {
+  for (std::size_t i = 0; i < labels.size(); ++i) {
+    ImGui::PushID(static_cast<int>(i));
+    const bool marked = i == selected;
+    if (ImGui::Selectable(labels[i].c_str(), marked) && !marked) {
+      selected = i;
+      changed = true;
+    }
+    ImGui::PopID();
+  }
+}
+
+std::optional<float> progress_fill(const grundlage::CancelState& job) {
+  const auto total = job.total.load(std::memory_order_relaxed);
+  if (total == 0) return std::nullopt;
+  const double done = static_cast<double>(job.done.load(std::memory_order_relaxed));
+  return static_cast<float>(std::min(done / static_cast<double>(total), 1.0));
+}
+
+void progress_row(std::string_view title, float title_size, float bar_width, grundlage::CancelState& job) {
+  spinner(8);
+  ImGui::SameLine();
+  pieces::coloured_text(title, title_size, pieces::kInk);
+  if (auto fill = progress_fill(job)) {
+    ImGui::SameLine();
+    ImGui::ProgressBar(*fill, ImVec2(bar_width, 0), "");
+  }
+  ImGui::SameLine();
+  if (ImGui::SmallButton("Stoppen")) job.cancel();
+}
+
+void original_check_progress(grundlage::CancelState& job) {
+  progress_row("Originale prüfen", 13, 140, job);
+}
+void cloud_job_progress(std::string_view status, grundlage::CancelState& job) {
+  progress_row(status, 14, 140, job);
+}
+void scan_evidence_progress(std::string_view status, grundlage::CancelState& job) {
+  progress_row(status, 14, 165, job);
+}
+
+void transition_replace_buttons(bool& question, bool& discard) {
+  if (pieces::plain_choice_button("Weiter prüfen")) question = false;
+  ImGui::SameLine();
+  pieces::raise(discard, pieces::plain_choice_button("Entwurf verwerfen"));
+}
+
+bool isolate_toggle_row(bool isolated, std::string_view name) {
+  const bool clicked = studio::semi_choice_button(0, "Isolieren", isolated).clicked;
+  ImGui::SameLine();
+  pieces::coloured_text(name, 13, pieces::kInk);
+  return clicked;
+}
+
+PanelMessage terrain_message(std::string_view error, std::string_view note, bool free_form_obj) {
+  if (!error.empty()) return {std::string(error), true};
+  if (!note.empty()) return {std::string(note), false};
+  if (free_form_obj)
+    return {"Nur Referenz. Bei geändertem OBJ die Punktreihenfolge und die Lage vor Übernahme vergleichen.",
+            false};
+  return {
+      "Lokale Meter. X nach rechts, Y nach unten und Z nach oben. Höhen zwischen Messpunkten werden je "
+      "Dreieck "
+      "linear interpoliert.",
+      false};
+}
+
+PanelMessage room_book_message(std::string_view error) {
+  if (!error.empty()) return {std::string(error), true};
+  return {
+      "Netto nach Abzug der Treppenöffnung. FFB bezeichnet den fertigen Fußboden. Der Höhenbezug verändert "
+      "keine "
+      "Bauteile.",
+      false};
+}
+
+void terrain_panel_body(const TerrainBody& b) {
+  ImGui::PushItemWidth(b.width);
+  if (b.header) b.header();
+  separator_line();
+  if (b.file_actions) b.file_actions();
+  if (b.further_row) b.further_row();
+  separator_line();
+  message_line(terrain_message(b.error, b.note, b.free_form_obj));
+  if (b.variant_actions) b.variant_actions();
+  ImGui::PopItemWidth();
+}
+
+void room_book_panel_body(const RoomBookBody& b) {
+  ImGui::PushItemWidth(b.width);
+  if (b.header) b.header();
+  separator_line();
+  if (b.room_columns) b.room_columns();
+  separator_line();
+  message_line(room_book_message(b.error));
+  if (b.room_actions) b.room_actions();
+  ImGui::PopItemWidth();
+}
+
+}  // namespace ortval::aufnahme

@@ -1,0 +1,336 @@
+#include "ortval-plan/src/fenster/studio/freigabe/release.hpp"
+
+#include <imgui.h>
+
+#include <algorithm>
+#include <cstdio>
+
+#include "Grundlage/text/decimal.hpp"
+#include "ortval-plan/src/daten/aufmass/kontrollstand/analysis.hpp"
+#include "ortval-plan/src/daten/buero/buero.hpp"
+#include "ortval-plan/src/dienste/aufnahme/depot/depot.hpp"
+#include "ortval-plan/src/dienste/paket/package.hpp"
+#include "ortval-plan/src/fenster/bausatz/look/look.hpp"
+#include "ortval-plan/src/fenster/tafeln/aufnahme/aufmass/kontrollstand/dialog/control.hpp"
+#include "ortval-plan/src/fenster/tafeln/ausgabe/ui/paket.hpp"
+#include "ortval-plan/src/fenster/tafeln/ausgabe/ui/release.hpp"
+#include "ortval-plan/src/modell/gebaeude/modell/model.hpp"
+#include "ortval-plan/src/zustand/editor/state.hpp"
+#include "ortval-plan/src/zustand/journal/draft_record.hpp"
+
+namespace ortval::aufnahme {
+namespace {
+
+using grundlage::fail;
+
+bool has_originals(const app::EditorState& editor) {
+  return !editor.model.media.empty();
+}
+
+std::string byte_text(std::uint64_t bytes) {
+  if (bytes > 1'048'575)
+    return grundlage::text::decimal_comma(static_cast<double>(bytes) / 1'048'576.0, 2) + " MiB";
+  return grundlage::text::decimal_comma(static_cast<double>(bytes) / 1024.0, 1) + " KiB";
+}
+
+bool workspace_unchanged(const aufmass::MeasureDialog& w) {
+  return w.editing && w.observations == w.observations_at_open && w.form == w.form_at_open;
+}
+
+constexpr const char* draft_open_text = "Bitte zuerst den Entwurf übernehmen oder verwerfen.";
+
+bool panel_idle(const ReleaseContext& context) {
+  return context.output_panel && !context.output_panel->draft && !context.output_worker_busy &&
+         !context.output_panel->running_order;
+}
+
+grundlage::Result<std::string> write_package(const Package& order, app::EditorState& editor,
+                                             const ReleaseContext& context) {
+  if (!panel_idle(context)) return fail(draft_open_text);
+  if (auto valid = buero::validate_project_meta(editor.model.meta); !valid)
+    return std::unexpected(valid.error());
+  auto saved = ausgabe_ui::save_output_package(order.folder, editor.items, editor.model);
+  if (!saved) return std::unexpected(saved.error());
+  context.output_panel->last_package_folder = saved->folder;
+  return std::to_string(saved->files) + " Dateien gespeichert   ·   " + saved->folder;
+}
+
+}  // namespace
+
+bool evidence_report_clean(const DepotReport& report, const std::string& plan_path) {
+  for (const auto& [digest, failure] : report.results)
+    if (failure) return false;
+  for (const auto& [digest, failure] : report.results) {
+    auto verified = report.verified.find(digest);
+    if (verified == report.verified.end()) return false;
+    // Looked at again: a touched, replaced or vanished original blocks the output.
+    auto now = original_stamp(plan_path, digest);
+    if (!now || !(*now == verified->second)) return false;
+  }
+  return true;
+}
+
+grundlage::Result<void> check_release_evidence(const CaptureDialogState& dialog,
+                                               const app::EditorState& editor) {
+  if (!has_originals(editor)) return {};
+  const EvidenceCheckReport* stored = stored_report_if_current(dialog, editor);
+  if (!stored) return fail("Originale vor der Freigabe über Aufmaß → Aufnahmen prüfen.");
+  if (!evidence_report_clean(stored->report, stored->plan_path))
+    return fail(
+        "Beleg fehlt oder wurde verändert. Belege vor der Freigabe unter Aufmaß → Aufnahmen erneut prüfen.");
+  return {};
+}
+
+PendingOutput snapshot_output_request(const app::EditorState& editor, OutputOrder order,
+                                      const ReleaseContext& context) {
+  PendingOutput snapshot{{}, std::move(order), editor.items, {}, {}, {}};
+  snapshot.document = gebaeude::clone_model(editor.model);
+  if (const ausgabe_ui::OutputOrder* panel = context.output_panel) {
+    snapshot.draft = panel->draft;
+    snapshot.suggestion = panel->suggestion;
+    snapshot.order_text = panel->order_text;
+  }
+  return snapshot;
+}
+
+grundlage::Result<void> check_package_ready(const app::EditorState& editor, const ReleaseContext& context) {
+  if (!panel_idle(context)) return fail(draft_open_text);
+  return buero::validate_project_meta(editor.model.meta);
+}
+
+bool output_request_still_valid(const PendingOutput& snapshot, const app::EditorState& editor,
+                                const ReleaseContext& context) {
+  if (!gebaeude::same_items(snapshot.items, editor.items)) return false;
+  if (!gebaeude::models_equal(snapshot.document, editor.model)) return false;
+  switch (snapshot.order.index()) {
+    case 0:
+      return context.workspace && workspace_unchanged(*context.workspace);
+    case 1:
+      return context.control_open;
+    case 2: {
+      const ausgabe_ui::OutputOrder* panel = context.output_panel;
+      return panel && journal::draft_record_eq(panel->draft, snapshot.draft) &&
+             journal::draft_record_eq(panel->suggestion, snapshot.suggestion) &&
+             panel->order_text == snapshot.order_text && !context.output_worker_busy && !panel->running_order;
+    }
+    case 3:
+      return context.output_panel && check_package_ready(editor, context).has_value();
+    default:
+      return context.issue_preparation && context.issue_preparation->held.has_value();
+  }
+}
+
+grundlage::Result<std::string> release_prepared_output(app::EditorState& editor,
+                                                       planbuch_editor::PlanBookWorkspace* preparation,
+                                                       const std::string& target) {
+  if (!preparation || !preparation->held) return fail("Bitte den Ausgabestand erneut vorbereiten.");
+  const planbuch::Sheets view = preparation->sheets;
+  planbuch::IssuePackage prepared = std::move(*preparation->held);
+  preparation->held.reset();
+  auto released = ausgabe_ui::release_prepared_issue(std::move(prepared), editor, view, target);
+  if (!released) return released;
+  preparation->original = preparation->sheets = editor.model.sheets;
+  return released;
+}
+
+grundlage::Result<std::string> perform_output_order(const OutputOrder& order,
+                                                    const CaptureDialogState& dialog,
+                                                    app::EditorState& editor, const ReleaseContext& context) {
+  if (auto ok = check_release_evidence(dialog, editor); !ok) return std::unexpected(ok.error());
+  if (const auto* report = std::get_if<MeasureReport>(&order)) {
+    const std::string csv = aufmass::write_control_csv(editor.model.survey.observations,
+                                                       aufmass::kontrollstand::analyse_control(editor));
+    auto folder = studio::paket::publish_file_package(report->folder, "Aufmass", {{"Messungen.csv", csv}});
+    if (!folder) return std::unexpected(folder.error());
+    return "Gesichert in " + *folder;
+  }
+  if (const auto* control = std::get_if<Control>(&order))
+    return aufmass::kontrollstand::apply_control_request(
+        control->request, editor, current_media_check(dialog, editor));
+  if (std::holds_alternative<AdoptPlan>(order)) {
+    if (!context.output_panel) return fail("Kein neuer Stand.");
+    if (auto ok = ausgabe_ui::adopt_output_proposal(editor, *context.output_panel); !ok)
+      return std::unexpected(ok.error());
+    return std::string("Planstand übernommen. Strg+S sichert die Zeichnung.");
+  }
+  if (const auto* package = std::get_if<Package>(&order)) return write_package(*package, editor, context);
+  return release_prepared_output(editor, context.issue_preparation, std::get<IssuePrepared>(order).target);
+}
+
+void deliver_field_book_result(aufmass::MeasureDialog& workspace, const std::string& text) {
+  workspace.cached_result.reset();
+  workspace.message = text;
+}
+
+void deliver_control_result(const ReleaseContext& context, const std::string& text, bool is_error) {
+  if (context.control_open && context.control_reply) context.control_reply(text, is_error);
+}
+
+void store_release_result(planbuch_editor::PlanBookWorkspace& preparation, const std::string& text) {
+  preparation.status = text;
+}
+
+void deliver_output_result(const OutputOrder& order, app::EditorState& editor, const ReleaseContext& context,
+                           const std::string& text, bool is_error) {
+  switch (order.index()) {
+    case 0:
+      if (context.workspace) deliver_field_book_result(*context.workspace, text);
+      return;
+    case 1:
+      return deliver_control_result(context, text, is_error);
+    case 4:
+      if (context.issue_preparation) store_release_result(*context.issue_preparation, text);
+      return;
+    default:
+      if (context.output_panel) context.output_panel->panel_message = is_error ? text : std::string();
+      if (!text.empty()) app::show_status_notice(editor, text, is_error ? 1 : 0);
+      return;
+  }
+}
+
+grundlage::Result<std::optional<std::string>> request_output(app::EditorState& editor,
+                                                             CaptureDialogState& dialog,
+                                                             std::optional<PendingOutput>& parked,
+                                                             OutputOrder order, const DialogHost& host,
+                                                             const ReleaseContext& context) {
+  if (!has_originals(editor)) {
+    auto done = perform_output_order(order, dialog, editor, context);
+    if (!done) return std::unexpected(done.error());
+    return std::optional<std::string>(std::move(*done));
+  }
+  if (dialog.open || dialog.job) return fail("Es läuft bereits eine Prüfung der Aufnahmen.");
+  start_evidence_check(dialog, editor, host);
+  if (!dialog.job) return fail(dialog.message);
+  parked = snapshot_output_request(editor, std::move(order), context);
+  // Open while the release window stands in for the capture dialog.
+  dialog.open = true;
+  if (host.repaint_after) host.repaint_after(0);
+  return std::optional<std::string>();
+}
+
+void drive_output_release(app::EditorState& editor, CaptureDialogState& dialog,
+                          std::optional<PendingOutput>& parked, const ReleaseContext& context,
+                          const DialogHost& host, bool cancel) {
+  if (!parked) return;
+  auto polled = poll_capture_job(dialog, editor, host);
+  if (dialog.job) {
+    if (cancel) dialog.job->cancel->cancel();
+    return;
+  }
+  PendingOutput snapshot = std::move(*parked);
+  parked.reset();
+  dialog.open = false;
+  grundlage::Result<std::string> result = [&]() -> grundlage::Result<std::string> {
+    if (polled) return fail(*polled);
+    if (!output_request_still_valid(snapshot, editor, context))
+      return fail("Der Plan oder der Auftrag hat sich geändert. Bitte erneut prüfen.");
+    return perform_output_order(snapshot.order, dialog, editor, context);
+  }();
+  deliver_output_result(snapshot.order, editor, context, result ? *result : result.error().text, !result);
+  if (host.repaint_after) host.repaint_after(0);
+}
+
+bool field_book_report_enabled(const aufmass::MeasureDialog& w) {
+  if (w.observations.empty()) return false;
+  return !w.editing || workspace_unchanged(w);
+}
+
+void request_field_book_report(aufmass::MeasureDialog& w, app::EditorState& editor,
+                               CaptureDialogState& dialog, std::optional<PendingOutput>& parked,
+                               const std::string& folder, const DialogHost& host) {
+  if (w.observations != editor.model.survey.observations) {
+    w.message = "Das Feldbuch hat sich geändert. Bitte erneut öffnen.";
+    return;
+  }
+  auto result = request_output(editor, dialog, parked, MeasureReport{folder}, host);
+  if (!result)
+    w.message = result.error().text;
+  else
+    w.message = result->value_or(std::string());
+}
+
+void field_book_report_buttons(aufmass::MeasureDialog& w, app::EditorState& editor,
+                               CaptureDialogState& dialog, std::optional<PendingOutput>& parked,
+                               const DialogHost& host,
+                               const std::function<std::optional<std::string>()>& choose_folder) {
+  ImGui::BeginDisabled(w.open);
+  if (ImGui::Button("+ Messung")) aufmass::open_new_measurement(w, editor);
+  ImGui::EndDisabled();
+  ImGui::SameLine();
+  ImGui::BeginDisabled(!field_book_report_enabled(w));
+  const bool save = ImGui::Button("CSV sichern …");
+  ImGui::EndDisabled();
+  if (!save) return;
+  if (w.observations != editor.model.survey.observations) {
+    w.message = "Das Feldbuch hat sich geändert. Bitte erneut öffnen.";
+    return;
+  }
+  if (!choose_folder) return;
+  if (auto folder = choose_folder()) request_field_book_report(w, editor, dialog, parked, *folder, host);
+}
+
+std::string release_heading(const OutputOrder& order) {
+  switch (order.index()) {
+    case 0:
+      return "Messbericht speichern";
+    case 1:
+      return std::get<Control>(order).request.report_path ? "Kontrollbericht speichern"
+                                                          : "Maßkontrolle bestätigen";
+    case 2:
+      return "Planstand übernehmen";
+    case 3:
+      return "Ausgabepaket speichern";
+    default:
+      return "Ausgabestand im Planbuch freigeben";
+  }
+}
+
+std::string release_progress_text(std::uint64_t done, std::uint64_t total) {
+  return byte_text(std::min(done, total)) + " von " + byte_text(total);
+}
+
+bool show_release_window(const OutputOrder& order, const CaptureDialogState& dialog) {
+  bool cancel = false;
+  if (!ImGui::IsPopupOpen("Belege vor der Ausgabe")) ImGui::OpenPopup("Belege vor der Ausgabe");
+  const float width = std::clamp(ImGui::GetMainViewport()->Size.x - 72.f, 310.f, 510.f);
+  ImGui::SetNextWindowSize(ImVec2(width + 2 * ImGui::GetStyle().WindowPadding.x, 0));
+  if (ImGui::BeginPopupModal("Belege vor der Ausgabe",
+                             nullptr,
+                             ImGuiWindowFlags_NoTitleBar | ImGuiWindowFlags_AlwaysAutoResize)) {
+    ImGui::SetWindowFontScale(20 / ImGui::GetFont()->FontSize);
+    ImGui::TextUnformatted(release_heading(order).c_str());
+    ImGui::SetWindowFontScale(1);
+    ImGui::Dummy({0, 6});
+    ImGui::TextColored(studio::vec4(studio::muted),
+                       "Die Originaldateien werden vor der Übernahme erneut geprüft.");
+    ImGui::Dummy({0, 8});
+    const std::uint64_t total = dialog.job ? dialog.job->cancel->total.load() : 0;
+    const std::uint64_t done = dialog.job ? dialog.job->cancel->done.load() : 0;
+    if (total > 0) {
+      ImGui::ProgressBar(static_cast<float>(std::min(done, total)) / static_cast<float>(total),
+                         ImVec2(width, 0));
+      ImGui::TextColored(studio::vec4(studio::muted), "%s", release_progress_text(done, total).c_str());
+    } else {
+      static const char* frames[] = {"·", "· ·", "· · ·"};
+      ImGui::TextUnformatted(frames[static_cast<int>(ImGui::GetTime() * 4) % 3]);
+    }
+    ImGui::Dummy({0, 8});
+    if (ImGui::Button("Abbrechen", ImVec2(148, 0))) cancel = true;
+    if (ImGui::IsKeyPressed(ImGui::GetKeyIndex(ImGuiKey_Escape))) cancel = true;
+    // A click on the darkened background counts as "Abbrechen".
+    if (ImGui::IsMouseClicked(0) && !ImGui::IsWindowHovered(ImGuiHoveredFlags_RootAndChildWindows))
+      cancel = true;
+    ImGui::EndPopup();
+  }
+  return cancel;
+}
+
+void close_release_window() {
+  if (!ImGui::IsPopupOpen("Belege vor der Ausgabe")) return;
+  if (ImGui::BeginPopupModal("Belege vor der Ausgabe", nullptr, ImGuiWindowFlags_NoTitleBar)) {
+    ImGui::CloseCurrentPopup();
+    ImGui::EndPopup();
+  }
+}
+
+}  // namespace ortval::aufnahme

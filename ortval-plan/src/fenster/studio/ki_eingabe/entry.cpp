@@ -1,0 +1,98 @@
+#include "ortval-plan/src/fenster/studio/ki_eingabe/entry.hpp"
+
+#include <algorithm>
+#include <set>
+#include <string>
+
+#include "Grundlage/text/utf8.hpp"
+#include "ortval-plan/src/fenster/tafeln/direkt/direct.hpp"
+#include "ortval-plan/src/fenster/tafeln/greifen/dialog/bearbeiten.hpp"
+#include "ortval-plan/src/fenster/tafeln/greifen/dialog/dialog.hpp"
+#include "ortval-plan/src/fenster/tafeln/umformen/dialog/fenster.hpp"
+#include "ortval-plan/src/fenster/tafeln/verbinden/dialog/auftrag.hpp"
+#include "ortval-plan/src/zustand/app/auftrag.hpp"
+#include "ortval-plan/src/zustand/editor/state.hpp"
+#include "ortval-plan/src/zustand/messung/ki/classifiers.hpp"
+#include "ortval-plan/src/zustand/messung/ki/plan_order.hpp"
+#include "ortval-plan/src/zustand/studio/werkzeug/werkzeug.hpp"
+
+namespace ortval::kontrolle {
+namespace {
+
+bool gesture_or_preview(const app::EditorState& s) {
+  return s.plan_interaction.window || s.plan_interaction.offset.active() || s.group_move.preview_pending ||
+         s.group_move.pending;
+}
+
+bool detail_job_running(const app::EditorState& s) {
+  return s.jobs.detail_order_running || s.detail_orders.busy || s.detail_orders.in_progress;
+}
+
+bool selected_opening(const app::EditorState& s) {
+  if (!s.selection.item) return false;
+  auto it = std::find_if(
+      s.items.begin(), s.items.end(), [&](const app::Item& i) { return i.id == *s.selection.item; });
+  return it != s.items.end() && (it->kind == gebaeude::Kind::door || it->kind == gebaeude::Kind::window);
+}
+
+app::ContextSnapshot snapshot_of(const PlanOrder& order) {
+  app::ContextSnapshot c;
+  c.project_uid = order.project_uid;
+  c.items = order.context_items;
+  c.label = order.summary;
+  if (order.single) {
+    c.selection_kind = 1;
+    c.selection_id = order.selected_id;
+  }
+  c.storey = order.active_storey.value_or(0);
+  return c;
+}
+
+}  // namespace
+
+void submit_selection_order(app::EditorState& s, const OrderEntryOptions& options) {
+  if (gesture_or_preview(s))
+    return app::show_status_notice(s, "Bitte zuerst die aktuelle Auswahl oder Vorschau abschließen.", 0);
+  if (detail_job_running(s))
+    return app::show_status_notice(s, "Die Detail-KI rechnet noch. Von Hand kannst du weiterzeichnen.", 0);
+  if (s.assistant_order || s.open_proposal) return;
+  const std::string text(grundlage::text::trim_white_space(s.assistant_fields.floor_plan_order));
+  if (text.empty()) return app::show_status_notice(s, "Beschreibe, was am Plan geändert werden soll.", 1);
+
+  const bool scope = !s.plan_interaction.selected.empty();
+  const bool single = s.selection.item.has_value();
+  const std::uint32_t id = s.selection.item.value_or(0);
+
+  if (is_opening_measure_order(text) && selected_opening(s) && !scope) {
+    greifen::start_opening_order(s, id);
+    if (s.opening_edit && *s.opening_edit) {
+      (*s.opening_edit)->order_text = text;
+      (*s.opening_edit)->order_mode = true;
+    }
+    return;
+  }
+  if (is_transform_order(text) && (scope || single)) return umformen::start_transform_order(s, text);
+
+  std::optional<PlanOrder> plan_order;
+  if (!scope) {
+    if (direkt::run_direct_command(s, text)) return;
+    auto built = build_plan_order(s, single, id, options.surroundings, text);
+    if (!built) return app::show_status_notice(s, built.error().text, 1);
+    plan_order = std::move(*built);
+  }
+  if (!verbinden::read_local_model_port())
+    return app::show_status_notice(s, "Lokale KI fehlt. Bitte die Modellpfade in Liesmich.md prüfen.", 1);
+
+  auto started = scope ? app::start_group_offset_order(s, text)
+                       : app::start_floor_plan_order(s, text, options.surroundings);
+  if (!started) return app::show_status_notice(s, started.error().text, 1);
+  if (plan_order && s.assistant_order) s.assistant_order->context = snapshot_of(*plan_order);
+  s.status_notice.reset();
+  // A group order keeps its group selected through the tool reset: the answer is taken only while the
+  // same group is selected, and it becomes the copy or move of that group.
+  std::set<std::uint32_t> group = scope ? s.plan_interaction.selected : std::set<std::uint32_t>{};
+  studio::switch_editor_tool(s, app::EditorTool::Select);
+  s.plan_interaction.selected = std::move(group);
+}
+
+}  // namespace ortval::kontrolle

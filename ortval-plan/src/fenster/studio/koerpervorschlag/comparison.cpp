@@ -1,0 +1,141 @@
+#include "ortval-plan/src/fenster/studio/koerpervorschlag/comparison.hpp"
+
+#include <imgui.h>
+
+#include <algorithm>
+
+#include "Grundlage/text/decimal.hpp"
+#include "ortval-plan/src/fenster/bausatz/look/look.hpp"
+#include "ortval-plan/src/fenster/bausatz/rahmen/small_pieces.hpp"
+#include "ortval-plan/src/fenster/studio/inspektor/tafel.hpp"
+#include "ortval-plan/src/zustand/editor/state.hpp"
+#include "ortval-plan/src/zustand/studio/werkzeug/werkzeug.hpp"
+
+namespace ortval::baukoerper {
+
+namespace {
+
+const ImU32 kInk = studio::col32(studio::dark_ink), kSlate = studio::col32(studio::muted),
+            kTeal = studio::col32(studio::teal), kRed = studio::col32(studio::warning_red),
+            kPicked = studio::col32(studio::pale_teal);
+
+const gebaeude::Item* find_item(const gebaeude::Items& items, std::uint32_t id) {
+  auto it = std::find_if(items.begin(), items.end(), [&](const gebaeude::Item& i) { return i.id == id; });
+  return it == items.end() ? nullptr : &*it;
+}
+
+void coloured(ImU32 colour, std::string_view text) {
+  ImGui::PushStyleColor(ImGuiCol_Text, colour);
+  ImGui::PushTextWrapPos(0);
+  ImGui::TextUnformatted(text.data(), text.data() + text.size());
+  ImGui::PopTextWrapPos();
+  ImGui::PopStyleColor();
+}
+
+std::string metres(double v) {
+  return grundlage::text::decimal_comma(v, 2);
+}
+
+}  // namespace
+
+std::optional<ProposalComparison> proposal_comparison(const app::EditorState& s) {
+  if (!s.open_proposal) return std::nullopt;
+  const app::PlanProposal& p = *s.open_proposal;
+  ProposalComparison out{p.adjusted ? "Angepasst" : "Zur Prüfung", s.show_before, {}};
+  for (treppe::ItemChange& change : treppe::diff_item_lists(s.items, p.items)) {
+    ComparisonLine line;
+    line.id = change.after ? change.after->id : change.before->id;
+    line.text = treppe::change_line(change);
+    line.deleted = treppe::change_is_deletion(change);
+    line.clickable = !line.deleted && !out.read_only;
+    line.selected = line.clickable && s.selection.item == line.id;
+    line.change = std::move(change);
+    out.lines.push_back(std::move(line));
+  }
+  return out;
+}
+
+bool commit_inspector_edit(app::EditorState& s) {
+  if (!s.open_proposal || s.show_before) return true;  // nothing pending
+  return inspektor::apply_hand_correction(s);
+}
+
+bool select_proposal_item(app::EditorState& s, std::uint32_t id) {
+  if (s.selection.item != id && !commit_inspector_edit(s)) return false;
+  studio::switch_editor_tool(s, app::EditorTool::Select);
+  studio::reset_plan_interaction(s);
+  const gebaeude::Items& list = s.open_proposal && !s.show_before ? s.open_proposal->items : s.items;
+  const gebaeude::Item* found = find_item(list, id);
+  s.selection = {};
+  s.inspected = {};
+  if (found) {
+    s.selection.item = id;
+    s.selection.copy = *found;
+    s.inspected = app::Inspector{id, *found};
+  }
+  return true;
+}
+
+std::string item_change_description(const gebaeude::Item& it) {
+  std::string row =
+      "A " + metres(it.a.x) + "; " + metres(it.a.y) + "   B " + metres(it.b.x) + "; " + metres(it.b.y);
+  row += "   ·   d " + metres(it.thick) + " m   ·   h " + metres(it.height) + " m";
+  if (it.kind == gebaeude::Kind::door || it.kind == gebaeude::Kind::window)
+    row += "   ·   Brüstung " + metres(it.sill) + " m";
+  return row;
+}
+
+void show_item_change_row(std::string_view label, const gebaeude::Item& item, std::uint32_t colour) {
+  const dialog_frames::Rgb8 ink{static_cast<unsigned char>((colour >> 16) & 0xff),
+                                static_cast<unsigned char>((colour >> 8) & 0xff),
+                                static_cast<unsigned char>(colour & 0xff)};
+  dialog_frames::proposal_change_line(
+      static_cast<std::uint8_t>(item.kind), label, ink, item_change_description(item));
+}
+
+void show_proposal_comparison(app::EditorState& s) {
+  const std::optional<ProposalComparison> view = proposal_comparison(s);
+  if (!view) return;
+  coloured(kInk, "Vorschlag");
+  ImGui::SameLine();
+  coloured(kTeal, view->badge);
+  coloured(kSlate, s.open_proposal->title.empty() ? s.open_proposal->order_text : s.open_proposal->title);
+  if (s.open_proposal->note) coloured(kTeal, *s.open_proposal->note);
+  if (view->read_only) coloured(kTeal, "Vorher · schreibgeschützt");
+  if (view->lines.empty()) coloured(kSlate, "Die beiden Planstände stimmen überein.");
+  for (const ComparisonLine& line : view->lines) {
+    ImGui::Dummy({0, 6});
+    const ImU32 colour = line.deleted ? kRed : kTeal;
+    ImGui::PushID(static_cast<int>(line.id));
+    if (line.clickable) {
+      ImGui::PushStyleColor(ImGuiCol_Text, colour);
+      ImGui::PushStyleColor(ImGuiCol_Header, kPicked);
+      const bool clicked =
+          ImGui::Selectable(line.text.c_str(), line.selected, 0, {ImGui::GetContentRegionAvail().x, 0});
+      ImGui::PopStyleColor(2);
+      if (ImGui::IsItemHovered()) ImGui::SetTooltip("%s", "Im Vorschlag bearbeiten");
+      if (clicked && select_proposal_item(s, line.id)) ImGui::SetScrollHereY(0.0f);
+    } else {
+      coloured(colour, line.text);
+    }
+    if (line.change.before)
+      show_item_change_row("Vorher", *line.change.before, studio::rgb_hex(studio::muted));
+    if (line.change.after) show_item_change_row("Nachher", *line.change.after, studio::rgb_hex(studio::teal));
+    if (line.selected) inspektor::show_object_inspector(s, true);
+    ImGui::PopID();
+    if (!s.open_proposal) return;  // the inspector may have closed the proposal
+  }
+  ImGui::Dummy({0, 6});
+  if (ImGui::CollapsingHeader("Originalbefehle (JSON)")) {
+    if (s.open_proposal->adjusted)
+      coloured(kSlate, "Die folgenden Befehle zeigen den Stand vor deinen Anpassungen.");
+    std::string commands = s.open_proposal->original_commands;
+    ImGui::InputTextMultiline("##originalbefehle",
+                              commands.data(),
+                              commands.size() + 1,
+                              {ImGui::GetContentRegionAvail().x, 160},
+                              ImGuiInputTextFlags_ReadOnly);
+  }
+}
+
+}  // namespace ortval::baukoerper

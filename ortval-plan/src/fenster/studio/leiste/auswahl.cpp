@@ -1,0 +1,211 @@
+#include "ortval-plan/src/fenster/studio/leiste/auswahl.hpp"
+
+#include <imgui.h>
+
+#include <algorithm>
+#include <array>
+#include <cmath>
+#include <cstdio>
+#include <map>
+
+#include "Plattform/gui/fonts.hpp"
+#include "ortval-plan/src/daten/gebaeude/names.hpp"
+#include "ortval-plan/src/fenster/bausatz/auswahl/auswahl.hpp"
+#include "ortval-plan/src/fenster/bausatz/feld/field.hpp"
+#include "ortval-plan/src/fenster/bausatz/look/look.hpp"
+#include "ortval-plan/src/fenster/tafeln/umformen/dialog/fenster.hpp"
+#include "ortval-plan/src/zustand/editor/state.hpp"
+#include "ortval-plan/src/zustand/gruppe/gruppe.hpp"
+
+namespace ortval::flaeche {
+namespace {
+
+using gebaeude::Kind;
+
+const ImVec4 muted = studio::vec4(studio::muted);
+const ImVec4 teal_text = studio::vec4(studio::teal);
+const ImVec4 red_text = studio::vec4(studio::warning_red);
+
+struct KindNames {
+  Kind kind;
+  const char *plural, *singular;
+};
+// In the byte order of the plural names, the order of the summary.
+constexpr std::array<KindNames, 8> kind_names{{{Kind::window, "Fenster", "Fenster"},
+                                               {Kind::circle, "Kreise", "Kreis"},
+                                               {Kind::light, "Leuchten", "Leuchte"},
+                                               {Kind::line, "Linien", "Linie"},
+                                               {Kind::air, "Luftauslässe", "Luftauslass"},
+                                               {Kind::dim, "Maße", "Maß"},
+                                               {Kind::door, "Türen", "Tür"},
+                                               {Kind::wall, "Wände", "Wand"}}};
+
+std::string signed_metres(double v) {
+  char buf[48];
+  std::snprintf(buf, sizeof buf, "%+.3f", v);
+  return buf;
+}
+
+void sized_text(float size, const std::string& text, const ImVec4& colour, ImFont* font = nullptr) {
+  if (font) ImGui::PushFont(font);
+  ImGui::SetWindowFontScale(size / ImGui::GetFont()->FontSize);
+  ImGui::PushStyleColor(ImGuiCol_Text, colour);
+  ImGui::PushTextWrapPos(0);
+  ImGui::TextUnformatted(text.c_str());
+  ImGui::PopTextWrapPos();
+  ImGui::PopStyleColor();
+  ImGui::SetWindowFontScale(1);
+  if (font) ImGui::PopFont();
+}
+
+bool half_button(const char* label, const char* hover, float width, bool enabled = true) {
+  ImGui::BeginDisabled(!enabled);
+  const bool clicked = ImGui::Button(label, ImVec2(width, 30));
+  ImGui::EndDisabled();
+  if (ImGui::IsItemHovered(ImGuiHoveredFlags_AllowWhenDisabled)) ImGui::SetTooltip("%s", hover);
+  return clicked && enabled;
+}
+
+void close_selection(app::EditorState& s) {
+  app::PlanInteraction& p = s.plan_interaction;
+  p.press_pending = false;
+  p.window.reset();
+  p.offset = app::OffsetInput{};
+  p.selected.clear();
+}
+
+}  // namespace
+
+SelectionSummary selection_summary(const app::EditorState& s) {
+  SelectionSummary out;
+  out.ids = gruppe::expand_group_selection(s.items, s.plan_interaction.selected);
+  std::map<Kind, std::size_t> counts;
+  for (const app::Item& it : s.items)
+    if (out.ids.contains(it.id)) ++counts[it.kind];
+  out.walls = counts[Kind::wall] > 0;
+  out.openings = counts[Kind::door] + counts[Kind::window] > 0;
+  out.services = counts[Kind::light] + counts[Kind::air] > 0;
+  for (const KindNames& k : kind_names) {
+    const std::size_t n = counts[k.kind];
+    if (n == 0) continue;
+    if (!out.parts.empty()) out.parts += "   ·   ";
+    out.parts += std::to_string(n) + " " + (n == 1 ? k.singular : k.plural);
+  }
+  return out;
+}
+
+std::optional<AssistantBlock> assistant_block(const app::OffsetInput& o) {
+  if (!o.assistant) return std::nullopt;
+  const auto& a = *o.assistant;
+  AssistantBlock b;
+  b.heading =
+      o.dx == a.dx && o.dy == a.dy && o.copy == a.copy ? "KI-Vorschlag prüfen" : "KI-Vorschlag · korrigiert";
+  b.line = std::string(a.copy ? "Kopie" : "Versatz") + " · X " + signed_metres(a.dx) + " m · Y " +
+           signed_metres(a.dy) + " m";
+  std::replace(b.line.begin(), b.line.end(), '.', ',');
+  return b;
+}
+
+std::vector<std::string> selection_notes(const app::OffsetInput& o, const SelectionSummary& sum) {
+  std::vector<std::string> notes;
+  if (o.active()) {
+    if (o.copy && sum.services) notes.emplace_back("Neue Technikpunkte sind noch keinem System zugeordnet.");
+    if (!o.copy && sum.walls) notes.emplace_back("Benachbarte Wände außerhalb der Auswahl bleiben stehen.");
+  }
+  if (sum.walls && sum.openings) notes.emplace_back("Öffnungen folgen ihrer Wand automatisch.");
+  return notes;
+}
+
+bool selection_panel_shown(const app::EditorState& s) {
+  return !s.plan_interaction.selected.empty() && !s.open_proposal && !s.three_d_mode;
+}
+
+void show_multi_selection_header(const SelectionSummary& sum, float full) {
+  const auto& fonts = plattform::gui::fonts();
+  const float row = ImGui::GetCursorPosX();
+  sized_text(14, "Mehrfachauswahl", studio::vec4(studio::text_navy), fonts.semi);
+  ImGui::SameLine();
+  const std::string count = std::to_string(sum.ids.size());
+  ImGui::SetCursorPosX(std::max(ImGui::GetCursorPosX(), row + full - ImGui::CalcTextSize(count.c_str()).x));
+  ImGui::TextColored(teal_text, "%s", count.c_str());
+}
+
+void show_copy_move_buttons(app::EditorState& s, float half) {
+  if (half_button("Kopieren", "Strg+D", half)) studio::start_offset_input(s, true);
+  ImGui::SameLine();
+  if (half_button("Verschieben", "Strg+M", half)) studio::start_offset_input(s, false);
+}
+
+void show_offset_actions(app::EditorState& s, float half, bool acceptable) {
+  if (half_button("Abbrechen", "Esc", half)) s.plan_interaction.offset = app::OffsetInput{};
+  ImGui::SameLine();
+  if (half_button("Übernehmen", "Enter", half, acceptable)) studio::copy_or_move_selection(s);
+}
+
+void show_plan_selection_panel(app::EditorState& s) {
+  ImGui::PushStyleVar(ImGuiStyleVar_ItemSpacing, ImVec2(6, 7));
+  const auto& fonts = plattform::gui::fonts();
+  const SelectionSummary sum = selection_summary(s);
+  const float full = ImGui::GetContentRegionAvail().x, half = (full - 6) / 2;
+
+  show_multi_selection_header(sum, full);
+  sized_text(12, sum.parts, muted);
+
+  app::OffsetInput& o = s.plan_interaction.offset;
+  const bool was_open = o.active();
+  show_copy_move_buttons(s, half);
+
+  if (!was_open) {
+    if (studio::semi_choice_button(full, "Umformen", false).clicked) {
+      ImGui::PopStyleVar();
+      return umformen::start_transform_order(s, "");
+    }
+    sized_text(12, "Ziehen zum Verschieben. Mit Umschalt und Klick die Auswahl ändern.", muted);
+    if (studio::semi_choice_button(full, "Auswahl aufheben", false).clicked) {
+      close_selection(s);
+      ImGui::PopStyleVar();
+      return;
+    }
+  } else {
+    if (auto block = assistant_block(o)) {
+      sized_text(14, block->heading, teal_text, fonts.semi);
+      if (ImGui::IsItemHovered()) ImGui::SetTooltip("%s", o.assistant->text.c_str());
+      sized_text(12, block->line, muted);
+    }
+    if (ImGui::BeginTable("##versatz", 2)) {
+      ImGui::TableNextColumn();
+      ImGui::PushItemWidth(-1);
+      inspektor::inspector_number_field("X nach rechts", o.dx, -1e6, 1e6);
+      ImGui::TableNextColumn();
+      inspektor::inspector_number_field("Y nach unten", o.dy, -1e6, 1e6);
+      ImGui::PopItemWidth();
+      ImGui::EndTable();
+    }
+    const bool base_known = o.pick_in_plan && o.state == app::OffsetInput::State::following;
+    if (ImGui::Selectable(base_known ? "Zielpunkt im Plan anklicken" : "Zwei Punkte im Plan wählen",
+                          o.pick_in_plan)) {
+      o.pick_in_plan = !o.pick_in_plan;
+      o.state = app::OffsetInput::State::open;
+    }
+    const auto check = gruppe::offset_group(s);
+    show_offset_actions(s, half, check.has_value());
+    if (check)
+      sized_text(13, "Vorschau geprüft", teal_text, fonts.semi);
+    else
+      sized_text(12, check.error().text, std::hypot(o.dx, o.dy) < 1e-8 ? muted : red_text);
+  }
+  for (const std::string& note : selection_notes(s.plan_interaction.offset, sum)) sized_text(12, note, muted);
+  ImGui::Dummy(ImVec2(0, 6));
+  ImGui::Separator();
+  if (ImGui::CollapsingHeader("Bauteile der Auswahl")) show_selection_item_list(s, sum);
+  ImGui::PopStyleVar();
+}
+
+void show_selection_item_list(const app::EditorState& s, const SelectionSummary& summary) {
+  for (const app::Item& it : s.items)
+    if (summary.ids.contains(it.id))
+      ImGui::BulletText(
+          "%s  %s", gebaeude::component_label(it).c_str(), std::string(gebaeude::kind_word(it.kind)).c_str());
+}
+
+}  // namespace ortval::flaeche

@@ -1,0 +1,43 @@
+#pragma once
+// The storey strip of the editor shell: the storey picker, "+ Geschoss", the removal of the top storey, the
+// compact or exploded storeys of the 3D view with their spacing, the roof switch, and undo and redo.
+#include <cstddef>
+#include <string>
+
+#include "ortval-plan/src/fenster/studio/feld/raumtafel.hpp"
+#include "ortval-plan/src/zustand/editor/state_fwd.hpp"
+
+namespace ortval::flaeche {
+
+inline constexpr float exploded_spacing = 1.15f;
+
+// What the strip shows at a given available width.
+struct StoreyStripContent {
+  bool wide{};                 // above 730 points
+  std::size_t top{};           // index of the top storey, 0 without a building
+  bool remove_enabled{};       // a storey above the ground floor exists
+  float remove_width{};        // 137 wide, 34 otherwise
+  std::string remove_text;     // "{} löschen" in a wide strip, else empty
+  std::string remove_hover;    // the reason or the warning
+  bool compact{}, exploded{};  // which arrangement button is selected
+  bool slider{}, roof{};       // the spacing slider and the "Dach" checkbox
+};
+StoreyStripContent storey_strip_content(const app::EditorState& state, float available);
+
+// "Kompakt" (spacing 0) or "Explodiert" (1.15 m): a single-storey view returns to all storeys at the whole
+// model first, keeping its angles.
+float choose_storey_arrangement(app::EditorState& state, bool exploded);
+// Writes the spacing and the roof switch back; the scene is built anew only when either changed. True then.
+bool apply_storey_view(app::EditorState& state, float spacing, bool roof);
+
+// The entries of "+ Geschoss": "Geschosse anordnen …", "<label> wiederherstellen" after a removal,
+// "Obersten Grundriss kopieren" and "Leere Ebene mit Platte"; a refusal becomes a warning notice.
+void show_storey_menu_entries(app::EditorState& state);
+// The storey pick list, or "Gebäude anlegen" without a building.
+void storey_picker_ui(app::EditorState& state);
+
+// One frame of the strip in the current window. True when the removal of the top storey was asked for;
+// the frame opens it.
+bool show_storey_strip(app::EditorState& state);
+
+}  // namespace ortval::flaeche

@@ -1,0 +1,17 @@
+#include "ortval-plan/src/fenster/tafeln/analyse/dialog/prioritaet.hpp"
+
+#include "ortval-plan/src/modell/analyse/folgen/vergleich/vergleich.hpp"
+#include "ortval-plan/src/zustand/editor/state.hpp"
+
+namespace ortval::analyse {
+
+bool assistant_slots_busy(const app::EditorState& s) {
+  return s.assistant_order || s.jobs.assistant_reply || s.jobs.detail_order_running ||
+         s.jobs.stair_job_running || s.jobs.plan_output_running;
+}
+
+void start_local_prioritisation(AnalysisWindow& window, const app::EditorState& s) {
+  start_change_rating(window.comparison, s.local_model, assistant_slots_busy(s));
+}
+
+}  // namespace ortval::analyse

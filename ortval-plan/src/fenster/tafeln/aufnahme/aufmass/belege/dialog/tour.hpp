@@ -1,0 +1,16 @@
+#pragma once
+// The four stations of the window tour that show the sources window on wall 122 of the sample house:
+// opened, an assumption previewed, assumption and confirmation committed and shown as history, and a
+// measurement about to be taken over into the plan.
+#include <optional>
+
+#include "Grundlage/messages/message.hpp"
+#include "ortval-plan/src/fenster/tafeln/aufnahme/aufmass/belege/dialog/window.hpp"
+
+namespace ortval::aufmass::belege {
+
+// Stations 44 to 47; `slot` is the editor's sources window, `last_part` the part it remembers.
+grundlage::Result<void> run_sources_tour_station(app::EditorState& editor, std::optional<SourcesWindow>& slot,
+                                                 std::optional<gebaeude::Item>& last_part, int station);
+
+}  // namespace ortval::aufmass::belege

@@ -1,0 +1,267 @@
+#include "ortval-plan/src/fenster/tafeln/aufnahme/aufmass/belege/dialog/window.hpp"
+
+#include <algorithm>
+#include <cmath>
+
+#include "ortval-plan/src/daten/gebaeude/names.hpp"
+#include "ortval-plan/src/zustand/app/project.hpp"
+#include "ortval-plan/src/zustand/editor/state.hpp"
+
+namespace ortval::aufmass::belege {
+namespace {
+
+using gebaeude::Item;
+using gebaeude::Kind;
+
+constexpr std::size_t max_context = 180;
+constexpr double adjacent_m = 0.7;
+
+double distance(const gebaeude::Pt& p, const gebaeude::Pt& q) {
+  return std::hypot(p.x - q.x, p.y - q.y);
+}
+
+bool adjacent(const Item& wall, const Item& main) {
+  if (std::min(distance(wall.a, main.a), distance(wall.a, main.b)) < adjacent_m) return true;
+  return std::min(distance(wall.b, main.a), distance(wall.b, main.b)) < adjacent_m;
+}
+
+}  // namespace
+
+std::string part_label(const Item& item) {
+  return std::string(gebaeude::kind_word(item.kind)) + " #" + std::to_string(item.id);
+}
+
+grundlage::Result<SourcesWindow> open_sources_window(const app::EditorState& editor, std::uint32_t part_id) {
+  auto rows = plan_bases_of_part(editor, part_id);
+  if (!rows) return std::unexpected(rows.error());
+  const auto place = find_part(editor.model, editor.items, part_id);
+  const gebaeude::Items& list = place ? *place->list : editor.items;
+  auto it = std::find_if(list.begin(), list.end(), [&](const Item& i) { return i.id == part_id; });
+  if (it == list.end())
+    return grundlage::fail("Bauteilbezug, Messquelle oder Verlauf der Eigenschaften ist nicht schlüssig.");
+  const Item* main = &*it;
+  if (main->kind == Kind::door || main->kind == Kind::window) {
+    auto host = std::find_if(
+        list.begin(), list.end(), [&](const Item& i) { return i.id == it->host && i.kind == Kind::wall; });
+    if (host != list.end()) main = &*host;
+  }
+
+  SourcesWindow w;
+  w.rows = std::move(*rows);
+  w.parts.push_back({main->id, part_label(*main)});
+  w.items.push_back(*main);
+  for (const Item& i : list) {
+    if (i.id == main->id) continue;
+    if ((i.kind == Kind::door || i.kind == Kind::window) && i.host == main->id) {
+      w.parts.push_back({i.id, part_label(i)});
+      w.items.push_back(i);
+    } else if (i.kind == Kind::wall && w.items.size() < max_context && adjacent(i, *main)) {
+      w.items.push_back(i);
+    }
+  }
+  w.part_id = part_id;
+  w.open = true;
+  return w;
+}
+
+void set_sources_error(SourcesWindow& window, std::string message) {
+  window.status = std::move(message);
+  window.status_is_error = true;
+}
+
+namespace {
+
+bool edit_pending(const app::EditorState& e) {
+  return e.open_proposal || e.assistant_order || e.step_start || e.placement || e.canvas_edit_running ||
+         e.storeys_edit_open || e.stair_design;
+}
+
+}  // namespace
+
+void show_sources_for_selection(app::EditorState& editor, std::optional<SourcesWindow>& slot,
+                                std::optional<Item>& last_part, bool given, std::uint32_t part_id) {
+  if (edit_pending(editor)) {
+    app::show_status_notice(editor, "Die laufende Bearbeitung zuerst abschließen.", 1);
+    return;
+  }
+  if (!given) {
+    auto wall = std::find_if(
+        editor.items.begin(), editor.items.end(), [](const Item& i) { return i.kind == Kind::wall; });
+    if (wall == editor.items.end()) {
+      app::show_status_notice(editor, "Zuerst eine Wand, eine Öffnung oder eine Strecke wählen.", 1);
+      return;
+    }
+    part_id = wall->id;
+  }
+  auto window = open_sources_window(editor, part_id);
+  if (!window) {
+    app::show_status_notice(editor, window.error().text, 1);
+    return;
+  }
+  const auto place = find_part(editor.model, editor.items, part_id);
+  if (place && editor.model.house && place->storey != static_cast<std::size_t>(editor.model.house->active) &&
+      !app::set_active_storey(editor, place->storey))
+    return;
+  editor.step_start.reset();
+  editor.chain_start.reset();
+  if (auto now = find_part(editor.model, editor.items, part_id)) last_part = *now->item;
+  slot = std::move(*window);
+}
+
+void select_value_row(SourcesWindow& w, std::size_t row) {
+  if (w.form || row >= w.rows.size()) return;
+  w.selected = row;
+  w.detail_focus = true;
+  w.history = false;
+  w.status.clear();
+  w.status_is_error = false;
+}
+
+std::vector<FormAction> offered_actions(const Basis& row, const std::optional<std::string>& prior) {
+  std::vector<FormAction> out;
+  const Property f = row.field;
+  const bool measurable = f != Property::net && f != Property::core && f != Property::fibre;
+  if (measurable) out.push_back(FormAction::measure);
+  if (offers_adoption(f)) out.push_back(FormAction::adapt);
+  out.push_back(FormAction::confirm);
+  out.push_back(FormAction::assume);
+  if (prior || row.observation) out.push_back(FormAction::reject);
+  return out;
+}
+
+FormAction preselected_action(Property f) {
+  return f == Property::net || f == Property::core || f == Property::fibre ? FormAction::assume
+                                                                           : FormAction::measure;
+}
+
+bool offers_adoption(Property f) {
+  return f == Property::length || f == Property::height || f == Property::sill;
+}
+
+std::string_view action_explanation(const ActionForm& form) {
+  switch (form.action) {
+    case FormAction::measure:
+      return "Zusätzlicher Messbeleg. Der Plan und das ursprüngliche Feldbuch bleiben erhalten.";
+    case FormAction::adapt:
+      return form.basis.field == Property::length
+                 ? "A bleibt fest. B bewegt sich entlang der Achse. Verbundene Anschlüsse in der Vorschau "
+                   "prüfen."
+                 : "Nur das gewählte Bauteilmaß und abhängige Geometrie werden geändert.";
+    case FormAction::confirm:
+      return "Bestätigt den heutigen Planwert mit diesem Beleg. Eine Freigabe zur Fertigung braucht die "
+             "Kontrolle "
+             "vor Ort.";
+    case FormAction::reject:
+      return "Zurückgewiesen wird nur die Aussage zu dieser Eigenschaft. Ursprüngliches Feldbuch, Geometrie "
+             "und "
+             "frühere Belege bleiben erhalten.";
+    case FormAction::assume:
+      break;
+  }
+  return "Planwert bleibt ungeklärt. Keine Messung oder Bestätigung.";
+}
+
+std::string_view note_label(FormAction action) {
+  if (action == FormAction::assume) return "Was ist noch ungeklärt?";
+  if (action == FormAction::reject) return "Grund für die Zurückweisung";
+  return "Quelle oder Protokoll";
+}
+
+void open_action_form(SourcesWindow& w, const app::EditorState& editor, FormAction action) {
+  w.form = new_action_form(w.rows[w.selected], editor.model.sources, action);
+  w.preview.reset();
+  w.status.clear();
+  w.status_is_error = false;
+  w.confirm_discard = false;
+  w.detail_focus = true;
+  w.history = false;
+}
+
+void set_form_action(ActionForm& form, FormAction action) {
+  if (form.action == action) return;
+  form.action = action;
+  form.note.clear();
+}
+
+void check_sources_form(SourcesWindow& w, const app::EditorState& editor) {
+  if (!w.form) return;
+  auto preview = preview_evidence_step(*w.form, editor);
+  if (!preview) return set_sources_error(w, preview.error().text);
+  w.preview = std::move(*preview);
+  w.status.clear();
+  w.status_is_error = false;
+}
+
+void correct_sources_preview(SourcesWindow& w) {
+  w.preview.reset();
+  w.status.clear();
+  w.status_is_error = false;
+}
+
+void discard_sources_form(SourcesWindow& w) {
+  w.form.reset();
+  w.preview.reset();
+  w.status.clear();
+  w.status_is_error = false;
+  w.confirm_discard = false;
+}
+
+grundlage::Result<void> commit_sources_step(SourcesWindow& w, app::EditorState& editor) {
+  if (!w.form || !w.preview)
+    return grundlage::fail("Bauteilbezug, Messquelle oder Verlauf der Eigenschaften ist nicht schlüssig.");
+  if (auto ok = confirm_evidence_step(*w.form, editor, *w.preview); !ok) return ok;
+  const std::uint32_t seq = w.preview->entry.seq;
+  const std::size_t changed = w.preview->changes.size();
+  const std::size_t selected = w.selected;
+  if (auto fresh = open_sources_window(editor, w.part_id)) {
+    w = std::move(*fresh);
+  } else {
+    w.form.reset();
+    w.preview.reset();
+    set_sources_error(w, fresh.error().text);
+  }
+  w.selected = std::min(selected, w.rows.size() - 1);
+  w.detail_focus = true;
+  if (!w.status_is_error) {
+    w.status = changed ? "Beleg " + std::to_string(seq) + " ergänzt. " + std::to_string(changed) +
+                             " Bauteile geändert."
+                       : "Beleg " + std::to_string(seq) + " im Entwurf ergänzt. Geometrie unverändert.";
+    w.status += " Strg+Z im Plan nimmt den Schritt zurück.";
+  }
+  return {};
+}
+
+std::string format_item_change(const ItemChange& c) {
+  const Item& a = c.before;
+  const Item& b = c.after;
+  const bool opening = b.kind == Kind::door || b.kind == Kind::window;
+  std::vector<std::string> lines;
+  push_change_line(lines, opening ? "Breite" : "Länge", distance(a.a, a.b), distance(b.a, b.b));
+  push_change_line(lines, "Höhe", a.height, b.height);
+  push_change_line(lines, "Unterkante", a.sill, b.sill);
+  push_change_line(lines, "Dicke", a.thick, b.thick);
+  push_change_line(lines, "A · X", a.a.x, b.a.x);
+  push_change_line(lines, "A · Y", a.a.y, b.a.y);
+  push_change_line(lines, "B · X", a.b.x, b.b.x);
+  push_change_line(lines, "B · Y", a.b.y, b.b.y);
+  std::string out = part_label(b) + " · " + c.storey_label;
+  for (const std::string& l : lines) out += "\n" + l;
+  return out;
+}
+
+std::array<float, 4> value_table_columns(float available, bool show_statement) {
+  const float width = std::max(available - 12.f, 330.f);
+  if (show_statement) return {width * 0.24f, width * 0.19f, width * 0.235f, width * 0.335f};
+  return {width * 0.31f, width * 0.25f, 0.f, width * 0.44f};
+}
+
+float fitted_text_size(float text_width_at_12_5, float room) {
+  if (text_width_at_12_5 <= room || text_width_at_12_5 <= 0.f) return 12.5f;
+  return std::max(12.5f * room / text_width_at_12_5, 10.f);
+}
+
+std::string value_row_state_text(const ValueStatus& status) {
+  return status.stale ? "Stand prüfen" : std::string(value_state_label(status.state));
+}
+
+}  // namespace ortval::aufmass::belege

@@ -1,0 +1,342 @@
+#include "ortval-plan/src/fenster/tafeln/aufnahme/aufmass/dialog/measure.hpp"
+
+#include <unistd.h>
+
+#include <algorithm>
+#include <chrono>
+#include <cmath>
+
+#include "Grundlage/text/decimal.hpp"
+#include "Grundlage/text/utf8.hpp"
+#include "ortval-plan/src/daten/aufmass/field_book.hpp"
+#include "ortval-plan/src/modell/gebaeude/bezug/elevation.hpp"
+#include "ortval-plan/src/modell/gebaeude/modell/levels.hpp"
+#include "ortval-plan/src/modell/gebaeude/modell/model.hpp"
+#include "ortval-plan/src/zustand/editor/state.hpp"
+
+namespace ortval::aufmass {
+namespace {
+
+std::size_t active_storey(const app::EditorState& editor) {
+  return editor.model.house ? static_cast<std::size_t>(editor.model.house->active) : 0;
+}
+
+double elevation_of(const app::EditorState& editor, std::size_t storey) {
+  return editor.model.house ? bezug::storey_elevation(*editor.model.house, storey) : 0.0;
+}
+
+const char* kind_name(gebaeude::Kind kind) {
+  switch (kind) {
+    case gebaeude::Kind::wall:
+      return "Wand";
+    case gebaeude::Kind::line:
+      return "Linie";
+    case gebaeude::Kind::door:
+      return "Tür";
+    case gebaeude::Kind::window:
+      return "Fenster";
+    case gebaeude::Kind::dim:
+      return "Maß";
+    default:
+      return nullptr;
+  }
+}
+
+}  // namespace
+
+std::string new_observation_id() {
+  const auto ns = std::chrono::duration_cast<std::chrono::nanoseconds>(
+                      std::chrono::system_clock::now().time_since_epoch())
+                      .count();
+  return "K-" + std::to_string(ns > 0 ? ns : 0) + "-" + std::to_string(::getpid());
+}
+
+std::optional<HeldItem> find_held_item(const app::EditorState& editor, std::uint32_t number) {
+  const std::size_t storeys = gebaeude::storey_count(editor.model);
+  for (std::size_t n = 0; n < std::max<std::size_t>(storeys, 1); ++n) {
+    const gebaeude::Items* items = gebaeude::model_storey_items(editor.model, editor.items, n);
+    if (!items) continue;
+    for (const gebaeude::Item& item : *items)
+      if (item.id == number) return HeldItem{item, n};
+  }
+  return std::nullopt;
+}
+
+namespace {
+
+bool note_applies(const MeasureForm& f) {
+  return f.role == ObservationRole::fabrication && (f.metric || f.reference) &&
+         (f.source == Source::tape || f.source == Source::laser);
+}
+
+grundlage::Result<void> refuse(MeasureDialog& dialog, std::string text) {
+  dialog.message = text;
+  return grundlage::fail(std::move(text));
+}
+
+void after_marking(MeasureDialog& dialog, std::string selected) {
+  dialog.selected = std::move(selected);
+  dialog.existing.reset();
+  dialog.discard_pending = false;
+  dialog.cached_result.reset();
+  dialog.search.clear();
+  dialog.form = MeasureForm{};
+  dialog.form.location.clear();
+  dialog.form_at_open = dialog.form;
+  dialog.open = false;
+  dialog.message.clear();
+}
+
+// Replaces observation i by `o` and checks the whole list; on failure observation i is put back.
+grundlage::Result<void> replace_checked(MeasureDialog& dialog, std::size_t i, SurveyObservation o) {
+  SurveyObservation old = std::move(dialog.observations[i]);
+  dialog.observations[i] = std::move(o);
+  Survey survey{std::move(dialog.observations)};
+  auto checked = check_field_book(survey);
+  dialog.observations = std::move(survey.observations);
+  if (!checked) {
+    dialog.observations[i] = std::move(old);
+    return refuse(dialog, checked.error().text);
+  }
+  return {};
+}
+
+}  // namespace
+
+void open_new_measurement(MeasureDialog& dialog, const app::EditorState& editor) {
+  dialog.existing.reset();
+  dialog.remeasure = false;
+  dialog.form = MeasureForm{};
+  const std::size_t storey = active_storey(editor);
+  const std::string label = gebaeude::storey_label(editor.model, storey);
+  dialog.form.location = label;
+  const bool single = editor.selection.item && editor.plan_interaction.selected.size() <= 1;
+  if (single) {
+    const auto it = std::find_if(editor.items.begin(), editor.items.end(), [&](const gebaeude::Item& i) {
+      return i.id == *editor.selection.item;
+    });
+    if (it != editor.items.end() && std::hypot(it->a.x - it->b.x, it->a.y - it->b.y) > 0.00001)
+      if (const char* name = kind_name(it->kind)) {
+        dialog.form.location = label + " · " + name + " #" + std::to_string(it->id);
+        dialog.form.reference = Segment(element_segment(*it, editor));
+      }
+  }
+  dialog.form_at_open = dialog.form;
+  dialog.open = true;
+  dialog.message.clear();
+  dialog.pending_removal.reset();
+  dialog.discard_pending = false;
+}
+
+void open_measurement(MeasureDialog& dialog, std::size_t index) {
+  if (index >= dialog.observations.size()) return;
+  const SurveyObservation& o = dialog.observations[index];
+  dialog.remeasure = false;
+  MeasureForm f;
+  f.location = o.location;
+  f.group = o.frame;
+  f.evidence = o.evidence;
+  f.measured_mm = o.measured_mm;
+  f.sigma_mm = o.sigma_mm;
+  f.role = o.role;
+  f.source = o.source;
+  if (const auto* points = std::get_if<Points>(&o.segment)) {
+    f.start = points->a;
+    f.end = points->b;
+    f.metric = points->metric;
+  } else {
+    f.reference = o.segment;
+    f.metric = true;
+  }
+  dialog.form = f;
+  dialog.form_at_open = f;
+  dialog.open = true;
+  dialog.existing = index;
+  dialog.message.clear();
+  dialog.pending_removal.reset();
+  dialog.discard_pending = false;
+}
+
+SurveyObservation build_observation(const MeasureForm& f) {
+  SurveyObservation o;
+  o.id = new_observation_id();
+  o.location = std::string(grundlage::text::trim_white_space(f.location));
+  o.frame = std::string(grundlage::text::trim_white_space(f.group));
+  o.evidence = std::string(grundlage::text::trim_white_space(f.evidence));
+  o.role = f.role;
+  o.source = f.source;
+  o.measured_mm = f.measured_mm;
+  o.sigma_mm = f.sigma_mm;
+  const std::string note(grundlage::text::trim_white_space(f.note));
+  if (note_applies(f) && !note.empty()) o.verification = note;
+  o.segment = f.reference ? *f.reference : Segment(Points{f.start, f.end, f.metric});
+  return o;
+}
+
+Element element_segment(const gebaeude::Item& item, const app::EditorState& editor) {
+  Element e;
+  e.id = item.id;
+  e.key = item_token(editor.model.identities, item.id);
+  const auto held = find_held_item(editor, item.id);
+  const double elevation = elevation_of(editor, held ? held->storey : active_storey(editor));
+  e.initial_mm = std::hypot(item.a.x - item.b.x, item.a.y - item.b.y) * 1000;
+  e.position = element_position(item, elevation);
+  return e;
+}
+
+std::string format_optional_mm(const std::optional<double>& value) {
+  if (!value) return "offen";
+  return grundlage::text::decimal_comma(*value, 1) + " mm";
+}
+
+grundlage::Result<void> mark_measurement(MeasureDialog& dialog) {
+  SurveyObservation o = build_observation(dialog.form);
+  if (!dialog.existing) {
+    Survey survey{std::move(dialog.observations)};
+    auto pushed = push_observation(survey, o);
+    dialog.observations = std::move(survey.observations);
+    if (!pushed) return refuse(dialog, pushed.error().text);
+    after_marking(dialog, o.id);
+    return {};
+  }
+  const std::size_t i = *dialog.existing;
+  if (i >= dialog.observations.size()) return refuse(dialog, "Messung fehlt.");
+  const SurveyObservation& stored = dialog.observations[i];
+  if (stored.mobile)
+    return refuse(
+        dialog,
+        "Das Original bleibt unverändert. Die Zuordnung kann entfernt und separat neu angelegt werden.");
+  if (!dialog.remeasure) {
+    o.id = stored.id;
+  } else {
+    if (normalize_key(o.evidence) == normalize_key(stored.evidence))
+      return refuse(dialog, "Bitte für die neue Messung einen eigenen Beleg angeben.");
+    if (o.role != stored.role || normalize_key(o.frame) != normalize_key(stored.frame))
+      return refuse(dialog, "Die neue Messung muss dieselbe Rolle und Messgruppe behalten.");
+  }
+  const std::string id = o.id;
+  if (auto ok = replace_checked(dialog, i, std::move(o)); !ok) return ok;
+  after_marking(dialog, id);
+  return {};
+}
+
+void leave_measurement_form(MeasureDialog& dialog) {
+  dialog.form = dialog.form_at_open;
+  dialog.message.clear();
+  dialog.open = false;
+  dialog.existing.reset();
+}
+
+std::optional<ControlRow> measure_preview(const MeasureDialog& dialog, const app::EditorState& editor,
+                                          std::optional<Element>* current) {
+  const SurveyObservation o = build_observation(dialog.form);
+  if (!check_observation(o)) return std::nullopt;
+  std::vector<SurveyObservation> others;
+  for (std::size_t i = 0; i < dialog.observations.size(); ++i)
+    if (!dialog.existing || i != *dialog.existing) others.push_back(dialog.observations[i]);
+  const ScaleFactors factors = compute_scale_factors(others);
+  std::optional<FoundItem> found;
+  if (const auto* e = std::get_if<Element>(&o.segment);
+      e && e->key == item_token(editor.model.identities, e->id))
+    if (const auto held = find_held_item(editor, e->id)) {
+      found = FoundItem{held->item, elevation_of(editor, held->storey)};
+      if (current && dialog.form.reference) {
+        const Element now = element_segment(held->item, editor);
+        if (!(Segment(now) == *dialog.form.reference)) *current = now;
+      }
+    }
+  return analyse_observation(o, factors, found);
+}
+
+std::vector<ControlRow> working_control_rows(const MeasureDialog& dialog, const app::EditorState& editor) {
+  const ItemLookup items = [&editor](std::uint32_t number) -> std::optional<FoundItem> {
+    const auto held = find_held_item(editor, number);
+    if (!held) return std::nullopt;
+    return FoundItem{held->item, elevation_of(editor, held->storey)};
+  };
+  return build_control_rows(dialog.observations,
+                            compute_scale_factors(dialog.observations),
+                            items,
+                            build_evidence_decisions(editor.model.sources),
+                            editor.model.identities);
+}
+
+std::string format_point(const std::array<double, 3>& p) {
+  using grundlage::text::decimal_comma;
+  return decimal_comma(p[0], 3) + " / " + decimal_comma(p[1], 3) + " / " + decimal_comma(p[2], 3);
+}
+
+std::vector<std::size_t> measurement_hits(const MeasureDialog& dialog) {
+  const std::string key = normalize_key(dialog.search);
+  std::vector<std::size_t> out;
+  for (std::size_t i = 0; i < dialog.observations.size(); ++i) {
+    const SurveyObservation& o = dialog.observations[i];
+    if (normalize_key(o.location + " " + o.evidence + " " + o.frame).find(key) != std::string::npos)
+      out.push_back(i);
+  }
+  return out;
+}
+
+void select_measurement(MeasureDialog& dialog, const std::string& id) {
+  if (dialog.open && !(dialog.form == dialog.form_at_open)) {
+    dialog.message = "Neue Messung vormerken oder mit Zurück verwerfen.";
+    return;
+  }
+  dialog.selected = id;
+  dialog.open = false;
+  dialog.message.clear();
+  dialog.pending_removal.reset();
+}
+
+void start_remeasure(MeasureDialog& dialog, std::size_t index, const app::EditorState& editor) {
+  if (index >= dialog.observations.size()) {
+    dialog.message = "Das alte Maß fehlt.";
+    return;
+  }
+  const SurveyObservation& o = dialog.observations[index];
+  if (o.mobile || is_image_measure(o)) {
+    dialog.message = "Das Maß stammt aus einer Aufnahme. Bitte die ursprüngliche Zuordnung prüfen.";
+    return;
+  }
+  std::optional<Segment> reference;
+  if (const auto* e = std::get_if<Element>(&o.segment)) {
+    const auto held = find_held_item(editor, e->id);
+    if (!held || item_token(editor.model.identities, e->id) != e->key) {
+      dialog.message = "Der Bauteilbezug fehlt. Die Beobachtung nicht auf ein Ersatzbauteil übertragen.";
+      return;
+    }
+    reference = Segment(element_segment(held->item, editor));
+  }
+  open_measurement(dialog, index);
+  dialog.remeasure = true;
+  dialog.form.evidence.clear();
+  dialog.form.measured_mm = 0;
+  dialog.form.note.clear();
+  dialog.form.reference = reference;
+  dialog.form_at_open = dialog.form;
+}
+
+void remove_pending_measurement(MeasureDialog& dialog) {
+  if (!dialog.pending_removal) return;
+  std::erase_if(dialog.observations,
+                [&](const SurveyObservation& o) { return o.id == *dialog.pending_removal; });
+  dialog.cached_result.reset();
+  if (dialog.observations.empty())
+    dialog.selected.reset();
+  else
+    dialog.selected = dialog.observations.front().id;
+  dialog.pending_removal.reset();
+}
+
+std::string format_role_share(const RoleSummary& s) {
+  if (s.checked == 0) return "Keine unabhängigen Maße";
+  return std::to_string(s.in_target) + " von " + std::to_string(s.checked) + " · " +
+         grundlage::text::decimal_comma(double(s.in_target) * 100 / double(s.checked), 1) + " %";
+}
+
+bool needs_attention(ControlStatus status) {
+  const auto n = static_cast<int>(status);
+  return n >= 2 && n <= 11;
+}
+
+}  // namespace ortval::aufmass

@@ -1,0 +1,120 @@
+#include "ortval-plan/src/fenster/tafeln/aufnahme/aufmass/kontrollstand/dialog/control.hpp"
+
+#include <algorithm>
+#include <map>
+
+#include "ortval-plan/src/daten/aufmass/kontrollstand/report.hpp"
+#include "ortval-plan/src/daten/aufnahme/zuordnung/mobile.hpp"
+#include "ortval-plan/src/dienste/aufnahme/depot/depot.hpp"
+#include "ortval-plan/src/dienste/paket/package.hpp"
+#include "ortval-plan/src/modell/gebaeude/bezug/elevation.hpp"
+#include "ortval-plan/src/modell/gebaeude/modell/model.hpp"
+#include "ortval-plan/src/zustand/app/project.hpp"
+#include "ortval-plan/src/zustand/editor/state.hpp"
+
+namespace ortval::aufmass::kontrollstand {
+
+ItemLookup project_item_lookup(const app::EditorState& editor) {
+  auto found = std::make_shared<std::map<std::uint32_t, FoundItem>>();
+  std::set<std::uint32_t> wanted;
+  for (const SurveyObservation& o : editor.model.survey.observations)
+    if (const auto* e = std::get_if<Element>(&o.segment)) wanted.insert(e->id);
+  const std::size_t storeys = gebaeude::storey_count(editor.model);
+  for (std::size_t n = 0; n < storeys && !wanted.empty(); ++n) {
+    const gebaeude::Items* items = gebaeude::model_storey_items(editor.model, editor.items, n);
+    if (!items) continue;
+    const double elevation = editor.model.house ? bezug::storey_elevation(*editor.model.house, n) : 0.0;
+    for (const gebaeude::Item& item : *items)
+      if (wanted.contains(item.id)) (*found)[item.id] = {item, elevation};
+  }
+  return [found](std::uint32_t number) -> std::optional<FoundItem> {
+    if (auto it = found->find(number); it != found->end()) return it->second;
+    return std::nullopt;
+  };
+}
+
+std::vector<ControlRow> analyse_control(const app::EditorState& editor) {
+  const auto& observations = editor.model.survey.observations;
+  return build_control_rows(observations,
+                            compute_scale_factors(observations),
+                            project_item_lookup(editor),
+                            build_evidence_decisions(editor.model.sources),
+                            editor.model.identities);
+}
+
+std::vector<ControlRow> analyse_control_with_media(const app::EditorState& editor,
+                                                   const aufnahme::DepotReport* media_check) {
+  std::vector<ControlRow> rows = analyse_control(editor);
+  const auto& observations = editor.model.survey.observations;
+  std::vector<aufnahme::Study> projects;
+  if (std::any_of(
+          observations.begin(), observations.end(), [](const SurveyObservation& o) { return o.mobile; })) {
+    projects.reserve(editor.model.media.size());
+    for (const auto& p : editor.model.media) projects.push_back(*p);
+  }
+  for (std::size_t i = 0; i < observations.size() && i < rows.size(); ++i) {
+    if (!observations[i].mobile) continue;
+    auto digest = find_mobile_photo(*observations[i].mobile, projects);
+    if (!digest) continue;
+    bool intact = false;
+    if (media_check) {
+      auto it = media_check->results.find(*digest);
+      intact = it != media_check->results.end() && !it->second;
+    }
+    if (intact) continue;
+    ControlRow& row = rows[i];
+    row.status = ControlStatus::check_evidence;
+    row.has_model = row.has_difference = false;
+    row.model_mm = row.difference_mm = 0;
+  }
+  return rows;
+}
+
+std::string project_state_text(const app::EditorState& editor) {
+  return editor.model.meta.uid;
+}
+
+grundlage::Result<ControlView> build_project_control_view(const app::EditorState& editor,
+                                                          const std::optional<std::string>& group,
+                                                          const aufnahme::DepotReport* media_check) {
+  return build_control_view(editor.model.survey,
+                            analyse_control_with_media(editor, media_check),
+                            project_item_lookup(editor),
+                            editor.model.identities,
+                            editor.model.inspections,
+                            project_state_text(editor),
+                            group);
+}
+
+grundlage::Result<std::string> publish_control_report(const ControlState& state, const std::string& parent,
+                                                      const std::string& package) {
+  auto files = write_control_report(state);
+  if (!files) return std::unexpected(files.error());
+  std::vector<studio::paket::PackageFile> out;
+  for (auto& f : *files) out.push_back({std::move(f.name), std::move(f.text)});
+  return studio::paket::publish_file_package(parent, package, out);
+}
+
+grundlage::Result<std::string> apply_control_request(const ControlRequest& request, app::EditorState& editor,
+                                                     const aufnahme::DepotReport* media_check) {
+  auto view = build_project_control_view(editor, request.part.group, media_check);
+  if (!view) return std::unexpected(view.error());
+  if (auto ok = check_request_current(request, *view); !ok) return std::unexpected(ok.error());
+  const ControlState& state = view->states[request.part.role == ObservationRole::building ? 0
+                                           : request.part.role == ObservationRole::detail ? 1
+                                                                                          : 2];
+  if (request.report_path) {
+    auto folder = publish_control_report(state, *request.report_path, "Masskontrolle");
+    if (!folder) return std::unexpected(folder.error());
+    return "Kontrollbericht in " + *folder;
+  }
+  auto receipts = append_control_receipt(editor.model.inspections, state, request);
+  if (!receipts) return std::unexpected(receipts.error());
+  gebaeude::Model changed = gebaeude::clone_model(editor.model);
+  changed.inspections = std::move(*receipts);
+  if (auto ok = app::commit_model_change(editor, editor.items, std::move(changed), false); !ok)
+    return std::unexpected(ok.error());
+  return confirmation_note(request.part);
+}
+
+}  // namespace ortval::aufmass::kontrollstand

@@ -1,0 +1,421 @@
+#include "ortval-plan/src/fenster/tafeln/aufnahme/dialog/body.hpp"
+
+#include <imgui.h>
+
+#include <algorithm>
+#include <cmath>
+#include <cstdio>
+#include <filesystem>
+#include <functional>
+#include <map>
+#include <set>
+#include <vector>
+
+#include "Plattform/gui/text_field.hpp"
+#include "ortval-plan/src/daten/aufnahme/check.hpp"
+#include "ortval-plan/src/daten/aufnahme/lokal/places.hpp"
+#include "ortval-plan/src/fenster/bausatz/look/look.hpp"
+#include "ortval-plan/src/fenster/bausatz/zeilen/panel_rows.hpp"
+#include "ortval-plan/src/fenster/tafeln/aufnahme/dialog/field_book.hpp"
+#include "ortval-plan/src/fenster/tafeln/aufnahme/dialog/file_detail.hpp"
+#include "ortval-plan/src/zustand/editor/state.hpp"
+
+namespace ortval::aufnahme {
+namespace {
+
+const ImVec4 muted = studio::vec4(studio::muted);
+const ImVec4 error_red = studio::vec4(studio::warning_red);
+const ImVec4 note_teal = studio::vec4(studio::teal);
+
+constexpr const char* kSeparator = "    ·    ";
+
+void muted_text(const std::string& text) {
+  ImGui::TextColored(muted, "%s", text.c_str());
+}
+void gap(float pixels) {
+  ImGui::Dummy(ImVec2(0, pixels));
+}
+
+std::string counted(std::size_t n, const char* one, const char* many) {
+  return std::to_string(n) + " " + (n == 1 ? one : many);
+}
+
+int password_resize(ImGuiInputTextCallbackData* data) {
+  if (data->EventFlag == ImGuiInputTextFlags_CallbackResize) {
+    auto* text = static_cast<std::string*>(data->UserData);
+    text->resize(static_cast<std::size_t>(data->BufTextLen));
+    data->Buf = text->data();
+  }
+  return 0;
+}
+
+std::optional<std::string> plan_path(const app::EditorState& editor) {
+  if (editor.current_file && !editor.current_file->path.empty()) return editor.current_file->path;
+  return std::nullopt;
+}
+
+void show_password_prompt(CaptureDialogState& dialog, const CaptureWindowHost& host) {
+  gap(8);
+  ImGui::TextUnformatted("Verschlüsselte Aufnahme öffnen");
+  muted_text(std::filesystem::path(*dialog.pending_file).filename().string());
+  gap(12);
+  muted_text("Kennwort der Sicherung");
+  // Room for the longest password up front, so that the buffer is never moved and left behind unwiped.
+  dialog.password.reserve(capture_password_max_chars * 4 + 1);
+  if (!dialog.password_focus_requested) {
+    ImGui::SetKeyboardFocusHere();
+    dialog.password_focus_requested = true;
+  }
+  ImGui::SetNextItemWidth(390);
+  ImGui::InputText("##kennwort",
+                   dialog.password.data(),
+                   dialog.password.capacity() + 1,
+                   ImGuiInputTextFlags_Password | ImGuiInputTextFlags_CallbackResize,
+                   password_resize,
+                   &dialog.password);
+  const bool entered = ImGui::IsItemDeactivated() && ImGui::IsKeyPressed(ImGui::GetKeyIndex(ImGuiKey_Enter));
+  gap(10);
+  if (ImGui::Button("Abbrechen")) {
+    reset_capture_dialog(dialog);
+    return;
+  }
+  ImGui::SameLine();
+  if (ImGui::Button("Vorschau öffnen") || entered) {
+    start_capture_open(dialog, host.jobs);
+    return;
+  }
+  gap(8);
+  muted_text(
+      "Die Vorschau liest die verschlüsselte Inhaltsliste. Erst die Übernahme prüft die Originaldateien und "
+      "legt "
+      "sie lokal ab.");
+}
+
+// The tab bar and the search field; the summary line above them is the caller's.
+void show_capture_header(CaptureDialogState& dialog, bool preview) {
+  gap(4);
+  const char* tabs[] = {"Orte", "Dateien", "Maße"};
+  for (int k = 0; k < 3; ++k) {
+    if (k) ImGui::SameLine();
+    if (ImGui::Selectable(tabs[k], static_cast<int>(dialog.tab) == k, 0, ImGui::CalcTextSize(tabs[k]))) {
+      dialog.tab = static_cast<CaptureTab>(k);
+      dialog.selected_row = 0;
+      dialog.filter.clear();
+      dialog.viewer.reset();
+    }
+  }
+  ImGui::SetNextItemWidth(std::clamp(ImGui::GetContentRegionAvail().x - 8, 115.f, 260.f));
+  if (plattform::gui::text_field("##aufnahme-suche", dialog.filter, "Suchen")) {
+    dialog.selected_row = 0;
+    dialog.viewer.reset();
+  }
+  if (preview)
+    muted_text(
+        "Übernahme ergänzt den Aufnahmestand. Zuordnungen zu Bauteilen erfolgen anschließend einzeln.");
+  ImGui::Separator();
+}
+
+void show_place_list(CaptureDialogState& dialog, const Manifest& manifest) {
+  const std::string folded = fold_name(dialog.filter);
+  bool any = false;
+  for (const Place& place : manifest.areas) {
+    std::string text = place_path(manifest, place.id);
+    if (place.to) text += "   →  " + place_path(manifest, *place.to);
+    if (!folded.empty() && fold_name(text).find(folded) == std::string::npos) continue;
+    any = true;
+    ImGui::TextUnformatted(text.c_str());
+    muted_text(place_counts_text(manifest, place.id));
+    ImGui::Separator();
+  }
+  if (!any) muted_text("Keine passenden Orte.");
+}
+
+// The visible rows of the list, each two lines; a click selects the row and drops the viewer.
+void capture_list_rows(CaptureDialogState& dialog, const Manifest& manifest, bool files,
+                       const std::vector<std::size_t>& rows) {
+  ImGuiListClipper clipper;
+  clipper.Begin(static_cast<int>(rows.size()), 45 + ImGui::GetStyle().ItemSpacing.y);
+  while (clipper.Step())
+    for (int i = clipper.DisplayStart; i < clipper.DisplayEnd; ++i) {
+      const std::size_t k = rows[static_cast<std::size_t>(i)];
+      ImGui::PushID(static_cast<int>(k));
+      if (capture_list_row(capture_row_text(manifest, files, k), dialog.selected_row == k)) {
+        dialog.selected_row = k;
+        dialog.viewer.reset();
+      }
+      ImGui::PopID();
+    }
+  clipper.End();
+}
+
+// The file or measure list of the chosen tab beside the detail of its selected row; a selected row the
+// filter hides gives way to the first shown.
+void show_capture_lists(CaptureDialogState& dialog, const Manifest& manifest, float height,
+                        const std::function<void(float width)>& detail) {
+  const std::string folded = fold_name(dialog.filter);
+  const bool files = dialog.tab == CaptureTab::files;
+  const std::size_t n = files ? manifest.captures.size() : manifest.controls.size();
+  std::vector<std::size_t> rows;
+  for (std::size_t k = 0; k < n; ++k)
+    if (row_matches_filter(folded, files, manifest, k)) rows.push_back(k);
+  if (rows.empty()) return muted_text(files ? "Keine passenden Dateien." : "Keine passenden Maße.");
+  if (std::find(rows.begin(), rows.end(), dialog.selected_row) == rows.end()) {
+    dialog.selected_row = rows.front();
+    dialog.viewer.reset();
+  }
+  const float avail = ImGui::GetContentRegionAvail().x;
+  const float list = std::floor(avail * 0.38f);
+  ImGui::BeginChild("##aufnahme-liste", ImVec2(list, height));
+  capture_list_rows(dialog, manifest, files, rows);
+  ImGui::EndChild();
+  ImGui::SameLine();
+  const float width = std::max(avail - list - ImGui::GetStyle().ItemSpacing.x, 1.f);
+  ImGui::BeginChild("##aufnahme-detail", ImVec2(width, height));
+  if (detail) detail(width);
+  ImGui::EndChild();
+}
+
+// The list height: the screen height less the room of the dialog's other rows.
+float capture_list_height(bool preview) {
+  return std::clamp(ImGui::GetIO().DisplaySize.y - (preview ? 350.f : 298.f), 146.f, 486.f);
+}
+
+void show_tab_content(CaptureDialogState& dialog, const Manifest& manifest, bool preview,
+                      const std::function<void(float width)>& detail) {
+  const float height = capture_list_height(preview);
+  if (dialog.tab == CaptureTab::places) {
+    ImGui::BeginChild("##aufnahme-orte", ImVec2(0, height));
+    show_place_list(dialog, manifest);
+    ImGui::EndChild();
+    return;
+  }
+  show_capture_lists(dialog, manifest, height, detail);
+}
+
+const Study* same_state(const app::EditorState& editor, const Manifest& manifest) {
+  for (const auto& project : editor.model.media)
+    if (project && project->data.id == manifest.id && project->data.revision == manifest.revision)
+      return project.get();
+  return nullptr;
+}
+
+void show_preview(CaptureDialogState& dialog, app::EditorState& editor, const CaptureWindowHost& host) {
+  const Manifest& manifest = dialog.preview->manifest;
+  ImGui::TextUnformatted(manifest.name.c_str());
+  muted_text("R" + std::to_string(manifest.revision) + kSeparator + capture_summary(manifest));
+  show_capture_header(dialog, true);
+  show_tab_content(dialog, manifest, true, [&](float width) {
+    if (dialog.tab == CaptureTab::measures) {
+      std::optional<PendingAssignment> none;  // the preview offers no assignment
+      show_measure_detail(dialog, editor, manifest, nullptr, none);
+    } else {
+      show_capture_file_detail(dialog, editor, manifest, nullptr, width, {});
+    }
+  });
+  ImGui::Separator();
+  const Study* existing = same_state(editor, manifest);
+  const bool differs = existing && !(existing->data == manifest);
+  muted_text(
+      !existing ? "Originale werden lokal im Ordner neben dem Modell unverschlüsselt abgelegt. Danach das "
+                  "Modell speichern."
+      : differs ? "Diese Revision ist mit anderem Inhalt vorhanden. Das Original bleibt erhalten."
+                : "Dieser Stand ist schon vorhanden. Fehlende Originale können wiederhergestellt werden.");
+  if (ImGui::Button("Verwerfen")) {
+    reset_capture_dialog(dialog);
+    return;
+  }
+  ImGui::SameLine();
+  ImGui::BeginDisabled(differs);
+  if (ImGui::Button(existing ? "Originale prüfen" : "Belege übernehmen"))
+    start_capture_transfer(dialog, editor, host.jobs);
+  ImGui::EndDisabled();
+}
+
+void show_browser(CaptureDialogState& dialog, const app::EditorState& editor, const CaptureWindowHost& host,
+                  std::optional<PendingAssignment>& pending) {
+  const Media& media = editor.model.media;
+  if (media.empty()) {
+    gap(14);
+    ImGui::TextUnformatted("Vom Telefon ins Gebäudemodell");
+    gap(8);
+    ImGui::TextUnformatted(
+        "1    In der mobilen Erfassung unter Übergabe die verschlüsselte Sicherung erstellen.");
+    ImGui::TextUnformatted("2    Die Datei mit der Endung .oaufnahme lokal auf diesen Rechner kopieren.");
+    ImGui::TextUnformatted("3    Sicherung öffnen, Orte und Maße prüfen und die Belege übernehmen.");
+    gap(12);
+    muted_text("Belege werden vor einer Bauteilzuordnung überprüft. Es werden keine Aufnahmen versendet.");
+    if (!plan_path(editor)) {
+      gap(12);
+      ImGui::TextColored(note_teal, "Vor dem Import das Projekt als OPLAN speichern.");
+    }
+    return;
+  }
+  dialog.selected_project = std::min(dialog.selected_project, media.size() - 1);
+  const Manifest& manifest = media[dialog.selected_project]->data;
+  ImGui::Text("%s · R%llu", manifest.name.c_str(), static_cast<unsigned long long>(manifest.revision));
+  muted_text(capture_summary(manifest));
+  show_capture_header(dialog, false);
+  const Study* project = media[dialog.selected_project].get();
+  show_tab_content(dialog, manifest, false, [&](float width) {
+    if (dialog.tab == CaptureTab::measures)
+      show_measure_detail(dialog, editor, manifest, project, pending);
+    else
+      show_capture_file_detail(dialog,
+                               editor,
+                               manifest,
+                               project,
+                               width,
+                               {host.jobs, host.decode, host.choose_original_target, host.draw_picture});
+  });
+}
+
+// The heading and, in the browser state, "Sicherung öffnen …" and "Belege prüfen".
+void show_capture_backup_row(CaptureDialogState& dialog, app::EditorState& editor,
+                             const CaptureWindowHost& host) {
+  ImGui::TextUnformatted("Aufnahmen");
+  const CapturePanel panel = capture_panel(dialog);
+  if (panel == CapturePanel::browser) {
+    ImGui::SameLine();
+    if (ImGui::Button("Sicherung öffnen …")) {
+      // A plan without a file is saved first: the originals go into the depot beside the plan file.
+      if (!plan_path(editor) && !(host.save_plan && host.save_plan() && plan_path(editor))) {
+        set_dialog_message(dialog, "Das Modell zuerst als OPLAN speichern.", true);
+      } else if (host.choose_capture_file) {
+        if (auto chosen = host.choose_capture_file()) {
+          reset_capture_dialog(dialog);
+          dialog.pending_file = std::move(*chosen);
+        }
+      }
+    }
+    if (!editor.model.media.empty()) {
+      ImGui::SameLine();
+      if (ImGui::Button("Belege prüfen")) start_evidence_check(dialog, editor, host.jobs);
+    }
+  }
+}
+
+}  // namespace
+
+std::string format_byte_size(std::uint64_t bytes) {
+  char text[64];
+  if (bytes < 1048576)
+    std::snprintf(text, sizeof text, "%.1f KiB", static_cast<double>(bytes) / 1024);
+  else
+    std::snprintf(text, sizeof text, "%.2f MiB", static_cast<double>(bytes) / 1048576);
+  std::string out = text;
+  std::replace(out.begin(), out.end(), '.', ',');
+  return out;
+}
+
+std::string capture_summary(const Manifest& m) {
+  std::uint64_t bytes = 0;
+  for (const Capture& c : m.captures) bytes = c.bytes > UINT64_MAX - bytes ? UINT64_MAX : bytes + c.bytes;
+  return counted(m.areas.size(), "Ort", "Orte") + kSeparator + counted(m.captures.size(), "Beleg", "Belege") +
+         kSeparator + counted(m.controls.size(), "Maß", "Maße") + kSeparator + format_byte_size(bytes);
+}
+
+std::string place_counts_text(const Manifest& manifest, const std::string& place) {
+  std::size_t files = 0, measures = 0;
+  std::set<CaptureSide> sides;
+  for (const Capture& c : manifest.captures)
+    if (c.area == place) {
+      ++files;
+      if (c.side != CaptureSide::unknown) sides.insert(c.side);
+    }
+  for (const Measure& m : manifest.controls) measures += m.area == place;
+  return counted(files, "Datei", "Dateien") + kSeparator + counted(measures, "Maß", "Maße") + kSeparator +
+         std::to_string(sides.size()) + " von 6 Seiten mit Beleg";
+}
+
+std::string capture_row_text(const Manifest& m, bool files, std::size_t index) {
+  if (files) {
+    const Capture& c = m.captures[index];
+    return c.name + "\n" + capture_side_label(c.side) + "  ·  " + format_byte_size(c.bytes);
+  }
+  const Measure& x = m.controls[index];
+  char mm[64];
+  std::snprintf(mm, sizeof mm, "%.2f", x.mm);
+  std::string value = mm;
+  std::replace(value.begin(), value.end(), '.', ',');
+  return x.a + " – " + x.b + "\n" + value + " mm  ·  " + capture_role_label(x.role);
+}
+
+CaptureAnswer show_capture_dialog_body(CaptureDialogState& dialog, app::EditorState& editor,
+                                       const CaptureWindowHost& host) {
+  show_capture_backup_row(dialog, editor, host);
+  ImGui::Separator();
+  switch (capture_panel(dialog)) {
+    case CapturePanel::busy: {
+      ImGui::TextUnformatted(dialog.job->status.c_str());
+      const std::uint64_t total = dialog.job->cancel->total.load(std::memory_order_relaxed);
+      if (total > 0) {
+        const std::uint64_t done = std::min(dialog.job->cancel->done.load(std::memory_order_relaxed), total);
+        const std::string text = format_byte_size(done) + " von " + format_byte_size(total);
+        ImGui::ProgressBar(static_cast<float>(static_cast<double>(done) / static_cast<double>(total)),
+                           ImVec2(-1, 0),
+                           text.c_str());
+      }
+      if (ImGui::Button("Abbrechen")) dialog.job->cancel->cancel();
+      break;
+    }
+    case CapturePanel::password:
+      show_password_prompt(dialog, host);
+      break;
+    case CapturePanel::preview:
+      show_preview(dialog, editor, host);
+      break;
+    case CapturePanel::browser: {
+      std::optional<PendingAssignment> pending;
+      show_browser(dialog, editor, host, pending);
+      // Carried out after drawing, so the detail never sees a half-changed field book.
+      if (pending) {
+        if (auto added = add_measure_to_field_book(dialog, editor, pending->row, pending->number); added)
+          set_dialog_message(dialog,
+                             "Eine Messung für #" + std::to_string(pending->number) +
+                                 " im Feldbuch ergänzt. Projekt speichern.",
+                             false);
+        else
+          set_dialog_message(dialog, added.error().text, true);
+      }
+      break;
+    }
+  }
+  if (!dialog.message.empty())
+    ImGui::TextColored(dialog.message_is_error ? error_red : note_teal, "%s", dialog.message.c_str());
+  if (capture_panel(dialog) != CapturePanel::browser) return CaptureAnswer::none;
+  ImGui::Separator();
+  if (ImGui::Button("Zum Feldbuch")) return CaptureAnswer::to_field_book;
+  ImGui::SameLine();
+  if (ImGui::Button("Schließen")) return CaptureAnswer::close;
+  return CaptureAnswer::none;
+}
+
+bool show_capture_dialog(CaptureDialogState& dialog, app::EditorState& editor,
+                         const CaptureWindowHost& host) {
+  if (!dialog.open) return false;
+  if (auto error = poll_capture_job(dialog, editor, host.jobs))
+    set_dialog_message(dialog, std::move(*error), true);
+  const ImVec2 display = ImGui::GetIO().DisplaySize;
+  const float width = std::clamp(display.x - 72, 530.f, 1020.f);
+  ImGui::SetNextWindowSize(ImVec2(width, 0), ImGuiCond_Always);
+  ImGui::SetNextWindowPos(ImVec2(display.x / 2, display.y / 2), ImGuiCond_Always, ImVec2(0.5f, 0.5f));
+  if (!ImGui::IsPopupOpen("Lokale Aufnahmeprojekte")) ImGui::OpenPopup("Lokale Aufnahmeprojekte");
+  bool keep = true;
+  CaptureAnswer answer = CaptureAnswer::none;
+  if (ImGui::BeginPopupModal("Lokale Aufnahmeprojekte", &keep, ImGuiWindowFlags_NoSavedSettings)) {
+    answer = show_capture_dialog_body(dialog, editor, host);
+    if (ImGui::IsKeyPressed(ImGui::GetKeyIndex(ImGuiKey_Escape))) keep = false;
+    ImGui::EndPopup();
+  }
+  if (!keep) {
+    request_capture_close(dialog);
+    return false;
+  }
+  if (answer != CaptureAnswer::none) {
+    close_capture_dialog(dialog);
+    return answer == CaptureAnswer::to_field_book;
+  }
+  return false;
+}
+
+}  // namespace ortval::aufnahme

@@ -1,0 +1,83 @@
+#include "ortval-plan/src/fenster/tafeln/ausgabe/ui/ifc_preview.hpp"
+#include "ortval-plan/src/fenster/bausatz/look/look.hpp"
+
+#include <imgui.h>
+
+#include <algorithm>
+#include <string>
+
+namespace ortval::ausgabe_ui {
+
+void reset_ifc_camera(ifc::ReferenceCamera& camera) {
+  const ifc::ReferenceCamera first;
+  camera.yaw = first.yaw;
+  camera.pitch = first.pitch;
+  camera.zoom = first.zoom;
+  camera.pan_x = first.pan_x;
+  camera.pan_y = first.pan_y;
+}
+
+float ifc_zoom_in(float zoom) {
+  return std::min(zoom * 1.22f, 8.0f);
+}
+float ifc_zoom_out(float zoom) {
+  return std::max(zoom / 1.22f, 0.25f);
+}
+
+void ifc_preview_toolbar(ifc::ReferenceViewState& view) {
+  static constexpr const char* modes[] = {"Bauwerk", "Ohne Decken", "Wände", "Räume"};
+  ifc::ReferenceCamera& camera = view.camera;
+  for (unsigned m = 0; m < 4; ++m) {
+    if (m) ImGui::SameLine();
+    if (ImGui::Selectable(modes[m], camera.filter == m, 0, ImVec2(ImGui::CalcTextSize(modes[m]).x + 8, 0))) {
+      reset_ifc_camera(camera);
+      camera.filter = m;
+    }
+  }
+  ImGui::SameLine(0, 6);
+  if (ImGui::Button("\xE2\x88\x92")) camera.zoom = ifc_zoom_out(static_cast<float>(camera.zoom));
+  if (ImGui::IsItemHovered()) ImGui::SetTooltip("Verkleinern");
+  ImGui::SameLine();
+  if (ImGui::Button("+")) camera.zoom = ifc_zoom_in(static_cast<float>(camera.zoom));
+  if (ImGui::IsItemHovered()) ImGui::SetTooltip("Vergrößern");
+  ImGui::SameLine();
+  if (ImGui::Button("Einpassen")) reset_ifc_camera(camera);
+  if (view.model) {
+    ImGui::SameLine();
+    ImGui::TextColored(studio::vec4(studio::muted),
+                       "%zu Körper   ·   %llu Dreiecke",
+                       view.model->bodies.size(),
+                       static_cast<unsigned long long>(view.model->triangle_count));
+    ImGui::SameLine();
+    ImGui::TextColored(studio::vec4(studio::teal), "IFC in %s", view.model->unit_label.c_str());
+    if (ImGui::IsItemHovered()) ImGui::SetTooltip("Koordinaten und Abmessungen werden in Meter umgerechnet.");
+  }
+}
+
+void draw_ifc_preview(ifc::ReferenceViewState& view) {
+  ifc_preview_toolbar(view);
+  const ImVec4 red = studio::vec4(studio::warning_red);
+  if (view.model && view.model->skipped_count > 0) {
+    const auto& reasons = view.model->problems;
+    ImGui::TextColored(red,
+                       "Teilmodell · %llu ausgelassen. %s",
+                       static_cast<unsigned long long>(view.model->skipped_count),
+                       reasons.empty() ? "" : reasons.front().c_str());
+    if (ImGui::IsItemHovered()) {
+      std::string all;
+      for (const std::string& r : reasons) all += (all.empty() ? "" : "\n") + r;
+      ImGui::SetTooltip("%s", all.c_str());
+    }
+  }
+  if (view.model && view.model->scale_warning)
+    ImGui::TextColored(red, "%s", view.model->scale_warning->c_str());
+}
+
+std::size_t count_class_changes(const ifc::IfcInventory& a, const ifc::IfcInventory& b) {
+  std::size_t n = 0;
+  for (const auto& [id, cls] : a.products)
+    if (const auto it = b.products.find(id); it != b.products.end() && it->second != cls) ++n;
+  return n;
+}
+
+}  // namespace ortval::ausgabe_ui

@@ -1,0 +1,25 @@
+#pragma once
+// The IFC output preview's tool bar (view filter, zoom, fit) and the lines about what was read, both on the
+// reference model view that holds the read file and its camera; and the count of products whose class
+// differs between two checked files.
+#include "ortval-plan/src/daten/ifc/check/check.hpp"
+#include "ortval-plan/src/fenster/tafeln/ausgabe/ifc/modell/ansicht/view.hpp"
+
+namespace ortval::ausgabe_ui {
+
+// Yaw, pitch, zoom and pan back to their first values; selection and filter stay.
+void reset_ifc_camera(ifc::ReferenceCamera& camera);
+
+// Zoom steps of the tool bar: × or ÷ 1.22 within 0.25 … 8.
+float ifc_zoom_in(float zoom);
+float ifc_zoom_out(float zoom);
+
+// "Bauwerk", "Ohne Decken", "Wände", "Räume" (the view's filter 0 … 3), "−", "+", "Einpassen"; with a model
+// its body and triangle counts and its unit.
+void ifc_preview_toolbar(ifc::ReferenceViewState& view);
+void draw_ifc_preview(ifc::ReferenceViewState& view);
+
+// GlobalIds in both product maps whose class differs.
+std::size_t count_class_changes(const ifc::IfcInventory& a, const ifc::IfcInventory& b);
+
+}  // namespace ortval::ausgabe_ui

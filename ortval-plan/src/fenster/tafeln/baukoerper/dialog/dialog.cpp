@@ -1,0 +1,707 @@
+#include "ortval-plan/src/fenster/tafeln/baukoerper/dialog/dialog.hpp"
+
+#include <imgui.h>
+
+#include <algorithm>
+#include <cmath>
+#include <cstdio>
+
+#include "Grundlage/text/decimal.hpp"
+#include "Grundlage/text/utf8.hpp"
+#include "Plattform/gui/fonts.hpp"
+#include "ortval-plan/src/daten/identitaet/identity.hpp"
+#include "ortval-plan/src/fenster/bausatz/look/card_buttons.hpp"
+#include "ortval-plan/src/fenster/bausatz/look/look.hpp"
+#include "ortval-plan/src/fenster/bausatz/rahmen/card_scroll.hpp"
+#include "ortval-plan/src/fenster/bausatz/stuecke/journal_identity.hpp"
+#include "ortval-plan/src/fenster/bausatz/treppenwahl/options.hpp"
+#include "ortval-plan/src/fenster/tafeln/baukoerper/dialog/section_panel.hpp"
+#include "ortval-plan/src/modell/baukoerper/geometrie/bodies.hpp"
+#include "ortval-plan/src/modell/baukoerper/geometrie/geometry.hpp"
+#include "ortval-plan/src/modell/baukoerper/mehrlauf/checks.hpp"
+#include "ortval-plan/src/modell/baukoerper/mehrlauf/headroom.hpp"
+#include "ortval-plan/src/modell/gebaeude/bezug/elevation.hpp"
+#include "ortval-plan/src/modell/gebaeude/modell/levels.hpp"
+#include "ortval-plan/src/modell/gebaeude/modell/model.hpp"
+#include "ortval-plan/src/modell/platte/outline.hpp"
+#include "ortval-plan/src/modell/platte/plate.hpp"
+#include "ortval-plan/src/zustand/app/project.hpp"
+#include "ortval-plan/src/zustand/editor/state.hpp"
+
+namespace ortval::baukoerper {
+
+namespace {
+
+constexpr double degree = 3.14159265358979323846 / 180.0;
+const ImU32 kInk = studio::col32(studio::dark_ink), kSlate = studio::col32(studio::muted),
+            kTeal = studio::col32(studio::teal), kRed = studio::col32(studio::warning_red);
+
+std::array<std::uint8_t, 3> kind_rgb(BodyKind kind) {
+  switch (kind) {
+    case BodyKind::slab:
+      return studio::channels(studio::body_slab);
+    case BodyKind::basement:
+      return studio::channels(studio::body_basement);
+    case BodyKind::roof:
+      return studio::channels(studio::body_roof);
+  }
+  return studio::channels(studio::body_slab);
+}
+
+ImU32 kind_colour(BodyKind kind) {
+  const auto c = kind_rgb(kind);
+  return IM_COL32(c[0], c[1], c[2], 255);
+}
+
+std::string comma(double v, int places) {
+  return grundlage::text::decimal_comma(v, places);
+}
+
+std::size_t storey_count(const gebaeude::Model& model) {
+  return model.house ? std::max<std::size_t>(model.house->levels.size(), 1) : 1;
+}
+
+std::optional<std::size_t> body_storey(const Body& body, const gebaeude::Model& model) {
+  return identitaet::storey_index_for_token(body.level, model.identities, storey_count(model));
+}
+
+Body* selected(BodyDialog& d) {
+  return d.selected_body < d.working.bodies.size() ? &d.working.bodies[d.selected_body] : nullptr;
+}
+
+void end_sketch(BodyDialog& d) {
+  d.sketch.clear();
+  d.message.clear();
+  d.confirm_remove = false;
+  d.drawing = 0;
+}
+
+void coloured(ImU32 colour, std::string_view text) {
+  ImGui::PushStyleColor(ImGuiCol_Text, colour);
+  ImGui::PushTextWrapPos(0);
+  ImGui::TextUnformatted(text.data(), text.data() + text.size());
+  ImGui::PopTextWrapPos();
+  ImGui::PopStyleColor();
+}
+
+// A grey label and, right-aligned, a drag field in metres within its range.
+void body_length_row(const char* label, double& value, double lo, double hi, float step = 0.01f,
+                     const char* format = "%.3f m") {
+  ImGui::AlignTextToFramePadding();
+  coloured(kSlate, label);
+  ImGui::SameLine(ImGui::GetContentRegionMax().x - 120);
+  ImGui::SetNextItemWidth(120);
+  ImGui::PushID(label);
+  ImGui::DragScalar(
+      "##wert", ImGuiDataType_Double, &value, step, &lo, &hi, format, ImGuiSliderFlags_AlwaysClamp);
+  ImGui::PopID();
+}
+
+void point_fields(const char* id, Pt& p) {
+  const double lo = -100000, hi = 100000;
+  ImGui::PushID(id);
+  ImGui::TextUnformatted("X");
+  ImGui::SameLine();
+  ImGui::SetNextItemWidth(100);
+  ImGui::DragScalar(
+      "##x", ImGuiDataType_Double, &p.x, 0.01f, &lo, &hi, "%.3f m", ImGuiSliderFlags_AlwaysClamp);
+  ImGui::SameLine();
+  ImGui::TextUnformatted("Y");
+  ImGui::SameLine();
+  ImGui::SetNextItemWidth(100);
+  ImGui::DragScalar(
+      "##y", ImGuiDataType_Double, &p.y, 0.01f, &lo, &hi, "%.3f m", ImGuiSliderFlags_AlwaysClamp);
+  ImGui::PopID();
+}
+
+std::string two_digits(std::size_t n) {
+  char buffer[24];
+  std::snprintf(buffer, sizeof buffer, "%02zu", n);
+  return buffer;
+}
+
+}  // namespace
+
+BodyDialog new_building_body_state(const gebaeude::Items& items, const app::EditorState& s) {
+  BodyDialog d;
+  d.preview = gebaeude::clone_model(s.model);
+  d.preview_items = items;
+  d.working = d.baseline = s.model.volumes;
+  std::size_t first = 0;
+  for (std::size_t i = 0; i < d.working.bodies.size(); ++i)
+    if (d.working.bodies[i].kind == BodyKind::roof) {
+      first = i;
+      break;
+    }
+  select_body(d, first);
+  return d;
+}
+
+void select_body(BodyDialog& d, std::size_t index) {
+  end_sketch(d);
+  d.selected_body = index;
+  d.selected_corner = 0;
+  d.selected_cut.reset();
+  d.plan_view = {};
+  d.zoom = 1.0f;
+}
+
+bool building_body_draft_pending(const BodyDialog& d) {
+  // A landing-stair draft counts while its variant order runs or once it differs from how it opened.
+  if (d.turn && (d.turn->job || d.turn->edited != d.turn->opened)) return true;
+  return d.working != d.baseline || !d.sketch.empty();
+}
+
+std::optional<std::string> adopt_building_bodies(BodyDialog& d, app::EditorState& s) {
+  if (!d.preview) return "Vorschau fehlt.";
+  if (!gebaeude::models_equal(*d.preview, s.model) || !gebaeude::same_items(d.preview_items, s.items))
+    return "Der Plan wurde geändert. Bitte die Vorschau neu öffnen.";
+  if (d.drawing != 0) return "Das Zeichenwerkzeug zuerst abschließen oder abbrechen.";
+  if (auto checked = check_volumes(d.working); !checked) return checked.error().text;
+  if (auto resolved = resolve_building_bodies(d.working, s.model); !resolved) return resolved.error().text;
+  gebaeude::Model model = gebaeude::clone_model(s.model);
+  model.volumes = d.working;
+  if (auto done = app::commit_model_change(s, s.items, std::move(model), false); !done)
+    return done.error().text;
+  // Plan picture and building scene show the new bodies, the plan shows the storey's outline and is
+  // fitted again, and a new roof is switched visible in the building scene.
+  s.plan_picture_cached = false;
+  s.view3d.scene_built = false;
+  s.show_storey_outline = true;
+  s.fit_pending = true;
+  if (std::any_of(d.working.bodies.begin(), d.working.bodies.end(), [](const Body& b) {
+        return b.kind == BodyKind::roof;
+      }))
+    s.view3d.show_roof = true;
+  d.baseline = d.working;
+  d.preview = gebaeude::clone_model(s.model);
+  d.preview_items = s.items;
+  return std::nullopt;
+}
+
+std::optional<std::string> open_building_body_dialog(std::optional<BodyDialog>& d, app::EditorState& s,
+                                                     bool example) {
+  if (d && building_body_draft_pending(*d)) {
+    std::string refusal = "Den offenen Baukörperentwurf erst abschließen.";
+    app::show_status_notice(s, refusal, 1);
+    return refusal;
+  }
+  d = new_building_body_state(s.items, s);
+  d->turn = open_turn_window(d->working, s.items, s.model, example);
+  return std::nullopt;
+}
+
+std::vector<Pt> current_body_outline(const gebaeude::Items& items, const app::EditorState& s) {
+  if (s.model.house) {
+    const auto& h = *s.model.house;
+    return h.active < h.levels.size() ? h.levels[h.active].plate.outline : std::vector<Pt>{};
+  }
+  if (auto built = platte::build_slab_outline(items)) return *built;
+  return {{0, 0}, {8, 0}, {8, 6}, {0, 6}};
+}
+
+void add_body(BodyDialog& d, BodyKind kind, const gebaeude::Items& items, const app::EditorState& s) {
+  d.working.bodies.push_back(new_body(kind, current_body_outline(items, s), s.model));
+  select_body(d, d.working.bodies.size() - 1);
+}
+
+void load_example_bodies(BodyDialog& d, const gebaeude::Model& model) {
+  d.working = example_bodies(model);
+  select_body(d, 2);
+  d.section_line.reset();
+  d.zoom = 1.0f;
+}
+
+std::string body_level_text(const Body& b, const gebaeude::Model& model) {
+  const double at = gebaeude::body_top_elevation(b, model);
+  if (b.kind == BodyKind::roof)
+    return "Traufe " + bezug::format_level_m(at) + "   ·   First " +
+           bezug::format_level_m(at + roof_ridge_rise(b));
+  return "OK " + bezug::format_level_m(at) + "   ·   UK " + bezug::format_level_m(at - b.depth);
+}
+
+std::string body_reference_text(const Body& b, const gebaeude::Model& model) {
+  const auto storey = body_storey(b, model);
+  std::string name = !storey ? "Projekt-Null" : *storey == 0 ? "EG" : std::to_string(*storey) + ". OG";
+  return "Bezug    ·    " + name;
+}
+
+double basement_wall_volume(const Body& b) {
+  if (b.kind != BodyKind::basement) return 0;
+  auto inner = basement_inner_outline(b);
+  if (!inner) return 0;
+  return (std::abs(platte::polygon_signed_area(b.ring)) - std::abs(platte::polygon_signed_area(*inner))) *
+         b.clear;
+}
+
+BodyAreaTexts body_area_texts(const Body& b) {
+  BodyAreaTexts t;
+  if (auto checked = check_building_body(b); !checked) {
+    t.error = checked.error().text;
+    return t;
+  }
+  double gross = std::abs(platte::polygon_signed_area(b.ring)), cut = 0;
+  for (const Cut& c : b.cuts) cut += (c.hi.x - c.lo.x) * (c.hi.y - c.lo.y);
+  if (b.kind == BodyKind::roof) {
+    gross /= std::cos(b.pitch * degree);
+    cut /= std::cos(b.pitch * degree);
+  }
+  const double net = gross - cut;
+  t.areas = std::string(b.kind == BodyKind::roof ? "Dachfläche geneigt" : "Plattenfläche") + "   ·   " +
+            comma(gross, 2) + " − " + comma(cut, 2) + " m²";
+  t.net = comma(net, 2) + " m² netto    ·    " + comma(net * b.depth, 3) + " m³";
+  if (b.kind == BodyKind::basement)
+    t.walls = "Kellerwände zusätzlich " + comma(basement_wall_volume(b), 3) + " m³";
+  return t;
+}
+
+void previous_corner(BodyDialog& d) {
+  Body* b = selected(d);
+  if (!b || b->ring.empty()) return;
+  d.selected_corner =
+      d.selected_corner == 0 ? b->ring.size() - 1 : std::min(d.selected_corner, b->ring.size()) - 1;
+}
+
+void next_corner(BodyDialog& d) {
+  Body* b = selected(d);
+  if (!b || b->ring.empty()) return;
+  d.selected_corner = d.selected_corner + 1 >= b->ring.size() ? 0 : d.selected_corner + 1;
+}
+
+void remove_selected_corner(BodyDialog& d) {
+  Body* b = selected(d);
+  if (!b || b->ring.size() <= 3) return;
+  const std::size_t i = std::min(d.selected_corner, b->ring.size() - 1);
+  b->ring.erase(b->ring.begin() + static_cast<std::ptrdiff_t>(i));
+  d.selected_corner = std::min(i, b->ring.size() - 1);
+}
+
+void insert_corner_on_next_edge(BodyDialog& d) {
+  Body* b = selected(d);
+  if (!b || b->ring.empty() || b->ring.size() >= 128) return;
+  const std::size_t i = std::min(d.selected_corner, b->ring.size() - 1);
+  const Pt a = b->ring[i], c = b->ring[(i + 1) % b->ring.size()];
+  b->ring.insert(b->ring.begin() + static_cast<std::ptrdiff_t>(i + 1), Pt{(a.x + c.x) / 2, (a.y + c.y) / 2});
+  d.selected_corner = i + 1;
+}
+
+void copy_selected_body(BodyDialog& d) {
+  const Body* b = selected(d);
+  if (!b) return;
+  Body copy = *b;
+  copy.id = new_body_id();
+  for (Cut& c : copy.cuts) c.id = new_body_id();
+  copy.label = std::string(grundlage::text::prefix_code_points(b->label, 49)) + " Kopie";
+  d.working.bodies.push_back(std::move(copy));
+  select_body(d, d.working.bodies.size() - 1);
+}
+
+void press_remove_body(BodyDialog& d) {
+  if (!selected(d)) return;
+  if (!d.confirm_remove) {
+    d.confirm_remove = true;
+    return;
+  }
+  d.working.bodies.erase(d.working.bodies.begin() + static_cast<std::ptrdiff_t>(d.selected_body));
+  end_sketch(d);
+  d.selected_body = d.selected_body == 0 ? 0 : d.selected_body - 1;
+  d.selected_corner = 0;
+  d.selected_cut.reset();
+}
+
+bool cut_owned_by_stair(const Volumes& v, const Cut& cut) {
+  return std::any_of(v.turns.begin(), v.turns.end(), [&](const Turn& t) { return t.cut == cut.id; });
+}
+
+std::optional<std::string> apply_body_sketch(BodyDialog& d) {
+  Body* b = selected(d);
+  if (!b) return "Bitte eine Platte wählen.";
+  Body copy = *b;
+  switch (d.drawing) {
+    case 0:
+      return std::nullopt;
+    case 1:
+      copy.ring = d.sketch;
+      break;
+    case 2:
+      if (d.sketch.size() != 2) return "Zwei gegenüberliegende Ecken setzen.";
+      copy.cuts.push_back(cut_from_corners(d.sketch[0], d.sketch[1]));
+      d.selected_cut = copy.cuts.size() - 1;
+      break;
+    default: {
+      if (d.sketch.size() != 2 ||
+          !(std::hypot(d.sketch[1].x - d.sketch[0].x, d.sketch[1].y - d.sketch[0].y) >= 0.05))
+        return "Die Schnittlinie ist zu kurz.";
+      d.section_line = std::pair{d.sketch[0], d.sketch[1]};
+      end_sketch(d);
+      return std::nullopt;
+    }
+  }
+  if (auto checked = check_building_body(copy); !checked) return checked.error().text;
+  *b = std::move(copy);
+  d.selected_corner = 0;
+  end_sketch(d);
+  return std::nullopt;
+}
+
+void paint_body_plan(ImDrawList* dl, const Body& b, float ox, float oy, float scale, bool highlight,
+                     bool fill) {
+  if (b.ring.size() < 3) return;
+  const auto rgb = kind_rgb(b.kind);
+  const ImU32 stroke = highlight ? kind_colour(b.kind) : studio::col32(studio::body_outline, 166);
+  const float width = highlight ? 1.8f : 1.0f;
+  auto at = [&](Pt p) { return ImVec2(ox + scale * float(p.x), oy + scale * float(p.y)); };
+  if (highlight && fill && check_building_body(b)) {
+    auto channel = [](std::uint8_t c) { return static_cast<int>(std::clamp(c * 0.14 + 0.5, 0.0, 255.0)); };
+    const ImU32 shade = IM_COL32(channel(rgb[0]), channel(rgb[1]), channel(rgb[2]), 36);
+    for (const PlanTriangle& t : body_plan_triangles(b))
+      dl->AddTriangleFilled(at(t.a), at(t.b), at(t.c), shade);
+  }
+  auto closed = [&](const std::vector<Pt>& ring) {
+    for (std::size_t i = 0; i < ring.size(); ++i)
+      dl->AddLine(at(ring[i]), at(ring[(i + 1) % ring.size()]), stroke, width);
+  };
+  closed(b.ring);
+  if (b.kind == BodyKind::basement)
+    if (auto inner = basement_inner_outline(b)) closed(*inner);
+  if (b.kind == BodyKind::roof)
+    for (const PlanSegment& s : roof_ridge_lines(b)) dl->AddLine(at(s.a), at(s.b), stroke, width);
+  for (const Cut& c : b.cuts) {
+    closed({c.lo, {c.hi.x, c.lo.y}, c.hi, {c.lo.x, c.hi.y}});
+    dl->AddLine(at(c.lo), at(c.hi), stroke, 0.8f);
+  }
+}
+
+namespace {
+
+const char* sketch_hint(std::uint8_t drawing) {
+  switch (drawing) {
+    case 1:
+      return "Ecken anklicken. Zum Abschließen auf den Startpunkt oder auf Schließen klicken.";
+    case 2:
+      return "Zwei gegenüberliegende Ecken setzen. Der Ausschnitt gehört nur zum gewählten Körper.";
+    case 3:
+      return "Start- und Endpunkt der Schnittlinie setzen. Die Vorschau schneidet alle freien Körper.";
+    default:
+      return "Ecke anklicken, ziehen oder rechts genau bemaßen. Mausrad zoomt. Die Übernahme ist ein "
+             "gemeinsamer "
+             "Undo-Schritt.";
+  }
+}
+
+}  // namespace
+
+void show_body_selector(BodyDialog& d, const gebaeude::Model& model) {
+  if (auto picked = show_free_body_choice(d.working.bodies, d.selected_body, model)) select_body(d, *picked);
+}
+
+void show_body_heading(BodyDialog& d, app::EditorState& s, const gebaeude::Items& items, bool& turn_flag,
+                       bool& close_flag) {
+  ImFont* heading = plattform::gui::fonts().brand;
+  ImGui::PushStyleColor(ImGuiCol_Text, kInk);
+  if (heading) ImGui::PushFont(heading);
+  ImGui::TextUnformatted("Baukörper");
+  if (heading) ImGui::PopFont();
+  ImGui::PopStyleColor();
+  ImGui::SameLine();
+  coloured(kSlate, std::to_string(d.working.bodies.size()) + " im Entwurf");
+  ImGui::SameLine();
+  const bool pending = building_body_draft_pending(d);
+  ImGui::BeginDisabled(pending);
+  if (ImGui::Button("L- / U-Treppe")) turn_flag = true;
+  ImGui::EndDisabled();
+  if (pending && ImGui::IsItemHovered(ImGuiHoveredFlags_AllowWhenDisabled))
+    ImGui::SetTooltip("Zuerst offene Plattenänderungen abschließen.");
+  for (BodyKind kind : {BodyKind::slab, BodyKind::basement, BodyKind::roof}) {
+    ImGui::SameLine();
+    const std::string label = "+ " + std::string(body_kind_name(kind));
+    if (ImGui::Button(label.c_str())) add_body(d, kind, items, s);
+  }
+  if (d.working.bodies.empty()) {
+    ImGui::SameLine();
+    if (ImGui::Button("L-Dach als Beispiel")) load_example_bodies(d, s.model);
+  }
+  ImGui::SameLine(std::max(ImGui::GetContentRegionMax().x - 30, 0.0f));
+  bool close = false;
+  studio::card_close_button(close);
+  if (close) close_flag = true;
+}
+
+void show_body_sketch_tools(BodyDialog& d, bool enabled) {
+  ImGui::BeginDisabled(!enabled);
+  static constexpr const char* modes[] = {"Ecken", "Neue Kontur", "Aussparung", "Schnitt"};
+  for (std::uint8_t m = 0; m < 4; ++m) {
+    if (m) ImGui::SameLine();
+    if (ImGui::Selectable(modes[m], d.drawing == m, 0, ImGui::CalcTextSize(modes[m]))) {
+      d.sketch.clear();
+      d.message.clear();
+      d.confirm_remove = false;
+      d.drawing = m;
+    }
+  }
+  if (d.drawing == 1) {
+    ImGui::SameLine();
+    ImGui::BeginDisabled(d.sketch.size() <= 2);
+    if (ImGui::Button("Schließen##kontur"))
+      if (auto refused = apply_body_sketch(d)) d.message = *refused;
+    ImGui::EndDisabled();
+  }
+  if (d.drawing >= 1) {
+    ImGui::SameLine();
+    if (ImGui::Button("Abbrechen##skizze")) end_sketch(d);
+  }
+  ImGui::SameLine();
+  if (ImGui::Button("Einpassen")) {
+    d.plan_view = {};
+    d.zoom = 1.0f;
+  }
+  ImGui::EndDisabled();
+}
+
+// The tool row, then the plan over two thirds of the height and the section A–A below it.
+void show_plan_preview(BodyDialog& d, ImVec2 size, const gebaeude::Model& model) {
+  show_body_sketch_tools(d, !d.working.bodies.empty());
+  if (!d.section_line) d.section_line = default_section_line(d.working.bodies, d.preview_items);
+  const float height = std::max(size.y - ImGui::GetFrameHeightWithSpacing(), 90.0f);
+  const ImVec2 at = ImGui::GetCursorScreenPos();
+  const float width = std::max(1.0f, ImGui::GetContentRegionAvail().x);
+  planbild::show_plan_preview(
+      {d.working.bodies,
+       d.selected_body,
+       d.selected_corner,
+       d.dragged_corner,
+       d.selected_cut,
+       d.section_line,
+       d.plan_view,
+       d.zoom,
+       d.drawing,
+       d.sketch,
+       d.message},
+      d.preview_items,
+      {.paint_body =
+           [](ImDrawList* p, const Body& b, float ox, float oy, float k, bool sel) {
+             paint_body_plan(p, b, ox, oy, k, sel, sel);
+           },
+       .apply = [&d] { return apply_body_sketch(d); },
+       .paint_section =
+           [&](ImDrawList* p, const std::pair<Pt, Pt>& line, float x0, float y0, float x1, float y1) {
+             paint_body_section_panel(p, d.working.bodies, model, line, x0, y0, x1, y1);
+           }},
+      height);
+  // The mapping the plan was drawn with, for whoever reads screen points of this frame.
+  const planbild::PreviewMapping m =
+      planbild::preview_mapping(d.plan_view, d.zoom, at.x, at.y, width, std::max(1.0f, 0.67f * height));
+  d.plan_ox = float(m.cx - m.centre.x * m.scale), d.plan_oy = float(m.cy - m.centre.y * m.scale);
+  d.plan_scale = m.scale;
+  ImGui::SetCursorScreenPos({at.x, at.y + height});
+  ImGui::Dummy({0, 0});
+}
+
+void show_building_body_dialog(BodyDialog& d, app::EditorState& s) {
+  const gebaeude::Model& model = s.model;
+  Body* b = selected(d);
+  if (!b) {
+    ImGui::TextUnformatted("Erster Baukörper");
+    coloured(kSlate,
+             "Oben Platte, Untergeschoss oder Dach anlegen. Die aktuelle Kontur dient als Ausgangspunkt.");
+    return;
+  }
+  std::array<char, 260> name{};
+  std::copy_n(b->label.data(), std::min(b->label.size(), name.size() - 1), name.data());
+  ImGui::SetNextItemWidth(-1);
+  if (ImGui::InputText("##name", name.data(), name.size()))
+    b->label = std::string(grundlage::text::prefix_code_points(name.data(), 56));
+  ImGui::PushStyleColor(ImGuiCol_Text, kind_colour(b->kind));
+  ImGui::TextUnformatted(std::string(body_kind_name(b->kind)).c_str());
+  ImGui::PopStyleColor();
+  ImGui::SameLine();
+  coloured(kSlate,
+           std::to_string(b->ring.size()) + " Ecken  ·  " + std::to_string(b->cuts.size()) + " Öffnungen");
+  if (b->kind != BodyKind::basement) {
+    ImGui::SetNextItemWidth(ImGui::GetContentRegionAvail().x - 8);
+    if (ImGui::BeginCombo("##bauform_bezug", body_reference_text(*b, model).c_str())) {
+      reference_choices(*b, model);
+      ImGui::EndCombo();
+    }
+  }
+  body_length_row(b->kind == BodyKind::roof ? "Traufe ab Bezug" : "Oberkante ab Bezug", b->z, -500, 2000);
+  body_length_row("Dicke senkrecht", b->depth, 0.02, 3);
+  if (b->kind == BodyKind::basement) {
+    body_length_row("Lichte Höhe", b->clear, 0.3, 16);
+    body_length_row("Außenwand", b->wall, 0.05, 1.5);
+  }
+  if (b->kind == BodyKind::roof) {
+    body_length_row("Neigung", b->pitch, 1, 80, 0.5f, "%.1f°");
+    body_length_row("First", b->angle, 0, 180, 0.5f, "%.1f°");
+    double percent = b->ridge * 100;
+    body_length_row("Firstlage ab Rand", percent, 5, 95, 0.01f, "%.2f %%");
+    if (std::abs(percent - b->ridge * 100) > 1e-8) b->ridge = percent * 0.01;
+  }
+  coloured(kSlate, body_level_text(*b, model));
+  ImGui::Dummy({0, 6});
+  const bool cut_shown = d.selected_cut && *d.selected_cut < b->cuts.size();
+  if (!cut_shown && !b->ring.empty()) {
+    d.selected_corner = std::min(d.selected_corner, b->ring.size() - 1);
+    ImGui::Text("Ecke %zu von %zu", d.selected_corner + 1, b->ring.size());
+    ImGui::SameLine();
+    if (ImGui::Button("‹")) previous_corner(d);
+    ImGui::SameLine();
+    if (ImGui::Button("›")) next_corner(d);
+    if (b->ring.size() > 3) {
+      ImGui::SameLine();
+      if (ImGui::Button("Entfernen##ecke")) remove_selected_corner(d);
+    }
+    if (d.selected_corner < b->ring.size()) point_fields("ecke", b->ring[d.selected_corner]);
+    if (ImGui::Button("Ecke auf Folgekante einfügen")) insert_corner_on_next_edge(d);
+  } else if (cut_shown) {
+    Cut& c = b->cuts[*d.selected_cut];
+    ImGui::Text("Aussparung %zu", *d.selected_cut + 1);
+    ImGui::SameLine();
+    if (ImGui::Button("Zur Kontur")) d.selected_cut.reset();
+    if (cut_owned_by_stair(d.working, c)) {
+      coloured(kSlate, "Die Öffnung folgt der Podesttreppe. Änderungen sind unter L- / U-Treppe möglich.");
+    } else {
+      point_fields("lo", c.lo);
+      point_fields("hi", c.hi);
+      if (ImGui::Button("Aussparung entfernen")) {
+        b->cuts.erase(b->cuts.begin() + static_cast<std::ptrdiff_t>(*d.selected_cut));
+        d.selected_cut.reset();
+      }
+    }
+  }
+  if (!b->cuts.empty()) {
+    coloured(kSlate, "Öffnungen");
+    for (std::size_t i = 0; i < b->cuts.size(); ++i) {
+      if (i % 6) ImGui::SameLine();
+      const std::string label = two_digits(i + 1);
+      if (studio::semi_choice_button(36, label, d.selected_cut == i).clicked) d.selected_cut = i;
+    }
+  }
+  ImGui::Dummy({0, 6});
+  const BodyAreaTexts areas = body_area_texts(*b);
+  if (areas.error) {
+    coloured(kRed, *areas.error);
+  } else {
+    coloured(kSlate, areas.areas);
+    coloured(kTeal, areas.net);
+    if (!areas.walls.empty()) coloured(kSlate, areas.walls);
+  }
+  if (ImGui::Button("Kopieren")) return copy_selected_body(d);
+  ImGui::SameLine();
+  if (ImGui::Button(d.confirm_remove ? "Wirklich entfernen?" : "Entfernen##koerper")) press_remove_body(d);
+}
+
+std::vector<std::string> reference_choice_labels(const gebaeude::Model& model) {
+  std::vector<std::string> labels{"Projekt-Null"};
+  for (std::size_t i = 0; i < storey_count(model); ++i) {
+    const double elevation = model.house ? bezug::storey_elevation(*model.house, i) : 0.0;
+    labels.push_back(gebaeude::storey_label(model, i) + "  ·  " + bezug::format_level_m(elevation));
+  }
+  return labels;
+}
+
+bool reference_choices(Body& b, const gebaeude::Model& model) {
+  const std::vector<std::string> labels = reference_choice_labels(model);
+  const auto current = body_storey(b, model);
+  bool changed = false;
+  for (std::size_t i = 0; i < labels.size(); ++i) {
+    const std::string id = labels[i] + "##" + std::to_string(i);
+    const bool marked = i == 0 ? !b.level : b.level && current == i - 1;
+    if (!ImGui::Selectable(id.c_str(), marked)) continue;
+    const std::optional<std::size_t> storey = i == 0 ? std::nullopt : std::optional<std::size_t>(i - 1);
+    changed = gebaeude::choose_body_reference(b, model, storey) || changed;
+  }
+  return changed;
+}
+
+void show_adopt_buttons(BodyDialog& d, bool& adopt, bool& discard, bool& close) {
+  // A sketch mode other than "Ecken" keeps the dialog busy: adopting waits until it ends.
+  dialog_pieces::body_apply_row(building_body_draft_pending(d), d.drawing != 0, adopt, discard, close);
+}
+
+bool body_adopt_enabled(const BodyDialog& d) {
+  return building_body_draft_pending(d) && d.drawing == 0;
+}
+
+BodyWindowFlags show_body_window(BodyDialog& d, app::EditorState& s) {
+  BodyWindowFlags flags;
+  show_body_heading(d, s, s.items, flags.turn_tool, flags.close);
+  ImGui::Dummy({0, 6});
+  show_body_selector(d, s.model);
+  const ImVec2 avail = ImGui::GetContentRegionAvail();
+  const float height = std::max(avail.y - 90, 120.0f);
+  ImGui::BeginChild("##baukoerper_vorschau", {std::max(avail.x - 312, 100.0f), height});
+  show_plan_preview(d, ImGui::GetContentRegionAvail(), s.model);
+  ImGui::EndChild();
+  ImGui::SameLine();
+  // The column keeps its width; the shared scroll area inside it takes the height and the content's width.
+  ImGui::BeginChild("##baukoerper_spalte", {300, height}, false, ImGuiWindowFlags_NoScrollbar);
+  dialog_frames::building_body_scroll(height, [&] { show_building_body_dialog(d, s); });
+  ImGui::EndChild();
+  ImGui::Dummy({0, 6});
+  if (!d.message.empty())
+    coloured(kRed, d.message);
+  else
+    coloured(kSlate, sketch_hint(d.drawing));
+  show_adopt_buttons(d, flags.adopt, flags.discard, flags.close);
+  return flags;
+}
+
+bool handle_body_window_flags(std::optional<BodyDialog>& d, app::EditorState& s,
+                              const BodyWindowFlags& flags) {
+  if (!d) return false;
+  if (flags.turn_tool) {
+    open_building_body_dialog(d, s, false);
+    return true;
+  }
+  if (flags.discard) d = new_building_body_state(s.items, s);
+  if (flags.close) {
+    if (building_body_draft_pending(*d)) {
+      d->message = body_close_refusal;
+    } else {
+      d.reset();
+      return false;
+    }
+  }
+  if (flags.adopt)
+    if (auto refused = adopt_building_bodies(*d, s)) d->message = *refused;
+  return true;
+}
+
+bool handle_turn_window_requests(std::optional<BodyDialog>& d, app::EditorState& s,
+                                 const TurnWindowRequests& r, const Turn& before_frame) {
+  if (!d || !d->turn) return false;
+  TurnWindow& w = *d->turn;
+  if (r.discard) {
+    d.reset();
+    return false;
+  }
+  if (r.close) {
+    if (request_turn_close(w)) {
+      d.reset();
+      return false;
+    }
+    return true;
+  }
+  if (r.adopt) {
+    auto trial = apply_multi_flight_stair(w, d->working);
+    if (!trial) {
+      w.message = trial.error().text;
+      return true;
+    }
+    BodyDialog fresh = new_building_body_state(s.items, s);
+    fresh.preview = d->preview ? std::optional(gebaeude::clone_model(*d->preview)) : std::nullopt;
+    fresh.preview_items = d->preview_items;
+    fresh.working = std::move(*trial);
+    if (auto refused = adopt_building_bodies(fresh, s)) {
+      w.message = *refused;
+      return true;
+    }
+    d.reset();
+    return false;
+  }
+  if (w.edited != before_frame && w.message != turn_pending_refusal) w.message.clear();
+  return true;
+}
+
+}  // namespace ortval::baukoerper

@@ -1,0 +1,186 @@
+#pragma once
+// The photo series window: its state, the background jobs it runs on one worker thread with progress and
+// cancel, the install of their outcomes, the frame around the pages and the adoption into the project.
+#include <cstdint>
+#include <functional>
+#include <memory>
+#include <optional>
+#include <set>
+#include <string>
+#include <vector>
+
+#include "Grundlage/jobs/cancel_flag.hpp"
+#include "Grundlage/jobs/channel.hpp"
+#include "ortval-plan/src/daten/bildserie/dialog/raumtiefe/schritte.hpp"
+#include "ortval-plan/src/daten/bildserie/oberflaeche/tiefe.hpp"
+#include "ortval-plan/src/fenster/bausatz/stuecke/survey.hpp"
+#include "ortval-plan/src/fenster/tafeln/bildserie/dialog/ausgleich.hpp"
+#include "ortval-plan/src/fenster/tafeln/bildserie/dialog/karte/tafel.hpp"
+#include "ortval-plan/src/fenster/tafeln/bildserie/dialog/lage/sicht.hpp"
+#include "ortval-plan/src/fenster/tafeln/bildserie/dialog/massstab.hpp"
+#include "ortval-plan/src/fenster/tafeln/bildserie/dialog/vergleich/vergleich.hpp"
+#include "ortval-plan/src/zustand/bildserie/uebernahme/uebernahme.hpp"
+#include "ortval-plan/src/zustand/editor/state_fwd.hpp"
+
+namespace ortval::bildserie {
+
+enum class SeriesPage : std::uint8_t {
+  comparison = 0,
+  images = 1,
+  lens = 2,
+  depth = 3,
+  adjustment = 4,
+  map = 5,
+  saved = 6,
+  fresh = 7,
+  media = 8
+};
+
+struct SeriesJob {
+  enum class Kind : std::uint8_t {
+    example,
+    evaluate_images,
+    rematch,
+    camera_path,
+    adjust,
+    refine_tracks,
+    depth,
+    adopt_evidence,
+    verify_evidence
+  };
+  Kind kind{};
+  bool restore{};                             // adjust and refine_tracks: take the step back
+  bool cross_check{};                         // depth
+  std::uint64_t pivot{}, step{4};             // depth
+  std::shared_ptr<const DepthWork> previous;  // depth: the computed map the cross-check works on
+  std::vector<video::MediaSource> media;      // evaluate_images, with the video section's start and rate
+  std::uint32_t start{}, fps{5};
+  std::optional<std::string> project_path;  // adopt_evidence, verify_evidence: the project file and its
+  aufnahme::Media project_media;            // capture states
+  std::shared_ptr<const Selection> stored;  // verify_evidence
+};
+
+inline SeriesJob series_job(SeriesJob::Kind kind, bool restore = false) {
+  SeriesJob j;
+  j.kind = kind;
+  j.restore = restore;
+  return j;
+}
+inline SeriesJob depth_job(std::uint64_t pivot, std::uint64_t step, bool cross_check) {
+  SeriesJob j = series_job(SeriesJob::Kind::depth);
+  j.pivot = pivot, j.step = step, j.cross_check = cross_check;
+  return j;
+}
+
+// What a finished job hands back: a new open series, a depth work, the originals stored for adoption, or
+// the failure text.
+struct SeriesOutcome {
+  std::optional<SeriesState> series;
+  std::optional<DepthWork> depth;
+  std::optional<PreparedImport> prepared;
+  bool changed{true};  // the new series differs from the stored one
+  bool adjusted{};     // from the adjustment or the track refinement: opens the adjustment page
+  std::string notice;
+  bool failed{};
+};
+
+struct SeriesWork {
+  grundlage::OneShot<SeriesOutcome> channel;
+  grundlage::CancelFlag cancel;
+  std::string label;
+};
+
+struct SeriesWindow {
+  std::optional<SeriesState> open_series;  // the draft
+  std::optional<SeriesWork> work;
+  std::optional<SeriesJob> pending_job;
+  std::vector<std::shared_ptr<const Selection>> saved_series;  // as the project held them at opening
+  std::optional<DepthWork> depth_work;
+  std::optional<PreparedImport> prepared;  // from adopt_evidence, applied in the next frame
+  std::string series_notice;
+  bool notice_failure{};
+  std::uint32_t video_start_s{0}, video_fps{5};
+  std::set<std::uint64_t> excluded_images;
+  std::set<std::string> chosen_media;  // project originals ticked on the media page, by content fingerprint
+  bool open{true}, draft_changed{}, checking{}, confirm_discard{};
+  SeriesPage mode{SeriesPage::fresh};
+  MeasureState measure_state;          // rebuilt with every installed series
+  RelativePositionView relative_view;  // rebuilt with every installed camera path
+  std::uint64_t selected_link{};       // the comparison page's pair
+  std::optional<std::uint64_t> selected_match;
+  DepthViewState depth_view;          // the map page, with the last computed map
+  std::uint64_t selected_image{};     // the images page's card
+  SeriesTextureCache image_textures;  // its upload is set by a frame with a GPU context
+  // The shell's "save the project", which the shell sets before each frame; none: the save is refused.
+  std::function<bool(app::EditorState&)> save_project;
+};
+
+inline constexpr const char* kSeriesDefaultNote = "Originale und Bildpunkte bleiben lokal.";
+
+// The window's example: nine entries of the pictures 1, 1, 2, 7, 3, 4, 4, 5, 6, named "Fassade-01.png" …
+// and "Unscharf.png", loaded as the synthetic example series.
+std::vector<video::MediaSource> example_entries();
+grundlage::Result<LoadedSeries> load_window_example(const grundlage::CancelFlag& cancel);
+
+// A fresh window on the project's stored series.
+SeriesWindow open_series_window(const app::EditorState& state);
+void set_series_notice(SeriesWindow& window, bool failure, std::string text);
+void set_failure_notice(SeriesWindow& window, std::string text);
+// The user's ticks differ from the images left out when the series was last matched.
+bool image_selection_changed(const SeriesWindow& window);
+std::string series_job_label(const SeriesJob& job);
+// Runs now, waits for the discard confirmation, or is dropped while a job runs.
+void request_series_job(SeriesWindow& window, SeriesJob job);
+// The open series as a job gets it: the record copied, its decoded images and sources shared.
+std::optional<SeriesState> adoption_snapshot(const SeriesWindow& window);
+// Starts at once on the worker thread "Plan · Bildserie", cancelling and forgetting a running job.
+void start_series_job(SeriesWindow& window, SeriesJob job);
+// The worker's body: one outcome for one job on its own copy of the series.
+SeriesOutcome run_series_job(const SeriesJob& job, std::optional<SeriesState> series,
+                             const grundlage::CancelFlag& cancel);
+// Polls the running job without waiting and installs its outcome; true when one was taken.
+bool take_series_outcome(SeriesWindow& window);
+void install_series_state(SeriesWindow& window, SeriesState state);
+// What the adoption foot reads of the window: the check step is its sub-view, the draft its editing state.
+dialog_pieces::PhotoAdoption series_adoption_state(const SeriesWindow& window);
+// "Zum Aufmaß", the backdrop and Escape: what closing asks first. It asks wherever the adoption foot's own
+// rule would, and also for a changed draft without a match.
+void request_series_close(SeriesWindow& window, bool toggle);
+void series_close_gesture(SeriesWindow& window);
+// The adoption job of the open series: its originals stored beside the project file on the worker.
+SeriesJob adopt_evidence_job(const app::EditorState& state, const SeriesWindow& window);
+// "max. {} s · bis zu 60 Bilder": how long a video section at this rate can be.
+std::string video_section_note(std::uint32_t fps);
+// "Auswahl einlesen": the ticked project originals, in fingerprint order, as the images to evaluate.
+SeriesJob project_media_job(const app::EditorState& state, const SeriesWindow& window);
+// "Zurücksetzen": the ticks back to the images left out when the series was last matched.
+void reset_image_selection(SeriesWindow& window);
+// "Bericht …": the report files of the open series, with the depth map of the window when it has one, as a
+// new folder "Bildabgleich" below `parent`.
+void save_series_report(SeriesWindow& window, const std::string& parent);
+// Reopening a series stored in the project: its originals reloaded from the depot and compared.
+SeriesJob verify_evidence_job(const app::EditorState& state, std::shared_ptr<const Selection> stored);
+// "{n} · {name} · {used} Bilder · {pairs} Zuordnungen" for the stored series at `index` of the list.
+std::string saved_series_line(std::size_t index, const Selection& series,
+                              const aufnahme::Media& project_media);
+// Adopts the open series with the prepared originals into the project as one undoable change; refused when
+// the project's stored series changed since the window opened.
+grundlage::Result<void> adopt_series(app::EditorState& state, const SeriesWindow& window);
+// What the adjustment page asked for, carried out after drawing: page 3, the adjustment and track jobs, or
+// new readings solved on a copy of the reconstruction that replaces it only when the scale solves.
+void apply_scale_request(SeriesWindow& window, const ScalePanelRequest& request);
+// "Raumtiefe entfernen": the reconstruction with its readings and depth map leaves the draft.
+void remove_room_depth(SeriesWindow& window);
+// "Bildauswahl verwerfen?" with "Weiter prüfen" and "Verwerfen".
+void photo_selection_discard_actions(SeriesWindow& window);
+// Under the pages: the running job's progress, the discard question of a waiting job, or the status text
+// (the default note while empty, 13 points, red for a failure) with the adoption foot.
+void adjustment_status_footer(SeriesWindow& window, app::EditorState& state);
+// The heading "Bildfolge" (or "Bildfolge prüfen") and the page row; a click sets `mode`.
+void photo_series_pages(SeriesWindow& window);
+// The window body below the tab row: the page of `mode` in an area of at least width × height.
+void series_view(float width, float height, SeriesWindow& window, app::EditorState& state);
+// Draws the window for one frame inside the current GUI context.
+void show_series_window(SeriesWindow& window, app::EditorState& state);
+
+}  // namespace ortval::bildserie

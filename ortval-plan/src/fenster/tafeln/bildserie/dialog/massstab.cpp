@@ -1,0 +1,311 @@
+#include "ortval-plan/src/fenster/tafeln/bildserie/dialog/massstab.hpp"
+
+#include <imgui.h>
+
+#include <algorithm>
+
+#include "Duzurazoruz/src/raumlage/camera.hpp"
+#include "Duzurazoruz/src/raumlage_ausgleich/ausgleich.hpp"
+#include "Grundlage/text/decimal.hpp"
+#include "ortval-plan/src/daten/bildserie/raum/raumtiefe.hpp"
+#include "ortval-plan/src/daten/bildserie/testmasse.hpp"
+#include "ortval-plan/src/fenster/bausatz/look/look.hpp"
+#include "ortval-plan/src/fenster/bausatz/look/rich_text.hpp"
+
+namespace ortval::bildserie {
+namespace {
+
+// Values read from stored doubles: a rise of exactly the threshold is no rise.
+constexpr double kSlack = 1e-9;
+
+std::string comma(double v, int places) {
+  return grundlage::text::decimal_comma(v, places);
+}
+
+studio::Rgb tone_colour(Tone t) {
+  switch (t) {
+    case Tone::ink:
+      return studio::text_navy;
+    case Tone::teal:
+      return studio::teal;
+    case Tone::red:
+      return studio::warning_red;
+    case Tone::grey:
+      break;
+  }
+  return studio::muted;
+}
+
+void draw_rows(const std::vector<TableRow>& rows) {
+  for (std::size_t r = 0; r < rows.size(); ++r) {
+    ImGui::TableNextRow();
+    for (const TableCell& cell : rows[r]) {
+      ImGui::TableNextColumn();
+      draw_panel_text(cell.text, cell.tone, cell.semibold, r == 0 ? 12.f : 13.f);
+      if (!cell.hover.empty() && ImGui::IsItemHovered()) ImGui::SetTooltip("%s", cell.hover.c_str());
+    }
+  }
+}
+
+}  // namespace
+
+void draw_panel_text(const std::string& text, Tone tone, bool semibold, float size) {
+  studio::show_rich_text({text, semibold ? "Semi" : "", size, tone_colour(tone)});
+}
+
+MeasureState measure_state_of(const SeriesState& state) {
+  MeasureState m;
+  if (!state.selection.depth) return m;
+  const Reconstruction& r = *state.selection.depth;
+  if (auto summary = summarize_image_measures(r)) m.scale = std::move(summary->check);
+  if (auto stages = compare_solution_variants(state)) m.history = std::move(*stages);
+  return m;
+}
+
+grundlage::Result<std::vector<Reading>> load_test_measures(const Reconstruction& r) {
+  auto all = load_sample_readings(r, "fotos");
+  if (!all) return std::unexpected(all.error());
+  return std::vector<Reading>{(*all)[0], (*all)[4], (*all)[5]};
+}
+
+std::string format_scale_status(const ScaleState& s) {
+  if (!s.scale) return "Ohne Maßstab · " + std::to_string(s.controls) + " Kontrollstrecken";
+  std::string text = "Basis " + fixed_text(*s.scale * 1000, 2) + " mm · " + std::to_string(s.references) +
+                     " zur Skalierung · " + std::to_string(s.within) + " von " + std::to_string(s.controls) +
+                     " Kontrollen im Ziel";
+  std::replace(text.begin(), text.end(), '.', ',');
+  return text;
+}
+
+Tone scale_status_tone(const ScaleState& s) {
+  if (!s.scale) return Tone::grey;
+  const bool flagged =
+      std::any_of(s.rows.begin(), s.rows.end(), [](const ScaleCheckRow& r) { return r.warning; });
+  return s.controls == 0 || s.within < s.controls || flagged ? Tone::red : Tone::teal;
+}
+
+grundlage::Result<std::vector<ControlStage>> compare_solution_variants(const SeriesState& state) {
+  auto stages = reconstruction_stages(state.selection);
+  if (!stages) return std::unexpected(stages.error());
+  std::vector<ControlStage> out;
+  for (const StageSummary& s : *stages) {
+    ControlStage row{s.label, s.rms_px, 0, 0, ControlStage::State::open, {}, s.p95};
+    if (const auto* check = std::get_if<ScaleCheck>(&s.check)) {
+      row.controls = check->controls;
+      row.in_target = check->within;
+      row.state = check->scale ? ControlStage::State::evaluated : ControlStage::State::none;
+    } else {
+      row.reason = std::get<std::string>(s.check);
+    }
+    out.push_back(std::move(row));
+  }
+  return out;
+}
+
+bool control_state_worsened(const std::vector<ControlStage>& stages) {
+  if (stages.size() < 2) return false;
+  const ControlStage& before = stages[stages.size() - 2];
+  const ControlStage& last = stages.back();
+  const bool counted =
+      before.state == ControlStage::State::evaluated && last.state == ControlStage::State::evaluated;
+  return (counted && last.in_target < before.in_target) ||
+         (before.p95 && last.p95 && *last.p95 - *before.p95 > 0.01 + kSlack);
+}
+
+std::vector<TableRow> control_stage_rows(const std::vector<ControlStage>& stages) {
+  std::vector<TableRow> rows{{{"Stand"}, {"RMS px"}, {"Im Ziel"}, {"P95 mm"}}};
+  const ControlStage* previous = nullptr;
+  for (const ControlStage& s : stages) {
+    TableRow row{{s.label, Tone::ink, true}, {comma(s.rms, 3)}};
+    if (s.state == ControlStage::State::open) {
+      row.push_back({"offen", Tone::red, false, s.reason});
+      row.push_back({"–"});
+      rows.push_back(std::move(row));
+      previous = nullptr;  // the next stage is compared with nothing
+      continue;
+    }
+    if (s.state == ControlStage::State::none || s.controls == 0)
+      row.push_back({"–"});
+    else
+      row.push_back({std::to_string(s.in_target) + "/" + std::to_string(s.controls),
+                     s.in_target < s.controls ? Tone::red : Tone::teal,
+                     true});
+    const bool worse = previous && (s.in_target < previous->in_target ||
+                                    (s.p95 && previous->p95 && *s.p95 - *previous->p95 > 0.01 + kSlack));
+    row.push_back(
+        {s.p95 ? comma(*s.p95, 1) : "–",
+         worse ? Tone::red : Tone::ink,
+         true,
+         "Absolute Streckenfehler der Kontrollmaße. P95 bezeichnet den Wert, den mindestens 95 % der "
+         "Fehler nicht überschreiten."});
+    rows.push_back(std::move(row));
+    previous = &s;
+  }
+  return rows;
+}
+
+std::vector<TableRow> image_residual_rows(const std::vector<ImageResidualRow>& before,
+                                          const std::vector<ImageResidualRow>& now) {
+  std::vector<TableRow> rows{{{"Bild"}, {"Punkte"}, {"Vorher"}, {"Nachher"}, {"P95 jetzt"}}};
+  for (std::size_t i = 0; i < std::min(before.size(), now.size()); ++i) {
+    const auto& [number, points, rms_before, p95_unused] = before[i];
+    const double rms_now = std::get<2>(now[i]), p95_now = std::get<3>(now[i]);
+    rows.push_back(
+        {{std::to_string(number), Tone::ink, true},
+         {std::to_string(points)},
+         {comma(rms_before, 3)},
+         {comma(rms_now, 3), rms_now - rms_before > 0.0001 + kSlack ? Tone::red : Tone::teal, true},
+         {comma(p95_now, 3)}});
+  }
+  return rows;
+}
+
+std::vector<ImageResidualRow> current_image_rows(const duzurazoruz::raumlage::Solution& model) {
+  std::vector<ImageResidualRow> rows;
+  for (const auto& c : duzurazoruz::raumlage::summarize_camera_errors(model))
+    rows.emplace_back(c.number, c.count, c.rms, c.p95);
+  return rows;
+}
+
+void show_adjustment_summary(std::vector<CheckLine>& out, const Adjustment& a,
+                             const duzurazoruz::raumlage::Solution& model) {
+  const double rms = duzurazoruz::raumlage::sight_rms(model);
+  out.push_back({"RMS " + comma(a.rms.empty() ? rms : a.rms.front(), 3) + " → " + comma(rms, 3) + " px",
+                 Tone::teal,
+                 15});
+  out.push_back({std::to_string(a.rms.empty() ? 0 : a.rms.size() - 1) + " Schritte · " +
+                     std::to_string(model.points.size()) + " Punkte",
+                 Tone::grey,
+                 13});
+}
+
+std::vector<CheckLine> scale_overview_lines(const Selection& series, const MeasureState& state) {
+  if (!series.depth) return {};
+  return scale_overview_lines(*series.depth, state);
+}
+
+std::vector<CheckLine> scale_overview_lines(const Reconstruction& r, const MeasureState& state) {
+  std::vector<CheckLine> out;
+  const auto table = [&](CheckLine::Table t) {
+    CheckLine l;
+    l.table = t;
+    out.push_back(l);
+  };
+  if (r.tracking)
+    out.push_back({std::to_string(r.tracking->changes.size()) + " Bildorte an " +
+                       std::to_string(r.tracking->original.size()) + " Punkten verfeinert",
+                   Tone::ink,
+                   13});
+  if (state.history && !state.history->empty()) table(CheckLine::Table::comparison);
+  const double rms = duzurazoruz::raumlage::sight_rms(r.model);
+  if (!r.adjustment) {
+    out.push_back({r.tracking ? "Verfeinerte Spuren" : "Ausgangslage", Tone::ink, 16});
+    out.push_back({std::to_string(r.model.poses.size()) + " Kameras · " +
+                       std::to_string(r.model.points.size()) + " Punkte · RMS " + comma(rms, 3) + " px",
+                   Tone::grey,
+                   12});
+    out.emplace_back(
+        "Der Ausgleich verändert die Kameralage und die Punkte gemeinsam. Referenzlängen und "
+        "Kontrollmaße bleiben außerhalb der Rechnung.",
+        Tone::grey,
+        12);
+  } else {
+    const Adjustment& a = *r.adjustment;
+    show_adjustment_summary(out, a, r.model);
+    const double limit = a.drift_limit ? *a.drift_limit : a.version == 1 ? 0.01 : 0.005;
+    out.push_back({std::string(a.stabilized ? "Tiefe stabilisiert" : "Freier Ausgleich") +
+                       " · Tiefenverschiebung " + comma(a.unconstrained_shift * 100, 2) + " % · Grenze ±" +
+                       comma(limit * 100, 2) + " %. Kontrollmaße separat prüfen.",
+                   a.stabilized ? Tone::red : Tone::grey,
+                   13});
+    table(CheckLine::Table::residuals);
+    out.emplace_back(
+        "Alle Werte in Pixeln. Rot markiert einen gestiegenen Bildfehler. Die Kameraoptik bleibt "
+        "unverändert.",
+        Tone::grey,
+        12);
+  }
+  out.push_back({"Maßbelege", Tone::ink, 15, 8});
+  if (state.scale) {
+    out.push_back({format_scale_status(*state.scale), scale_status_tone(*state.scale), 13});
+    if (state.scale->controls == 0) out.push_back({"Unabhängige Kontrolle fehlt.", Tone::red, 13});
+    for (std::size_t i = 0; i < r.measures.size() && i < state.scale->rows.size(); ++i) {
+      const Reading& m = r.measures[i];
+      const ScaleCheckRow& row = state.scale->rows[i];
+      out.push_back({std::string(reading_role_text(m.purpose)) + " · " + std::to_string(m.ends[0]) + "–" +
+                         std::to_string(m.ends[1]),
+                     Tone::ink,
+                     13,
+                     6,
+                     CheckLine::Table::none,
+                     i});
+      out.push_back({m.evidence, Tone::grey, 12});
+      out.push_back({comma(m.mm, 1) + " ± " + comma(m.sigma, 1) + " mm" +
+                         (row.error ? " · " +
+                                          grundlage::text::decimal_comma(
+                                              *row.error, 1, grundlage::text::Zeros::keep, true) +
+                                          " mm"
+                                    : std::string()) +
+                         " · " + row.status,
+                     row.warning ? Tone::red : Tone::teal,
+                     13});
+    }
+  }
+  return out;
+}
+
+void show_check_line(const CheckLine& l) {
+  if (l.space_before > 0) ImGui::Dummy(ImVec2(0, l.space_before));
+  const studio::Rgb c = tone_colour(l.tone);
+  ImGui::SetWindowFontScale(l.size / 16.f);
+  ImGui::PushStyleColor(ImGuiCol_Text, ImVec4(c.r / 255.f, c.g / 255.f, c.b / 255.f, 1.f));
+  ImGui::TextWrapped("%s", l.text.c_str());
+  ImGui::PopStyleColor();
+  ImGui::SetWindowFontScale(1.f);
+}
+
+void show_overview_line(const Reconstruction& r, const MeasureState& state, const CheckLine& l) {
+  if (l.table == CheckLine::Table::comparison) {
+    show_control_comparison(state);
+  } else if (l.table == CheckLine::Table::residuals) {
+    if (!r.adjustment) return;
+    ImGui::PushStyleVar(ImGuiStyleVar_CellPadding, ImVec2(6, 2.5f));  // 12 × 5 between cells
+    if (ImGui::BeginTable("bildfehler", 5)) {
+      show_image_residual_table(r.adjustment->before, current_image_rows(r.model));
+      ImGui::EndTable();
+    }
+    ImGui::PopStyleVar();
+  } else {
+    show_check_line(l);
+  }
+}
+
+void scale_status_label(const ScaleState& scale) {
+  draw_panel_text(format_scale_status(scale), scale_status_tone(scale), false, 13.f);
+}
+
+void show_control_stage_table(const std::vector<ControlStage>& stages) {
+  draw_rows(control_stage_rows(stages));
+}
+
+void show_image_residual_table(const std::vector<ImageResidualRow>& before,
+                               const std::vector<ImageResidualRow>& now) {
+  draw_rows(image_residual_rows(before, now));
+}
+
+void show_control_comparison(const MeasureState& state) {
+  if (!state.history || state.history->empty()) return;
+  ImGui::Dummy(ImVec2(0, 3));
+  if (ImGui::BeginTable("kontrollvergleich", 4)) {
+    show_control_stage_table(*state.history);
+    ImGui::EndTable();
+  }
+  if (control_state_worsened(*state.history))
+    draw_panel_text("Die Maßkontrolle hat sich verschlechtert. Letzten Schritt prüfen oder lösen.",
+                    Tone::red,
+                    false,
+                    13.f);
+  ImGui::Dummy(ImVec2(0, 3));
+}
+
+}  // namespace ortval::bildserie

@@ -1,0 +1,133 @@
+#include "ortval-plan/src/fenster/tafeln/detail/schnitt/tafel/properties.hpp"
+#include "ortval-plan/src/fenster/tafeln/detail/schnitt/tafel/vergroessern.hpp"
+
+#include <imgui.h>
+
+#include <algorithm>
+#include <cstdio>
+
+#include "ortval-plan/src/daten/gebaeude/names.hpp"
+#include "ortval-plan/src/fenster/bausatz/felder/range.hpp"
+#include "ortval-plan/src/fenster/bausatz/look/look.hpp"
+#include "ortval-plan/src/fenster/bausatz/stuecke/forms.hpp"
+#include "ortval-plan/src/fenster/bausatz/stuecke/plan_editing.hpp"
+#include "ortval-plan/src/fenster/bausatz/symbole/icons.hpp"
+#include "ortval-plan/src/modell/umformen/folge/folge.hpp"
+
+namespace ortval::schnitt {
+namespace {
+
+namespace pieces = dialog_pieces;
+using gebaeude::Kind;
+
+std::string padded(std::uint32_t n) {
+  char buf[16];
+  std::snprintf(buf, sizeof buf, "%02u", n);
+  return buf;
+}
+
+bool is_opening(Kind k) {
+  return k == Kind::door || k == Kind::window;
+}
+
+}  // namespace
+
+std::string cut_part_label(const Item& item) {
+  return std::string(gebaeude::kind_word(item.kind)) + "  " + padded(item.id);
+}
+
+CutPartStatus cut_part_status(const Item& item, const detail_auftrag::DetailOrderQueue& q) {
+  if (auto r = q.results.find(item.id); r != q.results.end())
+    return {r->second.message.empty() && !r->second.conflict ? "Prüfen" : "Rückfrage", true};
+  if (q.running && q.running->item == item.id) return {"KI arbeitet", false};
+  if (std::find(q.queue.begin(), q.queue.end(), item.id) != q.queue.end()) return {"Vorgemerkt", false};
+  if (is_opening(item.kind)) return {"Wand " + padded(item.host), false};
+  char mm[32];
+  std::snprintf(mm, sizeof mm, "%.0f mm", item.thick * 1000);
+  return {mm, false};
+}
+
+bool cut_part_row(const Item& item, bool selected, const CutPartStatus& status) {
+  ImGui::PushID(static_cast<int>(item.id));
+  const ImVec2 at = ImGui::GetCursorScreenPos();
+  const float width = std::max(ImGui::GetContentRegionAvail().x, 60.0f);
+  const bool clicked = ImGui::InvisibleButton("##teil", ImVec2(width, 34));
+  if (ImGui::IsItemHovered()) ImGui::SetMouseCursor(ImGuiMouseCursor_Hand);
+  const ImU32 ink = selected ? studio::col32(studio::teal) : studio::col32(studio::text_navy);
+  ImDrawList* dl = ImGui::GetWindowDrawList();
+  const char* icon = item.kind == Kind::window ? "window" : item.kind == Kind::door ? "door" : "wall";
+  symbole::paint_icon(dl, at.x + 18, at.y + 17, icon, ink);
+  const std::string label = cut_part_label(item);
+  const float line = ImGui::GetFontSize();
+  dl->AddText(ImVec2(at.x + 37, at.y + (34 - line) / 2), ink, label.c_str());
+  const ImU32 status_ink = status.accent ? studio::col32(studio::teal) : studio::col32(studio::muted);
+  const float status_width = ImGui::CalcTextSize(status.text.c_str()).x;
+  dl->AddText(
+      ImVec2(at.x + width - 11 - status_width, at.y + (34 - line) / 2), status_ink, status.text.c_str());
+  ImGui::PopID();
+  return clicked;
+}
+
+std::string_view core_material_name(std::optional<int> core, bool concrete_when_unknown) {
+  if (!core) return concrete_when_unknown ? "Stahlbeton" : "Mauerwerk";
+  switch (*core) {
+    case 1:
+      return "Stahlbeton";
+    case 2:
+      return "Brettsperrholz";
+    case 3:
+      return "Stahlständer";
+    case 4:
+      return "Holz-Beton-Verbund";
+    default:
+      return "Mauerwerk";
+  }
+}
+
+std::string_view insulation_name(bool wood_fibre) {
+  return wood_fibre ? "Holzfaser" : "Mineralwolle";
+}
+
+grundlage::Result<Items> try_part_heights(const Items& items, const Item& edit) {
+  return umformen::update_dependent_geometry(items, {kern::SetOp{edit}}, true);
+}
+
+std::optional<std::string> head_height_line(const Item& edit, const Item& stored) {
+  if (!(edit == stored) || !is_opening(edit.kind)) return std::nullopt;
+  return "Oberkante   +" + raeume::felder::format_length_text(edit.sill + edit.height) +
+         " über Fertigfußboden";
+}
+
+std::string stored_detail_line(const detail::Spec& spec) {
+  const std::optional<int> core =
+      spec.system ? std::optional<int>(static_cast<int>(*spec.system)) : std::nullopt;
+  char buf[160];
+  std::snprintf(buf,
+                sizeof buf,
+                "%s %.0f mm   ·   %s %.0f mm",
+                std::string(core_material_name(core, spec.concrete)).c_str(),
+                double(spec.core),
+                std::string(insulation_name(spec.wood)).c_str(),
+                double(spec.insulation));
+  return buf;
+}
+
+void section_line_heading(schnitt_ui::SectionViewState& view) {
+  pieces::heading("Schnittführung", 16);
+  ImGui::SameLine();
+  enlarge_toggle_button(view);
+}
+
+void cut_parts_heading(const std::vector<std::uint32_t>& cut) {
+  pieces::cut_parts_count(cut.size());
+}
+
+PartHeightsClick section_part_apply_row(const grundlage::Result<Items>& trial) {
+  PartHeightsClick click = PartHeightsClick::none;
+  if (pieces::highlighted_apply_button("Höhen anwenden", trial.has_value())) click = PartHeightsClick::apply;
+  ImGui::SameLine();
+  if (pieces::plain_choice_button("Zurücksetzen")) click = PartHeightsClick::reset;
+  return click;
+}
+
+}  // namespace ortval::schnitt

@@ -1,0 +1,55 @@
+#pragma once
+// The pieces of the section screen's properties panel: the cut part rows with their order state, the
+// heights of one cut part tried against the dependent geometry, its stored build-up, and the headings.
+#include <cstdint>
+#include <optional>
+#include <string>
+#include <string_view>
+#include <vector>
+
+#include "Grundlage/messages/message.hpp"
+#include "ortval-plan/src/daten/detail/spec.hpp"
+#include "ortval-plan/src/daten/gebaeude/house.hpp"
+#include "ortval-plan/src/fenster/tafeln/detail/auftrag/tafel/panel.hpp"
+#include "ortval-plan/src/modell/gebaeude/modell/model_fwd.hpp"
+#include "ortval-plan/src/zustand/schnitt/ui/zustand/zustand.hpp"
+
+namespace ortval::schnitt {
+
+using gebaeude::Item;
+using gebaeude::Items;
+
+// "Fenster  03".
+std::string cut_part_label(const Item& item);
+struct CutPartStatus {
+  std::string text;
+  bool accent{};  // the part has a proposal
+};
+// "Prüfen" for a proposal without message that still matches the model, "Rückfrage" for any other
+// proposal, "KI arbeitet", "Vorgemerkt", else "Wand 03" for an opening or "175 mm" for a wall.
+CutPartStatus cut_part_status(const Item& item, const detail_auftrag::DetailOrderQueue& queue);
+// One full-width row of 34 points: icon, label and status, teal while selected; true on a click.
+bool cut_part_row(const Item& item, bool selected, const CutPartStatus& status);
+
+// Core material names by the construction's core kind (none, 0…4), and insulation names.
+std::string_view core_material_name(std::optional<int> core, bool concrete_when_unknown);
+std::string_view insulation_name(bool wood_fibre);
+
+// The edit tried on the active list; the rejection's message on failure.
+grundlage::Result<Items> try_part_heights(const Items& items, const Item& edit);
+// "Oberkante   +2,10 über Fertigfußboden" for an unchanged door or window, none otherwise.
+std::optional<std::string> head_height_line(const Item& edit, const Item& stored);
+
+// "Mauerwerk 175 mm   ·   Mineralwolle 160 mm": core and insulation of a stored detail.
+std::string stored_detail_line(const detail::Spec& spec);
+
+// The heading "Schnittführung" with the line editor's enlarge toggle.
+void section_line_heading(schnitt_ui::SectionViewState& view);
+// The heading "Geschnittene Bauteile" with the number of cut parts.
+void cut_parts_heading(const std::vector<std::uint32_t>& cut);
+
+enum class PartHeightsClick : std::uint8_t { none, apply, reset };
+// "Höhen anwenden", enabled only while the trial succeeded, and "Zurücksetzen".
+PartHeightsClick section_part_apply_row(const grundlage::Result<Items>& trial);
+
+}  // namespace ortval::schnitt

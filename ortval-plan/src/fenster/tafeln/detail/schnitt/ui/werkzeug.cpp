@@ -1,0 +1,186 @@
+#include "ortval-plan/src/fenster/tafeln/detail/schnitt/ui/werkzeug.hpp"
+
+#include <imgui.h>
+
+#include <algorithm>
+#include <cmath>
+#include <limits>
+
+#include "ortval-plan/src/fenster/bausatz/knoepfe/fields.hpp"
+#include "ortval-plan/src/fenster/bausatz/knoepfe/paint.hpp"
+#include "ortval-plan/src/fenster/bausatz/look/look.hpp"
+#include "ortval-plan/src/fenster/bausatz/plan/baender.hpp"
+#include "ortval-plan/src/fenster/bausatz/plan/malen.hpp"
+#include "ortval-plan/src/zustand/editor/state.hpp"
+#include "ortval-plan/src/zustand/schnitt/ui/logik/linie.hpp"
+
+namespace ortval::schnitt_ui {
+namespace {
+
+using gebaeude::Axis;
+using gebaeude::Pt;
+
+constexpr ImU32 teal = studio::col32(studio::teal);
+const ImVec4 grey_blue = studio::vec4(studio::muted);
+
+ImVec2 to_screen(const LineFit& f, Pt p) {
+  return {float(f.origin_x + p.x * f.scale), float(f.origin_y + p.y * f.scale)};
+}
+Pt to_plan(const LineFit& f, ImVec2 s) {
+  return {(s.x - f.origin_x) / f.scale, (s.y - f.origin_y) / f.scale};
+}
+
+// Places the pending line once no pointer button is held; `keep_editing` leaves the pane open.
+void place_pending(app::EditorState& state, SectionViewState& view, bool keep_editing) {
+  if (!view.pending || ImGui::IsAnyMouseDown()) return;
+  const Axis line = *view.pending;
+  const bool was_moving = view.line_editing && !view.new_line;
+  (void)place_section_line(state, view, line);
+  if (keep_editing && was_moving) view.line_editing = true;
+}
+
+}  // namespace
+
+LineFit fit_line_canvas(const gebaeude::Items& items, const Axis& line, float x, float y, float width,
+                        float height) {
+  double x0 = std::numeric_limits<double>::infinity(), y0 = x0, x1 = -x0, y1 = -x0;
+  const auto add = [&](Pt p, double r) {
+    x0 = std::min(x0, p.x - r), x1 = std::max(x1, p.x + r);
+    y0 = std::min(y0, p.y - r), y1 = std::max(y1, p.y + r);
+  };
+  for (const gebaeude::Item& it : items) {
+    double r = 0;
+    if (it.kind == gebaeude::Kind::wall) r = it.thick / 2;
+    if (it.kind == gebaeude::Kind::light || it.kind == gebaeude::Kind::air) r = 0.15;
+    if (it.kind == gebaeude::Kind::circle) {
+      add(it.a, std::hypot(it.b.x - it.a.x, it.b.y - it.a.y));
+      continue;
+    }
+    add(it.a, r);
+    add(it.b, r);
+  }
+  if (items.empty()) add({0, 0}, 0), add({12, 8}, 0);
+  add(line.a, 0);
+  add(line.b, 0);
+  x0 -= 1.05, x1 += 1.05, y0 -= 0.5, y1 += 0.5;
+  const double m = width > 500 ? 58 : 30;
+  const double sx = std::max(width - m, 1.0) / (x1 - x0), sy = std::max(height - m, 1.0) / (y1 - y0);
+  const double s = std::min(sx, sy);
+  return {x + width / 2 - (x0 + x1) / 2 * s, y + height / 2 - (y0 + y1) / 2 * s, s};
+}
+
+void show_section_toolbar(app::EditorState& state, SectionViewState& view, float width,
+                          const querschnitt::SaveFileDialog& save_dialog) {
+  ImGui::TextColored({0, 0x78 / 255.0f, 0x8c / 255.0f, 1}, "A–A");
+  ImGui::SameLine();
+  const bool pressed = view.new_line;
+  if (pressed) ImGui::PushStyleColor(ImGuiCol_Button, ImGui::GetStyleColorVec4(ImGuiCol_ButtonActive));
+  if (ImGui::Button("Linie zeichnen")) toggle_new_line(view);
+  if (pressed) ImGui::PopStyleColor();
+  if (ImGui::IsItemHovered()) ImGui::SetTooltip("Zwei Punkte im Grundriss setzen");
+  ImGui::SameLine();
+  if (ImGui::Button("Quer")) (void)place_middle_line(state, view, false);
+  if (ImGui::IsItemHovered()) ImGui::SetTooltip("Waagerecht durch die Mitte");
+  ImGui::SameLine();
+  if (ImGui::Button("Längs")) (void)place_middle_line(state, view, true);
+  if (ImGui::IsItemHovered()) ImGui::SetTooltip("Senkrecht durch die Mitte");
+  ImGui::SameLine();
+  if (ImGui::Button("Blick umkehren")) (void)reverse_section_view(state, view);
+  if (width > 666) {
+    ImGui::SameLine();
+    if (ImGui::Button("Schnittblatt")) querschnitt::save_building_section(state, save_dialog);
+    if (ImGui::IsItemHovered()) ImGui::SetTooltip("SVG mit zugehörigen Details speichern");
+  }
+}
+
+void show_line_editing_pane(app::EditorState& state, SectionViewState& view) {
+  const char* hint = !view.new_line     ? "Schnittlinie verschieben"
+                     : view.first_point ? "Zweiten Punkt setzen"
+                                        : "Startpunkt im Grundriss setzen";
+  ImGui::TextUnformatted(hint);
+  ImGui::SameLine();
+  if (ImGui::Button(view.new_line ? "Abbrechen" : "Zum Schnitt")) {
+    end_line_editing(view);
+    return;
+  }
+  ImGui::TextColored(grey_blue, "Raster 5 cm   ·   Shift für 90°   ·   Esc beendet");
+
+  const ImVec2 origin = ImGui::GetCursorScreenPos();
+  const ImVec2 avail = ImGui::GetContentRegionAvail();
+  const float width = std::max(avail.x, 1.0f), height = std::max(avail.y, 60.0f);
+  view.canvas_x = origin.x, view.canvas_y = origin.y, view.canvas_width = width, view.canvas_height = height;
+  section_line_editor(state, view, width, height);
+}
+
+void section_line_editor(app::EditorState& state, SectionViewState& view, float width, float height) {
+  const ImVec2 origin = ImGui::GetCursorScreenPos();
+  width = std::max(width, 1.0f), height = std::max(height, 1.0f);
+  ImGui::InvisibleButton("##schnittlinie", {width, height});
+  ImGuiIO& io = ImGui::GetIO();
+  const Axis line = shown_section_line(state, view);
+  const LineFit fit = view.line_drag ? view.line_drag->fit
+                                     : fit_line_canvas(state.items, line, origin.x, origin.y, width, height);
+  const Pt pointer = to_plan(fit, io.MousePos);
+
+  if (view.new_line) {
+    if (ImGui::IsItemClicked(ImGuiMouseButton_Left))
+      if (auto made = click_new_line(view, pointer, io.KeyShift)) view.pending = *made;
+  } else {
+    const ImVec2 a = to_screen(fit, line.a), b = to_screen(fit, line.b);
+    if (ImGui::IsItemClicked(ImGuiMouseButton_Left)) {
+      const LineGrip grip = grip_section_line({a.x, a.y}, {b.x, b.y}, {io.MousePos.x, io.MousePos.y}, width);
+      if (grip != LineGrip::none)
+        view.line_drag = LineDrag{grip, line, io.MousePos.x, io.MousePos.y, fit, false};
+    }
+    if (view.line_drag && io.MouseDown[ImGuiMouseButton_Left]) {
+      const Pt delta{(io.MousePos.x - view.line_drag->start_x) / fit.scale,
+                     (io.MousePos.y - view.line_drag->start_y) / fit.scale};
+      if (auto moved =
+              drag_section_line(view.line_drag->start_line, view.line_drag->grip, delta, io.KeyShift))
+        view.pending = *moved;
+    } else if (view.line_drag) {
+      view.line_drag.reset();
+    }
+  }
+
+  ImDrawList* dl = ImGui::GetWindowDrawList();
+  dl->PushClipRect(origin, {origin.x + width, origin.y + height}, true);
+  flaeche::paint_plan_image(dl,
+                            state.items,
+                            &state.model,
+                            float(fit.origin_x),
+                            float(fit.origin_y),
+                            float(fit.scale),
+                            std::nullopt,
+                            {},
+                            std::nullopt);
+  if (state.model.house)
+    for (const auto& stair : state.model.house->stairs)
+      if (std::size_t(stair.lower) == state.model.house->active)
+        treppen_ui::paint_stair_run_plan(
+            dl, float(fit.origin_x), float(fit.origin_y), float(fit.scale), stair, false, false);
+  const Axis shown = shown_section_line(state, view);
+  const ImVec2 a = to_screen(fit, shown.a), b = to_screen(fit, shown.b);
+  // The same A–A symbol as on the plan field, drawn larger on a wide canvas.
+  flaeche::paint_section_marker(dl,
+                                flaeche::Rect{origin.x, origin.y, origin.x + width, origin.y + height},
+                                {a.x, a.y},
+                                {b.x, b.y},
+                                width > 500,
+                                -1);
+  if (view.first_point) dl->AddCircleFilled(to_screen(fit, *view.first_point), 4, teal);
+  dl->PopClipRect();
+
+  if (!view.line_drag) place_pending(state, view, true);
+}
+
+void show_coordinate_rows(app::EditorState& state, SectionViewState& view) {
+  const Axis line = shown_section_line(state, view);
+  treppen_ui::SectionCoordinates typed{line.a.x, line.a.y, line.b.x, line.b.y};
+  std::optional<Axis> typed_line;
+  treppen_ui::section_line_coordinates(typed, typed_line);
+  if (typed_line) view.pending = *typed_line;
+  if (view.pending && !view.line_drag) place_pending(state, view, true);
+}
+
+}  // namespace ortval::schnitt_ui

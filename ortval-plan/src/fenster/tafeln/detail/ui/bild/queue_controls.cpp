@@ -1,0 +1,45 @@
+#include "ortval-plan/src/fenster/tafeln/detail/ui/bild/queue_controls.hpp"
+
+#include <imgui.h>
+
+#include <chrono>
+
+#include "Plattform/fenster/window.hpp"
+#include "ortval-plan/src/fenster/bausatz/look/look.hpp"
+#include "ortval-plan/src/zustand/app/detail_jobs.hpp"
+
+namespace ortval::detail_ui {
+
+const char* pause_button_label(const app::DetailOrderState& d) {
+  return d.paused ? "Warteliste starten" : "Pausieren";
+}
+
+void toggle_detail_queue_pause(app::DetailOrderState& d) {
+  d.paused = !d.paused;
+  d.selected.reset();
+  // The queue runner looks at the flag in the next frame, which an idle window would not draw.
+  plattform::fenster::request_repaint_after(std::chrono::seconds(0));
+}
+
+void clear_detail_queue(app::DetailOrderState& d) {
+  d.selected.reset();
+  d.queue.clear();
+  std::erase_if(d.jobs, [&](const auto& job) { return !d.in_work.contains(job.first); });
+  app::tidy_detail_queue(d);
+}
+
+QueueClick detail_queue_controls(app::DetailOrderState& d) {
+  QueueClick click = QueueClick::none;
+  if (studio::semi_choice_button(0, pause_button_label(d), false).clicked) {
+    toggle_detail_queue_pause(d);
+    click = QueueClick::pause;
+  }
+  ImGui::SameLine();
+  if (studio::semi_choice_button(0, "Liste leeren", false).clicked) {
+    clear_detail_queue(d);
+    click = QueueClick::clear;
+  }
+  return click;
+}
+
+}  // namespace ortval::detail_ui

@@ -1,0 +1,314 @@
+#include "ortval-plan/src/fenster/tafeln/detail/ui/bild/side_panel.hpp"
+
+#include <imgui.h>
+
+#include <algorithm>
+#include <chrono>
+#include <cmath>
+#include "Grundlage/text/decimal.hpp"
+
+#include "Plattform/gui/fonts.hpp"
+#include "ortval-plan/src/fenster/bausatz/bauteilzeilen/element_rows.hpp"
+#include "ortval-plan/src/fenster/bausatz/look/look.hpp"
+#include "ortval-plan/src/fenster/bausatz/phasenwahl/picker.hpp"
+#include "ortval-plan/src/fenster/tafeln/detail/ui/bild/buildup_tab.hpp"
+#include "ortval-plan/src/fenster/tafeln/detail/ui/bild/drawing_pane.hpp"
+#include "ortval-plan/src/fenster/tafeln/detail/ui/bild/review.hpp"
+#include "ortval-plan/src/fenster/tafeln/detail/ui/bild/rows.hpp"
+#include "ortval-plan/src/modell/detail/ablage/ablage.hpp"
+#include "ortval-plan/src/modell/detail/ui/changes.hpp"
+#include "ortval-plan/src/modell/gebaeude/modell/figures.hpp"
+#include "ortval-plan/src/modell/gebaeude/modell/model.hpp"
+#include "ortval-plan/src/zustand/app/project.hpp"
+#include "ortval-plan/src/zustand/editor/state.hpp"
+
+namespace ortval::detail_ui {
+namespace {
+
+const ImU32 kInk = studio::col32(studio::text_navy), kSlate = studio::col32(studio::muted),
+            kTeal = studio::col32(studio::teal), kRed = studio::col32(studio::warning_red);
+
+enum class Font { normal, semi };
+
+void line(std::string_view text, ImU32 colour, Font font = Font::normal) {
+  ImFont* f = font == Font::semi ? plattform::gui::fonts().semi : plattform::gui::fonts().small;
+  if (f) ImGui::PushFont(f);
+  ImGui::PushStyleColor(ImGuiCol_Text, colour);
+  ImGui::PushTextWrapPos(0);
+  ImGui::TextUnformatted(text.data(), text.data() + text.size());
+  ImGui::PopTextWrapPos();
+  ImGui::PopStyleColor();
+  if (f) ImGui::PopFont();
+}
+
+void lines(const std::vector<std::string>& texts, ImU32 colour, Font font) {
+  for (const std::string& t : texts) line(t, colour, font);
+}
+
+void set_status(DetailWork& work, std::string text) {
+  work.status = std::move(text);
+  work.status_at = std::chrono::system_clock::now();
+}
+
+bool is_window(const detail::Basis& b) {
+  return b.id != b.wall;
+}
+
+std::string opening_numbers(const detail::Basis& target) {
+  std::string out;
+  for (const gebaeude::Item& m : target.members) {
+    if (m.kind != gebaeude::Kind::door && m.kind != gebaeude::Kind::window) continue;
+    if (!out.empty()) out += ", ";
+    out += std::to_string(m.id);
+  }
+  return out;
+}
+
+void buildup_tab(DetailWork& work, const app::EditorState& editor, const detail::Basis& target,
+                 const detail::Spec& shown, const detail::Spec& reference) {
+  detail::Spec working = shown;
+  const bool editable = detail_editable(work, target);
+  if (!editable)
+    line("Schreibgeschützte Ansicht", kSlate);
+  else if (work.running == target.id)
+    line("Änderst du hier selbst ein Maß, hat dein Entwurf Vorrang vor der KI.", kSlate);
+  show_buildup_tab(editable, editor.model, work.junction, editor.items, working, reference, target);
+  if (editable && working != shown) store_hand_edit(work, editor.model, target, working);
+}
+
+// Only a wall whose order changes nothing but its layers can hand them to the wall-type review.
+void wall_type_button(DetailWork& work, app::EditorState& editor, const detail::Basis& target,
+                      const DetailOrder& order) {
+  if (is_window(target) || work.read_only || !order_changes_only_wall_layers(order)) return;
+  const bool clicked = ImGui::Button("Als Wandtyp prüfen", {ImGui::GetContentRegionAvail().x, 0});
+  if (ImGui::IsItemHovered())
+    ImGui::SetTooltip(
+        "Schichten mit anderen Wänden teilen. Vor der Übernahme die Auswahl und lokale Ausnahmen prüfen.");
+  if (clicked)
+    if (auto failed = open_wall_type_review(work, editor, target.id)) set_status(work, std::move(*failed));
+}
+
+// Offered when the order cannot be adopted as it stands: it failed, or the wall or opening moved on.
+void restart_button(DetailWork& work, app::EditorState& editor, const detail::Basis& target,
+                    const DetailOrder& order) {
+  const bool own = !order.ai || order.edited;
+  if (!ImGui::Button(own ? "Eigene Änderungen neu prüfen" : "Auftrag neu starten",
+                     {ImGui::GetContentRegionAvail().x, 0}))
+    return;
+  if (auto failed = renew_detail_order(work, editor, target.id))
+    set_status(work, std::move(*failed));
+  else
+    work.tab = own ? 1 : 0;
+}
+
+void review_tab(DetailWork& work, app::EditorState& editor, const detail::Basis& target) {
+  const auto found = work.orders.find(target.id);
+  if (found == work.orders.end()) {
+    line("Noch keine Änderungen", kInk, Font::semi);
+    line(
+        "Ändere ein Maß unter Aufbau oder erteile unten einen Detailauftrag. Die Zeichnung zeigt eine "
+        "Vorlage, "
+        "bis du einen Stand übernimmst.",
+        kSlate);
+    return;
+  }
+  const DetailOrder order = found->second;
+  const Provenance p = detail_provenance(order.ai, order.edited);
+  key_value_row(p.key, p.value);
+  wall_type_button(work, editor, target, order);
+  if (!order.request.empty()) line(order.request, kSlate);
+  ImGui::Dummy({0, 6});
+  ImGui::Separator();
+  ImGui::Dummy({0, 6});
+  lines(detail_consequence_lines(order, editor.model), kTeal, Font::semi);
+  if (order.suggested && *order.suggested != order.spec) {
+    line("Manuell gegenüber der KI geändert", kSlate);
+    lines(describe_spec_changes(*order.suggested, order.spec), kInk, Font::semi);
+  }
+  const double before = wall_layer_sum(order.source.was), now = wall_layer_sum(order.spec);
+  if (before != now || now != double(target.thickness))
+    line("Die Wand wird um ihre Achse dicker oder dünner. Verbundene Öffnungen   " + opening_numbers(target),
+         kSlate);
+  const std::string wall_line = "Wand " + two_digits(target.wall) + "   ·   " +
+                                component_label(target.id, target.wall) + "   ·   " +
+                                grundlage::text::decimal_comma(target.area, 2) + " m² netto";
+  line(wall_line, kSlate);
+  const auto resolved = resolve_detail_order(work, editor, target.id);
+  if (!resolved) {
+    line(resolved.error().text, kRed, Font::semi);
+    if (!order.error.empty() || !order_basis_current(order, target)) {
+      restart_button(work, editor, target, order);
+      return;
+    }
+  } else {
+    line("Aus der Zeichnung berechnet", kTeal, Font::semi);
+    line(derived_detail_summary(order.spec, is_window(target)), kSlate);
+    if (ImGui::IsItemHovered())
+      ImGui::SetTooltip("%s",
+                        is_window(target) ? "(Einrückung + Überstand) × tan(Neigung)"
+                                          : "Belag + Estrich + Trittschalldämmung + Platte");
+    if (std::abs(now - double(target.thickness)) > 0.05)
+      lines(
+          room_effect_lines(editor.items, resolved->items, editor.model, target.wall), kSlate, Font::normal);
+  }
+  if (!order.reason.empty()) {
+    key_value_row("Begründung", order.ai ? "KI" : "Direkt");
+    line(order.reason, kInk);
+  }
+  const std::string question = open_question_for_planner(order.check, is_window(target));
+  key_value_row("Offen für die Fachplanung", order.ai && question == order.check ? "KI" : "Vorlage");
+  line(question, kInk);
+  ImGui::Dummy({0, 6});
+  if (ImGui::Button("Maße korrigieren", {ImGui::GetContentRegionAvail().x, 0})) {
+    work.read_only = false;
+    work.tab = 0;
+  }
+}
+
+void history_tab(const projekt::Book& book, const detail::Basis& target) {
+  bool any = false;
+  for (auto it = book.history.rbegin(); it != book.history.rend(); ++it) {
+    const detail::Note& n = *it;
+    if (n.wall != target.wall) continue;
+    any = true;
+    ImGui::PushID(&n);
+    key_value_row("Stand " + two_digits(n.index) + "   ·   " + component_label(n.id, n.wall),
+                  detail_provenance(n.ai, n.edited).history);
+    if (!n.request.empty()) line(n.request, kSlate);
+    lines(n.changes, kTeal, Font::semi);
+    if (n.suggested && *n.suggested != n.after) {
+      line("Deine Korrektur am KI-Vorschlag", kInk, Font::semi);
+      lines(describe_spec_changes(*n.suggested, n.after), kSlate, Font::normal);
+    }
+    line(derived_detail_summary(n.after, n.id != n.wall), kSlate);
+    if (!n.origin.empty() && ImGui::TreeNode("herkunft", "Herkunft der Maße")) {
+      for (const std::string& o : n.origin) ImGui::TextUnformatted(o.c_str());
+      ImGui::TreePop();
+    }
+    if (!n.reason.empty()) line(n.reason, kSlate);
+    if (!n.check.empty()) line("Offen   " + open_question_for_planner(n.check, n.id != n.wall), kSlate);
+    ImGui::Dummy({0, 6});
+    ImGui::Separator();
+    ImGui::Dummy({0, 6});
+    ImGui::PopID();
+  }
+  if (!any) line("Hier erscheinen übernommene Änderungen der Wand und ihrer Fenster.", kSlate);
+}
+
+}  // namespace
+
+void show_detail_side_panel(DetailWork& work, app::EditorState& editor, const detail::Basis& target,
+                            const detail::Spec& shown, const detail::Spec& reference) {
+  ImGui::PushStyleVar(ImGuiStyleVar_ItemSpacing, {ImGui::GetStyle().ItemSpacing.x, 7});
+  if (work.tab == 0)
+    buildup_tab(work, editor, target, shown, reference);
+  else if (work.tab == 1)
+    review_tab(work, editor, target);
+  else
+    history_tab(editor.model, target);
+  ImGui::PopStyleVar();
+}
+
+void detail_action_row(DetailWork& work, app::EditorState& s, const detail::Basis& target) {
+  const float width = ImGui::GetContentRegionAvail().x;
+  const auto found = work.orders.find(target.id);
+  if (found == work.orders.end()) {
+    // The series is written by the frame, through the same save path as the output workspace's.
+    if (studio::semi_choice_button(width, "Detailserie als SVG ausgeben", false).clicked)
+      work.series_request = true;
+    return;
+  }
+  if (studio::semi_choice_button(101, "Verwerfen", false).clicked) {
+    work.orders.erase(target.id);
+    if (work.running == target.id) work.running.reset();
+    work.read_only = work.review = false;
+    return;
+  }
+  ImGui::SameLine();
+  if (work.review) {
+    const bool ready = !work.read_only && resolve_detail_order(work, s, target.id).has_value();
+    ImGui::BeginDisabled(!ready);
+    const bool adopt = studio::semi_choice_button(width - 110, "Übernehmen", true).clicked;
+    ImGui::EndDisabled();
+    if (adopt) adopt_construction_state(work, s, target.id);
+  } else if (studio::semi_choice_button(width - 110, "Änderung prüfen", true).clicked) {
+    work.review = true;
+    work.read_only = false;
+  }
+}
+
+void show_detail_side_column(DetailWork& work, app::EditorState& s, const detail::Basis& target,
+                             const detail::Spec& reference, bool title) {
+  const detail::Spec shown = shown_detail_spec(work, target, reference);
+  if (title)
+    line(component_label(target.id, target.wall) + "   ·   " + std::string(junction_name(work.junction)),
+         kInk,
+         Font::semi);
+  ElementPick pick;
+  detail_element_row(pick, s.items, target.id);
+  // The small plan picks by click as the row does; an element without wall figures has no detail to show.
+  if (const auto [figures, id] = phasen::pick_detail_object(s.items, target.id); figures) pick = {true, id};
+  detail_tab_row(work.tab, work.orders.contains(target.id));
+  // The scroll area is named by junction, component and tab, so each keeps its own scroll position.
+  const std::string area = "##detailinhalt-" + std::to_string(work.junction) + "-" +
+                           std::to_string(target.id) + "-" + std::to_string(work.tab);
+  const float rest = ImGui::GetContentRegionAvail().y - 58;
+  ImGui::BeginChild(area.c_str(), {0, std::max(rest, 40.0f)});
+  show_detail_side_panel(work, s, target, shown, reference);
+  ImGui::EndChild();
+  detail_action_row(work, s, target);
+  if (element_pick_moves_focus(pick, target.id)) work.focus_request = pick.id;
+}
+
+void take_hand_edited_out_of_queue(const DetailWork& work, app::EditorState& s, std::uint32_t component) {
+  if (const auto order = work.orders.find(component);
+      order != work.orders.end() && order->second.status == detail::OrderStatus::edited) {
+    std::erase(s.detail_orders.queue, component);
+    if (s.detail_orders.queue.empty()) s.detail_orders.paused = false;
+    // A pick left behind would let a paused queue start the component should it be queued again.
+    if (s.detail_orders.selected == component) s.detail_orders.selected.reset();
+  }
+}
+
+void show_detail_editor(DetailWork& work, app::EditorState& s, const detail::Basis& target) {
+  const detail::Spec reference = detail::lookup_detail_record(s.model, target);
+  const ImVec2 avail = ImGui::GetContentRegionAvail();
+  const float column = std::clamp(avail.x * 0.3f, 280.0f, 400.0f);
+  ImGui::BeginChild("##detailspalte", {column, avail.y});
+  show_detail_side_column(work, s, target, reference, true);
+  ImGui::EndChild();
+  ImGui::SameLine();
+  ImGui::BeginChild("##detailzeichnungsfeld", {0, avail.y});
+  // The side panel may have stored an edit this frame: the pane shows it at once.
+  show_detail_drawing_pane(work, s.model, target, shown_detail_spec(work, target, reference));
+  ImGui::EndChild();
+  take_hand_edited_out_of_queue(work, s, target.id);
+}
+
+void choose_detail_junction(DetailWork& work, std::uint8_t junction) {
+  if (work.junction == junction) return;
+  work.junction = junction;
+  work.pane.popup.reset();
+  work.pane.drag.reset();
+  work.pane.view = {};
+}
+
+void show_detail_kind(app::DetailFocus& view, std::uint8_t junction) {
+  view.junction = junction;
+  view.correction_pending = false;
+  view.pending_text.reset();
+  view.zoom = 1.0f;
+  view.scroll = 0;
+  view.preset = junction_view_preset(junction);
+}
+
+bool show_detail_editor_window(DetailWork& work, app::EditorState& s) {
+  if (!s.detail_focus.id) return false;
+  const std::optional<detail::Basis> target = gebaeude::wall_figures(s.items, *s.detail_focus.id);
+  if (!target) return false;
+  choose_detail_junction(work, s.detail_focus.junction);
+  show_detail_editor(work, s, *target);
+  return true;
+}
+
+}  // namespace ortval::detail_ui

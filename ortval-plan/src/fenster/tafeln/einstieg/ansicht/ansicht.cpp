@@ -1,0 +1,218 @@
+#include "ortval-plan/src/fenster/tafeln/einstieg/ansicht/ansicht.hpp"
+
+#include <imgui.h>
+
+#include <algorithm>
+#include <utility>
+
+#include "Plattform/gui/fonts.hpp"
+#include "Plattform/gui/text_field.hpp"
+#include "ortval-plan/src/dienste/einstieg/suche/suche.hpp"
+#include "ortval-plan/src/fenster/bausatz/look/look.hpp"
+#include "ortval-plan/src/fenster/bausatz/look/tool_button.hpp"
+#include "ortval-plan/src/fenster/bausatz/netz/pieces.hpp"
+#include "ortval-plan/src/fenster/bausatz/symbole/icons.hpp"
+#include "ortval-plan/src/modell/beispiel/example_plan.hpp"
+#include "ortval-plan/src/zustand/editor/state.hpp"
+
+namespace ortval::einstieg {
+namespace {
+
+const ImU32 navy = studio::col32(studio::text_navy);
+const ImU32 grey = studio::col32(studio::muted);
+const ImU32 teal = studio::col32(studio::teal);
+const ImU32 pale_teal = studio::col32(studio::pale_teal);
+const ImU32 border = studio::col32(studio::border_grey);
+
+const CommandCatalogueEntry& entry_of(std::size_t row) {
+  return command_catalogue()[row];
+}
+
+bool escape_pressed() {
+  return ImGui::IsKeyPressed(ImGui::GetKeyIndex(ImGuiKey_Escape), false);
+}
+
+// The example plan seen from above at an angle: each wall as its face from floor to top, windows as lines.
+void draw_plan_sketch(ImDrawList* draw, ImVec2 origin) {
+  const auto at = [&](gebaeude::Pt p, double lift) {
+    return ImVec2(origin.x + float(8.7 * p.x - 7.5 * p.y), origin.y + float(2.9 * p.y + 2.7 * p.x - lift));
+  };
+  constexpr double lift_per_metre = 9.0;
+  for (const gebaeude::Item& it : beispiel::build_example_plan()) {
+    if (it.kind == gebaeude::Kind::wall) {
+      const double lift = it.height * lift_per_metre;
+      const ImVec2 quad[4] = {at(it.a, 0), at(it.b, 0), at(it.b, lift), at(it.a, lift)};
+      draw->AddConvexPolyFilled(quad, 4, studio::col32(studio::entry_tile));
+      draw->AddPolyline(quad, 4, studio::col32(studio::text_navy, 160), ImDrawFlags_Closed, 1.0f);
+    } else if (it.kind == gebaeude::Kind::window) {
+      const double mid = (it.sill + it.height / 2) * lift_per_metre;
+      draw->AddLine(at(it.a, mid), at(it.b, mid), teal, 2.0f);
+    }
+  }
+}
+
+}  // namespace
+
+bool draw_start_banner() {
+  const auto& fonts = plattform::gui::fonts();
+  const ImVec2 top = ImGui::GetCursorScreenPos();
+  const float width = ImGui::GetContentRegionAvail().x;
+  const float height = 150;
+  ImDrawList* draw = ImGui::GetWindowDrawList();
+  draw->AddRectFilled(top, ImVec2(top.x + width, top.y + height), studio::col32(studio::pale_grey_blue), 8);
+  draw->AddRect(top, ImVec2(top.x + width, top.y + height), border, 8);
+  ImFont* semi = fonts.semi ? fonts.semi : ImGui::GetFont();
+  draw->AddText(semi, 17, ImVec2(top.x + 20, top.y + 18), teal, ".plan");
+  draw->AddText(semi, 25, ImVec2(top.x + 20, top.y + 42), navy, "Projekt starten");
+  draw_plan_sketch(draw, ImVec2(top.x + width - 150, top.y + 40));
+
+  bool closed = false;
+  ImGui::SetCursorScreenPos(ImVec2(top.x + width - 40, top.y + 8));
+  ImGui::PushID("einstieg_schliessen");
+  const studio::ToolResponse close = studio::tool_button(32, 30, "close", "", false, false);
+  ImGui::PopID();
+  if (close.hovered) ImGui::SetTooltip("Schließen   Esc");
+  closed = close.clicked;
+  ImGui::SetCursorScreenPos(ImVec2(top.x, top.y + height + 10));
+  ImGui::Dummy(ImVec2(0, 0));
+  if (ImGui::IsWindowFocused(ImGuiFocusedFlags_RootAndChildWindows) && !ImGui::GetIO().WantTextInput &&
+      escape_pressed())
+    closed = true;
+  return closed;
+}
+
+EntryResponse draw_command_entry(const CommandCatalogueEntry& e, std::string_view subtitle, bool highlighted,
+                                 bool enabled) {
+  const float width = std::max(ImGui::GetContentRegionAvail().x, 120.f);
+  const float height = 50;
+  ImGui::PushID(e.title.data(), e.title.data() + e.title.size());
+  ImGui::BeginDisabled(!enabled);
+  const ImVec2 top = ImGui::GetCursorScreenPos();
+  const bool clicked = ImGui::InvisibleButton("##karte", ImVec2(width, height));
+  EntryResponse r{enabled && clicked, ImGui::IsItemHovered(ImGuiHoveredFlags_AllowWhenDisabled)};
+  ImGui::EndDisabled();
+  ImGui::PopID();
+
+  ImDrawList* draw = ImGui::GetWindowDrawList();
+  const ImVec2 bottom(top.x + width, top.y + height);
+  const bool lit = enabled && (highlighted || r.hovered);
+  draw->AddRectFilled(top, bottom, lit ? pale_teal : studio::col32(studio::white), 8);
+  draw->AddRect(top, bottom, highlighted && enabled ? teal : border, 8, 0, highlighted ? 1.5f : 1.0f);
+  const ImU32 ink = enabled ? navy : studio::col32(studio::disabled_grey);
+  symbole::paint_icon(draw, top.x + 24, top.y + height / 2, e.icon, enabled ? teal : ink);
+  const auto& fonts = plattform::gui::fonts();
+  ImFont* semi = fonts.semi ? fonts.semi : ImGui::GetFont();
+  const std::string title(e.title), sub(subtitle);
+  draw->AddText(semi, 14, ImVec2(top.x + 48, top.y + 8), ink, title.c_str());
+  draw->PushClipRect(top, ImVec2(bottom.x - 90, bottom.y), true);
+  draw->AddText(ImGui::GetFont(), 12.5f, ImVec2(top.x + 48, top.y + 28), enabled ? grey : ink, sub.c_str());
+  draw->PopClipRect();
+  if (!e.key_hint.empty()) {
+    const std::string key(e.key_hint);
+    const ImVec2 size = ImGui::GetFont()->CalcTextSizeA(12, 1e9f, 0, key.c_str());
+    const ImVec2 badge(bottom.x - 14 - size.x - 12, top.y + height / 2 - 11);
+    draw->AddRectFilled(
+        badge, ImVec2(badge.x + size.x + 12, badge.y + 22), studio::col32(studio::entry_badge), 5);
+    draw->AddText(ImGui::GetFont(), 12, ImVec2(badge.x + 6, badge.y + 4), grey, key.c_str());
+  }
+  ImGui::Dummy(ImVec2(0, 2));
+  return r;
+}
+
+StartViewOutcome show_start_view(StartViewState& view, app::EditorState& state) {
+  StartViewOutcome out;
+  const bool has_backup = state.latest_local_save.has_value();
+  const bool has_last = state.last_project_path && !state.last_project_path->empty();
+  const auto choose_row = [&](std::size_t row) {
+    state.start_dialog.selection = row;
+    out.choice = StartChoice{entry_of(row).command, std::nullopt};
+  };
+
+  std::string& query = state.start_dialog.search;
+  // While searching, Esc leaves the search instead of closing the view.
+  const bool banner_closed = draw_start_banner();
+  out.closed = banner_closed && !(!query.empty() && escape_pressed());
+  ImGui::SetNextItemWidth(-1);
+  if (std::exchange(view.focus_search, false)) ImGui::SetKeyboardFocusHere();
+  plattform::gui::text_field(
+      "##startsuche", query, "Werkzeug, Kürzel oder Bauteil, etwa Fenster 21 oder #21 …");
+  const bool searching = !query.empty();
+  ImGui::PushStyleColor(ImGuiCol_Text, grey);
+  ImGui::TextUnformatted("↑ ↓  auswählen      Enter  ausführen      Esc  zurück");
+  ImGui::PopStyleColor();
+  ImGui::Dummy(ImVec2(0, 4));
+
+  if (!searching) {
+    for (const StartAction& a : start_actions(state.last_project_path, has_backup)) {
+      const EntryResponse r = draw_command_entry(entry_of(a.row), a.subtitle, false, a.enabled);
+      if (r.hovered && !a.hover.empty()) ImGui::SetTooltip("%s", a.hover.c_str());
+      if (r.clicked) choose_row(a.row);
+    }
+    ImGui::Dummy(ImVec2(0, 4));
+    netze::show_start_actions(state.start_dialog.pending_action);
+    // The row only asks; the start window opens the file command or goes to its own search.
+    switch (std::exchange(state.start_dialog.pending_action, StartWindowAction::none)) {
+      case StartWindowAction::open_file:
+        if (const CommandCatalogueEntry* open = find_command("Datei öffnen"))
+          choose_row(static_cast<std::size_t>(open - command_catalogue().data()));
+        break;
+      case StartWindowAction::command_search:
+        view.focus_search = true;
+        break;
+      case StartWindowAction::none:
+        break;
+    }
+    ImGui::Dummy(ImVec2(0, 4));
+    ImGui::PushStyleColor(ImGuiCol_Text, teal);
+    if (ImGui::Selectable("Einstellungen   ·   KI und Konto", false, 0, ImVec2(0, 22)))
+      if (const CommandCatalogueEntry* account = find_command("KI und Konto"))
+        choose_row(static_cast<std::size_t>(account - command_catalogue().data()));
+    ImGui::PopStyleColor();
+    return out;
+  }
+
+  const StartSearch found = search_start_view(state.model, state.items, query, has_last, has_backup);
+  const std::size_t count = found.commands.size() + (found.element ? 1 : 0);
+  if (view.highlighted_query != query) {
+    view.highlight = 0;
+    view.highlighted_query = query;
+  }
+  if (count > 0) {
+    if (ImGui::IsKeyPressed(ImGui::GetKeyIndex(ImGuiKey_DownArrow)))
+      view.highlight = (view.highlight + 1) % count;
+    if (ImGui::IsKeyPressed(ImGui::GetKeyIndex(ImGuiKey_UpArrow)))
+      view.highlight = (view.highlight + count - 1) % count;
+    view.highlight = std::min(view.highlight, count - 1);
+  }
+  if (escape_pressed()) {
+    query.clear();
+    view = {};
+    return out;
+  }
+  const bool enter = ImGui::IsKeyPressed(ImGui::GetKeyIndex(ImGuiKey_Enter), false);
+  if (count == 0) {
+    ImGui::TextUnformatted("Kein Treffer");
+    ImGui::PushStyleColor(ImGuiCol_Text, grey);
+    ImGui::TextUnformatted("Versuche „Wand“, „#21“ oder „PDF“.");
+    ImGui::PopStyleColor();
+    return out;
+  }
+  ImGui::BeginChild("##treffer");
+  std::size_t index = 0;
+  if (found.element) {
+    CommandCatalogueEntry card{found.element->command, found.element->title, "", "select", ""};
+    const bool lit = view.highlight == 0;
+    if (draw_command_entry(card, found.element->subtitle, lit, true).clicked || (lit && enter))
+      out.choice = StartChoice{found.element->command, found.element->point};
+    ++index;
+  }
+  for (std::size_t row : found.commands) {
+    const bool lit = view.highlight == index++;
+    if (draw_command_entry(entry_of(row), entry_of(row).description, lit, true).clicked || (lit && enter))
+      choose_row(row);
+  }
+  ImGui::EndChild();
+  return out;
+}
+
+}  // namespace ortval::einstieg

@@ -1,0 +1,177 @@
+#include "ortval-plan/src/fenster/tafeln/fensterdetails/tafel/fensterdetails.hpp"
+
+#include <imgui.h>
+
+#include <algorithm>
+#include <cstdio>
+#include <variant>
+#include <vector>
+
+#include "ortval-plan/src/daten/gebaeude/names.hpp"
+#include "ortval-plan/src/fenster/bausatz/stuecke/forms.hpp"
+
+namespace ortval::fensterdetails {
+namespace {
+
+namespace pieces = dialog_pieces;
+
+void draw(const Body& body) {
+  if (body) body();
+}
+
+// Cuts a UTF-8 text after `limit` characters.
+void keep_characters(std::string& text, std::size_t limit) {
+  std::size_t count = 0;
+  for (std::size_t i = 0; i < text.size(); ++i) {
+    if ((static_cast<unsigned char>(text[i]) & 0xC0) == 0x80) continue;
+    if (count++ == limit) {
+      text.resize(i);
+      return;
+    }
+  }
+}
+
+}  // namespace
+
+float window_details_width(float screen_width) {
+  return std::clamp(screen_width - 110, 740.0f, 1000.0f);
+}
+
+float window_details_list_height(float screen_height, bool queue_view, bool direct_input) {
+  const float reserve = queue_view ? 274.0f : direct_input ? 440.0f : 405.0f;
+  return std::clamp(screen_height - reserve, 142.0f, 610.0f);
+}
+
+void sort_by_queue_order(std::vector<std::uint32_t>& windows,
+                         const std::map<std::uint32_t, std::int64_t>& order) {
+  const auto key = [&](std::uint32_t id) {
+    auto it = order.find(id);
+    return it == order.end() ? std::int64_t{0} : std::max<std::int64_t>(it->second, 0);
+  };
+  std::stable_sort(
+      windows.begin(), windows.end(), [&](std::uint32_t a, std::uint32_t b) { return key(a) < key(b); });
+}
+
+std::string window_group_heading(const WindowGroup& g) {
+  return "Gruppe " + std::to_string(g.number) + "   ·   " + std::to_string(g.under_review) + " von " +
+         std::to_string(g.members.size()) + " zur Prüfung";
+}
+
+void mark_only_group(const WindowGroup& g) {
+  if (g.marked) *g.marked = std::set<std::uint32_t>(g.members.begin(), g.members.end());
+  if (g.message) g.message->clear();
+}
+
+void show_window_group_header(const WindowGroup& g) {
+  ImGui::PushID(static_cast<int>(g.number));
+  pieces::heading(window_group_heading(g), 13, pieces::kAccent);
+  if (ImGui::Button("Nur diese Gruppe markieren")) mark_only_group(g);
+  ImGui::PopID();
+}
+
+void show_workshop_window_list(const std::vector<kontrolle::WorkshopListEntry>& entries, bool no_windows,
+                               std::set<std::uint32_t>& marked, std::string& message,
+                               const std::function<void(const kontrolle::WorkshopRow&)>& row) {
+  if (no_windows) return pieces::add_hint_text(kontrolle::workshop_empty_list_text, 12);
+  constexpr float margin = 7, rounding = 4;
+  for (const kontrolle::WorkshopListEntry& entry : entries) {
+    if (const auto* header = std::get_if<kontrolle::WorkshopGroupHeader>(&entry)) {
+      show_window_group_header(WindowGroup{header->windows,
+                                           static_cast<std::uint32_t>(header->group),
+                                           static_cast<std::uint32_t>(header->ready),
+                                           &marked,
+                                           &message});
+      continue;
+    }
+    const auto& r = std::get<kontrolle::WorkshopRow>(entry);
+    // The fill goes behind the content, whose height is known only once it is drawn.
+    ImDrawList* draw_list = ImGui::GetWindowDrawList();
+    draw_list->ChannelsSplit(2);
+    draw_list->ChannelsSetCurrent(1);
+    const ImVec2 top = ImGui::GetCursorScreenPos();
+    ImGui::PushID(static_cast<int>(r.window));
+    ImGui::SetCursorScreenPos(ImVec2(top.x + margin, top.y + margin));
+    ImGui::BeginGroup();
+    if (row) row(r);
+    ImGui::EndGroup();
+    ImGui::PopID();
+    const ImVec2 inner = ImGui::GetItemRectMax();
+    const ImVec2 bottom(std::max(inner.x, top.x + ImGui::GetContentRegionAvail().x - margin) + margin,
+                        inner.y + margin);
+    draw_list->ChannelsSetCurrent(0);
+    const studio::Rgb fill = r.marked ? studio::pale_teal : studio::pale_grey_blue;
+    draw_list->AddRectFilled(top, bottom, IM_COL32(fill.r, fill.g, fill.b, 255), rounding);
+    draw_list->ChannelsMerge();
+    ImGui::SetCursorScreenPos(ImVec2(top.x, bottom.y));
+    ImGui::Dummy(ImVec2(0, 2));
+  }
+}
+
+void show_window_details_window(float screen_width, float screen_height, WindowDetailState& state,
+                                std::vector<std::uint32_t>& windows,
+                                const std::map<std::uint32_t, std::int64_t>& queue_order,
+                                const WindowDetailBodies& bodies) {
+  const float width = window_details_width(screen_width);
+  ImGui::Dummy(ImVec2(width, 0));
+  draw(bodies.header);
+  dialog_pieces::spaced_separator(3);
+  draw(bodies.filter_row);
+  draw(bodies.comparison_row);
+  ImGui::Dummy(ImVec2(0, 5));
+  if (state.queue_view && windows.size() >= 2) sort_by_queue_order(windows, queue_order);
+  const float list_height = window_details_list_height(screen_height, state.queue_view, state.direct_input);
+  // The list and the queue keep their own scroll positions.
+  if (ImGui::BeginChild(state.queue_view ? "fensterdetails-warteschlange" : "fensterdetails-liste",
+                        ImVec2(0, list_height)))
+    draw(bodies.list);
+  ImGui::EndChild();
+  ImGui::Dummy(ImVec2(0, 6));
+  if (!state.message.empty()) pieces::coloured_text(state.message, 12, pieces::kWarning);
+  if (!state.queue_view) {
+    dialog_pieces::spaced_separator(3);
+    draw(bodies.input_row);
+    if (state.direct_input) draw(bodies.direct_dimension_row);
+    draw(bodies.order_options_row);
+    pieces::heading("Auftrag an die lokale KI", 14);
+    std::vector<char> buf(max_order_text * 4 + 1, '\0');
+    std::copy_n(state.order_text.begin(), std::min(state.order_text.size(), buf.size() - 1), buf.begin());
+    const float row = ImGui::GetTextLineHeight();
+    if (ImGui::InputTextMultiline("##auftrag",
+                                  buf.data(),
+                                  buf.size(),
+                                  ImVec2(width - 20, row * 2 + ImGui::GetStyle().FramePadding.y * 2))) {
+      state.order_text = buf.data();
+      keep_characters(state.order_text, max_order_text);
+    }
+  }
+  dialog_pieces::spaced_separator(3);
+  draw(bodies.footer);
+}
+
+std::pair<float, float> parallel_offset_size(float screen_width, float screen_height) {
+  return {std::clamp(screen_width - 110, 720.0f, 1030.0f), std::clamp(screen_height - 190, 365.0f, 515.0f)};
+}
+
+std::string parallel_offset_title(std::uint8_t kind, std::int32_t id) {
+  char number[24];
+  std::snprintf(number, sizeof number, "%02d", id);
+  const std::string word =
+      kind < 8 ? std::string(gebaeude::kind_word(static_cast<gebaeude::Kind>(kind))) : std::string();
+  return "Parallelversatz    /    " + word + " " + number;
+}
+
+void show_parallel_offset_window(float screen_width, float screen_height, std::uint8_t kind, std::int32_t id,
+                                 const ParallelOffsetBodies& bodies) {
+  const auto [width, preview_height] = parallel_offset_size(screen_width, screen_height);
+  ImGui::Dummy(ImVec2(width, 0));
+  pieces::heading(parallel_offset_title(kind, id), 20);
+  pieces::secondary_label("Wähle die Seite direkt in der Zeichnung. Das Original bleibt an seinem Ort.");
+  ImGui::Dummy(ImVec2(0, 10));
+  ImGui::BeginGroup();
+  if (bodies.preview) bodies.preview(width, preview_height);
+  ImGui::EndGroup();
+  dialog_pieces::spaced_separator(3);
+  draw(bodies.footer);
+}
+
+}  // namespace ortval::fensterdetails

@@ -1,0 +1,76 @@
+#include "ortval-plan/src/fenster/tafeln/gebaeude/technikkarte/summary.hpp"
+
+#include <imgui.h>
+
+#include "Grundlage/text/decimal.hpp"
+#include "ortval-plan/src/fenster/bausatz/look/look.hpp"
+#include "ortval-plan/src/fenster/bausatz/symbole/icons.hpp"
+
+namespace ortval::gebaeude {
+namespace {
+
+const ImVec4 secondary = studio::vec4(studio::muted);
+
+void sized(float size, const std::string& text, const ImVec4& colour) {
+  ImGui::SetWindowFontScale(size / ImGui::GetFont()->FontSize);
+  ImGui::TextColored(colour, "%s", text.c_str());
+  ImGui::SetWindowFontScale(1.0f);
+}
+
+std::size_t count_fixtures(const std::vector<Item>& items) {
+  std::size_t n = 0;
+  for (const Item& it : items) n += it.kind == Kind::light || it.kind == Kind::air;
+  return n;
+}
+
+}  // namespace
+
+ServicesTotals services_totals(const std::vector<technik::Node>& entries, const std::optional<House>& house,
+                               const std::vector<Item>& working) {
+  ServicesTotals t;
+  for (const technik::Node& e : entries) (e.air ? t.air : t.electric) += e.value;
+  t.entries = entries.size();
+  if (!house) {
+    t.fixtures = count_fixtures(working);
+  } else {
+    for (std::size_t n = 0; n < house->levels.size(); ++n)
+      t.fixtures += count_fixtures(
+          n == house->active || !house->levels[n].plan ? working : house->levels[n].plan->items);
+  }
+  return t;
+}
+
+std::string format_power(double watts) {
+  return grundlage::text::decimal_comma(watts, 2, grundlage::text::Zeros::trim) + " W";
+}
+std::string format_airflow(double m3h) {
+  return grundlage::text::decimal_comma(m3h, 2, grundlage::text::Zeros::trim) + " m³/h";
+}
+
+void services_export_button(bool& export_clicked, bool draft_open, std::size_t fixtures) {
+  const bool enabled = !draft_open && fixtures > 0;
+  ImGui::BeginDisabled(!enabled);
+  const ImVec2 at = ImGui::GetCursorScreenPos();
+  if (ImGui::Button("      CSV-Liste", ImVec2(112, 31))) export_clicked = true;
+  symbole::paint_icon(
+      ImGui::GetWindowDrawList(), at.x + 16, at.y + 15.5f, "export", ImGui::GetColorU32(ImGuiCol_Text));
+  ImGui::EndDisabled();
+  if (ImGui::IsItemHovered(ImGuiHoveredFlags_AllowWhenDisabled))
+    ImGui::SetTooltip("%s",
+                      enabled ? "Technik aller Geschosse als CSV speichern"
+                              : "Nur den übernommenen Planstand exportieren.");
+}
+
+void show_services_summary(const std::vector<technik::Node>& entries, const std::optional<House>& house,
+                           const std::vector<Item>& working, bool draft_open, bool& export_clicked) {
+  const ServicesTotals t = services_totals(entries, house, working);
+  const float width = ImGui::GetContentRegionAvail().x;
+  sized(12, "Alle Ebenen", studio::vec4(studio::text_navy));
+  sized(13, "Elektro   " + format_power(t.electric), studio::vec4(studio::teal));
+  sized(13, "Luft   " + format_airflow(t.air), studio::vec4(studio::air_orange));
+  sized(13, std::to_string(t.entries) + " / " + std::to_string(t.fixtures) + " zugeordnet", secondary);
+  services_export_button(export_clicked, draft_open, t.fixtures);
+  if (width > 190) sized(12, "Entwurfswerte im Grundriss", secondary);
+}
+
+}  // namespace ortval::gebaeude

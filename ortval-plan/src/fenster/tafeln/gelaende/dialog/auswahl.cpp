@@ -1,0 +1,85 @@
+#include "ortval-plan/src/fenster/tafeln/gelaende/dialog/auswahl.hpp"
+
+#include <imgui.h>
+
+#include <array>
+#include <charconv>
+#include <cmath>
+
+#include "ortval-plan/src/modell/gebaeude/modell/levels.hpp"
+#include "ortval-plan/src/zustand/editor/state.hpp"
+
+namespace ortval::gelaende {
+namespace {
+
+constexpr std::array<double, 7> rasters{0, 0.01, 0.05, 0.1, 0.25, 0.5, 1.0};
+struct Chip {
+  const char* name;
+  std::uint8_t mask;
+};
+constexpr std::array<Chip, 8> chips{{{"Alle", 0},
+                                     {"Geändert", 60},
+                                     {"Neu", 1},
+                                     {"Entfallen", 2},
+                                     {"Lage", 4},
+                                     {"Form", 8},
+                                     {"Typ", 16},
+                                     {"Werte", 32}}};
+
+}  // namespace
+
+std::string raster_choice_label(double metres) {
+  if (metres == 0) return "Aus";
+  char buf[64];
+  auto [end, ec] = std::to_chars(buf, buf + sizeof buf, metres * 100);
+  (void)ec;
+  return std::string(buf, end) + " cm";
+}
+
+bool raster_choice_list(double& raster) {
+  bool changed = false;
+  for (double x : rasters)
+    if (ImGui::Selectable(raster_choice_label(x).c_str(), raster == x) && raster != x) {
+      raster = x;
+      changed = true;
+    }
+  return changed;
+}
+
+std::size_t filter_chip_count(std::uint8_t mask, std::span<const std::uint8_t> rows) {
+  if (mask == 0) return rows.size();
+  std::size_t n = 0;
+  for (std::uint8_t flags : rows)
+    if (flags & mask) ++n;
+  return n;
+}
+
+bool comparison_filter_chips(std::uint8_t& filter, std::span<const std::uint8_t> rows) {
+  bool changed = false;
+  for (std::size_t i = 0; i < chips.size(); ++i) {
+    if (i) ImGui::SameLine();
+    const std::string label =
+        std::string(chips[i].name) + " " + std::to_string(filter_chip_count(chips[i].mask, rows));
+    const ImVec2 size = ImGui::CalcTextSize(label.c_str());
+    if (ImGui::Selectable(label.c_str(), filter == chips[i].mask, 0, size) && filter != chips[i].mask) {
+      filter = chips[i].mask;
+      changed = true;
+    }
+  }
+  return changed;
+}
+
+void series_dialog_footer(bool& close, const app::EditorState& editor, bool& all_storeys) {
+  if (ImGui::Button("Schließen")) close = true;
+  const auto& house = editor.model.house;
+  if (!house || house->levels.size() <= 1) return;
+  ImGui::SameLine(0, 8);
+  if (ImGui::Selectable("Alle Geschosse", all_storeys, 0, ImGui::CalcTextSize("Alle Geschosse")))
+    all_storeys = true;
+  ImGui::SameLine();
+  const std::string active = gebaeude::storey_label(editor.model, house->active);
+  if (ImGui::Selectable(active.c_str(), !all_storeys, 0, ImGui::CalcTextSize(active.c_str())))
+    all_storeys = false;
+}
+
+}  // namespace ortval::gelaende

@@ -1,0 +1,210 @@
+#include "ortval-plan/src/fenster/tafeln/gelaende/dialog/variante.hpp"
+
+#include <imgui.h>
+
+#include <algorithm>
+#include <cmath>
+#include <cstring>
+#include <functional>
+
+#include "Grundlage/text/utf8.hpp"
+#include "Plattform/gui/fonts.hpp"
+#include "Plattform/gui/number_field.hpp"
+#include "ortval-plan/src/fenster/bausatz/look/look.hpp"
+#include "ortval-plan/src/modell/gelaende/erdarbeit/dateien.hpp"
+
+namespace ortval::gelaende {
+namespace {
+
+const ImVec4 teal = studio::vec4(studio::teal), ink = studio::vec4(studio::text_navy),
+             red = studio::vec4(studio::warning_red), hint = studio::vec4(studio::muted);
+
+std::vector<Pt> corners(const Variant& v) {
+  return {v.p, {v.p.x + v.width, v.p.y}, {v.p.x + v.width, v.p.y + v.depth}, {v.p.x, v.p.y + v.depth}};
+}
+
+void hint_text(const std::string& text) {
+  ImGui::PushStyleColor(ImGuiCol_Text, hint);
+  ImGui::TextWrapped("%s", text.c_str());
+  ImGui::PopStyleColor();
+}
+
+bool labelled_drag(const char* label, double& value, double lo, double hi, double speed, const char* unit) {
+  ImGui::AlignTextToFramePadding();
+  ImGui::TextColored(hint, "%s", label);
+  ImGui::SameLine(110);
+  const std::string shown = format_two_decimals(value) + unit;
+  return plattform::gui::decimal_drag_field(label, value, lo, hi, speed, shown, 120, 26);
+}
+
+// A labelled drag field clamped to [lo, hi], 0.01 per pixel dragged.
+bool metric_drag_field(const char* label, double& value, double lo, double hi, const char* unit) {
+  return labelled_drag(label, value, lo, hi, 0.01, unit);
+}
+
+void variant_position_row(Variant& v) {
+  metric_drag_field("X", v.p.x, -100000, 100000, " m");
+  metric_drag_field("Y", v.p.y, -100000, 100000, " m");
+}
+
+void variant_size_row(Variant& v) {
+  metric_drag_field("Breite", v.width, 1, 2000, " m");
+  metric_drag_field("Tiefe", v.depth, 1, 2000, " m");
+}
+
+void variant_storeys_row(Variant& v) {
+  double storeys = double(v.count);
+  if (labelled_drag("Geschosse", storeys, 1, 512, 0.25, ""))
+    v.count = grundlage::json::usize(std::lround(storeys));
+  metric_drag_field("Höhe", v.height, 1, 20, " m");
+}
+
+}  // namespace
+
+void add_variant(TerrainDialogState& state) {
+  if (!state.site.land) return;
+  std::vector<Pt> ring;
+  for (auto k : state.site.land->limits)
+    if (k < state.site.land->points.size()) ring.push_back(state.site.land->points[k].p);
+  if (ring.empty()) return;
+  float xmin = float(ring[0].x), xmax = xmin, ymin = float(ring[0].y), ymax = ymin;
+  for (const Pt& p : ring) {
+    xmin = std::min(xmin, float(p.x)), xmax = std::max(xmax, float(p.x));
+    ymin = std::min(ymin, float(p.y)), ymax = std::max(ymax, float(p.y));
+  }
+  const float u = (xmin + xmax) / 2, v = (ymin + ymax) / 2;
+  std::size_t k = 1;
+  auto taken = [&](std::size_t n) {
+    const std::string name = "Variante " + std::to_string(n);
+    return std::any_of(state.site.variants.begin(), state.site.variants.end(), [&](const Variant& x) {
+      return x.name == name;
+    });
+  };
+  while (taken(k)) ++k;
+  const float w = 0.35f * (xmax - xmin), d = 0.35f * (ymax - ymin);
+  Variant added;
+  added.name = "Variante " + std::to_string(k);
+  added.p = {double(u - w / 2), double(v - d / 2)};
+  added.width = std::max(double(w), 1.0);
+  added.depth = std::max(double(d), 1.0);
+  added.count = 2;
+  added.height = 3.1;
+  added.base = terrain_height_at(*state.site.land, state.triangles, u, v).value_or(0.0);
+  state.site.variants.push_back(std::move(added));
+  state.site.selected = state.site.variants.size() - 1;
+}
+
+std::string variant_row_figures(const Variant& v) {
+  return std::to_string(v.count) + " × " + format_two_decimals(v.width * v.depth) + " = " +
+         format_two_decimals(v.width * v.depth * double(v.count)) + " m²";
+}
+
+bool variant_inside_plot(const Variant& v, const std::vector<Pt>& boundary) {
+  return polygon_inside_polygon(corners(v), boundary);
+}
+
+namespace {
+
+// "Varianten" on the left, "+ Variante" on the right (at most twelve variants).
+void variant_header_row(TerrainDialogState& state, const std::function<void(const char*)>& heading) {
+  heading("Varianten");
+  ImGui::SameLine(std::max(ImGui::GetContentRegionAvail().x - 90, 100.0f));
+  const bool room = state.site.variants.size() < 12;
+  ImGui::BeginDisabled(!room);
+  if (ImGui::Button("+ Variante") && room) add_variant(state);
+  ImGui::EndDisabled();
+}
+
+// "FFB im Gelände" on the left, its field right-aligned.
+void variant_base_row(Variant& v) {
+  ImGui::AlignTextToFramePadding();
+  ImGui::TextColored(hint, "%s", "FFB im Gelände");
+  ImGui::SameLine(std::max(ImGui::GetWindowContentRegionMax().x - 120, 110.0f));
+  const std::string shown = format_two_decimals(v.base) + " m";
+  plattform::gui::decimal_drag_field("FFB im Gelände", v.base, -10000, 10000, 0.01, shown, 120, 26);
+}
+
+}  // namespace
+
+void show_variant_panel(TerrainDialogState& state) {
+  ImFont* semi = plattform::gui::fonts().semi;
+  auto heading = [&](const char* text) {
+    if (semi) ImGui::PushFont(semi);
+    ImGui::TextColored(studio::vec4(studio::dark_ink), "%s", text);
+    if (semi) ImGui::PopFont();
+  };
+  Site& site = state.site;
+  if (!site.land) {
+    heading("Punkte und Bruchlinien");
+    hint_text(
+        "Eine Zeile je Punkt, Linie oder Grundstück. Als Trennzeichen dient das Semikolon. Lokale Meter mit "
+        "Punkt oder Komma.");
+    for (const char* line : {"P;P1;0;0;0.35", "P;P2;8;0;0.20", "P;P3;8;5;0.10", "B;P1;P3", "G;P1;P2;P3"})
+      ImGui::TextUnformatted(line);
+    return;
+  }
+  std::vector<Pt> boundary;
+  for (auto k : site.land->limits)
+    if (k < site.land->points.size()) boundary.push_back(site.land->points[k].p);
+  variant_header_row(state, heading);
+  ImDrawList* dl = ImGui::GetWindowDrawList();
+  for (std::size_t i = 0; i < site.variants.size(); ++i) {
+    const Variant& v = site.variants[i];
+    const ImVec2 p = ImGui::GetCursorScreenPos();
+    const float width = ImGui::GetContentRegionAvail().x;
+    ImGui::PushID(int(i));
+    if (ImGui::InvisibleButton("##variante", ImVec2(width, 34))) site.selected = i;
+    ImGui::PopID();
+    const bool selected = site.selected == i;
+    dl->AddRectFilled(p,
+                      ImVec2(p.x + width, p.y + 34),
+                      selected ? studio::col32(studio::pale_teal) : studio::col32(studio::pale_grey_blue),
+                      4);
+    const ImVec4 colour = !variant_inside_plot(v, boundary) ? red : selected ? teal : ink;
+    const ImU32 c = ImGui::GetColorU32(colour);
+    ImFont* font = semi ? semi : ImGui::GetFont();
+    dl->AddText(font, 12.5f, ImVec2(p.x + 9, p.y + 10), c, v.name.c_str());
+    const std::string figures = variant_row_figures(v);
+    const float tw = font->CalcTextSizeA(12, FLT_MAX, 0, figures.c_str()).x;
+    dl->AddText(font, 12, ImVec2(p.x + width - 9 - tw, p.y + 11), c, figures.c_str());
+  }
+  ImGui::Dummy(ImVec2(0, 6));
+  ImGui::Separator();
+  if (site.selected < site.variants.size()) {
+    Variant& v = site.variants[site.selected];
+    char name[161];
+    std::strncpy(name, v.name.c_str(), sizeof name - 1);
+    name[sizeof name - 1] = 0;
+    ImGui::SetNextItemWidth(-1);
+    if (ImGui::InputText("##name", name, sizeof name) && grundlage::text::code_points(name) <= 40)
+      v.name = name;
+    variant_position_row(v);
+    variant_size_row(v);
+    variant_storeys_row(v);
+    variant_base_row(v);
+    if (variant_inside_plot(v, boundary)) {
+      if (auto z = terrain_height_at(*site.land, state.triangles, v.p.x + v.width / 2, v.p.y + v.depth / 2))
+        ImGui::TextColored(teal,
+                           "Mitte %s m   ·   FFB relativ %s m",
+                           format_two_decimals(*z).c_str(),
+                           format_two_decimals(v.base - *z).c_str());
+    } else {
+      ImGui::TextColored(red, "Außerhalb des Grundstücks");
+    }
+    hint_text("Achsenfläche " + format_two_decimals(v.width * v.depth) + " m² × " + std::to_string(v.count) +
+              " Ebenen. Geschosshöhe inklusive 33 cm Deckenaufbau. Kein Flächennachweis.");
+  }
+  ImGui::Dummy(ImVec2(0, 6));
+  ImGui::Separator();
+  ImGui::Checkbox("Gelände im 3D-Modell", &site.show_land);
+  if (site.work) ImGui::TextColored(teal, "%s", earthworks_summary_line(*site.work).c_str());
+  if (state.picked_point < site.land->points.size()) {
+    const Node& n = site.land->points[state.picked_point];
+    hint_text(site.land->source + "   ·   " + std::to_string(site.land->points.size()) + " Punkte   ·   " +
+              std::to_string(site.land->breaks.size()) + " Bruchlinien");
+    hint_text(n.code + "   ·   X " + format_two_decimals(n.p.x) + "    Y " + format_two_decimals(n.p.y) +
+              "    Z " + format_two_decimals(n.z) + " m");
+  }
+}
+
+}  // namespace ortval::gelaende

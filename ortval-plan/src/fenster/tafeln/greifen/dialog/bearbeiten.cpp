@@ -1,0 +1,507 @@
+#include "ortval-plan/src/fenster/tafeln/greifen/dialog/bearbeiten.hpp"
+
+#include <pthread.h>
+
+#include <algorithm>
+#include <system_error>
+#include <thread>
+
+#include "Grundlage/json/json.hpp"
+#include "Plattform/fenster/window.hpp"
+
+#include "ortval-plan/src/fenster/tafeln/greifen/dialog/pruefen.hpp"
+#include "ortval-plan/src/modell/greifen/auftrag.hpp"
+#include "ortval-plan/src/modell/greifen/lage.hpp"
+#include "ortval-plan/src/zustand/app/auftrag.hpp"
+#include "ortval-plan/src/zustand/editor/state.hpp"
+#include "ortval-plan/src/zustand/studio/werkzeug/werkzeug.hpp"
+#include "ortval-plan/src/zustand/umformen/start.hpp"
+
+namespace ortval::greifen {
+namespace {
+
+using gebaeude::Item;
+using gebaeude::Kind;
+using grundlage::fail;
+
+bool same_size(const Size& a, const Size& b) {
+  return a.left == b.left && a.width == b.width && a.sill == b.sill && a.height == b.height;
+}
+
+bool orders_equal(const std::optional<OpeningOrder>& a, const std::optional<OpeningOrder>& b) {
+  return a.has_value() == b.has_value() && (!a || proposal_equal(*a, *b));
+}
+
+void clear_texts(OpeningEdit& e) {
+  e.info.clear();
+  e.error.clear();
+}
+
+bool nothing_pending(const OpeningEdit& e) {
+  return !e.order_mode && !e.dictation && !e.check && !e.entry_active &&
+         measures_unchanged(e.values, e.context.prior);
+}
+
+}  // namespace
+
+std::vector<std::pair<std::uint32_t, std::string>> list_storey_openings(const gebaeude::Items& items) {
+  std::vector<std::pair<std::uint32_t, std::string>> out;
+  for (const Item& it : items)
+    if (it.kind == Kind::door || it.kind == Kind::window)
+      out.emplace_back(it.id,
+                       std::string(it.kind == Kind::door ? "Tür" : "Fenster") + " #" + std::to_string(it.id) +
+                           " · Wand #" + std::to_string(it.host));
+  return out;
+}
+
+double measure_value(const Size& s, Anchor anchor, MeasureKind kind) {
+  switch (kind) {
+    case MeasureKind::width:
+      return s.width;
+    case MeasureKind::position:
+      return s.left + anchor_fraction(anchor) * s.width;
+    case MeasureKind::sill:
+      return s.sill;
+    case MeasureKind::head:
+      return s.sill + s.height;
+  }
+  return 0;
+}
+
+grundlage::Result<OpeningEdit> open_opening_edit(const app::EditorState& editor, std::uint32_t opening_id) {
+  if (auto ok = check_no_pending_change(editor); !ok) return std::unexpected(ok.error());
+  auto context = build_opening_context(editor, opening_id);
+  if (!context) return std::unexpected(context.error());
+  OpeningEdit e;
+  e.context = std::move(*context);
+  e.values = e.context.prior;
+  e.scroll_to_top = true;
+  e.entry_text = format_mm_number(e.values.width);
+  e.storey_openings = list_storey_openings(editor.items);
+  return e;
+}
+
+void select_opening(app::EditorState& editor, std::uint32_t opening_id) {
+  studio::reset_plan_interaction(editor);
+  const gebaeude::Items& shown = app::shown_items(editor);
+  auto found = std::find_if(shown.begin(), shown.end(), [&](const Item& i) { return i.id == opening_id; });
+  if (found != shown.end()) {
+    editor.selection.item = opening_id;
+    editor.selection.copy = *found;
+  } else {
+    editor.selection = {};
+  }
+}
+
+void switch_opening_edit(OpeningEdit& edit, app::EditorState& editor, EditMode mode,
+                         std::uint32_t opening_id) {
+  if (mode == EditMode::discard_question) {
+    edit.close_requested = true;
+    return;
+  }
+  auto next = open_opening_edit(editor, opening_id);
+  if (!next) {
+    edit.error = next.error().text;
+    return;
+  }
+  select_opening(editor, opening_id);
+  next->view = carry_grip_view(edit.view);
+  edit = std::move(*next);
+}
+
+void choose_opening(OpeningEdit& edit, app::EditorState& editor, std::uint32_t opening_id) {
+  if (nothing_pending(edit)) {
+    switch_opening_edit(edit, editor, EditMode::switch_question, opening_id);
+    return;
+  }
+  edit.mode = EditMode::switch_question;
+  edit.switch_to = opening_id;
+  clear_texts(edit);
+}
+
+void start_measure_entry(OpeningEdit& e, MeasureKind kind, bool start) {
+  e.active = kind;
+  e.entry_text = format_mm_number(measure_value(e.values, e.anchor, kind));
+  e.entry_active = start;
+  e.entry_focus = start;
+  clear_texts(e);
+}
+
+grundlage::Result<void> apply_measure_entry(OpeningEdit& e) {
+  auto v = parse_length_m(e.entry_text);
+  if (!v) return std::unexpected(v.error());
+  Size& s = e.values;
+  const double f = anchor_fraction(e.anchor);
+  switch (e.active) {
+    case MeasureKind::width:
+      s.left = s.left + f * s.width - f * *v;
+      s.width = *v;
+      break;
+    case MeasureKind::position:
+      s.left = *v - f * s.width;
+      break;
+    case MeasureKind::sill:
+      if (e.hold == Hold::head) s.height = s.sill + s.height - *v;
+      s.sill = *v;
+      break;
+    case MeasureKind::head:
+      s.height = *v - s.sill;
+      break;
+  }
+  start_measure_entry(e, e.active, false);
+  if (auto message = check_opening_fits(e.context, s)) return fail(*message);
+  return {};
+}
+
+void set_anchor(OpeningEdit& e, Anchor anchor) {
+  e.anchor = anchor;
+  start_measure_entry(e, MeasureKind::position, false);
+}
+
+void set_hold(OpeningEdit& e, Hold hold) {
+  e.hold = hold;
+  e.active = MeasureKind::sill;
+  e.entry_text = format_mm_number(e.values.sill);
+}
+
+void reset_to_starting_measures(OpeningEdit& e) {
+  e.taken.reset();
+  e.values = e.context.prior;
+  start_measure_entry(e, e.active, false);
+}
+
+void enter_order_mode(OpeningEdit& e) {
+  e.order_mode = true;
+  e.panel_shown = true;
+  e.show_before = false;
+  e.scroll_to_top = true;
+  clear_texts(e);
+}
+
+const char* opening_example_order(bool door) {
+  return door ? "Tür Breite 1000 mm, Höhe 2100 mm, Anfang fest"
+              : "Fenster Brüstung 1050 mm, Breite 2600 mm, Sturz fest, Mitte halten";
+}
+
+void fill_example_order(OpeningEdit& e) {
+  e.order_text = opening_example_order(e.context.original.kind == Kind::door);
+  clear_texts(e);
+}
+
+grundlage::Result<void> check_order_directly(OpeningEdit& e) {
+  auto order = assign_positions_directly(e.order_text, e.values, e.anchor, e.hold);
+  if (!order) return std::unexpected(order.error());
+  return accept_opening_order(e, std::move(*order));
+}
+
+grundlage::Result<void> accept_opening_order(OpeningEdit& e, OpeningOrder order) {
+  if (order.task != e.order_text || !same_size(order.prior, e.values))
+    return fail("Die Maße beziehen sich auf einen früheren Entwurf.");
+  if (auto ok = recheck_opening_order(order); !ok) return ok;
+  if (auto ok = check_order_opening_kind(order, e.context.original.kind == Kind::door); !ok) return ok;
+  if (measures_unchanged(order.size, e.values)) return fail("Der Auftrag ändert kein Maß.");
+  if (auto message = check_opening_fits(e.context, order.size)) return fail(*message);
+  e.proposal = std::move(order);
+  e.show_before = false;
+  e.panel_shown = false;
+  e.scroll_to_top = true;
+  clear_texts(e);
+  return {};
+}
+
+grundlage::Result<void> take_proposal_into_draft(OpeningEdit& e) {
+  if (!e.proposal) return fail("Kein Vorschlag.");
+  if (auto ok = check_order_opening_kind(*e.proposal, e.context.original.kind == Kind::door); !ok) return ok;
+  if (e.show_before || e.stale || e.proposal->task != e.order_text || !same_size(e.proposal->prior, e.values))
+    return fail("Aktuellen Vorschlag anzeigen und prüfen.");
+  e.values = e.proposal->size;
+  e.anchor = e.proposal->station;
+  e.hold = e.proposal->hold;
+  e.taken = std::move(e.proposal);
+  e.proposal.reset();
+  e.order_mode = false;
+  e.show_before = false;
+  start_measure_entry(e, e.active, false);
+  e.panel_shown = false;
+  e.scroll_to_top = true;
+  e.info = "Entwurf übernommen. Griffe und Maße bleiben bearbeitbar.";
+  return {};
+}
+
+grundlage::Result<void> check_opening_edit(OpeningEdit& e, const app::EditorState& editor) {
+  if (e.entry_active || e.order_mode || e.mode != EditMode::normal || e.check || e.stale)
+    return fail("Die Eingabe zuerst abschließen.");
+  auto check = compute_opening_check(editor, e.context, e.values, e.anchor, e.hold, e.taken);
+  if (!check) return std::unexpected(check.error());
+  e.check = std::move(*check);
+  e.show_before = false;
+  e.panel_shown = true;
+  e.scroll_to_top = true;
+  clear_texts(e);
+  return {};
+}
+
+grundlage::Result<void> adopt_opening_edit(OpeningEdit& e, app::EditorState& editor) {
+  if (!e.check) return fail("Maße zuerst prüfen.");
+  if (e.show_before || !wall_context_equal(e.check->basis, e.context) || e.check->station != e.anchor ||
+      e.check->hold != e.hold || !orders_equal(e.check->order, e.taken))
+    return fail("Aktuellen Entwurf erneut prüfen.");
+  if (auto ok = recheck_and_commit_opening(*e.check, editor, e.values); !ok) return ok;
+  const Item& item = e.check->change.item;
+  app::show_status_notice(editor,
+                          std::string(item.kind == Kind::door ? "Tür" : "Fenster") + " #" +
+                              std::to_string(item.id) + " · " + format_mm_text(e.values.width) + " × " +
+                              format_mm_text(e.values.height) +
+                              " · Strg+Z macht beide Maße und die Lage rückgängig.",
+                          0);
+  e.close_requested = true;
+  return {};
+}
+
+void step_back_opening_dialog(OpeningEdit& e, app::EditorState& editor) {
+  if (e.mode != EditMode::normal) {
+    e.mode = EditMode::normal;
+    return;
+  }
+  e.show_before = false;
+  e.scroll_to_top = true;
+  clear_texts(e);
+  if (e.check) {
+    e.check.reset();
+    e.panel_shown = false;
+  } else if (release_open(e)) {
+    e.info = e.release.job ? "Übertragung beendet. Die Antwort wird verworfen."
+                           : "Freigabe verworfen. Nichts gesendet.";
+    end_opening_release(e);
+  } else if (e.pending_local) {
+    drop_local_opening_order(e);
+    e.info = "Auftrag abgebrochen. Maße und Text bleiben erhalten.";
+  } else if (e.proposal) {
+    e.proposal.reset();
+    e.panel_shown = true;
+  } else if (e.dictation) {
+    // Emptying the editor's slot stops the recording; its late text is discarded.
+    editor.dictation_channel.reset();
+    e.dictation = false;
+    e.info = "Diktat verworfen.";
+  } else if (e.order_mode) {
+    e.order_mode = false;
+    e.panel_shown = false;
+  } else if (e.entry_active) {
+    start_measure_entry(e, e.active, false);
+  } else {
+    request_close_opening_edit(e);
+  }
+}
+
+void request_close_opening_edit(OpeningEdit& e) {
+  if (nothing_pending(e)) {
+    e.mode = EditMode::normal;
+    e.close_requested = true;
+    return;
+  }
+  e.mode = EditMode::discard_question;
+  clear_texts(e);
+}
+
+bool opening_still_current(const OpeningEdit& e, const app::EditorState& editor) {
+  const WallContext& c = e.context;
+  if (editor.stamp.state != c.revision || editor.stamp.changes != c.epoch) return false;
+  if (editor.model.meta.uid != c.uid) return false;
+  const std::uint64_t storey = editor.model.house ? std::uint64_t(editor.model.house->active) : 0;
+  if (storey != c.floor) return false;
+  if (editor.selection.item != c.original.id) return false;
+  if (!check_no_pending_change(editor)) return false;
+  auto find = [&](std::uint32_t id) -> const Item* {
+    for (const Item& it : editor.items)
+      if (it.id == id) return &it;
+    return nullptr;
+  };
+  const Item* opening = find(c.original.id);
+  const Item* wall = find(c.wall.id);
+  return opening && wall && *opening == c.original && *wall == c.wall;
+}
+
+void local_opening_order_thread(lokal::SharedLocalModelService service, std::string text, Size size,
+                                Anchor anchor, Hold hold, grundlage::CancelFlag cancel,
+                                grundlage::OneShot<OpeningModelResult>::Sender sender) {
+  ::pthread_setname_np(::pthread_self(), "Öffnungsmaße");  // within the 15 bytes Linux keeps
+  sender.send(run_local_opening_order(
+      std::move(service), text, size, anchor, hold, cancel));  // a closed slot is fine
+  plattform::fenster::wake_from_any_thread();
+}
+
+grundlage::Result<void> start_local_opening_order(OpeningEdit& e, const app::EditorState& editor) {
+  if (release_open(e)) return fail("ChatGPT-Freigabe zuerst schließen.");
+  // The account order's guard and text check serve the local order too; its result is not used.
+  if (auto prepared = prepare_account_opening_order(e, editor); !prepared)
+    return std::unexpected(prepared.error());
+  auto slot = std::make_shared<grundlage::OneShot<OpeningModelResult>>();
+  auto cancel = grundlage::new_cancel_flag();
+  try {
+    std::thread(local_opening_order_thread,
+                editor.local_model,
+                e.order_text,
+                e.values,
+                e.anchor,
+                e.hold,
+                cancel,
+                slot->sender())
+        .detach();
+  } catch (const std::system_error& err) {
+    return fail(err.what());
+  }
+  e.pending_local = PendingOpeningOrder{std::move(slot),
+                                        std::move(cancel),
+                                        std::chrono::steady_clock::now(),
+                                        e.order_text,
+                                        e.values,
+                                        e.anchor,
+                                        e.hold};
+  e.error.clear();
+  return {};
+}
+
+void drop_local_opening_order(OpeningEdit& e) {
+  if (!e.pending_local) return;
+  if (e.pending_local->cancel) e.pending_local->cancel->cancel();
+  e.pending_local.reset();
+}
+
+namespace {
+
+// The account's reply, or the reason the release closed, reaches the dialog as a local reply would.
+void poll_opening_release(OpeningEdit& e, const app::EditorState& editor,
+                          const konto::AccountState* account) {
+  if (!account) {
+    end_opening_release(e);
+    e.error = "Keine Freigabe vorhanden.";
+    return;
+  }
+  auto reply = konto::poll_released_order(
+      e.release, *account, prepare_account_opening_order(e, editor), [](std::chrono::milliseconds ms) {
+        plattform::fenster::request_repaint_after(ms);
+      });
+  if (!reply) return;
+  if (!*reply) {
+    e.error = reply->error().text;
+    return;
+  }
+  auto order =
+      check_opening_order_reply((*reply)->answer, e.order_text, (*reply)->source, e.values, e.anchor, e.hold);
+  if (!order) {
+    e.error = order.error().text;
+    return;
+  }
+  if (auto accepted = accept_opening_order(e, std::move(*order)); !accepted) e.error = accepted.error().text;
+}
+
+}  // namespace
+
+bool start_opening_dictation(OpeningEdit& e, app::EditorState& editor) {
+  if (!e.order_mode || e.dictation || e.pending_local || editor.dictation_channel) return false;
+  app::start_dictation(editor, false);
+  e.dictation = editor.dictation_channel.has_value();
+  return e.dictation;
+}
+
+void take_opening_dictation(OpeningEdit& e, app::EditorState& editor) {
+  if (!e.dictation) return;
+  auto message = umformen::take_editor_dictation(editor);
+  if (!message) return;
+  e.dictation = false;
+  clear_texts(e);
+  if (!*message) {
+    e.error = message->error().text;
+    return;
+  }
+  if (!e.order_text.empty()) e.order_text += ' ';
+  e.order_text += **message;
+}
+
+void poll_opening_orders(OpeningEdit& e, app::EditorState& editor, const konto::AccountState* account) {
+  e.stale = !opening_still_current(e, editor);
+  take_opening_dictation(e, editor);
+  if (release_open(e)) {
+    poll_opening_release(e, editor, account);
+    return;
+  }
+  if (!e.pending_local) return;
+  const PendingOpeningOrder& p = *e.pending_local;
+  const bool unchanged =
+      p.text == e.order_text && p.size == e.values && p.anchor == e.anchor && p.hold == e.hold;
+  if (!unchanged || e.stale) {
+    drop_local_opening_order(e);
+    e.error = "Stand oder Auftrag geändert. Lokale Antwort verworfen.";
+    return;
+  }
+  std::optional<OpeningModelResult> got;
+  if (p.slot->poll(got) == grundlage::OneShot<OpeningModelResult>::Poll::waiting) {
+    plattform::fenster::request_repaint_after(std::chrono::milliseconds(150));
+    return;
+  }
+  e.pending_local.reset();
+  if (!got) {
+    e.error = "Lokaler Auftrag wurde unterbrochen.";
+  } else if (!*got) {
+    e.error = got->error().text;
+  } else {
+    editor.local_model = (*got)->service;
+    if (auto accepted = accept_opening_order(e, std::move((*got)->order)); !accepted)
+      e.error = accepted.error().text;
+  }
+}
+
+grundlage::Result<lokal::AccountOrder> prepare_account_opening_order(const OpeningEdit& e,
+                                                                     const app::EditorState& editor) {
+  if (!e.order_mode || e.dictation || e.entry_active || e.pending_local || e.proposal ||
+      !opening_still_current(e, editor))
+    return fail("Einen aktuellen freien Auftrag verwenden.");
+  namespace json = grundlage::json;
+  const WallContext& c = e.context;
+  const json::Object shown{{"size", json::to_value(e.values)},
+                           {"station", json::to_value(e.anchor)},
+                           {"hold", json::to_value(e.hold)}};
+  const json::Array context{json::Value(c.uid),
+                            json::Value(c.revision),
+                            json::Value(c.epoch),
+                            json::Value(c.stable),
+                            json::Value(c.floor),
+                            json::Value(std::uint64_t{c.original.id}),
+                            json::Value(shown)};
+  auto request = request_opening_positions(e.order_text, "auswahl");
+  if (!request) return std::unexpected(request.error());
+  return lokal::build_group_offset_request(std::move(*request), json::write(json::Value(context)));
+}
+
+bool release_open(const OpeningEdit& e) {
+  return e.release.release.has_value() || e.release.job.has_value();
+}
+
+grundlage::Result<void> begin_opening_release(OpeningEdit& e, const app::EditorState& editor,
+                                              const konto::AccountState& account) {
+  e.error.clear();
+  auto order = prepare_account_opening_order(e, editor);
+  if (!order) return std::unexpected(order.error());
+  if (auto ok = konto::begin_release(e.release, account, std::move(*order)); !ok) return ok;
+  e.scroll_to_top = true;
+  e.info.clear();
+  return {};
+}
+
+grundlage::Result<void> send_opening_release(OpeningEdit& e, const app::EditorState& editor,
+                                             const konto::AccountState& account) {
+  auto order = prepare_account_opening_order(e, editor);
+  if (!order) return std::unexpected(order.error());
+  return konto::confirm_release(
+      e.release, account, *order, [] { plattform::fenster::wake_from_any_thread(); });
+}
+
+void end_opening_release(OpeningEdit& e) {
+  if (e.release.cancel) e.release.cancel->cancel();
+  e.release.job.reset();
+  e.release.cancel.reset();
+  e.release.release.reset();
+}
+
+}  // namespace ortval::greifen

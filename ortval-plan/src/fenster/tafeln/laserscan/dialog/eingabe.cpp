@@ -1,0 +1,61 @@
+#include "ortval-plan/src/fenster/tafeln/laserscan/dialog/eingabe.hpp"
+
+#include <imgui.h>
+
+#include <string>
+
+namespace ortval::laserscan {
+
+bool add_enabled_if(bool condition, const std::function<bool()>& widget) {
+  if (condition) return widget();
+  ImGui::BeginDisabled();
+  widget();
+  ImGui::EndDisabled();
+  return false;  // a disabled item can still be activated by keyboard navigation
+}
+
+bool metre_value_field(const char* id, double& value) {
+  constexpr double lo = -100'000'000.0, hi = 100'000'000.0;
+  ImGui::SetNextItemWidth(95);
+  const double before = value;
+  ImGui::DragScalar(id, ImGuiDataType_Double, &value, 0.001f, &lo, &hi, "%.3f", ImGuiSliderFlags_AlwaysClamp);
+  if (!(value >= lo)) value = lo;
+  if (value > hi) value = hi;
+  return !(value == before);
+}
+
+void local_origin_fields(std::array<double, 3>& at, double& angle) {
+  const char* labels[] = {"X", "Y", "Z"};
+  for (int i = 0; i < 3; ++i) {
+    ImGui::TextUnformatted(labels[i]);
+    ImGui::SameLine();
+    metre_value_field((std::string("##at") + labels[i]).c_str(), at[i]);
+    ImGui::SameLine();
+  }
+  ImGui::TextUnformatted("Winkel");
+  ImGui::SameLine();
+  constexpr double lo = -360, hi = 360;
+  ImGui::SetNextItemWidth(95);
+  ImGui::DragScalar(
+      "##angle", ImGuiDataType_Double, &angle, 0.1f, &lo, &hi, "%.3f°", ImGuiSliderFlags_AlwaysClamp);
+}
+
+bool xyz_value_row(std::array<double, 3>& point) {
+  ImGui::PushStyleVar(ImGuiStyleVar_ItemSpacing, ImVec2(3, ImGui::GetStyle().ItemSpacing.y));
+  const char* labels[] = {"X", "Y", "Z"};
+  bool changed = false;
+  for (int i = 0; i < 3; ++i) {
+    if (i) ImGui::SameLine();
+    ImGui::TextUnformatted(labels[i]);
+    ImGui::SameLine();
+    changed |= metre_value_field((std::string("##") + labels[i]).c_str(), point[i]);
+  }
+  ImGui::PopStyleVar();
+  return changed;
+}
+
+bool station_check_button(bool enabled) {
+  return add_enabled_if(enabled, [] { return ImGui::Button("Stand prüfen", ImVec2(154, 0)); });
+}
+
+}  // namespace ortval::laserscan

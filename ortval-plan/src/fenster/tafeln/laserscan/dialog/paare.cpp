@@ -1,0 +1,271 @@
+// The page "Punktpaare": the pair list toolbar, the editor of the selected pair, and the report and
+// sample point list written for people outside the program.
+#include <imgui.h>
+#include <unistd.h>
+
+#include <cerrno>
+#include <cstdio>
+#include <cstring>
+
+#include "Duzurazoruz/src/passung/einpassung/registration.hpp"
+#include "Grundlage/messages/system_error.hpp"
+#include "Grundlage/text/utf8.hpp"
+#include "Plattform/dateisystem/dateisystem.hpp"
+#include "Plattform/gui/fonts.hpp"
+#include "ortval-plan/src/daten/laserscan/punktliste/punktliste.hpp"
+#include "ortval-plan/src/dienste/dateien/lokal.hpp"
+#include "ortval-plan/src/dienste/paket/package.hpp"
+#include "ortval-plan/src/fenster/bausatz/dateiwahl/dateiwahl.hpp"
+#include "ortval-plan/src/fenster/bausatz/look/look.hpp"
+#include "ortval-plan/src/fenster/bausatz/stuecke/survey.hpp"
+#include "ortval-plan/src/fenster/tafeln/laserscan/dialog/dialog.hpp"
+#include "ortval-plan/src/fenster/tafeln/laserscan/dialog/eingabe.hpp"
+#include "ortval-plan/src/fenster/tafeln/laserscan/dialog/rows.hpp"
+#include "ortval-plan/src/zustand/editor/state.hpp"
+
+namespace ortval::laserscan {
+namespace {
+
+using duzurazoruz::passung::Mark;
+using duzurazoruz::passung::Report;
+using duzurazoruz::passung::Rigid;
+using duzurazoruz::passung::Role;
+
+const ImVec4 muted_colour = studio::vec4(studio::muted);
+const ImVec4 warning_colour = studio::vec4(studio::warning_red);
+const ImVec4 teal_colour = studio::vec4(studio::teal);
+constexpr const char* kCsvTag = "laserscan-punktliste";
+
+void muted(const char* text) {
+  if (plattform::gui::fonts().small) ImGui::PushFont(plattform::gui::fonts().small);
+  ImGui::PushStyleColor(ImGuiCol_Text, muted_colour);
+  ImGui::TextWrapped("%s", text);
+  ImGui::PopStyleColor();
+  if (plattform::gui::fonts().small) ImGui::PopFont();
+}
+void semibold(const char* text, const ImVec4* colour = nullptr) {
+  if (plattform::gui::fonts().semi) ImGui::PushFont(plattform::gui::fonts().semi);
+  if (colour) ImGui::PushStyleColor(ImGuiCol_Text, *colour);
+  ImGui::TextUnformatted(text);
+  if (colour) ImGui::PopStyleColor();
+  if (plattform::gui::fonts().semi) ImGui::PopFont();
+}
+
+Rigid current_pose(const std::optional<Report>& fit) {
+  if (fit && !fit->sweeps.empty()) return fit->sweeps.back().pose;
+  Rigid id;
+  for (int i = 0; i < 3; ++i) id.rotation[i][i] = 1;
+  return id;
+}
+
+// The pairs changed: the fit is stale and the check panel closes.
+void pairs_changed(ScanDialogState& d) {
+  d.workspace.fit.reset();
+  d.check_open = false;
+  d.changed = true;
+  d.pick.raw = false;
+}
+
+void fail_status(ScanDialogState& d, std::string text) {
+  d.status = std::move(text);
+  d.status_is_warning = true;
+}
+
+}  // namespace
+
+void add_point_pair(ScanDialogState& d) {
+  auto& marks = d.workspace.marks;
+  if (marks.size() >= kMaxMarks) return;
+  for (std::size_t n = 1; n <= kMaxMarks; ++n) {
+    const std::string name = "M" + std::to_string(n);
+    if (std::any_of(marks.begin(), marks.end(), [&](const Mark& m) { return m.id == name; })) continue;
+    marks.push_back(Mark{name, Role::anchor, {0, 0, 0}, {0, 0, 0}});
+    break;
+  }
+  d.selected_mark = marks.size() - 1;
+  pairs_changed(d);
+  d.status.clear();
+}
+
+void load_point_pairs_text(ScanDialogState& d, std::string_view text) {
+  auto marks = read_control_point_pairs_csv(text);
+  if (!marks) return fail_status(d, marks.error().text);
+  d.workspace.marks = std::move(*marks);
+  d.selected_mark = 0;
+  pairs_changed(d);
+  d.status = "Punktliste geladen. Zuordnung A und B prüfen.";
+  d.status_is_warning = false;
+}
+
+void load_point_pairs_file(ScanDialogState& d, const std::string& path) {
+  auto file = dateien::open_regular_local_file(path);
+  if (!file) return fail_status(d, file.error().text);
+  // One byte past the reader's limit, so that a longer file fails the reader's size check.
+  std::string text(kMarkListBytes + 1, '\0');
+  std::size_t at = 0;
+  while (at < text.size()) {
+    const ssize_t n = ::read(file->fd(), text.data() + at, text.size() - at);
+    if (n < 0 && errno == EINTR) continue;
+    if (n < 0) return fail_status(d, grundlage::system_error_text(errno));
+    if (n == 0) break;
+    at += static_cast<std::size_t>(n);
+  }
+  text.resize(at);
+  if (!grundlage::text::valid_utf8(text)) return fail_status(d, "Die Punktliste ist kein UTF-8-Text.");
+  load_point_pairs_text(d, text);
+}
+
+void pair_list_toolbar(ScanDialogState& d, app::EditorState& state) {
+  if (ImGui::Button("CSV laden …"))
+    studio::ask_for_file(
+        state.file_chooser, kCsvTag, "Punktliste laden", {app::ChooserFilter{"Punktliste", {"csv", "txt"}}});
+  if (auto path = studio::take_picked_file(state.file_chooser, kCsvTag)) load_point_pairs_file(d, *path);
+  ImGui::SameLine();
+  if (ImGui::Button("Vorlage …")) {
+    if (state.last_project_path)
+      write_registration_report_or_template(d, true, plattform::parent_folder(*state.last_project_path));
+    else
+      fail_status(d, "Das Projekt zuerst speichern. Die Dateien entstehen neben der Projektdatei.");
+  }
+  ImGui::SameLine();
+  const bool room = d.workspace.marks.size() < kMaxMarks;
+  if (!room) ImGui::BeginDisabled();
+  if (ImGui::Button("+ Punktpaar")) add_point_pair(d);
+  if (!room) ImGui::EndDisabled();
+  ImGui::SameLine();
+  muted("Alle Werte in Metern");
+}
+
+namespace {
+
+// Name, role and removal of one pair.
+void pair_header_row(Mark& mark, PairEdit& edit) {
+  char name[25] = {};
+  std::strncpy(name, mark.id.c_str(), 24);
+  ImGui::SetNextItemWidth(68);
+  if (ImGui::InputText("##name", name, sizeof name)) {
+    mark.id = name;
+    edit.changed = true;
+  }
+  ImGui::SameLine();
+  if (ImGui::RadioButton("Passpunkt", mark.role == Role::anchor))
+    mark.role = Role::anchor, edit.changed = true;
+  ImGui::SameLine();
+  if (ImGui::RadioButton("Kontrolle", mark.role == Role::check)) mark.role = Role::check, edit.changed = true;
+  ImGui::SameLine();
+  if (ImGui::Button("Entfernen")) edit.remove = true;
+}
+
+// The scan's title and its pick button.
+void pair_point_row_title(Slot slot, PairEdit& edit) {
+  const bool a = slot == Slot::a;
+  semibold(a ? "A · Bezug" : "B · Einpassen");
+  ImGui::SameLine();
+  if (ImGui::Button(a ? "In A wählen" : "In B wählen")) edit.pick = slot;
+}
+
+}  // namespace
+
+void pair_editor(Mark& mark, const std::optional<Report>& fit, PairEdit& edit) {
+  pair_header_row(mark, edit);
+  for (Slot slot : {Slot::a, Slot::b}) {
+    ImGui::Dummy(ImVec2(0, 6));
+    ImGui::PushID(slot == Slot::a ? "A" : "B");
+    pair_point_row_title(slot, edit);
+    if (xyz_value_row(slot == Slot::a ? mark.target : mark.source)) edit.changed = true;
+    ImGui::PopID();
+  }
+  ImGui::Dummy(ImVec2(0, 8));
+  if (fit && !edit.changed) {
+    const double mm = duzurazoruz::passung::mark_residual_mm(mark, current_pose(fit));
+    const auto r = duzurazoruz::passung::mark_offset(mark, current_pose(fit));
+    char text[160];
+    std::snprintf(text, sizeof text, "Abstand %.2f mm", mm);
+    semibold(text, mm > 20.000001 ? &warning_colour : &teal_colour);
+    std::snprintf(text,
+                  sizeof text,
+                  "B nach A   ΔX %.2f   ΔY %.2f   ΔZ %.2f mm",
+                  r[0] * 1000,
+                  r[1] * 1000,
+                  r[2] * 1000);
+    muted(text);
+  }
+  muted(mark.role == Role::check ? "Diese Messung prüft die Lage und bleibt aus der Berechnung heraus."
+                                 : "Dieser Punkt bestimmt die Einpassung mit.");
+}
+
+void selected_pair_panel(ScanDialogState& d, float height, PairEdit& edit) {
+  auto& marks = d.workspace.marks;
+  if (marks.empty()) {
+    semibold("Gemeinsame Punkte festlegen");
+    muted(
+        "Wähle mindestens drei räumlich verteilte Stellen, die auf beiden Scans erkennbar sind. Für die "
+        "Kontrolle "
+        "zwei weitere Stellen separat erfassen.");
+    return;
+  }
+  std::size_t& selected = d.selected_mark.emplace(std::min(d.selected_mark.value_or(0), marks.size() - 1));
+  // As tall as the list pane beside it, inside the frame of the pairs panel.
+  ImGui::BeginChild(
+      "punktpaar",
+      ImVec2(std::max(1.0f, ImGui::GetContentRegionAvail().x - 8), std::max(40.0f, height - 46)),
+      false);
+  pair_editor(marks[selected], d.workspace.fit, edit);
+  ImGui::EndChild();
+}
+
+void apply_pair_edit(ScanDialogState& d, const PairEdit& edit) {
+  if (edit.pick) {
+    d.page = ScanPage::view;
+    d.values_open = false;
+    d.pick = PickView{};
+    d.pick.shown = *edit.pick == Slot::a ? 0 : 1;
+    d.pick.pick_target = d.pick.shown;
+    d.pick.raw = true;
+  }
+  auto& marks = d.workspace.marks;
+  if (edit.remove && d.selected_mark && *d.selected_mark < marks.size()) {
+    const std::size_t at = *d.selected_mark;
+    marks.erase(marks.begin() + static_cast<std::ptrdiff_t>(at));
+    d.selected_mark = at > 0 ? at - 1 : 0;
+  }
+  if (edit.changed || edit.remove) {
+    pairs_changed(d);
+    d.status.clear();
+  }
+}
+
+void show_point_pairs_page(ScanDialogState& d, app::EditorState& state, float height) {
+  pair_list_toolbar(d, state);
+  PairEdit edit;
+  dialog_pieces::scan_pair_columns(
+      height,
+      [&] { show_mark_rows(d.workspace.marks, d.selected_mark, d.workspace.fit); },
+      [&] { selected_pair_panel(d, height, edit); });
+  apply_pair_edit(d, edit);
+}
+
+void write_registration_report_or_template(ScanDialogState& d, bool template_choice,
+                                           const std::string& parent) {
+  std::vector<studio::paket::PackageFile> files;
+  if (template_choice) {
+    std::string csv;
+    write_mark_list_csv(csv, example_station_marks());
+    files.push_back({"Punktliste.csv", std::move(csv)});
+  } else {
+    auto link = build_scan_state_record(d.workspace);
+    if (!link) return fail_status(d, link.error().text);
+    auto report = write_station_report_files(*link);
+    if (!report) return fail_status(d, report.error().text);
+    for (auto& [name, bytes] : *report) files.push_back({name, bytes});
+  }
+  auto published =
+      studio::paket::publish_file_package(parent, template_choice ? "Punktvorlage" : "Einpassung", files);
+  if (!published) return fail_status(d, published.error().text);
+  d.status = template_choice ? "Punktliste mit Beispieldaten gespeichert · " + *published +
+                                   ". Durch eigene Messwerte ersetzen."
+                             : "Prüfbericht gespeichert · " + *published;
+  d.status_is_warning = false;
+}
+
+}  // namespace ortval::laserscan

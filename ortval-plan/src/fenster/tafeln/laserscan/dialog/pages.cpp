@@ -1,0 +1,815 @@
+// The pages of the laser-scan dialog drawn with the GUI toolkit.
+#include <imgui.h>
+
+#include <algorithm>
+#include <chrono>
+#include <cmath>
+#include <cstdio>
+#include <numbers>
+
+#include "Duzurazoruz/src/passung/einpassung/registration.hpp"
+#include "Plattform/dateisystem/dateisystem.hpp"
+#include "Plattform/fenster/window.hpp"
+#include "Plattform/gui/fonts.hpp"
+#include "ortval-plan/src/dienste/aufnahme/depot/depot.hpp"
+#include "ortval-plan/src/fenster/bausatz/auswahl/auswahl.hpp"
+#include "ortval-plan/src/fenster/bausatz/dateiwahl/dateiwahl.hpp"
+#include "ortval-plan/src/fenster/bausatz/look/look.hpp"
+#include "ortval-plan/src/fenster/bausatz/stuecke/cloud_body.hpp"
+#include "ortval-plan/src/fenster/bausatz/stuecke/forms.hpp"
+#include "ortval-plan/src/fenster/bausatz/stuecke/survey.hpp"
+#include "ortval-plan/src/fenster/tafeln/laserscan/dialog/dialog.hpp"
+#include "ortval-plan/src/fenster/tafeln/laserscan/dialog/eingabe.hpp"
+#include "ortval-plan/src/fenster/tafeln/laserscan/dialog/rows.hpp"
+#include "ortval-plan/src/fenster/tafeln/laserscan/modell/fenster/seiten.hpp"
+#include "ortval-plan/src/zustand/editor/state.hpp"
+
+namespace ortval::laserscan {
+namespace {
+
+using duzurazoruz::passung::Report;
+using duzurazoruz::passung::Rigid;
+
+const ImVec4 muted_colour = studio::vec4(studio::muted);
+const ImVec4 ink_colour = studio::vec4(studio::text_navy);
+const ImVec4 warning_colour = studio::vec4(studio::warning_red);
+const ImVec4 teal_colour = studio::vec4(studio::teal);
+const ImVec4 slot_b_colour = studio::vec4(studio::slot_b_orange);
+
+template <class... A>
+std::string format(const char* pattern, A... args) {
+  char text[512];
+  std::snprintf(text, sizeof text, pattern, args...);
+  return text;
+}
+
+void coloured_text(const ImVec4& colour, ImFont* font, const std::string& text) {
+  if (font) ImGui::PushFont(font);
+  ImGui::PushStyleColor(ImGuiCol_Text, colour);
+  ImGui::TextWrapped("%s", text.c_str());
+  ImGui::PopStyleColor();
+  if (font) ImGui::PopFont();
+}
+void muted(const std::string& text) {
+  coloured_text(muted_colour, plattform::gui::fonts().small, text);
+}
+void semibold(const std::string& text, const ImVec4& colour = ink_colour) {
+  coloured_text(colour, plattform::gui::fonts().semi, text);
+}
+
+const char* unit_text(Unit unit) {
+  switch (unit) {
+    case Unit::metre:
+      return "m";
+    case Unit::millimetre:
+      return "mm";
+    case Unit::centimetre:
+      return "cm";
+    case Unit::foot:
+      return "ft";
+  }
+  return "m";
+}
+const char* format_text(duzurazoruz::wolke::PointFormat f) {
+  constexpr const char* names[] = {"xyz", "ply", "e57", "las", "laz"};
+  return names[static_cast<int>(f)];
+}
+
+bool project_has_captures(const app::EditorState& state) {
+  for (const auto& study : state.model.media)
+    if (study && !study->data.captures.empty()) return true;
+  return false;
+}
+
+std::string file_tag(Slot slot) {
+  return slot == Slot::a ? "laserscan-a" : "laserscan-b";
+}
+
+// A file the chooser handed back for a slot becomes the job "Scan prüfen".
+void take_chosen_file(ScanDialogState& d, app::EditorState& state, Slot slot) {
+  auto path = studio::take_picked_file(state.file_chooser, file_tag(slot));
+  if (!path) return;
+  ScanSourceDescriptor source = local_source_from_path(*path);
+  auto format = duzurazoruz::passung::format_from_extension(source.ext);
+  if (!format) {
+    d.status = format.error().text;
+    d.status_is_warning = true;
+    return;
+  }
+  const Unit unit =
+      *format == duzurazoruz::wolke::PointFormat::e57 ? Unit::metre : (slot == Slot::a ? d.unit_a : d.unit_b);
+  request_scan_job(d, ScanJob{ScanJobKind::open_scan, OpenScanRequest{std::move(source), unit, slot}});
+}
+
+// "Eigener Ursprung", "Lokal einsetzen", "Landeskoordinaten" in one row; the last needs the project's
+// coordinate system.
+void frame_choice_row(Frame& frame, const app::EditorState& state) {
+  if (ImGui::RadioButton("Eigener Ursprung", std::holds_alternative<Station>(frame))) frame = Station{};
+  ImGui::SameLine();
+  if (ImGui::RadioButton("Lokal einsetzen", std::holds_alternative<Local>(frame)) &&
+      !std::holds_alternative<Local>(frame))
+    frame = Local{{0, 0, 0}, 0};
+  ImGui::SameLine();
+  const auto& system = state.model.coordinates;
+  if (add_enabled_if(system.has_value(), [&] {
+        return ImGui::RadioButton("Landeskoordinaten", std::holds_alternative<Grid>(frame));
+      }))
+    frame = Grid{system->crs, system->height, system->placement};
+  if (!system && ImGui::IsItemHovered(ImGuiHoveredFlags_AllowWhenDisabled))
+    ImGui::SetTooltip("Zuerst unter Grundstück → Vermessung den Bezug festlegen.");
+}
+
+}  // namespace
+
+void show_reference_placement_page(ScanDialogState& d, app::EditorState& state) {
+  const Frame before = d.workspace.frame;
+  Frame& frame = d.workspace.frame;
+  semibold("Wo liegt der Bezugsscan A?");
+  muted("Die Einpassung legt B auf A. Hier legst du fest, wo beide gemeinsam im Projekt liegen.");
+  ImGui::Dummy(ImVec2(0, 12));
+  frame_choice_row(frame, state);
+  if (std::holds_alternative<Station>(frame)) {
+    muted("Stationen untereinander prüfen. Die Lage zum Gebäudemodell bleibt offen.");
+  } else if (auto* local = std::get_if<Local>(&frame)) {
+    muted("Stationsursprung als Projektkoordinate in Metern. X nach rechts, Y nach unten und Z nach oben.");
+    local_origin_fields(local->at, local->angle);
+    muted(
+        "Bei 0° zeigt Scan-X nach rechts und Scan-Y im Grundriss nach oben. Positive Winkel drehen gegen den "
+        "Uhrzeigersinn.");
+  } else if (auto* grid = std::get_if<Grid>(&frame)) {
+    ImGui::TextUnformatted((grid->code + " · " + grid->height).c_str());
+    muted(format("X = Ost · Y = Nord · Z = Höhe   Winkel %.6f° · Maßstab XY %.8f",
+                 grid->placement.angle,
+                 grid->placement.scale));
+    muted("Die Projektion und den Höhenbezug der Scandatei mit der Vermessung vergleichen.");
+  }
+  if (!scan_comparison_is_current(frame, state.model))
+    coloured_text(
+        warning_colour, nullptr, "Bezug geändert. Landeskoordinaten erneut zuweisen oder Ursprung lösen.");
+  if (auto centre = frame_centre_in_plan(d.workspace))
+    ImGui::TextUnformatted(format("Mitte des Messbereichs im Plan · X %.3f   Y %.3f   Z %.3f m",
+                                  (*centre)[0],
+                                  (*centre)[1],
+                                  (*centre)[2])
+                               .c_str());
+  if (!same_frame_values(before, frame)) {
+    d.changed = true;
+    d.status.clear();
+  }
+}
+
+void unit_choice_list(Unit& unit) {
+  constexpr Unit offered[] = {Unit::metre, Unit::millimetre, Unit::centimetre, Unit::foot};
+  for (Unit u : offered)
+    if (ImGui::Selectable(unit_text(u), u == unit)) unit = u;
+}
+
+void show_open_row(ScanDialogState& d, app::EditorState& state, Slot slot) {
+  const char* letter = slot == Slot::a ? "A" : "B";
+  Unit& unit = slot == Slot::a ? d.unit_a : d.unit_b;
+  semibold(letter, slot == Slot::a ? teal_colour : slot_b_colour);
+  ImGui::SameLine();
+  ImGui::SetNextItemWidth(56);
+  if (ImGui::BeginCombo("Einheit", unit_text(unit))) {
+    unit_choice_list(unit);
+    ImGui::EndCombo();
+  }
+  if (ImGui::IsItemHovered())
+    ImGui::SetTooltip("Einheit für die nächste Datei festlegen. E57 liegt in Metern vor.");
+  ImGui::SameLine();
+  if (ImGui::Button((std::string(letter) + " öffnen …").c_str()))
+    studio::ask_for_file(state.file_chooser,
+                         file_tag(slot),
+                         "Punktwolke öffnen",
+                         {app::ChooserFilter{"Punktwolken", {"e57", "las", "laz", "ply", "xyz"}}});
+  ImGui::SameLine();
+  const bool captures = project_has_captures(state);
+  if (!captures) ImGui::BeginDisabled();
+  if (ImGui::Button("Depot") && captures) d.depot_list = slot;
+  if (!captures) ImGui::EndDisabled();
+  if (ImGui::IsItemHovered(ImGuiHoveredFlags_AllowWhenDisabled))
+    ImGui::SetTooltip("Eine bereits aufgenommene Datei öffnen");
+}
+
+void show_scan_slot(ScanDialogState& d, app::EditorState& state, Slot slot) {
+  ImGui::PushID(slot == Slot::a ? "A" : "B");
+  show_open_row(d, state, slot);
+  take_chosen_file(d, state, slot);
+  const auto& scan = slot == Slot::a ? d.workspace.a : d.workspace.b;
+  if (scan) {
+    semibold(scan->source.name);
+    if (ImGui::IsItemHovered()) ImGui::SetTooltip("%s", scan->hash.c_str());
+    const auto& info = scan->info;
+    muted(format("%llu Punkte · %s · %s\n%.2f × %.2f × %.2f m",
+                 static_cast<unsigned long long>(info.points),
+                 format_text(info.format),
+                 unit_text(info.unit),
+                 info.max[0] - info.min[0],
+                 info.max[1] - info.min[1],
+                 info.max[2] - info.min[2]));
+  }
+  ImGui::PopID();
+}
+
+void show_station_summary(ScanDialogState& d, app::EditorState& state) {
+  ScanWorkspace& ws = d.workspace;
+  show_scan_slot(d, state, Slot::a);
+  if (!ws.a) return;
+  ImGui::Dummy(ImVec2(0, 6));
+  show_scan_slot(d, state, Slot::b);
+  if (!ws.b) return;
+  ImGui::Dummy(ImVec2(0, 6));
+  bool refine = ws.refine;
+  const bool switched = ImGui::Checkbox("Lage verfeinern", &refine);
+  if (ImGui::IsItemHovered())
+    ImGui::SetTooltip("Nach der Einpassung anhand gemeinsamer Messpunkte in kleinen Schritten nachführen.");
+  if (switched) {
+    ws.refine = refine;
+    ws.fit.reset();
+    d.check_open = false;
+    d.changed = true;
+    d.status.clear();
+  }
+  if (ws.fit && !switched) {
+    const Report& fit = *ws.fit;
+    const auto pass = duzurazoruz::passung::final_anchor_statistics(fit);
+    const auto checks = duzurazoruz::passung::final_check_statistics(fit);
+    semibold(
+        format("%llu Passpunkte · RMS %.2f mm", static_cast<unsigned long long>(pass.count), pass.rms_mm));
+    semibold(checks.count > 0 ? format("%llu Kontrollen · max. %.2f mm",
+                                       static_cast<unsigned long long>(checks.count),
+                                       checks.max_mm)
+                              : std::string("Kontrollpunkte fehlen"),
+             checks.over_20 > 0 || checks.count < 2 ? warning_colour : teal_colour);
+    if (!fit.sweeps.empty()) {
+      const auto& last = fit.sweeps.back();
+      muted(format("%u Paare bis 100 mm · %.1f %%\nRMS der Auswahl %.2f mm · Schritte %zu",
+                   last.matched,
+                   100.0 * duzurazoruz::passung::matched_fraction(fit),
+                   last.rms_mm,
+                   fit.sweeps.size() - 1));
+    }
+    const Rigid pose = final_pose(fit);
+    muted(format("B nach A · %.4f° um Z\nΔ  %.4f / %.4f / %.4f m",
+                 rotation_angle_deg(pose),
+                 pose.offset[0],
+                 pose.offset[1],
+                 pose.offset[2]));
+  } else {
+    muted(format("%zu Punktpaare", ws.marks.size()));
+  }
+  if (ImGui::Button("Punktpaare bearbeiten")) d.page = ScanPage::pairs;
+}
+
+void show_station_actions(ScanDialogState& d, app::EditorState& state, float panel_width) {
+  const ScanWorkspace& ws = d.workspace;
+  if (!ws.a) return;
+  if (!ws.b || ws.fit) {
+    const bool enabled = d.changed && scan_comparison_is_current(ws.frame, state.model);
+    if (station_check_button(enabled)) {
+      d.check_open = true;
+      d.status_is_warning = false;
+      d.status = "Die Originale werden vor dem Speichern erneut geprüft.";
+    }
+    ImGui::SameLine();
+    if (ImGui::Button("Bericht …", ImVec2(panel_width > 650 ? 122 : 96, 0))) {
+      if (state.last_project_path)
+        write_registration_report_or_template(d, false, plattform::parent_folder(*state.last_project_path));
+      else {
+        d.status = "Das Projekt zuerst speichern. Die Dateien entstehen neben der Projektdatei.";
+        d.status_is_warning = true;
+      }
+    }
+    return;
+  }
+  if (ImGui::Button("Einpassen", ImVec2(130, 0)) && !d.job) start_scan_job(d, ScanJob{ScanJobKind::fit, {}});
+}
+
+std::optional<ScanCheck> prepare_scan_check(const ScanDialogState& d) {
+  auto link = build_scan_state_record(d.workspace);
+  if (!link) return std::nullopt;
+  const ScanWorkspace& ws = d.workspace;
+  ScanCheck check{std::move(*link), std::nullopt};
+  for (const Record& r : d.saved_stations) {
+    const bool same_b = (!r.pair && !ws.b) || (r.pair && ws.b && r.pair->source.hash == ws.b->hash);
+    if (r.reference.hash == ws.a->hash && same_b) {
+      check.saved = r;
+      break;
+    }
+  }
+  return check;
+}
+
+void show_station_check(ScanDialogState& d, app::EditorState& state) {
+  const std::optional<ScanCheck> check = prepare_scan_check(d);
+  if (!check) {
+    d.check_open = false;
+    return;
+  }
+  const ScanWorkspace& ws = d.workspace;
+  semibold("Scanstand prüfen");
+  const Record* saved = check->saved ? &*check->saved : nullptr;
+  muted(saved ? "Die geänderte Zuordnung ersetzt den ausgewählten Scanstand."
+              : "Der Scanstand wird dem Projekt hinzugefügt.");
+  for (const LoadedScan* scan : workspace_scans(ws)) {
+    ImGui::Dummy(ImVec2(0, 8));
+    semibold(format("%s   %s · %llu Punkte · %s",
+                    scan == &*ws.a ? "A" : "B",
+                    scan->source.name.c_str(),
+                    static_cast<unsigned long long>(scan->info.points),
+                    unit_text(scan->info.unit)));
+    muted("SHA-256   " + scan->hash);
+    if (ImGui::IsItemHovered()) ImGui::SetTooltip("%s", scan->hash.c_str());
+  }
+  ImGui::Dummy(ImVec2(0, 8));
+  if (const auto* local = std::get_if<Local>(&ws.frame))
+    semibold(format("Lokaler Ursprung   %.3f / %.3f / %.3f m · %.3f°",
+                    local->at[0],
+                    local->at[1],
+                    local->at[2],
+                    local->angle));
+  else if (const auto* grid = std::get_if<Grid>(&ws.frame))
+    semibold("Vermessung   " + grid->code + " · " + grid->height);
+  else
+    semibold("Kein Lagebezug zum Gebäude");
+  if (ws.b && ws.fit) {
+    const Report& fit = *ws.fit;
+    const Rigid pose = final_pose(fit);
+    ImGui::TextUnformatted(format("B → A   ΔX %.4f   ΔY %.4f   ΔZ %.4f m · %.4f° um Z",
+                                  pose.offset[0],
+                                  pose.offset[1],
+                                  pose.offset[2],
+                                  rotation_angle_deg(pose))
+                               .c_str());
+    if (saved) {
+      std::array<double, 3> before{};
+      if (saved->pair && !saved->pair->fit.sweeps.empty())
+        before = saved->pair->fit.sweeps.back().pose.offset;
+      muted(format("Bisher   ΔX %.4f   ΔY %.4f   ΔZ %.4f m", before[0], before[1], before[2]));
+    }
+    const auto pass = duzurazoruz::passung::final_anchor_statistics(fit);
+    const auto checks = duzurazoruz::passung::final_check_statistics(fit);
+    ImGui::TextUnformatted(format("%llu Passpunkte · %llu Kontrollen · %llu über 20 mm",
+                                  static_cast<unsigned long long>(pass.count),
+                                  static_cast<unsigned long long>(checks.count),
+                                  static_cast<unsigned long long>(checks.over_20))
+                               .c_str());
+    if (auto ok = duzurazoruz::passung::assess_registration(fit); !ok)
+      coloured_text(warning_colour, nullptr, ok.error().text + " Der Stand bleibt ungeprüft.");
+    for (const auto& mark : fit.marks)
+      muted(format("%s   %s   %.2f mm",
+                   mark.id.c_str(),
+                   mark.role == duzurazoruz::passung::Role::check ? "Kontrolle" : "Passpunkt",
+                   duzurazoruz::passung::mark_residual_mm(mark, pose)));
+  }
+  muted(format(
+      "Neue Belege im lokalen Datenordner · %.2f MiB. Bestehende Bauteile bleiben unverändert. Strg+Z löst "
+      "die Verknüpfung. Die Originale bleiben erhalten.",
+      new_original_mebibytes(ws, state.model.media)));
+}
+
+void show_adopt_button(ScanDialogState& d, app::EditorState& state) {
+  auto link = build_scan_state_record(d.workspace);
+  if (!link) return;
+  const bool unsaved = !state.last_project_path;
+  const bool unchecked =
+      link->pair && d.workspace.fit && !duzurazoruz::passung::assess_registration(*d.workspace.fit);
+  const char* text = unsaved     ? "Projekt speichern …"
+                     : unchecked ? "Ungeprüft ablegen"
+                                 : "Scanstand übernehmen";
+  if (!ImGui::Button(text, ImVec2(196, 0))) return;
+  if (unsaved) {
+    if (d.save_project && d.save_project(state) && state.last_project_path) {
+      d.status = "Projekt gesichert. Die Übernahme fügt die Scanbelege hinzu.";
+      d.status_is_warning = false;
+    }
+    return;
+  }
+  if (d.job) return;
+  start_scan_job(
+      d, ScanJob{ScanJobKind::adopt_originals, AdoptRequest{prepare_scan_adoption(state, *link, {})}});
+}
+
+void show_example_buttons(ScanDialogState& d) {
+  struct Example {
+    const char* text;
+    float width;
+    ScanJobKind kind;
+  };
+  constexpr Example examples[] = {{"Beispiel laden", 157, ScanJobKind::example},
+                                  {"Schräger Eckraum", 182, ScanJobKind::corner_room},
+                                  {"Wohnung mit Nische", 177, ScanJobKind::apartment}};
+  for (std::size_t i = 0; i < std::size(examples); ++i) {
+    if (i > 0) ImGui::SameLine();
+    if (studio::semi_choice_button(examples[i].width, examples[i].text, i == 0).clicked)
+      request_scan_job(d, ScanJob{examples[i].kind, {}});
+  }
+}
+
+void show_start_page(ScanDialogState& d, app::EditorState& state) {
+  ImGui::Dummy(ImVec2(0, 8));
+  semibold("Mit einem Bezugsscan beginnen");
+  muted(
+      "Wähle die Einheit und lade einen Scan. Anschließend kannst du einen zweiten Standort mit gemeinsamen "
+      "Punkten einpassen.");
+  ImGui::Dummy(ImVec2(0, 12));
+  show_scan_slot(d, state, Slot::a);
+  muted("E57 in Metern · LAS, LAZ, PLY oder XYZ in der gewählten Einheit");
+  ImGui::Dummy(ImVec2(0, 20));
+  ImGui::Separator();
+  ImGui::Dummy(ImVec2(0, 10));
+  semibold("Drei Scans zum Ausprobieren");
+  muted(
+      "Zwei Standorte einpassen, eine schiefe Ecke messen oder aus einer Wohnung mit Nische Wände, Öffnungen "
+      "und "
+      "Platten ableiten.");
+  ImGui::Dummy(ImVec2(0, 6));
+  show_example_buttons(d);
+}
+
+std::optional<std::string> scan_tile_folder(const app::EditorState& state) {
+  auto depot = project_depot_folder(state);
+  if (!depot) return std::nullopt;
+  return *depot + "/Scans";
+}
+
+void show_cloud_bar(ScanDialogState& d, app::EditorState& state) {
+  CloudWindowState& w = *d.cloud;
+  semibold("Punktwolke");
+  if (d.workspace.b) {
+    for (std::uint8_t slot : {std::uint8_t{0}, std::uint8_t{1}}) {
+      ImGui::SameLine();
+      const char* text = slot == 0 ? "Scan A" : "Scan B";
+      if (ImGui::Selectable(text, w.scan == slot, 0, ImGui::CalcTextSize(text)) && w.scan != slot) {
+        d.cloud = open_scan_cloud_window(
+            slot == 0 ? d.workspace.a : d.workspace.b, slot, scan_tile_folder(state), false);
+        return;
+      }
+    }
+  }
+  struct Preset {
+    const char* text;
+    double yaw, pitch;
+  };
+  for (const Preset& p :
+       {Preset{"Übersicht", -0.49, 0.59}, Preset{"Vorne", 0, 0}, Preset{"Oben", 0, 1.5707963267948966}}) {
+    ImGui::SameLine();
+    if (ImGui::Button(p.text)) w.camera = ViewCamera{p.yaw, p.pitch, 0, 0, 1};
+  }
+  if (w.measuring.a) {
+    ImGui::SameLine();
+    if (ImGui::Button("Maß löschen")) w.measuring.a.reset(), w.measuring.b.reset();
+  }
+  ImGui::SameLine();
+  if (ImGui::Button("Schließen")) d.cloud.reset();
+}
+
+void show_dialog_bar(ScanDialogState& d, app::EditorState& state, float width) {
+  semibold("Laserscans");
+  const ScanWorkspace& ws = d.workspace;
+  auto tab = [&](const char* text, ScanPage page) {
+    ImGui::SameLine();
+    if (ImGui::Selectable(text, d.page == page, 0, ImGui::CalcTextSize(text))) d.page = page;
+  };
+  if (ws.a) {
+    tab("Ansicht", ScanPage::view);
+    ImGui::SameLine();
+    if (ImGui::Button("Punktwolke"))
+      d.cloud = open_scan_cloud_window(ws.a, 0, scan_tile_folder(state), false);
+  }
+  if (ws.b) tab("Punktpaare", ScanPage::pairs);
+  if (ws.a) tab("Lage", ScanPage::placement);
+  if (!d.saved_stations.empty()) tab("Gespeichert", ScanPage::saved);
+  if (ws.a && width > 720) {
+    ImGui::SameLine();
+    if (ImGui::Button("Beispiel laden")) request_scan_job(d, ScanJob{ScanJobKind::example, {}});
+  }
+}
+
+void open_saved_station_button(const Record& station, const std::string& label,
+                               std::optional<Record>& open_request) {
+  if (ImGui::Button("Öffnen")) open_request = station;
+  ImGui::SameLine();
+  dialog_pieces::heading(label, 14);
+}
+
+std::string receipt_label(const modell::Receipt& receipt) {
+  std::string label;
+  for (const modell::Choice& room : receipt.snapshot.recipe.rooms) {
+    if (!room.keep) continue;
+    if (!label.empty()) label += " · ";
+    label += room.name;
+  }
+  return label;
+}
+
+std::unique_ptr<modell::AsBuiltWindow> open_scan_comparison_view(const app::EditorState& state,
+                                                                 std::size_t position,
+                                                                 const modell::RepaintAfter& repaint) {
+  const modell::Stock& receipts = state.model.stock;
+  if (position >= receipts.size() || !receipts[receipts.size() - 1 - position]) return nullptr;
+  auto view = std::make_unique<modell::AsBuiltWindow>();
+  view->check = std::make_unique<modell::AsBuiltCheck>();
+  view->check->page.receipt = receipts[receipts.size() - 1 - position];
+  modell::start_original_check_job(*view, state, repaint);
+  return view;
+}
+
+namespace {
+void repaint_after(int ms) {
+  plattform::fenster::request_repaint_after(std::chrono::milliseconds(ms));
+}
+}  // namespace
+
+void scan_comparison_button(const std::string& label, std::size_t position,
+                            std::unique_ptr<modell::AsBuiltWindow>& comparison, bool changed,
+                            const app::EditorState& state) {
+  if (changed) ImGui::BeginDisabled();
+  const bool clicked = ImGui::Button("Scanvergleich");
+  if (changed) {
+    ImGui::EndDisabled();
+    if (ImGui::IsItemHovered(ImGuiHoveredFlags_AllowWhenDisabled))
+      ImGui::SetTooltip("Zuerst den neuen Scan sichern oder verwerfen.");
+  }
+  // The old view goes first: dropping it stops its check.
+  if (clicked && !changed) {
+    comparison.reset();
+    comparison = open_scan_comparison_view(state, position, repaint_after);
+  }
+  ImGui::SameLine();
+  dialog_pieces::heading(label, 14);
+}
+
+void saved_stations_list(const app::EditorState& state, const std::vector<Record>& stations,
+                         std::unique_ptr<modell::AsBuiltWindow>& comparison, bool changed,
+                         std::optional<Record>& open_request) {
+  const modell::Stock& receipts = state.model.stock;
+  ImGui::PushID("belege");
+  for (std::size_t position = 0; position < receipts.size(); ++position) {
+    const auto& receipt = receipts[receipts.size() - 1 - position];
+    if (!receipt) continue;
+    ImGui::PushID(static_cast<int>(position));
+    scan_comparison_button(receipt_label(*receipt), position, comparison, changed, state);
+    dialog_pieces::spaced_separator(6);
+    ImGui::PopID();
+  }
+  ImGui::PopID();
+  for (std::size_t n = stations.size(); n-- > 0;) {
+    const Record& station = stations[n];
+    ImGui::PushID(static_cast<int>(n));
+    open_saved_station_button(station, saved_station_label(state, station), open_request);
+    if (!scan_comparison_is_current(station.frame, state.model))
+      coloured_text(warning_colour, nullptr, "Vermessungsbezug geändert. Lage erneut prüfen.");
+    if (auto ok = station_fit_check(station); !ok) coloured_text(warning_colour, nullptr, ok.error().text);
+    dialog_pieces::spaced_separator(6);
+    ImGui::PopID();
+  }
+}
+
+void show_scan_comparison(ScanDialogState& d, app::EditorState& state, float width, float height) {
+  modell::AsBuiltHost host;
+  host.save_project = [&d, &state] { return d.save_project && d.save_project(state); };
+  // "Bericht …" publishes beside the project file, as the as-built window does.
+  host.choose_folder = [&state](const std::string&) -> std::optional<std::string> {
+    if (!state.last_project_path) return std::nullopt;
+    return plattform::parent_folder(*state.last_project_path);
+  };
+  host.repaint = repaint_after;
+  host.originals = open_scan_originals(d);
+  const modell::AsBuiltAction action = modell::show_asbuilt_window(*d.comparison, width, height, state, host);
+  if (action.kind == 2 || action.kind == 3) studio::focus_plan_element(state, action.element);
+  if (action.kind == 1 || action.kind == 3) d.comparison.reset();
+}
+
+void show_saved_stations_page(ScanDialogState& d, app::EditorState& state, float height) {
+  dialog_pieces::heading("Gespeicherte Stationen", 16);
+  if (d.saved_stations.empty()) {
+    dialog_pieces::secondary_label("Noch kein Scanstand übernommen.");
+    return;
+  }
+  const auto depot = project_depot_folder(state);
+  if (!depot) return;
+  std::optional<Record> open_request;
+  ImGui::BeginChild("gespeichert", ImVec2(0, std::max(40.0f, height - 40)), false);
+  saved_stations_list(state, d.saved_stations, d.comparison, d.changed, open_request);
+  ImGui::EndChild();
+  if (open_request)
+    request_scan_job(d,
+                     ScanJob{ScanJobKind::reopen_originals,
+                             ReopenRequest{*depot, state.model.media, std::move(*open_request)},
+                             state.last_project_path});
+}
+
+namespace {
+
+// The station summary in a scroll area with a fixed id.
+void station_values_scroll(ScanDialogState& d, app::EditorState& state, ImVec2 size) {
+  ImGui::BeginChild("werte", size, false);
+  show_station_summary(d, state);
+  ImGui::EndChild();
+}
+
+// "Zurück" and the list's title; true when "Zurück" was pressed.
+bool show_scan_list_header() {
+  const bool back = ImGui::Button("Zurück");
+  if (back) return true;
+  ImGui::SameLine();
+  semibold("Scans im Projekt");
+  return false;
+}
+
+}  // namespace
+
+void project_scan_source_list(const std::vector<ProjectScanFile>& files, ScanDialogState& d, Slot slot,
+                              const std::optional<std::string>& project) {
+  for (std::size_t i = 0; i < files.size(); ++i) {
+    ImGui::PushID(static_cast<int>(i));
+    muted(files[i].label);
+    const bool clicked = ImGui::Button(files[i].source.name.c_str());
+    ImGui::PopID();
+    if (!clicked) continue;
+    const Unit unit = files[i].ext == "e57" ? Unit::metre : (slot == Slot::a ? d.unit_a : d.unit_b);
+    request_scan_job(d,
+                     ScanJob{ScanJobKind::open_scan, OpenScanRequest{files[i].source, unit, slot}, project});
+    return;  // the list stops drawing after a click
+  }
+}
+
+void scan_station_view(ScanDialogState& d) {
+  const ImVec2 room = ImGui::GetContentRegionAvail();
+  show_point_pick_view(d, room.x, room.y);
+}
+
+void scan_station_side_pane(ScanDialogState& d, app::EditorState& state, float height) {
+  // The values scroll inside the framed pane, which keeps 8 points of frame on its right.
+  station_values_scroll(
+      d, state, ImVec2(std::max(1.0f, ImGui::GetContentRegionAvail().x - 8), std::max(40.0f, height - 14)));
+}
+
+void show_station_dialog_page(ScanDialogState& d, app::EditorState& state, float width, float height) {
+  if (d.depot_list) {
+    if (show_scan_list_header()) {
+      d.depot_list.reset();
+      return;
+    }
+    const auto depot = project_depot_folder(state);
+    if (!depot) return;
+    const auto files =
+        collect_project_scan_files(*depot, state.model.media, {"e57", "las", "laz", "ply", "xyz"});
+    if (files.empty()) {
+      muted("Keine E57-, LAS-, LAZ-, PLY- oder XYZ-Datei im Projekt.");
+      return;
+    }
+    ImGui::BeginChild("projektscans", ImVec2(0, std::max(40.0f, height - 36)), false);
+    project_scan_source_list(files, d, *d.depot_list, state.last_project_path);
+    ImGui::EndChild();
+    return;
+  }
+  switch (d.page) {
+    case ScanPage::view:
+      if (!d.workspace.a) {
+        show_start_page(d, state);
+      } else if (width >= 850) {
+        dialog_pieces::scan_station_columns(
+            width,
+            292,
+            height,
+            [&] { scan_station_view(d); },
+            [&] { scan_station_side_pane(d, state, height); });
+      } else if (d.values_open) {
+        if (ImGui::Button("Zur Ansicht")) d.values_open = false;
+        station_values_scroll(d, state, ImVec2(0, std::max(40.0f, height - 32)));
+      } else {
+        second_station_button(d.workspace.b, d.workspace.fit, d.values_open);
+        show_point_pick_view(d, width, height - 32);
+      }
+      break;
+    case ScanPage::pairs:
+      show_point_pairs_page(d, state, height);
+      break;
+    case ScanPage::placement:
+      ImGui::BeginChild("lage", ImVec2(0, height), false);
+      show_reference_placement_page(d, state);
+      ImGui::EndChild();
+      break;
+    case ScanPage::saved:
+      show_saved_stations_page(d, state, height);
+      break;
+  }
+}
+
+void ask_replace_preview(ScanDialogState& d) {
+  if (!d.pending) return;
+  semibold("Vorschau ersetzen?");
+  if (ImGui::Button("Behalten", ImVec2(120, 0))) {
+    d.pending.reset();
+    return;
+  }
+  ImGui::SameLine();
+  if (ImGui::Button("Neu einlesen", ImVec2(142, 0))) {
+    ScanJob job = std::move(*d.pending);
+    d.pending.reset();
+    start_scan_job(d, std::move(job));
+  }
+}
+
+void answer_cloud_folder_request(CloudWindowState& w, app::FileChooser& chooser) {
+  for (const FolderUse use : {FolderUse::finding, FolderUse::measuring_points})
+    if (auto folder = studio::take_picked_file(chooser, cloud_folder_tag(use)))
+      use_chosen_folder(w, use, *folder);
+  if (!w.folder_wanted) return;
+  const FolderUse use = *w.folder_wanted;
+  w.folder_wanted.reset();
+  if (chooser.open) return;  // another dialog's question is on show
+  studio::ask_for_folder(chooser,
+                         std::string(cloud_folder_tag(use)),
+                         use == FolderUse::finding ? "Befund speichern" : "Messpunkte speichern",
+                         w.save_folder.value_or(std::string()));
+}
+
+bool show_scan_dialog_window(ScanDialogState& d, app::EditorState& state) {
+  if (!d.cloud) return false;
+  d.cloud->save_folder.reset();
+  if (state.last_project_path) d.cloud->save_folder = plattform::parent_folder(*state.last_project_path);
+  d.cloud->host_busy = d.job.has_value();
+  answer_cloud_folder_request(*d.cloud, state.file_chooser);
+  show_cloud_bar(d, state);
+  ImGui::Separator();
+  if (!d.cloud) return false;
+  const ImVec2 room = ImGui::GetContentRegionAvail();
+  const float w = std::clamp(room.x - 72, 515.0f, 1190.0f), h = std::clamp(room.y - 212, 212.0f, 636.0f);
+  // The window keeps at least the room of the smallest cloud view.
+  const ImVec2 size = ImGui::GetWindowSize();
+  if (size.x < w || size.y < 180 + h)
+    ImGui::SetWindowSize(ImVec2(std::max(size.x, w), std::max(size.y, 180 + h)));
+  if (show_point_cloud_window(*d.cloud, w, h)) d.cloud.reset();
+  return true;
+}
+
+void show_scan_dialog(ScanDialogState& d, app::EditorState& state, bool& open) {
+  ImGui::SetNextWindowSize(ImVec2(980, 640), ImGuiCond_FirstUseEver);  // the picture with its values column
+  if (!ImGui::Begin("Laserscans", &open)) {
+    ImGui::End();
+    return;
+  }
+  d.saved_stations = state.model.scans;  // follows the project, also through undo
+  const float width = ImGui::GetContentRegionAvail().x;
+  if (show_scan_dialog_window(d, state)) {
+    ImGui::End();
+    return;
+  }
+  show_dialog_bar(d, state, width);
+  ImGui::Separator();
+  // The status line and the foot piece: its buttons stand 34 points high in a framed group.
+  const float footer = ImGui::GetFrameHeightWithSpacing() * 2 + 50;
+  ImGui::BeginChild("seite", ImVec2(0, std::max(80.0f, ImGui::GetContentRegionAvail().y - footer)), false);
+  if (d.comparison)
+    show_scan_comparison(d, state, width, ImGui::GetContentRegionAvail().y);
+  else if (d.check_open)
+    show_station_check(d, state);
+  else
+    show_station_dialog_page(d, state, width, ImGui::GetContentRegionAvail().y);
+  ImGui::EndChild();
+  ImGui::Separator();
+  const auto job_panel = [&] {
+    const auto done = d.job->cancel->done.load(), total = d.job->cancel->total.load();
+    ImGui::TextUnformatted(
+        total > 0 ? format("%s · %.0f %%", d.job->label.c_str(), 100.0 * double(done) / double(total)).c_str()
+                  : (d.job->label + " …").c_str());
+    ImGui::SameLine();
+    if (ImGui::Button("Abbrechen")) d.job->cancel->cancel();
+  };
+  // The foot draws the discard question while its flag is set, else the station foot piece.
+  const auto foot = [&] { show_station_footer(d, state, width, open); };
+  dialog_pieces::show_pointcloud_body(
+      {d.job.has_value(), d.pending.has_value(), d.discard_question, d.status, d.status_is_warning},
+      {job_panel, [&] { ask_replace_preview(d); }, foot, foot});
+  ImGui::End();
+}
+
+void show_station_footer(ScanDialogState& d, app::EditorState& state, float width, bool& open) {
+  if (d.discard_question) {
+    dialog_pieces::heading("Eingaben verwerfen?", 14);
+    if (dialog_pieces::plain_choice_button("Weiter prüfen", 130)) d.discard_question = false;
+    dialog_pieces::same_line();
+    if (dialog_pieces::plain_choice_button("Verwerfen", 130)) {
+      d.discard_question = false;
+      open = false;
+    }
+    return;
+  }
+  // Mode 2 of the station window: a reference scan is loaded.
+  const std::uint8_t mode = d.workspace.a ? 2 : 0;
+  bool leave = false;
+  dialog_pieces::scan_station_footer(
+      mode,
+      d.check_open,
+      d.changed,
+      d.discard_question,
+      leave,
+      [&] { show_adopt_button(d, state); },
+      [&] { show_station_actions(d, state, width); });
+  if (leave) open = false;
+}
+
+}  // namespace ortval::laserscan

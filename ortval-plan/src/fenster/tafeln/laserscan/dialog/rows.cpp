@@ -1,0 +1,70 @@
+#include "ortval-plan/src/fenster/tafeln/laserscan/dialog/rows.hpp"
+
+#include <imgui.h>
+
+#include <cstdio>
+
+#include "Duzurazoruz/src/passung/einpassung/registration.hpp"
+#include "ortval-plan/src/fenster/bausatz/look/look.hpp"
+
+namespace ortval::laserscan {
+namespace {
+
+using duzurazoruz::passung::Role;
+
+ImVec4 colour_of(const std::array<int, 3>& c) {
+  return ImVec4(c[0] / 255.0f, c[1] / 255.0f, c[2] / 255.0f, 1.0f);
+}
+
+using duzurazoruz::passung::final_pose;
+
+}  // namespace
+
+MarkRowLook mark_row_look(const duzurazoruz::passung::Mark& mark,
+                          const std::optional<duzurazoruz::passung::Report>& report) {
+  const std::array<int, 3> role_colour = mark.role == Role::check
+                                             ? studio::rgb_as<std::array<int, 3>>(studio::teal)
+                                             : studio::rgb_as<std::array<int, 3>>(studio::text_navy);
+  if (!report) return {mark.role == Role::check ? "Kontrolle" : "Pass", role_colour};
+  const double mm = duzurazoruz::passung::mark_residual_mm(mark, final_pose(*report));
+  char text[64];
+  std::snprintf(text, sizeof text, "%.1f mm", mm);
+  return {text, mm > 20.000001 ? studio::rgb_as<std::array<int, 3>>(studio::warning_red) : role_colour};
+}
+
+void show_mark_rows(const std::vector<duzurazoruz::passung::Mark>& marks,
+                    std::optional<std::size_t>& selection,
+                    const std::optional<duzurazoruz::passung::Report>& report) {
+  for (std::size_t i = 0; i < marks.size(); ++i) {
+    const MarkRowLook look = mark_row_look(marks[i], report);
+    ImGui::PushID(static_cast<int>(i));
+    ImGui::PushStyleColor(ImGuiCol_Text, colour_of(look.colour));
+    const std::string label = marks[i].id + "  " + look.text;
+    if (ImGui::Selectable(label.c_str(), selection == i)) selection = i;
+    ImGui::PopStyleColor();
+    ImGui::PopID();
+  }
+}
+
+std::string second_station_label(const std::optional<LoadedScan>& b) {
+  return b ? "Stationen und Werte" : "Zweite Station öffnen";
+}
+
+std::string station_summary_line(const duzurazoruz::passung::Report& report) {
+  const auto stats = duzurazoruz::passung::final_check_statistics(report);
+  char text[96];
+  std::snprintf(text,
+                sizeof text,
+                "%llu Kontrollen · max. %.2f mm",
+                static_cast<unsigned long long>(stats.count),
+                stats.max_mm);
+  return text;
+}
+
+void second_station_button(const std::optional<LoadedScan>& b,
+                           const std::optional<duzurazoruz::passung::Report>& report, bool& requested) {
+  if (ImGui::Button(second_station_label(b).c_str())) requested = true;
+  if (report) ImGui::TextColored(studio::vec4(studio::muted), "%s", station_summary_line(*report).c_str());
+}
+
+}  // namespace ortval::laserscan

@@ -1,0 +1,58 @@
+#include "ortval-plan/src/fenster/tafeln/laserscan/modell/dialog/werkzeugleiste.hpp"
+
+#include <imgui.h>
+
+#include "ortval-plan/src/fenster/bausatz/look/look.hpp"
+#include "ortval-plan/src/fenster/bausatz/rahmen/pickers.hpp"
+#include "ortval-plan/src/fenster/bausatz/stuecke/forms.hpp"
+
+namespace ortval::laserscan::modell {
+
+void show_area_wall_stepper(ToolState& t, bool narrow, const Bundle& bundle, Recipe& recipe) {
+  const std::size_t areas = bundle.rooms.size();
+  ImGui::SetNextItemWidth(narrow ? 132.0f : 175.0f);
+  if (ImGui::BeginCombo("##Bereich im Scan", area_stepper_text(t.area, areas).c_str())) {
+    const std::vector<std::string> entries = dialog_frames::area_entries(recipe.rooms);
+    for (std::size_t i = 0; i < entries.size(); ++i)
+      if (ImGui::Selectable(entries[i].c_str(), i == t.area)) choose_tool_area(t, i);
+    ImGui::EndCombo();
+  }
+  if (t.area >= areas || t.area >= recipe.rooms.size()) return;
+  const auto& room = bundle.rooms[t.area];
+  const std::size_t walls = room.walls.size();
+  if (t.page != ToolPage::position) {
+    ImGui::SameLine();
+    ImGui::SetNextItemWidth(125);
+    if (ImGui::BeginCombo("##Wand im Scan", wall_stepper_text(t.wall, walls).c_str())) {
+      for (std::size_t j = 0; j < walls; ++j)
+        if (ImGui::Selectable(wall_entry_text(j, room.walls[j]).c_str(), j == t.wall)) choose_tool_wall(t, j);
+      ImGui::EndCombo();
+    }
+    ImGui::SameLine();
+    if (ImGui::Button("‹")) step_tool_wall(t, -1, walls);
+    if (ImGui::IsItemHovered()) ImGui::SetTooltip("Vorige Wand");
+    ImGui::SameLine();
+    if (ImGui::Button("›")) step_tool_wall(t, +1, walls);
+    if (ImGui::IsItemHovered()) ImGui::SetTooltip("Nächste Wand");
+  }
+  ImGui::SameLine();
+  ImGui::Checkbox("Aufnehmen", &recipe.rooms[t.area].keep);
+  if (!narrow) {
+    ImGui::SameLine();
+    const std::string summary = area_summary_text(recipe.rooms[t.area], room);
+    dialog_pieces::coloured_text(summary, 13, dialog_pieces::kSecondary);
+    if (ImGui::IsItemHovered()) ImGui::SetTooltip("%s", summary.c_str());
+  }
+}
+
+void show_tools_bar(ToolState& t, bool& discard_asked, bool& check_changes, std::string& step_message,
+                    Recipe& recipe, const Bundle& bundle) {
+  if (studio::semi_choice_button(139, "Zu den Flächen", false).clicked) discard_asked = true;
+  ImGui::SameLine();
+  if (ImGui::Button("Zurücksetzen")) reset_tool_area(t, recipe, bundle, step_message);
+  if (ImGui::IsItemHovered()) ImGui::SetTooltip("Korrekturen am angezeigten Bereich zurücksetzen");
+  ImGui::SameLine();
+  if (studio::semi_choice_button(175, "Änderungen prüfen", true).clicked) check_changes = true;
+}
+
+}  // namespace ortval::laserscan::modell

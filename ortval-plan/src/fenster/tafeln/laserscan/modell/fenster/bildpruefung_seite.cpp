@@ -1,0 +1,307 @@
+#include "ortval-plan/src/fenster/tafeln/laserscan/modell/fenster/bildpruefung_seite.hpp"
+
+#include <imgui.h>
+
+#include <algorithm>
+
+#include "ortval-plan/src/fenster/bausatz/stuecke/forms.hpp"
+#include "ortval-plan/src/fenster/tafeln/laserscan/modell/beleg/beleg.hpp"
+
+namespace ortval::laserscan::modell {
+namespace {
+
+namespace pieces = dialog_pieces;
+
+void text(const std::string& s, pieces::Rgb colour) {
+  pieces::coloured_text(s, 13.5f, colour);
+}
+
+std::string px(std::uint32_t w, std::uint32_t h) {
+  return std::to_string(w) + " × " + std::to_string(h) + " px";
+}
+
+bool busy(const GapReview& r) {
+  return r.job.has_value() || r.pending_request.has_value();
+}
+
+void photo_step(GapReview& r, const ImageCheckHost& host) {
+  pieces::heading("Bild lokal öffnen", 16);
+  text(
+      "Wähle die Aufnahme, auf der diese Stelle der Wand zu sehen ist. Ziehe einen Rahmen um die Öffnung und "
+      "den "
+      "Anschluss.",
+      pieces::kSecondary);
+  if (pieces::plain_choice_button("Foto wählen …", 172)) start_photo_pick(r, host.open_photo, host.repaint);
+  if (ImGui::Button("Fensterbeispiel")) open_example_in_review(r);
+  if (r.stored) {
+    pieces::spaced_separator(6);
+    pieces::heading("Bisherige Entscheidung", 14);
+    text(image_proof_summary(*r.stored, r.snapshot), pieces::kInk);
+    const auto& b = r.stored->proof.bounds;
+    const std::string& clip = r.stored->proof.clip;
+    text("Ausschnitt " + px(b[2], b[3]) + " ab " + std::to_string(b[0]) + ", " + std::to_string(b[1]) +
+             "    ·    SHA-256 " + (clip.size() < 12 ? std::string("offen") : clip.substr(0, 12)),
+         pieces::kSecondary);
+  }
+  if (r.photo) {
+    pieces::spaced_separator(6);
+    text("Aufnahme   " + px(r.photo->image.width, r.photo->image.height), pieces::kSecondary);
+  }
+  if (r.frame.valid) {
+    const auto& f = r.frame.rect;
+    text("Auswahl    " + px(f[2], f[3]) + " ab " + std::to_string(f[0]) + ", " + std::to_string(f[1]),
+         pieces::kAccent);
+    if (ImGui::Button("Rahmen entfernen")) {
+      r.frame.valid = false;
+      r.error.clear();
+      r.status.clear();
+    }
+  }
+}
+
+void method_step(GapReview& r, Derivation& d, const app::EditorState& s, const ImageCheckHost& host) {
+  pieces::heading("Ausschnitt prüfen", 16);
+  if (!r.crop) return;
+  const ImageCrop& c = *r.crop;
+  text(std::to_string(c.proof.transmitted[0]) + " × " + std::to_string(c.proof.transmitted[1]) +
+           " px    ·    PNG    ·    ohne Metadaten",
+       pieces::kSecondary);
+  if (c.proof.sample) text("Synthetisches Fensterbeispiel", pieces::kAccent);
+  text(std::to_string(c.edges.vertical.size()) + " senkrechte und " +
+           std::to_string(c.edges.horizontal.size()) + " waagrechte Kanten. Helligkeit innen " +
+           std::to_string(c.edges.middle) + " / außen " + std::to_string(c.edges.rim) + ".",
+       pieces::kInk);
+  pieces::spaced_separator(6);
+  if (ImGui::Button("Kanten auswerten")) judge_gap_by_edges(r);
+  text("Form und Brüstung direkt auf diesem PC prüfen.", pieces::kSecondary);
+  ImGui::BeginDisabled(!local_model_available());
+  if (ImGui::Button("Lokale KI beauftragen")) start_local_classification(r, host.repaint);
+  ImGui::EndDisabled();
+  text("Dem lokalen Modell nur Kantenwerte und Maße geben. Es sieht keine Bildpixel.", pieces::kSecondary);
+  pieces::spaced_separator(6);
+  if (ImGui::Button("ChatGPT-Freigabe prüfen")) prepare_release(r, d, s, host.account);
+  text(
+      "Erst nach Prüfung und Bestätigung senden. ChatGPT kann Kontingent oder zusätzlich aktivierte Credits "
+      "verbrauchen.",
+      pieces::kSecondary);
+}
+
+void proposal_step(GapReview& r) {
+  if (!r.proposal) return;
+  const Proposal& p = *r.proposal;
+  pieces::heading("Vorschlag   " + reply_class_text(p.answer.klasse), 17);
+  text(review_method_label(p.method), pieces::kSecondary);
+  text(p.answer.hinweis, pieces::kInk);
+  pieces::heading("Noch zu prüfen", 13);
+  text(p.answer.pruefen, pieces::kSecondary);
+  if (p.answer.klasse == ReplyClass::tuer && r.draft.mm[2] > 0)
+    text("Eine Tür widerspricht der erfassten Brüstung. Vor Ort prüfen.", pieces::kWarning);
+  pieces::spaced_separator(6);
+  pieces::heading("Als Entwurf übernehmen", 14);
+  show_class_choice(r.chosen);
+  if (r.chosen == r.draft.prior)
+    text(gap_label_text(r.chosen) + " bleibt · Bildbeleg hinzufügen", pieces::kAccent);
+  else
+    text(gap_label_text(r.draft.prior) + "  →  " + gap_label_text(r.chosen), pieces::kAccent);
+  const auto [measures, changed] = review_measures_text(r);
+  text(measures, changed ? pieces::kWarning : pieces::kInk);
+  text("Erst die Wandvorschau übernimmt die Änderung ins Modell.", pieces::kSecondary);
+}
+
+void show_image_check_form(GapReview& r, Derivation& d, const app::EditorState& s,
+                           const ImageCheckHost& host) {
+  if (busy(r)) {
+    show_review_wait(r);
+    if (ImGui::Button("Abbrechen")) stop_gap_review(r);
+    return;
+  }
+  switch (r.step) {
+    case 0:
+      photo_step(r, host);
+      break;
+    case 1:
+      method_step(r, d, s, host);
+      break;
+    case 2:
+      show_release_view(r);
+      break;
+    case 3:
+      proposal_step(r);
+      break;
+    default:
+      break;
+  }
+}
+
+// The step's main action; true when the decision was written.
+bool show_step_action(GapReview& r, bool narrow, Derivation& d, const app::EditorState& s,
+                      const ImageCheckHost& host) {
+  if (busy(r)) return false;
+  const bool photo_pane = narrow && !r.form_pane;
+  switch (r.step) {
+    case 0:
+      if (!r.photo) return false;
+      if (narrow && r.form_pane) {
+        if (studio::semi_choice_button(171, "Im Foto wählen", true).clicked) r.form_pane = false;
+      } else if (crop_check_button(r.frame.valid).clicked) {
+        start_crop_job(r, host.repaint);
+      }
+      return false;
+    case 1:
+      if (photo_pane && studio::semi_choice_button(175, "Prüfart wählen", true).clicked) r.form_pane = true;
+      return false;
+    case 2:
+      if (photo_pane) {
+        if (ImGui::Button("Auftrag prüfen")) r.form_pane = true;
+      } else if (send_button(r.released).clicked) {
+        if (auto refused = send_released_request(r, s, d, host.account, host.repaint, host.send_account)) {
+          r.prepared_request.reset();
+          r.step = 1;
+          r.released = false;
+          r.error = *refused;
+        }
+      }
+      return false;
+    case 3:
+      if (photo_pane) {
+        if (ImGui::Button("Vorschlag prüfen")) r.form_pane = true;
+        return false;
+      }
+      if (studio::semi_choice_button(166, "In den Entwurf", true).clicked) {
+        if (auto refused = adopt_image_proposal(r, d, s)) {
+          r.error = *refused;
+          return false;
+        }
+        return true;
+      }
+      return false;
+    default:
+      return false;
+  }
+}
+
+void message_line(GapReview& r) {
+  if (!r.error.empty()) return text(r.error, pieces::kWarning);
+  if (!r.status.empty()) return text(r.status, pieces::kSecondary);
+  if (busy(r)) return;
+  switch (r.step) {
+    case 0:
+      text(r.photo ? "Rahmen im Foto aufziehen. Menschen und private Details aussparen."
+                   : "Die Zuordnung zum Messort prüfst du selbst.",
+           pieces::kSecondary);
+      break;
+    case 1:
+      text("Der gezeigte Ausschnitt bleibt bis zur ausdrücklichen Freigabe auf diesem Gerät.",
+           pieces::kSecondary);
+      break;
+    case 2:
+      ImGui::Checkbox("Dieses Bild, die gezeigten Maße und die Anweisung einmalig freigeben.", &r.released);
+      break;
+    default:
+      if (r.proposal) text(review_outcome_text(r), pieces::kAccent);
+      break;
+  }
+}
+
+void photo_pane_body(GapReview& r, float width, float height, bool& back_to_wall, ReviewTexture& texture) {
+  if (ImGui::BeginChild("Bildprüfung Foto", ImVec2(width, height)))
+    show_review_actions(r, back_to_wall, r.pending_request.has_value(), texture);
+  ImGui::EndChild();
+}
+
+// The form in its own scroll area, at least max(width − 16, 170) wide.
+void form_pane_body(GapReview& r, float width, float height, Derivation& d, const app::EditorState& s,
+                    const ImageCheckHost& host) {
+  if (ImGui::BeginChild("Bildprüfung Form", ImVec2(width, height))) {
+    ImGui::Dummy(ImVec2(std::max(width - 16, 170.0f), 0));
+    show_image_check_form(r, d, s, host);
+  }
+  ImGui::EndChild();
+}
+
+}  // namespace
+
+std::optional<std::string> check_gap_assignment(const GapReview& r, Derivation& d,
+                                                const app::EditorState& s) {
+  if (auto ok = check_baseline_current(d, s); !ok) return ok.error().text;
+  auto gap = find_gap_for_draft(r.draft, d.recipe.rooms);
+  if (!gap) return gap.error().text;
+  if (!(**gap == r.snapshot)) return "Die Zuordnung der Öffnung hat sich geändert. Erneut prüfen.";
+  return std::nullopt;
+}
+
+std::optional<std::string> adopt_image_proposal(GapReview& r, Derivation& d, const app::EditorState& s) {
+  if (auto changed = check_gap_assignment(r, d, s)) return changed;
+  if (!r.proposal) return "Vorschlag fehlt.";
+  auto gap = find_gap_for_draft(r.draft, d.recipe.rooms);
+  if (!gap) return gap.error().text;
+  if (!r.crop) return "Ausschnitt fehlt.";
+  if (auto ok = adopt_gap_decision(*r.proposal, **gap, *r.crop, r.chosen); !ok) return ok.error().text;
+  return std::nullopt;
+}
+
+void show_pane_tabs(bool& form_pane) {
+  if (ImGui::Selectable("Prüfen", form_pane, 0, ImVec2(ImGui::CalcTextSize("Prüfen").x + 8, 0)))
+    form_pane = true;
+  ImGui::SameLine();
+  if (ImGui::Selectable("Bild", !form_pane, 0, ImVec2(ImGui::CalcTextSize("Bild").x + 8, 0)))
+    form_pane = false;
+}
+
+bool show_image_check(GapReview& r, float width, float height, Derivation& d, const app::EditorState& s,
+                      const ImageCheckHost& host, ReviewTexture& texture) {
+  const AssignmentCheck assignment = [&] { return check_gap_assignment(r, d, s); };
+  poll_review_job(r, host.repaint, assignment);
+  if (r.pending_request) {
+    if (auto answer = poll_account_answer(*r.pending_request, host.account)) {
+      const std::string model = r.pending_request->model_name;
+      install_account_answer(r, *answer, model, assignment);
+    }
+  }
+  const bool narrow = width < kImageCheckNarrow;
+  const std::uint8_t step = r.step;
+  const float top = ImGui::GetCursorPosY();
+  show_review_header(r.draft.place, false, nullptr);
+  if (narrow && r.photo) {
+    ImGui::SameLine();
+    show_pane_tabs(r.form_pane);
+  }
+  text(gap_label_text(r.draft.prior) + "   ·   " + gap_measure_text(r.draft), pieces::kInk);
+  pieces::spaced_separator(6);
+
+  // The footer keeps three lines below the body.
+  const float footer = 3 * ImGui::GetFrameHeightWithSpacing() + 12;
+  const float body = std::max(height - 14 - (ImGui::GetCursorPosY() - top) - footer, 176.0f);
+  const float form_width = image_check_form_width(width, narrow);
+  bool back_to_wall = false;
+  const bool show_photo = !narrow || (r.photo && !r.form_pane);
+  if (show_photo) {
+    photo_pane_body(r, narrow ? width : std::max(1.0f, width - form_width - 14), body, back_to_wall, texture);
+    if (!narrow) ImGui::SameLine();
+  }
+  if (!narrow || !show_photo) form_pane_body(r, form_width, body, d, s, host);
+  if (back_to_wall) return true;
+  if (r.step != step) {
+    r.form_pane = narrow && (r.step == 2 || r.step == 3);
+    if (host.repaint) host.repaint(0);
+    return false;
+  }
+  if (busy(r) && host.repaint) host.repaint(160);
+  pieces::spaced_separator(6);
+  message_line(r);
+  if (narrow && !show_photo) {
+    // The photo pane's back buttons, for the form shown alone.
+    if (ImGui::Button("Zur Wand")) {
+      press_back_to_wall(r, back_to_wall);
+      return true;
+    }
+    if (auto label = review_step_button(r.step); label && !busy(r)) {
+      ImGui::SameLine();
+      if (ImGui::Button(label->c_str())) press_review_step_button(r);
+    }
+    ImGui::SameLine();
+  }
+  return show_step_action(r, narrow, d, s, host);
+}
+
+}  // namespace ortval::laserscan::modell

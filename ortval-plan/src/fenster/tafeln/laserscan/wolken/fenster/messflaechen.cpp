@@ -1,0 +1,190 @@
+#include "ortval-plan/src/fenster/tafeln/laserscan/wolken/fenster/messflaechen.hpp"
+
+#include <pthread.h>
+
+#include <algorithm>
+#include <charconv>
+#include <cmath>
+#include <map>
+#include <system_error>
+#include <thread>
+
+#include "Duzurazoruz/src/flaechen/stuetzung/planes.hpp"
+#include "Grundlage/messages/system_error.hpp"
+#include "Plattform/fenster/window.hpp"
+
+namespace ortval::laserscan {
+
+grundlage::Result<GatheredPoints> gather_plane_points(const std::vector<SharedTile>& tiles,
+                                                      const CloudProjection& projection, bool cutout,
+                                                      const std::vector<ScanPoint>& marked,
+                                                      const grundlage::CancelFlag& flag) {
+  std::map<std::uint64_t, ScanPoint> found;
+  const ScreenRect& r = projection.rect;
+  for (const SharedTile& tile : tiles) {
+    if (auto ok = grundlage::check_cancelled(flag); !ok) return std::unexpected(ok.error());
+    for (const ScanPoint& p : tile->points) {
+      if (cutout) {
+        const auto [sx, sy] = cloud_point_to_screen(projection, {p.x, p.y, p.z});
+        if (!(sx >= r.min_x && sx <= r.max_x && sy >= r.min_y && sy <= r.max_y)) continue;
+      }
+      found.emplace(p.record, p);
+    }
+  }
+  std::map<std::uint64_t, ScanPoint> kept;
+  for (const ScanPoint& m : marked) {
+    found.erase(m.record);
+    kept.emplace(m.record, m);
+  }
+  GatheredPoints out;
+  out.check_count = found.size() + marked.size();
+  const std::uint64_t room = kPlaneSearchPoints - std::min<std::uint64_t>(marked.size(), kPlaneSearchPoints);
+  auto sample = duzurazoruz::wolke::point_buffer_with_capacity(room);
+  for (const auto& [row, p] : found) duzurazoruz::wolke::sample_cloud_point(sample, p);
+  for (const ScanPoint& p : duzurazoruz::wolke::sort_tile_sample(std::move(sample.points)))
+    kept.emplace(p.record, p);
+  out.points.reserve(kept.size());
+  for (auto& [row, p] : kept) out.points.push_back(p);
+  return out;
+}
+
+std::variant<ScanFinding, std::string> run_plane_search(const PlaneSearchInput& input) {
+  auto gathered =
+      gather_plane_points(input.tiles, input.projection, input.cutout, input.marked, input.cancel);
+  if (!gathered) return gathered.error().text;
+  FindingMode mode;
+  if (input.marked.size() == 3)
+    mode.three_points = std::array{input.marked[0].record, input.marked[1].record, input.marked[2].record};
+  auto finding = derive_scan_finding(input.source,
+                                     std::move(gathered->points),
+                                     gathered->check_count,
+                                     input.cutout,
+                                     input.tolerance,
+                                     mode,
+                                     input.cancel);
+  if (!finding) return finding.error().text;
+  return std::move(*finding);
+}
+
+void start_plane_search(PlanePanelState& panel, PlaneSearchInput input, bool loading_error) {
+  if (panel.job) return;
+  auto refuse = [&](std::string text) {
+    panel.message = std::move(text);
+    panel.error = true;
+  };
+  if (loading_error) return refuse("Beschädigte Punktkacheln zuerst neu aufbauen.");
+  if (panel.three_points && panel.marked.size() < 3)
+    return refuse("Drei Messpunkte auf derselben Fläche wählen.");
+  if (!panel.three_points) input.marked.clear();
+  input.cancel = grundlage::new_cancel_flag();
+  panel.message.reset();
+  panel.error = false;
+  PlaneSearchJob job{{}, input.cancel};
+  auto sender = job.channel.sender();
+  try {
+    std::thread worker([input = std::move(input), sender = std::move(sender)]() mutable {
+      ::pthread_setname_np(::pthread_self(), "Messflächen");
+      sender.send(run_plane_search(input));
+      plattform::fenster::wake_from_any_thread();
+    });
+    worker.detach();
+  } catch (const std::system_error& e) {
+    return refuse(grundlage::system_error_text(e.code()));
+  }
+  panel.job = std::move(job);
+}
+
+bool poll_plane_search(PlanePanelState& panel) {
+  if (!panel.job) return false;
+  std::optional<std::variant<ScanFinding, std::string>> result;
+  const auto poll = panel.job->channel.poll(result);
+  if (poll == grundlage::OneShot<std::variant<ScanFinding, std::string>>::Poll::waiting) {
+    plattform::fenster::request_repaint_after(std::chrono::milliseconds(100));
+    return true;
+  }
+  if (!result)
+    result = std::string("Flächenprüfung unterbrochen.");
+  else if (panel.job->cancel->cancelled.load())
+    result = std::string(grundlage::kCancelledText);
+  panel.job->cancel->cancel();
+  panel.job.reset();
+  if (auto* text = std::get_if<std::string>(&*result)) {
+    panel.message = std::move(*text);
+    panel.error = true;
+  } else {
+    adopt_plane_finding(panel, std::move(std::get<ScanFinding>(*result)));
+  }
+  return false;
+}
+
+void adopt_plane_finding(PlanePanelState& panel, ScanFinding finding) {
+  panel.plane_mode = true;
+  panel.excluded.clear();
+  panel.message.reset();
+  panel.error = false;
+  panel.field.reset();
+  for (std::size_t i = 0; i < finding.planes.size() && !panel.field; ++i) {
+    const double tilt = duzurazoruz::flaechen::tilt_from_vertical_deg(finding.planes[i]);
+    if (tilt > 5 && tilt < 89.5) panel.field = i;
+  }
+  for (std::size_t i = 0; i < finding.planes.size() && !panel.field; ++i)
+    if (duzurazoruz::flaechen::tilt_from_vertical_deg(finding.planes[i]) > 75) panel.field = i;
+  if (!panel.field) panel.field = 0;
+  panel.tolerance_mm = finding.tolerance * 1000;
+  panel.cutout = finding.cutout;
+  panel.finding = std::move(finding);
+  panel.three_points = false;
+}
+
+std::optional<double> parse_decimal_comma(std::string_view text) {
+  auto blank = [](char c) { return c == ' ' || c == '\t'; };
+  while (!text.empty() && blank(text.front())) text.remove_prefix(1);
+  while (!text.empty() && blank(text.back())) text.remove_suffix(1);
+  std::string dotted(text);
+  std::replace(dotted.begin(), dotted.end(), ',', '.');
+  if (dotted.empty() || dotted.front() == '+') return std::nullopt;
+  double v = 0;
+  const auto [end, ec] = std::from_chars(dotted.data(), dotted.data() + dotted.size(), v);
+  if (ec != std::errc{} || end != dotted.data() + dotted.size() || !std::isfinite(v)) return std::nullopt;
+  return v;
+}
+
+void set_plane_message(PlanePanelState& panel, std::string text) {
+  panel.message = std::move(text);
+  panel.error = true;
+}
+
+void pick_plane_point(PlanePanelState& panel, const std::optional<ScanPoint>& pick) {
+  if (panel.job) return;
+  panel.message.reset();
+  panel.error = false;
+  if (!pick) {
+    panel.message = "Keinen Messpunkt getroffen. Den Ausschnitt vergrößern.";
+    panel.error = true;
+    return;
+  }
+  if (panel.three_points) {
+    auto same = std::find_if(panel.marked.begin(), panel.marked.end(), [&](const ScanPoint& m) {
+      return m.record == pick->record;
+    });
+    if (same != panel.marked.end()) {
+      panel.marked.erase(same);
+    } else if (panel.marked.size() >= 3) {
+      set_plane_message(panel, "Zum Austauschen einen markierten Punkt abwählen.");
+    } else {
+      panel.marked.push_back(*pick);
+    }
+    return;
+  }
+  if (!panel.finding) return;
+  for (std::size_t k = 0; k < panel.finding->planes.size(); ++k) {
+    const auto& rows = panel.finding->planes[k].rows;
+    if (std::binary_search(rows.begin(), rows.end(), pick->record)) {
+      panel.field = k;
+      return;
+    }
+  }
+  panel.message = "Punkt " + std::to_string(pick->record) + " ist keiner ermittelten Fläche zugeordnet.";
+}
+
+}  // namespace ortval::laserscan

@@ -1,0 +1,398 @@
+#include "ortval-plan/src/fenster/tafeln/netze/dialog/dialog.hpp"
+
+#include <imgui.h>
+
+#include <algorithm>
+#include <cmath>
+#include <cstdio>
+
+#include "ortval-plan/src/daten/identitaet/identity.hpp"
+#include "ortval-plan/src/daten/netze/kinds.hpp"
+#include "ortval-plan/src/fenster/bausatz/menge/menge.hpp"
+#include "ortval-plan/src/fenster/bausatz/netz/paint.hpp"
+#include "ortval-plan/src/fenster/bausatz/wahl/choices.hpp"
+#include "ortval-plan/src/modell/gebaeude/bezug/elevation.hpp"
+#include "ortval-plan/src/modell/gebaeude/modell/levels.hpp"
+#include "ortval-plan/src/modell/netze/koordination/coordination.hpp"
+
+namespace ortval::netze {
+
+namespace {
+
+std::string fmt(const char* pattern, double v) {
+  char buf[64];
+  std::snprintf(buf, sizeof buf, pattern, v);
+  return buf;
+}
+
+double storey_base(const Model& model, std::uint64_t ix) {
+  if (!model.house || model.house->levels.empty()) return 0.0;
+  const std::size_t last = model.house->levels.size() - 1;
+  return bezug::storey_elevation(*model.house, std::min<std::uint64_t>(ix, last));
+}
+
+bool has_links(const Network& network, std::uint32_t point) {
+  return std::any_of(network.links.begin(), network.links.end(), [&](const auto& kv) {
+    return kv.second.a == point || kv.second.b == point;
+  });
+}
+
+void take_point_fields(NetworkEditor& editor, const Node& p) {
+  editor.current_medium = p.s;
+  editor.current_strand = p.group;
+  editor.current_storey = p.ix;
+  editor.current_height = p.z;
+}
+
+bool medium_combo(const char* id, Medium& medium, float width) {
+  bool changed = false;
+  ImGui::SetNextItemWidth(width);
+  if (ImGui::BeginCombo(id, std::string(medium_label(medium)).c_str())) {
+    for (Medium m : all_media) {
+      if (ImGui::Selectable(std::string(medium_label(m)).c_str(), m == medium) && m != medium) {
+        medium = m;
+        changed = true;
+      }
+    }
+    ImGui::EndCombo();
+  }
+  return changed;
+}
+
+bool strand_drag(const char* id, std::uint16_t& strand) {
+  int v = strand;
+  ImGui::SetNextItemWidth(70);
+  if (!ImGui::DragInt(id, &v, 0.25f, 1, 999)) return false;
+  v = std::clamp(v, 1, 999);
+  if (v == strand) return false;
+  strand = static_cast<std::uint16_t>(v);
+  return true;
+}
+
+void show_point_block(NetworkEditor& editor, RouteSearchState&, const Model& model, const NetworkCheck& check,
+                      std::uint32_t id) {
+  Node& p = editor.network.points.at(id);
+  const std::uint32_t colour = medium_colour(p.s);
+  sized_text(std::string(role_label(p.role)) + "   ·   Nr. " + std::to_string(id), 16, colour);
+
+  char name[260]{};
+  std::snprintf(name, sizeof name, "%s", p.name.c_str());
+  ImGui::SetNextItemWidth(258);
+  if (ImGui::InputText("##network.name", name, sizeof name)) {
+    std::string text = name;
+    // At most 64 characters, cut at a code point boundary.
+    std::size_t count = 0, cut = 0;
+    for (; cut < text.size(); ++cut)
+      if ((static_cast<unsigned char>(text[cut]) & 0xC0) != 0x80 && count++ == 64) break;
+    text.resize(cut);
+    p.name = text;
+  }
+  const auto room = check.rooms.find(id);
+  sized_text(gebaeude::storey_label(model, p.ix) + "    " +
+                 (room != check.rooms.end() ? room->second : "Raum offen"),
+             12,
+             secondary_colour);
+
+  if (!p.anchor) {
+    show_position_row(p.p.x, p.p.y);
+    ImGui::SetNextItemWidth(180);
+    if (ImGui::BeginCombo("##network.move", gebaeude::storey_label(model, p.ix).c_str())) {
+      ebenen::stempel::choose_node_storey(model, p.ix, p.level, editor.current_storey);
+      ImGui::EndCombo();
+    }
+  } else {
+    sized_text("Position aus Grundriss · Nr. " + std::to_string(p.anchor->first), 12, secondary_colour);
+    if (ImGui::Button("Positionsbindung lösen")) p.anchor.reset();
+  }
+  Node& q = editor.network.points.at(id);
+  ImGui::SetNextItemWidth(200);
+  ImGui::DragScalar(
+      "##network.z", ImGuiDataType_Double, &q.z, 0.01f, nullptr, nullptr, "Höhe %.2f m über FFB");
+
+  const std::string unit(medium_unit(q.s));
+  if (carries_load(q.role)) {
+    show_optional_value_row("Anschlusswert", q.load, unit);
+    show_optional_value_row("Projektziel", q.target, unit);
+    if (q.s == Medium::power) {
+      ImGui::SetNextItemWidth(200);
+      ImGui::DragScalar("##network.factor",
+                        ImGuiDataType_Double,
+                        &q.factor,
+                        0.01f,
+                        nullptr,
+                        nullptr,
+                        "Gleichzeitigkeit %.2f");
+      if (ImGui::IsItemEdited()) q.factor = std::clamp(q.factor, 0.0, 1.0);
+    }
+    if (auto text = point_deviation_text(q)) sized_text(*text, 12, secondary_colour);
+  }
+  if (auto sum = check.sums.find(id); sum != check.sums.end())
+    sized_text("\n" + point_sum_text(sum->second, q.s), 14, ink_colour);
+
+  bool loosen = false;
+  if (has_links(editor.network, id)) {
+    loosen = ImGui::Button("Verbindungen lösen");
+  } else {
+    show_assignment_row(q.s, q.group);
+    if (q.role == PointRole::terminal) show_air_medium_choice(q.s);
+  }
+  const bool remove = ImGui::Button("Punkt und Strecken entfernen");
+  if (loosen) loosen_point_links(editor.network, id);
+  if (remove) remove_point_and_links(editor, id);
+}
+
+void show_segment_block(NetworkEditor& editor, RouteSearchState& route_check, const Model& model,
+                        std::uint32_t id) {
+  Link& s = editor.network.links.at(id);
+  if (!editor.network.points.contains(s.a) || !editor.network.points.contains(s.b)) return;
+  sized_text("Strecke " + std::to_string(id) + "   ·   " + std::to_string(s.a) + " → " + std::to_string(s.b),
+             16,
+             ink_colour);
+  const SegmentFigures f = segment_figures(editor.network, s, model);
+  sized_text(segment_length_text(f), 12, secondary_colour);
+  if (f.gradient) sized_text(segment_gradient_text(*f.gradient), 12, secondary_colour);
+  show_size_row(s.size);
+  if (ImGui::Button("Richtung umkehren")) reverse_segment(editor.network, id);
+  if (ImGui::Button("Trasse prüfen und Wege suchen")) start_route_check(editor, route_check);
+  if (ImGui::Button("Strecke entfernen")) remove_segment(editor, id);
+}
+
+}  // namespace
+
+std::vector<PointRole> choose_network_role(Medium medium) {
+  if (medium == Medium::power)
+    return {PointRole::source,
+            PointRole::junction,
+            PointRole::elbow,
+            PointRole::riser,
+            PointRole::light,
+            PointRole::socket,
+            PointRole::switch_,
+            PointRole::load,
+            PointRole::open};
+  const PointRole terminal = is_air_medium(medium)                                ? PointRole::terminal
+                             : medium == Medium::water || medium == Medium::drain ? PointRole::tap
+                                                                                  : PointRole::end;
+  return {
+      PointRole::source, PointRole::junction, PointRole::elbow, PointRole::riser, terminal, PointRole::open};
+}
+
+void show_strand_row(Medium& new_medium, std::uint16_t& new_group, PointRole& new_role,
+                     std::optional<std::uint32_t>& selection) {
+  sized_text("Strang", 14, ink_colour);
+  Medium m = new_medium;
+  if (medium_combo("##network.s", m, 120)) {
+    new_medium = m;
+    new_role = PointRole::source;
+    selection.reset();
+  }
+  ImGui::SameLine();
+  if (strand_drag("##network.strand", new_group)) selection.reset();
+}
+
+void show_role_row(Medium new_medium, PointRole& new_role, double& new_height) {
+  ImGui::SetNextItemWidth(122);
+  if (ImGui::BeginCombo("##network.role", std::string(role_label(new_role)).c_str())) {
+    for (PointRole r : choose_network_role(new_medium))
+      if (ImGui::Selectable(std::string(role_label(r)).c_str(), r == new_role)) new_role = r;
+    ImGui::EndCombo();
+  }
+  ImGui::SameLine();
+  ImGui::SetNextItemWidth(150);
+  const double lo = -100, hi = 100;
+  if (ImGui::DragScalar(
+          "##network.height", ImGuiDataType_Double, &new_height, 0.01f, &lo, &hi, "%.2f m über FFB"))
+    new_height = std::clamp(new_height, lo, hi);
+}
+
+void show_position_row(double& x, double& y) {
+  ImGui::SetNextItemWidth(110);
+  ImGui::DragScalar("##network.x", ImGuiDataType_Double, &x, 0.01f, nullptr, nullptr, "X %.2f m");
+  ImGui::SameLine();
+  ImGui::SetNextItemWidth(110);
+  ImGui::DragScalar("##network.y", ImGuiDataType_Double, &y, 0.01f, nullptr, nullptr, "Y %.2f m");
+}
+
+void show_size_row(std::array<double, 2>& size) {
+  const double lo = 1, hi = 10000;
+  ImGui::SetNextItemWidth(110);
+  if (ImGui::DragScalar("##network.w", ImGuiDataType_Double, &size[0], 1.0f, &lo, &hi, "B %.0f mm"))
+    size[0] = std::clamp(size[0], lo, hi);
+  ImGui::SameLine();
+  ImGui::SetNextItemWidth(110);
+  if (ImGui::DragScalar("##network.h", ImGuiDataType_Double, &size[1], 1.0f, &lo, &hi, "H %.0f mm"))
+    size[1] = std::clamp(size[1], lo, hi);
+}
+
+void show_assignment_row(Medium s, std::uint16_t& group) {
+  sized_text("Zuordnung", 12, secondary_colour);
+  ImGui::SameLine();
+  int v = group;
+  const std::string format = std::string(medium_label(s)) + " %d";
+  ImGui::SetNextItemWidth(150);
+  if (ImGui::DragInt("##network.point_strand", &v, 0.25f, 1, 999, format.c_str()))
+    group = static_cast<std::uint16_t>(std::clamp(v, 1, 999));
+}
+
+void show_air_medium_choice(Medium& s) {
+  for (auto [m, label] : {std::pair{Medium::supply, "Zuluft"},
+                          std::pair{Medium::extract, "Abluft"},
+                          std::pair{Medium::transfer, "Überströmung"}}) {
+    if (ImGui::Selectable(label, s == m, 0, ImVec2(90, 0))) s = m;
+    ImGui::SameLine();
+  }
+  ImGui::NewLine();
+}
+
+void choose_network_medium(NetworkEditor& editor, Medium medium) {
+  if (medium == editor.current_medium) return;
+  editor.current_medium = medium;
+  editor.current_role = PointRole::source;
+  editor.selection.reset();
+}
+
+void set_current_strand(NetworkEditor& editor, int strand) {
+  const auto v = static_cast<std::uint16_t>(std::clamp(strand, 1, 999));
+  if (v == editor.current_strand) return;
+  editor.current_strand = v;
+  editor.selection.reset();
+}
+
+std::optional<std::string> point_deviation_text(const Node& node) {
+  if (!node.load || !node.target) return std::nullopt;
+  return fmt("Abweichung %+.2f ", *node.load - *node.target) + std::string(medium_unit(node.s));
+}
+
+std::string point_sum_text(const FlowSum& sum, Medium medium) {
+  std::string text = "Strang    " + fmt("%.1f ", sum.sum) + std::string(medium_unit(medium));
+  if (sum.missing != 0) text += " + " + std::to_string(sum.missing) + " offen";
+  return text;
+}
+
+SegmentFigures segment_figures(const Network& network, const Link& link, const Model& model) {
+  const Node& a = network.points.at(link.a);
+  const Node& b = network.points.at(link.b);
+  const double d = std::hypot(a.p.x - b.p.x, a.p.y - b.p.y);
+  const double h = (a.z + storey_base(model, a.ix)) - (b.z + storey_base(model, b.ix));
+  SegmentFigures f;
+  f.length_3d = std::sqrt(d * d + h * h);
+  f.rise = -h;
+  if (d > 0.0001) f.gradient = h * 100.0 / d;
+  return f;
+}
+
+std::string segment_length_text(const SegmentFigures& f) {
+  return fmt("%.3f m in 3D    ·    ", f.length_3d) + fmt("Δz %+.3f m", f.rise);
+}
+
+std::string segment_gradient_text(double gradient) {
+  return fmt("Gefälle %+.2f %%", gradient);
+}
+
+void loosen_point_links(Network& network, std::uint32_t point) {
+  std::erase_if(network.links, [&](const auto& kv) { return kv.second.a == point || kv.second.b == point; });
+}
+
+void remove_point_and_links(NetworkEditor& editor, std::uint32_t point) {
+  loosen_point_links(editor.network, point);
+  editor.network.points.erase(point);
+  editor.selection.reset();
+}
+
+void reverse_segment(Network& network, std::uint32_t segment) {
+  if (auto it = network.links.find(segment); it != network.links.end()) std::swap(it->second.a, it->second.b);
+}
+
+void remove_segment(NetworkEditor& editor, std::uint32_t segment) {
+  editor.network.links.erase(segment);
+  editor.selection.reset();
+}
+
+void move_point_to_storey(NetworkEditor& editor, std::uint32_t point, std::uint64_t storey,
+                          const Model& model) {
+  auto it = editor.network.points.find(point);
+  if (it == editor.network.points.end()) return;
+  ebenen::stempel::set_node_storey(model, storey, it->second.ix, it->second.level, editor.current_storey);
+}
+
+void select_network_element(NetworkEditor& editor, std::uint32_t id) {
+  editor.selection = id;
+  if (auto it = editor.network.points.find(id); it != editor.network.points.end())
+    take_point_fields(editor, it->second);
+}
+
+void select_network_finding(NetworkEditor& editor, std::uint32_t id) {
+  select_network_element(editor, id);
+  editor.view = 0;
+}
+
+RouteSearchState fresh_route_check_state() {
+  // Not yet initialised: the coordination view opens it on the chosen element in its next frame.
+  RouteSearchState s = route_search_defaults();
+  s.initialised = false;
+  return s;
+}
+
+void start_route_check(NetworkEditor& editor, RouteSearchState& route_check) {
+  route_check = fresh_route_check_state();
+  editor.view = 3;
+  editor.drawing = false;
+  editor.status.clear();
+}
+
+std::string finding_row_text(std::uint32_t id, const std::vector<std::string>& texts) {
+  std::string joined;
+  for (const std::string& t : texts) joined += (joined.empty() ? "" : " ") + t;
+  return std::to_string(id) + "  ·  " + joined;
+}
+
+void show_optional_value_row(const char* label, std::optional<double>& amount, const std::string& unit) {
+  laserscan::modell::show_optional_amount(amount, label, unit);
+}
+
+void show_network_findings_list(NetworkEditor& editor, const NetworkCheck& check) {
+  ImGui::Dummy(ImVec2(0, 6));
+  ImGui::Separator();
+  ImGui::Dummy(ImVec2(0, 6));
+  std::optional<std::uint32_t> picked;
+  ImGui::PushStyleColor(ImGuiCol_Text, im_colour(finding_colour));
+  for (const auto& [id, texts] : check.findings) {
+    ImGui::PushID(static_cast<int>(id));
+    if (ImGui::Selectable(finding_row_text(id, texts).c_str())) picked = id;
+    ImGui::PopID();
+  }
+  ImGui::PopStyleColor();
+  if (picked) select_network_finding(editor, *picked);
+}
+
+void show_network_dialog(NetworkEditor& editor, RouteSearchState& route_check, const Model& model,
+                         const NetworkCheck& check) {
+  show_strand_row(editor.current_medium, editor.current_strand, editor.current_role, editor.selection);
+  if (editor.drawing) {
+    show_role_row(editor.current_medium, editor.current_role, editor.current_height);
+    ImGui::Checkbox("Ab gewähltem Punkt verbinden", &editor.connect_from_selected);
+    if (ImGui::Button("Neue Linie beginnen")) editor.selection.reset();
+    ImGui::PushTextWrapPos(ImGui::GetCursorPosX() + 300);
+    sized_text("Von der Zentrale zu den Anschlüssen zeichnen. Die Pfeile zeigen die Flussrichtung.",
+               12,
+               secondary_colour);
+    ImGui::PopTextWrapPos();
+  }
+  ImGui::Dummy(ImVec2(0, 6));
+  ImGui::Separator();
+  ImGui::Dummy(ImVec2(0, 6));
+  if (!editor.selection) {
+    ImGui::PushTextWrapPos(ImGui::GetCursorPosX() + 300);
+    sized_text("Punkt oder Strecke im Plan auswählen. Über „Zeichnen“ setzt du die erste Zentrale.",
+               12,
+               secondary_colour);
+    ImGui::PopTextWrapPos();
+  } else if (editor.network.points.contains(*editor.selection)) {
+    show_point_block(editor, route_check, model, check, *editor.selection);
+  } else if (editor.network.links.contains(*editor.selection)) {
+    show_segment_block(editor, route_check, model, *editor.selection);
+  }
+  show_network_findings_list(editor, check);
+}
+
+}  // namespace ortval::netze

@@ -1,0 +1,299 @@
+#include "ortval-plan/src/fenster/tafeln/netze/dialog/panel.hpp"
+
+#include <imgui.h>
+
+#include <algorithm>
+#include <cstdio>
+
+#include "ortval-plan/src/daten/netze/kinds.hpp"
+#include "ortval-plan/src/fenster/bausatz/netz/paint.hpp"
+#include "ortval-plan/src/fenster/bausatz/rahmen/headers.hpp"
+#include "ortval-plan/src/fenster/bausatz/stuecke/forms.hpp"
+#include "ortval-plan/src/fenster/bausatz/stuecke/network_site.hpp"
+#include "ortval-plan/src/fenster/tafeln/netze/dialog/canvas.hpp"
+#include "ortval-plan/src/fenster/tafeln/netze/dialog/coordination.hpp"
+#include "ortval-plan/src/modell/gebaeude/modell/levels.hpp"
+#include "ortval-plan/src/modell/gebaeude/modell/model.hpp"
+#include "ortval-plan/src/modell/netze/modell/editing.hpp"
+#include "ortval-plan/src/modell/netze/modell/order.hpp"
+#include "ortval-plan/src/zustand/app/project.hpp"
+#include "ortval-plan/src/zustand/editor/state.hpp"
+
+namespace ortval::netze {
+
+namespace {
+
+std::string fmt(const char* pattern, double v) {
+  char buf[64];
+  std::snprintf(buf, sizeof buf, pattern, v);
+  return buf;
+}
+
+bool same_content(const Network& a, const Network& b) {
+  return a.points == b.points && a.links == b.links && a.inquiries == b.inquiries;
+}
+
+}  // namespace
+
+NetworkDialogState open_network_draft_panel(const Network& project_network) {
+  NetworkDialogState panel;
+  panel.editor.network = copy_network(project_network);
+  panel.taken_from = copy_network(project_network);
+  return panel;
+}
+
+bool network_draft_changed(const NetworkDialogState& panel) {
+  return !same_content(panel.editor.network, panel.taken_from);
+}
+
+std::string network_count_line(const Network& network, const NetworkCheck& check) {
+  return dialog_pieces::network_summary_label(
+      network.points.size(), network.links.size(), check.length_m, network_finding_count(check));
+}
+
+dialog_pieces::NetworkDraftState network_draft_state(const NetworkDialogState& panel) {
+  return {.draft_changed = network_draft_changed(panel),
+          .has_draft = true,
+          .route_step = static_cast<std::uint8_t>(panel.editor.view),
+          .variants = !panel.route.variants.empty(),
+          .history = !panel.editor.undo.empty()};
+}
+
+std::optional<std::string> adopt_refusal(const NetworkDialogState& panel) {
+  const dialog_pieces::NetworkDraftState state = network_draft_state(panel);
+  if (dialog_pieces::network_apply_enabled(state)) return std::nullopt;
+  return std::string(dialog_pieces::network_apply_hover(state));
+}
+
+bool undo_network_draft(NetworkDialogState& panel) {
+  NetworkEditor& e = panel.editor;
+  if (e.undo.empty()) return false;
+  e.network = std::move(e.undo.back());
+  e.undo.pop_back();
+  e.selection.reset();
+  e.status.clear();
+  return true;
+}
+
+void import_draft_terminals(NetworkDialogState& panel, const gebaeude::Items& working, const Model& model) {
+  const std::size_t n = import_drawn_terminals(panel.editor.network, working, model);
+  panel.editor.status =
+      std::to_string(n) +
+      " Punkte. Lage gebunden, Entwurfswerte übernommen. Anschlüsse und Höhe 2,40 m prüfen.";
+}
+
+void show_network_import_buttons(NetworkDialogState& panel, const gebaeude::Items& working,
+                                 const Model& model) {
+  if (ImGui::Button("2D-Punkte einlesen")) import_draft_terminals(panel, working, model);
+  ImGui::SameLine();
+  if (ImGui::Button("Beispiel")) load_dialog_example_network(panel.editor, model);
+}
+
+void show_network_schema_mode(NetworkEditor& editor, const gebaeude::Items& working, float height,
+                              const Model& model) {
+  const NetworkCheck check = validate_network(editor.network, working, model);
+  const auto balance = compute_room_air_balance(editor.network, check, model);
+  std::optional<std::uint32_t> picked;
+  if (ImGui::BeginChild("network.schema", ImVec2(0, std::max(height, 1.0f)), false))
+    picked = show_network_schema_list(check, editor.network, editor.selection, &balance);
+  ImGui::EndChild();
+  if (!picked) return;
+  // A row whose point is gone only selects and returns to the plan.
+  select_network_element(editor, *picked);
+  editor.view = 0;
+}
+
+void request_network_draft_save(NetworkDialogState& panel) {
+  if (auto ok = check_network_integrity(panel.editor.network); !ok) {
+    panel.editor.status = ok.error().text;
+    return;
+  }
+  panel.save_requested = true;
+}
+
+std::optional<std::vector<NamedFile>> network_draft_files(NetworkDialogState& panel,
+                                                          const gebaeude::Items& working,
+                                                          const Model& model) {
+  panel.save_requested = false;
+  if (auto ok = check_network_integrity(panel.editor.network); !ok) {
+    panel.editor.status = ok.error().text;
+    return std::nullopt;
+  }
+  return write_network_lists(
+      panel.editor.network, validate_network(panel.editor.network, working, model), model);
+}
+
+void note_network_draft_saved(NetworkDialogState& panel, const grundlage::Result<std::string>& written) {
+  panel.editor.status = written ? "Gesichert in " + *written : written.error().text;
+}
+
+grundlage::Result<void> adopt_network_draft(NetworkDialogState& panel, app::EditorState& state) {
+  panel.adopt_requested = false;
+  if (auto ok = check_network_integrity(panel.editor.network); !ok) {
+    panel.editor.status = ok.error().text;
+    return ok;
+  }
+  Model model = state.model;
+  model.network = copy_network(panel.editor.network);
+  if (auto ok = app::commit_model_change(state, state.items, std::move(model), false); !ok) {
+    panel.editor.status = ok.error().text;
+    return ok;
+  }
+  panel.taken_from = copy_network(state.model.network);
+  // The project's network is now the draft's: the route check measures later edits from here.
+  panel.coordination.snapshot.reset();
+  panel.editor.status = "Leitungsnetz im Projekt übernommen.";
+  return {};
+}
+
+std::string schema_point_label(const Node& node) {
+  return strand_key(node.s, node.group) + "  ·  " + std::to_string(node.id) + "  ·  " + node.name;
+}
+
+std::string flow_text(const FlowSum& sum, Medium medium) {
+  std::string text = fmt("%.1f ", sum.sum) + std::string(medium_unit(medium));
+  if (sum.missing != 0) text += " + " + std::to_string(sum.missing) + " offen";
+  return text;
+}
+
+std::string room_balance_line(const std::string& room, const RoomAir& air) {
+  const std::string balance =
+      air.open_flows != 0 ? "offen"
+                          : fmt("%+.1f", air.supply - air.extract + air.transfer_plus - air.transfer_minus);
+  return room + "   ·   Zu " + fmt("%.1f", air.supply) + "   Ab " + fmt("%.1f", air.extract) + "   Über +" +
+         fmt("%.1f", air.transfer_plus) + " / −" + fmt("%.1f", air.transfer_minus) + "   ·   Saldo " +
+         balance + "   ·   Ziele Zu " + fmt("%.1f", air.target_supply) + "   Ab " +
+         fmt("%.1f", air.target_extract) + " (" + fmt("%.0f", air.open_targets) + " offen)";
+}
+
+std::string schema_link_row(const Link& link, const Network& network, const NetworkCheck& check) {
+  std::string flow = "offen";
+  if (auto a = network.points.find(link.a); a != network.points.end()) {
+    const std::uint32_t down = is_return_medium(a->second.s) ? link.a : link.b;
+    if (auto sum = check.sums.find(down); sum != check.sums.end()) flow = flow_text(sum->second, a->second.s);
+  }
+  return std::to_string(link.id) + "    " + std::to_string(link.a) + " → " + std::to_string(link.b) + "    " +
+         fmt("%.0f", link.size[0]) + " × " + fmt("%.0f", link.size[1]) + " mm    ·    " + flow;
+}
+
+void show_schema_point_row(const Node& p, std::uint64_t depth, const NetworkCheck& check,
+                           std::optional<std::uint32_t> selection, std::optional<std::uint32_t>& clicked) {
+  const float indent = static_cast<float>(std::min<std::uint64_t>(depth, 12) * 14) + 1;
+  ImGui::PushID(static_cast<int>(p.id));
+  ImGui::Indent(indent);
+  ImGui::PushStyleColor(ImGuiCol_Text,
+                        im_colour(check.findings.contains(p.id) ? finding_colour : medium_colour(p.s)));
+  if (ImGui::Selectable(schema_point_label(p).c_str(), selection == p.id)) clicked = p.id;
+  ImGui::PopStyleColor();
+  if (auto sum = check.sums.find(p.id); sum != check.sums.end()) {
+    sized_text(flow_text(sum->second, p.s), 13, ink_colour);
+    if (p.s == Medium::power) sized_text(fmt("proj. %.1f W", sum->second.projected), 12, secondary_colour);
+  }
+  if (auto room = check.rooms.find(p.id); room != check.rooms.end())
+    sized_text(room->second, 12, secondary_colour);
+  ImGui::Unindent(indent);
+  ImGui::PopID();
+}
+
+std::optional<std::uint32_t> show_network_schema_list(const NetworkCheck& check, const Network& network,
+                                                      std::optional<std::uint32_t> selection,
+                                                      const std::map<std::string, RoomAir>* balance) {
+  std::optional<std::uint32_t> clicked;
+  sized_text("Netzschema nach Strang", 16, ink_colour);
+  sized_text("Wähle eine Zeile für den zugehörigen Punkt im Grundriss.", 12, secondary_colour);
+  for (const auto& [id, depth] : network_tree_order(check, network))
+    show_schema_point_row(network.points.at(id), depth, check, selection, clicked);
+  if (balance && !balance->empty()) {
+    dialog_pieces::spaced_separator(6);
+    sized_text("Raumbilanz · m³/h", 16, ink_colour);
+    for (const auto& [room, air] : *balance) sized_text(room_balance_line(room, air), 12, secondary_colour);
+  }
+  dialog_pieces::spaced_separator(6);
+  sized_text("Teilstränge", 16, ink_colour);
+  ImGui::PushStyleColor(ImGuiCol_Text, im_colour(secondary_colour));
+  for (const auto& [id, link] : network.links) {
+    ImGui::PushID(static_cast<int>(id) + 0x40000000);
+    if (ImGui::Selectable(schema_link_row(link, network, check).c_str(), selection == id)) clicked = id;
+    ImGui::PopID();
+  }
+  ImGui::PopStyleColor();
+  return clicked;
+}
+
+void show_network_tool_bar(NetworkDialogState& panel, const Model& model, const gebaeude::Items& working) {
+  NetworkEditor& e = panel.editor;
+  sized_text("Leitungsnetze", 20, ink_colour);
+  dialog_pieces::spaced_separator(6);
+  const char* views[] = {"Grundriss", "3D", "Schema", "Trassen"};
+  for (int v = 0; v < 4; ++v) {
+    if (ImGui::Selectable(views[v], e.view == v, 0, ImGui::CalcTextSize(views[v]))) e.view = v;
+    ImGui::SameLine();
+  }
+  ImGui::SetNextItemWidth(66);
+  if (ImGui::BeginCombo("##network.floor", gebaeude::storey_label(model, e.current_storey).c_str())) {
+    for (std::size_t n = 0; n < gebaeude::storey_count(model); ++n)
+      if (ImGui::Selectable(gebaeude::storey_label(model, n).c_str(), n == e.current_storey))
+        e.current_storey = n;
+    ImGui::EndCombo();
+  }
+  ImGui::SameLine();
+  show_network_import_buttons(panel, working, model);
+}
+
+void network_canvas_column(NetworkEditor& editor, const gebaeude::Items& working, const Model& model,
+                           const NetworkCheck& check, float height) {
+  if (editor.view == 2)
+    show_network_schema_mode(editor, working, height, model);
+  else
+    show_network_canvas(editor, height, working, model, check);
+}
+
+void show_network_draft_panel(NetworkDialogState& panel, float width, const Model& model,
+                              const gebaeude::Items& working, float canvas_height) {
+  NetworkEditor& e = panel.editor;
+  Network before = copy_network(e.network);
+  show_network_tool_bar(panel, model, working);
+  dialog_pieces::spaced_separator(6);
+  const NetworkCheck check = validate_network(e.network, working, model);
+
+  std::uint8_t tool = e.drawing ? 1 : 0;
+  auto step = static_cast<std::uint8_t>(e.view);
+  bool back = false;
+  dialog_pieces::network_tool_bar(
+      tool, step, network_count_line(e.network, check), network_draft_state(panel), back);
+  e.drawing = tool == 1;
+  e.view = step;
+
+  if (e.view != 3) {
+    dialog_frames::show_network_columns(
+        width,
+        canvas_height,
+        [&] { network_canvas_column(e, working, model, check, canvas_height); },
+        [&] { show_network_dialog(e, panel.route, model, check); });
+  } else {
+    show_network_coordination_panel(
+        panel.coordination, e, panel.route, width, canvas_height, working, model, panel.taken_from);
+  }
+  dialog_pieces::spaced_separator(6);
+  const std::string hint =
+      !e.status.empty() ? e.status
+      : e.view == 3
+          ? "Nur eingefügte Wege und vorgemerkte Anfragen kommen ins Netz. Das Tragwerk bleibt unverändert."
+          : "Entwurf · Leitungen direkt zwischen den gesetzten Punkten. Für Bögen und Abzweige eigene "
+            "Punkte setzen.";
+  sized_text(hint, 12, secondary_colour);
+  if (!e.status.empty() && ImGui::IsItemHovered()) ImGui::SetTooltip("%s", e.status.c_str());
+
+  bool save = false, adopt = false, close = false;
+  dialog_pieces::network_save_row(network_draft_state(panel), save, adopt, close);
+
+  if (back && !e.undo.empty())
+    undo_network_draft(panel);
+  else
+    record_network_undo_step(e, std::move(before));
+  if (save) request_network_draft_save(panel);
+  if (adopt && !adopt_refusal(panel)) panel.adopt_requested = true;
+  if (close) panel.close_requested = true;
+}
+
+}  // namespace ortval::netze

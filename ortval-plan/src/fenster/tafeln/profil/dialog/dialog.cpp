@@ -1,0 +1,610 @@
+#include "ortval-plan/src/fenster/tafeln/profil/dialog/dialog.hpp"
+#include "ortval-plan/src/fenster/tafeln/profil/dialog/werte.hpp"
+
+#include <imgui.h>
+
+#include <algorithm>
+#include <chrono>
+#include <cmath>
+
+#include "Plattform/gui/text_field.hpp"
+#include "ortval-plan/src/daten/profil/auftrag/befehl.hpp"
+#include "ortval-plan/src/daten/profil/auftrag/masse.hpp"
+#include "ortval-plan/src/daten/profil/skizze/pruefung.hpp"
+#include "ortval-plan/src/daten/profil/skizze/werkzeug.hpp"
+#include "ortval-plan/src/fenster/bausatz/look/look.hpp"
+#include "ortval-plan/src/fenster/tafeln/profil/zeichnung/kontur.hpp"
+#include "ortval-plan/src/fenster/tafeln/profil/zeichnung/malen.hpp"
+#include "ortval-plan/src/modell/gebaeude/modell/levels.hpp"
+#include "ortval-plan/src/zustand/editor/state.hpp"
+#include "ortval-plan/src/zustand/profil/bearbeitung/aenderung.hpp"
+#include "ortval-plan/src/zustand/profil/bearbeitung/auftrag.hpp"
+#include "ortval-plan/src/zustand/profil/bearbeitung/ausformung.hpp"
+
+namespace ortval::profil::dialog {
+namespace {
+
+using bearbeitung::CloseEditor;
+using bearbeitung::ExampleProfile;
+using bearbeitung::NewProfile;
+using bearbeitung::OpenProfile;
+using skizze::SketchTool;
+
+constexpr std::uint32_t kRed = studio::col32(studio::warning_red);
+constexpr std::uint32_t kTeal = studio::col32(studio::teal);
+constexpr std::uint32_t kGrey = studio::col32(studio::muted);
+constexpr std::uint32_t kInk = studio::col32(studio::text_navy);
+constexpr std::uint32_t kSeparator = studio::col32(studio::border_grey);
+
+const char* const kToolNames[] = {"Auswahl", "Linie", "Bogen", "Spline", "Kreis"};
+
+std::uint32_t tone_colour(Tone t) {
+  return t == Tone::Red ? kRed : t == Tone::Teal ? kTeal : kGrey;
+}
+
+void hint(const char* text) {
+  if (ImGui::IsItemHovered(ImGuiHoveredFlags_AllowWhenDisabled)) ImGui::SetTooltip("%s", text);
+}
+
+bool button(const std::string& label, bool enabled = true) {
+  ImGui::BeginDisabled(!enabled);
+  const bool clicked = ImGui::Button(label.c_str());
+  ImGui::EndDisabled();
+  return clicked && enabled;
+}
+
+bool outside_closed(const ProfileEditor& e) {
+  return e.draft.outside && !e.draft.outside->edges.empty() &&
+         geometriekern::edge_end(e.draft.outside->edges.back()) == e.draft.outside->start;
+}
+
+bool removal_prepared(const ProfileEditor& e) {
+  return e.pending_change && !e.pending_change->after;
+}
+
+// The narrow layout's "Schließen" beside the action button while a drawing tool is active.
+bool close_offered(const ProfileEditor& e) {
+  return e.narrow_layout && !e.order_mode && e.draft.tool != SketchTool::Select;
+}
+
+bool is_ctrl_key(int letter) {
+  const ImGuiIO& io = ImGui::GetIO();
+  // The window layer hands the GUI the platform's key codes, which are the upper-case letters.
+  return (io.KeyCtrl || io.KeySuper) && ImGui::IsKeyPressed(letter, false);
+}
+
+bool key_pressed(ImGuiKey key) {
+  return ImGui::IsKeyPressed(ImGui::GetKeyIndex(key), false);
+}
+
+// Requests of the bottom row, run after it is drawn.
+struct Requests {
+  bool apply{}, review{}, removal{};
+};
+
+}  // namespace
+
+void show_order_examples(ProfileEditor& e, app::EditorState& state, bool enabled) {
+  if (button("Beispieltext", enabled)) e.order_text = std::string(bearbeitung::kExactExample);
+  ImGui::SameLine();
+  if (button("Anbau", enabled)) e.order_text = std::string(bearbeitung::kExtensionExample);
+  if (ImGui::IsItemHovered(ImGuiHoveredFlags_AllowWhenDisabled))
+    ImGui::SetTooltip("%s", std::string(bearbeitung::kExtensionExample).c_str());
+  ImGui::SameLine();
+  if (button(e.dictation_running ? "Hört zu …" : "Diktieren", enabled && !state.dictation_channel))
+    bearbeitung::start_order_dictation(e, state);
+}
+
+void show_running_order(ProfileEditor& e, std::chrono::steady_clock::time_point now) {
+  // A turning three-quarter ring, one turn a second.
+  const ImVec2 at = ImGui::GetCursorScreenPos();
+  const float r = 6;
+  const double turn = std::chrono::duration<double>(now.time_since_epoch()).count();
+  const float a0 = float(std::fmod(turn, 1.0) * 2 * 3.14159265358979);
+  ImDrawList* dl = ImGui::GetWindowDrawList();
+  dl->PathArcTo(ImVec2(at.x + r + 1, at.y + r + 2), r, a0, a0 + 4.712389f, 16);
+  dl->PathStroke(kTeal, 0, 2.0f);
+  ImGui::Dummy(ImVec2(2 * r + 2, 2 * r + 4));
+  ImGui::SameLine();
+  sized_text(bearbeitung::running_order_text(e, now), 12, kGrey);
+  ImGui::SameLine();
+  if (button("Auftrag stoppen", true)) bearbeitung::stop_model_order(e);
+}
+
+namespace {
+
+void show_status_line(const ProfileEditor& e, float w) {
+  const StatusLine line = profile_status_line(e);
+  const bool split = w >= 790 && !e.pointer_text.empty() && line.tone != Tone::Red && e.status_text.empty();
+  const float start = ImGui::GetCursorPosX();
+  ImGui::PushTextWrapPos(start + std::max(45.f, split ? w - 362 : w - 6));
+  sized_text(line.text, 13.5f, tone_colour(line.tone));
+  ImGui::PopTextWrapPos();
+  if (split) {
+    ImGui::SameLine(start + w - 334);
+    sized_text(e.pointer_text, 13.5f, kGrey);
+  }
+}
+
+}  // namespace
+
+void show_offer_bar(ProfileEditor& e) {
+  if (ImGui::Button("Als Entwurf"))
+    if (auto adopted = bearbeitung::adopt_offer(e); !adopted) e.status_text = adopted.error().text;
+  ImGui::SameLine();
+  if (ImGui::Button("Verwerfen##angebot")) {
+    bearbeitung::discard_offer(e);
+    e.fit_view_requested = true;
+  }
+}
+
+bool show_profile_action_row(ProfileEditor& e) {
+  bool review = false;
+  if (e.order_mode) {
+    if (button("Zur Zeichnung", !e.proposal && !e.running_order && !e.dictation_running)) {
+      e.order_mode = false;
+      e.side_panel_shown = false;
+    }
+  } else if (e.edge_edit.open) {
+    const char* label = "Im Entwurf anwenden";
+    const bool ready = !e.model_changed && !bearbeitung::any_coordinate_row_edited(e) &&
+                       bearbeitung::prepare_shaping_operation(e).has_value();
+    ImGui::BeginDisabled(!ready);
+    if (ImGui::Button(label, {std::max(182.f, ImGui::CalcTextSize(label).x + 16), 0}) && ready)
+      (void)bearbeitung::accept_shaping_preview(e);
+    ImGui::EndDisabled();
+  } else {
+    review = button("Änderung prüfen", !e.model_changed);
+  }
+  if (close_offered(e)) {
+    ImGui::SameLine();
+    if (ImGui::Button("Schließen##unten")) bearbeitung::close_contour_action(e);
+    hint("Zurück zum Startpunkt");
+  }
+  return review;
+}
+
+DialogLayout profile_dialog_layout(float content_width, float content_height, bool measure_row_open) {
+  DialogLayout l;
+  l.w = std::clamp(content_width - 60, 552.f, 1510.f);
+  l.height = std::clamp(content_height - (measure_row_open ? 188.f : 224.f), 180.f, 920.f);
+  l.narrow = l.w < 893;
+  l.spacing = l.w < 800 ? 3 : 6;
+  l.side_width = l.narrow ? 0 : std::clamp(0.302f * l.w, 341.f, 411.f);
+  l.canvas_width = l.narrow ? l.w : l.w - l.side_width - 25;
+  return l;
+}
+
+bool editing_allowed(const ProfileEditor& e) {
+  return !e.measure_row && !e.pending_change && !e.model_changed;
+}
+
+bool header_locked(const ProfileEditor& e) {
+  return e.measure_row || e.pending_change || e.running_order || e.dictation_running;
+}
+
+bool draft_has_changes(const ProfileEditor& e) {
+  if (e.edge_edit.open || e.measure_row || bearbeitung::any_coordinate_row_edited(e) ||
+      !e.draft.pending_points.empty())
+    return true;
+  if (!e.profile_key) return e.draft.outside.has_value();
+  if (!e.opened_drawing || !e.draft.outside) return true;
+  const Drawing& o = *e.opened_drawing;
+  return e.draft.title != o.title || e.draft.floor != o.floor || !(e.draft.z == o.z) ||
+         !(geometriekern::Profile{*e.draft.outside, e.draft.holes} == o.shape) || e.draft.origin != o.source;
+}
+
+bool poll_profile_editor(ProfileEditor& e, app::EditorState& state) {
+  if (!e.model_changed &&
+      (!(state.stamp == e.model_stamp) || bearbeitung::model_revision(state) != e.model_revision ||
+       bearbeitung::active_storey_index(state.model) != e.storey_index))
+    e.model_changed = true;
+  return bearbeitung::poll_profile_order(e, state);
+}
+
+void request_leave(ProfileEditor& e, const app::EditorState& state, const LeaveTarget& target) {
+  if (e.dictation_running || e.running_order) {
+    e.status_text = "Erst den laufenden Auftrag beenden.";
+    return;
+  }
+  if (!draft_has_changes(e)) {
+    leave_draft(e, state, target);
+    return;
+  }
+  e.leave_target = target;
+}
+
+void leave_draft(ProfileEditor& e, const app::EditorState& state, const LeaveTarget& target) {
+  if (std::holds_alternative<CloseEditor>(target)) {
+    e.leave_target.reset();
+    e.close_requested = true;
+    return;
+  }
+  std::optional<std::string> key;
+  if (const auto* open = std::get_if<OpenProfile>(&target)) key = open->key;
+  auto fresh = bearbeitung::open_profile_editor(state, key);
+  if (!fresh) {
+    e.leave_target.reset();
+    e.status_text = fresh.error().text;
+    return;
+  }
+  if (std::holds_alternative<ExampleProfile>(target)) bearbeitung::load_example_into_draft(*fresh);
+  fresh->canvas_rect = e.canvas_rect;
+  e = std::move(*fresh);
+}
+
+void export_draft_curves(ProfileEditor& e, const CurveExport& export_curves) {
+  if (bearbeitung::any_coordinate_row_edited(e)) {
+    e.status_text = "Zuerst die Koordinaten anwenden.";
+    return;
+  }
+  e.status_text.clear();
+  auto drawing = bearbeitung::drawing_of_editing_state(e);
+  if (!drawing) {
+    e.status_text = drawing.error().text;
+    return;
+  }
+  if (!export_curves) return;
+  auto written = export_curves(*drawing);
+  if (!written) return;
+  if (*written)
+    e.notice_text = **written;
+  else
+    e.status_text = written->error().text;
+}
+
+StatusLine profile_status_line(const ProfileEditor& e) {
+  if (e.model_changed) return {"Zeichnung geändert. Den Stand erneut öffnen.", Tone::Red};
+  if (!e.status_text.empty()) return {e.status_text, Tone::Red};
+  if (!e.measure_row) {
+    if (!e.notice_text.empty()) return {e.notice_text, Tone::Teal};
+    if (e.pending_change)
+      return {"Erst die Übernahme ändert den Plan. Strg+Z nimmt den Schritt zurück.", Tone::Grey};
+    if (e.order_mode)
+      return {"Der Auftrag bleibt lokal. Die Vorschau lässt sich von Hand ändern.", Tone::Grey};
+    if (!e.draft.outside)
+      return {"Mausrad zum Zoomen, mittlere Maustaste zum Verschieben. Alt zeichnet ohne Fang.", Tone::Grey};
+    if (const auto* failed = std::get_if<skizze::FailedSummary>(&e.summary)) {
+      if (failed->error.code == geometriekern::ProfileErrorCode::NoEdge || !e.draft.pending_points.empty())
+        return {skizze::sketch_prompt(e.draft), Tone::Grey};
+      return {skizze::describe_profile_error(failed->error), Tone::Red};
+    }
+    return {skizze::summarize_check_text(e.summary), Tone::Teal};
+  }
+  const auto& row = *e.measure_row;
+  if (!row.point_entry)
+    return {"Bezugshöhe der Zeichnung ändern · vorhandene Körper bleiben unverändert", Tone::Grey};
+  auto p = parse_point_fields(PointFrame{row.frame.origin, row.frame.direction},
+                              PointMode(row.form),
+                              row.first_text,
+                              row.second_text);
+  if (!p) return {"Längen ohne Einheit werden in Millimetern gelesen.", Tone::Grey};
+  return {"Neuer Punkt   ·   X " + skizze::format_trimmed_decimal(p->x * 1000, 3) + " mm   ·   Y " +
+              skizze::format_trimmed_decimal(p->y * 1000, 3) + " mm",
+          Tone::Teal};
+}
+
+ToolBar profile_tool_bar(const ProfileEditor& e, float w) {
+  ToolBar bar;
+  const bool pending_offer = e.proposal || e.running_order;
+  if (e.measure_row) {
+    bar.title = "Maße am Punkt";
+    bar.hint = "Enter zum Setzen   ·   Esc zum Abbrechen";
+  } else if (e.proposal) {
+    bar.title = "Vorschlag prüfen";
+  } else if (e.running_order) {
+    bar.title = "Entwurf wird vorbereitet";
+  } else if (editing_allowed(e)) {
+    bar.buttons.assign(std::begin(kToolNames), std::end(kToolNames));
+    if (!e.order_mode) {
+      bar.buttons.push_back("+ Öffnung");
+      if (w >= 910) bar.buttons.push_back("Schließen");
+      bar.buttons.push_back("Zurück");
+      if (w >= 885) bar.buttons.push_back("Vor");
+    }
+  } else {
+    bar.title = removal_prepared(e) ? "Profil entfernen" : e.profile_key ? "Profil ändern" : "Neue Geometrie";
+    bar.hint = e.draft.title;
+  }
+  if (editing_allowed(e) && !pending_offer) bar.buttons.push_back("Auftrag");
+  bar.buttons.push_back("Einpassen");
+  if (w > 990) bar.buttons.push_back("Plan");
+  return bar;
+}
+
+std::vector<std::string> profile_bottom_row(const ProfileEditor& e, bool has_export) {
+  if (e.measure_row) return {};
+  if (e.leave_target) return {"Weiterzeichnen", "Verwerfen"};
+  if (e.proposal && e.order_mode) return {"Abbrechen", "Als Entwurf", "Verwerfen"};
+  if (e.pending_change)
+    return {"Korrigieren",
+            removal_prepared(e) ? "Profil entfernen"
+            : outside_closed(e) ? "Profil übernehmen"
+                                : "Linien übernehmen"};
+  std::vector<std::string> row{"Abbrechen"};
+  if (!e.order_mode && !e.edge_edit.open) {
+    if (e.profile_key) row.push_back("Entfernen …");
+    if (!e.narrow_layout && has_export) row.push_back("SVG / DXF …");
+  }
+  if (e.order_mode)
+    row.push_back("Zur Zeichnung");
+  else if (e.edge_edit.open)
+    row.push_back("Im Entwurf anwenden");
+  else
+    row.push_back("Änderung prüfen");
+  if (close_offered(e)) row.push_back("Schließen");
+  return row;
+}
+
+std::vector<StoredChoice> stored_profile_choices(const ProfileEditor& e, const app::EditorState& state) {
+  std::vector<StoredChoice> out{{std::nullopt, "Neues Profil"}};
+  const std::string token = bearbeitung::storey_token(state.model, e.storey_index);
+  for (const auto& [key, d] : state.model.sketches)
+    if (d.floor == token) {
+      const bool closed =
+          !d.shape.outside.edges.empty() && geometriekern::profil::path_is_closed(d.shape.outside);
+      out.push_back({key, d.title + " · " + (closed ? "Profil" : "Kurvenzug")});
+    }
+  return out;
+}
+
+void show_profile_dialog_content(ProfileEditor& e, app::EditorState& state, const DialogHooks& hooks,
+                                 float content_width, float content_height, bool close_asked) {
+  ImGuiIO& io = ImGui::GetIO();
+  // Keys before the content.
+  if (e.measure_row || e.reference_pick.armed) {
+    if (key_pressed(ImGuiKey_Escape)) {
+      if (e.measure_row) {
+        e.measure_row.reset();
+        e.status_text.clear();
+      } else {
+        e.reference_pick = {};
+      }
+      e.notice_text.clear();
+      close_asked = false;
+    }
+  } else if (!io.WantTextInput && !e.pending_change && !e.order_mode && !e.leave_target) {
+    if (is_ctrl_key('Z'))
+      bearbeitung::step_history(e, false);
+    else if (is_ctrl_key('Y'))
+      bearbeitung::step_history(e, true);
+    else if (key_pressed(ImGuiKey_Home))
+      e.fit_view_requested = true;
+  }
+  if (close_asked && !e.close_requested) {
+    if (e.measure_row) {
+      e.measure_row.reset();
+      e.status_text.clear();
+      e.notice_text.clear();
+    } else if (e.reference_pick.armed) {
+      e.reference_pick = {};
+    } else if (e.leave_target) {
+      e.leave_target.reset();
+    } else if (e.pending_change) {
+      e.pending_change.reset();
+      e.side_panel_shown = false;
+    } else if (!e.drag_origin && !e.dragging) {
+      request_leave(e, state, CloseEditor{});
+    }
+  }
+
+  const DialogLayout l = profile_dialog_layout(content_width, content_height, e.measure_row.has_value());
+  e.narrow_layout = l.narrow;
+  ImGui::PushStyleVar(ImGuiStyleVar_ItemSpacing, {l.spacing, ImGui::GetStyle().ItemSpacing.y});
+
+  // Header row.
+  ImGui::BeginGroup();
+  sized_text(l.narrow ? "Profile" : "Profile zeichnen", 20, kInk);
+  sized_text(gebaeude::storey_label(state.model, e.storey_index), 13, kGrey);
+  ImGui::EndGroup();
+  ImGui::SameLine();
+  std::optional<LeaveTarget> leave;
+  if (!header_locked(e)) {
+    ImGui::SetNextItemWidth(l.narrow ? 146 : 202);
+    const std::string shown = e.profile_key ? e.draft.title : "Neues Profil";
+    if (ImGui::BeginCombo("##Profilstand", shown.c_str())) {
+      for (const StoredChoice& c : stored_profile_choices(e, state)) {
+        ImGui::PushID(c.key ? c.key->c_str() : "neu");
+        if (ImGui::Selectable(c.label.c_str(), c.key == e.profile_key))
+          leave = c.key ? LeaveTarget{OpenProfile{*c.key}} : LeaveTarget{NewProfile{}};
+        ImGui::PopID();
+      }
+      ImGui::EndCombo();
+    }
+  } else if (e.pending_change) {
+    sized_text("Vorschau", 13, kTeal);
+  }
+  ImGui::SameLine(std::max(ImGui::GetCursorPosX(), l.w - 330));
+  if (l.narrow && !e.measure_row) {
+    const char* first = e.pending_change ? "Prüfung" : e.order_mode ? "Details" : "Maße";
+    if (ImGui::RadioButton(first, e.side_panel_shown)) e.side_panel_shown = true;
+    ImGui::SameLine();
+    if (ImGui::RadioButton("Zeichnung", !e.side_panel_shown)) e.side_panel_shown = false;
+  } else {
+    sized_text("Stand " + std::to_string(e.model_revision) + "   ·   Maße in mm", 13, kGrey);
+  }
+  if (!header_locked(e)) {
+    ImGui::SameLine();
+    if (ImGui::Button(l.w < 765 ? "Nische" : "Beispielnische")) leave = ExampleProfile{};
+    hint("Nische mit Kreisbogen, Spline und runder Aussparung laden");
+    if (l.w > 860) {
+      ImGui::SameLine();
+      if (ImGui::Button("Neu")) leave = NewProfile{};
+    }
+  }
+
+  // Tool bar.
+  const ToolBar bar = profile_tool_bar(e, l.w);
+  if (!bar.title.empty()) {
+    sized_text(bar.title, 15, kInk);
+    if (!bar.hint.empty()) {
+      ImGui::SameLine();
+      sized_text(bar.hint, 13, kGrey);
+    }
+    ImGui::SameLine();
+  }
+  for (const std::string& label : bar.buttons) {
+    const auto tool = std::find(std::begin(kToolNames), std::end(kToolNames), label);
+    if (tool != std::end(kToolNames)) {
+      const auto t = SketchTool(tool - std::begin(kToolNames));
+      const bool chosen = e.draft.tool == t && !e.order_mode;
+      if (chosen) ImGui::PushStyleColor(ImGuiCol_Button, ImGui::GetStyleColorVec4(ImGuiCol_ButtonActive));
+      const bool clicked = ImGui::Button(label.c_str());
+      if (chosen) ImGui::PopStyleColor();
+      if (clicked) {
+        e.order_mode = false;
+        if (bearbeitung::set_tool_action(e, t)) e.side_panel_shown = false;
+      }
+    } else if (label == "+ Öffnung") {
+      if (ImGui::Button(label.c_str()) && bearbeitung::begin_hole_action(e)) e.side_panel_shown = false;
+      hint("Eine Innenkontur als Abzug zeichnen");
+    } else if (label == "Schließen") {
+      if (ImGui::Button(label.c_str())) bearbeitung::close_contour_action(e);
+      hint("Letzte Kante zum Startpunkt");
+    } else if (label == "Zurück") {
+      if (button(label, !e.undo_steps.empty())) bearbeitung::step_history(e, false);
+      hint("Einen Arbeitsschritt zurück · Strg+Z");
+    } else if (label == "Vor") {
+      if (button(label, !e.redo_steps.empty())) bearbeitung::step_history(e, true);
+      hint("Schritt wiederholen · Strg+Y");
+    } else if (label == "Auftrag") {
+      if (ImGui::Checkbox("Auftrag", &e.order_mode)) e.side_panel_shown = e.order_mode;
+    } else if (label == "Einpassen") {
+      if (ImGui::Button(label.c_str())) e.fit_view_requested = true;
+    } else if (label == "Plan") {
+      ImGui::Checkbox("Plan", &e.show_floor_plan);
+    }
+    ImGui::SameLine();
+  }
+  ImGui::NewLine();
+
+  // Main area.
+  if (l.narrow) {
+    if (e.side_panel_shown) {
+      ImGui::BeginChild("##seite", {l.w, l.height});
+      show_values_panel_frame(l.w, e, state, hooks);
+      ImGui::EndChild();
+    } else {
+      zeichnung::show_profile_canvas_frame(e, state, l.w, l.height);
+    }
+  } else {
+    ImGui::BeginChild("##zeichnung", {l.canvas_width, l.height}, false, ImGuiWindowFlags_NoScrollbar);
+    zeichnung::show_profile_canvas_frame(e, state, l.canvas_width, l.height);
+    ImGui::EndChild();
+    ImGui::SameLine();
+    const ImVec2 p = ImGui::GetCursorScreenPos();
+    ImGui::GetWindowDrawList()->AddLine({p.x + 8, p.y}, {p.x + 8, p.y + l.height}, kSeparator, 1);
+    ImGui::Dummy({17, l.height});
+    ImGui::SameLine();
+    ImGui::BeginChild("##seite", {l.side_width, l.height});
+    show_values_panel_frame(l.side_width, e, state, hooks);
+    ImGui::EndChild();
+  }
+
+  show_status_line(e, l.w);
+
+  // Bottom row.
+  Requests req;
+  if (!e.measure_row) {
+    for (const std::string& label : profile_bottom_row(e, bool(hooks.export_curves))) {
+      if (label == "Weiterzeichnen") {
+        sized_text("Entwurf verwerfen?", 14, kInk);
+        ImGui::SameLine();
+        if (ImGui::Button(label.c_str())) e.leave_target.reset();
+      } else if (label == "Verwerfen" && e.leave_target) {
+        if (ImGui::Button("Verwerfen")) {
+          const LeaveTarget target = *e.leave_target;
+          e.leave_target.reset();
+          leave_draft(e, state, target);
+          ImGui::PopStyleVar();
+          return;
+        }
+      } else if (label == "Abbrechen") {
+        if (ImGui::Button(label.c_str())) leave = CloseEditor{};
+      } else if (label == "Als Entwurf") {
+        show_offer_bar(e);
+      } else if (label == "Verwerfen") {
+        continue;  // the offer bar's second button
+      } else if (label == "Entfernen …") {
+        if (ImGui::Button(label.c_str())) req.removal = true;
+      } else if (label == "SVG / DXF …") {
+        if (ImGui::Button(label.c_str())) export_draft_curves(e, hooks.export_curves);
+        hint("Den aktuellen Entwurf als exakte Kurven ausgeben");
+      } else if (label == "Zur Zeichnung" || label == "Im Entwurf anwenden" || label == "Änderung prüfen") {
+        if (show_profile_action_row(e)) req.review = true;
+      } else if (label == "Schließen") {
+        continue;  // drawn by the action row
+      } else if (label == "Korrigieren") {
+        if (ImGui::Button(label.c_str())) {
+          e.pending_change.reset();
+          e.status_text.clear();
+          e.side_panel_shown = false;
+          e.fit_view_requested = true;
+        }
+      } else {  // the apply button
+        ImGui::BeginDisabled(e.model_changed);
+        if (ImGui::Button(label.c_str(), {std::max(174.f, ImGui::CalcTextSize(label.c_str()).x + 16), 0}) &&
+            !e.model_changed)
+          req.apply = true;
+        ImGui::EndDisabled();
+      }
+      ImGui::SameLine();
+    }
+    ImGui::NewLine();
+  }
+  ImGui::PopStyleVar();
+
+  // Apply and review.
+  if (!e.measure_row) {
+    if (req.apply && e.pending_change) {
+      const bool removal = removal_prepared(e);
+      const std::string text =
+          removal ? "Profil entfernt" : skizze::describe_drawing(*e.pending_change->after);
+      if (auto applied = bearbeitung::apply_profile_change(*e.pending_change, state); applied) {
+        e.close_requested = true;
+        app::show_status_notice(state, text + ". Strg+Z nimmt die Änderung zurück.", 0);
+      } else {
+        e.status_text = applied.error().text;
+      }
+    } else if (req.review || req.removal) {
+      if (auto prepared = bearbeitung::prepare_profile_change(e, state, req.removal); !prepared)
+        e.status_text = prepared.error().text;
+    }
+  }
+  if (leave) request_leave(e, state, *leave);
+}
+
+void show_profile_dialog(ProfileEditor& e, app::EditorState& state, const DialogHooks& hooks) {
+  constexpr const char* kName = "Profile zeichnen###profildialog";
+  if (!ImGui::IsPopupOpen(kName)) ImGui::OpenPopup(kName);
+  const ImVec2 display = ImGui::GetIO().DisplaySize;
+  ImGui::SetNextWindowSize({std::min(display.x - 40, 1570.f), std::min(display.y - 40, 1144.f)},
+                           ImGuiCond_Appearing);
+  ImGui::SetNextWindowPos({display.x / 2, display.y / 2}, ImGuiCond_Appearing, {0.5f, 0.5f});
+  bool open = true;
+  if (!ImGui::BeginPopupModal(kName, &open, ImGuiWindowFlags_NoSavedSettings)) return;
+  const bool esc = !ImGui::GetIO().WantTextInput && key_pressed(ImGuiKey_Escape) && !e.measure_row &&
+                   !e.reference_pick.armed;
+  const ImVec2 avail = ImGui::GetContentRegionAvail();
+  show_profile_dialog_content(e, state, hooks, avail.x + 60, avail.y + 224, !open || esc);
+  if (e.close_requested) ImGui::CloseCurrentPopup();
+  ImGui::EndPopup();
+}
+
+void run_profile_dialog_frame(std::optional<ProfileEditor>& editor, bool& dialog_open,
+                              app::EditorState& state, const DialogHooks& hooks) {
+  if (!dialog_open) return;
+  if (!editor) {
+    dialog_open = false;
+    return;
+  }
+  poll_profile_editor(*editor, state);
+  show_profile_dialog(*editor, state, hooks);
+  if (editor->close_requested) {
+    if (editor->running_order) bearbeitung::stop_model_order(*editor);
+    editor.reset();
+    dialog_open = false;
+  }
+}
+
+}  // namespace ortval::profil::dialog

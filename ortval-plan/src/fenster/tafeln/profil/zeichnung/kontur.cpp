@@ -1,0 +1,291 @@
+#include "ortval-plan/src/fenster/tafeln/profil/zeichnung/kontur.hpp"
+
+#include <imgui.h>
+#include <imgui_internal.h>
+
+#include <algorithm>
+#include <cmath>
+#include <numbers>
+
+#include "Plattform/gui/text_field.hpp"
+#include "ortval-plan/src/daten/profil/auftrag/masse.hpp"
+#include "ortval-plan/src/daten/profil/skizze/werkzeug.hpp"
+#include "ortval-plan/src/fenster/bausatz/knoepfe/closures.hpp"
+#include "ortval-plan/src/fenster/bausatz/plan/bezug/bezug.hpp"
+#include "ortval-plan/src/fenster/bausatz/rahmen/window_frames.hpp"
+#include "ortval-plan/src/fenster/bausatz/teile/eingebettet.hpp"
+#include "ortval-plan/src/fenster/tafeln/profil/zeichnung/malen.hpp"
+
+namespace ortval::profil::zeichnung {
+namespace {
+
+ImVec4 colour(std::uint32_t c) {
+  return ImGui::ColorConvertU32ToFloat4(c);
+}
+
+void small_text(const std::string& text, std::uint32_t c, float size) {
+  ImGui::SetWindowFontScale(size / ImGui::GetFont()->FontSize);
+  ImGui::PushStyleColor(ImGuiCol_Text, colour(c));
+  ImGui::TextUnformatted(text.c_str());
+  ImGui::PopStyleColor();
+  ImGui::SetWindowFontScale(1);
+}
+
+bool enter_pressed() {
+  return ImGui::IsKeyPressed(ImGui::GetKeyIndex(ImGuiKey_Enter), false) ||
+         ImGui::IsKeyPressed(ImGui::GetKeyIndex(ImGuiKey_KeyPadEnter), false);
+}
+
+void show_measure_row_form(ProfileEditor& e, bool& confirm, bool& cancel) {
+  bearbeitung::MeasureRow& row = *e.measure_row;
+  if (row.point_entry) {
+    static constexpr treppen_ui::ChoiceEntry forms[] = {
+        {0, "X und Y"}, {1, "Versatz"}, {2, "Länge / Winkel"}};
+    auto form = std::uint8_t(row.form);
+    ImGui::PushID("Maßform");
+    const bool chosen = treppen_ui::choice_row(form, forms);
+    ImGui::PopID();
+    if (chosen) {
+      // Texts typed in the old form would mean something else in the new one.
+      row.form = bearbeitung::MeasureForm(form);
+      e.remembered_form = row.form;
+      row.first_text.clear();
+      row.second_text.clear();
+      row.focus_request = true;
+      row.first_hint.clear();
+      row.second_hint.clear();
+      if (row.anchor)
+        std::tie(row.first_hint, row.second_hint) =
+            bearbeitung::format_point_in_form(row.frame, row.form, *row.anchor);
+    }
+    ImGui::SetNextItemWidth(120);
+    if (row.focus_request) {
+      ImGui::SetKeyboardFocusHere();
+      row.focus_request = false;
+    }
+    plattform::gui::text_field("##erster", row.first_text, row.first_hint.c_str());
+    confirm |= ImGui::IsItemDeactivated() && enter_pressed();
+    ImGui::SameLine();
+    ImGui::SetNextItemWidth(120);
+    plattform::gui::text_field("##zweiter", row.second_text, row.second_hint.c_str());
+    confirm |= ImGui::IsItemDeactivated() && enter_pressed();
+  } else {
+    ImGui::SetNextItemWidth(140);
+    if (row.focus_request) {
+      ImGui::SetKeyboardFocusHere();
+      row.focus_request = false;
+    }
+    plattform::gui::text_field("##hoehe", row.height_text, "UK ab Geschoss");
+    confirm |= ImGui::IsItemDeactivated() && enter_pressed();
+  }
+  ImGui::SameLine();
+  // A new point is set, the reference height is changed.
+  dialog_frames::dimension_line_buttons(!row.point_entry, cancel, confirm);
+}
+
+void set_cursor(CanvasCursor c) {
+  switch (c) {
+    case CanvasCursor::Grab:
+    case CanvasCursor::Grabbing:
+      ImGui::SetMouseCursor(ImGuiMouseCursor_ResizeAll);
+      break;
+    case CanvasCursor::PointingHand:
+      ImGui::SetMouseCursor(ImGuiMouseCursor_Hand);
+      break;
+    case CanvasCursor::Crosshair:
+      ImGui::SetMouseCursor(ImGuiMouseCursor_TextInput);
+      break;
+    case CanvasCursor::Arrow:
+      break;
+  }
+}
+
+}  // namespace
+
+std::string grid_choice_text(double step) {
+  if (!(step > 0)) return "Ohne Raster";
+  return skizze::format_trimmed_decimal(step * 1000, 3) + " mm";
+}
+
+std::string measure_row_info(const bearbeitung::MeasureRow& row) {
+  if (!row.point_entry) return "UK ab Geschoss · bestehende Körper bleiben in ihrer Lage.";
+  const bool local = !(row.frame.origin == Point{}) || !(row.frame.direction == Point{1, 0});
+  std::string head;
+  if (local) {
+    const double angle = std::atan2(row.frame.direction.y, row.frame.direction.x) * 180 / std::numbers::pi;
+    head = "Ab " + praezision::format_point_mm(row.frame.origin) + " mm   ·   X′ " +
+           skizze::format_trimmed_decimal(angle, 5) + "°";
+  } else {
+    head = "Ab Projektursprung · X nach rechts, Y nach unten";
+  }
+  return head + "   ·   mm, cm, m   ·   Winkel im Uhrzeigersinn";
+}
+
+std::string canvas_prompt(const ProfileEditor& e) {
+  if (e.reference_pick.armed) return praezision::reference_pick_prompt(e);
+  if (e.measure_row) {
+    const auto& row = *e.measure_row;
+    if (!row.point_entry) return "Neue Höhe ab Geschoss";
+    const bool valid = parse_point_fields(PointFrame{row.frame.origin, row.frame.direction},
+                                          PointMode(row.form),
+                                          row.first_text,
+                                          row.second_text)
+                           .has_value();
+    return valid ? "Vorschau · Maße prüfen" : "Zur Vorschau beide Werte eingeben";
+  }
+  return skizze::sketch_prompt(e.draft);
+}
+
+void show_align_row(ProfileEditor& e) {
+  ImGui::SetNextItemWidth(100);
+  plattform::gui::text_field("##winkel", e.angle_text, "Grad");
+  if (e.angle_text.size() > 48) e.angle_text.resize(48);
+  const bool entered = ImGui::IsItemDeactivated() && enter_pressed();
+  ImGui::SameLine();
+  if (ImGui::Button("Ausrichten") || entered) praezision::align_reference_axes(e);
+}
+
+void show_reference_panel(ProfileEditor& e) {
+  if (ImGui::Button("Bezugspunkt setzen    F"))
+    praezision::arm_reference_pick(e, bearbeitung::PickKind::Point);
+  if (ImGui::Button("Achsen an Kante legen    R"))
+    praezision::arm_reference_pick(e, bearbeitung::PickKind::Edge);
+  if (ImGui::Button("Letzten Punkt festhalten")) praezision::hold_last_point(e);
+  if (e.reference_axes.active) {
+    ImGui::Dummy({0, 6});
+    small_text(praezision::reference_axes_text(e), kSlate, 12);
+    show_align_row(e);
+  }
+  if (e.reference_axes.active || e.reference_pick.armed)
+    if (ImGui::Button("Bezug lösen")) praezision::release_reference(e);
+  ImGui::Dummy({0, 6});
+  for (const char* line :
+       {"Umschalt hält die nächstliegende Achse.", "Tab wechselt den Fangpunkt.", "Alt setzt den Fang aus."})
+    small_text(line, kSlate, 12.5f);
+}
+
+bool f_or_r_pressed() {
+  // The window layer hands the GUI the platform's key codes, which are the upper-case letters.
+  return ImGui::IsKeyPressed('F', false) || ImGui::IsKeyPressed('R', false);
+}
+
+void show_profile_canvas(ProfileEditor& e, const app::EditorState& project, float width, float height) {
+  height = std::max(height, 103.f);
+  width = std::max(width, 1.f);
+  const ImVec2 at = ImGui::GetCursorScreenPos();
+  ImGui::InvisibleButton("##profilfeld",
+                         {width, height},
+                         ImGuiButtonFlags_MouseButtonLeft | ImGuiButtonFlags_MouseButtonRight |
+                             ImGuiButtonFlags_MouseButtonMiddle);
+  const ImGuiIO& io = ImGui::GetIO();
+  const CanvasRect rect{at.x, at.y, at.x + width, at.y + height};
+  CanvasInput in;
+  const bool hovered = ImGui::IsItemHovered(), active = ImGui::IsItemActive();
+  in.pointer_x = io.MousePos.x;
+  in.pointer_y = io.MousePos.y;
+  in.pointer_over = ImGui::IsMouseHoveringRect(at, {rect.max_x, rect.max_y}, false) && (hovered || active);
+  in.hovered = hovered || active;
+  in.wheel = io.MouseWheel * 40;
+  in.middle_double_click = hovered && ImGui::IsMouseDoubleClicked(ImGuiMouseButton_Middle);
+  const bool primary_dragging = active && ImGui::IsMouseDragging(ImGuiMouseButton_Left);
+  // The window's storage remembers that this drag was already reported as begun.
+  ImGuiStorage* storage = ImGui::GetStateStorage();
+  const ImGuiID seen = ImGui::GetItemID() + 1;
+  in.primary_drag_began = primary_dragging && !storage->GetBool(seen);
+  storage->SetBool(seen, primary_dragging);
+  if (in.primary_drag_began) in.press = ScreenPoint{io.MouseClickedPos[0].x, io.MouseClickedPos[0].y};
+  in.primary_clicked = hovered && ImGui::IsMouseReleased(ImGuiMouseButton_Left) &&
+                       !ImGui::IsMouseDragPastThreshold(ImGuiMouseButton_Left) && !e.dragging &&
+                       !e.drag_origin;
+  in.secondary_clicked = hovered && ImGui::IsMouseReleased(ImGuiMouseButton_Right) &&
+                         !ImGui::IsMouseDragPastThreshold(ImGuiMouseButton_Right);
+  in.primary_held = active && ImGui::IsMouseDown(ImGuiMouseButton_Left);
+  in.primary_dragging = primary_dragging;
+  in.other_dragging = active && (ImGui::IsMouseDragging(ImGuiMouseButton_Middle) ||
+                                 ImGui::IsMouseDragging(ImGuiMouseButton_Right));
+  in.delta_x = io.MouseDelta.x;
+  in.delta_y = io.MouseDelta.y;
+  in.alt = io.KeyAlt;
+  const bool typing = io.WantTextInput;
+  in.keys.widget_has_focus = typing;
+  if (!typing) {
+    in.keys.tab = ImGui::IsKeyPressed(ImGui::GetKeyIndex(ImGuiKey_Tab), false);
+    in.keys.f = ImGui::IsKeyPressed('F', false);
+    in.keys.r = ImGui::IsKeyPressed('R', false);
+    in.keys.m = ImGui::IsKeyPressed('M', false);
+  }
+  in.keys.ctrl_or_command = io.KeyCtrl || io.KeySuper;
+  in.keys.shift = io.KeyShift;
+  const CanvasFrame frame = run_canvas_frame(e, project, rect, in);
+  if (in.pointer_over) set_cursor(frame.cursor);
+  paint_profile_canvas(ImGui::GetWindowDrawList(), e, project, frame, in.pointer_over);
+}
+
+void show_sketch_measure_line(ProfileEditor& e, float width) {
+  if (e.pending_change) {
+    small_text("Prüfansicht", kInk, 15);
+  } else if (e.order_mode) {
+    small_text("Vorschau", kInk, 15);
+  } else if (!e.measure_row) {
+    ImGui::BeginDisabled(e.model_changed);
+    if (ImGui::Button("Maße am Punkt"))
+      praezision::open_measure_row(e, e.draft.tool == skizze::SketchTool::Select);
+    if (ImGui::IsItemHovered(ImGuiHoveredFlags_AllowWhenDisabled))
+      ImGui::SetTooltip("X und Y, Versatz oder Länge und Winkel eingeben · M");
+    ImGui::EndDisabled();
+  }
+  const std::string prompt = canvas_prompt(e);
+  const bool teal = e.reference_pick.armed;
+  ImGui::SameLine();
+  // The prompt takes what the right part of the row leaves, and only when that is worth reading.
+  if (const float room = width - 200 - ImGui::GetCursorPosX(); room >= 104)
+    analyse::show_status_text_cell(room, prompt, teal ? dialog_frames::kTeal : dialog_frames::kInk);
+  ImGui::SameLine(std::max(0.f, width - 200));
+  if (e.pending_change || e.order_mode) {
+    ImGui::Checkbox("Grundriss", &e.show_floor_plan);
+  } else {
+    ImGui::SetNextItemWidth(97);
+    if (ImGui::BeginCombo("##Profilraster", grid_choice_text(e.grid_step).c_str())) {
+      for (double step : kGridChoices)
+        if (ImGui::Selectable(grid_choice_text(step).c_str(), step == e.grid_step)) e.grid_step = step;
+      ImGui::EndCombo();
+    }
+    ImGui::SameLine();
+    ImGui::Checkbox("Fang", &e.snap_enabled);
+  }
+  if (e.pending_change || e.order_mode) return;
+  // The menu gives way once a pick is armed, so that the next click lands on the canvas.
+  flaeche::show_reference_menu_button(!e.measure_row, e.reference_axes.active, [&] {
+    const bool armed = e.reference_pick.armed;
+    show_reference_panel(e);
+    if (e.reference_pick.armed && !armed) ImGui::CloseCurrentPopup();
+  });
+}
+
+void show_profile_canvas_frame(ProfileEditor& e, const app::EditorState& project, float width, float height) {
+  const float top = ImGui::GetCursorPosY();
+  ImGui::BeginGroup();
+  show_sketch_measure_line(e, width);
+  // Measure row.
+  if (e.measure_row) {
+    bool confirm = false, cancel = false;
+    show_measure_row_form(e, confirm, cancel);
+    if (cancel) {
+      e.measure_row.reset();
+      e.status_text.clear();
+      e.notice_text.clear();
+    } else if (confirm) {
+      if (auto applied = praezision::apply_measure_row(e); !applied) e.status_text = applied.error().text;
+    }
+    if (e.measure_row) {
+      ImGui::PushTextWrapPos(ImGui::GetCursorPosX() + width - 5);
+      small_text(measure_row_info(*e.measure_row), kSlate, 12.5f);
+      ImGui::PopTextWrapPos();
+    }
+  }
+  const float used = ImGui::GetCursorPosY() - top;
+  show_profile_canvas(e, project, width - 2, height - used - 2);
+  ImGui::EndGroup();
+}
+
+}  // namespace ortval::profil::zeichnung

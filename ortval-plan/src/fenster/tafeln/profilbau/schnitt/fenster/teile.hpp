@@ -1,0 +1,37 @@
+#pragma once
+// The small text pieces the link page and window draw with.
+#include <cstdint>
+#include <optional>
+#include <string>
+#include <vector>
+
+#include "Grundlage/messages/message.hpp"
+#include "ortval-plan/src/fenster/bausatz/look/look.hpp"
+#include "ortval-plan/src/modell/profilbau/schnitt/texte.hpp"
+#include "ortval-plan/src/modell/profilbau/schnitt/verknuepfung.hpp"
+
+namespace ortval::profilbau::teile {
+
+inline constexpr std::uint32_t kRedU = studio::col32(studio::warning_red),
+                               kPetrolU = studio::col32(studio::teal), kGreyU = studio::col32(studio::muted),
+                               kNavyU = studio::col32(studio::text_navy),
+                               kAmberU = studio::col32(studio::profile_amber),
+                               kBrownU = studio::col32(studio::profile_brown),
+                               kDividerU = studio::col32(studio::border_grey);
+
+void sized_text(const std::string& text, float points, std::uint32_t colour, bool wrap = false);
+void show_section_heading(const std::string& text);
+void show_muted_note(const std::string& text);
+void show_value_row(const std::string& label, const std::string& value, std::uint32_t colour);
+void space(float points);
+void tooltip(const std::string& text);
+bool button(const std::string& label, bool enabled = true, float width = 0);
+void draw_text_rows(const std::vector<TextRow>& rows);
+
+// The net volume line of a link: "Bitte die Eingaben prüfen." before any evaluation, the failed
+// evaluation's text, else the volumes of all result bodies together, "… m³ netto".
+std::string boolean_net_volume_text(const std::optional<grundlage::Result<LinkResult>>& evaluation);
+// That line: in semibold petrol for a result, in the warning colour while there is none.
+void boolean_net_volume(const std::optional<grundlage::Result<LinkResult>>& evaluation);
+
+}  // namespace ortval::profilbau::teile

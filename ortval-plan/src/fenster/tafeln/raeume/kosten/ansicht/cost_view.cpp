@@ -1,0 +1,172 @@
+#include "ortval-plan/src/fenster/tafeln/raeume/kosten/ansicht/cost_view.hpp"
+
+#include <imgui.h>
+
+#include <cstdio>
+#include <cstdlib>
+#include <filesystem>
+#include <utility>
+
+#include "ortval-plan/src/dienste/mengen/layers.hpp"
+#include "ortval-plan/src/fenster/bausatz/look/look.hpp"
+#include "ortval-plan/src/fenster/bausatz/teile/eingebettet.hpp"
+#include "ortval-plan/src/fenster/tafeln/raeume/kosten/ansicht/position_panel.hpp"
+#include "ortval-plan/src/modell/gebaeude/modell/levels.hpp"
+#include "ortval-plan/src/modell/gebaeude/modell/model.hpp"
+#include "ortval-plan/src/modell/raeume/kosten/liste/cost_list.hpp"
+#include "ortval-plan/src/zustand/editor/state.hpp"
+#include "ortval-plan/src/zustand/journal/apply.hpp"
+
+namespace ortval::raeume::kosten {
+namespace {
+
+const ImVec4 accent = studio::vec4(studio::teal);
+const ImVec4 grey = studio::vec4(studio::muted);
+const ImVec4 warning = studio::vec4(studio::warning_red);
+
+std::string fixed(double v, int places) {
+  char buf[64];
+  std::snprintf(buf, sizeof buf, "%.*f", places, v);
+  return buf;
+}
+
+std::optional<std::size_t> first_of_group(const std::vector<Quantity>& quantities, QuantityGroup group) {
+  for (std::size_t i = 0; i < quantities.size(); ++i)
+    if (quantities[i].group == group) return i;
+  return std::nullopt;
+}
+
+}  // namespace
+
+void open_cost_view(app::EditorState& s) {
+  auto v = std::make_shared<CostView>();
+  v->quantities = mengen::cost_quantity_items(s.items, s.model);
+  v->working = s.model.costs;
+  v->row = first_of_group(v->quantities, v->group);
+  v->items = s.items;
+  v->model = gebaeude::clone_model(s.model);
+  s.cost_view = std::move(v);
+}
+
+void show_cost_table(const std::vector<Quantity>& quantities, const Costs& costs, QuantityGroup group,
+                     std::optional<std::size_t>& row, const gebaeude::Model& model) {
+  if (!ImGui::BeginTable("##kostentabelle", 5, ImGuiTableFlags_RowBg | ImGuiTableFlags_SizingStretchProp))
+    return;
+  ImGui::SetWindowFontScale(13 / ImGui::GetFont()->FontSize);
+  for (const char* heading : {"Objekt", "Position", "Geometrie", "Abrechnung", "Betrag"}) {
+    ImGui::TableNextColumn();
+    ImGui::TextUnformatted(heading);
+  }
+  ImGui::TableNextRow();
+  ImGui::SetWindowFontScale(12 / ImGui::GetFont()->FontSize);
+  for (std::size_t r = 0; r < quantities.size(); ++r) {
+    const Quantity& q = quantities[r];
+    if (q.group != group) continue;
+    ImGui::PushID(int(r));
+    const Rate rate = rate_for_position(q, costs);
+    ImGui::PushStyleColor(ImGuiCol_Text, grey);
+    ImGui::TableNextColumn();
+    if (ImGui::Selectable((gebaeude::storey_label(model, q.storey) + " · " + std::to_string(q.nr)).c_str(),
+                          row == r))
+      row = r;
+    ImGui::TableNextColumn();
+    if (ImGui::Selectable(q.label.c_str(), row == r)) row = r;
+    ImGui::TableNextColumn();
+    ImGui::Text("%s %s", fixed(q.quantity, 3).c_str(), q.unit.c_str());
+    ImGui::TableNextColumn();
+    ImGui::TextUnformatted(fixed(billed_quantity(q, rate), 3).c_str());
+    ImGui::PopStyleColor();
+    ImGui::TableNextColumn();
+    if (auto amount = position_charge(q, rate))
+      ImGui::TextColored(accent, "%s %s", fixed(*amount, 2).c_str(), rate.currency.c_str());
+    else
+      ImGui::TextColored(warning, "offen");
+    ImGui::TableNextRow();
+    ImGui::PopID();
+  }
+  ImGui::SetWindowFontScale(1.0f);
+  ImGui::EndTable();
+}
+
+void show_cost_view(CostView& v, const gebaeude::Model& model, float width) {
+  ImGui::PushItemWidth(width);
+  analyse::show_cost_view_tabs(v.group, v.row, v.quantities);
+  ImGui::Dummy(ImVec2(0, 6));
+  const CostTotals totals = cost_totals(v.quantities, v.working, v.group);
+  show_cost_summary_row(totals.open, totals.sums.empty() ? std::string() : format_cost_sums(totals));
+  const float body = std::max(ImGui::GetContentRegionAvail().y - 120, 120.0f);
+  show_cost_columns(v, model, width, body);
+  ImGui::Dummy(ImVec2(0, 6));
+  ImGui::Separator();
+  ImGui::Dummy(ImVec2(0, 6));
+  ImGui::SetWindowFontScale(12 / ImGui::GetFont()->FontSize);
+  ImGui::PushStyleColor(ImGuiCol_Text, v.note.empty() ? grey : warning);
+  ImGui::TextWrapped("%s",
+                     v.note.empty() ? "Wandschichten zeigen den gesamten aktuellen Stand. Alle Preise und "
+                                      "Öffnungsgrenzen sind eigene Projektannahmen."
+                                    : v.note.c_str());
+  ImGui::PopStyleColor();
+  ImGui::SetWindowFontScale(1.0f);
+  const bool changed = !(v.working == model.costs);
+  if (ImGui::Button("Entwurf als CSV")) v.export_request = true;
+  ImGui::SameLine();
+  ImGui::BeginDisabled(!changed);
+  if (ImGui::Button("Übernehmen")) v.adopt_request = true;
+  ImGui::EndDisabled();
+  ImGui::SameLine();
+  if (ImGui::Button(changed ? "Verwerfen" : "Schließen")) v.close_request = true;
+  ImGui::PopItemWidth();
+}
+
+void take_cost_requests(app::EditorState& s, const PublishPackage& publish,
+                        const ChooseFolder& choose_folder) {
+  if (!s.cost_view || !*s.cost_view) return;
+  CostView& v = **s.cost_view;
+  if (std::exchange(v.export_request, false)) {
+    auto files = export_cost_list(v.quantities, v.working, s.model);
+    if (!files) {
+      v.note = files.error().text;
+    } else if (const auto folder = choose_folder ? choose_folder(cost_folder_title) : std::nullopt) {
+      auto published = publish(*folder, cost_list_folder, *files);
+      v.note = published ? "Gesichert in " + *published : published.error().text;
+    }
+  }
+  if (std::exchange(v.adopt_request, false)) {
+    if (auto ok = check_costs(v.working); !ok) {
+      v.note = ok.error().text;
+    } else if (!gebaeude::same_items(v.items, s.items) || !gebaeude::models_equal(v.model, s.model)) {
+      v.note = "Modell geändert. Mengen neu öffnen.";
+    } else {
+      gebaeude::Model next = gebaeude::clone_model(s.model);
+      next.costs = v.working;
+      if (auto done = journal::apply_model_change(s, s.items, std::move(next), false); !done) {
+        v.note = done.error().text;
+      } else {
+        v.items = s.items;
+        v.model = gebaeude::clone_model(s.model);
+        app::show_status_notice(s, "Kostenansätze übernommen.", 0);
+      }
+    }
+  }
+  if (std::exchange(v.close_request, false)) s.cost_view.reset();
+}
+
+void show_cost_window(app::EditorState& s, const PublishPackage& publish, const ChooseFolder& choose_folder) {
+  if (!s.cost_view || !*s.cost_view) return;
+  const ImVec2 display = ImGui::GetIO().DisplaySize;
+  ImGui::SetNextWindowSize(ImVec2(std::min(1060.0f, display.x), std::min(640.0f, display.y)),
+                           ImGuiCond_Appearing);
+  ImGui::SetNextWindowPos(
+      ImVec2(display.x * 0.5f, display.y * 0.5f), ImGuiCond_Appearing, ImVec2(0.5f, 0.5f));
+  bool open = true;
+  if (ImGui::Begin("Mengen und Kosten###kosten",
+                   &open,
+                   ImGuiWindowFlags_NoSavedSettings | ImGuiWindowFlags_NoCollapse))
+    show_cost_view(**s.cost_view, s.model, ImGui::GetContentRegionAvail().x);
+  ImGui::End();
+  take_cost_requests(s, publish, choose_folder);
+  // The window's own close keeps unadopted prices open.
+  if (!open && s.cost_view && *s.cost_view && (*s.cost_view)->working == s.model.costs) s.cost_view.reset();
+}
+
+}  // namespace ortval::raeume::kosten

@@ -1,0 +1,279 @@
+#include "ortval-plan/src/fenster/tafeln/raum/einstieg/cad_view.hpp"
+
+#include <pthread.h>
+#include <zlib.h>
+
+#include <cstring>
+#include <type_traits>
+
+#include <cmath>
+#include <numbers>
+#include <system_error>
+#include <thread>
+#include <utility>
+
+#include "Grundlage/hashing/sha256.hpp"
+#include "Grundlage/json/json.hpp"
+#include "Plattform/dateisystem/dateisystem.hpp"
+#include "Plattform/fenster/window.hpp"
+#include "ortval-plan/src/dienste/dateien/atomic.hpp"
+#include "ortval-plan/src/fenster/bausatz/raumansicht/pane.hpp"
+#include "ortval-plan/src/modell/gebaeude/modell/model.hpp"
+#include "ortval-plan/src/zustand/app/project.hpp"
+#include "ortval-plan/src/zustand/editor/state.hpp"
+
+namespace ortval::raum::einstieg {
+
+using namespace std::chrono_literals;
+
+View default_saved_view() {
+  return View{-0.65f, 0.69f, 1.0f, {0, 0}, 0, false, false, 0};
+}
+
+View checked_saved_view(View v) {
+  constexpr float turn = float(2 * std::numbers::pi);
+  v.yaw = std::fmod(v.yaw, turn);
+  if (v.yaw < 0) v.yaw += turn;
+  if (v.yaw >= turn) v.yaw = 0;  // a tiny negative yaw rounds up to a whole turn
+  auto within = [](float x, float lo, float hi) { return x >= lo && x <= hi; };
+  const bool valid = std::isfinite(v.yaw) && within(v.pitch, 0.035f, 1.58f) &&
+                     within(v.zoom, 0.01f, 2048.0f) && within(v.pan[0], -10000, 10000) &&
+                     within(v.pan[1], -10000, 10000) && v.level <= 511 && within(v.gap, 0, 50);
+  return valid ? v : default_saved_view();
+}
+
+View current_saved_view(const app::EditorState& s) {
+  if (!s.three_d_mode) return default_saved_view();
+  const app::PlanOrbitView& cam = s.view3d.camera;
+  View v;
+  v.yaw = cam.yaw;
+  v.pitch = cam.pitch;
+  v.zoom = cam.zoom;
+  v.pan = {cam.pan_x, cam.pan_y};
+  v.gap = s.view3d.spacing_on ? s.view3d.storey_spacing_m : 0.0f;
+  v.cap = fenster::cap_switch(s);
+  v.single = s.view3d.single_storey;
+  if (s.model.house) v.level = s.model.house->active;
+  return checked_saved_view(v);
+}
+
+std::optional<app::SavedProjectView> project_view_of(const std::optional<View>& view) {
+  if (!view) return std::nullopt;
+  app::SavedProjectView saved;
+  saved.storey = std::size_t(view->level);
+  saved.storey_gap_m = view->gap;
+  saved.single_storey = view->single;
+  saved.camera.yaw = view->yaw;
+  saved.camera.pitch = view->pitch;
+  saved.camera.zoom = view->zoom;
+  saved.camera.pan_x = view->pan[0];
+  saved.camera.pan_y = view->pan[1];
+  return saved;
+}
+
+void restore_saved_view(app::EditorState& s, const std::optional<View>& view) {
+  app::restore_project_view(s, project_view_of(view));
+  // The project view restores a fresh pane, which starts with the switch off.
+  if (view) fenster::set_cap_switch(s, view->cap);
+}
+
+std::string view_state_bytes(const identitaet::Revision& revision, const View& view) {
+  auto text = grundlage::json::write(raum::RevisionAndView{revision, view});
+  std::string bytes = text ? std::move(*text) : std::string();
+  const auto digest = grundlage::hashing::sha256(bytes);
+  bytes.append(reinterpret_cast<const char*>(digest.data()), digest.size());
+  return bytes;
+}
+
+grundlage::Result<std::uint64_t> save_view_direction(const View& view, const identitaet::Revision& revision,
+                                                     const std::filesystem::path& path, std::uint64_t last) {
+  std::error_code ec;
+  std::filesystem::create_directories(path.parent_path(), ec);
+  if (ec) return grundlage::fail("Ordner für die Ansicht nicht anlegbar: " + ec.message());
+  if (auto written = dateien::write_file_atomically(path.string(), view_state_bytes(revision, view));
+      !written)
+    return std::unexpected(written.error());
+  return last + 1;
+}
+
+namespace {
+
+template <class T>
+void put_section(std::string& out, const std::vector<T>& records) {
+  static_assert(std::is_trivially_copyable_v<T>);
+  const auto n = std::uint32_t(records.size());
+  out.append(reinterpret_cast<const char*>(&n), 4);
+  if (!records.empty()) out.append(reinterpret_cast<const char*>(records.data()), records.size() * sizeof(T));
+}
+
+}  // namespace
+
+std::optional<std::string> encode_display_snapshot(const modellkern::speicher::PreviewScene& scene,
+                                                   const identitaet::Revision& revision) {
+  static_assert(sizeof(modellkern::speicher::SceneInstance) == 56 &&
+                sizeof(modellkern::speicher::SceneStrip) == 36);
+  std::string raw;
+  put_section(raw, scene.points);
+  put_section(raw, scene.instances);
+  put_section(raw, scene.triangles);
+  put_section(raw, scene.glass);
+  put_section(raw, scene.lines);
+  put_section(raw, scene.boxes);
+  put_section(raw, scene.groups);
+  put_section(raw, scene.fittings.mesh_vertices);
+  put_section(raw, scene.fittings.instances);
+  put_section(raw, scene.fittings.entries);
+  if (raw.size() > modellkern::speicher::scene_budget_bytes) return std::nullopt;
+  const Header header{4, revision, scene.view, scene.ranges, scene.strokes, raw.size()};
+  auto head = grundlage::json::write(header);
+  if (!head || head->size() > 16384) return std::nullopt;
+  uLongf packed_size = compressBound(uLong(raw.size()));
+  std::string packed(packed_size, '\0');
+  if (compress2(reinterpret_cast<Bytef*>(packed.data()),
+                &packed_size,
+                reinterpret_cast<const Bytef*>(raw.data()),
+                uLong(raw.size()),
+                Z_DEFAULT_COMPRESSION) != Z_OK)
+    return std::nullopt;
+  packed.resize(packed_size);
+  std::string out = "OPLVIEW4";
+  const auto h = std::uint32_t(head->size());
+  out.append(reinterpret_cast<const char*>(&h), 4);
+  out += *head;
+  out += packed;
+  const auto digest = grundlage::hashing::sha256(out);
+  out.append(reinterpret_cast<const char*>(digest.data()), digest.size());
+  if (out.size() > modellkern::speicher::max_view_cache_bytes) return std::nullopt;
+  return out;
+}
+
+std::optional<std::string> check_display_folder(const std::string& target) {
+  const std::filesystem::path folder = std::filesystem::path(target).parent_path();
+  if (folder.empty()) return "Kein Darstellungsordner.";
+  auto info = plattform::file_info(folder.string());
+  if (!info) return info.error();
+  // A link would carry the written snapshot to wherever it points.
+  if (info->link || !info->directory) return "Darstellungsordner ist ein Verweis.";
+  return std::nullopt;
+}
+
+std::optional<grundlage::Result<std::uint64_t>> save_cad_view_job(const CadViewSnapshot& snap,
+                                                                  const grundlage::CancelFlag& cancel) {
+  auto cancelled = [&] { return cancel && cancel->cancelled.load(std::memory_order_acquire); };
+  const SceneSource scene = describe_house_scene(snap.items, snap.model);
+  if (cancelled()) return std::nullopt;
+  auto preview = modellkern::speicher::prepare_preview_scene(scene, snap.view);
+  if (!preview) return grundlage::Result<std::uint64_t>(grundlage::fail(std::string(preview_limit_text)));
+  if (cancelled()) return std::nullopt;
+  auto bytes = encode_display_snapshot(*preview, snap.revision);
+  if (!bytes) return grundlage::Result<std::uint64_t>(grundlage::fail(std::string(cache_too_large_text)));
+  if (cancelled()) return std::nullopt;
+  std::error_code ec;
+  std::filesystem::create_directories(snap.paths.view.parent_path(), ec);
+  if (ec)
+    return grundlage::Result<std::uint64_t>(
+        grundlage::fail("Ordner für die Ansicht nicht anlegbar: " + ec.message()));
+  if (auto refused = check_display_folder(snap.paths.view.string()))
+    return grundlage::Result<std::uint64_t>(grundlage::fail(std::move(*refused)));
+  if (auto written = dateien::write_file_atomically(snap.paths.view.string(), *bytes); !written)
+    return grundlage::Result<std::uint64_t>(std::unexpected(written.error()));
+  if (cancelled()) return std::nullopt;
+  return save_view_direction(snap.view, snap.revision, snap.paths.direction, 0);
+}
+
+void save_cad_view(CadViewWatch& w, const app::EditorState& s, const CadViewPlace& place) {
+  if (!place.quick_entry || !s.model.house) return;
+  const auto paths = work_state_paths(place.work_state, place.plan);
+  if (!paths) return;
+  View view = current_saved_view(s);
+  if (!s.three_d_mode) view.level = s.model.house->active;
+  CadViewSnapshot snap{s.items, gebaeude::clone_model(s.model), view, place.revision, *paths};
+  w.saved = view;
+  w.observed_since.reset();
+  w.error.reset();
+  w.last_completion.reset();
+  if (w.job && w.job->cancel) w.job->cancel->cancel();
+  CadViewJob job{{}, grundlage::new_cancel_flag()};
+  try {
+    std::thread([sender = job.receiver.sender(), snap = std::move(snap), cancel = job.cancel]() mutable {
+      // "CAD-Ansicht speichern", cut to Linux's 15 bytes.
+      pthread_setname_np(pthread_self(), "CAD-Ansicht spe");
+      // A cancelled job ends without an answer; its receiver was replaced already.
+      if (auto answer = save_cad_view_job(snap, cancel)) sender.send(std::move(*answer));
+      plattform::fenster::wake_from_any_thread();
+    }).detach();
+  } catch (const std::system_error&) {
+    w.job.reset();
+    w.error = std::string(job_start_text);
+    return;
+  }
+  w.job = std::move(job);
+}
+
+std::optional<std::chrono::milliseconds> watch_cad_view(CadViewWatch& w, const app::EditorState& s,
+                                                        const CadViewPlace& place, Clock::time_point now) {
+  auto ask = [](std::chrono::milliseconds delay) {
+    plattform::fenster::request_repaint_after(delay);
+    return std::optional{delay};
+  };
+  if (w.job) {
+    std::optional<grundlage::Result<std::uint64_t>> answer;
+    switch (w.job->receiver.poll(answer)) {
+      case grundlage::OneShot<grundlage::Result<std::uint64_t>>::Poll::waiting:
+        return ask(170ms);
+      case grundlage::OneShot<grundlage::Result<std::uint64_t>>::Poll::received:
+        if (*answer)
+          w.last_completion = **answer;
+        else
+          w.error = answer->error().text;
+        break;
+      case grundlage::OneShot<grundlage::Result<std::uint64_t>>::Poll::sender_gone:
+        w.error = std::string(view_job_gone_text);
+        break;
+    }
+    w.job.reset();
+  }
+  if (!w.saved || !s.three_d_mode || w.error) return std::nullopt;
+  const View view = current_saved_view(s);
+  if (view == *w.saved) {
+    w.observed_since.reset();
+    return std::nullopt;
+  }
+  if (!w.observed_since || !(w.observed == view)) {
+    w.observed = view;
+    w.observed_since = now;
+  }
+  if (now - *w.observed_since < 600ms) return ask(610ms);
+  w.observed_since.reset();
+  if (place.busy || !app::same_drawing(s.model, s.items, s.baseline_model, s.saved_items))
+    return std::nullopt;
+  const View& saved = *w.saved;
+  const auto paths = work_state_paths(place.work_state, place.plan);
+  if (!(view.single == saved.single && view.level == saved.level && view.cap == saved.cap &&
+        view.gap == saved.gap) ||
+      !paths) {
+    save_cad_view(w, s, place);
+    return w.job ? ask(170ms) : std::nullopt;
+  }
+  w.saved = view;
+  CadViewJob job{{}, grundlage::new_cancel_flag()};
+  try {
+    std::thread([sender = job.receiver.sender(),
+                 view,
+                 revision = place.revision,
+                 path = paths->direction,
+                 last = w.last_completion.value_or(0)]() mutable {
+      // Linux keeps 15 bytes of a thread name: "CAD-Blickrichtung" is cut.
+      pthread_setname_np(pthread_self(), "CAD-Blickrichtu");
+      sender.send(save_view_direction(view, revision, path, last));
+      plattform::fenster::wake_from_any_thread();
+    }).detach();
+  } catch (const std::system_error&) {
+    w.error = std::string(job_start_text);
+    return std::nullopt;
+  }
+  w.job = std::move(job);
+  return ask(170ms);
+}
+
+}  // namespace ortval::raum::einstieg

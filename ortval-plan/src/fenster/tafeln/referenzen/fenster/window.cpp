@@ -1,0 +1,1054 @@
+#include "ortval-plan/src/fenster/tafeln/referenzen/fenster/window.hpp"
+
+#include <imgui.h>
+
+#include <algorithm>
+#include <charconv>
+#include <cstdio>
+#include <filesystem>
+#include <set>
+
+#include "Grundlage/text/utf8.hpp"
+#include "ortval-plan/src/daten/ifc/modell/bodies.hpp"
+#include "ortval-plan/src/daten/projekt/book.hpp"
+#include "ortval-plan/src/daten/referenzen/bcf/bcf.hpp"
+#include "ortval-plan/src/daten/referenzen/beispiel/self_check.hpp"
+#include "ortval-plan/src/daten/referenzen/gegenprobe.hpp"
+#include "ortval-plan/src/daten/referenzen/lage.hpp"
+#include "ortval-plan/src/dienste/dateien/atomic.hpp"
+#include "ortval-plan/src/dienste/referenzen/uebernahme/pruefung.hpp"
+#include "ortval-plan/src/fenster/bausatz/look/look.hpp"
+#include "ortval-plan/src/fenster/bausatz/look/rich_text.hpp"
+#include "ortval-plan/src/fenster/bausatz/stuecke/entries.hpp"
+#include "ortval-plan/src/fenster/bausatz/teile/vergleich.hpp"
+#include "ortval-plan/src/fenster/bausatz/zeilen/strips.hpp"
+#include "ortval-plan/src/fenster/tafeln/referenzen/fenster/ansicht.hpp"
+#include "ortval-plan/src/modell/gebaeude/modell/model.hpp"
+#include "ortval-plan/src/zustand/app/project.hpp"
+#include "ortval-plan/src/zustand/editor/state.hpp"
+
+namespace ortval::referenzen {
+namespace {
+
+const ImVec4 grey = studio::vec4(studio::muted), dark{17 / 255.f, 32 / 255.f, 51 / 255.f, 1},
+             teal{0, 120 / 255.f, 140 / 255.f, 1}, orange{182 / 255.f, 90 / 255.f, 20 / 255.f, 1},
+             red{174 / 255.f, 54 / 255.f, 34 / 255.f, 1};
+
+struct Snapshot {
+  std::array<std::optional<Source>, 2> sources;
+  double tolerance_mm{};
+  std::vector<std::string> properties;
+  bool operator==(const Snapshot&) const = default;
+};
+Snapshot snapshot_of(const References& r) {
+  return {r.sources, r.tolerance_mm, r.properties};
+}
+
+void refresh(ReferenceDialogState& w) {
+  refresh_comparison(w.references, w.models, w.rows, w.selected_key, w.isolate);
+  w.pending_adoption.reset();
+  w.view_cache.reset();
+}
+
+}  // namespace
+
+std::string comparison_side_caption(const ReferenceDialogState& w, std::size_t side) {
+  std::string text = side == 0 ? "A   " : "B   ";
+  const auto& source = w.references.sources[side];
+  if (!source)
+    text += side == 0 ? "Eigenes Modell" : "IFC wählen";
+  else
+    text += std::filesystem::path(source->path).filename().string();
+  const auto& model = w.models[side];
+  if (!model) return text + " · nicht geladen";
+  return text + " · " + model->length_unit + " · " + std::to_string(model->elements.size());
+}
+
+namespace {
+
+bool blank(const std::string& s) {
+  return grundlage::text::trim_white_space(s).empty();
+}
+
+// A text field over at most `limit` characters; what is typed past them is cut off.
+void text_field(const char* id, const char* hint, std::string& text, std::size_t limit, float rows = 0) {
+  std::vector<char> buf(limit * 4 + 1, '\0');
+  std::string_view shown = grundlage::text::prefix_code_points(text, limit);
+  std::copy(shown.begin(), shown.end(), buf.begin());
+  bool changed = rows > 0 ? ImGui::InputTextMultiline(
+                                id, buf.data(), buf.size(), ImVec2(-1, ImGui::GetTextLineHeight() * rows + 8))
+                          : ImGui::InputTextWithHint(id, hint, buf.data(), buf.size());
+  if (changed) text = std::string(grundlage::text::prefix_code_points(buf.data(), limit));
+}
+
+std::string comma_mm(double metres) {
+  char buf[64];
+  std::snprintf(buf, sizeof buf, "%.2f", metres * 1000);
+  std::string s = buf;
+  std::replace(s.begin(), s.end(), '.', ',');
+  return s + " mm";
+}
+
+void show_placement_page(ReferenceDialogState& w, const gebaeude::Model& model,
+                         const gebaeude::Items& items) {
+  analyse::show_source_tabs(w.side);
+  auto& source = w.references.sources[w.side];
+  if (!w.example_mode) show_source_row(w, model, items);
+  if (!source) {
+    ImGui::TextColored(
+        grey,
+        "%s",
+        w.side == 0
+            ? "Das eigene Projekt ist der feste Bezug. Alternativ eine lokale IFC-Datei wählen."
+            : "Eine zweite IFC-Datei auswählen. Ihre Lage kann mit zwei Punktpaaren bestimmt werden.");
+    return;
+  }
+  ImGui::TextColored(grey, "%s", source->path.c_str());
+  ImGui::TextColored(
+      grey, "%s    ·    SHA-256   %s…", source->unit.c_str(), source->fingerprint.substr(0, 12).c_str());
+  if (ImGui::IsItemHovered()) ImGui::SetTooltip("%s", source->fingerprint.c_str());
+  if (!w.models[w.side]) {
+    ImGui::TextColored(orange, "Verweis gespeichert. Für den Vergleich die lokale Datei erneut auswählen.");
+    if (ImGui::Button("Gespeicherte Datei laden"))
+      start_reference_load(w.reference_job, w.texts, w.side, source->path);
+    return;
+  }
+  Alignment& al = source->alignment;
+  ImGui::Separator();
+  ImGui::TextUnformatted("Projektnullpunkt · m");
+  show_xyz_row(al.origin);
+  ImGui::TextColored(grey, "Drehung zu Nord");
+  ImGui::SameLine();
+  const double lo = -360, hi = 360;
+  ImGui::DragScalar("##nord", ImGuiDataType_Double, &al.north_deg, 0.05f, &lo, &hi, "%.3f°");
+  ImGui::TextWrapped(
+      "X nach Osten, Y nach Norden, Z als Höhenversatz. Positive Winkel drehen gegen den Uhrzeigersinn.");
+  show_placement_residuals(al, w.references.tolerance_mm);
+  ImGui::Separator();
+  analyse::show_placement_buttons(al, w.texts.notice);
+  ImGui::TextWrapped(
+      "Alle Punkte in Metern. P1 bestimmt die Höhe, P2 die Richtung. Der Kontrollpunkt bleibt unabhängig.");
+  const char* points[] = {"P1", "P2", "Kontrolle"};
+  for (std::size_t i = 0; i < 3; ++i) {
+    ImGui::TextColored(grey, "%s   ·   Datei", points[i]);
+    show_xyz_row(al.local[i]);
+    ImGui::TextColored(grey, "%s   ·   Projekt", points[i]);
+    show_xyz_row(al.project[i]);
+  }
+}
+
+std::string lower_text(std::string_view text) {
+  std::string out;
+  for (std::size_t i = 0; i < text.size();) {
+    char32_t cp{};
+    std::size_t n = grundlage::text::decode_utf8(text, i, cp);
+    if (n == 0) {
+      ++i;
+      continue;
+    }
+    if (cp < 0x80 && cp >= 'A' && cp <= 'Z')
+      cp += 32;
+    else if ((cp >= 0xC0 && cp <= 0xDE && cp != 0xD7))
+      cp += 32;
+    grundlage::text::append_utf8(out, cp);
+    i += n;
+  }
+  return out;
+}
+
+void show_comparison_page(ReferenceDialogState& w) {
+  if (w.rows.empty()) {
+    ImGui::TextColored(grey, "Für einen Vergleich beide Quellen laden.");
+    if (ImGui::Button("Quellen wählen")) w.step = 0;
+    return;
+  }
+  const std::pair<const char*, ChangeFlags> filters[] = {{"Alle", 0},
+                                                         {"Geändert", 0x3C},
+                                                         {"Neu", 0x01},
+                                                         {"Entfallen", 0x02},
+                                                         {"Lage", 0x04},
+                                                         {"Form", 0x08},
+                                                         {"Typ", 0x10},
+                                                         {"Werte", 0x20}};
+  for (std::size_t i = 0; i < 8; ++i) {
+    if (i % 4) ImGui::SameLine();
+    std::string label =
+        std::string(filters[i].first) + " " + std::to_string(rows_passing(w.rows, filters[i].second));
+    if (ImGui::Selectable(label.c_str(), w.change_filter == filters[i].second, 0, ImVec2(76, 0)) &&
+        w.change_filter != filters[i].second) {
+      w.change_filter = filters[i].second;
+      w.isolate = false;
+      w.selected_key.clear();
+      for (const auto& row : w.rows)
+        if (!w.change_filter || (row.changes & w.change_filter)) {
+          w.selected_key = row.key;
+          break;
+        }
+    }
+  }
+  text_field("##suche", "Name oder GlobalId suchen", w.search_text, 256);
+  std::string needle = lower_text(grundlage::text::trim_white_space(w.search_text));
+  std::vector<const ComparisonRow*> visible;
+  for (const ComparisonRow& row : w.rows) {
+    if (w.change_filter && !(row.changes & w.change_filter)) continue;
+    if (!needle.empty() && lower_text(row.label).find(needle) == std::string::npos &&
+        lower_text(row.key).find(needle) == std::string::npos)
+      continue;
+    visible.push_back(&row);
+  }
+  float column = ImGui::GetContentRegionAvail().x;
+  ImGui::BeginChild("##zeilen", ImVec2(0, 200));
+  ImGuiListClipper clipper;
+  clipper.Begin(static_cast<int>(visible.size()), 23 + 5);
+  while (clipper.Step())
+    for (int i = clipper.DisplayStart; i < clipper.DisplayEnd; ++i) {
+      const ComparisonRow& row = *visible[static_cast<std::size_t>(i)];
+      std::string label = row.label + "##zeile" + row.key;
+      if (ImGui::Selectable(label.c_str(), row.key == w.selected_key, 0, ImVec2(column * 0.47f, 23)))
+        w.selected_key = row.key;
+      ImGui::SameLine();
+      ImVec4 colour = row.changes & change::New       ? studio::vec4(studio::reference_new)
+                      : row.changes & change::Removed ? studio::vec4(studio::reference_removed)
+                      : row.changes & 0x3C            ? orange
+                                                      : grey;
+      std::string summary = difference_label(row.changes);
+      ImGui::TextColored(colour, "%s", summary.c_str());
+      if (ImGui::IsItemHovered()) ImGui::SetTooltip("%s", summary.c_str());
+    }
+  ImGui::EndChild();
+  ImGui::Separator();
+  auto selected = std::find_if(
+      w.rows.begin(), w.rows.end(), [&](const ComparisonRow& r) { return r.key == w.selected_key; });
+  if (selected == w.rows.end()) return;
+  if (aufnahme::isolate_toggle_row(w.isolate, selected->label)) w.isolate = !w.isolate;
+  ImGui::TextColored(grey, "%s", selected->key.c_str());
+  if (selected->changes & change::Moved) {
+    const Vec3& d = selected->offset;
+    ImGui::TextColored(
+        orange, "Versatz   %s", comma_mm(std::sqrt(d[0] * d[0] + d[1] * d[1] + d[2] * d[2])).c_str());
+  }
+  for (const auto& note : selected->notes) ImGui::TextColored(grey, "%s", note.c_str());
+  if (selected->changes == 0)
+    ImGui::TextUnformatted("Keine Änderung innerhalb der gewählten Prüfung.");
+  else if (selected->changes & change::New)
+    ImGui::TextUnformatted("Nur in Quelle B.");
+  else if (selected->changes & change::Removed)
+    ImGui::TextUnformatted("Nur in Quelle A.");
+}
+
+void show_scope_page(ReferenceDialogState& w) {
+  ImGui::TextUnformatted("Vereinbarte Einzelwerte");
+  ImGui::TextWrapped(
+      "Direkte Eigenschaften und Typzuordnungen. Längen folgen der Toleranz. Produktnamen werden nicht als "
+      "Geometrie verglichen.");
+  auto& names = w.references.properties;
+  for (const std::string& name : property_candidates(w)) {
+    bool on = std::find(names.begin(), names.end(), name) != names.end();
+    bool was = on;
+    std::string label = name + "##eigenschaft";
+    if (ImGui::Checkbox(label.c_str(), &on) && on != was) toggle_property(names, name, on);
+  }
+  ImGui::Separator();
+  for (std::size_t side = 0; side < 2; ++side) {
+    if (!w.models[side]) continue;
+    ImGui::Text("Quelle %s · %zu Hinweise", side == 0 ? "A" : "B", w.models[side]->notes.size());
+    for (const auto& note : w.models[side]->notes) ImGui::TextColored(orange, "%s", note.c_str());
+  }
+}
+
+void show_wall_page(ReferenceDialogState& w, const gebaeude::Model& own, const gebaeude::Items& items) {
+  std::size_t before = w.side;
+  analyse::show_source_tabs(w.side);
+  if (w.side != before) w.pending_adoption.reset();
+  const ReferenceModel* model = w.models[w.side] ? &*w.models[w.side] : nullptr;
+  if (!w.references.sources[w.side] || !model) {
+    ImGui::TextColored(grey, "Eine externe IFC-Quelle unter Verorten laden.");
+    return;
+  }
+  force_wall_selection(w);
+  auto selected = model->elements.find(w.selected_key);
+  ImGui::SetNextItemWidth(ImGui::GetContentRegionAvail().x - 5);
+  if (ImGui::BeginCombo("##wand",
+                        selected != model->elements.end() ? selected->second.name.c_str() : "Wand wählen")) {
+    for (const auto& [key, e] : model->elements) {
+      if (!is_wall_class(&e)) continue;
+      std::string label = e.name + "##wand" + key;
+      if (ImGui::Selectable(label.c_str(), key == w.selected_key) && key != w.selected_key) {
+        w.selected_key = key;
+        w.pending_adoption.reset();
+      }
+    }
+    ImGui::EndCombo();
+  }
+  ImGui::TextColored(grey, "%s", w.selected_key.c_str());
+  auto link = std::find_if(w.references.links.begin(), w.references.links.end(), [&](const Imported& l) {
+    return l.wall == w.selected_key;
+  });
+  if (link != w.references.links.end()) {
+    std::uint32_t local = link->members.empty() ? 0 : link->members.front().initial.id;
+    ImGui::TextColored(teal, "Lokale Wand #%u%s", local, link->keep ? " · Ausnahme" : "");
+    if (!w.example_mode && ImGui::Button("Zuordnung lösen, Bauteile behalten")) {
+      drop_links_of_wall(w.references.links, w.selected_key);
+      w.pending_adoption.reset();
+      return;
+    }
+  }
+  AdoptionInput input;
+  input.own_model = &own;
+  input.items = items;
+  input.references = w.references;
+  input.models = {w.models[0] ? &*w.models[0] : nullptr, w.models[1] ? &*w.models[1] : nullptr};
+  auto preview = adopt_marked_wall(input, WallMark{w.selected_key, w.side, false});
+  bool replacement = false;
+  if (!preview) {
+    ImGui::TextColored(red, "%s", preview.error().text.c_str());
+  } else {
+    for (const auto& note : preview->notes) ImGui::TextColored(grey, "%s", note.c_str());
+    replacement = preview->changed;
+    bool linked = link != w.references.links.end();
+    if (linked && !replacement) {
+      ImGui::TextColored(teal, "Bereits übernommen · keine Duplikate");
+      return;
+    }
+    if (w.example_mode) {
+      ImGui::TextWrapped("Beispiel bleibt im Vergleich. Für Änderungen am Projekt eine lokale Datei wählen.");
+      return;
+    }
+    if (ImGui::Button(replacement ? "Durch Quelle ersetzen …" : "Wand mit Öffnungen vormerken"))
+      w.pending_adoption = AdoptionMark{w.selected_key, w.side, false};
+    if (replacement && ImGui::Button("Lokale Variante behalten …"))
+      w.pending_adoption = AdoptionMark{w.selected_key, w.side, true};
+  }
+  if (w.pending_adoption && ImGui::Button("Vormerkung entfernen")) w.pending_adoption.reset();
+}
+
+void show_ids_findings(ReferenceDialogState& w, const ReferenceModel& model, const std::vector<Rule>& rules);
+
+void show_ids_page(ReferenceDialogState& w) {
+  ImGui::TextUnformatted("IDS 1.0 · Teilumfang");
+  ImGui::TextWrapped(
+      "Eine Klasse je Regel, Pflichtwerte aus IfcPropertySingleValue, Datentyp und einfacher Sollwert. "
+      "Längen in Metern.");
+  auto& rules = w.references.requirements.rules;
+  show_ids_presets(rules);
+  show_ids_file_buttons(w);
+  analyse::show_source_tabs(w.side);
+  const auto& model = w.models[w.side];
+  if (!model) {
+    ImGui::TextColored(grey, "Zum Prüfen eine Quelle laden.");
+  } else {
+    ImGui::TextColored(grey, "%s   ·   Länge in %s", model->schema.c_str(), model->length_unit.c_str());
+    if (!rules.empty()) show_ids_findings(w, *model, rules);
+  }
+  ImGui::Separator();
+  ImGui::TextUnformatted("Fremdimport · manuelle Gegenprobe");
+  const char* names[] = {"Revit", "Allplan"};
+  for (std::size_t i = 0; i < 2; ++i)
+    if (ImGui::CollapsingHeader(names[i])) {
+      ImGui::PushID(names[i]);
+      show_selected_trial(w.references.requirements.trials, i, w.references.tolerance_mm);
+      ImGui::PopID();
+    }
+}
+
+void show_ids_findings(ReferenceDialogState& w, const ReferenceModel& model_ref,
+                       const std::vector<Rule>& rules) {
+  const ReferenceModel* model = &model_ref;
+  IdsCheckResult result = check_rules_against_model(*model, rules);
+  ImGui::TextColored(result.findings.empty() ? teal : red,
+                     "%zu Prüfungen · %zu Hinweise",
+                     result.checks,
+                     result.findings.size());
+  if (result.findings.size() >= 5000) ImGui::TextColored(red, "Teilprüfung. Nach 5000 Hinweisen angehalten.");
+  ImGui::BeginChild("##befunde", ImVec2(0, 200));
+  ImGuiListClipper clipper;
+  clipper.Begin(static_cast<int>(result.findings.size()), 38);
+  while (clipper.Step())
+    for (int i = clipper.DisplayStart; i < clipper.DisplayEnd; ++i) {
+      const IdsFinding& f = result.findings[static_cast<std::size_t>(i)];
+      auto e = model->elements.find(f.element);
+      std::string label = f.element.empty() || e == model->elements.end() ? "Projekt" : e->second.name;
+      std::string row = label + "    " + f.text + "##befund" + std::to_string(i);
+      ImGui::PushStyleColor(ImGuiCol_Text, grey);
+      bool clicked =
+          ImGui::Selectable(row.c_str(), false, 0, ImVec2(ImGui::GetContentRegionAvail().x - 5, 38));
+      ImGui::PopStyleColor();
+      if (ImGui::IsItemHovered()) ImGui::SetTooltip("%s   %s", f.element.c_str(), f.text.c_str());
+      if (clicked && !f.element.empty()) {
+        w.selected_key = f.element;
+        w.yaw = -0.65, w.pitch = 0.68, w.zoom = 1.0, w.pan_x = w.pan_y = 0;
+      }
+    }
+  ImGui::EndChild();
+}
+
+}  // namespace
+
+void comparison_side_picker(ReferenceDialogState& w, float width) {
+  float half = (width - 9) / 2;
+  for (std::size_t side = 0; side < 2; ++side) {
+    if (side) ImGui::SameLine();
+    bool active = w.side == side && w.step == 0;
+    ImGui::PushStyleColor(ImGuiCol_Text, active ? teal : dark);
+    ImGui::PushStyleColor(ImGuiCol_Button,
+                          active ? studio::vec4(studio::pale_teal) : studio::vec4(studio::pale_grey_blue));
+    ImGui::PushStyleColor(ImGuiCol_Border, studio::vec4(studio::border_grey));
+    ImGui::PushStyleVar(ImGuiStyleVar_FrameBorderSize, 1);
+    std::string label = comparison_side_caption(w, side) + "##quelle" + std::to_string(side);
+    if (ImGui::Button(label.c_str(), ImVec2(half, 30))) {
+      w.side = side;
+      w.step = 0;
+    }
+    ImGui::PopStyleVar();
+    ImGui::PopStyleColor(3);
+  }
+}
+
+namespace {
+
+// A running load shows its progress with "Abbrechen"; otherwise the first message that applies.
+void show_status_line(ReferenceDialogState& w, float width) {
+  ImGui::BeginChild("##referenz-status", ImVec2(std::max(50.f, width - 315), 38));
+  if (w.reference_job) {
+    ImGui::TextColored(grey, "Lokale Prüfung …");
+    ImGui::SameLine();
+    if (ImGui::Button("Abbrechen")) {
+      w.reference_job->cancel->cancel();
+      w.reference_job.reset();
+    }
+  } else {
+    std::string line = reference_status_line(w);
+    ImVec4 colour = w.discard_pending || !w.texts.notice.empty() ? red
+                    : w.pending_adoption                         ? teal
+                    : line.starts_with("Zwei")                   ? teal
+                    : line.starts_with("Dateien")                ? grey
+                                                                 : orange;
+    ImGui::TextColored(colour, "%s", line.c_str());
+    if (ImGui::IsItemHovered() && !w.texts.notice.empty()) ImGui::SetTooltip("%s", w.texts.notice.c_str());
+  }
+  ImGui::EndChild();
+}
+
+}  // namespace
+
+void show_reference_panel(ReferenceDialogState& w, const gebaeude::Model& model,
+                          const gebaeude::Items& items) {
+  ImGui::PushStyleVar(ImGuiStyleVar_ItemSpacing, ImVec2(5, 5));
+  switch (w.step) {
+    case 0:
+      show_placement_page(w, model, items);
+      break;
+    case 1:
+      show_comparison_page(w);
+      break;
+    case 3:
+      show_wall_page(w, model, items);
+      break;
+    case 4:
+      show_review_topics_panel(w);
+      break;
+    case 5:
+      show_ids_page(w);
+      break;
+    default:
+      show_scope_page(w);
+  }
+  ImGui::PopStyleVar();
+}
+
+void show_source_row(ReferenceDialogState& w, const gebaeude::Model& model, const gebaeude::Items& items) {
+  auto& source = w.references.sources[w.side];
+  ImGui::BeginDisabled(w.reference_job.has_value());
+  if (ImGui::Button("IFC wählen …")) w.file_request = ReferenceDialogState::FileRequest::open_ifc;
+  ImGui::SameLine();
+  if (w.side == 0 && ImGui::Button("Eigenes Modell"))
+    start_own_model_reference(w.reference_job, w.texts, model, items);
+  if (source) {
+    if (w.side == 0) ImGui::SameLine();
+    if (ImGui::Button("Lösen")) {
+      source.reset();
+      w.models[w.side].reset();
+      refresh(w);
+      if (w.side == 0) start_own_model_reference(w.reference_job, w.texts, model, items);
+    }
+  }
+  ImGui::EndDisabled();
+}
+
+void show_xyz_row(Point& p) {
+  const float width = (ImGui::GetContentRegionAvail().x - 18) / 3;
+  static constexpr const char* formats[] = {"X %.5f", "Y %.5f", "Z %.5f"};
+  const double lo = -999999999, hi = 999999999;
+  ImGui::PushID(&p);
+  for (std::size_t k = 0; k < 3; ++k) {
+    if (k) ImGui::SameLine();
+    ImGui::SetNextItemWidth(width);
+    ImGui::PushID(static_cast<int>(k));
+    ImGui::DragScalar("##xyz", ImGuiDataType_Double, &p[k], 0.005f, &lo, &hi, formats[k]);
+    ImGui::PopID();
+  }
+  ImGui::PopID();
+}
+
+void show_placement_residuals(const Alignment& alignment, double tolerance_mm) {
+  for (const ResidualLine& line : placement_residual_lines(alignment, tolerance_mm))
+    ImGui::TextColored(!alignment.registered   ? grey
+                       : line.beyond_tolerance ? orange
+                                               : teal,
+                       "%s",
+                       line.text.c_str());
+}
+
+void show_reading_unit_choice(Trial& trial) {
+  analyse::show_reading_unit(trial.unit);
+}
+
+void show_counter_check_row(std::size_t row, Trial& trial, double tolerance_mm, TrialState& counts) {
+  const SpecimenDimension& dimension = specimen_dimensions.at(row);
+  ImGui::PushID(static_cast<int>(row));
+  ImGui::TextUnformatted(dimension.label);
+  ImGui::SameLine(124);
+  ImGui::Text("%.0f mm", dimension.known_mm);
+  ImGui::SameLine();
+  ImGui::SetNextItemWidth(57);
+  text_field("##wert", "offen", trial.values[row], 16);
+  if (const auto deviation = trial_deviation_mm(trial, row)) {
+    ++counts.read;
+    const bool beyond = std::fabs(*deviation) > tolerance_mm;
+    counts.deviations += beyond;
+    ImGui::SameLine();
+    ImGui::TextColored(beyond ? red : teal, "%+.1f", *deviation);
+  }
+  ImGui::PopID();
+}
+
+void show_counter_check(Trial& trial, double tolerance_mm) {
+  ImGui::TextColored(grey,
+                     "Prüfkörper 01-Raum-m.ifc aus Test/IFC-02. Werte aus der Gegenanwendung hier erfassen.");
+  text_field("##version", "Programmversion", trial.version, 64);
+  show_reading_unit_choice(trial);
+  TrialState counts;
+  for (std::size_t i = 0; i < specimen_dimensions.size(); ++i)
+    show_counter_check_row(i, trial, tolerance_mm, counts);
+  text_field("##notizen", "Importeinstellungen und lokaler Nachweis", trial.notes, 1000, 3);
+  const CounterCheckStatus status = counter_check_status(trial, counts);
+  ImGui::TextColored(status.alarm ? red : teal, "%s", status.text.c_str());
+}
+
+void show_selected_trial(std::array<Trial, 2>& trials, std::size_t index, double tolerance_mm) {
+  show_counter_check(trials.at(index), tolerance_mm);
+}
+
+CounterCheckStatus counter_check_status(const Trial& trial, const TrialState& counts) {
+  const bool complete = trial_complete(trial, counts.read);
+  return {std::string(complete ? "Manuell erfasst" : "Gegenprobe offen") + " · " +
+              std::to_string(counts.read) + "/10 · " + std::to_string(counts.deviations) + " Abweichungen",
+          counts.deviations > 0 || !complete};
+}
+
+void show_ids_presets(std::vector<Rule>& rules) {
+  if (ImGui::Button("Wandübergabe")) rules = preset_exchange_rules(true);
+  ImGui::SameLine();
+  if (ImGui::Button("Fensterliste")) rules = preset_exchange_rules(false);
+}
+
+void show_ids_file_buttons(ReferenceDialogState& w) {
+  // The editor's file chooser answers in a later frame with the path for load_ids_rules or save_ids_rules_to.
+  if (ImGui::Button("IDS laden …")) w.file_request = ReferenceDialogState::FileRequest::load_ids;
+  ImGui::SameLine();
+  ImGui::BeginDisabled(w.references.requirements.rules.empty());
+  if (ImGui::Button("IDS sichern …")) w.file_request = ReferenceDialogState::FileRequest::save_ids;
+  ImGui::EndDisabled();
+}
+
+std::size_t rows_passing(const std::vector<ComparisonRow>& rows, ChangeFlags mask) {
+  std::size_t n = 0;
+  for (const auto& r : rows) n += !mask || (r.changes & mask);
+  return n;
+}
+
+std::vector<std::string> property_candidates(const ReferenceDialogState& w) {
+  std::set<std::string> names(w.references.properties.begin(), w.references.properties.end());
+  for (const auto& m : w.models)
+    if (m)
+      for (const auto& [key, e] : m->elements)
+        for (const auto& [name, v] : e.properties) names.insert(name);
+  return {names.begin(), names.end()};
+}
+
+void toggle_property(std::vector<std::string>& names, const std::string& name, bool on) {
+  if (on && names.size() <= 31)
+    names.push_back(name);
+  else
+    std::erase(names, name);
+}
+
+void force_wall_selection(ReferenceDialogState& w) {
+  const auto& model = w.models[w.side];
+  if (!model) return;
+  auto it = model->elements.find(w.selected_key);
+  if (it != model->elements.end() && is_wall_class(&it->second)) return;
+  w.selected_key.clear();
+  for (const auto& [key, e] : model->elements)
+    if (is_wall_class(&e)) {
+      w.selected_key = key;
+      return;
+    }
+}
+
+std::string default_topic_author(const ReferenceDialogState& w) {
+  auto trimmed = grundlage::text::trim_white_space(w.author);
+  return trimmed.empty() ? std::string("ORTVAL CAD") : std::string(trimmed);
+}
+
+void show_topic_object(ReferenceDialogState& w, const Issue& topic, const std::string& id) {
+  w.selected_key = id;
+  w.yaw = -0.65, w.pitch = 0.68, w.zoom = 1, w.pan_x = w.pan_y = 0;
+  w.source_filter = 0;
+  w.change_filter = 0;
+  w.plan_view = false;
+  w.isolate = true;
+  if (topic.camera) {
+    const Point& d = topic.camera->direction;
+    w.pitch = std::asin(std::min(std::max(-d[2], 0.0), 1.0));
+    w.yaw = std::atan2(-d[0], d[1]);
+    w.plan_view = w.pitch > 1.56;
+  }
+}
+
+void load_ids_rules(ReferenceDialogState& w, const std::string& path) {
+  auto rules = load_ids_file(path);
+  if (!rules) {
+    w.texts.notice = rules.error().text;
+    return;
+  }
+  w.texts.notice.clear();
+  w.references.requirements.rules = std::move(*rules);
+}
+
+void save_ids_rules_to(ReferenceDialogState& w, const std::string& path) {
+  if (auto saved = save_ids_rules(path, w.references.requirements.rules); !saved) {
+    w.texts.notice = saved.error().text;
+  } else {
+    w.texts.notice.clear();
+    w.texts.info = *saved;
+  }
+}
+
+void import_bcf_file(ReferenceDialogState& w, const std::string& path) {
+  if (path.size() > 1 && path.starts_with("\\\\")) {
+    w.texts.notice = "Eine lokale BCF-Datei wählen.";
+    return;
+  }
+  auto bytes = dateien::read_file_limited(path, 33554433);
+  if (!bytes) {
+    w.texts.notice = bytes.error().text;
+    return;
+  }
+  auto read = read_bcf_zip(*bytes);
+  if (!read) {
+    w.texts.notice = read.error().text;
+    return;
+  }
+  std::vector<Issue> merged = w.references.issues;
+  if (auto ok = merge_issues(merged, *read); !ok) {
+    w.texts.notice = ok.error().text;
+    return;
+  }
+  w.references.issues = std::move(merged);
+  w.topic_index = 0;
+  if (!read->empty()) {
+    auto first = std::min_element(
+        read->begin(), read->end(), [](const Issue& a, const Issue& b) { return a.id < b.id; });
+    for (std::size_t i = 0; i < w.references.issues.size(); ++i)
+      if (w.references.issues[i].id == first->id) w.topic_index = i;
+  }
+  w.snapshot_cache.reset();
+  w.texts.notice.clear();
+  w.texts.info = "BCF-Themen zugeordnet. Änderungen zur Übernahme bereit.";
+}
+
+void save_bcf_topics(ReferenceDialogState& w, const std::string& path) {
+  if (path.size() > 1 && path.starts_with("\\\\")) {
+    w.texts.notice = "Einen lokalen Zielordner wählen.";
+    return;
+  }
+  auto bytes = write_bcf_zip(w.references.issues);
+  if (!bytes) {
+    w.texts.notice = bytes.error().text;
+    return;
+  }
+  if (auto ok = save_bcf_file(path, *bytes, w.references.issues); !ok) {
+    w.texts.notice = ok.error().text;
+    return;
+  }
+  w.texts.notice.clear();
+  w.texts.info = "BCF lokal gespeichert und zurückgelesen · " + path;
+}
+
+std::optional<plattform::bild::Image> decode_topic_picture(std::string_view png_hex) {
+  if (png_hex.size() % 2) return std::nullopt;
+  auto nibble = [](char c) -> int {
+    if (c >= '0' && c <= '9') return c - '0';
+    if (c >= 'a' && c <= 'f') return c - 'a' + 10;
+    if (c >= 'A' && c <= 'F') return c - 'A' + 10;
+    return -1;
+  };
+  std::vector<std::uint8_t> bytes(png_hex.size() / 2);
+  for (std::size_t i = 0; i < bytes.size(); ++i) {
+    const int hi = nibble(png_hex[2 * i]), lo = nibble(png_hex[2 * i + 1]);
+    if (hi < 0 || lo < 0) return std::nullopt;
+    bytes[i] = std::uint8_t(hi << 4 | lo);
+  }
+  static constexpr std::uint8_t signature[] = {0x89, 'P', 'N', 'G', '\r', '\n', 0x1A, '\n'};
+  if (bytes.size() < 24 || !std::equal(std::begin(signature), std::end(signature), bytes.begin()))
+    return std::nullopt;
+  auto be32 = [&](std::size_t at) {
+    return std::uint32_t(bytes[at]) << 24 | std::uint32_t(bytes[at + 1]) << 16 |
+           std::uint32_t(bytes[at + 2]) << 8 | bytes[at + 3];
+  };
+  // Checked before decoding, so a forged header cannot make the codec allocate a huge picture.
+  if (be32(16) > 2048 || be32(20) > 2048) return std::nullopt;
+  auto image = plattform::bild::decode_png(bytes);
+  if (!image) return std::nullopt;
+  return std::move(*image);
+}
+
+namespace {
+
+// The topic's picture fitted into 288 × 166 points; decoded once per topic.
+void show_topic_picture(ReferenceDialogState& w, const Issue& topic) {
+  if (topic.png.empty()) return;
+  if (!w.snapshot_cache || w.snapshot_cache->topic_id != topic.id) {
+    if (auto image = decode_topic_picture(topic.png))
+      w.snapshot_cache =
+          TopicPicture{topic.id,
+                       plattform::gui::upload_rgba_texture(image->width, image->height, image->rgba),
+                       image->width,
+                       image->height};
+  }
+  if (!w.snapshot_cache || w.snapshot_cache->topic_id != topic.id) return;
+  const TopicPicture& pic = *w.snapshot_cache;
+  const float scale =
+      std::min(288.0f / float(std::max(pic.width, 1)), 166.0f / float(std::max(pic.height, 1)));
+  ImGui::Image(reinterpret_cast<ImTextureID>(pic.texture.id),
+               ImVec2(float(pic.width) * scale, float(pic.height) * scale));
+}
+
+}  // namespace
+
+void show_review_topics_panel(ReferenceDialogState& w) {
+  ImGui::TextColored(dark, "Prüfpunkte · BCF 2.1");
+  // The editor's file chooser answers in a later frame with the path for import_bcf_file or save_bcf_topics.
+  if (ImGui::Button("Rückmeldung …")) w.file_request = ReferenceDialogState::FileRequest::import_bcf;
+  ImGui::SameLine();
+  ImGui::BeginDisabled(w.references.issues.empty());
+  if (ImGui::Button("BCF sichern …")) w.file_request = ReferenceDialogState::FileRequest::save_bcf;
+  ImGui::EndDisabled();
+  if (!w.selected_key.empty() && aufnahme::isolate_toggle_row(w.isolate, w.selected_key))
+    w.isolate = !w.isolate;
+  text_field("##titel", "Titel des Prüfpunkts", w.title_input, 180);
+  if (w.description_input.empty()) ImGui::TextColored(grey, "Was soll geprüft werden?");
+  text_field("##beschreibung", "Was soll geprüft werden?", w.description_input, 4096, 2);
+  if (ImGui::Button("Mit aktueller Ansicht anlegen")) {
+    if (auto made = create_topic_from_view(w, w.title_input, w.description_input, default_topic_author(w));
+        !made)
+      w.texts.notice = made.error().text;
+  }
+  if (!blank(w.title_input) || !blank(w.description_input) || !blank(w.comment_input)) {
+    if (ImGui::Button("Texteingabe verwerfen"))
+      w.title_input.clear(), w.description_input.clear(), w.comment_input.clear();
+  }
+  auto& topics = w.references.issues;
+  if (topics.empty()) {
+    ImGui::TextColored(grey, "Pro Thema ein orthogonaler Blickpunkt, IFC-Objektbezug und PNG-Bild.");
+    return;
+  }
+  ImGui::Separator();
+  w.topic_index = std::min(w.topic_index, topics.size() - 1);
+  Issue& topic = topics[w.topic_index];
+  ImGui::SetNextItemWidth(ImGui::GetContentRegionAvail().x - 4);
+  if (ImGui::BeginCombo("##thema", topic.title.c_str())) {
+    dialog_pieces::bcf_topic_entries(topics, w.topic_index);
+    ImGui::EndCombo();
+  }
+  ImGui::TextColored(grey, "%s   ·   %s", topic.author.c_str(), topic.date.c_str());
+  if (ImGui::IsItemHovered()) ImGui::SetTooltip("%s", topic.id.c_str());
+  const std::pair<const char*, const char*> states[] = {
+      {"Open", "Offen"}, {"In Progress", "In Arbeit"}, {"Closed", "Erledigt"}};
+  bool known = false;
+  for (std::size_t i = 0; i < 3; ++i) {
+    if (i) ImGui::SameLine();
+    bool on = topic.status == states[i].first;
+    known = known || on;
+    if (ImGui::Selectable(states[i].second, on, 0, ImVec2(80, 0)) && !on) topic.status = states[i].first;
+  }
+  if (!known) ImGui::TextColored(grey, "Status  %s", topic.status.c_str());
+  if (topic.ids.empty()) ImGui::TextColored(red, "Kein Objektbezug angegeben.");
+  for (const std::string& id : topic.ids) {
+    bool present = std::any_of(
+        w.models.begin(), w.models.end(), [&](const auto& m) { return m && m->elements.contains(id); });
+    if (present) {
+      std::string label = "Im Modell zeigen   " + id;
+      if (ImGui::Button(label.c_str())) show_topic_object(w, topic, id);
+    } else {
+      ImGui::TextColored(red, "Objekt fehlt   %s", id.c_str());
+    }
+  }
+  show_topic_picture(w, topic);
+  for (const Note& note : topic.notes) {
+    ImGui::TextColored(grey, "%s   ·   %s", note.author.c_str(), note.date.c_str());
+    ImGui::TextWrapped("%s", note.text.c_str());
+  }
+  text_field("##rueckmeldung", "Rückmeldung", w.comment_input, 4096);
+  ImGui::BeginDisabled(blank(w.comment_input));
+  if (ImGui::Button("Kommentar hinzufügen")) {
+    topic.notes.push_back(
+        Note{new_bcf_guid(), utc_timestamp_text(), default_topic_author(w), w.comment_input});
+    w.comment_input.clear();
+  }
+  ImGui::EndDisabled();
+}
+
+bool has_source(const ReferenceDialogState& w) {
+  return std::any_of(
+      w.references.sources.begin(), w.references.sources.end(), [](const auto& s) { return s.has_value(); });
+}
+
+bool reference_placement_changed(const ReferenceDialogState& w) {
+  return !(w.references == w.project_references);
+}
+
+ReferenceDialogState open_reference_window(const gebaeude::Model& model, const gebaeude::Items& items) {
+  ReferenceDialogState w;
+  w.references = w.project_references = model.references;
+  refresh(w);
+  if (!w.references.sources[0]) start_own_model_reference(w.reference_job, w.texts, model, items);
+  return w;
+}
+
+std::vector<ResidualLine> placement_residual_lines(const Alignment& al, double tolerance_mm) {
+  if (!al.registered) return {{"Punktabgleich offen", false}};
+  std::vector<ResidualLine> out;
+  const char* names[] = {"P2", "Kontrollpunkt"};
+  for (std::size_t i = 1; i <= 2; ++i) {
+    const double r = placement_residual(al, i);
+    out.push_back({std::string(names[i - 1]) + "   " + comma_mm(r), r * 1000 > tolerance_mm});
+  }
+  return out;
+}
+
+bool finish_reference_load(ReferenceDialogState& w) {
+  if (!w.reference_job) return false;
+  auto taken = ifc::take_worker_result(w.reference_job->slot, w.reference_job->life);
+  if (!taken) return true;
+  auto& result = *taken;
+  if (!result) {
+    w.reference_job.reset();
+    w.texts.notice = "IFC-Auswertung unterbrochen.";
+    return false;
+  }
+  ReferenceJob job = std::move(*w.reference_job);
+  w.reference_job.reset();
+  if (!*result) {
+    w.texts.notice = result->error().text;
+    return false;
+  }
+  ReferenceModel model = std::move(**result);
+  std::size_t side = job.side;
+  auto& stored = w.references.sources[side];
+  // The own project (no path) leaves source A empty.
+  if (job.path) {
+    Source next;
+    next.path = *job.path;
+    next.fingerprint = model.fingerprint;
+    next.unit = model.length_unit;
+    next.alignment = source_alignment(References{}, side);
+    if (stored && (stored->path == next.path || stored->fingerprint == next.fingerprint)) {
+      next.alignment = stored->alignment;
+      if (stored->fingerprint != next.fingerprint)
+        w.texts.notice = "Dateistand geändert. Lage und Prüfpunkt erneut kontrollieren.";
+    }
+    stored = next;
+  }
+  w.models[side] = std::move(model);
+  w.yaw = -0.65, w.pitch = 0.68, w.zoom = 1.0, w.pan_x = w.pan_y = 0;
+  w.side = side == 1 || !w.references.sources[0] ? 1 : 0;
+  refresh(w);
+  if (w.models[0] && w.models[1]) w.step = 1;
+  return false;
+}
+
+void return_to_reference_placement(ReferenceDialogState& w, const gebaeude::Model& model,
+                                   const gebaeude::Items& items) {
+  w.references = w.project_references;
+  w.models = {};
+  w.example_mode = false;
+  w.texts = {};
+  w.step = 0;
+  refresh(w);
+  if (!w.references.sources[0]) start_own_model_reference(w.reference_job, w.texts, model, items);
+}
+
+void load_reference_example(ReferenceDialogState& w) {
+  auto check = run_ifc_geometry_self_check();
+  if (!check) {
+    w.texts.notice = check.error().text;
+    return;
+  }
+  if (w.reference_job) {
+    w.reference_job->cancel->cancel();
+    w.reference_job.reset();
+  }
+  w.references.sources = check->references.sources;
+  w.references.sources[0]->path = check->names[0];
+  w.references.sources[1]->path = check->names[1];
+  w.models = {std::move(check->models[0]), std::move(check->models[1])};
+  w.example_mode = true;
+  w.side = 1;
+  w.step = 1;
+  refresh(w);
+  w.selected_key = check->selected_key;
+}
+
+std::string reference_status_line(const ReferenceDialogState& w) {
+  if (w.discard_pending) return "Änderungen an den Referenzen verwerfen?";
+  if (!w.texts.notice.empty()) return w.texts.notice;
+  if (w.pending_adoption)
+    return std::string(w.pending_adoption->keep_local ? "Lokale Ausnahme vorgemerkt"
+                                                      : "Wand mit Öffnungen vorgemerkt") +
+           " · Die Übernahme ändert den Grundriss und ist als Gruppe rückgängig zu machen.";
+  if (!w.texts.info.empty()) return w.texts.info;
+  std::size_t n = 0;
+  for (const auto& m : w.models)
+    if (m) n += m->notes.size();
+  if (n > 0) return std::to_string(n) + " Hinweise unter Prüfumfang";
+  if (!has_source(w)) return "Dateien bleiben lokal. Das Projekt speichert Verweise und Prüfdaten.";
+  return "Zwei Ursprünge · m und mm · unabhängiger Kontrollpunkt";
+}
+
+void show_reference_check_bar(bool& close, ReferenceDialogState& w, const gebaeude::Model& model,
+                              const gebaeude::Items& items) {
+  if (ImGui::Button("Schließen")) close = true;
+  ImGui::SameLine();
+  if (w.example_mode) {
+    if (ImGui::Button("Zum Projekt")) return_to_reference_placement(w, model, items);
+  } else {
+    // The example would replace a placement not yet adopted. The toolkit still lets a keyboard activation
+    // through a disabled button, so the press is checked again.
+    const bool changed = reference_placement_changed(w);
+    ImGui::BeginDisabled(changed);
+    if (ImGui::Button("Beispiel") && !changed) load_reference_example(w);
+    ImGui::EndDisabled();
+  }
+  ImGui::SameLine();
+  ImGui::SetNextItemWidth(120);
+  static constexpr double lowest = 0.01, highest = 500.0;
+  ImGui::DragScalar("##toleranz",
+                    ImGuiDataType_Double,
+                    &w.references.tolerance_mm,
+                    0.05f,
+                    &lowest,
+                    &highest,
+                    "%.2f mm",
+                    ImGuiSliderFlags_AlwaysClamp);
+  ImGui::SameLine();
+  studio::show_rich_text({"Toleranz", "", 12, studio::muted});
+}
+
+void show_reference_window(ReferenceDialogState& w, const gebaeude::Model& model,
+                           const gebaeude::Items& items, float width, float height) {
+  Snapshot before = snapshot_of(w.references);
+  ImGui::PushStyleVar(ImGuiStyleVar_ItemSpacing, ImVec2(6, 5));
+  ImGui::TextUnformatted("IFC-Referenzen");
+  ImGui::TextColored(grey, "%s", w.example_mode ? "Synthetisches Beispiel" : "Abgleich und Übernahme");
+  ImGui::SameLine(std::max(0.f, width - 330));
+  show_reference_check_bar(w.close_requested, w, model, items);
+  ImGui::Separator();
+
+  float left = std::max(100.f, width - 334 - 16);
+  ImGui::BeginChild("##referenz-ansicht", ImVec2(left, std::max(50.f, height - 120)));
+  comparison_side_picker(w, left);
+  analyse::show_view_switches(w.plan_view, w.source_filter, w.zoom, w.pan_x, w.pan_y);
+  ImGui::TextColored(grey, "%zu Zeilen im Vergleich", w.rows.size());
+  const ImVec2 room = ImGui::GetContentRegionAvail();
+  draw_comparison_view(w, std::max(2.f, room.x), std::max(2.f, room.y - ImGui::GetFrameHeightWithSpacing()));
+  ImGui::EndChild();
+
+  ImGui::SameLine(0, 16);
+  ImGui::BeginChild("##referenz-schritte", ImVec2(334, std::max(50.f, height - 120)));
+  analyse::show_comparison_sections(w.step);
+  ImGui::BeginChild(static_cast<ImGuiID>(0x5245460 + w.step), ImVec2(0, std::max(20.f, height - 149)));
+  show_reference_panel(w, model, items);
+  ImGui::EndChild();
+  ImGui::EndChild();
+
+  if (!(snapshot_of(w.references) == before)) refresh(w);
+  if (w.pending_adoption &&
+      (w.pending_adoption->key != w.selected_key || w.pending_adoption->side != w.side || w.step != 3))
+    w.pending_adoption.reset();
+
+  show_status_line(w, width);
+  ImGui::SameLine(std::max(0.f, width - 315));
+  if (w.discard_pending) {
+    if (ImGui::Button("Verwerfen")) w.close_requested = true;
+    ImGui::SameLine();
+    if (ImGui::Button("Weiter prüfen")) w.discard_pending = false;
+  } else {
+    bool enabled = (reference_placement_changed(w) || w.pending_adoption) && !w.reference_job &&
+                   blank(w.title_input) && blank(w.description_input) && blank(w.comment_input);
+    ImGui::BeginDisabled(!enabled);
+    if (ImGui::Button(w.pending_adoption ? "Gruppe bestätigen" : "Übernehmen")) w.apply_requested = true;
+    ImGui::EndDisabled();
+    ImGui::SameLine();
+    if (ImGui::Button(reference_placement_changed(w) ? "Verwerfen" : "Fertig")) w.close_requested = true;
+  }
+  ImGui::PopStyleVar();
+}
+
+bool apply_reference_window(ReferenceDialogState& w, app::EditorState& state, std::uint32_t* adopted_wall) {
+  w.apply_requested = false;
+  // The group was reviewed for the wall marked; another selected since would be adopted unseen.
+  if (w.pending_adoption &&
+      (w.pending_adoption->key != w.selected_key || w.pending_adoption->side != w.side)) {
+    w.texts.notice = "Wand erneut auswählen und prüfen.";
+    return false;
+  }
+  gebaeude::Model next = gebaeude::clone_model(state.model);
+  gebaeude::Items items = state.items;
+  References references = w.references;
+  std::uint32_t wall_id{};
+  if (w.pending_adoption) {
+    AdoptionInput input;
+    input.own_model = &state.model;
+    input.items = state.items;
+    input.references = w.references;
+    input.models = {w.models[0] ? &*w.models[0] : nullptr, w.models[1] ? &*w.models[1] : nullptr};
+    auto adopted = adopt_marked_wall(
+        input, WallMark{w.pending_adoption->key, w.pending_adoption->side, w.pending_adoption->keep_local});
+    if (!adopted) {
+      w.texts.notice = adopted.error().text;
+      return false;
+    }
+    items = std::move(adopted->items);
+    references.links = std::move(adopted->links);
+    wall_id = adopted->wall_id;
+  }
+  if (auto ok = validate_references(references); !ok) {
+    w.texts.notice = ok.error().text;
+    return false;
+  }
+  next.references = references;
+  const bool wall = w.pending_adoption.has_value();
+  if (auto ok = app::commit_model_change(state, std::move(items), std::move(next), wall); !ok) {
+    w.texts.notice = ok.error().text;
+    return false;
+  }
+  if (adopted_wall) *adopted_wall = wall_id;
+  w.references = w.project_references = references;
+  w.pending_adoption.reset();
+  w.texts.notice.clear();
+  return true;
+}
+
+}  // namespace ortval::referenzen

@@ -1,0 +1,122 @@
+#include "ortval-plan/src/fenster/tafeln/treppen/ui/order_bar.hpp"
+
+#include <imgui.h>
+
+#include <algorithm>
+#include <array>
+#include <cstring>
+
+#include "Plattform/gui/fonts.hpp"
+#include "ortval-plan/src/fenster/bausatz/look/look.hpp"
+#include "ortval-plan/src/fenster/tafeln/treppen/ui/start.hpp"
+#include "ortval-plan/src/zustand/app/auftrag.hpp"
+#include "ortval-plan/src/zustand/editor/state.hpp"
+#include "ortval-plan/src/zustand/studio/werkzeug/werkzeug.hpp"
+
+namespace ortval::treppen_ui {
+namespace {
+
+const ImU32 kTeal = studio::col32(studio::teal), kGrey = studio::col32(studio::muted);
+
+void grey_text(const std::string& s) {
+  ImFont* small = plattform::gui::fonts().small;
+  if (small) ImGui::PushFont(small);
+  ImGui::PushStyleColor(ImGuiCol_Text, kGrey);
+  ImGui::TextUnformatted(s.c_str());
+  ImGui::PopStyleColor();
+  if (small) ImGui::PopFont();
+}
+
+}  // namespace
+
+std::string stair_order_running_text(std::chrono::steady_clock::duration elapsed) {
+  const auto seconds =
+      std::max<std::int64_t>(std::chrono::duration_cast<std::chrono::seconds>(elapsed).count(), 0);
+  return std::to_string(seconds) + " s   ·   Variante wird vorbereitet. Du kannst im Plan weiterzeichnen.";
+}
+
+float stair_order_field_width(float available) {
+  return std::max(available - 269.0f, 130.0f);
+}
+
+void limit_stair_order(std::string& text) {
+  std::size_t count = 0;
+  for (std::size_t i = 0; i < text.size(); ++i) {
+    if ((static_cast<unsigned char>(text[i]) & 0xC0) == 0x80) continue;  // continuation byte
+    if (++count > 800) {
+      text.resize(i);
+      return;
+    }
+  }
+}
+
+void show_stair_order_bar(app::EditorState& s, StairOrderBar& bar,
+                          std::chrono::steady_clock::time_point now) {
+  bar.variant_requested = bar.cancel_requested = false;
+  ImGui::PushID("treppen_ki");
+  const ImVec2 at = ImGui::GetCursorScreenPos();
+  const float line = ImGui::GetFrameHeight();
+  ImGui::GetWindowDrawList()->AddCircleFilled({at.x + 4, at.y + line / 2}, 4, kTeal);
+  ImGui::Dummy({10, line});
+  ImGui::SameLine();
+  ImGui::AlignTextToFramePadding();
+  ImGui::TextUnformatted("Treppen-KI");
+  ImGui::SameLine();
+  if (bar.running) {
+    // A turning arc as the busy indicator.
+    const ImVec2 c = ImGui::GetCursorScreenPos();
+    const float turn = float(ImGui::GetTime()) * 6.0f;
+    ImGui::GetWindowDrawList()->PathArcTo({c.x + 8, c.y + line / 2}, 6, turn, turn + 4.2f, 16);
+    ImGui::GetWindowDrawList()->PathStroke(kTeal, 0, 2);
+    ImGui::Dummy({18, line});
+    ImGui::SameLine();
+    grey_text(stair_order_running_text(now - bar.started));
+    ImGui::SameLine();
+    if (ImGui::Button("Abbrechen")) bar.cancel_requested = true;
+    ImGui::SameLine();
+    if (ImGui::Button("Weiterzeichnen")) studio::switch_editor_tool(s, app::EditorTool::Select);
+  } else if (!bar.result_open && s.dictation_channel) {
+    grey_text("Diktat läuft …");
+  } else if (!bar.result_open) {
+    if (ImGui::Button("Diktat")) {
+      s.assistant_fields.to_stair = true;
+      s.assistant_fields.stair_order.clear();
+      app::start_dictation(s, false);
+    }
+    ImGui::SameLine();
+    std::array<char, 3201> buffer{};
+    const std::string& order = s.assistant_fields.stair_order;
+    std::memcpy(buffer.data(), order.data(), std::min(order.size(), buffer.size() - 1));
+    ImGui::SetNextItemWidth(stair_order_field_width(ImGui::GetContentRegionAvail().x));
+    const bool enter = ImGui::InputTextWithHint("##auftrag",
+                                                "Steigungen und freie Höhe nennen …",
+                                                buffer.data(),
+                                                buffer.size(),
+                                                ImGuiInputTextFlags_EnterReturnsTrue);
+    if (std::strcmp(buffer.data(), order.c_str()) != 0) {
+      s.assistant_fields.stair_order = buffer.data();
+      limit_stair_order(s.assistant_fields.stair_order);
+    }
+    if (enter) bar.variant_requested = true;
+    ImGui::SameLine();
+    if (ImGui::Button("Beispiel")) s.assistant_fields.stair_order = default_stair_order;
+    ImGui::SameLine();
+    if (studio::semi_choice_button(171, "Variante ausarbeiten", false).clicked) bar.variant_requested = true;
+  } else {
+    std::array<char, 4096> shown{};
+    std::memcpy(shown.data(), bar.result.data(), std::min(bar.result.size(), shown.size() - 1));
+    ImGui::SetNextItemWidth(std::max(ImGui::GetContentRegionAvail().x - 230, 80.0f));
+    ImGui::PushStyleColor(ImGuiCol_Text, kGrey);
+    ImGui::InputText("##ergebnis", shown.data(), shown.size(), ImGuiInputTextFlags_ReadOnly);
+    ImGui::PopStyleColor();
+    ImGui::SameLine();
+    if (ImGui::CollapsingHeader("Korrektur")) {
+      ImGui::PushStyleColor(ImGuiCol_Text, kTeal);
+      ImGui::TextUnformatted("Maße rechts direkt korrigieren");
+      ImGui::PopStyleColor();
+    }
+  }
+  ImGui::PopID();
+}
+
+}  // namespace ortval::treppen_ui

@@ -1,0 +1,72 @@
+#include "ortval-plan/src/fenster/tafeln/treppen/ui/review_panel.hpp"
+
+#include <imgui.h>
+
+#include <algorithm>
+
+#include "ortval-plan/src/fenster/bausatz/stuecke/forms.hpp"
+#include "ortval-plan/src/fenster/tafeln/treppen/ui/adopt.hpp"
+#include "ortval-plan/src/fenster/tafeln/treppen/ui/inspector.hpp"
+
+namespace ortval::treppen_ui {
+
+float stair_review_scroll_height(float available_height) {
+  return std::max(available_height - 64.0f, 140.0f);
+}
+
+bool stair_proposal_has_content(const treppe::StairDesign& d) {
+  return !treppe::stair_design_unchanged(d);
+}
+
+bool stair_proposal_adoptable(const treppe::StairDesign& d, const std::optional<std::string>& check_message,
+                              bool held) {
+  return stair_proposal_has_content(d) && !check_message && !held;
+}
+
+std::string_view stair_adopt_label(const treppe::StairDesign& d) {
+  return d.remove ? "Entfernen" : "Übernehmen";
+}
+
+std::vector<std::string> stair_panel_messages(const treppe::StairDesign& design,
+                                              const std::optional<std::string>& check_message,
+                                              const std::string& order_message) {
+  std::vector<std::string> lines;
+  if (check_message) lines.push_back(*check_message);
+  for (const std::string* m : {&design.message, &order_message})
+    if (!m->empty() && std::find(lines.begin(), lines.end(), *m) == lines.end()) lines.push_back(*m);
+  return lines;
+}
+
+void show_stair_panel_host(const gebaeude::House& house, treppe::StairDesign& design,
+                           const std::optional<std::string>& check_message,
+                           const std::string& order_message) {
+  check_stair_proposal(house, design);
+  ImGui::PushTextWrapPos(0);
+  for (const std::string& line : stair_panel_messages(design, check_message, order_message))
+    dialog_pieces::heading(line, 12, dialog_pieces::kWarning);
+  ImGui::PopTextWrapPos();
+}
+
+void stair_review_actions(const treppe::StairDesign& design, bool adoptable, StairReviewRequests& requests) {
+  requests.discard_requested = dialog_pieces::plain_choice_button("Verwerfen", 101);
+  ImGui::SameLine();
+  dialog_pieces::framed_group([&] {
+    requests.adopt_requested = dialog_pieces::highlighted_apply_button(
+        stair_adopt_label(design), adoptable, std::max(ImGui::GetContentRegionAvail().x - 16, 1.0f));
+  });
+}
+
+void show_stair_review_panel(const gebaeude::House& house, const gebaeude::Items& working,
+                             treppe::StairDesign& design, bool held, StairReviewRequests& requests,
+                             const std::string& order_message) {
+  const std::optional<std::string> check = check_stair_change(design, house, working);
+  const bool adoptable = stair_proposal_adoptable(design, check, held);
+  if (ImGui::BeginChild("treppenpruefung",
+                        ImVec2(0, stair_review_scroll_height(ImGui::GetContentRegionAvail().y))))
+    show_stair_panel_host(house, design, check, order_message);
+  ImGui::EndChild();
+  ImGui::Dummy(ImVec2(0, 6));
+  stair_review_actions(design, adoptable, requests);
+}
+
+}  // namespace ortval::treppen_ui

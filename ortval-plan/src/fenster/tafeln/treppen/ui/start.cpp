@@ -1,0 +1,76 @@
+#include "ortval-plan/src/fenster/tafeln/treppen/ui/start.hpp"
+
+#include "ortval-plan/src/modell/gebaeude/modell/house_rules.hpp"
+#include "ortval-plan/src/modell/gebaeude/modell/model.hpp"
+#include "ortval-plan/src/zustand/app/example_house.hpp"
+#include "ortval-plan/src/zustand/editor/state.hpp"
+#include "ortval-plan/src/zustand/studio/werkzeug/werkzeug.hpp"
+
+namespace ortval::treppen_ui {
+
+void start_stair_design(app::EditorState& s, std::size_t storey) {
+  if (s.open_proposal) {
+    app::show_status_notice(s, "Zuerst den Planauftrag abschließen.", 1);
+    return;
+  }
+  if (!s.model.house || !(storey + 1 < s.model.house->levels.size())) return;
+  const gebaeude::House& house = *s.model.house;
+  bool fresh = !s.stair_design;
+  if (s.stair_design) {
+    const treppe::StairDesign& d = *s.stair_design;
+    const bool unchanged = treppe::stair_design_unchanged(d);
+    if (d.reference.storey != storey) {
+      if (!unchanged) {
+        app::show_status_notice(s, "Zuerst den offenen Treppenentwurf prüfen.", 1);
+        studio::switch_editor_tool(s, app::EditorTool::Select);
+        s.views.stair_design_view = true;
+        return;
+      }
+      fresh = true;
+    } else {
+      fresh = unchanged && !treppe::stair_context_unchanged(d.reference, house, s.items);
+    }
+  }
+  if (fresh) s.stair_design = treppe::new_stair_design(house, s.items, storey);
+  // The default tool ends every other tool's step, pick and preview; the stair view then takes the plan.
+  studio::switch_editor_tool(s, app::EditorTool::Select);
+  s.views.stair_design_view = true;
+  if (s.assistant_fields.stair_order.empty()) s.assistant_fields.stair_order = default_stair_order;
+}
+
+void open_stair_window(app::EditorState& s) {
+  if (!s.model.house || s.model.house->levels.size() < 2) {
+    app::show_status_notice(s, "Lege in 3D zuerst zwei Geschosse an.", 0);
+    return;
+  }
+  const gebaeude::House& house = *s.model.house;
+  if (s.stair_design) {
+    // Still as opened: the stored stair, or the first run a new design lays into the plate.
+    const treppe::StairDesign& d = *s.stair_design;
+    const bool as_opened =
+        !d.remove && d.reference.storey + 1 < house.levels.size() &&
+        (d.reference.stair
+             ? d.current == *d.reference.stair
+             : d.current == treppe::new_stair_design(house, s.items, d.reference.storey).current);
+    if (!as_opened) {
+      start_stair_design(s, d.reference.storey);
+      return;
+    }
+  }
+  start_stair_design(s, std::min<std::size_t>(house.active, house.levels.size() - 2));
+}
+
+grundlage::Result<void> load_example_stair(app::EditorState& s) {
+  if (auto ok = app::load_example_house(s); !ok) return ok;
+  if (!s.model.house) return grundlage::fail("Das Beispielhaus hat kein Gebäude.");
+  s.model.section = gebaeude::Axis{{10.65, 9.10}, {10.65, 1.02}};
+  s.model.house->stairs.push_back(stufen::Stair{0, {10.65, 7.10}, {10.65, 3.02}, 1.04, 18, 4, 0.04});
+  if (auto ok = gebaeude::validate_house(*s.model.house, s.items); !ok) return ok;
+  s.baseline_model = gebaeude::clone_model(s.model);
+  s.saved_items = s.items;
+  s.changed_mark = false;
+  start_stair_design(s, 0);
+  return {};
+}
+
+}  // namespace ortval::treppen_ui

@@ -1,0 +1,166 @@
+#include "ortval-plan/src/fenster/tafeln/treppen/ui/window.hpp"
+
+#include <algorithm>
+#include <string>
+
+#include "Plattform/gui/fonts.hpp"
+#include "ortval-plan/src/daten/gebaeude/names.hpp"
+#include "ortval-plan/src/fenster/bausatz/raumansicht/pane.hpp"
+#include "ortval-plan/src/fenster/tafeln/treppen/ui/adopt.hpp"
+#include "ortval-plan/src/fenster/tafeln/treppen/ui/central_panel.hpp"
+#include "ortval-plan/src/fenster/tafeln/treppen/ui/header.hpp"
+#include "ortval-plan/src/fenster/tafeln/treppen/ui/inspector.hpp"
+#include "ortval-plan/src/fenster/tafeln/treppen/ui/order_job.hpp"
+#include "ortval-plan/src/fenster/tafeln/treppen/ui/review_panel.hpp"
+#include "ortval-plan/src/fenster/tafeln/treppen/ui/start.hpp"
+#include "ortval-plan/src/fenster/tafeln/treppen/ui/workspace.hpp"
+#include "ortval-plan/src/zustand/editor/state.hpp"
+#include "ortval-plan/src/zustand/studio/werkzeug/werkzeug.hpp"
+
+namespace ortval::treppen_ui {
+namespace {
+
+constexpr float bar_height = 54;
+
+bool child(const char* id, ImVec2 pos, ImVec2 size,
+           ImGuiWindowFlags flags = ImGuiWindowFlags_NoScrollbar | ImGuiWindowFlags_NoScrollWithMouse) {
+  ImGui::SetCursorScreenPos(pos);
+  return ImGui::BeginChild(id, size, false, flags);
+}
+
+}  // namespace
+
+float stair_side_panel_width(float w) {
+  return std::clamp(0.247f * w, 298.0f, 370.0f);
+}
+
+void close_stair_design(app::EditorState& s) {
+  s.stair_design.reset();
+  studio::switch_editor_tool(s, app::EditorTool::Select);
+}
+
+void show_stair_in_3d(app::EditorState& s) {
+  studio::switch_editor_tool(s, app::EditorTool::Select);
+  s.three_d_mode = true;
+  app::PlanOrbitView& camera = s.view3d.camera;
+  camera.focus_target.reset();
+  camera.zoom = 0.98f;
+  camera.zoom_set = true;
+  if (s.scene_window && *s.scene_window) raum::fenster::reset_3d_scene(**s.scene_window);
+}
+
+namespace {
+
+bool stair_workspace(app::EditorState& s, StairOrders* orders, schnitt_ui::SectionViewState* view, ImVec2 pos,
+                     ImVec2 size) {
+  if (!s.stair_design || !s.model.house || s.model.house->levels.size() < 2 ||
+      !(s.stair_design->reference.storey + 1 < s.model.house->levels.size())) {
+    close_stair_design(s);
+    return false;
+  }
+  const gebaeude::House& house = *s.model.house;
+  const float side = stair_side_panel_width(size.x);
+  const float centre_w = std::max(size.x - side, 1.0f);
+
+  std::optional<std::size_t> other_storey;
+  bool reset = false, adopt = false, section = false, close = false;
+
+  ImGui::PushID("treppenfenster");
+  if (child("##leiste", pos, {size.x, bar_height})) {
+    treppe::StairDesign& d = *s.stair_design;
+    ImGui::SetCursorPos({12, 12});
+    ImGui::SetNextItemWidth(190);
+    const std::size_t storey = d.reference.storey;
+    const std::string shown = gebaeude::datum_storey_name(house.datum, storey) + " → " +
+                              gebaeude::datum_storey_name(house.datum, storey + 1);
+    if (ImGui::BeginCombo("##geschoss", shown.c_str())) {
+      for (std::size_t n = 0; n + 1 < house.levels.size(); ++n) {
+        const std::string name = gebaeude::datum_storey_name(house.datum, n) + " → " +
+                                 gebaeude::datum_storey_name(house.datum, n + 1);
+        if (ImGui::Selectable(name.c_str(), n == storey) && n != storey) other_storey = n;
+      }
+      ImGui::EndCombo();
+    }
+    ImGui::SameLine();
+    section = section_on_run_button(d);
+    ImGui::SameLine();
+    reset = ImGui::Button("Zurücksetzen");
+    ImGui::SameLine();
+    ImGui::BeginDisabled(treppe::stair_design_unchanged(d));
+    adopt = ImGui::Button("Übernehmen");
+    ImGui::EndDisabled();
+    ImGui::SameLine();
+    close = ImGui::Button("Schließen");
+  }
+  ImGui::EndChild();
+
+  const ImVec2 top{pos.x, pos.y + bar_height};
+  show_stair_central_panel(s, stair_central_rect(pos, size));
+
+  // The panel's own padding keeps right-aligned texts and stretched fields inside it; it scrolls when long.
+  ImGui::PushStyleVar(ImGuiStyleVar_WindowPadding, {12, 10});
+  const bool panel = child("##seite",
+                           {pos.x + centre_w, top.y},
+                           {side, size.y - bar_height},
+                           ImGuiWindowFlags_AlwaysUseWindowPadding);
+  ImGui::PopStyleVar();
+  StairReviewRequests review;
+  bool show_3d = false;
+  if (panel) {
+    show_3d = show_stair_panel_header(s);
+    ImGui::Separator();
+    ImGui::PushItemWidth(-1);
+    if (s.stair_design)
+      show_stair_review_panel(
+          house, s.items, *s.stair_design, false, review, orders ? orders->message : std::string());
+    ImGui::PopItemWidth();
+  }
+  ImGui::EndChild();
+  ImGui::PopID();
+
+  // Requests act after the panes have drawn, so no pane sees a design replaced in the middle of a frame.
+  if (other_storey) {
+    start_stair_design(s, *other_storey);
+  } else if (reset || review.discard_requested) {
+    const std::size_t storey = s.stair_design->reference.storey;
+    s.stair_design = treppe::new_stair_design(house, s.items, storey);
+  }
+  if ((adopt || review.adopt_requested) && s.stair_design) {
+    auto message = orders ? adopt_stair_and_opening(s, *orders) : adopt_stair_and_opening(s);
+    if (message && s.stair_design) s.stair_design->message = *message;
+  }
+  if (show_3d) {
+    show_stair_in_3d(s);
+    return true;
+  }
+  if (section) {
+    if (view)
+      place_section_on_run(s, *view);
+    else
+      place_section_on_run(s);
+  }
+  if (close) {
+    close_stair_design(s);
+    return false;
+  }
+  return true;
+}
+
+}  // namespace
+
+PaneRect stair_central_rect(ImVec2 pos, ImVec2 size) {
+  const float side = stair_side_panel_width(size.x);
+  return {{pos.x + 8, pos.y + bar_height + 8},
+          {pos.x + std::max(size.x - side, 1.0f) - 8, pos.y + std::max(size.y, bar_height + 1.0f) - 8}};
+}
+
+bool show_stair_workspace(app::EditorState& s, ImVec2 pos, ImVec2 size) {
+  return stair_workspace(s, nullptr, nullptr, pos, size);
+}
+
+bool show_stair_workspace(app::EditorState& s, StairOrders& orders, schnitt_ui::SectionViewState& section,
+                          ImVec2 pos, ImVec2 size) {
+  return stair_workspace(s, &orders, &section, pos, size);
+}
+
+}  // namespace ortval::treppen_ui

@@ -1,0 +1,69 @@
+#include "ortval-plan/src/fenster/tafeln/typen/fenster/order.hpp"
+
+#include "ortval-plan/src/modell/detail/uebernahme/adopt.hpp"
+#include "ortval-plan/src/modell/typen/entwurf/order.hpp"
+#include "ortval-plan/src/zustand/editor/state.hpp"
+#include "ortval-plan/src/zustand/journal/apply.hpp"
+
+namespace ortval::typen::fenster {
+namespace {
+
+using grundlage::fail;
+
+// The fields the order carries over from its prepared draft; the snapshot is compared through the basis
+// and the base detail it gave.
+bool same_detail_basis(const detail::DetailDraft& a, const detail::DetailDraft& b) {
+  return a.basis == b.basis && a.base == b.base && a.current == b.current && a.suggested == b.suggested &&
+         a.request == b.request && a.reason == b.reason && a.check == b.check && a.error == b.error &&
+         a.plate == b.plate && a.ai == b.ai && a.edited == b.edited && a.floor_target == b.floor_target;
+}
+
+bool detail_worked_on(const app::EditorState& s, std::uint32_t wall) {
+  const app::DetailOrderState& orders = s.detail_orders;
+  if (orders.in_progress == wall || orders.in_work.contains(wall)) return true;
+  return s.detail_focus.id == wall && s.detail_focus.correction_pending;
+}
+
+WallTypeOrderSave installed_save = nullptr;
+
+}  // namespace
+
+void install_wall_type_order_save(WallTypeOrderSave save) {
+  installed_save = save;
+}
+WallTypeOrderSave wall_type_order_save() {
+  return installed_save;
+}
+
+grundlage::Result<void> start_wall_type_order(app::EditorState& s, const PreparedDrafts& prepared,
+                                              std::uint32_t wall) {
+  if (s.open_proposal || s.assistant_order) return fail("Den Grundrissauftrag zuerst abschließen.");
+  if (detail_worked_on(s, wall)) return fail("Die Detailbearbeitung läuft noch.");
+  const auto found = prepared.find(wall);
+  if (found == prepared.end()) return fail("Das Wanddetail fehlt.");
+  auto draft = entwurf::type_draft_from_detail(found->second, s.items, s.model);
+  if (!draft) return std::unexpected(draft.error());
+  s.type_draft = std::make_shared<entwurf::TypeDraft>(std::move(*draft));
+  return {};
+}
+
+grundlage::Result<void> commit_type_editor_change(app::EditorState& s, PreparedDrafts& prepared,
+                                                  entwurf::TypeApplication applied) {
+  static constexpr const char* changed =
+      "Der Auftrag oder der Bezug zur Ausgangswand hat sich geändert. Zum Detail zurückkehren.";
+  if (!s.type_draft || !*s.type_draft || !(*s.type_draft)->order) return fail(changed);
+  const detail::DetailDraft& order = *(*s.type_draft)->order;
+  const auto source = prepared.find(order.basis.wall);
+  if (source == prepared.end() || !same_detail_basis(source->second, order) ||
+      !detail::draft_still_valid(source->second, s.items, s.model))
+    return fail(changed);
+  const std::uint32_t wall = order.basis.wall;
+  if (auto ok = journal::apply_model_change(s, std::move(applied.items), std::move(applied.model), false);
+      !ok)
+    return ok;
+  prepared.erase(wall);
+  s.type_draft.reset();
+  return {};
+}
+
+}  // namespace ortval::typen::fenster

@@ -1,0 +1,560 @@
+#include "ortval-plan/src/fenster/tafeln/typen/fenster/panel.hpp"
+
+#include <imgui.h>
+
+#include <algorithm>
+#include <cmath>
+#include <set>
+#include <string>
+#include <utility>
+
+#include "Grundlage/text/utf8.hpp"
+#include "Plattform/gui/number_field.hpp"
+#include "ortval-plan/src/daten/detail/fields.hpp"
+#include "ortval-plan/src/daten/gebaeude/names.hpp"
+#include "ortval-plan/src/fenster/bausatz/auswahl/auswahl.hpp"
+#include "ortval-plan/src/fenster/bausatz/bibliothek/library_panel.hpp"
+#include "ortval-plan/src/fenster/bausatz/look/look.hpp"
+#include "ortval-plan/src/fenster/bausatz/rahmen/pickers.hpp"
+#include "ortval-plan/src/fenster/bausatz/rahmen/window_frames.hpp"
+#include "ortval-plan/src/fenster/bausatz/stuecke/plan_editing.hpp"
+#include "ortval-plan/src/fenster/bausatz/zeilen/panel_rows.hpp"
+#include "ortval-plan/src/fenster/tafeln/typen/fenster/order.hpp"
+#include "ortval-plan/src/fenster/tafeln/typen/zuordnung/zuordnung.hpp"
+#include "ortval-plan/src/modell/aufbau/wall_build_up.hpp"
+#include "ortval-plan/src/modell/detail/uebernahme/adopt.hpp"
+#include "ortval-plan/src/modell/gebaeude/modell/figures.hpp"
+#include "ortval-plan/src/modell/gebaeude/modell/levels.hpp"
+#include "ortval-plan/src/modell/gebaeude/modell/types.hpp"
+#include "ortval-plan/src/modell/typen/entwurf/order.hpp"
+#include "ortval-plan/src/zustand/app/component_types.hpp"
+#include "ortval-plan/src/zustand/editor/state.hpp"
+#include "ortval-plan/src/zustand/journal/apply.hpp"
+
+namespace ortval::typen::fenster {
+namespace {
+
+using entwurf::DraftRow;
+using entwurf::TypeDraft;
+using gebaeude::Kind;
+using gebaeude::Model;
+
+const ImVec4 accent = studio::vec4(studio::teal);
+const ImVec4 grey = studio::vec4(studio::muted);
+const ImVec4 warning = studio::vec4(studio::warning_red);
+const ImU32 separator_colour = studio::col32(studio::border_grey);
+const ImU32 marked_row = studio::col32(studio::pale_teal);
+const ImU32 plain_row = studio::col32(studio::pale_grey_blue);
+
+constexpr float row_height = 56;
+constexpr float label_width = 200;
+constexpr float cell_width = 104;
+
+void sized_text(float size, const std::string& text, const ImVec4& colour) {
+  ImGui::SetWindowFontScale(size / ImGui::GetFont()->FontSize);
+  ImGui::TextColored(colour, "%s", text.c_str());
+  ImGui::SetWindowFontScale(1.0f);
+}
+void sized_wrapped(float size, const std::string& text, const ImVec4& colour) {
+  ImGui::SetWindowFontScale(size / ImGui::GetFont()->FontSize);
+  ImGui::PushStyleColor(ImGuiCol_Text, colour);
+  ImGui::TextWrapped("%s", text.c_str());
+  ImGui::PopStyleColor();
+  ImGui::SetWindowFontScale(1.0f);
+}
+
+void spaced_separator() {
+  ImGui::Dummy(ImVec2(0, 6));
+  ImGui::Separator();
+  ImGui::Dummy(ImVec2(0, 6));
+}
+
+bool type_exists(const TypeDraft& d, const Model& model) {
+  auto it = model.types.definitions.find(d.number);
+  return it != model.types.definitions.end() && it->second.kind == d.definition.kind;
+}
+
+int value_columns(Kind kind) {
+  return kind == Kind::wall ? 2 : 3;
+}
+
+const char* column_name(Kind kind, int column) {
+  static const char* wall[] = {"Dicke", "Höhe", ""};
+  static const char* door[] = {"Breite", "Höhe", "Schwelle"};
+  static const char* window[] = {"Breite", "Höhe", "Brüstung"};
+  return (kind == Kind::wall ? wall : kind == Kind::door ? door : window)[column];
+}
+
+double column_high(Kind kind, int column) {
+  return kind == Kind::wall && column == 0 ? 20000 : 1e6;
+}
+
+// The element label of the list: the storey's short name and the component.
+std::string row_label(const DraftRow& r, const Model& model) {
+  return gebaeude::storey_label(model, r.storey) + "   ·   " + gebaeude::component_label(r.item);
+}
+
+std::string row_link_text(const TypeDraft& d, const DraftRow& r, const Model& model) {
+  std::string text = "Nicht zugeordnet";
+  auto link = model.types.links.find(r.item.id);
+  if (link != model.types.links.end()) {
+    auto def = model.types.definitions.find(link->second.source);
+    if (def != model.types.definitions.end()) text = def->second.name;
+  }
+  if (r.item.kind == Kind::wall && d.definition.assembly) {
+    auto spec = model.walls.find(r.item.id);
+    text += spec == model.walls.end() ? std::string(" · ohne Aufbau")
+                                      : " · " + std::string(detail::core_material_text(spec->second));
+  }
+  return text;
+}
+
+void kind_buttons(TypeDraft& d, const Model& model, std::optional<KindSwitch>& request) {
+  struct Choice {
+    const char* label;
+    Kind kind;
+  } choices[] = {{"Fenster", Kind::window}, {"Türen", Kind::door}, {"Wände", Kind::wall}};
+  ImGui::SameLine(0, 7);
+  for (const Choice& c : choices) {
+    const ImVec2 size = ImGui::CalcTextSize(c.label);
+    if (ImGui::Selectable(c.label, d.definition.kind == c.kind, 0, ImVec2(size.x + 4, 0)) &&
+        d.definition.kind != c.kind) {
+      auto first = entwurf::first_type_of_kind(model.types, c.kind);
+      request = KindSwitch{c.kind, first.has_value(), first.value_or(0)};
+    }
+    ImGui::SameLine(0, 10);
+  }
+  ImGui::NewLine();
+}
+
+// The type book's own type row: "Neuer Typ" and the stored types of the draft's kind.
+void type_row(TypeDraft& d, const Model& model, float width, std::optional<KindSwitch>& request) {
+  std::vector<dialog_frames::StoredType> book;
+  for (const auto& [number, def] : model.types.definitions)
+    book.push_back({number, static_cast<std::uint8_t>(def.kind), def.name});
+  const auto current = type_exists(d, model) ? std::optional(d.number) : std::nullopt;
+  std::optional<dialog_frames::TypeRequest> asked;
+  dialog_frames::show_type_pick_row(
+      static_cast<std::uint8_t>(d.definition.kind), current, book, width, asked);
+  if (asked)
+    request = KindSwitch{static_cast<Kind>(asked->kind), asked->type.has_value(), asked->type.value_or(0)};
+}
+
+bool name_field(std::string& name, float width) {
+  char buf[4 * 40 + 1] = {};
+  const std::string_view shown = grundlage::text::prefix_code_points(name, 40);
+  std::copy_n(shown.data(), std::min(shown.size(), sizeof buf - 1), buf);
+  ImGui::SetNextItemWidth(width);
+  if (!ImGui::InputText("##typname", buf, sizeof buf)) return false;
+  name = std::string(grundlage::text::prefix_code_points(buf, 40));
+  return true;
+}
+
+// The build-up section of a wall type through the shared library panel; the type's thickness follows its
+// layers while it has a build-up.
+void build_up_section(TypeDraft& d, const Model& model) {
+  detail::ComponentTypeDialog dialog;
+  dialog.build_up = d.definition.assembly;
+  dialog.total_mm = d.definition.mm[0];
+  for (const DraftRow& r : d.rows)
+    if (r.item.kind == Kind::wall)
+      dialog.rows.push_back({r.item.id,
+                             0,
+                             r.marked,
+                             std::array{r.item.a, r.item.b},
+                             0,
+                             std::hypot(r.item.b.x - r.item.a.x, r.item.b.y - r.item.a.y) * 1000});
+  dialog.specs = model.walls;
+  dialog.focused = d.focus;
+  detail::library_panel(dialog);
+  d.definition.assembly = dialog.build_up;
+  if (d.definition.assembly) d.definition.mm[0] = detail::assembly_thickness(*d.definition.assembly);
+}
+
+void value_cell(TypeDraft& d, DraftRow& r, int i, ImVec2 at) {
+  const Kind kind = d.definition.kind;
+  const double own = gebaeude::item_size_mm(r.item)[i];
+  const double type_value = d.definition.mm[i];
+  const bool local = r.local & (1u << i);
+  const bool own_build_up = kind == Kind::wall && i == 0 && d.definition.assembly;
+  ImGui::PushID(i);
+  ImGui::SetCursorScreenPos(ImVec2(at.x, at.y + 4));
+  if (!r.marked) {
+    sized_text(12, entwurf::list_number(own), grey);
+  } else if (local && own_build_up) {
+    ImGui::TextUnformatted(entwurf::list_number(r.values[i]).c_str());
+    if (ImGui::IsItemHovered()) ImGui::SetTooltip("Lokaler Wandaufbau. Schichten im Detail bearbeiten.");
+  } else if (local) {
+    bool on = true;
+    if (ImGui::Checkbox("##lokal", &on) && !on) r.local &= std::uint8_t(~(1u << i));
+    if (ImGui::IsItemHovered()) ImGui::SetTooltip("Ausnahme lösen und Typwert verwenden");
+    ImGui::SameLine(0, 2);
+    plattform::gui::decimal_drag_field("##eigen",
+                                       r.values[i],
+                                       i == 2 ? 0 : 1,
+                                       1e6,
+                                       1,
+                                       entwurf::list_number(r.values[i]),
+                                       cell_width - 9 - 24,
+                                       22);
+  } else {
+    ImGui::PushStyleColor(ImGuiCol_Text, accent);
+    if (ImGui::Selectable(entwurf::list_number(type_value).c_str(), false, 0, ImVec2(cell_width - 9, 0)))
+      entwurf::hold_present_value(r, i);
+    ImGui::PopStyleColor();
+    if (ImGui::IsItemHovered()) ImGui::SetTooltip("Bisheriges Maß als lokale Ausnahme setzen");
+  }
+  if (r.marked) {
+    const double effective = (r.local & (1u << i)) ? r.values[i] : type_value;
+    ImGui::SetCursorScreenPos(ImVec2(at.x + 2, at.y + 39));
+    const bool now_local = r.local & (1u << i);
+    if (now_local && own_build_up)
+      sized_text(11, "Eigener Aufbau", accent);
+    else if (std::abs(own - effective) > 1e-5)
+      sized_text(11, "vorher " + entwurf::list_number(own), now_local ? accent : grey);
+    else
+      sized_text(11, now_local ? "lokal" : "Typ", now_local ? accent : grey);
+  }
+  ImGui::PopID();
+}
+
+// The "Zuordnung" group over the draft's rows, each row standing for the candidate of its component. A reset
+// also takes each row's own dimensions and its link's local exceptions anew from the model.
+void assignment_buttons(TypeDraft& d, const Model& model) {
+  std::vector<gebaeude::TypeCandidate> candidates;
+  candidates.reserve(d.rows.size());
+  for (const DraftRow& r : d.rows)
+    candidates.push_back({model.house ? std::optional<std::size_t>(r.storey) : std::nullopt,
+                          r.values,
+                          r.item.id,
+                          r.marked,
+                          r.local != 0,
+                          r.item});
+  const auto choice = show_type_assignment_buttons(candidates, d.definition, model, d.number);
+  if (choice == AssignmentChoice::none) return;
+  for (std::size_t k = 0; k < d.rows.size(); ++k) {
+    DraftRow& r = d.rows[k];
+    r.marked = candidates[k].chosen;
+    if (choice != AssignmentChoice::reset) continue;
+    r.values = candidates[k].mm;
+    const auto link = model.types.links.find(r.item.id);
+    r.local = link != model.types.links.end() ? link->second.local : std::uint8_t{0};
+  }
+}
+
+void component_list(TypeDraft& d, const Model& model) {
+  assignment_buttons(d, model);
+  ImGuiListClipper clipper;
+  clipper.Begin(int(d.rows.size()), row_height);
+  while (clipper.Step())
+    show_type_rows(std::size_t(clipper.DisplayStart), std::size_t(clipper.DisplayEnd), d, model);
+}
+
+void preview_lines(TypeDraft& d, const app::EditorState& s) {
+  const entwurf::TypeSummary& summary = entwurf::type_preview_summary(d, s.items, s.model);
+  const entwurf::SummaryLines lines = entwurf::summary_lines(summary, d.definition, s.model);
+  if (summary.message) {
+    sized_wrapped(13, *summary.message, warning);
+    return;
+  }
+  sized_text(13, lines.counts, accent);
+  sized_wrapped(12, lines.changes, grey);
+  sized_text(13, lines.measures, grey);
+}
+
+}  // namespace
+
+void open_type_panel(app::EditorState& s, Kind kind, std::optional<std::uint32_t> type,
+                     std::optional<std::uint32_t> focus) {
+  s.type_draft = std::make_shared<TypeDraft>(entwurf::start_type_draft(s.items, s.model, kind, type, focus));
+}
+
+void show_type_form(TypeDraft& d, const Model& model) {
+  const bool exists = type_exists(d, model);
+  sized_text(15, exists ? "Typ bearbeiten" : "Typ anlegen", studio::vec4(studio::text_navy));
+  ImGui::Dummy(ImVec2(0, 3));
+  ImGui::BeginDisabled(d.dissolve);
+  show_type_dimensions(d, model);
+  ImGui::EndDisabled();
+  if (exists) {
+    spaced_separator();
+    ImGui::Checkbox("Typ auflösen", &d.dissolve);
+    if (d.dissolve)
+      sized_wrapped(12, "Entfernt die Zuordnungen. Alle Bauteile behalten ihre aktuellen Maße.", warning);
+  }
+}
+
+std::vector<const serie::Profile*> type_templates(const TypeDraft& d, const Model& model) {
+  std::vector<const serie::Profile*> out;
+  const Kind kind = d.definition.kind;
+  if ((kind != Kind::door && kind != Kind::window) || d.definition.assembly) return out;
+  for (const serie::Profile& t : model.profiles)
+    if (t.kind == kind) out.push_back(&t);
+  return out;
+}
+
+void take_type_template(TypeDraft& d, const serie::Profile& t) {
+  d.definition.mm = {t.width, t.height, t.sill};
+}
+
+void show_type_dimensions(TypeDraft& d, const Model& model) {
+  const Kind kind = d.definition.kind;
+  sized_text(12, "Typname", grey);
+  name_field(d.name, ImGui::GetContentRegionAvail().x - 12);
+  if (const auto templates = type_templates(d, model); !templates.empty()) {
+    ImGui::SetNextItemWidth(ImGui::GetContentRegionAvail().x - 12);
+    if (ImGui::BeginCombo("##typ-vorlage", "Maße aus Vorlage …")) {
+      std::vector<std::string> names;
+      for (const serie::Profile* t : templates) names.push_back(t->name);
+      std::optional<std::size_t> chosen;
+      dialog_pieces::type_template_choices(names, chosen, d.name, type_exists(d, model));
+      if (chosen) take_type_template(d, *templates[*chosen]);
+      ImGui::EndCombo();
+    }
+  }
+  ImGui::Dummy(ImVec2(0, 8));
+  if (kind == Kind::wall) {
+    build_up_section(d, model);
+    ImGui::Dummy(ImVec2(0, 6));
+  }
+  sized_text(13, "Typmaße in mm", accent);
+  if (ImGui::BeginTable("##typmasse", 2)) {
+    for (int i = 0; i < value_columns(kind); ++i) {
+      if (kind == Kind::wall && i == 0 && d.definition.assembly) continue;
+      ImGui::TableNextRow();
+      ImGui::TableNextColumn();
+      ImGui::TextColored(grey, "%s", column_name(kind, i));
+      ImGui::TableNextColumn();
+      ImGui::PushID(i);
+      plattform::gui::decimal_drag_field("##mass",
+                                         d.definition.mm[i],
+                                         i == 2 ? 0 : 1,
+                                         column_high(kind, i),
+                                         1,
+                                         entwurf::list_number(d.definition.mm[i]),
+                                         110,
+                                         24);
+      ImGui::PopID();
+    }
+    ImGui::EndTable();
+  }
+  ImGui::Dummy(ImVec2(0, 7));
+  const char* hint =
+      d.definition.assembly
+          ? "Die Achse bleibt fest. Klicke in der Liste auf die Dicke, um den bisherigen Aufbau zu schützen."
+      : kind == Kind::wall ? "Die Achse bleibt fest. Wandlänge und Anschlussdetails bleiben individuell."
+                           : "Die Öffnungen wachsen um ihre Mitte. Anschlag und Bezugswand bleiben erhalten.";
+  sized_wrapped(13, hint, grey);
+  ImGui::Dummy(ImVec2(0, 8));
+  sized_text(13, "Lokale Ausnahmen", accent);
+  sized_wrapped(
+      12,
+      "Klicke in der Liste auf ein Maß, um es lokal festzulegen. Mit dem Häkchen löst du die Ausnahme "
+      "und folgst wieder dem Typ.",
+      grey);
+  if (ImGui::Button("Alle markierten Maße an Typ binden")) entwurf::bind_marked_rows(d);
+  if (ImGui::IsItemHovered())
+    ImGui::SetTooltip("Entfernt die lokalen Ausnahmen der markierten Bauteile in dieser Vorschau.");
+}
+
+void show_type_rows(std::size_t first, std::size_t last, TypeDraft& d, const Model& model) {
+  last = std::min(last, d.rows.size());
+  const float width = std::max(ImGui::GetContentRegionAvail().x, label_width + 3 * cell_width);
+  for (std::size_t k = first; k < last; ++k) {
+    DraftRow& r = d.rows[k];
+    ImGui::PushID(int(k));
+    const ImVec2 at = ImGui::GetCursorScreenPos();
+    ImGui::GetWindowDrawList()->AddRectFilled(
+        at, ImVec2(at.x + width, at.y + row_height - 2), r.marked ? marked_row : plain_row);
+    ImGui::SetCursorScreenPos(ImVec2(at.x + 7, at.y + 3));
+    ImGui::Checkbox(row_label(r, model).c_str(), &r.marked);
+    ImGui::SetCursorScreenPos(ImVec2(at.x + 8, at.y + 26));
+    const std::string link = row_link_text(d, r, model);
+    sized_text(12, link, grey);
+    if (ImGui::IsItemHovered()) ImGui::SetTooltip("%s", link.c_str());
+    // A double click on the type's name selects its elements in the plan.
+    if (ImGui::IsItemHovered() && ImGui::IsMouseDoubleClicked(ImGuiMouseButton_Left))
+      if (const auto own = model.types.links.find(r.item.id); own != model.types.links.end())
+        d.select_request = own->second.source;
+    for (int i = 0; i < value_columns(r.item.kind); ++i)
+      value_cell(d, r, i, ImVec2(at.x + label_width + 3 + float(i) * cell_width, at.y));
+    ImGui::SetCursorScreenPos(at);
+    ImGui::Dummy(ImVec2(width, row_height));
+    ImGui::PopID();
+  }
+}
+
+PanelAction show_type_panel(float width, app::EditorState& s, std::optional<KindSwitch>& request) {
+  TypeDraft& d = **s.type_draft;
+  const Model& model = s.model;
+  const float left = ImGui::GetCursorScreenPos().x;
+  sized_text(21, "Bauteiltypen", studio::vec4(studio::text_navy));
+  ImGui::SameLine();
+  kind_buttons(d, model, request);
+  if (d.order) {
+    sized_text(15, "Wandaufbau prüfen", studio::vec4(studio::teal));
+    ImGui::SameLine();
+    ImGui::TextColored(
+        studio::vec4(studio::muted), "%s   ·   W-%02u", entwurf::order_title(d).c_str(), d.order->basis.wall);
+  }
+  if (width >= 635) {
+    ImGui::SameLine();
+    ImGui::SetCursorScreenPos(
+        ImVec2(left + 345, ImGui::GetCursorScreenPos().y - ImGui::GetFrameHeightWithSpacing()));
+  }
+  type_row(d, model, width, request);
+  spaced_separator();
+  if (d.message) {
+    aufnahme::message_close_row(*d.message);
+    if (d.message->empty()) d.message.reset();
+  }
+  const bool narrow = width < 860;
+  if (narrow) {
+    if (ImGui::Selectable("Typ & Maße", d.tab == 0, 0, ImVec2(120, 0))) d.tab = 0;
+    ImGui::SameLine();
+    if (ImGui::Selectable("Bauteile zuordnen", d.tab == 1, 0, ImVec2(150, 0))) d.tab = 1;
+  }
+  const float body = std::max(
+      ImGui::GetContentRegionAvail().y - (narrow ? 203.0f : 155.0f) - (d.message ? 32.0f : 0), 125.0f);
+  if (!narrow) {
+    const float column = width >= 955 ? 312 : 275;
+    const ImVec2 top = ImGui::GetCursorScreenPos();
+    ImGui::BeginChild("##typform", ImVec2(column - 9, body));
+    show_type_form(d, model);
+    ImGui::EndChild();
+    ImGui::GetWindowDrawList()->AddLine(
+        ImVec2(top.x + column, top.y), ImVec2(top.x + column, top.y + body), separator_colour, 1);
+    ImGui::SameLine(0, 0);
+    ImGui::SetCursorScreenPos(ImVec2(top.x + column + 10, top.y));
+    ImGui::BeginChild("##typliste", ImVec2(0, body));
+    ImGui::BeginDisabled(d.dissolve);
+    component_list(d, model);
+    ImGui::EndDisabled();
+    ImGui::EndChild();
+  } else if (d.tab == 0) {
+    ImGui::BeginChild("##typform", ImVec2(0, body));
+    show_type_form(d, model);
+    ImGui::EndChild();
+  } else {
+    ImGui::BeginChild("##typliste", ImVec2(0, body));
+    ImGui::BeginDisabled(d.dissolve);
+    component_list(d, model);
+    ImGui::EndDisabled();
+    ImGui::EndChild();
+  }
+  spaced_separator();
+  preview_lines(d, s);
+  // The action row: ready once the preview is free of errors and changes the model.
+  PanelAction action = PanelAction::none;
+  const bool ready = d.summary && !d.summary->message && d.summary->changes_model;
+  if (ImGui::Button("Abbrechen")) action = PanelAction::close;
+  ImGui::SameLine();
+  if (ImGui::Button("Stand neu laden")) action = PanelAction::reload;
+  if (ImGui::IsItemHovered()) ImGui::SetTooltip("Änderungen in der Vorschau verwerfen");
+  ImGui::SameLine();
+  // The type edit's one apply button; the panel saves its draft through the commit path.
+  if (type_apply_button(ready, d.dissolve)) action = PanelAction::save;
+  ImGui::SameLine();
+  // The update rebuilds the type book under the draft: pending edits would be dropped with it.
+  ImGui::BeginDisabled(d.summary && d.summary->changes_model);
+  if (ImGui::Button("Bauteiltypen aktualisieren")) action = PanelAction::update_types;
+  ImGui::EndDisabled();
+  return action;
+}
+
+bool save_type_draft(app::EditorState& s) {
+  if (!s.type_draft || !*s.type_draft) return false;
+  TypeDraft& d = **s.type_draft;
+  if (d.order && !detail::draft_still_valid(*d.order, s.items, s.model)) {
+    d.message = "Der Auftrag oder der Bezug zur Ausgangswand hat sich geändert. Zum Detail zurückkehren.";
+    return false;
+  }
+  auto applied = entwurf::apply_type_draft(d, s.items, s.model);
+  if (!applied) {
+    d.message = applied.error().text;
+    return false;
+  }
+  if (const WallTypeOrderSave save = wall_type_order_save(); d.order && save) {
+    // A success closes the draft with the order: `d` is gone then.
+    if (auto ok = save(s, std::move(*applied)); !ok) {
+      d.message = ok.error().text;
+      return false;
+    }
+    return true;
+  }
+  if (auto ok = journal::apply_model_change(s, std::move(applied->items), std::move(applied->model), false);
+      !ok) {
+    d.message = ok.error().text;
+    return false;
+  }
+  const Kind kind = d.definition.kind;
+  const std::optional<std::uint32_t> number = d.dissolve ? std::nullopt : std::optional(d.number);
+  open_type_panel(s, kind, number, std::nullopt);
+  return true;
+}
+
+void update_types_from_panel(app::EditorState& s) {
+  constexpr std::uint8_t information = 0, warning = 1;
+  if (auto ok = app::update_component_types(s); !ok)
+    return app::show_status_notice(s, ok.error().text, warning);
+  app::show_status_notice(s, "Bauteiltypen aktualisiert. Strg+Z nimmt alle Änderungen zurück.", information);
+  if (!s.type_draft || !*s.type_draft) return;
+  const TypeDraft& d = **s.type_draft;
+  open_type_panel(
+      s, d.definition.kind, type_exists(d, s.model) ? std::optional(d.number) : std::nullopt, d.focus);
+}
+
+void close_type_draft(app::EditorState& s) {
+  std::optional<std::uint32_t> wall;
+  if (s.type_draft && *s.type_draft && (*s.type_draft)->order) wall = (*s.type_draft)->order->basis.wall;
+  s.type_draft.reset();
+  if (wall) studio::focus_plan_element(s, *wall);
+}
+
+void show_type_window(app::EditorState& s) {
+  if (!s.type_draft || !*s.type_draft) return;
+  const ImVec2 display = ImGui::GetIO().DisplaySize;
+  ImGui::SetNextWindowSize(ImVec2(std::min(960.0f, display.x), std::min(680.0f, display.y)),
+                           ImGuiCond_Appearing);
+  ImGui::SetNextWindowPos(
+      ImVec2(display.x * 0.5f, display.y * 0.5f), ImGuiCond_Appearing, ImVec2(0.5f, 0.5f));
+  bool open = true;
+  std::optional<KindSwitch> request;
+  PanelAction action = PanelAction::none;
+  if (ImGui::Begin(
+          "Bauteiltypen###bauteiltypen",
+          &open,
+          ImGuiWindowFlags_NoSavedSettings | ImGuiWindowFlags_NoCollapse | ImGuiWindowFlags_NoTitleBar)) {
+    dialog_frames::type_panel_full_width();
+    action = show_type_panel(ImGui::GetContentRegionAvail().x, s, request);
+  }
+  ImGui::End();
+  TypeDraft& d = **s.type_draft;
+  switch (action) {
+    case PanelAction::close:
+      close_type_draft(s);
+      return;
+    case PanelAction::reload:
+      open_type_panel(
+          s, d.definition.kind, type_exists(d, s.model) ? std::optional(d.number) : std::nullopt, d.focus);
+      return;
+    case PanelAction::save:
+      save_type_draft(s);
+      return;
+    case PanelAction::update_types:
+      update_types_from_panel(s);
+      return;
+    case PanelAction::none:
+      break;
+  }
+  if (request)
+    open_type_panel(s, request->kind, request->found ? std::optional(request->type) : std::nullopt);
+  else if (const auto type = std::exchange(d.select_request, std::nullopt)) {
+    std::set<std::uint32_t> chosen = s.plan_interaction.selected;
+    gebaeude::select_type_elements(chosen, s.items, s.model, *type);
+    studio::select_plan_elements(s, {chosen.begin(), chosen.end()});
+  }
+  if (!open) close_type_draft(s);
+}
+
+}  // namespace ortval::typen::fenster

@@ -1,0 +1,61 @@
+#include "ortval-plan/src/fenster/tafeln/typen/zuordnung/zuordnung.hpp"
+
+#include <imgui.h>
+
+#include <string>
+
+namespace ortval::typen {
+
+AssignmentChoice show_type_assignment_buttons(std::vector<gebaeude::TypeCandidate>& candidates,
+                                              const Definition& definition, const gebaeude::Model& model,
+                                              std::uint32_t type_id) {
+  ImGui::SetWindowFontScale(14.0f / ImGui::GetFontSize());
+  ImGui::TextUnformatted("Zuordnung");
+  ImGui::SetWindowFontScale(1.0f);
+  AssignmentChoice choice = AssignmentChoice::none;
+  if (ImGui::Button("+ Gleiche Maße")) {
+    gebaeude::choose_same_measures(candidates, definition);
+    choice = AssignmentChoice::same_measures;
+  }
+  ImGui::SameLine();
+  if (ImGui::Button("+ Aktives Geschoss")) {
+    gebaeude::choose_active_storey(candidates, model);
+    choice = AssignmentChoice::active_storey;
+  }
+  ImGui::SameLine();
+  if (ImGui::Button("Alle")) {
+    gebaeude::choose_all(candidates);
+    choice = AssignmentChoice::all;
+  }
+  ImGui::SameLine();
+  if (ImGui::Button("Zurücksetzen")) {
+    gebaeude::reset_candidates(candidates, model, type_id);
+    choice = AssignmentChoice::reset;
+  }
+  return choice;
+}
+
+bool type_apply_button(bool enabled, bool dissolve) {
+  const std::string label(gebaeude::type_apply_label(dissolve));
+  ImGui::BeginDisabled(!enabled);
+  const bool clicked = ImGui::Button(label.c_str());
+  ImGui::EndDisabled();
+  // Keyboard activation reaches an inactive button too.
+  return clicked && enabled;
+}
+
+bool type_apply_action(gebaeude::TypeEdit& edit, std::optional<gebaeude::TypeProposal>& pending,
+                       const gebaeude::Items& working, const gebaeude::Model& model, bool enabled,
+                       bool dissolve) {
+  if (!type_apply_button(enabled, dissolve)) return false;
+  auto applied = gebaeude::apply_type_edit(edit, working, model);
+  if (!applied) {
+    edit.message = applied.error().text;
+    return true;
+  }
+  edit.message.clear();
+  pending = std::move(*applied);
+  return true;
+}
+
+}  // namespace ortval::typen

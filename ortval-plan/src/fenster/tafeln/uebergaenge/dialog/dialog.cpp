@@ -1,0 +1,515 @@
+#include "ortval-plan/src/fenster/tafeln/uebergaenge/dialog/dialog.hpp"
+
+#include <imgui.h>
+#include <pthread.h>
+
+#include <algorithm>
+#include <chrono>
+#include <system_error>
+#include <thread>
+
+#include "Grundlage/messages/system_error.hpp"
+#include "Plattform/fenster/window.hpp"
+#include "ortval-plan/src/daten/uebergaenge/modell.hpp"
+#include "ortval-plan/src/dienste/aufnahme/depot/depot.hpp"
+#include "ortval-plan/src/dienste/paket/package.hpp"
+#include "ortval-plan/src/dienste/uebergaenge/liste/liste.hpp"
+#include "ortval-plan/src/fenster/bausatz/knoepfe/closures.hpp"
+#include "ortval-plan/src/fenster/bausatz/rahmen/survey_panes.hpp"
+#include "ortval-plan/src/fenster/bausatz/rahmen/window_frames.hpp"
+#include "ortval-plan/src/fenster/bausatz/stuecke/forms.hpp"
+#include "ortval-plan/src/fenster/bausatz/zeilen/strips.hpp"
+#include "ortval-plan/src/fenster/tafeln/uebergaenge/dialog/eingabe.hpp"
+#include "ortval-plan/src/fenster/tafeln/uebergaenge/dialog/plan/plan.hpp"
+#include "ortval-plan/src/zustand/editor/state.hpp"
+#include "ortval-plan/src/zustand/uebergaenge/uebernahme/uebernahme.hpp"
+
+namespace ortval::uebergaenge {
+
+namespace {
+
+namespace pieces = dialog_pieces;
+using grundlage::Result;
+
+void set_error(TransitionDialog& d, std::string text) {
+  d.status = std::move(text);
+  d.status_error = true;
+}
+
+TransitionResult verify_for_adoption(const TransitionJob& job) {
+  if (auto ok = verify_before_adoption(job.draft, *job.snapshot, job.capture_folder, job.cancel); !ok)
+    return ErrorText{ok.error().text};
+  return Verified{};
+}
+
+TransitionResult write_report(const TransitionJob& job, const std::string& folder) {
+  auto files = write_transition_report(job.draft, *job.snapshot, job.capture_folder, job.cancel);
+  if (!files) return ErrorText{files.error().text};
+  std::vector<studio::paket::PackageFile> package;
+  package.reserve(files->size());
+  for (ReportFile& f : *files) package.push_back({std::move(f.name), std::move(f.bytes)});
+  auto written = studio::paket::publish_file_package(folder, "Aufnahmebereiche", package);
+  if (!written) return ErrorText{written.error().text};
+  return InfoText{"Arbeitsbericht in " + *written + " gespeichert."};
+}
+
+TransitionResult read_row(const TransitionJob& job, const ReadRowRequest& request) {
+  if (!job.capture_folder) return ErrorText{"Das Projekt zuerst mit Aufnahmeordner speichern."};
+  auto read = read_scan_rows(
+      *job.capture_folder, job.snapshot->media, request.source.scan, {request.number}, job.cancel);
+  if (!read) return ErrorText{read.error().text};
+  const auto row = read->rows.find(request.number);
+  if (row == read->rows.end()) return ErrorText{"Zeile nicht gefunden."};
+  return RowRead{request.number, {row->second.x, row->second.y, row->second.z}};
+}
+
+// Linux keeps 15 bytes of a thread name; the cut never splits a UTF-8 sequence.
+void name_this_thread(std::string name) {
+  if (name.size() > 15) {
+    std::size_t cut = 15;
+    while (cut > 0 && (static_cast<unsigned char>(name[cut]) & 0xC0) == 0x80) --cut;
+    name.resize(cut);
+  }
+  ::pthread_setname_np(::pthread_self(), name.c_str());
+}
+
+bool button_enabled(const char* label, bool enabled) {
+  ImGui::BeginDisabled(!enabled);
+  const bool clicked = ImGui::Button(label);
+  ImGui::EndDisabled();
+  return clicked && enabled;
+}
+
+void draw_introduction(TransitionDialog& d) {
+  pieces::heading("Vom Grundstück bis in den Keller", 20);
+  pieces::add_hint_text("Verknüpfe Aufnahmen über Marken, die du an beiden Standorten wiedererkennst.", 13);
+  const std::pair<const char*, const char*> lines[] = {
+      {"1   Projektpunkte angeben",
+       "Drei verteilte Punkte am Gebäude und mindestens eine gesonderte Kontrolle in Projektkoordinaten "
+       "erfassen."},
+      {"2   Den nächsten Bereich anlegen",
+       "Eine gespeicherte Bildserie, einen Laserscan oder lokale Messungen wählen. Die gleichen "
+       "Markennummern "
+       "zuordnen."},
+      {"3   Verbindung prüfen",
+       "Unter Bezug stehen die Passfehler und die unabhängigen Kontrollen. Ohne Verbindung bleibt die Lage "
+       "offen."},
+  };
+  for (const auto& [line, hint] : lines) {
+    pieces::heading(line, 15);
+    pieces::add_hint_text(hint, 12);
+  }
+  // The two buttons of the introduction keep the form.
+  if (ImGui::Button("Projektpunkte eingeben")) d.step = 2;
+  pieces::same_line();
+  if (ImGui::Button("Bereich hinzufügen")) d.step = 3;
+}
+
+void draw_overview(TransitionDialog& d, float width) {
+  if (!d.network) return;
+  if (d.draft.nodes.size() <= 1) {
+    draw_introduction(d);
+    return;
+  }
+  const bool narrow = width < kWideWindow;
+  draw_transition_overview_header(*d.network, d.draft, d.view, narrow);
+  const float available = ImGui::GetContentRegionAvail().x;
+  const float list = narrow ? 0.42f * available : std::clamp(0.34f * available, 258.0f, 362.0f);
+  const float spacing = ImGui::GetStyle().ItemSpacing.x;
+  const float height = std::max(ImGui::GetContentRegionAvail().y - 34, 142.0f);
+  draw_transition_plan(
+      d.draft, d.network->transforms, d.view == 1, std::max(available - list - spacing, 1.0f), height);
+  pieces::same_line();
+  int step = d.step;
+  dialog_frames::transition_list_pane(
+      list, height, [&] { transition_plan_list(d.draft, *d.network, d.selected, step); });
+  if (step != d.step) set_transition_form(d, {}, step);
+}
+
+}  // namespace
+
+void run_transition_job(const TransitionJob& job) {
+  TransitionResult result = std::visit(
+      [&](const auto& request) -> TransitionResult {
+        using R = std::decay_t<decltype(request)>;
+        if constexpr (std::is_same_v<R, VerifyRequest>)
+          return verify_for_adoption(job);
+        else if constexpr (std::is_same_v<R, ReportRequest>)
+          return write_report(job, request.folder);
+        else
+          return read_row(job, request);
+      },
+      job.request);
+  job.slot.put(std::move(result));
+}
+
+Result<TransitionDialog> open_transition_dialog(const projekt::Book& model) {
+  auto baseline = std::make_shared<projekt::Book>();
+  baseline->images = model.images;
+  baseline->media = model.media;
+  baseline->scans = model.scans;
+  baseline->bridges = model.bridges;
+  auto sources = collect_point_sources(*baseline);
+  if (!sources) return std::unexpected(sources.error());
+  TransitionDialog d;
+  d.draft =
+      model.bridges.nodes.empty() && model.bridges.bindings.empty() ? new_transition_atlas() : model.bridges;
+  auto network = check_transition_draft(d.draft, *sources);
+  if (!network) return std::unexpected(network.error());
+  d.opened = d.draft;
+  d.sources = std::move(*sources);
+  d.network = std::move(*network);
+  d.baseline = std::move(baseline);
+  return d;
+}
+
+void set_transition_form(TransitionDialog& d, const TransitionForm& form, int step) {
+  d.form = form;
+  d.form_copy = form;
+  d.step = step;
+  d.discard_question = false;
+  d.confirm.reset();
+  d.status.clear();
+  d.status_error = false;
+  d.row_error.clear();
+}
+
+void refresh_transition_dialog(TransitionDialog& d, int step) {
+  if (!d.draft.nodes.empty()) d.selected = std::min(d.selected, d.draft.nodes.size() - 1);
+  set_transition_form(d, {}, step);
+  auto network = check_transition_draft(d.draft, d.sources);
+  if (network) {
+    d.network = std::move(*network);
+  } else {
+    d.network.reset();
+    set_error(d, network.error().text);
+  }
+}
+
+void load_transition_draft(TransitionDialog& d, Atlas atlas) {
+  if (d.draft != new_transition_atlas()) {
+    d.replacement = std::move(atlas);
+    return;
+  }
+  d.draft = std::move(atlas);
+  d.replacement.reset();
+  d.selected = 0;
+  refresh_transition_dialog(d, 0);
+}
+
+void answer_replacement(TransitionDialog& d, bool replace) {
+  if (replace && d.replacement) {
+    d.draft = std::move(*d.replacement);
+    d.replacement.reset();
+    d.selected = 0;
+    refresh_transition_dialog(d, 0);
+    return;
+  }
+  d.replacement.reset();
+}
+
+bool transition_dialog_has_changes(const TransitionDialog& d) {
+  return d.job || d.draft != d.opened || d.form != d.form_copy || d.replacement;
+}
+
+std::optional<std::string> transition_capture_folder(const app::EditorState& editor) {
+  if (editor.current_file && !editor.current_file->path.empty())
+    return aufnahme::depot_folder_for_plan(editor.current_file->path);
+  if (editor.import_source && !editor.import_source->empty())
+    return aufnahme::depot_folder_for_plan(*editor.import_source);
+  return std::nullopt;
+}
+
+void start_transition_job(TransitionDialog& d, const app::EditorState& editor, TransitionRequest request) {
+  if (d.job) return;
+  if (!d.baseline || !capture_state_unchanged(d.draft, *d.baseline, editor.model)) {
+    set_error(d, "Die Aufnahmen haben sich geändert. Übergänge erneut öffnen.");
+    return;
+  }
+  RunningTransitionJob running{grundlage::new_cancel_flag(),
+                               {},
+                               std::make_shared<std::atomic<bool>>(false),
+                               std::holds_alternative<ReadRowRequest>(request)};
+  TransitionJob job{std::move(request),
+                    d.draft,
+                    d.baseline,
+                    transition_capture_folder(editor),
+                    running.record,
+                    running.slot};
+  try {
+    std::thread worker([job = std::move(job), ended = running.ended]() {
+      name_this_thread("Plan · Übergänge");
+      try {
+        run_transition_job(job);
+      } catch (...) {
+        // No result: the dialog reports the interruption.
+      }
+      ended->store(true, std::memory_order_release);
+      plattform::fenster::wake_from_any_thread();
+    });
+    worker.detach();
+  } catch (const std::system_error& e) {
+    set_error(d, grundlage::system_error_text(e.code()));
+    return;
+  }
+  d.job = std::move(running);
+  d.status.clear();
+  d.status_error = false;
+  plattform::fenster::request_repaint_after(std::chrono::milliseconds(32));
+}
+
+bool poll_transition_job(TransitionDialog& d, app::EditorState& editor) {
+  if (!d.job) return false;
+  const bool ended = d.job->ended->load(std::memory_order_acquire);
+  std::optional<TransitionResult> result = d.job->slot.take();
+  if (!result) {
+    if (!ended) {
+      plattform::fenster::request_repaint_after(std::chrono::milliseconds(65));
+      return false;
+    }
+    result = ErrorText{"Aufnahmeprüfung unterbrochen."};
+  }
+  if (d.job->record->cancelled.load() && !std::holds_alternative<InfoText>(*result))
+    result = ErrorText{grundlage::kCancelledText};
+  d.job->record->cancel();
+  const bool row_read = d.job->row_read;
+  d.job.reset();
+  if (std::holds_alternative<Verified>(*result)) {
+    if (auto ok = adopt_transitions(editor, *d.baseline, d.draft); !ok) {
+      set_error(d, ok.error().text);
+      return false;
+    }
+    app::show_status_notice(editor, "Übergänge übernommen. Mit dem Projekt sichern.", 0);
+    return true;
+  }
+  if (const auto* info = std::get_if<InfoText>(&*result)) {
+    d.status = info->text;
+    d.status_error = false;
+  } else if (const auto* row = std::get_if<RowRead>(&*result)) {
+    d.form.at = row->number;
+    d.form.point = row->point;
+    d.row_error.clear();
+    d.status = "Originalzeile aus der Scanaufnahme geprüft.";
+    d.status_error = false;
+  } else {
+    set_error(d, std::get<ErrorText>(*result).text);
+    if (row_read) d.row_error = d.status;
+  }
+  return false;
+}
+
+bool request_transition_close(TransitionDialog& d) {
+  if (d.job) return false;
+  if (d.replacement) {
+    d.replacement.reset();
+    return false;
+  }
+  if (transition_dialog_has_changes(d)) {
+    d.discard_question = !d.discard_question;
+    return false;
+  }
+  return true;
+}
+
+Result<void> run_transition_tour_station(std::optional<TransitionDialog>& slot, const projekt::Book& model,
+                                         char station) {
+  if (station == '*') {
+    auto opened = open_transition_dialog(model);
+    if (!opened) return std::unexpected(opened.error());
+    slot = std::move(*opened);
+    slot->draft = example_transition_atlas();
+    slot->replacement.reset();
+    slot->selected = 0;
+    refresh_transition_dialog(*slot, 0);
+    return {};
+  }
+  if (station == '+') {
+    if (!slot || slot->draft.nodes.size() < 3) return grundlage::fail("Bereich fehlt.");
+    auto& ties = slot->draft.nodes[2].ties;
+    std::erase_if(ties, [](const Tie& t) { return t.code == "T03" || t.code == "T04"; });
+    refresh_transition_dialog(*slot, 0);
+    set_error(*slot, "Am Eingang fehlen zwei Passpunkte. Treppenhaus und Keller haben keinen Projektbezug.");
+    return {};
+  }
+  return {};
+}
+
+TransitionFooter transition_footer_state(const TransitionDialog& d) {
+  return {d.network && d.draft != d.opened, d.network && d.draft.nodes.size() > 1};
+}
+
+void draw_transition_header(TransitionDialog& d, const TransitionHost& host, float width) {
+  if (d.step >= 3) {
+    static const char* const headings[] = {"Aufnahmebereich", "Marke zuordnen", "Übernahme prüfen"};
+    pieces::heading(headings[std::clamp(d.step, 3, 5) - 3], 16);
+    return;
+  }
+  if (width >= kWideWindow) {
+    pieces::heading("Übergänge", 20);
+    pieces::same_line();
+  }
+  static const char* const tabs[] = {"Bezug", "Bereiche", "Marken"};
+  for (int i = 0; i < 3; ++i) {
+    if (i > 0) pieces::same_line();
+    if (ImGui::Selectable(tabs[i], d.step == i, 0, ImGui::CalcTextSize(tabs[i])) && d.step != i)
+      set_transition_form(d, {}, i);
+  }
+  pieces::same_line();
+  const float right = ImGui::CalcTextSize("Rundgang laden").x + ImGui::CalcTextSize("CSV öffnen …").x +
+                      4 * ImGui::GetStyle().FramePadding.x + ImGui::GetStyle().ItemSpacing.x;
+  ImGui::SetCursorPosX(std::max(ImGui::GetCursorPosX(), ImGui::GetWindowContentRegionMax().x - right));
+  if (ImGui::Button("Rundgang laden")) load_transition_draft(d, example_transition_atlas());
+  if (ImGui::IsItemHovered()) ImGui::SetTooltip("Synthetisches Wohnhaus mit drei Übergängen");
+  pieces::same_line();
+  if (ImGui::Button("CSV öffnen …") && host.choose_point_list) {
+    if (auto path = host.choose_point_list()) {
+      auto read = read_transition_point_list_file(*path);
+      if (read)
+        load_transition_draft(d, std::move(*read));
+      else
+        set_error(d, read.error().text);
+    }
+  }
+}
+
+void draw_transition_body(TransitionDialog& d, app::EditorState& editor, float width) {
+  InputAction action;
+  switch (d.step) {
+    case 0:
+      draw_overview(d, width);
+      break;
+    case 1:
+      action = draw_area_list(d);
+      break;
+    case 2:
+      action = draw_mark_list(d);
+      break;
+    case 3:
+      action = draw_area_input(d);
+      break;
+    case 4:
+      action = draw_mark_input(d);
+      break;
+    default:
+      if (d.network && d.baseline) show_adoption_preview(d.draft, d.baseline->bridges, *d.network);
+      break;
+  }
+  apply_input_action(d, editor, action);
+}
+
+namespace {
+
+// "Zurück" keeps the current draft, "Entwurf ersetzen" takes the waiting one.
+void transition_replace_actions(TransitionDialog& d) {
+  if (ImGui::Button("Zurück")) answer_replacement(d, false);
+  pieces::same_line();
+  if (ImGui::Button("Entwurf ersetzen")) answer_replacement(d, true);
+}
+
+// The buttons of the current step; true when "Zum Aufmaß" may close the window at once.
+bool transition_input_actions(TransitionDialog& d, app::EditorState& editor, const TransitionHost& host) {
+  if (d.step == 3 || d.step == 4) {
+    if (ImGui::Button("Eingabe abbrechen")) set_transition_form(d, {}, d.step == 3 ? 1 : 2);
+    return false;
+  }
+  if (d.step == 5) {
+    if (ImGui::Button("Zur Übersicht")) {
+      set_transition_form(d, {}, 0);
+      return false;
+    }
+    pieces::same_line();
+    if (pieces::highlighted_apply_button("Übergänge übernehmen", true))
+      start_transition_job(d, editor, VerifyRequest{});
+    return false;
+  }
+  bool close = false;
+  if (ImGui::Button("Zum Aufmaß")) {
+    if (transition_dialog_has_changes(d))
+      d.discard_question = true;
+    else
+      close = true;
+  }
+  const TransitionFooter footer = transition_footer_state(d);
+  pieces::same_line();
+  if (button_enabled("Stand prüfen", footer.check_enabled)) set_transition_form(d, {}, 5);
+  pieces::same_line();
+  if (button_enabled("Bericht …", footer.report_enabled) && host.choose_folder) {
+    if (auto folder = host.choose_folder()) start_transition_job(d, editor, ReportRequest{*folder});
+  }
+  return close;
+}
+
+// The foot: the running check, else the replacement question, else the discard question, else the status
+// line with the step's buttons. True when the window closes.
+bool show_transition_foot(TransitionDialog& d, app::EditorState& editor, const TransitionHost& host) {
+  bool close = false, discard = false;
+  const dialog_frames::TransitionFooterState state{
+      d.job.has_value(), d.replacement.has_value(), d.discard_question, d.status, d.status_error};
+  dialog_frames::TransitionFooterRows rows;
+  rows.job_row = [&] { aufnahme::original_check_progress(*d.job->record); };
+  rows.replace_actions = [&] { transition_replace_actions(d); };
+  rows.discard_actions = [&] { aufnahme::transition_replace_buttons(d.discard_question, discard); };
+  rows.input_actions = [&] { close = transition_input_actions(d, editor, host); };
+  dialog_frames::show_transition_footer(state, rows);
+  return close || discard;
+}
+
+}  // namespace
+
+TransitionWindowResult draw_transition_window(TransitionDialog& d, app::EditorState& editor,
+                                              const TransitionHost& host, float width) {
+  if (poll_transition_job(d, editor)) return {true, true};
+  const ImVec2 screen = ImGui::GetIO().DisplaySize;
+  const dialog_frames::FrameSize frame = dialog_frames::transitions_window_frame(screen.x, screen.y);
+  ImGui::Dummy(ImVec2(frame.width, 0));
+  // The replacement and discard questions are answered below the page, so the page waits for them.
+  const bool idle = !d.job && !d.replacement && !d.discard_question;
+  treppen_ui::transitions_page_frame(
+      idle,
+      frame.width,
+      frame.height,
+      [&](bool) { draw_transition_header(d, host, width); },
+      [&] { draw_transition_body(d, editor, width); });
+  TransitionWindowResult out;
+  out.close = show_transition_foot(d, editor, host);
+  return out;
+}
+
+void open_transitions_window(app::EditorState& editor, std::shared_ptr<TransitionDialog>& slot) {
+  if (slot) return;
+  if (editor.open_proposal || editor.assistant_order) {
+    app::show_status_notice(editor, "Den laufenden Entwurf zuerst prüfen.", 1);
+    return;
+  }
+  auto opened = open_transition_dialog(editor.model);
+  if (!opened) {
+    app::show_status_notice(editor, opened.error().text, 1);
+    return;
+  }
+  slot = std::make_shared<TransitionDialog>(std::move(*opened));
+}
+
+bool show_transitions_window(app::EditorState& editor, std::shared_ptr<TransitionDialog>& slot,
+                             const TransitionHost& host) {
+  if (!slot) return false;
+  TransitionDialog& d = *slot;
+  bool open = true;
+  TransitionWindowResult result;
+  const ImVec2 screen = ImGui::GetIO().DisplaySize;
+  const dialog_frames::FrameSize frame = dialog_frames::transitions_window_frame(screen.x, screen.y);
+  // The page's frame and the status and footer rows below it.
+  ImGui::SetNextWindowSize(
+      ImVec2(frame.width + 16, frame.height + 6 * ImGui::GetFrameHeightWithSpacing() + 40),
+      ImGuiCond_FirstUseEver);
+  if (ImGui::Begin("Aufmaß · Übergänge##uebergaenge", &open, ImGuiWindowFlags_NoCollapse))
+    result = draw_transition_window(d, editor, host, ImGui::GetWindowWidth());
+  ImGui::End();
+  bool close = result.close || result.adopted;
+  if (!open && !close) close = request_transition_close(d);
+  if (!close) return false;
+  if (d.job) d.job->record->cancel();
+  slot.reset();
+  return true;
+}
+
+}  // namespace ortval::uebergaenge

@@ -1,0 +1,173 @@
+#include "ortval-plan/src/fenster/tafeln/verbinden/dialog/auftrag.hpp"
+
+#include <chrono>
+#include <cstdlib>
+#include <filesystem>
+#include <system_error>
+#include <thread>
+
+#include "Grundlage/json/json.hpp"
+#include "Grundlage/text/utf8.hpp"
+#include "Plattform/fenster/window.hpp"
+#include "ortval-plan/src/modell/lokal/chat.hpp"
+#include "ortval-plan/src/modell/lokal/massrolle.hpp"
+#include "ortval-plan/src/zustand/editor/state.hpp"
+
+namespace ortval::verbinden {
+namespace {
+
+namespace json = grundlage::json;
+using grundlage::fail;
+
+constexpr std::string_view system_prompt =
+    "Du wählst die Parameter eines einzelnen Anschlusses. IDs first und second sowie deren Reihenfolge sind "
+    "fest. "
+    "keep_first und keep_second sind die stehen bleibenden Endpunkte a oder b. Für T-Trimmung oder "
+    "Verlängerung "
+    "des ersten Bauteils bis zum zweiten wähle tee. face axis ist die Achse, near die zugewandte Wandfläche, "
+    "far "
+    "die abgewandte. Für eine gemeinsame L-Ecke beider Bauteile wähle corner. Für beidseitiges Durchführen "
+    "wähle "
+    "cross mit Mindestüberstand run_mm in mm. Für corner und cross ist face axis. Unveränderte Felder aus "
+    "der "
+    "Vorgabe übernehmen. Bei unklarer Aufgabe oder anderen Operationen wähle unclear. Gib nur JSON aus.";
+
+constexpr auto order_deadline = std::chrono::seconds(200);
+
+bool exists(const std::string& path) {
+  std::error_code ec;
+  return !path.empty() && std::filesystem::exists(path, ec) && !ec;
+}
+
+json::Value text_enum(std::initializer_list<const char*> words) {
+  json::Array values;
+  for (const char* w : words) values.emplace_back(std::string(w));
+  return json::Object{{"type", "string"}, {"enum", std::move(values)}};
+}
+
+json::Value answer_schema(const Command& c) {
+  json::Object properties{
+      {"first",
+       json::Object{{"type", "integer"}, {"enum", json::Array{json::Value(std::uint64_t(c.first))}}}},
+      {"second",
+       json::Object{{"type", "integer"}, {"enum", json::Array{json::Value(std::uint64_t(c.second))}}}},
+      {"shape", text_enum({"tee", "corner", "cross", "unclear"})},
+      {"keep_first", text_enum({"a", "b"})},
+      {"keep_second", text_enum({"a", "b"})},
+      {"face", text_enum({"axis", "near", "far"})},
+      {"run_mm",
+       json::Object{{"type", "integer"}, {"minimum", std::uint64_t(1)}, {"maximum", std::uint64_t(100000)}}},
+  };
+  json::Array required;
+  for (const char* k : {"first", "second", "shape", "keep_first", "keep_second", "face", "run_mm"})
+    required.emplace_back(std::string(k));
+  return json::Object{{"type", "object"},
+                      {"additionalProperties", false},
+                      {"required", std::move(required)},
+                      {"properties", std::move(properties)}};
+}
+
+}  // namespace
+
+bool read_local_model_port() {
+  const lokal::LocalModelFiles files = lokal::locate_local_model_files();
+  if (std::getenv("ORTVAL_LLM_PORT")) return true;
+  return exists(files.server) && exists(files.model);
+}
+
+json::Value join_order_request(std::string_view model, const Command& command, const json::Value& components,
+                               std::string_view order_text) {
+  const json::Value user = json::Object{{"vorgabe", json::to_value(command)},
+                                        {"bauteile_meter", components},
+                                        {"auftrag", std::string(order_text)}};
+  return lokal::measure_role_request(
+      model, 200, "Anschluss", answer_schema(command), system_prompt, json::write(user));
+}
+
+grundlage::Result<JoinAnswer> ask_model_for_wall_join(lokal::SharedLocalModelService service,
+                                                      const Command& command, const json::Value& components,
+                                                      const std::string& order_text) {
+  if (!service) {
+    auto started = lokal::start_local_model_service();
+    if (!started) return std::unexpected(started.error());
+    // Released again (its server ended) when this order fails below.
+    service = std::make_shared<lokal::LocalModelService>(std::move(*started));
+  }
+  const lokal::LocalModelEndpoint endpoint = lokal::local_model_name(*service);
+  const auto deadline = std::chrono::steady_clock::now() + order_deadline;
+  auto model = lokal::endpoint_model(endpoint, deadline, "Kein lokales Modell.");
+  if (!model) return std::unexpected(model.error());
+  auto answer = lokal::post_local_chat(
+      endpoint.port, join_order_request(*model, command, components, order_text), deadline);
+  if (!answer) return std::unexpected(answer.error());
+  const std::string* content = lokal::answer_content(*answer);
+  if (!content) return fail("Keine lokale Antwort.");
+  return JoinAnswer{*content, std::move(service)};
+}
+
+void run_join_order(JoinOrderData data) {
+  data.sender.send(
+      ask_model_for_wall_join(std::move(data.service), data.command, data.components, data.order_text));
+  if (data.repaint) data.repaint();
+}
+
+grundlage::Result<void> start_join_order(WallJoinState& tool, app::EditorState& s, const app::Items& items) {
+  if (auto ok = check_join_plan_unchanged(tool, s); !ok) return ok;
+  auto pair = find_join_pair(tool.command, items);
+  if (!pair) return fail("Wand oder Linie im Plan wählen.");
+  if (grundlage::text::trim_white_space(tool.request_text).empty())
+    return fail("Einen Anschluss beschreiben.");
+  if (tool.pending_order || s.assistant_order || s.jobs.detail_order_running || s.jobs.stair_job_running ||
+      s.jobs.plan_output_running)
+    return fail("Das lokale Modell ist gerade beschäftigt.");
+  if (!s.local_model && !read_local_model_port())
+    return fail("Kein lokales Modell. Der Anschluss kann manuell bearbeitet werden.");
+  JoinOrderJob job{{}, tool.request_text, tool.command};
+  json::Value components = json::Array{json::to_value(pair->first), json::to_value(pair->second)};
+  try {
+    std::thread(run_join_order,
+                JoinOrderData{s.local_model,
+                              tool.command,
+                              std::move(components),
+                              tool.request_text,
+                              job.slot.sender(),
+                              plattform::fenster::wake_from_any_thread})
+        .detach();
+  } catch (const std::system_error&) {
+    return fail("Auftrag konnte nicht gestartet werden.");
+  }
+  tool.pending_order = std::move(job);
+  tool.notice.clear();
+  return {};
+}
+
+void poll_join_order(WallJoinState& tool, app::EditorState& s) {
+  if (!tool.pending_order) return;
+  std::optional<grundlage::Result<JoinAnswer>> result;
+  using Slot = grundlage::OneShot<grundlage::Result<JoinAnswer>>;
+  if (tool.pending_order->slot.poll(result) == Slot::Poll::waiting) {
+    plattform::fenster::request_repaint_after(std::chrono::milliseconds(180));
+    return;
+  }
+  const JoinOrderJob job = std::move(*tool.pending_order);
+  tool.pending_order.reset();
+  if (!result) {
+    tool.notice = "Lokaler Auftrag wurde unterbrochen.";
+    return;
+  }
+  if (!*result) {
+    tool.notice = result->error().text;
+    return;
+  }
+  if ((*result)->service) s.local_model = (*result)->service;
+  if (!(tool.command == job.command) || tool.request_text != job.request_text) {
+    tool.notice = "Auswahl oder Maße inzwischen geändert. Vorschlag verworfen.";
+    return;
+  }
+  if (auto ok = apply_join_command(tool, s, (*result)->text, true); !ok) {
+    tool.notice = ok.error().text;
+    tool.proposed_command.reset();
+  }
+}
+
+}  // namespace ortval::verbinden

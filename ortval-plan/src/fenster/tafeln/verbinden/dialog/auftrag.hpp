@@ -1,0 +1,56 @@
+#pragma once
+// The trim-and-join tool's order in words: the local model only chooses the parameters of one join for
+// the pair already picked, under a schema that fixes both ids; the answer passes the same checks as a
+// setting made by hand and still waits for "Übernehmen".
+#include <functional>
+#include <string>
+#include <string_view>
+
+#include "Grundlage/json/value.hpp"
+#include "Grundlage/messages/message.hpp"
+#include "ortval-plan/src/fenster/tafeln/verbinden/dialog/werkzeug.hpp"
+
+namespace ortval::verbinden {
+
+// Whether a local model can be used at all: ORTVAL_LLM_PORT is set (with any value), or both the server
+// program and the model file exist. Looks anew on every call and starts nothing.
+bool read_local_model_port();
+
+inline constexpr std::string_view join_order_example = "Verbinde beide Bauteile zur L-Ecke. Halte jeweils A.";
+
+// The chat request of one join order: the answer schema with both ids fixed, the system prompt, and the
+// current command, both components and the order text as the user message.
+grundlage::json::Value join_order_request(std::string_view model, const Command& command,
+                                          const grundlage::json::Value& components,
+                                          std::string_view order_text);
+
+// Asks the model (starting the service when none is given; a service started here ends again when the
+// order fails) and returns the answer's content with the service used.
+grundlage::Result<JoinAnswer> ask_model_for_wall_join(lokal::SharedLocalModelService service,
+                                                      const Command& command,
+                                                      const grundlage::json::Value& components,
+                                                      const std::string& order_text);
+
+// What the worker of one join order owns: its copies of the command, the component values and the order
+// text; it shares only the slot's sender, the service handle and the repaint handle with the UI thread.
+struct JoinOrderData {
+  lokal::SharedLocalModelService service;
+  Command command;
+  grundlage::json::Value components;
+  std::string order_text;
+  grundlage::OneShot<grundlage::Result<JoinAnswer>>::Sender sender;
+  std::function<void()> repaint;  // from the worker thread
+};
+// The worker's body: asks the model, hands the result to the slot and asks for a repaint.
+void run_join_order(JoinOrderData data);
+
+// "Vorschlagen": checks the plan, the pair, the text and the local model, then starts the worker.
+grundlage::Result<void> start_join_order(WallJoinState& tool, app::EditorState& state,
+                                         const app::Items& items);
+
+// Takes a finished order's answer into the tool once per frame: an answer for a command or text that
+// changed meanwhile is discarded, every failure becomes the tool's notice. While the order runs the next
+// frame is asked for after 180 ms.
+void poll_join_order(WallJoinState& tool, app::EditorState& state);
+
+}  // namespace ortval::verbinden

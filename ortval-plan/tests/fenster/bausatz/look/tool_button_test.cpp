@@ -1,0 +1,88 @@
+// The tool button in headless frames: its exact size, clicks, the pointing hand while hovered, and the fill
+// and ink of each state on a light and a dark surface.
+#include "ortval-plan/src/fenster/bausatz/look/tool_button.hpp"
+
+#include <gtest/gtest.h>
+#include <imgui.h>
+
+#include <functional>
+#include <set>
+
+#include "Plattform/tests/support/headless_window.hpp"
+#include "ortval-plan/src/fenster/bausatz/look/rich_text.hpp"
+
+namespace ortval::studio {
+namespace {
+
+bool has_rgb(const std::set<ImU32>& colours, ImU32 rgb) {
+  for (const ImU32 c : colours)
+    if ((c & 0x00FFFFFF) == (rgb & 0x00FFFFFF)) return true;
+  return false;
+}
+
+struct Frames {
+  plattform::testing::HeadlessWindow headless{ImVec2(600, 400)};
+  ImVec2 min, max;
+  std::set<ImU32> colours;
+  ImGuiMouseCursor cursor{};
+  ToolResponse response;
+  void frame(const std::function<ToolResponse()>& body) {
+    headless.bare([&] {
+      ImGui::SetNextWindowPos(ImVec2(0, 0));
+      ImGui::SetNextWindowSize(ImVec2(500, 300));
+      ImGui::Begin("Leiste");
+      response = body();
+      min = ImGui::GetItemRectMin();
+      max = ImGui::GetItemRectMax();
+      colours.clear();
+      for (const ImDrawVert& v : ImGui::GetWindowDrawList()->VtxBuffer) colours.insert(v.col);
+      ImGui::End();
+      cursor = ImGui::GetMouseCursor();
+    });
+  }
+};
+
+TEST(ToolButton, SizeClicksHoverAndColours) {
+  Frames f;
+  ImGui::GetIO().MousePos = ImVec2(-100, -100);
+  const auto plain = [] { return tool_button(96, 40, "wall", "Wand", false, false); };
+  f.frame(plain);
+  EXPECT_FLOAT_EQ(f.max.x - f.min.x, 96);
+  EXPECT_FLOAT_EQ(f.max.y - f.min.y, 40);
+  EXPECT_FALSE(f.colours.contains(IM_COL32(235, 241, 245, 255))) << "no fill when idle";
+  EXPECT_NE(f.cursor, ImGuiMouseCursor_Hand);
+
+  ImGui::GetIO().MousePos = ImVec2((f.min.x + f.max.x) / 2, (f.min.y + f.max.y) / 2);
+  f.frame(plain);
+  f.frame(plain);
+  EXPECT_TRUE(f.response.hovered);
+  EXPECT_TRUE(f.colours.contains(IM_COL32(235, 241, 245, 255))) << "hover fill";
+  EXPECT_EQ(f.cursor, ImGuiMouseCursor_Hand);
+  ImGui::GetIO().MouseDown[0] = true;
+  f.frame(plain);
+  ImGui::GetIO().MouseDown[0] = false;
+  f.frame(plain);
+  EXPECT_TRUE(f.response.clicked);
+
+  f.frame([] { return tool_button(96, 41, "plan", "Plan", true, false); });
+  EXPECT_TRUE(f.colours.contains(IM_COL32(222, 246, 248, 255)));
+  EXPECT_TRUE(f.colours.contains(IM_COL32(0, 120, 140, 255))) << "teal ink when selected";
+  f.frame([] {
+    ImGui::BeginDisabled();
+    const ToolResponse r = tool_button(96, 41, "plan", "Plan", true, false);
+    ImGui::EndDisabled();
+    return r;
+  });
+  EXPECT_FALSE(has_rgb(f.colours, IM_COL32(0, 120, 140, 255))) << "ink, not teal, in a disabled area";
+  EXPECT_TRUE(has_rgb(f.colours, IM_COL32(222, 246, 248, 255))) << "the selected fill stays";
+  EXPECT_FALSE(f.colours.contains(IM_COL32(222, 246, 248, 255))) << "faded";
+  f.frame([] { return tool_button(30, 30, "close", "", true, true); });
+  EXPECT_TRUE(f.colours.contains(IM_COL32(67, 213, 230, 255)));
+  EXPECT_TRUE(f.colours.contains(IM_COL32(16, 27, 44, 255)));
+
+  EXPECT_EQ(semibold_ink_text(std::string("Fläche"), 14), semibold_ink_text("Fläche", 14));
+  EXPECT_EQ(semibold_ink_text("Fläche", 14).family, "Semi");
+}
+
+}  // namespace
+}  // namespace ortval::studio

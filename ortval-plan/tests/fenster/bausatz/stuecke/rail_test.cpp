@@ -1,0 +1,102 @@
+// The navigation rail and the command search field: entry heights, icon cells, the granted widths with
+// their placeholders, and in headless frames the help entry's click and the collapsed rail's name label.
+#include "ortval-plan/src/fenster/bausatz/stuecke/rail.hpp"
+
+#include <gtest/gtest.h>
+#include <imgui.h>
+#include <imgui_internal.h>
+
+#include "Plattform/tests/support/headless_window.hpp"
+
+namespace {
+using namespace ortval::dialog_pieces;
+
+TEST(RailPieces, SizesCellsAndWidths) {
+  EXPECT_EQ(area_entry_height(699), 38);
+  EXPECT_EQ(area_entry_height(700), 42);
+  const IconCell c = icon_cell(16);
+  EXPECT_FLOAT_EQ(c.u0, 0);
+  EXPECT_FLOAT_EQ(c.v0, 2.0f / 3);
+  EXPECT_FLOAT_EQ(icon_cell(9).u0, 0.125f);
+  EXPECT_FLOAT_EQ(icon_cell(9).v1, 2.0f / 3);
+
+  struct Case {
+    float granted;
+    bool icon;
+    const char* placeholder;
+  };
+  for (const Case& c : {Case{149, true, "Suchen"},
+                        Case{150, false, "Suchen"},
+                        Case{241, false, "Suchen"},
+                        Case{242, false, "Befehl oder Bauteil"}}) {
+    EXPECT_EQ(command_search_is_icon(c.granted), c.icon) << c.granted;
+    EXPECT_EQ(command_search_placeholder(c.granted), c.placeholder) << c.granted;
+  }
+  EXPECT_EQ(command_search_width(800), 36);
+  EXPECT_FLOAT_EQ(command_search_width(1240), 208);
+  EXPECT_EQ(command_search_width(2000), 340);
+}
+
+TEST(RailPieces, HelpClickAndCollapsedLabel) {
+  plattform::testing::HeadlessWindow w(
+      {900, 800}, "Leiste", {64, 760}, ImGuiWindowFlags_NoSavedSettings | ImGuiWindowFlags_NoDecoration);
+  bool help = false;
+  PieceResponse response;
+  auto frame = [&](bool press, ImVec2 mouse) {
+    w.pointer(mouse);
+    w.frame([&] {
+      if (press) {
+        ImGui::PushID("ORTVAL-Bereich");
+        ImGui::ActivateItem(ImGui::GetID("hilfe"));
+        ImGui::PopID();
+      }
+      response = show_area_entry(nullptr, {"plan", "Grundriss", 3}, true, false);
+      show_help_entry(nullptr, help, false);
+    });
+  };
+  frame(false, ImVec2(-100, -100));
+  EXPECT_FALSE(response.hovered);
+  const int quiet = ImGui::GetForegroundDrawList()->VtxBuffer.Size;
+  frame(false, ImVec2(20, 20));
+  EXPECT_TRUE(response.hovered);
+  EXPECT_GT(ImGui::GetForegroundDrawList()->VtxBuffer.Size, quiet) << "the name label beside the rail";
+  frame(true, ImVec2(-100, -100));
+  frame(false, ImVec2(-100, -100));
+  EXPECT_TRUE(help);
+}
+
+// Palette tiles: the height of each layout, a click on an enabled tile, none inside a disabled scope.
+TEST(RailPieces, PaletteTileClicks) {
+  plattform::testing::HeadlessWindow w({500, 400}, "Palette", {220, 300});
+  struct Case {
+    bool list, enabled, clicked;
+  };
+  for (const Case& c : {Case{true, true, true}, Case{false, true, true}, Case{true, false, false}}) {
+    PieceResponse response;
+    ImVec2 size{}, centre{};
+    bool clicked = false;
+    auto frame = [&](ImVec2 mouse, bool down) {
+      w.pointer(mouse, down);
+      w.frame([&] {
+        ImGui::BeginDisabled(!c.enabled);
+        response = entry_tile(nullptr, {"W", "Wand", 2}, true, c.list);
+        clicked = clicked || response.clicked;
+        size = ImGui::GetItemRectSize();
+        centre = ImVec2((ImGui::GetItemRectMin().x + ImGui::GetItemRectMax().x) / 2,
+                        (ImGui::GetItemRectMin().y + ImGui::GetItemRectMax().y) / 2);
+        ImGui::EndDisabled();
+      });
+    };
+    frame(ImVec2(-100, -100), false);
+    for (bool down : {false, true, false}) frame(centre, down);
+    frame(ImVec2(-100, -100), false);
+    response.clicked = clicked;
+    EXPECT_EQ(response.clicked, c.clicked) << c.list << c.enabled;
+    EXPECT_EQ(size.y, entry_tile_height(c.list));
+    EXPECT_GT(size.x, 150) << "across the available width";
+  }
+  EXPECT_EQ(entry_tile_height(true), 34);
+  EXPECT_EQ(entry_tile_height(false), 58);
+}
+
+}  // namespace

@@ -1,0 +1,96 @@
+// Pieces of the survey dialogs: the survey reference's change rule and check steps, the photo series
+// leave decision and the scan model's tab rules as tables; in a headless frame the survey foot's labels.
+#include "ortval-plan/src/fenster/bausatz/stuecke/survey.hpp"
+
+#include <gtest/gtest.h>
+#include <imgui.h>
+
+#include "Plattform/tests/support/headless_window.hpp"
+
+namespace {
+using namespace ortval::dialog_pieces;
+
+TEST(SurveyPieces, ReferenceCheckSteps) {
+  SurveyDialog d;
+  d.open = true;
+  EXPECT_FALSE(survey_holds_change(d));
+  d.typed_list = "P";
+  EXPECT_TRUE(survey_holds_change(d));
+
+  int reads = 0;
+  const auto failing_read = [&](const std::string&) -> grundlage::Result<void> {
+    ++reads;
+    return grundlage::fail("Zeile 2 · Punkt prüfen.");
+  };
+  const auto ok_read = [&](const std::string&) -> grundlage::Result<void> {
+    ++reads;
+    return {};
+  };
+  const auto bad_system = []() -> grundlage::Result<void> {
+    return grundlage::fail("Nordabweichung als Winkel zwischen −180° und +180° angeben.");
+  };
+  check_survey_reference(d, failing_read, bad_system);
+  EXPECT_EQ(d.message, "Zeile 2 · Punkt prüfen.");
+  EXPECT_TRUE(d.message_shown);
+  EXPECT_FALSE(d.confirm_step);
+  check_survey_reference(d, ok_read, bad_system);
+  EXPECT_EQ(d.message, "Nordabweichung als Winkel zwischen −180° und +180° angeben.");
+  d.removal = true;  // removal goes to the confirmation without reading the list
+  reads = 0;
+  check_survey_reference(d, failing_read, bad_system);
+  EXPECT_EQ(reads, 0);
+  EXPECT_TRUE(d.confirm_step);
+  EXPECT_TRUE(d.message.empty());
+  EXPECT_FALSE(d.message_shown);
+}
+
+TEST(SurveyPieces, LeaveDecisionAndViewTabs) {
+  struct Case {
+    PhotoAdoption d;
+    Leave expected;
+  };
+  const Case cases[] = {
+      {{false, false, true, true, true, true, true}, Leave::leave},  // not editing
+      {{false, true, true, false, false, true, false}, Leave::ask},
+      {{false, true, false, true, false, true, false}, Leave::ask},
+      {{false, true, false, false, true, true, false}, Leave::ask},
+      {{false, true, false, false, false, false, true}, Leave::leave},  // no match
+      {{false, true, false, false, false, true, true}, Leave::ask},
+      {{false, true, false, false, false, true, false}, Leave::leave},
+  };
+  for (const Case& c : cases) EXPECT_EQ(photo_leave_decision(c.d), c.expected);
+
+  EXPECT_TRUE(scan_model_narrow(873));
+  EXPECT_FALSE(scan_model_narrow(874));
+  ScanModelView v{0, 4u, 9u, 1, 3};
+  choose_scan_model_view(v, 0);  // the current tab: nothing changes
+  EXPECT_EQ(v.plane, 4u);
+  EXPECT_EQ(v.display, 1);
+  choose_scan_model_view(v, 1);
+  EXPECT_EQ(v.view, 1);
+  EXPECT_FALSE(v.plane);
+  EXPECT_FALSE(v.wall);
+  EXPECT_EQ(v.display, 0);
+  EXPECT_EQ(v.selection, 0);
+}
+
+TEST(SurveyPieces, FooterInAFrame) {
+  plattform::testing::HeadlessWindow w({900, 300}, "Vermessung", {}, 0);
+  SurveyDialog d;
+  d.open = true;
+  d.confirm_step = true;
+  d.removal = true;
+  bool close = false, apply = false;
+  w.frame([&] {
+    survey_dialog_heading([] {});
+    survey_dialog_footer(d, close, apply, nullptr, nullptr);
+    ScanModelView v;
+    scan_model_view_tabs(v, true);
+    scan_station_footer(
+        2, d.confirm_step, false, close, apply, [] {}, [] {});
+  });
+  EXPECT_FALSE(close);
+  EXPECT_FALSE(apply);
+}
+
+}  // namespace

@@ -1,0 +1,301 @@
+// The object inspector as the side panel and the proposal review show it: what each item and state shows,
+// a wall lengthened with its joined walls following, deleting a wall with its openings, duplicating with
+// the new item selected, the proposal's items edited in place, and the panel drawn in editor frames.
+#include "ortval-plan/src/fenster/studio/inspektor/tafel.hpp"
+
+#include <gtest/gtest.h>
+
+#include <string>
+#include <vector>
+
+#include "Plattform/tests/support/headless_window.hpp"
+#include "ortval-plan/src/daten/gliederung/rules.hpp"
+#include "ortval-plan/src/daten/identitaet/identity.hpp"
+#include "ortval-plan/src/fenster/bausatz/auswahl/auswahl.hpp"
+#include "ortval-plan/src/fenster/bausatz/felder/geometry.hpp"
+#include "ortval-plan/src/fenster/studio/editor_state.hpp"
+#include "ortval-plan/src/fenster/studio/frame.hpp"
+#include "ortval-plan/src/zustand/app/project.hpp"
+#include "ortval-plan/src/zustand/editor/state.hpp"
+#include "ortval-plan/src/zustand/journal/apply.hpp"
+#include "ortval-plan/tests/support/houses.hpp"
+
+namespace ortval::inspektor {
+namespace {
+
+using app::Item;
+using gebaeude::Kind;
+
+// The square of walls 1 … 4 (10 m) with two windows and a door in wall 1.
+app::EditorState square() {
+  app::EditorState s;
+  auto f = fixtures::house_of(1, 0);
+  app::Items items = fixtures::four_walls(1);
+  items.push_back(fixtures::window(11, {2, 0}, {3, 0}, 1));
+  items.push_back(fixtures::window(12, {5, 0}, {6, 0}, 1));
+  items.push_back(fixtures::door(13, {8, 0}, {9, 0}, 1));
+  f.model.house.reset();
+  app::install_project(s, items, f.model, "Test");
+  return s;
+}
+
+const Item* find(const app::Items& items, std::uint32_t id) {
+  for (const Item& i : items)
+    if (i.id == id) return &i;
+  return nullptr;
+}
+
+TEST(ObjectInspector, WhatEachItemAndEditShows) {
+  app::EditorState s = square();
+  EXPECT_FALSE(inspector_content(s, false).shown);  // nothing selected
+
+  studio::select_plan_element(s, 1);
+  InspectorContent c = inspector_content(s, false);
+  ASSERT_TRUE(c.shown);
+  EXPECT_EQ(c.title, "Wand  ·  Nr. 1");
+  EXPECT_EQ(c.openings, 3u);
+  EXPECT_FALSE(c.changed);
+  EXPECT_TRUE(c.transform_order && c.carry_box && c.item_row);
+  EXPECT_FALSE(c.opening_order || c.proposal_note);
+
+  // One changed field enables the edit row and hides the action buttons.
+  s.inspected.item->height = 2.75;
+  c = inspector_content(s, false);
+  EXPECT_TRUE(c.changed);
+  EXPECT_FALSE(c.transform_order || c.opening_order);
+  carry_out_inspector_action(s, InspectorAction::reset, false);
+  EXPECT_EQ(*s.inspected.item, *find(s.items, 1));
+
+  struct Row {
+    std::uint32_t id;
+    const char* title;
+    bool opening_order, carry;
+  };
+  for (const Row& r : {Row{11, "Fenster  ·  Nr. 11", true, false},
+                       Row{13, "Tür  ·  Nr. 13", true, false},
+                       Row{2, "Wand  ·  Nr. 2", false, true}}) {
+    studio::select_plan_element(s, r.id);
+    c = inspector_content(s, false);
+    EXPECT_EQ(c.title, r.title);
+    EXPECT_EQ(c.opening_order, r.opening_order) << r.id;
+    EXPECT_EQ(c.carry_box, r.carry) << r.id;
+    EXPECT_EQ(c.openings, 0u) << r.id;
+  }
+
+  // An edit copy of another kind than its list item is shown as the list item.
+  studio::select_plan_element(s, 2);
+  s.inspected.item->kind = Kind::line;
+  c = inspector_content(s, false);
+  EXPECT_EQ(c.title, "Wand  ·  Nr. 2");
+  EXPECT_FALSE(c.changed);
+}
+
+// The sources and consequences windows the editor hands down, recorded.
+std::vector<std::string> started;
+void record_sources(app::EditorState&, std::uint32_t id) {
+  started.push_back("Quellen " + std::to_string(id));
+}
+void record_consequences(app::EditorState& s) {
+  started.push_back("Folgen " + std::to_string(s.selection.item.value_or(0)));
+}
+
+TEST(ObjectInspector, SourcesAndConsequencesStartersByKind) {
+  app::EditorState s = square();
+  Item free = s.items[1];
+  for (auto [id, kind] : {std::pair{21u, Kind::line}, {22u, Kind::circle}, {23u, Kind::dim}}) {
+    free.id = id;
+    free.kind = kind;
+    free.a = {20, 20};
+    free.b = {22, 20};
+    s.items.push_back(free);
+  }
+  studio::select_plan_element(s, 1);
+  EXPECT_FALSE(inspector_content(s, false).evidence_sources);  // no window to open in this build
+  install_inspector_starters({record_sources, record_consequences});
+
+  struct Row {
+    std::uint32_t id;
+    bool sources, consequences;
+  };
+  for (const Row& r : {Row{1, true, true},
+                       Row{11, true, true},
+                       Row{13, true, true},
+                       Row{21, true, false},
+                       Row{22, false, false},
+                       Row{23, true, false}}) {
+    studio::select_plan_element(s, r.id);
+    const InspectorContent c = inspector_content(s, false);
+    EXPECT_EQ(c.evidence_sources, r.sources) << r.id;
+    EXPECT_EQ(c.consequences.has_value(), r.consequences) << r.id;
+    if (c.consequences) {
+      EXPECT_EQ(*c.consequences, "Änderungsfolgen") << r.id;  // nothing confirmed yet
+    }
+  }
+  studio::select_plan_element(s, 11);
+  carry_out_inspector_action(s, InspectorAction::evidence_sources, false);
+  carry_out_inspector_action(s, InspectorAction::change_consequences, false);
+  EXPECT_EQ(started, (std::vector<std::string>{"Quellen 11", "Folgen 11"}));
+
+  // A changed edit copy hides both, as every action button.
+  studio::select_plan_element(s, 1);
+  s.inspected.item->thick = 0.3;
+  const InspectorContent changed = inspector_content(s, false);
+  EXPECT_FALSE(changed.evidence_sources || changed.consequences);
+  install_inspector_starters({});
+}
+
+TEST(ObjectInspector, LengthenedWallTakesItsJoinedWallsAlongAsOneStep) {
+  for (bool carry : {true, false}) {
+    app::EditorState s = square();
+    s.keep_wall_joints = carry;
+    studio::select_plan_element(s, 1);
+    raeume::felder::set_length_and_angle(*s.inspected.item, 12, 0);
+    carry_out_inspector_action(s, InspectorAction::apply, false);
+    ASSERT_EQ(s.status_notice, std::nullopt) << s.status_notice->text;
+    EXPECT_DOUBLE_EQ(find(s.items, 1)->b.x, 12);
+    EXPECT_DOUBLE_EQ(find(s.items, 2)->a.x, carry ? 12 : 10) << carry;
+    EXPECT_DOUBLE_EQ(find(s.items, 2)->b.x, 10);  // its far end stays
+    // The inspector shows the applied item as unchanged again.
+    EXPECT_FALSE(inspector_content(s, false).changed);
+    journal::undo_redo_command(s, false);
+    EXPECT_DOUBLE_EQ(find(s.items, 1)->b.x, 10);
+    EXPECT_DOUBLE_EQ(find(s.items, 2)->a.x, 10);
+  }
+}
+
+TEST(ObjectInspector, DeleteTakesTheOpeningsAndDuplicateSelectsTheCopy) {
+  app::EditorState s = square();
+  studio::select_plan_element(s, 1);
+  const std::size_t before = s.items.size();
+  carry_out_inspector_action(s, InspectorAction::remove, false);
+  EXPECT_EQ(s.items.size(), before - 4);
+  for (std::uint32_t id : {1u, 11u, 12u, 13u}) EXPECT_FALSE(find(s.items, id)) << id;
+  journal::undo_redo_command(s, false);
+  EXPECT_EQ(s.items.size(), before);
+
+  // A window copied into the nearest free gap of its wall becomes the selection.
+  studio::select_plan_element(s, 11);
+  carry_out_inspector_action(s, InspectorAction::duplicate, false);
+  ASSERT_EQ(s.items.size(), before + 1);
+  const Item& twin = s.items.back();
+  EXPECT_EQ(twin.kind, Kind::window);
+  EXPECT_EQ(twin.host, 1u);
+  EXPECT_EQ(s.selection.item, twin.id);
+  ASSERT_TRUE(s.inspected.item);
+  EXPECT_EQ(s.inspected.item->id, twin.id);
+
+  // A wall without room for another opening refuses with a warning and changes nothing.
+  app::EditorState full = square();
+  full.items = {fixtures::wall(1, {0, 0}, {2, 0}), fixtures::window(2, {0.1, 0}, {1.9, 0}, 1)};
+  full.items[1].sill = 0.9;
+  studio::select_plan_element(full, 2);
+  const app::Items kept = full.items;
+  carry_out_inspector_action(full, InspectorAction::duplicate, false);
+  EXPECT_EQ(full.items, kept);
+  ASSERT_TRUE(full.status_notice);
+  EXPECT_EQ(full.status_notice->text, "Auf dieser Wand ist kein Platz für eine weitere Öffnung.");
+  EXPECT_NE(full.status_notice->kind, 0);
+}
+
+TEST(ObjectInspector, ProposalItemsAreEditedInTheProposalOnly) {
+  app::EditorState s = square();
+  app::PlanProposal p;
+  p.items = s.items;
+  p.items[4].a.x = 1.5;  // window 11 moved by the proposal
+  s.open_proposal = p;
+  const app::Items plan = s.items;
+
+  // An item the proposal leaves as it is shows nothing in the review; a changed one shows the note.
+  studio::select_plan_element(s, 12);
+  EXPECT_FALSE(inspector_content(s, true).shown);
+  studio::select_plan_element(s, 11);
+  InspectorContent c = inspector_content(s, true);
+  ASSERT_TRUE(c.shown);
+  EXPECT_TRUE(c.proposal_note);
+  EXPECT_FALSE(c.item_row || c.transform_order);
+  s.show_before = true;
+  EXPECT_FALSE(inspector_content(s, true).shown);
+  s.show_before = false;
+
+  s.inspected.item->height = 1.2;
+  carry_out_inspector_action(s, InspectorAction::apply, true);
+  EXPECT_DOUBLE_EQ(find(s.open_proposal->items, 11)->height, 1.2);
+  EXPECT_TRUE(s.open_proposal->adjusted);
+  EXPECT_EQ(s.items, plan);
+
+  // In storey mode nothing is applied while the proposal is open.
+  s.inspected.item->height = 1.3;
+  carry_out_inspector_action(s, InspectorAction::apply, false);
+  carry_out_inspector_action(s, InspectorAction::remove, false);
+  EXPECT_EQ(s.items, plan);
+}
+
+// The hand correction of a proposal: refused without one, nothing to do without a selection or for an item
+// the proposal leaves alone (proposal and flag untouched), and the moved window replaced in the proposal
+// with the flag set while the plan stays as it was.
+TEST(ObjectInspector, HandCorrectionTakesOnlyWhatTheProposalChanges) {
+  app::EditorState s = square();
+  EXPECT_FALSE(apply_hand_correction(s));
+  app::PlanProposal p;
+  p.items = s.items;
+  p.items[4].a.x = 1.5;  // window 11 moved by the proposal
+  s.open_proposal = p;
+  const app::Items plan = s.items;
+  EXPECT_TRUE(apply_hand_correction(s));
+
+  studio::select_plan_element(s, 12);
+  s.inspected.item->height = 1.1;
+  EXPECT_TRUE(apply_hand_correction(s));
+  EXPECT_EQ(s.open_proposal->items, p.items);
+  EXPECT_FALSE(s.open_proposal->adjusted);
+
+  studio::select_plan_element(s, 11);
+  s.inspected.item->a.x = 1.75;
+  EXPECT_TRUE(apply_hand_correction(s));
+  EXPECT_DOUBLE_EQ(find(s.open_proposal->items, 11)->a.x, 1.75);
+  EXPECT_TRUE(s.open_proposal->adjusted);
+  EXPECT_EQ(s.items, plan);
+  s.show_before = true;
+  EXPECT_FALSE(apply_hand_correction(s));
+}
+
+TEST(ObjectInspector, StructureLabelOfTheElementOrItsHostWall) {
+  app::EditorState s = square();
+  EXPECT_FALSE(structure_label(s.model, s.items, 1));  // empty structure
+  auto haus = gliederung::add_structure_node(s.model.structure, std::nullopt, "Hof");
+  ASSERT_TRUE(haus);
+  auto zone = gliederung::add_structure_node(s.model.structure, *haus, "Haus A");
+  ASSERT_TRUE(zone);
+  s.model.structure.assignments[identitaet::item_element_ref(s.model.identities, 1)] = *zone;
+  EXPECT_EQ(structure_label(s.model, s.items, 1), "Hof / Haus A");
+  EXPECT_EQ(structure_label(s.model, s.items, 11), "Hof / Haus A");  // by its host wall
+  EXPECT_FALSE(structure_label(s.model, s.items, 2));
+  studio::select_plan_element(s, 11);
+  EXPECT_EQ(inspector_content(s, false).structure, "Hof / Haus A");
+  EXPECT_FALSE(inspector_content(s, true).structure);
+}
+
+TEST(ObjectInspector, DrawnInTheSidePanelOfEditorFrames) {
+  plattform::testing::HeadlessWindow gui({1440, 900});
+  auto state = studio::new_editor_state(gui.context());
+  app::EditorState& s = *state;
+  const app::Items plan = s.items;
+  auto frame = [&] { gui.bare([&] { studio::run_editor_frame(s); }); };
+  for (const Item& it : plan) {
+    studio::select_plan_element(s, it.id);
+    frame();
+    frame();
+    ASSERT_TRUE(s.inspected.item) << it.id;
+    EXPECT_EQ(*s.inspected.item, it) << it.id;  // drawing alone changes neither the copy nor the plan
+  }
+  EXPECT_EQ(s.items, plan);
+  // An edit made between frames survives them until applied.
+  studio::select_plan_element(s, plan.front().id);
+  s.inspected.item->height += 0.25;
+  frame();
+  EXPECT_DOUBLE_EQ(s.inspected.item->height, plan.front().height + 0.25);
+  EXPECT_EQ(s.items, plan);
+}
+
+}  // namespace
+}  // namespace ortval::inspektor

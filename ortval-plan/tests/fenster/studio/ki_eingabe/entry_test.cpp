@@ -1,0 +1,166 @@
+// The order field's entry: the guards in their order, and each text reaching the feature that takes it,
+// or the local-model refusal when it becomes a plan order.
+#include "ortval-plan/src/fenster/studio/ki_eingabe/entry.hpp"
+
+#include <gtest/gtest.h>
+
+#include <cstdlib>
+#include <functional>
+
+#include "ortval-plan/src/fenster/tafeln/greifen/dialog/bearbeiten.hpp"
+#include "ortval-plan/src/fenster/tafeln/verbinden/dialog/auftrag.hpp"
+#include "ortval-plan/src/zustand/editor/state.hpp"
+#include "ortval-plan/tests/support/house_items.hpp"
+
+namespace ortval::kontrolle {
+namespace {
+
+const std::string no_model = "Lokale KI fehlt. Bitte die Modellpfade in Liesmich.md prüfen.";
+
+// Four walls of a 10 m square, a door and a window in wall 1.
+app::EditorState small_plan() {
+  app::EditorState s;
+  s.items = fixtures::four_walls(1, 10);
+  s.items.push_back(fixtures::door(5, {2, 0}, {3, 0}, 1));
+  s.items.push_back(fixtures::window(6, {5, 0}, {6.5, 0}, 1));
+  s.saved_items = s.items;
+  s.model.meta.uid = "O-1-2";
+  return s;
+}
+
+void select(app::EditorState& s, std::uint32_t id) {
+  s.selection.item = id;
+  s.selection.copy = *std::find_if(s.items.begin(), s.items.end(), [&](const auto& i) { return i.id == id; });
+}
+
+enum class Goes { notice, nothing, opening_dialog, transform_window, proposal };
+
+struct Case {
+  const char* name;
+  std::function<void(app::EditorState&)> setup;
+  std::string text;
+  Goes goes;
+  std::string notice = {};
+  int kind = 1;
+};
+
+TEST(OrderEntry, GuardsAndTargetsInTheirOrder) {
+  ::unsetenv("ORTVAL_LLM_PORT");
+  const bool model_usable = verbinden::read_local_model_port();
+  auto none = [](app::EditorState&) {};
+  const Case cases[] = {
+      {"selection window open",
+       [](app::EditorState& s) { s.plan_interaction.window.emplace(); },
+       "Fenster breiter",
+       Goes::notice,
+       "Bitte zuerst die aktuelle Auswahl oder Vorschau abschließen.",
+       0},
+      {"group preview",
+       [](app::EditorState& s) { s.group_move.preview_pending = true; },
+       "x",
+       Goes::notice,
+       "Bitte zuerst die aktuelle Auswahl oder Vorschau abschließen.",
+       0},
+      {"detail job",
+       [](app::EditorState& s) { s.jobs.detail_order_running = true; },
+       "Tür breite 90 cm",
+       Goes::notice,
+       "Die Detail-KI rechnet noch. Von Hand kannst du weiterzeichnen.",
+       0},
+      {"order pending",
+       [](app::EditorState& s) { s.assistant_order.emplace(); },
+       "Zeichne eine Wand",
+       Goes::nothing},
+      {"proposal open",
+       [](app::EditorState& s) { s.open_proposal.emplace(); },
+       "Zeichne eine Wand",
+       Goes::nothing},
+      {"only spaces", none, " \t  ", Goes::notice, "Beschreibe, was am Plan geändert werden soll."},
+      {"door measure", [](app::EditorState& s) { select(s, 5); }, "Tür breite 90 cm", Goes::opening_dialog},
+      {"measure on a wall",
+       [](app::EditorState& s) { select(s, 1); },
+       "Tür breite 90 cm",
+       Goes::notice,
+       no_model},
+      {"measure with a group",
+       [](app::EditorState& s) {
+         select(s, 5);
+         s.plan_interaction.selected = {1, 5};
+       },
+       "Tür breite 90 cm",
+       Goes::notice,
+       no_model},
+      {"turn the selection",
+       [](app::EditorState& s) { select(s, 1); },
+       "drehe um 15 grad",
+       Goes::transform_window},
+      {"turn the group",
+       [](app::EditorState& s) {
+         s.plan_interaction.selected = {1, 2};
+       },
+       "drehe um 15 grad",
+       Goes::transform_window},
+      {"turn without selection", none, "drehe um 15 grad", Goes::notice, no_model},
+      {"camera is no transform",
+       [](app::EditorState& s) { select(s, 1); },
+       "drehe die Kamera",
+       Goes::notice,
+       no_model},
+      {"direct move",
+       [](app::EditorState& s) { select(s, 6); },
+       "  Verschiebe dieses Fenster um 12,5 cm nach rechts.",
+       Goes::proposal},
+      {"direct move with a group goes to the model",
+       [](app::EditorState& s) {
+         select(s, 6);
+         s.plan_interaction.selected = {6};
+       },
+       "Verschiebe dieses Fenster um 12,5 cm nach rechts.",
+       Goes::notice,
+       no_model},
+      {"direct refusal",
+       none,
+       "verschiebe um 1 m nach rechts",
+       Goes::notice,
+       "Bitte zuerst ein Objekt auswählen. / Seleziona un oggetto."},
+  };
+  for (const Case& c : cases) {
+    SCOPED_TRACE(c.name);
+    if (c.notice == no_model && model_usable) continue;
+    app::EditorState s = small_plan();
+    c.setup(s);
+    s.assistant_fields.floor_plan_order = c.text;
+    const app::Items before = s.items;
+    submit_selection_order(s);
+    EXPECT_EQ(s.assistant_fields.floor_plan_order, c.text);
+    EXPECT_EQ(s.items, before);
+    EXPECT_EQ(s.status_notice.has_value(), c.goes == Goes::notice)
+        << (s.status_notice ? s.status_notice->text : "");
+    if (c.goes == Goes::notice && s.status_notice) {
+      EXPECT_EQ(s.status_notice->text, c.notice);
+      EXPECT_EQ(s.status_notice->kind, c.kind);
+    }
+    EXPECT_EQ(s.opening_edit && *s.opening_edit, c.goes == Goes::opening_dialog);
+    EXPECT_EQ(s.transform_window && *s.transform_window, c.goes == Goes::transform_window);
+    if (c.goes != Goes::nothing && c.name != std::string("proposal open")) {
+      EXPECT_EQ(s.open_proposal.has_value(), c.goes == Goes::proposal);
+    }
+    if (c.goes != Goes::nothing) {
+      EXPECT_FALSE(s.assistant_order);
+    }
+  }
+}
+
+TEST(OrderEntry, TheOpeningOrderCarriesTheText) {
+  app::EditorState s = small_plan();
+  select(s, 5);
+  s.assistant_fields.floor_plan_order = " Tür breite 90 cm ";
+  submit_selection_order(s);
+  ASSERT_TRUE(s.opening_edit && *s.opening_edit);
+  EXPECT_EQ((*s.opening_edit)->order_text, "Tür breite 90 cm");
+  EXPECT_TRUE((*s.opening_edit)->order_mode);
+  EXPECT_TRUE(s.dialogs.opening_open);
+}
+
+}  // namespace
+}  // namespace ortval::kontrolle

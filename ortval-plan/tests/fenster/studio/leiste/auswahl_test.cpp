@@ -1,0 +1,106 @@
+// The multiple-selection panel: its kind summary with the openings of selected walls, the assistant
+// block's heading and numbers, the notes, and three walls copied from the panel in the editor frame.
+#include "ortval-plan/src/fenster/studio/leiste/auswahl.hpp"
+
+#include <gtest/gtest.h>
+
+#include "Plattform/tests/support/headless_window.hpp"
+#include "ortval-plan/src/fenster/bausatz/auswahl/auswahl.hpp"
+#include "ortval-plan/src/fenster/studio/editor_state.hpp"
+#include "ortval-plan/src/fenster/studio/frame.hpp"
+#include "ortval-plan/src/zustand/editor/state.hpp"
+#include "ortval-plan/src/zustand/gruppe/gruppe.hpp"
+#include "ortval-plan/src/zustand/journal/apply.hpp"
+#include "ortval-plan/tests/support/house_items.hpp"
+
+namespace ortval::flaeche {
+namespace {
+
+app::EditorState wall_with_openings() {
+  app::EditorState s;
+  s.items = fixtures::four_walls(1);
+  s.items.push_back(fixtures::window(11, {2, 0}, {3, 0}, 1));
+  s.items.push_back(fixtures::window(12, {5, 0}, {6, 0}, 1));
+  s.items.push_back(fixtures::door(13, {0, 2}, {0, 3}, 4));
+  return s;
+}
+
+TEST(SelectionPanel, SummaryCountsOpeningsOfSelectedWallsInNameOrder) {
+  struct Row {
+    std::set<std::uint32_t> selected;
+    const char* parts;
+    bool openings_note;
+  };
+  const Row rows[] = {
+      {{1}, "2 Fenster   ·   1 Wand", true},
+      {{13}, "1 Tür", false},
+      {{1, 4}, "2 Fenster   ·   1 Tür   ·   2 Wände", true},
+      {{2, 3}, "2 Wände", false},
+  };
+  for (const Row& r : rows) {
+    app::EditorState s = wall_with_openings();
+    s.plan_interaction.selected = r.selected;
+    const SelectionSummary sum = selection_summary(s);
+    EXPECT_EQ(sum.parts, r.parts);
+    const auto notes = selection_notes(s.plan_interaction.offset, sum);
+    EXPECT_EQ(std::count(notes.begin(), notes.end(), "Öffnungen folgen ihrer Wand automatisch."),
+              r.openings_note ? 1 : 0)
+        << r.parts;
+  }
+}
+
+TEST(SelectionPanel, AssistantBlockAndMoveNotes) {
+  app::OffsetInput o;
+  EXPECT_FALSE(assistant_block(o));
+  o.state = app::OffsetInput::State::open;
+  o.assistant = app::OffsetInput::AssistantOrder{"Schiebe die Wand", 1.5, -0.4, false};
+  o.dx = 1.5, o.dy = -0.4;
+  auto b = assistant_block(o);
+  ASSERT_TRUE(b);
+  EXPECT_EQ(b->heading, "KI-Vorschlag prüfen");
+  EXPECT_EQ(b->line, "Versatz · X +1,500 m · Y -0,400 m");
+  o.dx = 1.5000001;
+  EXPECT_EQ(assistant_block(o)->heading, "KI-Vorschlag · korrigiert");
+  o.dx = 1.5, o.copy = true;
+  EXPECT_EQ(assistant_block(o)->heading, "KI-Vorschlag · korrigiert");
+
+  SelectionSummary walls_and_lights;
+  walls_and_lights.walls = walls_and_lights.services = true;
+  EXPECT_EQ(selection_notes(o, walls_and_lights),
+            std::vector<std::string>{"Neue Technikpunkte sind noch keinem System zugeordnet."});
+  o.copy = false;
+  EXPECT_EQ(selection_notes(o, walls_and_lights),
+            std::vector<std::string>{"Benachbarte Wände außerhalb der Auswahl bleiben stehen."});
+}
+
+// Three walls of the sample plan copied through the panel's offset and its accept, as one step.
+TEST(SelectionPanel, ThreeWallsCopiedInTheEditorFrame) {
+  plattform::testing::HeadlessWindow gui({1440, 900});
+  auto state = studio::new_editor_state(gui.context());
+  app::EditorState& s = *state;
+  auto step = [&] { gui.bare([&] { studio::run_editor_frame(s); }); };
+  step();
+  std::vector<std::uint32_t> walls;
+  for (const app::Item& it : s.items)
+    if (it.kind == gebaeude::Kind::wall && walls.size() < 3) walls.push_back(it.id);
+  ASSERT_EQ(walls.size(), 3u);
+  studio::select_plan_elements(s, walls);
+  ASSERT_TRUE(selection_panel_shown(s));
+  step();
+  studio::start_offset_input(s, true);
+  s.plan_interaction.offset.dx = 40;
+  s.plan_interaction.offset.pick_in_plan = false;
+  step();
+  ASSERT_TRUE(gruppe::offset_group(s)) << "the panel's accept is enabled";
+  const std::size_t before = s.items.size(), steps = s.history.undo.size();
+  studio::copy_or_move_selection(s);  // what the panel's "Übernehmen" does
+  step();
+  EXPECT_GE(s.items.size(), before + 3);
+  EXPECT_EQ(s.history.undo.size(), steps + 1);
+  EXPECT_FALSE(s.plan_interaction.offset.active());
+  journal::undo_redo_command(s, false);
+  EXPECT_EQ(s.items.size(), before);
+}
+
+}  // namespace
+}  // namespace ortval::flaeche

@@ -1,0 +1,136 @@
+// Button rows drawn inside other dialogs, in headless frames: which host flag each button sets, the rows
+// that report only this frame's click, and the framed areas that count only while enabled.
+#include "ortval-plan/src/fenster/tafeln/aufnahme/dialog/button_rows.hpp"
+
+#include <gtest/gtest.h>
+#include <imgui.h>
+#include <imgui_internal.h>
+
+#include <functional>
+
+#include "Plattform/tests/support/headless_window.hpp"
+
+namespace {
+using namespace ortval::aufnahme;
+
+struct Host {
+  bool open = true, choose = false, question = true, replace = false, record = false, redefine = false,
+       save_all = false, discard = false, toggle = false;
+  friend bool operator==(const Host&, const Host&) = default;
+};
+
+// Draws `row` for a few frames, activating the item `press` (a label at the window's root) once.
+void run(plattform::testing::HeadlessWindow& w, const std::function<void()>& row, const char* press) {
+  for (int i = 0; i < 3; ++i)
+    w.frame([&] {
+      if (i == 0 && press) ImGui::ActivateItem(ImGui::GetID(press));
+      row();
+    });
+}
+
+TEST(ButtonRows, EachButtonSetsItsHostFlag) {
+  plattform::testing::HeadlessWindow gui({900, 400}, "Zeilen", {800, 300});
+  struct Case {
+    const char* name;
+    std::function<void(Host&)> row;
+    const char* press;
+    std::function<void(Host&)> expect;  // what changes from the default host
+  };
+  const Case cases[] = {
+      {"footer cancel",
+       [](Host& h) { output_package_footer(h.open, h.choose); },
+       "Abbrechen",
+       [](Host& h) { h.open = false; }},
+      {"footer target",
+       [](Host& h) { output_package_footer(h.open, h.choose); },
+       "Speicherort wählen …",
+       [](Host& h) { h.choose = true; }},
+      {"question cancel",
+       [](Host& h) { stock_replace_question(h.question, h.replace); },
+       "Abbrechen",
+       [](Host& h) { h.question = false; }},
+      {"question replace",
+       [](Host& h) { stock_replace_question(h.question, h.replace); },
+       "Bestand ersetzen",
+       [](Host&) {}},  // reported in the clicking frame only
+      {"record",
+       [](Host& h) { stock_actions(false, h.record, h.redefine, h.save_all); },
+       "Bestand festhalten",
+       [](Host& h) { h.record = true; }},
+      {"redefine",
+       [](Host& h) { stock_actions(true, h.record, h.redefine, h.save_all); },
+       "Bestand neu festlegen",
+       [](Host& h) { h.redefine = true; }},
+      {"capture discard",
+       [](Host& h) { capture_discard_row("Original behalten", true, h.discard, h.toggle); },
+       "Verwerfen",
+       [](Host&) {}},
+  };
+  for (const Case& c : cases) {
+    Host host, expected;
+    c.expect(expected);
+    run(
+        gui, [&] { c.row(host); }, c.press);
+    EXPECT_EQ(host, expected) << c.name;
+  }
+
+  // The requests that last one frame: seen in the frame of the click.
+  Host host;
+  bool replaced = false, saved = false, discarded = false;
+  run(
+      gui,
+      [&] {
+        stock_replace_question(host.question, host.replace);
+        replaced = replaced || host.replace;
+      },
+      "Bestand ersetzen");
+  run(
+      gui,
+      [&] {
+        stock_actions(true, host.record, host.redefine, host.save_all);
+        saved = saved || host.save_all;
+      },
+      "Alle Pläne und CSV sichern");
+  run(
+      gui,
+      [&] {
+        capture_discard_row("Original behalten", true, host.discard, host.toggle);
+        discarded = discarded || host.discard;
+      },
+      "Verwerfen");
+  EXPECT_TRUE(replaced);
+  EXPECT_TRUE(saved);
+  EXPECT_TRUE(discarded);
+  EXPECT_FALSE(host.replace) << "no click in the last frame";
+}
+
+TEST(ButtonRows, CorrectionMovesOnlyWhenComputed) {
+  plattform::testing::HeadlessWindow w({900, 400}, "Zeilen", {800, 300});
+  bool discard = false;
+  std::optional<int> computed = 7, applied = 3;
+  // The framed area is found by its middle and clicked with the pointer.
+  ImVec2 centre{-100, -100};
+  auto frame = [&](ImVec2 mouse, bool down) {
+    w.pointer(mouse, down);
+    w.frame([&] {
+      correction_discard_row<int>(
+          discard, computed, applied, [] { ImGui::TextUnformatted("Korrektur übernehmen"); });
+    });
+    centre = w.item_centre();
+  };
+  auto click = [&] {
+    frame(ImVec2(-100, -100), false);
+    const ImVec2 at = centre;
+    frame(at, false);
+    frame(at, true);
+    frame(at, false);
+  };
+  click();
+  EXPECT_EQ(applied, 7);
+  EXPECT_FALSE(computed);
+  click();  // nothing computed: the area is disabled
+  EXPECT_EQ(applied, 7);
+  EXPECT_FALSE(discard);
+}
+
+}  // namespace

@@ -1,0 +1,32 @@
+// The correction window in headless frames: drawn with a valid proposal and with a refused value.
+#include <gtest/gtest.h>
+#include <imgui.h>
+
+#include "Plattform/tests/support/headless_window.hpp"
+#include "ortval-plan/src/fenster/tafeln/ausgabe/korrektur/dialog/dialog.hpp"
+#include "ortval-plan/tests/support/house_items.hpp"
+
+namespace ortval::korrektur {
+namespace {
+
+TEST(CorrectionDialog, DrawsWithAProposalAndWithARefusal) {
+  plattform::testing::HeadlessWindow gui({900, 700}, "Korrektur", {600, 500}, 0);
+  gebaeude::Model model;
+  model.meta.door_mm = 1010;
+  gebaeude::Items working = fixtures::four_walls(1);
+  working.push_back(fixtures::door(10, {5 - 0.4425, 0}, {5 + 0.4425, 0}, 1));
+  CorrectionDialog d{{0, 10, "T-10 885 mm < 1010 mm"}, 900};
+  auto frame = [&] {
+    auto out = gui.frame([&] { return correction_dialog(d, working, model); });
+    return out;
+  };
+  EXPECT_EQ(frame().action, CorrectionAction::none);
+  EXPECT_EQ(frame().action, CorrectionAction::none);
+  d.value_mm = 1010;
+  EXPECT_EQ(frame().action, CorrectionAction::none);
+  EXPECT_EQ(correction_rule(true),
+            std::string("Die Türmitte bleibt fest. Beide Laibungen verschieben sich gleich weit."));
+}
+
+}  // namespace
+}  // namespace ortval::korrektur

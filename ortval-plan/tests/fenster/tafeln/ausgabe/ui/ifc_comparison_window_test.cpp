@@ -1,0 +1,125 @@
+// The IFC comparison: the export cache, a snapshot of the unchanged model as reference, the class table
+// with its signed differences, and the view drawn in headless frames with and without a reference.
+#include "ortval-plan/src/fenster/tafeln/ausgabe/ui/ifc_comparison.hpp"
+
+#include <gtest/gtest.h>
+#include <imgui.h>
+
+#include <thread>
+
+#include "Plattform/tests/support/headless_window.hpp"
+#include "ortval-plan/src/zustand/app/project.hpp"
+#include "ortval-plan/src/zustand/editor/state.hpp"
+#include "ortval-plan/tests/support/houses.hpp"
+
+namespace ortval::ausgabe_ui {
+namespace {
+
+TEST(IfcComparison, ClassTableSignsEveryDifference) {
+  ifc::IfcInventory model, reference;
+  model.class_counts = {{"IFCWALL", 4}, {"IFCDOOR", 1}};
+  reference.class_counts = {{"IFCWALL", 3}, {"IFCDOOR", 1}, {"IFCROOF", 2}};
+  const auto table = class_table(model, &reference);
+  EXPECT_EQ(table.columns, (std::vector<std::string>{"IFC-Klasse", "Modell", "Referenz", "Differenz"}));
+  EXPECT_EQ(table.rows,
+            (std::vector<std::vector<std::string>>{
+                {"IFCDOOR", "1", "1", "+0"}, {"IFCROOF", "0", "2", "-2"}, {"IFCWALL", "4", "3", "+1"}}));
+  EXPECT_EQ(class_table(model, nullptr).rows[0], (std::vector<std::string>{"IFCDOOR", "1"}));
+}
+
+TEST(IfcComparison, SnapshotOfTheUnchangedModelMatchesAndTheCacheFollowsTheOutputData) {
+  app::EditorState state;
+  auto f = fixtures::house_of(1);
+  f.model.meta = ausgabe::Meta{};
+  app::install_project(state, f.working, f.model, "Test");
+  IfcReference reference;
+  EXPECT_TRUE(
+      refresh_comparison_cache(reference.comparison_cache, state.items, state.model, state.model.meta));
+  EXPECT_FALSE(
+      refresh_comparison_cache(reference.comparison_cache, state.items, state.model, state.model.meta));
+  ausgabe::Meta italian = state.model.meta;
+  italian.lang = 1;
+  EXPECT_TRUE(refresh_comparison_cache(reference.comparison_cache, state.items, state.model, italian));
+  EXPECT_TRUE(
+      refresh_comparison_cache(reference.comparison_cache, state.items, state.model, state.model.meta));
+  ASSERT_TRUE(reference.comparison_cache->exported) << reference.comparison_cache->exported.error().text;
+
+  plattform::testing::HeadlessWindow gui({1200, 900}, "IFC", {1100, 850}, 0);
+  int frames = 0, commands = 0;
+  const auto frame = [&] {
+    gui.frame([&] {
+      const float title_row = ImGui::GetCursorPosY();
+      ++frames;
+      // The file commands stand in the title row in every mode, also while the reference loads.
+      show_ifc_comparison_view(state, reference, state.model.meta, [&] {
+        ++commands;
+        EXPECT_NEAR(ImGui::GetCursorPosY(), title_row, 0.5f);
+      });
+    });
+  };
+  frame();
+  ASSERT_TRUE(take_model_snapshot(reference, state.items, state.model));
+  EXPECT_EQ(reference.reference_name, "Aktuelles Modell · Momentaufnahme");
+  EXPECT_TRUE(reference.reference_3d_mode);
+  while (reference.view.load) frame();                        // the view polls its load every frame
+  ASSERT_TRUE(reference.view.model) << reference.view.error;  // the read bodies, beside the component list
+  EXPECT_GE(reference.view.model->bodies.size(), 4u);
+  frame();
+  reference.reference_3d_mode = false;
+  frame();
+  const auto& model = reference.comparison_cache->exported->inventory;
+  EXPECT_EQ(ifc::compare_ifc_products(model, reference.inventory).same, model.products.size());
+  EXPECT_EQ(count_class_changes(model, reference.inventory), 0u);
+  for (const auto& row : class_table(model, &reference.inventory).rows) EXPECT_EQ(row[3], "+0") << row[0];
+  EXPECT_EQ(commands, frames);
+}
+
+TEST(ReferenceComponents, FilterListAndChosenDetail) {
+  ifc::IfcModel model;
+  for (const char* c : {"IFCWALL", "IFCSLAB", "IFCSPACE", "IFCCOVERING", "IFCWALLSTANDARDCASE", "IFCDOOR"}) {
+    ifc::IfcBody body;
+    body.class_ = c;
+    body.global_id = std::string("id-") + c;
+    model.bodies.push_back(body);
+  }
+  struct Case {
+    unsigned filter;
+    std::vector<std::size_t> listed;
+  } cases[] = {{0, {0, 1, 3, 4, 5}}, {1, {0, 4, 5}}, {2, {0, 4}}, {3, {2}}, {9, {0, 1, 3, 4, 5}}};
+  for (const Case& c : cases) EXPECT_EQ(listed_components(model, c.filter), c.listed) << c.filter;
+
+  plattform::testing::HeadlessWindow gui({900, 700}, "Bauteile", {800, 600}, 0);
+  ifc::ReferenceViewState view;
+  std::vector<std::size_t> rows, details;
+  const auto frame = [&](float height) {
+    gui.frame([&] {
+      reference_component_area(
+          240,
+          view,
+          height,
+          [&](const ifc::IfcBody&, std::size_t index) { rows.push_back(index); },
+          [&](ifc::ReferenceViewState&, std::size_t index) { details.push_back(index); });
+    });
+  };
+  frame(400);  // no model: the heading and the hint only
+  EXPECT_TRUE(rows.empty());
+  view.model = model;
+  view.camera.filter = 2;
+  frame(400);
+  EXPECT_EQ(rows, (std::vector<std::size_t>{0, 4}));
+  rows.clear();
+  frame(90);  // a low area still gives the list 40 points: one row in view, one drawn
+  EXPECT_EQ(rows, std::vector<std::size_t>{0});
+  rows.clear();
+  view.model->bodies.erase(view.model->bodies.begin() + 2);  // no spaces left
+  view.camera.filter = 3;
+  frame(400);
+  EXPECT_TRUE(rows.empty());
+  view.camera.selected = 1;
+  frame(400);
+  EXPECT_EQ(details, std::vector<std::size_t>{1});
+  EXPECT_TRUE(rows.empty());
+}
+
+}  // namespace
+}  // namespace ortval::ausgabe_ui

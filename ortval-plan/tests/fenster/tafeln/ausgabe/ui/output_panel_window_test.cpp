@@ -1,0 +1,172 @@
+// The output panel as the user meets it: the draft made by a frame, its adoption as one undo step, the
+// decision buttons in headless frames, and the summary captions.
+#include "ortval-plan/src/fenster/tafeln/ausgabe/ui/output_panel.hpp"
+
+#include <gtest/gtest.h>
+#include <imgui.h>
+
+#include <functional>
+#include <regex>
+
+#include "Plattform/tests/support/headless_window.hpp"
+#include "ortval-plan/src/fenster/bausatz/stuecke/forms.hpp"
+#include "ortval-plan/src/zustand/app/project.hpp"
+#include "ortval-plan/src/zustand/editor/state.hpp"
+#include "ortval-plan/src/zustand/journal/apply.hpp"
+#include "ortval-plan/tests/support/houses.hpp"
+
+namespace ortval::ausgabe_ui {
+namespace {
+
+struct PanelFrames {
+  plattform::testing::HeadlessWindow headless{ImVec2(1000, 900), "Ausgabe", ImVec2(333, 880), 0};
+  ImVec2 min, max;
+  void frame(const std::function<void()>& body) {
+    headless.frame([&] {
+      body();
+      min = ImGui::GetItemRectMin();
+      max = ImGui::GetItemRectMax();
+    });
+  }
+  void click(float x, float y, const std::function<void()>& body) {
+    ImGui::GetIO().MousePos = ImVec2(x, y);
+    frame(body);
+    ImGui::GetIO().MouseDown[0] = true;
+    frame(body);
+    ImGui::GetIO().MouseDown[0] = false;
+    frame(body);
+  }
+};
+
+TEST(OutputPanelTexts, BadgeSummaryScaleAndIdentity) {
+  EXPECT_EQ(plan_state_badge(false, false), "Entwurf");
+  EXPECT_EQ(plan_state_badge(false, true), "Vorschau");
+  EXPECT_EQ(plan_state_badge(true, false), "KI-Vorschlag");
+  EXPECT_EQ(package_summary_caption(1), "1 PDF-Blatt   ·   IFC4-Modell");
+  EXPECT_EQ(package_summary_caption(4), "4 PDF-Blatter   ·   IFC4-Modell");
+  for (const auto& [scale, option] : {std::pair{20u, 0u}, {50u, 1u}, {75u, 1u}, {100u, 2u}, {200u, 3u}})
+    EXPECT_EQ(scale_of_option(scale_option(scale)), scale == 75 ? 50 : scale);
+  const std::string a = new_project_identity(), b = new_project_identity();
+  EXPECT_TRUE(std::regex_match(a, std::regex("O-[0-9a-f]+-[0-9a-f]+"))) << a;
+  EXPECT_NE(a, b);
+}
+
+struct OutputPanel : ::testing::Test {
+  app::EditorState state;
+  OutputOrder order;
+  bool identifiers = false;
+  PanelFrames f;
+  void SetUp() override {
+    auto fixture = fixtures::house_of(2, 0);
+    fixture.model.meta = ausgabe::Meta{};
+    app::install_project(state, fixture.working, fixture.model, "Test");
+  }
+  void frame() {
+    f.frame([&] { (void)show_output_panel(state, order, 5, identifiers); });
+  }
+};
+
+TEST_F(OutputPanel, AStoredScaleOutsideTheOffersBecomesADraftAndIsAdoptedAsOneStep) {
+  frame();
+  EXPECT_FALSE(order.draft);  // nothing changed: the summary
+  ausgabe::Meta meta = state.model.meta;
+  meta.scale = 75;
+  ASSERT_TRUE(app::commit_model_change(
+      state,
+      state.items,
+      [&] {
+        auto m = state.model;
+        m.meta = meta;
+        return m;
+      }(),
+      false));
+  frame();
+  ASSERT_TRUE(order.draft);
+  EXPECT_EQ(order.draft->scale, 50u);
+
+  order.order_text = "Maßstab 1:50";
+  ASSERT_TRUE(adopt_output_proposal(state, order));
+  EXPECT_EQ(state.model.meta.scale, 50u);
+  ASSERT_EQ(state.model.releases.size(), 1u);
+  EXPECT_EQ(state.model.releases[0].prior.scale, 75u);
+  EXPECT_EQ(state.model.releases[0].request, "Maßstab 1:50");
+  EXPECT_FALSE(order.draft);
+  EXPECT_EQ(order.order_text, "Maßstab 1:50");  // kept for the next order
+  frame();
+  EXPECT_FALSE(order.draft);
+  journal::undo_redo_command(state, false);
+  EXPECT_EQ(state.model.meta.scale, 75u);
+  EXPECT_TRUE(state.model.releases.empty());
+}
+
+TEST_F(OutputPanel, InvalidOrUnchangedDraftsAreRefused) {
+  order.draft = state.model.meta;
+  order.draft->date = "2026-13-01";
+  frame();
+  ASSERT_TRUE(order.draft);  // still under review
+  EXPECT_EQ(adopt_output_proposal(state, order).error().text, "Ein gültiges Datum als JJJJ-MM-TT eingeben.");
+  order.draft = state.model.meta;
+  EXPECT_EQ(adopt_output_proposal(state, order).error().text, "Keine Änderung.");
+  order.draft.reset();
+  EXPECT_EQ(adopt_output_proposal(state, order).error().text, "Kein neuer Stand.");
+  // A suggestion prepared on another drawing is stale.
+  order.draft = state.model.meta;
+  order.draft->revision = "B";
+  order.base_snapshot = std::pair{state.model, gebaeude::Items{}};
+  EXPECT_EQ(adopt_output_proposal(state, order).error().text,
+            "Der Modellstand hat sich geändert. Bitte erneut beauftragen.");
+  // Back to the project's values: the draft goes away by itself.
+  order = OutputOrder{};
+  order.draft = state.model.meta;
+  frame();
+  EXPECT_FALSE(order.draft);
+}
+
+TEST(OutputDecisionRow, DiscardAlwaysAdoptOnlyWhenEnabled) {
+  for (const bool enabled : {false, true}) {
+    PanelFrames f;
+    int result = 0;
+    const auto body = [&] {
+      const int r = draft_decision_row(300, enabled);
+      if (r) result = r;
+    };
+    f.frame(body);
+    const ImVec2 adopt((f.min.x + f.max.x) / 2, (f.min.y + f.max.y) / 2);
+    f.click(adopt.x, adopt.y, body);
+    EXPECT_EQ(result, enabled ? 2 : 0);
+    result = 0;
+    f.click(f.min.x - 40, adopt.y, body);
+    EXPECT_EQ(result, 1);
+  }
+}
+
+// A drag moves the target by millimetres in every display unit and never past 5000 mm.
+TEST(OutputTargetField, DragsMillimetresInEveryUnitAndStopsAt5000) {
+  for (const std::uint64_t unit : {0u, 1u, 2u, 7u}) {
+    for (const std::uint32_t start : {900u, 4995u}) {
+      PanelFrames f;
+      std::uint32_t mm = start;
+      const auto body = [&] { dialog_pieces::plan_length_field("Brüstung", unit, mm); };
+      f.frame(body);
+      const ImVec2 at((f.min.x + f.max.x) / 2, (f.min.y + f.max.y) / 2);
+      ImGui::GetIO().MousePos = at;
+      f.frame(body);
+      ImGui::GetIO().MouseDown[0] = true;
+      for (int step = 1; step <= 8; ++step) {
+        ImGui::GetIO().MousePos = ImVec2(at.x + 5.0f * step, at.y);
+        f.frame(body);
+      }
+      ImGui::GetIO().MouseDown[0] = false;
+      f.frame(body);
+      if (start == 4995) {
+        EXPECT_EQ(mm, 5000u) << unit;
+      } else {
+        EXPECT_GT(mm, start) << unit;
+        EXPECT_LE(mm, start + 40) << unit << ": one millimetre per step";
+      }
+    }
+  }
+}
+
+}  // namespace
+}  // namespace ortval::ausgabe_ui

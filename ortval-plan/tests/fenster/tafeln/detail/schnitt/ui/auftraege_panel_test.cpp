@@ -1,0 +1,109 @@
+// The "Detail-KI" panel: its texts for free, queued and reviewed junctions and for each scope, and the
+// panel drawn headless in each of its states.
+#include "ortval-plan/src/fenster/tafeln/detail/schnitt/ui/auftraege_panel.hpp"
+
+#include <gtest/gtest.h>
+#include <imgui.h>
+
+#include <chrono>
+
+#include "Plattform/tests/support/headless_window.hpp"
+#include "ortval-plan/src/zustand/editor/state.hpp"
+#include "ortval-plan/src/zustand/querschnitt/auftraege.hpp"
+#include "ortval-plan/src/zustand/querschnitt/basis.hpp"
+#include "ortval-plan/tests/support/house_items.hpp"
+
+namespace {
+using namespace ortval;
+using namespace ortval::schnitt_ui;
+
+app::EditorState room_state() {
+  app::EditorState state;
+  state.items = fixtures::four_walls(1);
+  for (auto& it : state.items) it.thick = 0.365;
+  auto w = fixtures::window(5, {4, 0}, {5.2, 0}, 1);
+  w.thick = 0.365;
+  state.items.push_back(w);
+  state.model.section = gebaeude::Axis{{4.5, -1}, {4.5, 11}};
+  return state;
+}
+
+TEST(DetailOrderPanel, TextsByState) {
+  plattform::testing::HeadlessWindow gui({1200, 300}, "Detail-KI", {}, ImGuiWindowFlags_NoDecoration);
+  app::EditorState state = room_state();
+  SectionViewState view;
+  detail_ui::DetailOrderRun run;
+  const auto components = querschnitt::distinct_cut_ids(
+      kontrolle::compute_section_cut(state.items, state.model.section->a, state.model.section->b));
+  const auto draw = [&] { gui.frame([&] { show_detail_order_panel(state, view, components, run); }); };
+  draw();
+  auto text = detail_order_panel_text(state, view, components);
+  EXPECT_EQ(text.open, 2u);
+  EXPECT_EQ(text.start, "2 × ausarbeiten");
+
+  view.orders_for_selection = true;  // nothing selected
+  text = detail_order_panel_text(state, view, components);
+  EXPECT_FALSE(text.start);
+  EXPECT_EQ(text.fallback, "Kein freier Anschluss");
+
+  view.orders_for_selection = false;
+  ASSERT_EQ(querschnitt::start_detail_orders(state, querschnitt::OrderScope::section, components), 2u);
+  // The queue waits 3 s before the first of them starts.
+  ASSERT_TRUE(state.detail_orders.next_start);
+  EXPECT_NEAR(
+      std::chrono::duration<double>(*state.detail_orders.next_start - std::chrono::steady_clock::now())
+          .count(),
+      3.0,
+      0.5);
+  EXPECT_EQ(detail_order_panel_text(state, view, components).fallback, "Auftrag vorgemerkt");
+  EXPECT_EQ(order_counts_line(state), "2 warten   /   0 zur Prüfung");
+  draw();
+
+  state.detail_orders.queue.pop_front();
+  state.detail_orders.in_progress = 5;
+  const auto now = std::chrono::steady_clock::now();
+  EXPECT_EQ(running_order_line(state, run, now), "Fenster 05   ·   ");
+  draw();
+  state.detail_orders.in_progress.reset();
+  // The editor's running order shows the whole seconds since its start.
+  auto [sender, receiver] = detail_ui::DetailOutcomeChannel::open();
+  run.running = detail_ui::RunningDetailOrder{5, {}, std::move(receiver), {}, 1};
+  run.running->order.source.basis = state.detail_orders.jobs.at(5).basis;
+  run.running->started = now - std::chrono::milliseconds(12900);
+  EXPECT_EQ(running_order_line(state, run, now), "Fenster 05   ·   12 s");
+  run.running->started = now;
+  EXPECT_EQ(running_order_line(state, run, now), "Fenster 05   ·   0 s");
+  draw();
+  run.running.reset();
+  state.detail_orders.pending.insert(5);
+  text = detail_order_panel_text(state, view, components);
+  EXPECT_TRUE(text.review_button);
+  EXPECT_EQ(text.fallback, "Vorschläge prüfen");
+  EXPECT_EQ(order_counts_line(state), "1 warten   /   1 zur Prüfung");
+  draw();
+}
+
+TEST(DetailOrderPanel, EnterStartsTheOrdersOnlyWhenTheEditorIsFree) {
+  plattform::testing::HeadlessWindow gui({1200, 300});
+  app::EditorState state = room_state();
+  const SectionViewState view;
+  const auto components = querschnitt::distinct_cut_ids(
+      kontrolle::compute_section_cut(state.items, state.model.section->a, state.model.section->b));
+  const auto press_enter = [&] {
+    gui.bare([&] {
+      ImGui::Begin("Detail-KI");
+      show_elaborate_button(state, view, components, "2 × ausarbeiten", true);
+      show_detail_order_buttons(state);
+      ImGui::End();
+    });
+  };
+  state.open_proposal.emplace();
+  press_enter();
+  EXPECT_TRUE(state.detail_orders.queue.empty());
+  state.open_proposal.reset();
+  press_enter();
+  EXPECT_EQ(state.detail_orders.queue.size(), 2u);
+  EXPECT_FALSE(state.views.detail_orders_view);
+}
+
+}  // namespace

@@ -1,0 +1,79 @@
+// The section line tool on screen, headless: two clicks in the line editor place a snapped line and end
+// editing; in moving mode an end dragged 2 m places the moved line and editing stays on.
+#include "ortval-plan/src/fenster/tafeln/detail/schnitt/ui/werkzeug.hpp"
+
+#include <gtest/gtest.h>
+#include <imgui.h>
+
+#include "Plattform/tests/support/headless_window.hpp"
+#include "ortval-plan/src/zustand/editor/state.hpp"
+#include "ortval-plan/src/zustand/schnitt/ui/logik/linie.hpp"
+#include "ortval-plan/tests/support/house_items.hpp"
+
+namespace {
+using namespace ortval;
+using namespace ortval::schnitt_ui;
+
+struct Tool {
+  plattform::testing::HeadlessWindow headless{
+      ImVec2(1000, 700), "Linie", ImVec2(1000, 700), ImGuiWindowFlags_NoDecoration | ImGuiWindowFlags_NoMove};
+  app::EditorState state;
+  SectionViewState view;
+
+  Tool() {
+    state.items = fixtures::four_walls(1);
+    frame({0, 0}, false);
+  }
+  void frame(ImVec2 mouse, bool down) {
+    headless.pointer(mouse, down);
+    headless.frame([&] { show_line_editing_pane(state, view); });
+  }
+  ImVec2 at(gebaeude::Pt p) const {
+    const LineFit f = fit_line_canvas(state.items,
+                                      shown_section_line(state, view),
+                                      view.canvas_x,
+                                      view.canvas_y,
+                                      view.canvas_width,
+                                      view.canvas_height);
+    return {float(f.origin_x + p.x * f.scale), float(f.origin_y + p.y * f.scale)};
+  }
+  void click(ImVec2 p) {
+    frame(p, false);
+    frame(p, true);
+    frame(p, false);
+  }
+};
+
+TEST(SectionLinePane, TwoClicksSetALine) {
+  Tool t;
+  toggle_new_line(t.view);
+  t.frame({0, 0}, false);
+  t.click(t.at({2.37, 1.12}));
+  ASSERT_TRUE(t.view.first_point);
+  t.click(t.at({8.02, 6.01}));
+  ASSERT_TRUE(t.state.model.section);
+  EXPECT_NEAR(t.state.model.section->a.x, 2.35, 1e-9);
+  EXPECT_NEAR(t.state.model.section->a.y, 1.10, 1e-9);
+  EXPECT_NEAR(t.state.model.section->b.x, 8.0, 1e-9);
+  EXPECT_FALSE(t.view.line_editing) << "a new line returns to the section";
+}
+
+TEST(SectionLinePane, DragAnEnd) {
+  Tool t;
+  ASSERT_TRUE(place_section_line(t.state, t.view, {{1, 5}, {9, 5}}));
+  t.view.line_editing = true;
+  t.frame({0, 0}, false);
+  const ImVec2 from = t.at({9, 5}), to = t.at({9, 7});
+  t.frame(from, false);
+  t.frame(from, true);
+  t.frame({from.x, (from.y + to.y) / 2}, true);
+  t.frame(to, true);
+  t.frame(to, false);
+  t.frame(to, false);
+  ASSERT_TRUE(t.state.model.section);
+  EXPECT_NEAR(t.state.model.section->b.y, 7, 1e-9);
+  EXPECT_NEAR(t.state.model.section->a.x, 1, 1e-9);
+  EXPECT_TRUE(t.view.line_editing) << "a moved line can be moved again";
+}
+
+}  // namespace

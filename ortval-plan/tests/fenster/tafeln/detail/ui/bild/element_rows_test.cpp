@@ -1,0 +1,93 @@
+// The detail editor's element and tab rows: texts, offered elements, tab captions and widths as tables,
+// and in headless frames that a tab click selects its tab and that picking the shown element moves
+// nothing.
+#include "ortval-plan/src/fenster/bausatz/bauteilzeilen/element_rows.hpp"
+
+#include <gtest/gtest.h>
+#include <imgui.h>
+#include <imgui_internal.h>
+
+#include <functional>
+#include <optional>
+#include <string>
+#include <utility>
+
+#include "Plattform/tests/support/headless_window.hpp"
+#include "ortval-plan/tests/support/house_items.hpp"
+
+namespace {
+using namespace ortval;
+using namespace ortval::detail_ui;
+
+TEST(DetailElementRows, TextsAndTabs) {
+  gebaeude::Items items = fixtures::four_walls(7);
+  items.push_back(fixtures::window(3, {1, 0}, {2, 0}, 7));
+  items.push_back(fixtures::door(12, {4, 0}, {5, 0}, 7));
+  EXPECT_EQ(detail_element_text(items[0]), "Wand 07");
+  EXPECT_EQ(detail_element_text(items[4]), "Fenster 03");
+  EXPECT_EQ(detail_elements(items).size(), 5u) << "four walls and the window, no door";
+
+  EXPECT_FALSE(element_pick_moves_focus({true, 7}, 7));
+  EXPECT_TRUE(element_pick_moves_focus({true, 8}, 7));
+  EXPECT_FALSE(element_pick_moves_focus({false, 8}, 7));
+
+  EXPECT_EQ(detail_tab_caption(0, true), "Aufbau");
+  EXPECT_EQ(detail_tab_caption(1, false), "Prüfung");
+  EXPECT_EQ(detail_tab_caption(1, true), "Prüfung •");
+  EXPECT_EQ(detail_tab_caption(2, true), "Verlauf");
+  EXPECT_EQ(detail_tab_width(314), 100.0f);
+}
+
+TEST(DetailElementRows, TabClicksInFrames) {
+  plattform::testing::HeadlessWindow gui({600, 400}, "Detail", {340, 300});
+  std::uint8_t tab = 0;
+  bool proposal = true;
+  const auto frame = [&](const char* activate) {
+    gui.frame([&] {
+      if (activate) ImGui::ActivateItem(ImGui::GetID(activate));
+      detail_tab_row(tab, proposal);
+    });
+  };
+  frame(nullptr);
+  frame("###detailtab1");
+  frame(nullptr);
+  EXPECT_EQ(tab, 1);
+  proposal = false;
+  frame("###detailtab2");
+  frame(nullptr);
+  EXPECT_EQ(tab, 2);
+}
+
+// The list of the combo box offers each wall and each window standing in a wall with its measures; a click
+// on an entry picks that element, a window whose wall is gone is not offered.
+TEST(DetailElementRows, ObjectListPicksByClick) {
+  gebaeude::Items items = fixtures::four_walls(7);
+  for (gebaeude::Item& wall : items) wall.thick = 0.24;
+  items.push_back(fixtures::window(3, {1, 0}, {2.2, 0}, 7));
+  items.push_back(fixtures::window(20, {1, 5}, {2, 5}, 99));
+  plattform::testing::HeadlessWindow gui({600, 400}, "Detail", {500, 300});
+  ElementPick pick;
+  const auto frame = [&](std::optional<std::pair<int, std::string>> activate) {
+    gui.frame([&] {
+      if (activate) {
+        ImGui::PushID(activate->first);
+        ImGui::ActivateItem(ImGui::GetID(activate->second.c_str()));
+        ImGui::PopID();
+      }
+      detail_object_list(pick, items, 7);
+    });
+  };
+  const auto click = [&](int id, const std::string& entry) {
+    pick = {};
+    frame(std::pair{id, entry});
+    frame(std::nullopt);
+    return pick;
+  };
+  const ElementPick window = click(3, "Fenster 03   ·   Wand 07   ·   1200 × 1400 mm");
+  EXPECT_TRUE(window.clicked);
+  EXPECT_EQ(window.id, 3u);
+  EXPECT_EQ(click(8, "Wand 08   ·   240 × 2500 mm").id, 8u);
+  EXPECT_FALSE(click(20, "Fenster 20   ·   Wand 99   ·   1000 × 1400 mm").clicked);
+}
+
+}  // namespace

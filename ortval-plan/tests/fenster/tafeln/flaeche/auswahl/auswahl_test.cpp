@@ -1,0 +1,227 @@
+// The select tool's gestures in the plan field driven frame by frame with plain input values: the
+// selection window, Shift-clicks, the offset input by dragging, and element drags committed on release.
+#include <gtest/gtest.h>
+
+#include <algorithm>
+
+#include "ortval-plan/src/fenster/bausatz/auswahl/auswahl.hpp"
+#include "ortval-plan/src/fenster/tafeln/flaeche/auswahl/auswahl.hpp"
+#include "ortval-plan/src/modell/kern/snap.hpp"
+#include "ortval-plan/src/zustand/editor/state.hpp"
+#include "ortval-plan/src/zustand/studio/werkzeug/werkzeug.hpp"
+#include "ortval-plan/tests/support/house_items.hpp"
+
+namespace ortval::flaeche {
+namespace {
+
+using gebaeude::Item;
+using gebaeude::Pt;
+using Ids = std::set<std::uint32_t>;
+
+const Item& by_id(const app::Items& items, std::uint32_t id) {
+  return *std::find_if(items.begin(), items.end(), [&](const Item& i) { return i.id == id; });
+}
+
+// The square of walls 1 … 4 (10 m), window 9 in wall 1, line 20 inside, at 64 points per metre.
+struct Field {
+  app::EditorState s;
+  Field() {
+    s.items = fixtures::four_walls(1);
+    s.items.push_back(fixtures::window(9, {4, 0}, {5.5, 0}, 1));
+    s.items.push_back(
+        Item{.a = {2, 2}, .b = {4, 2}, .thick = 0.36, .height = 3, .id = 20, .kind = gebaeude::Kind::line});
+  }
+  FieldInput at(Pt p) const {
+    FieldInput in;
+    in.pointer = in.snapped = p;
+    in.inside = true;
+    in.snap_enabled = false;
+    return in;
+  }
+  // Press at `from`, drag to `to` over a few frames, release: both steps run each frame as the field does.
+  void drag(Pt from, Pt to, bool shift = false, bool ctrl = false, bool ortho = false) {
+    auto frame = [&](FieldInput in) {
+      in.shift = shift;
+      in.ctrl = ctrl;
+      in.axis_lock = shift || ortho;
+      in.press_origin = from;
+      bool handled = run_selection_steps(s, in);
+      run_element_drag(s, in, handled);
+    };
+    FieldInput press = at(from);
+    press.primary_pressed = press.primary_down = true;
+    frame(press);
+    FieldInput start = at({(from.x + to.x) / 2, (from.y + to.y) / 2});
+    start.primary_down = start.drag_started = start.decidedly_dragging = true;
+    frame(start);
+    FieldInput move = at(to);
+    move.primary_down = move.decidedly_dragging = true;
+    frame(move);
+    FieldInput stop = at(to);
+    stop.primary_released = stop.drag_stopped = true;
+    frame(stop);
+  }
+  void click(Pt p, bool shift) {
+    FieldInput in = at(p);
+    in.primary_clicked = in.primary_released = true;
+    in.shift = shift;
+    in.hover_hit = kern::pick_item(s.items, p.x, p.y, 6 / in.zoom);
+    run_selection_steps(s, in);
+  }
+};
+
+TEST(SelectionWindow, DirectionAndShiftDecideWhatIsSelected) {
+  struct Case {
+    const char* what;
+    Ids before;
+    Pt from, to;
+    bool shift;
+    Ids after;
+  };
+  const Case cases[] = {
+      {"to the right takes whole items", {}, {1, 1}, {6, 3}, false, {20}},
+      {"to the left takes crossing items", {}, {6, 3}, {-1, -1}, false, {1, 4, 9, 20}},
+      {"without Shift the window replaces", {2}, {1, 1}, {6, 3}, false, {20}},
+      {"with Shift it adds", {2}, {1, 1}, {6, 3}, true, {2, 20}},
+      {"with Shift around selected items it removes them", {2, 20}, {1, 1}, {6, 3}, true, {2}},
+      {"Shift on an item opens a window too", {}, {3, 2}, {-1, -1}, true, {1, 4, 20}},
+  };
+  for (const Case& c : cases) {
+    SCOPED_TRACE(c.what);
+    Field f;
+    if (!c.before.empty()) studio::select_plan_elements(f.s, {c.before.begin(), c.before.end()});
+    f.drag(c.from, c.to, c.shift);
+    EXPECT_EQ(f.s.plan_interaction.selected, c.after);
+    EXPECT_FALSE(f.s.plan_interaction.window);
+    EXPECT_FALSE(f.s.placement);
+  }
+}
+
+TEST(SelectionWindow, OpensOnFourPointsOfMovementAndLabelsItsMode) {
+  Field f;
+  FieldInput press = f.at({6, 6});
+  press.primary_pressed = press.primary_down = true;
+  EXPECT_FALSE(run_selection_steps(f.s, press));
+  FieldInput small = f.at({6.05, 6});  // 3.2 points
+  small.primary_down = small.decidedly_dragging = true;
+  EXPECT_FALSE(run_selection_steps(f.s, small));
+  EXPECT_FALSE(f.s.plan_interaction.window);
+  FieldInput far = f.at({1, 1});
+  far.primary_down = far.decidedly_dragging = true;
+  EXPECT_TRUE(run_selection_steps(f.s, far));
+  ASSERT_TRUE(f.s.plan_interaction.window);
+  EXPECT_EQ(selection_window_label(f.s), "Kreuzend   ·   1 Objekt");
+  f.s.plan_interaction.window->current = {11, 11};
+  EXPECT_EQ(selection_window_label(f.s), "Vollständig   ·   0 Objekte");
+
+  EXPECT_TRUE(selection_secondary_click(f.s));  // the window is dropped, the tool stays
+  EXPECT_FALSE(f.s.plan_interaction.window);
+  EXPECT_EQ(f.s.tool, app::EditorTool::Select);
+  EXPECT_FALSE(selection_secondary_click(f.s));
+}
+
+TEST(ShiftClick, TogglesAndLeavesFollowingOpeningsAlone) {
+  Field f;
+  f.s.selection.item = 2;
+  f.click({3, 2}, true);
+  EXPECT_EQ(f.s.plan_interaction.selected, (Ids{2, 20}));
+  f.click({3, 2}, true);
+  EXPECT_EQ(f.s.plan_interaction.selected, (Ids{2}));
+
+  studio::select_plan_elements(f.s, {1, 4});
+  f.click({4.5, 0}, true);
+  EXPECT_EQ(f.s.status_notice->text, "Fenster 9 folgt der gewählten Wand 1.");
+  EXPECT_EQ(f.s.plan_interaction.selected, (Ids{1, 4}));
+}
+
+TEST(OffsetByDrag, DragOnTheGroupSetsTheOffsetAndCopyWithCtrl) {
+  Field f;
+  studio::select_plan_elements(f.s, {20});
+  f.drag({3, 2}, {4, 5}, false, true);
+  const app::OffsetInput& o = f.s.plan_interaction.offset;
+  EXPECT_EQ(o.state, app::OffsetInput::State::open);
+  EXPECT_FALSE(o.pick_in_plan);
+  EXPECT_TRUE(o.copy);
+  EXPECT_DOUBLE_EQ(o.dx, 1);
+  EXPECT_DOUBLE_EQ(o.dy, 3);
+  EXPECT_EQ(offset_summary_label(f.s, false), "Vorschau   ·   Kopie   ·   X +1,000   Y +3,000 m");
+  EXPECT_EQ(offset_summary_label(f.s, true), "Prüfen   ·   Kopie   ·   X +1,000   Y +3,000 m");
+  EXPECT_EQ(f.s.items.size(), 6u);  // nothing happens before Enter
+
+  // Opened by a key with no offset: a click sets the base point, the offset follows, the next click fixes.
+  Field k;
+  studio::select_plan_elements(k.s, {20});
+  studio::start_offset_input(k.s, false);
+  EXPECT_EQ(offset_pointer_label(k.s), "Bezugspunkt setzen");
+  k.click({2, 2}, false);
+  FieldInput move = k.at({2.5, 4});
+  move.axis_lock = true;
+  run_selection_steps(k.s, move);
+  EXPECT_EQ(offset_pointer_label(k.s), "X +0,000    Y +2,000 m");
+  k.click({2.5, 4}, false);
+  EXPECT_EQ(k.s.plan_interaction.offset.state, app::OffsetInput::State::open);
+  EXPECT_FALSE(k.s.plan_interaction.offset.pick_in_plan);
+}
+
+TEST(ElementDrag, CommitsOnReleaseAsOneStep) {
+  Field f;
+  f.drag({3, 2}, {3.5, 3});
+  EXPECT_FALSE(f.s.placement);
+  EXPECT_EQ(f.s.selection.item, 20u);
+  EXPECT_EQ(by_id(f.s.items, 20).a.x, 2.5);
+  EXPECT_EQ(by_id(f.s.items, 20).a.y, 3);
+  EXPECT_EQ(f.s.history.undo.size(), 1u);
+
+  // End a of the selected wall 1, dragged by about 1 m under the axis lock: only along the dominant axis.
+  // (With Shift held the same drag opens a selection window instead.)
+  studio::select_plan_element(f.s, 1);
+  f.drag({0, 0}, {-1, 0.3}, false, false, true);
+  EXPECT_EQ(by_id(f.s.items, 1).a.x, -1);
+  EXPECT_EQ(by_id(f.s.items, 1).a.y, 0);
+  EXPECT_EQ(by_id(f.s.items, 1).b.x, 10);
+  EXPECT_EQ(by_id(f.s.items, 4).b.x, -1);  // the wall joined at that end follows
+  EXPECT_EQ(by_id(f.s.items, 4).b.y, 0);
+  EXPECT_EQ(f.s.history.undo.size(), 2u);
+}
+
+TEST(ElementDrag, ARefusedPositionShowsWhileDraggingAndChangesNothing) {
+  Field f;
+  studio::select_plan_element(f.s, 20);
+  const app::Items before = f.s.items;
+  auto frame = [&](FieldInput in) {
+    in.press_origin = Pt{4, 2};
+    run_element_drag(f.s, in, run_selection_steps(f.s, in));
+  };
+  FieldInput press = f.at({4, 2});
+  press.primary_pressed = press.primary_down = true;
+  frame(press);
+  FieldInput start = f.at({2, 2});  // end b of the line onto its end a
+  start.primary_down = start.drag_started = true;
+  frame(start);
+  ASSERT_TRUE(f.s.placement);
+  EXPECT_EQ(f.s.placement->part, app::DragPart::EndB);
+  EXPECT_EQ(element_drag_label(f.s, "Frei"), "Ungültige Position");
+  FieldInput stop = f.at({2, 2});
+  stop.drag_stopped = stop.primary_released = true;
+  frame(stop);
+  EXPECT_FALSE(f.s.placement);
+  ASSERT_TRUE(f.s.status_notice);
+  EXPECT_EQ(f.s.status_notice->kind, 1);
+  EXPECT_EQ(f.s.items, before);
+  EXPECT_TRUE(f.s.history.undo.empty());
+}
+
+TEST(ElementDrag, LabelsShowTheShiftOrTheLength) {
+  Field f;
+  f.s.placement = app::Placement{f.s.items, {3, 2}, 20, app::DragPart::Whole};
+  app::Items moved = f.s.items;
+  moved.back().a.x += 1.25;  // line 20
+  moved.back().b.x += 1.25;
+  f.s.placement->result = moved;
+  EXPECT_EQ(element_drag_label(f.s, "Raster"), "L-20   ·   Raster\nVersatz   1,250 / 0,000 m");
+  f.s.placement->part = app::DragPart::EndB;
+  EXPECT_EQ(element_drag_label(f.s, "Raster"), "2,000 m");
+}
+
+}  // namespace
+}  // namespace ortval::flaeche

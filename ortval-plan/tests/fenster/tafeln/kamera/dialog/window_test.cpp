@@ -1,0 +1,299 @@
+// The calibration window: what its panes and footer decide (lens defaults, copy labels, the parameter
+// table, replacement notices and evidence, the count line, the footer's action and status, close rules and
+// the photo picker's limit), and headless frames from the example set to an adopted profile.
+#include "ortval-plan/src/fenster/tafeln/kamera/dialog/window.hpp"
+
+#include <gtest/gtest.h>
+#include <imgui.h>
+#include <imgui_internal.h>
+
+#include <thread>
+
+#include "Plattform/tests/support/headless_window.hpp"
+#include "ortval-plan/src/modell/beispiel/example_plan.hpp"
+#include "ortval-plan/src/zustand/app/project.hpp"
+#include "ortval-plan/src/zustand/editor/state.hpp"
+#include "ortval-plan/tests/support/field_frames.hpp"
+
+namespace {
+using namespace ortval;
+using namespace ortval::kamera;
+
+// A measured profile computed from the example set, once for all tests.
+const Profile& measured_profile() {
+  static const Profile profile = [] {
+    auto photos = load_example_photos({});
+    std::vector<Photo> records;
+    for (const auto& p : *photos) records.push_back(p.photo);
+    return *calibrate_camera("Hauptkamera · 1×", 25, ProfileOrigin::measured, records, {});
+  }();
+  return profile;
+}
+
+TEST(CalibrationInputs, LensDefaultsCopiesAndParameterTable) {
+  Lens lens = default_lens(1280, 960);
+  resize_manual_lens(lens, 4000, 960);
+  EXPECT_EQ(lens, (Lens{{4000, 960}, 4000, 4000, 2000, 480, 0, 0, 0, 0}));
+  lens.k1 = 0.01;  // an own value: the size changes alone
+  resize_manual_lens(lens, 2000, 1500);
+  EXPECT_EQ(lens, (Lens{{2000, 1500}, 4000, 4000, 2000, 480, 0.01, 0, 0, 0}));
+  // Typed into the size row, the same rule holds.
+  Lens typed = default_lens(2000, 1000);
+  fixtures::FieldFrames size_row(
+      [&] {
+        show_lens_size_editor(typed);
+        return false;
+      },
+      ImVec2(900, 200));
+  size_row.enter("1500");  // the height field is the row's last item
+  EXPECT_EQ(typed, default_lens(2000, 1500));
+
+  std::string label;
+  for (int i = 0; i < 90; ++i) label += i % 2 ? "ä" : "x";
+  const std::string copy = manual_copy_label(label);
+  EXPECT_TRUE(copy.ends_with(" · Kopie"));
+  EXPECT_EQ(copy.substr(0, copy.size() - std::string(" · Kopie").size()), label.substr(0, 36 + 35 * 2));
+
+  const auto without = parameter_rows(lens, std::nullopt);
+  ASSERT_EQ(without.size(), 8u);
+  for (const auto& row : without) EXPECT_EQ(row.before, "–") << row.name;
+  EXPECT_EQ(without[0].proposed, "4000,00");
+  EXPECT_EQ(without[4].proposed, "0,01000");
+  const auto with = parameter_rows(lens, default_lens(1280, 960));
+  EXPECT_STREQ(with[2].name, "Hauptpunkt x · px");
+  EXPECT_EQ(with[2].before, "640,00");
+  EXPECT_EQ(with[7].before, "0,00000");
+}
+
+// The "Projektprofile" list offers the profiles whose label or line below it holds the filter, in catalog
+// order, letter case and umlaut spelling aside; white space alone filters nothing.
+TEST(CalibrationInputs, ProjectProfileFilter) {
+  Catalog catalog;
+  catalog.items = {
+      Profile{"Hauptkamera · 1×", default_lens(1280, 960), ProfileOrigin::measured, 25.0, {}},
+      Profile{"Objektiv · manuell", default_lens(4000, 3000), ProfileOrigin::manual, std::nullopt, {}},
+      Profile{"Prüffeld • 1280 × 960", default_lens(1280, 960), ProfileOrigin::example, 25.0, {}}};
+  struct Case {
+    const char* filter;
+    std::vector<std::size_t> offered;
+  };
+  for (const Case& c : {Case{"", {0, 1, 2}},
+                        Case{"  ", {0, 1, 2}},
+                        Case{" haupt ", {0}},
+                        Case{"PRÜF", {2}},
+                        Case{"prueffeld", {2}},
+                        Case{"von hand", {1}},
+                        Case{"1280 × 960", {0, 2}},
+                        Case{"4000", {1}},
+                        Case{"Weitwinkel", {}}})
+    EXPECT_EQ(offered_profiles(catalog, c.filter), c.offered) << c.filter;
+  EXPECT_TRUE(offered_profiles(Catalog{}, "").empty());
+}
+
+TEST(CalibrationValues, ReplacementNoticeEvidenceAndCounts) {
+  CalibrationDialog d;
+  d.catalog.items = {measured_profile()};
+  d.catalog.active = 0;
+  d.tab = CalibrationTab::project;
+  d.chosen_profile = 0;
+
+  // The active profile chosen again: no notice, its own lens is the basis, the check figures shown.
+  auto same = summarize_candidate(d, *candidate_profile(d));
+  EXPECT_FALSE(same.replaces);
+  EXPECT_FALSE(same.compare_note);
+  EXPECT_EQ(same.active, "Aktiv · Hauptkamera · 1× · 1280 × 960");
+  ASSERT_EQ(same.evidence.size(), 3u);
+  EXPECT_EQ(same.evidence[0], "8 geprüfte Bilder");
+  EXPECT_TRUE(same.evidence[1].starts_with("296 Anpassung · RMS 0,")) << same.evidence[1];
+  EXPECT_TRUE(same.evidence[2].starts_with("88 Kontrollen · p95 0,")) << same.evidence[2];
+  EXPECT_FALSE(same.practice);
+
+  // Another letter case names the stored label; a broken sample hides the figures, not the table.
+  Profile other = measured_profile();
+  other.label = "HAUPTKAMERA · 1×";
+  other.samples[0].pose[5] += 3;
+  auto replaced = summarize_candidate(d, other);
+  EXPECT_EQ(replaced.replaces, "Ersetzt „Hauptkamera · 1×“ samt Messnachweis.");
+  EXPECT_FALSE(replaced.compare_note);  // the replaced one is the active one
+  EXPECT_TRUE(replaced.basis);
+  other.samples[0].photo.centers.pop_back();
+  EXPECT_TRUE(summarize_candidate(d, other).evidence.empty());
+
+  Profile manual{"Weitwinkel", default_lens(640, 480), ProfileOrigin::manual, std::nullopt, {}};
+  d.catalog.active = 5;  // kept as read, past the end
+  auto typed = summarize_candidate(d, manual);
+  EXPECT_FALSE(typed.active);
+  EXPECT_FALSE(typed.basis);
+  EXPECT_EQ(typed.evidence.front(), "Manuelle Eingabe");
+
+  d.photos.resize(6);
+  for (std::size_t i = 0; i < 6; ++i) d.photos[i].use = i < 5;
+  d.photos[4].note = "Ein identisches Foto ist bereits vorhanden.";
+  EXPECT_EQ(photo_count_line(d), (std::pair<std::string, bool>{"4 von 6 Fotos ausgewählt", true}));
+  d.photos[4].note.clear();
+  EXPECT_EQ(photo_count_line(d), (std::pair<std::string, bool>{"5 von 6 Fotos ausgewählt", false}));
+}
+
+TEST(CalibrationFooter, ActionStatusAndCloseRules) {
+  app::EditorState editor;
+  editor.open_proposal.emplace();
+  EXPECT_EQ(open_calibration_window(editor).error().text, "Den laufenden Entwurf zuerst prüfen.");
+  editor.open_proposal.reset();
+  auto opened = open_calibration_window(editor);
+  ASSERT_TRUE(opened);
+  CalibrationDialog d = *opened;
+  EXPECT_EQ(d.tab, CalibrationTab::field);
+
+  auto status = [&] { return calibration_status(d, derive_calibration_frame(d, 1000)); };
+  auto action = [&](float width) { return calibration_footer_action(d, derive_calibration_frame(d, width)); };
+  EXPECT_EQ(status().text, "Messfeld fotografieren oder mit dem Beispielsatz beginnen.");
+  d.photos.resize(5);
+  for (std::size_t i = 0; i < 4; ++i) d.photos[i].use = true;
+  d.photos[4].use = false;
+  EXPECT_EQ(status().text, "Bilder prüfen. Nur Fotos mit unveränderter Optik und Auflösung verwenden.");
+  EXPECT_EQ(action(1000).label, "Profil berechnen");
+  EXPECT_FALSE(action(1000).enabled);
+  d.photos[4].use = true;
+  EXPECT_TRUE(action(1000).enabled);
+  d.picks.emplace();
+  EXPECT_FALSE(action(1000).enabled);
+  d.picks.reset();
+
+  // A computed profile: checked first in the narrow layout, then adopted.
+  d.computed = measured_profile();
+  EXPECT_EQ(action(969).label, "Werte prüfen");
+  EXPECT_EQ(action(970).label, "Profil übernehmen");
+  EXPECT_TRUE(action(970).enabled);
+  d.step = 1;
+  EXPECT_EQ(action(969).label, "Profil übernehmen");
+  d.camera_label = " ";
+  EXPECT_TRUE(status().red) << status().text;
+  EXPECT_FALSE(action(970).enabled);
+
+  d.catalog.items = {measured_profile()};
+  d.catalog.active = 0;
+  d.tab = CalibrationTab::project;
+  d.chosen_profile = 0;
+  EXPECT_EQ(status().text, "Dieses Profil ist bereits aktiv.");
+  EXPECT_EQ(action(1000).label, "Profil aktivieren");
+  EXPECT_FALSE(action(1000).enabled);
+  d.tab = CalibrationTab::manual;
+  d.manual_lens.fx = -5;
+  EXPECT_TRUE(status().red);
+  EXPECT_FALSE(action(1000).enabled);
+
+  // Close requests: the picker first, then the assignment, then the confirmation toggles.
+  d.picker_open = true;
+  d.picks.emplace();
+  d.changed = true;
+  EXPECT_FALSE(request_calibration_close(d));
+  EXPECT_FALSE(d.picker_open);
+  EXPECT_FALSE(request_calibration_close(d));
+  EXPECT_FALSE(d.picks);
+  EXPECT_FALSE(request_calibration_close(d));
+  EXPECT_TRUE(d.confirm_discard);
+  EXPECT_FALSE(request_calibration_close(d));
+  EXPECT_FALSE(d.confirm_discard);
+  d.changed = false;
+  EXPECT_TRUE(request_calibration_close(d));
+
+  // The picker lets no more than 24 boxes be ticked; a ticked one can always be cleared.
+  for (std::size_t c = 0; c < 30; ++c) toggle_picker_photo(d, 0, c);
+  EXPECT_EQ(d.ticked.size(), 24u);
+  toggle_picker_photo(d, 0, 3);
+  EXPECT_EQ(d.ticked.size(), 23u);
+  aufnahme::Study study;
+  study.data.name = "Altbau";
+  study.data.revision = 3;
+  study.data.captures.resize(2);
+  study.data.captures[0] = {"c1", "", {}, "Feld.png", "png", 2049, "", 0, {}, 1280, 960, {}, {}};
+  study.data.captures[1] = {"c2", "", {}, "Ton.m4a", "m4a", 10, "", 0, {}, 0, 0, {}, {}};
+  study.hashes["c1"] = std::string(64, 'b');
+  const aufnahme::Media media{std::make_shared<const aufnahme::Study>(study)};
+  EXPECT_TRUE(has_project_photos(media));
+  const auto captures = picker_captures(media);
+  ASSERT_EQ(captures.size(), 1u);
+  EXPECT_EQ(captures[0].heading, "Altbau · R3");
+  ASSERT_EQ(captures[0].photos.size(), 1u);
+  EXPECT_EQ(captures[0].photos[0].label, "Feld.png · 3 KiB");
+  d.ticked = {{0, 0}};
+  const auto entries = ticked_project_photos(d, media);
+  ASSERT_EQ(entries.size(), 1u);
+  EXPECT_EQ(entries[0].digest, std::string(64, 'b'));
+}
+
+struct Window {
+  plattform::testing::HeadlessWindow headless{ImVec2(1300, 900)};
+  CalibrationWindowHost host;
+  CalibrationExit exit = CalibrationExit::open;
+  void frame(CalibrationDialog& d, app::EditorState& e) {
+    headless.bare([&] { exit = show_calibration_window(d, e, host); });
+  }
+  void click(CalibrationDialog& d, app::EditorState& e, const char* label) {
+    ImGuiWindow* win = ImGui::FindWindowByName("Kameraprofil##kalibrierung");
+    ASSERT_NE(win, nullptr);
+    headless.bare([&] { ImGui::ActivateItem(ImHashStr(label, 0, win->ID)); });
+    frame(d, e);
+    frame(d, e);
+  }
+  void settle(CalibrationDialog& d, app::EditorState& e) {
+    while (d.task) {
+      frame(d, e);
+      std::this_thread::yield();
+    }
+    frame(d, e);
+  }
+};
+
+TEST(CalibrationWindow, ExampleSetComputedAndAdopted) {
+  app::EditorState editor;
+  editor.items = beispiel::build_example_plan();
+  editor.saved_items = editor.items;
+  auto opened = open_calibration_window(editor);
+  ASSERT_TRUE(opened);
+  CalibrationDialog d = std::move(*opened);
+  Window w;
+  w.frame(d, editor);
+  w.frame(d, editor);
+  EXPECT_EQ(w.exit, CalibrationExit::open);
+
+  // The header's pages: a chosen one starts at its first step; without project profiles there is no third.
+  d.step = 1;
+  w.click(d, editor, "Werte eingeben");
+  EXPECT_EQ(d.tab, CalibrationTab::manual);
+  EXPECT_EQ(d.step, 0u);
+  w.click(d, editor, "Projektprofile");
+  EXPECT_EQ(d.tab, CalibrationTab::manual);
+  w.click(d, editor, "Messfeld");
+  EXPECT_EQ(d.tab, CalibrationTab::field);
+
+  w.click(d, editor, "Beispiel laden");
+  w.settle(d, editor);
+  ASSERT_EQ(d.photos.size(), 8u) << d.message;
+  w.click(d, editor, "Profil berechnen");
+  w.settle(d, editor);
+  ASSERT_TRUE(d.computed) << d.message;
+  EXPECT_EQ(d.message, "Bildkontrolle bestanden. Vor dem Übernehmen die Werte prüfen.");
+
+  // The editor's catalogue changed meanwhile: refused, the window stays with its inputs.
+  const Catalog seen = d.catalog;
+  editor.model.cameras.items.push_back(measured_profile());
+  w.click(d, editor, "Profil übernehmen");
+  EXPECT_EQ(w.exit, CalibrationExit::open);
+  EXPECT_TRUE(d.error);
+  EXPECT_EQ(d.message, "Kamerastand geändert oder Planungsauftrag offen. Vor der Übernahme erneut prüfen.");
+  editor.model.cameras = seen;
+
+  w.headless.bare([&] {
+    ImGui::ActivateItem(
+        ImHashStr("Profil übernehmen", 0, ImGui::FindWindowByName("Kameraprofil##kalibrierung")->ID));
+  });
+  w.frame(d, editor);
+  ASSERT_EQ(w.exit, CalibrationExit::adopted) << d.message;
+  ASSERT_EQ(editor.model.cameras.items.size(), 1u);
+  EXPECT_EQ(editor.model.cameras.items[0].label, "Beispiel · 1280 × 960");
+  EXPECT_EQ(editor.model.cameras.items[0].origin, ProfileOrigin::example);
+  ASSERT_TRUE(editor.status_notice);
+}
+
+}  // namespace

@@ -1,0 +1,142 @@
+// The window "Körper aus Profil" in headless frames: an example from the empty start, reviewed and adopted
+// from the button row; a pending switch with its two buttons; the narrow and wide layouts.
+#include "ortval-plan/src/fenster/tafeln/profilbau/dialog/seite/seite.hpp"
+
+#include <gtest/gtest.h>
+#include <imgui.h>
+#include <imgui_internal.h>
+
+#include "Plattform/tests/support/headless_window.hpp"
+#include "ortval-plan/src/zustand/app/project.hpp"
+#include "ortval-plan/src/zustand/editor/state.hpp"
+#include "ortval-plan/src/zustand/journal/apply.hpp"
+#include "ortval-plan/tests/support/houses.hpp"
+
+namespace {
+using namespace ortval;
+using namespace ortval::profilbau;
+
+app::EditorState house_editor() {
+  app::EditorState s;
+  auto f = fixtures::house_of(2, 0);
+  f.model.meta.uid = "projekt-1";
+  app::install_project(s, std::move(f.working), std::move(f.model), "Haus");
+  return s;
+}
+
+struct Frames {
+  plattform::testing::HeadlessWindow gui;
+  ProfileBodyEditor& e;
+  app::EditorState& s;
+  // `pane`: the child pane that holds the item ("seite" for the page), else the window itself.
+  bool frame(const char* press = nullptr, const char* pane = nullptr) {
+    return gui.bare([&] {
+      if (press)
+        if (ImGuiWindow* w = ImGui::FindWindowByName(kBodyWindowTitle)) {
+          ImGuiWindow* target = w;
+          if (pane)
+            for (ImGuiWindow* child : w->DC.ChildWindows)
+              if (std::string_view(child->Name).find(pane) != std::string_view::npos) target = child;
+          ImGui::ActivateItem(target->GetID(press));
+        }
+      poll_body_dialog(e, s);
+      return show_profile_body_window(e, s, true, nullptr);
+    });
+  }
+  bool press(const char* label, const char* pane = nullptr) {
+    frame(label, pane);
+    return frame();
+  }
+};
+
+TEST(BodyWindowFrames, ExampleFromTheEmptyStartReviewedAndAdopted) {
+  app::EditorState s = house_editor();
+  ProfileBodyEditor e = *open_body_dialog(s, std::nullopt);
+  Frames f{plattform::testing::HeadlessWindow({1400, 900}), e, s};
+  EXPECT_TRUE(f.frame());
+  EXPECT_FALSE(e.narrow);
+  ASSERT_TRUE(f.press("Sitzring", "seite"));
+  EXPECT_EQ(e.inputs.body.name, "Sitzring");
+  EXPECT_TRUE(f.frame());
+  ASSERT_TRUE(e.workpiece);
+  EXPECT_FALSE(e.workpiece->error);
+  ASSERT_TRUE(f.press("Körper prüfen"));
+  ASSERT_TRUE(e.change) << e.error;
+  EXPECT_FALSE(f.press("Körper übernehmen"));
+  ASSERT_EQ(s.model.solids.size(), 1u);
+  EXPECT_EQ(s.model.solids.begin()->second.name, "Sitzring");
+  journal::undo_redo_command(s, false);
+  EXPECT_TRUE(s.model.solids.empty());
+}
+
+TEST(BodyWindowFrames, AnExampleOverEditedInputWaitsForTheBarsChoice) {
+  app::EditorState s = house_editor();
+  ProfileBodyEditor e = *open_body_dialog(s, std::nullopt);
+  apply_body_example(e, s, 0);
+  Frames f{plattform::testing::HeadlessWindow({1400, 900}), e, s};
+  ASSERT_TRUE(f.frame());
+  ASSERT_TRUE(f.press("Gartenkante"));
+  ASSERT_TRUE(e.pending);
+  EXPECT_EQ(e.inputs.body.name, "Terrasse mit Schacht");
+  ASSERT_TRUE(f.press("Weiterarbeiten"));
+  EXPECT_FALSE(e.pending);
+  ASSERT_TRUE(f.press("Gartenkante"));
+  ASSERT_TRUE(f.press("Entwurf verwerfen"));
+  EXPECT_EQ(e.inputs.body.name, "Geschwungener Rand");
+  ASSERT_TRUE(e.inputs.body.guide);
+  EXPECT_TRUE(f.press("Abbrechen"));  // unsaved input: the close waits too
+  EXPECT_TRUE(e.pending);
+  EXPECT_FALSE(f.press("Entwurf verwerfen"));
+  EXPECT_TRUE(s.model.solids.empty());
+}
+
+TEST(BodyWindowLayout, NarrowBelow916AndTheSideColumnClamped) {
+  struct Case {
+    float available;
+    float width;
+    bool narrow;
+    float side;
+  };
+  for (const Case& c : {Case{975, 915, true, 349},
+                        Case{976, 916, false, 349},
+                        Case{100, 551, true, 349},
+                        Case{1400, 1340, false, 404.68f},
+                        Case{3000, 1510, false, 412}}) {
+    const BodyWindowLayout l = body_window_layout(c.available, 600);
+    EXPECT_EQ(l.width, c.width);
+    EXPECT_EQ(l.narrow, c.narrow);
+    EXPECT_NEAR(l.side, c.side, 1e-3);
+  }
+  EXPECT_EQ(body_window_layout(900, 100).height, 176);
+  EXPECT_EQ(body_window_layout(900, 2000).height, 934);
+}
+
+}  // namespace
+
+namespace {
+
+TEST(BodyWorkpieceView, EachModeDrawsTheExampleAndTheCpuPictureIsKept) {
+  app::EditorState s = house_editor();
+  ProfileBodyEditor e = *open_body_dialog(s, std::nullopt);
+  Frames f{plattform::testing::HeadlessWindow({1400, 900}), e, s};
+  ASSERT_TRUE(f.frame());
+  ASSERT_TRUE(f.press("Terrasse", "seite"));
+  ASSERT_TRUE(f.frame());
+  ASSERT_TRUE(e.workpiece);
+  ASSERT_FALSE(e.workpiece->error) << *e.workpiece->error;
+  for (const std::uint8_t mode : {1, 2, 0}) {
+    e.view.mode = mode;
+    e.view.section_switch = mode == 0;
+    ASSERT_TRUE(f.frame());
+    ASSERT_TRUE(f.frame());
+  }
+  ASSERT_TRUE(e.view.preview);
+  EXPECT_FALSE(e.view.preview->gpu_scene) << "no GPU state headless";
+  const std::uint64_t renders = e.view.preview->cpu_renders;
+  EXPECT_GE(renders, 1u);
+  ASSERT_TRUE(f.frame());
+  EXPECT_EQ(e.view.preview->cpu_renders, renders) << "an unchanged view reuses the picture";
+  EXPECT_FALSE(e.workpiece->section_faces.empty());
+}
+
+}  // namespace

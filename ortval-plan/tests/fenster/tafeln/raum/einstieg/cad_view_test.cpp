@@ -1,0 +1,280 @@
+// The saved CAD view of the work state: which views are kept, and when the view direction is written.
+#include <gtest/gtest.h>
+#include <unistd.h>
+
+#include <cmath>
+#include <filesystem>
+#include <fstream>
+#include <numbers>
+#include <thread>
+
+#include "ortval-plan/src/dienste/modellkern/speicher/projekt/view_cache.hpp"
+#include "ortval-plan/src/fenster/bausatz/raumansicht/pane.hpp"
+#include "ortval-plan/src/fenster/tafeln/raum/einstieg/cad_view.hpp"
+#include "ortval-plan/src/modell/gebaeude/modell/model.hpp"
+#include "ortval-plan/src/modell/raum/prepared.hpp"
+#include "ortval-plan/src/zustand/editor/state.hpp"
+#include "ortval-plan/tests/support/houses.hpp"
+
+namespace {
+
+using namespace ortval;
+using namespace ortval::raum::einstieg;
+namespace fs = std::filesystem;
+using namespace std::chrono_literals;
+
+struct TempFolder {
+  fs::path path =
+      fs::temp_directory_path() / ("ortval-cadview-" + std::to_string(::getpid()) + "-" +
+                                   ::testing::UnitTest::GetInstance()->current_test_info()->name());
+  TempFolder() { fs::create_directories(path); }
+  ~TempFolder() { fs::remove_all(path); }
+};
+
+TEST(CadView, ViewsOutsideTheSavedBoundsBecomeTheDefault) {
+  const raum::View base{0.3f, 0.7f, 2.0f, {0.1f, -0.2f}, 1.5f, false, false, 2};
+  struct Case {
+    const char* what;
+    void (*change)(raum::View&);
+    bool kept;
+  } cases[] = {
+      {"valid", [](raum::View&) {}, true},
+      {"pitch 1.6", [](raum::View& v) { v.pitch = 1.6f; }, false},
+      {"level 512", [](raum::View& v) { v.level = 512; }, false},
+      {"level 511", [](raum::View& v) { v.level = 511; }, true},
+      {"zoom 0.005", [](raum::View& v) { v.zoom = 0.005f; }, false},
+      {"gap 51", [](raum::View& v) { v.gap = 51; }, false},
+      {"pan 10,001", [](raum::View& v) { v.pan[1] = 10001; }, false},
+      {"pitch NaN", [](raum::View& v) { v.pitch = NAN; }, false},
+  };
+  for (const Case& c : cases) {
+    raum::View v = base;
+    c.change(v);
+    EXPECT_EQ(checked_saved_view(v) == default_saved_view(), !c.kept) << c.what;
+  }
+  raum::View turned = base;
+  turned.yaw = -0.5f;
+  EXPECT_NEAR(checked_saved_view(turned).yaw, 2 * std::numbers::pi - 0.5, 1e-5);
+  turned.yaw = 7.0f;
+  EXPECT_NEAR(checked_saved_view(turned).yaw, 7.0 - 2 * std::numbers::pi, 1e-5);
+
+  app::EditorState s;
+  s.view3d.camera.pitch = 0.4f;
+  EXPECT_EQ(current_saved_view(s), default_saved_view());  // the plan field does not show 3D
+  s.three_d_mode = true;
+  EXPECT_FLOAT_EQ(current_saved_view(s).pitch, 0.4f);
+  EXPECT_FALSE(current_saved_view(s).single);
+  s.view3d.single_storey = true;  // the single-storey switch is part of the saved view
+  EXPECT_TRUE(current_saved_view(s).single);
+  EXPECT_FALSE(current_saved_view(s).cap);
+  raum::fenster::set_cap_switch(s, true);  // and so is the cap switch
+  EXPECT_TRUE(current_saved_view(s).cap);
+}
+
+struct Watched {
+  TempFolder folder;
+  app::EditorState state;
+  CadViewWatch watch;
+  CadViewPlace place;
+  Watched() {
+    place.plan = folder.path / "Haus.oplan";
+    std::ofstream(place.plan) << "plan";
+    place.work_state = folder.path / "Arbeitsstaende";
+    place.revision = {7, "abc"};
+    auto house = fixtures::house_of(2);
+    state.model = house.model;
+    state.items = house.working;
+    state.baseline_model = gebaeude::clone_model(state.model);
+    state.saved_items = state.items;
+    state.three_d_mode = true;
+    watch.saved = current_saved_view(state);
+  }
+  fs::path direction() const { return raum::work_state_paths(place.work_state, place.plan)->direction; }
+  // Frames until the save job has answered, at most five seconds.
+  void finish_job(Clock::time_point now) {
+    for (int i = 0; i < 500 && watch.job; ++i) {
+      std::this_thread::sleep_for(10ms);
+      watch_cad_view(watch, state, place, now);
+    }
+  }
+};
+
+TEST(CadView, TheViewDirectionIsWritten600MsAfterTheLastChange) {
+  Watched w;
+  const auto t0 = Clock::now();
+  EXPECT_FALSE(watch_cad_view(w.watch, w.state, w.place, t0));  // nothing moved
+  w.state.view3d.camera.yaw = 0.3f;
+  EXPECT_EQ(watch_cad_view(w.watch, w.state, w.place, t0), 610ms);
+  w.state.view3d.camera.yaw = 0.4f;  // still turning: the wait starts again
+  EXPECT_EQ(watch_cad_view(w.watch, w.state, w.place, t0 + 300ms), 610ms);
+  EXPECT_EQ(watch_cad_view(w.watch, w.state, w.place, t0 + 899ms), 610ms);
+  EXPECT_FALSE(w.watch.job);
+  EXPECT_EQ(watch_cad_view(w.watch, w.state, w.place, t0 + 900ms), 170ms);
+  ASSERT_TRUE(w.watch.job);
+  w.finish_job(t0 + 1s);
+  EXPECT_FALSE(w.watch.error);
+  EXPECT_EQ(w.watch.last_completion, 1u);
+  const auto read = modellkern::speicher::read_view_state(w.direction().string(), w.place.revision);
+  ASSERT_TRUE(read);
+  EXPECT_FLOAT_EQ(read->yaw, 0.4f);
+  EXPECT_EQ(*read, *w.watch.saved);
+  EXPECT_FALSE(
+      modellkern::speicher::read_view_state(w.direction().string(), {8, "abc"}));  // another revision
+  EXPECT_FALSE(watch_cad_view(w.watch, w.state, w.place, t0 + 2s));  // saved: nothing more to do
+}
+
+TEST(CadView, NothingIsWrittenWhileTheViewCannotBeSavedAsDirectionAlone) {
+  struct Case {
+    const char* what;
+    void (*change)(Watched&);
+  } cases[] = {
+      {"storey gap changed on a plan too small for a quick entry",
+       [](Watched& w) { w.state.view3d.storey_spacing_m = 2; }},
+      {"unsaved model change",
+       [](Watched& w) {
+         w.state.items.push_back(gebaeude::Item{.a = {}, .b = {}, .id = 5, .kind = gebaeude::Kind::line});
+       }},
+      {"editor busy", [](Watched& w) { w.place.busy = true; }},
+      {"plan not on disk", [](Watched& w) { w.place.plan = w.folder.path / "fehlt.oplan"; }},
+      {"watching off", [](Watched& w) { w.watch.saved.reset(); }},
+  };
+  for (const Case& c : cases) {
+    Watched w;
+    const fs::path direction = w.direction();
+    c.change(w);
+    w.state.view3d.camera.yaw = 0.3f;
+    const auto t0 = Clock::now();
+    watch_cad_view(w.watch, w.state, w.place, t0);
+    watch_cad_view(w.watch, w.state, w.place, t0 + 700ms);
+    EXPECT_FALSE(w.watch.job) << c.what;
+    EXPECT_FALSE(fs::exists(direction)) << c.what;
+  }
+}
+
+TEST(CadView, AChangedStoreyGapSavesTheWholeCadViewOfALargePlan) {
+  Watched w;
+  w.place.quick_entry = true;
+  w.state.view3d.storey_spacing_m = 2;
+  const auto t0 = Clock::now();
+  watch_cad_view(w.watch, w.state, w.place, t0);
+  EXPECT_EQ(watch_cad_view(w.watch, w.state, w.place, t0 + 600ms), 170ms);
+  ASSERT_TRUE(w.watch.job);
+  w.finish_job(t0 + 1s);
+  EXPECT_FALSE(w.watch.error) << *w.watch.error;
+  EXPECT_EQ(w.watch.last_completion, 1u);
+  ASSERT_TRUE(w.watch.saved);
+  EXPECT_FLOAT_EQ(w.watch.saved->gap, 2);
+
+  // Both files as the store reads them at the next open of this revision.
+  const auto paths = raum::work_state_paths(w.place.work_state, w.place.plan);
+  const auto bytes =
+      modellkern::speicher::read_cache_file(paths->view.string(), modellkern::speicher::max_view_cache_bytes);
+  ASSERT_TRUE(bytes);
+  const auto cached = modellkern::speicher::read_view_cache(*bytes, w.place.revision);
+  ASSERT_TRUE(cached);
+  EXPECT_EQ(cached->view, *w.watch.saved);
+  EXPECT_FALSE(cached->points.empty());
+  EXPECT_FALSE(cached->instances.empty());
+  EXPECT_TRUE(modellkern::speicher::prepared_from_preview(*cached));
+  EXPECT_FALSE(modellkern::speicher::read_view_cache(*bytes, {8, "abc"}));
+  EXPECT_EQ(modellkern::speicher::read_view_state(paths->direction.string(), w.place.revision),
+            w.watch.saved);
+  // One byte changed: the seal no longer matches.
+  std::string broken = *bytes;
+  broken[broken.size() / 2] ^= 1;
+  EXPECT_FALSE(modellkern::speicher::read_view_cache(broken, w.place.revision));
+
+  // A new save cancels the one before; the newest answers.
+  save_cad_view(w.watch, w.state, w.place);
+  const grundlage::CancelFlag first = w.watch.job->cancel;
+  save_cad_view(w.watch, w.state, w.place);
+  EXPECT_TRUE(first->cancelled);
+  EXPECT_FALSE(w.watch.job->cancel->cancelled);
+  w.finish_job(t0 + 2s);
+  EXPECT_EQ(w.watch.last_completion, 1u);
+  EXPECT_FALSE(w.watch.error);
+}
+
+// A work-state folder that is a link would carry the snapshot elsewhere: the job refuses before writing.
+TEST(CadView, TheSnapshotIsNeverWrittenThroughALinkedFolder) {
+  TempFolder folder;
+  fs::create_directories(folder.path / "echt");
+  fs::create_directory_symlink(folder.path / "echt", folder.path / "verweis");
+  EXPECT_EQ(check_display_folder((folder.path / "echt" / "a.oview").string()), std::nullopt);
+  EXPECT_EQ(check_display_folder("a.oview"), "Kein Darstellungsordner.");
+  EXPECT_EQ(check_display_folder((folder.path / "verweis" / "a.oview").string()),
+            "Darstellungsordner ist ein Verweis.");
+  EXPECT_TRUE(check_display_folder((folder.path / "fehlt" / "a.oview").string()));
+
+  Watched w;
+  auto paths = raum::work_state_paths(w.place.work_state, w.place.plan);
+  ASSERT_TRUE(paths);
+  paths->view = folder.path / "verweis" / paths->view.filename();
+  const CadViewSnapshot snap{
+      w.state.items, gebaeude::clone_model(w.state.model), *w.watch.saved, w.place.revision, *paths};
+  auto answer = save_cad_view_job(snap, grundlage::new_cancel_flag());
+  ASSERT_TRUE(answer);
+  ASSERT_FALSE(*answer);
+  EXPECT_EQ(answer->error().text, "Darstellungsordner ist ein Verweis.");
+  EXPECT_TRUE(fs::is_empty(folder.path / "echt"));
+}
+
+TEST(CadView, TheCapSwitchIsSavedWithTheWholeCadViewAndRestored) {
+  Watched w;
+  w.place.quick_entry = true;
+  w.state.view3d.camera.yaw = 0.8f;
+  raum::fenster::set_cap_switch(w.state, true);
+  const auto t0 = Clock::now();
+  watch_cad_view(w.watch, w.state, w.place, t0);
+  watch_cad_view(w.watch, w.state, w.place, t0 + 600ms);
+  w.finish_job(t0 + 1s);
+  ASSERT_FALSE(w.watch.error) << *w.watch.error;
+  ASSERT_TRUE(w.watch.saved);
+  EXPECT_TRUE(w.watch.saved->cap);
+  const auto paths = raum::work_state_paths(w.place.work_state, w.place.plan);
+  EXPECT_TRUE(
+      fs::exists(paths->view));  // a changed switch needs the whole CAD view, as a changed storey does
+  const auto read = modellkern::speicher::read_view_state(paths->direction.string(), w.place.revision);
+  ASSERT_TRUE(read);
+  EXPECT_TRUE(read->cap);
+
+  // The next opening restores the switch with the camera; a scene reset keeps it.
+  Watched opened;
+  restore_saved_view(opened.state, read);
+  EXPECT_TRUE(raum::fenster::cap_switch(opened.state));
+  EXPECT_EQ(current_saved_view(opened.state), *read);
+  raum::fenster::reset_3d_scene(**opened.state.scene_window);
+  EXPECT_TRUE(raum::fenster::cap_switch(opened.state));
+  raum::View off = *read;
+  off.cap = false;
+  restore_saved_view(opened.state, off);
+  EXPECT_FALSE(current_saved_view(opened.state).cap);
+  raum::fenster::set_cap_switch(opened.state, true);
+  restore_saved_view(opened.state, std::nullopt);  // no saved view: the switch stays as it is
+  EXPECT_TRUE(raum::fenster::cap_switch(opened.state));
+}
+
+TEST(CadView, AJobEndingWithoutAnswerPausesWatching) {
+  Watched w;
+  w.watch.job.emplace();
+  w.watch.job->receiver.sender();  // gone at once, without an answer
+  EXPECT_FALSE(watch_cad_view(w.watch, w.state, w.place, Clock::now()));
+  EXPECT_EQ(w.watch.error, std::string(view_job_gone_text));
+  w.state.view3d.camera.yaw = 0.3f;
+  const auto t0 = Clock::now();
+  watch_cad_view(w.watch, w.state, w.place, t0);
+  EXPECT_FALSE(watch_cad_view(w.watch, w.state, w.place, t0 + 700ms));
+  EXPECT_FALSE(w.watch.job);
+
+  // A file that cannot be written answers with its message.
+  Watched blocked;
+  fs::create_directories(blocked.direction());  // a folder where the file should go
+  blocked.state.view3d.camera.yaw = 0.3f;
+  watch_cad_view(blocked.watch, blocked.state, blocked.place, t0);
+  watch_cad_view(blocked.watch, blocked.state, blocked.place, t0 + 700ms);
+  blocked.finish_job(t0 + 1s);
+  EXPECT_TRUE(blocked.watch.error);
+  EXPECT_FALSE(blocked.watch.last_completion);
+}
+
+}  // namespace

@@ -1,0 +1,481 @@
+// The reference window in headless frames: the own project loaded as A, an outside file as B, the wall
+// marked and adopted with its door as one journal step that undo takes back; the example pair and the way
+// back to the project.
+#include "ortval-plan/src/fenster/tafeln/referenzen/fenster/window.hpp"
+
+#include <gtest/gtest.h>
+#include <imgui.h>
+#include <unistd.h>
+
+#include <algorithm>
+#include <atomic>
+#include <cctype>
+#include <filesystem>
+#include <fstream>
+#include <numbers>
+#include <stdexcept>
+#include <thread>
+
+#include "Plattform/tests/support/headless_window.hpp"
+#include "ortval-plan/src/daten/ifc/modell/bodies.hpp"
+#include "ortval-plan/src/daten/referenzen/bcf/bcf.hpp"
+#include "ortval-plan/src/daten/referenzen/lage.hpp"
+#include "ortval-plan/src/modell/ifc/export/export.hpp"
+#include "ortval-plan/src/zustand/app/project.hpp"
+#include "ortval-plan/src/zustand/editor/state.hpp"
+#include "ortval-plan/src/zustand/journal/apply.hpp"
+#include "ortval-plan/tests/support/houses.hpp"
+
+namespace {
+using namespace ortval;
+using namespace ortval::referenzen;
+namespace fs = std::filesystem;
+
+struct Frames {
+  plattform::testing::HeadlessWindow headless{ImVec2(1300, 850), "IFC-Referenzen", ImVec2(1200, 800), 0};
+  void operator()(ReferenceDialogState& w, const app::EditorState& s) {
+    headless.frame([&] {
+      finish_reference_load(w);
+      show_reference_window(w, s.model, s.items, 1180, 760);
+    });
+  }
+  void until_loaded(ReferenceDialogState& w, const app::EditorState& s) {
+    while (w.reference_job) {
+      (*this)(w, s);
+      std::this_thread::yield();
+    }
+  }
+};
+
+std::string hex_of(const std::vector<std::uint8_t>& bytes) {
+  static constexpr char digits[] = "0123456789abcdef";
+  std::string out;
+  for (std::uint8_t b : bytes) out += digits[b >> 4], out += digits[b & 15];
+  return out;
+}
+
+// A 3 × 2 RGB PNG as a topic stores it.
+std::vector<std::uint8_t> small_png() {
+  plattform::bild::Image image{3, 2, std::vector<std::uint8_t>(3 * 2 * 4, 200)};
+  return *plattform::bild::encode_rgb_png(image);
+}
+
+app::EditorState house_state() {
+  auto house = fixtures::house_of(1);
+  house.model.meta = ausgabe::Meta{};
+  app::EditorState s;
+  app::install_project(s, std::move(house.working), std::move(house.model), "Test");
+  return s;
+}
+
+TEST(ReferenceWindow, LoadCompareAdoptUndo) {
+  fs::path dir = fs::temp_directory_path() / ("ortval-refwin-" + std::to_string(::getpid()));
+  fs::create_directories(dir);
+  gebaeude::Items room = fixtures::four_walls(1);
+  room.push_back(fixtures::door(5, {2, 0}, {3, 0}, 1));
+  std::ofstream(dir / "Bestand.ifc", std::ios::binary)
+      << *ifc::export_ifc4_step(room, gebaeude::Model{}, ausgabe::Meta{}, 0);
+
+  Frames frame;
+  app::EditorState s = house_state();
+  ReferenceDialogState w = open_reference_window(s.model, s.items);
+  ASSERT_TRUE(w.reference_job);  // the own project as A
+  frame.until_loaded(w, s);
+  ASSERT_TRUE(w.models[0]) << w.texts.notice;
+  EXPECT_FALSE(w.references.sources[0]);
+  EXPECT_FALSE(reference_placement_changed(w));
+
+  start_reference_load(w.reference_job, w.texts, 1, (dir / "Bestand.ifc").string());
+  frame.until_loaded(w, s);
+  ASSERT_TRUE(w.models[1]) << w.texts.notice;
+  ASSERT_TRUE(w.references.sources[1]);
+  EXPECT_EQ(w.references.sources[1]->fingerprint, w.models[1]->fingerprint);
+  EXPECT_EQ(w.step, 1u);  // both loaded: the comparison
+  EXPECT_EQ(w.side, 1u);
+  EXPECT_FALSE(w.rows.empty());
+  EXPECT_TRUE(reference_placement_changed(w));
+
+  // Placed beside the local room, the wall with the door marked on the wall page.
+  w.references.sources[1]->alignment.origin = {20, 0, 0};
+  for (const auto& [key, e] : w.models[1]->elements)
+    if (e.name == "Wand 01") w.selected_key = key;
+  w.step = 3;
+  frame(w, s);
+  w.pending_adoption = AdoptionMark{w.selected_key, 1, false};
+  frame(w, s);
+  ASSERT_TRUE(w.pending_adoption);
+  EXPECT_EQ(reference_status_line(w),
+            "Wand mit Öffnungen vorgemerkt · Die Übernahme ändert den Grundriss und ist als Gruppe "
+            "rückgängig zu machen.");
+
+  // A mark whose wall is no longer the selected one is not adopted unseen.
+  const std::string marked = w.selected_key;
+  w.selected_key = "anderes";
+  EXPECT_FALSE(apply_reference_window(w, s));
+  EXPECT_EQ(w.texts.notice, "Wand erneut auswählen und prüfen.");
+  EXPECT_EQ(s.history.undo.size(), 0u);
+  w.selected_key = marked;
+
+  std::size_t before = s.items.size();
+  std::uint32_t wall_id{};
+  ASSERT_TRUE(apply_reference_window(w, s, &wall_id)) << w.texts.notice;
+  ASSERT_TRUE(std::ranges::any_of(s.items, [&](const gebaeude::Item& i) {
+    return i.id == wall_id && i.kind == gebaeude::Kind::wall;
+  })) << "the adopted wall is named";
+  EXPECT_EQ(s.items.size(), before + 2);
+  EXPECT_EQ(s.model.references.links.size(), 1u);
+  EXPECT_EQ(s.history.undo.size(), 1u);
+  EXPECT_FALSE(reference_placement_changed(w));
+  journal::undo_redo_command(s, false);
+  EXPECT_EQ(s.items.size(), before);
+  EXPECT_TRUE(s.model.references.links.empty());
+
+  // Settings that break their limits are refused before anything is adopted.
+  const References kept = s.model.references;
+  w.references.properties.assign(33, "Pset_WallCommon.FireRating");
+  EXPECT_FALSE(apply_reference_window(w, s));
+  EXPECT_EQ(w.texts.notice, "Ungültige IFC-Eigenschaftsliste.");
+  EXPECT_EQ(s.model.references, kept);
+  EXPECT_EQ(s.history.undo.size(), 0u);
+  w.references.properties = s.model.references.properties;
+  w.texts.notice.clear();
+
+  // Leaving the mark's step drops it.
+  w.pending_adoption = AdoptionMark{w.selected_key, 1, false};
+  w.step = 1;
+  frame(w, s);
+  EXPECT_FALSE(w.pending_adoption);
+  fs::remove_all(dir);
+}
+
+// The head row's "Beispiel" would replace a placement not yet adopted: it stays inert until the placement
+// is back as stored; "Zum Projekt" leads back from the example.
+TEST(ReferenceWindow, ExampleButtonWaitsForTheStoredPlacement) {
+  Frames frame;
+  app::EditorState s = house_state();
+  ReferenceDialogState w = open_reference_window(s.model, s.items);
+  frame.until_loaded(w, s);
+  auto press = [&](const char* label) {
+    frame.headless.activate(frame.headless.id(label));
+    frame(w, s);
+    frame(w, s);
+  };
+  w.references.tolerance_mm = 2;
+  ASSERT_TRUE(reference_placement_changed(w));
+  press("Beispiel");
+  EXPECT_FALSE(w.example_mode);
+  w.references.tolerance_mm = w.project_references.tolerance_mm;
+  press("Beispiel");
+  EXPECT_TRUE(w.example_mode);
+  press("Zum Projekt");
+  EXPECT_FALSE(w.example_mode);
+  frame.until_loaded(w, s);  // the way back reads the own model again; the test ends after that reader
+  press("Schließen");
+  EXPECT_TRUE(w.close_requested);
+}
+
+TEST(ReferenceWindow, ExampleAndBackToProject) {
+  Frames frame;
+  app::EditorState s = house_state();
+  ReferenceDialogState w = open_reference_window(s.model, s.items);
+  EXPECT_EQ(comparison_side_caption(w, 0), "A   Eigenes Modell · nicht geladen");
+  EXPECT_EQ(comparison_side_caption(w, 1), "B   IFC wählen · nicht geladen");
+  frame.until_loaded(w, s);
+  load_reference_example(w);
+  EXPECT_EQ(comparison_side_caption(w, 1), "B   Raum B.ifc · mm · 10");
+  EXPECT_TRUE(w.example_mode);
+  EXPECT_EQ(w.step, 1u);
+  EXPECT_EQ(w.side, 1u);
+  EXPECT_EQ(w.selected_key, "0000000000000000000037");
+  EXPECT_EQ(w.rows.size(), 11u);
+  frame(w, s);
+  EXPECT_EQ(reference_status_line(w), "Zwei Ursprünge · m und mm · unabhängiger Kontrollpunkt");
+  EXPECT_EQ(rows_passing(w.rows, 0), 11u);
+  EXPECT_EQ(rows_passing(w.rows, 0x3C), 2u);  // the moved Nordwand and the changed Westwand
+  EXPECT_EQ(rows_passing(w.rows, change::New), 1u);
+  auto candidates = property_candidates(w);
+  EXPECT_TRUE(std::find(candidates.begin(), candidates.end(), "Pset_WallCommon.FireRating") !=
+              candidates.end());
+  std::vector<std::string> names(31, "X.Y");
+  toggle_property(names, "A.B", true);
+  EXPECT_EQ(names.size(), 32u);
+  toggle_property(names, "C.D", true);  // the 33rd does not stick
+  EXPECT_EQ(names.size(), 32u);
+  toggle_property(names, "X.Y", false);
+  EXPECT_EQ(names, std::vector<std::string>{"A.B"});
+  w.selected_key = "0000000000000000000067";  // the slab: the wall page takes the first wall instead
+  w.side = 1;
+  force_wall_selection(w);
+  EXPECT_EQ(w.selected_key, "0000000000000000000027");
+  w.references.requirements.rules = preset_exchange_rules(false);
+  for (std::size_t step = 0; step < 6; ++step) {  // every page draws on the example
+    w.step = step;
+    frame(w, s);
+  }
+
+  return_to_reference_placement(w, s.model, s.items);
+  EXPECT_FALSE(w.example_mode);
+  EXPECT_EQ(w.step, 0u);
+  EXPECT_FALSE(w.models[1]);
+  EXPECT_TRUE(w.reference_job);  // the own project again, as A has no file
+  frame.until_loaded(w, s);
+  EXPECT_TRUE(w.models[0]);
+  EXPECT_EQ(reference_status_line(w), "Dateien bleiben lokal. Das Projekt speichert Verweise und Prüfdaten.");
+}
+
+TEST(ReferenceWindow, ResidualLinesOfThePlacement) {
+  Alignment a = source_alignment(References{}, 1);
+  auto open = placement_residual_lines(a, 3);
+  ASSERT_EQ(open.size(), 1u);
+  EXPECT_EQ(open[0].text, "Punktabgleich offen");
+  a.registered = true;
+  a.project[1][2] = a.local[1][2] + 0.004;  // P2 misses by 4 mm
+  auto lines = placement_residual_lines(a, 3);
+  ASSERT_EQ(lines.size(), 2u);
+  EXPECT_EQ(lines[0].text, "P2   4,00 mm");
+  EXPECT_TRUE(lines[0].beyond_tolerance);
+  EXPECT_EQ(lines[1].text, "Kontrollpunkt   0,00 mm");
+  EXPECT_FALSE(lines[1].beyond_tolerance);
+  EXPECT_FALSE(placement_residual_lines(a, 4)[0].beyond_tolerance);  // beyond means greater, not equal
+}
+
+// A slot's placement survives reloading the same file, by path (with a notice when its content changed) or
+// by content from another folder; another file starts from the default placement.
+TEST(ReferenceWindow, PlacementAcrossReloads) {
+  fs::path dir = fs::temp_directory_path() / ("ortval-refpos-" + std::to_string(::getpid()));
+  fs::create_directories(dir / "Kopie");
+  auto write_room = [&](const fs::path& path, double door_at) {
+    gebaeude::Items room = fixtures::four_walls(1);
+    room.push_back(fixtures::door(5, {door_at, 0}, {door_at + 1, 0}, 1));
+    auto text = ifc::export_ifc4_step(room, gebaeude::Model{}, ausgabe::Meta{}, 0);
+    ASSERT_TRUE(text) << text.error().text;
+    std::ofstream(path, std::ios::binary) << *text;
+  };
+  write_room(dir / "Bestand.ifc", 2);
+  Frames frame;
+  app::EditorState s = house_state();
+  ReferenceDialogState w = open_reference_window(s.model, s.items);
+  frame.until_loaded(w, s);
+  auto load = [&](const fs::path& path) {
+    start_reference_load(w.reference_job, w.texts, 1, path.string());
+    frame.until_loaded(w, s);
+    EXPECT_TRUE(w.models[1]) << w.texts.notice;
+  };
+  load(dir / "Bestand.ifc");
+  ASSERT_TRUE(w.references.sources[1]);
+  const Alignment standard = source_alignment(References{}, 1);
+  EXPECT_EQ(w.references.sources[1]->alignment, standard);
+  Alignment placed = standard;
+  placed.origin = {20, 5, 1};
+  placed.north_deg = 12;
+  placed.registered = true;
+  w.references.sources[1]->alignment = placed;
+  const std::string first = w.references.sources[1]->fingerprint;
+
+  write_room(dir / "Bestand.ifc", 4);  // edited under the same name
+  load(dir / "Bestand.ifc");
+  EXPECT_NE(w.references.sources[1]->fingerprint, first);
+  EXPECT_EQ(w.references.sources[1]->alignment, placed);
+  EXPECT_EQ(w.texts.notice, "Dateistand geändert. Lage und Prüfpunkt erneut kontrollieren.");
+
+  fs::copy_file(dir / "Bestand.ifc", dir / "Kopie" / "Bestand.ifc");  // the same content elsewhere
+  load(dir / "Kopie" / "Bestand.ifc");
+  EXPECT_EQ(w.references.sources[1]->alignment, placed);
+  EXPECT_EQ(w.texts.notice, "");
+
+  write_room(dir / "Anderes.ifc", 6);
+  load(dir / "Anderes.ifc");
+  EXPECT_EQ(w.references.sources[1]->alignment, standard);
+  fs::remove_all(dir);
+}
+
+// A worker that ends without handing over a result (here: by an exception, which must not end the
+// program) is reported once its thread is gone; the loaded sources stay as they were.
+TEST(ReferenceWindow, LoadEndingWithoutResult) {
+  Frames frame;
+  app::EditorState s = house_state();
+  ReferenceDialogState w = open_reference_window(s.model, s.items);
+  frame.until_loaded(w, s);
+  ASSERT_TRUE(w.models[0]);
+  const std::string fingerprint = w.models[0]->fingerprint;
+
+  std::atomic<bool> release{false};
+  ReferenceJob job{grundlage::new_cancel_flag(), {}, std::string("Bestand.ifc"), 1, {}};
+  auto started = ifc::start_ifc_worker([&release] {
+    while (!release) std::this_thread::yield();
+    throw std::runtime_error("kein Ergebnis");
+  });
+  ASSERT_TRUE(started);
+  job.life = *started;
+  w.reference_job = job;
+  EXPECT_TRUE(finish_reference_load(w));  // still running: look again soon; nothing reported yet
+  frame(w, s);
+  EXPECT_TRUE(w.reference_job);
+  EXPECT_EQ(w.texts.notice, "");
+  release = true;
+  frame.until_loaded(w, s);
+  EXPECT_FALSE(finish_reference_load(w));
+  EXPECT_EQ(w.texts.notice, "IFC-Auswertung unterbrochen.");
+  ASSERT_TRUE(w.models[0]);
+  EXPECT_EQ(w.models[0]->fingerprint, fingerprint);
+  EXPECT_FALSE(w.models[1]);
+  EXPECT_FALSE(w.references.sources[1]);
+}
+
+TEST(ReferenceWindow, ReviewTopicsImportedShownAndSaved) {
+  fs::path dir = fs::temp_directory_path() / ("ortval-refbcf-" + std::to_string(::getpid()));
+  fs::create_directories(dir);
+  Frames frame;
+  app::EditorState s = house_state();
+  ReferenceDialogState w = open_reference_window(s.model, s.items);
+  frame.until_loaded(w, s);
+  load_reference_example(w);
+  EXPECT_EQ(default_topic_author(w), "ORTVAL CAD");
+
+  Issue topic;
+  topic.id = new_bcf_guid();
+  topic.view = new_bcf_guid();
+  topic.title = "Nordwand prüfen";
+  topic.status = "Active";  // another tool's status is kept
+  topic.author = "Baustelle";
+  topic.date = "2026-12-12T09:30:05Z";
+  topic.ids = {"0000000000000000000037", "0000000000000000000999"};
+  topic.camera = Camera{{0, 0, 10}, {0, 0, -1}, {0, 1, 0}, 8};
+  topic.png = hex_of(small_png());
+  Issue forged = topic;  // its header claims 4,096 pixels
+  forged.id = new_bcf_guid();
+  forged.view = new_bcf_guid();
+  forged.title = "Zu groß";
+  forged.png = hex_of(small_png());
+  forged.png.replace(32, 8, "00001000");
+  fs::path package = dir / "Rueckmeldung.bcfzip";
+  std::ofstream(package, std::ios::binary) << *write_bcf_zip({topic});
+  import_bcf_file(w, package.string());
+  ASSERT_EQ(w.references.issues.size(), 1u) << w.texts.notice;
+  EXPECT_EQ(w.texts.info, "BCF-Themen zugeordnet. Änderungen zur Übernahme bereit.");
+  EXPECT_EQ(w.references.issues[0].status, "Active");
+  w.step = 4;
+  w.topic_index = 7;  // beyond the list: the last topic is shown
+  frame(w, s);
+  EXPECT_EQ(w.topic_index, 0u);
+  // The picture is decoded once for the shown topic; one that cannot be shown leaves the cache as it is.
+  ASSERT_TRUE(w.snapshot_cache);
+  EXPECT_EQ(w.snapshot_cache->topic_id, topic.id);
+  EXPECT_EQ(w.snapshot_cache->width, 3);
+  w.references.issues.push_back(forged);
+  w.topic_index = 1;
+  frame(w, s);
+  ASSERT_TRUE(w.snapshot_cache);
+  EXPECT_EQ(w.snapshot_cache->topic_id, topic.id);
+  w.references.issues.pop_back();
+  w.topic_index = 0;
+
+  // Seen from the topic's camera straight down: plan view on the selected, isolated wall.
+  show_topic_object(w, w.references.issues[0], "0000000000000000000037");
+  EXPECT_EQ(w.selected_key, "0000000000000000000037");
+  EXPECT_TRUE(w.isolate);
+  EXPECT_TRUE(w.plan_view);
+  EXPECT_NEAR(w.pitch, std::numbers::pi / 2, 1e-9);
+
+  fs::path target = dir / "Pruefpunkte.bcfzip";
+  save_bcf_topics(w, target.string());
+  EXPECT_EQ(w.texts.info, "BCF lokal gespeichert und zurückgelesen · " + target.string()) << w.texts.notice;
+  EXPECT_TRUE(fs::exists(target));
+  import_bcf_file(w, package.string());  // an import drops the cached picture
+  EXPECT_FALSE(w.snapshot_cache);
+  import_bcf_file(w, "\\\\server\\a.bcfzip");
+  EXPECT_EQ(w.texts.notice, "Eine lokale BCF-Datei wählen.");
+  save_bcf_topics(w, "\\\\server\\a.bcfzip");
+  EXPECT_EQ(w.texts.notice, "Einen lokalen Zielordner wählen.");
+  fs::remove_all(dir);
+}
+
+TEST(ReviewTopicPicture, OnlyCheckedPngsDecode) {
+  const std::string good = hex_of(small_png());
+  std::string upper = good;
+  std::transform(upper.begin(), upper.end(), upper.begin(), [](char c) { return char(std::toupper(c)); });
+  std::string wide = good, bad_signature = good, bad_digit = good;
+  wide.replace(32, 8, "00001000");
+  bad_signature[2] = '0';
+  bad_digit[40] = 'g';
+  const struct {
+    const char* name;
+    std::string hex;
+    bool shown;
+  } cases[] = {
+      {"lower-case hex", good, true},
+      {"upper-case hex", upper, true},
+      {"odd length", good.substr(1), false},
+      {"not a hex digit", bad_digit, false},
+      {"header cut short", good.substr(0, 46), false},
+      {"not a PNG", bad_signature, false},
+      {"4,096 pixels wide", wide, false},
+      {"data cut off", good.substr(0, good.size() - 30), false},
+      {"empty", "", false},
+  };
+  for (const auto& c : cases) {
+    auto image = decode_topic_picture(c.hex);
+    EXPECT_EQ(image.has_value(), c.shown) << c.name;
+    if (image) {
+      EXPECT_EQ(image->width * 10 + image->height, 32) << c.name;
+    }
+  }
+}
+
+TEST(ReferenceWindow, StatusLineFollowsTheStoredSources) {
+  ReferenceDialogState w;
+  EXPECT_FALSE(has_source(w));
+  EXPECT_EQ(reference_status_line(w), "Dateien bleiben lokal. Das Projekt speichert Verweise und Prüfdaten.");
+  w.references.sources[1] = Source{};
+  EXPECT_TRUE(has_source(w));
+  EXPECT_EQ(reference_status_line(w), "Zwei Ursprünge · m und mm · unabhängiger Kontrollpunkt");
+  w.texts.info = "IDS gesichert.";
+  EXPECT_EQ(reference_status_line(w), "IDS gesichert.");
+  w.texts.notice = "Fehler.";
+  w.pending_adoption = AdoptionMark{"k", 1, true};
+  EXPECT_EQ(reference_status_line(w), "Fehler.");  // the error text before the pending mark
+  w.discard_pending = true;
+  EXPECT_EQ(reference_status_line(w), "Änderungen an den Referenzen verwerfen?");
+}
+
+TEST(ReferenceWindow, CounterCheckFormCountsItsRows) {
+  struct Case {
+    const char* name;
+    std::array<std::string, 10> values;
+    std::uint64_t unit;
+    const char* status;
+    bool alarm;
+  };
+  const std::array<std::string, 10> metres{"6", "0,2", "2.8", "3.6", "4", "0,18", "1.6", "1.3", "0.9", "5.6"};
+  std::array<std::string, 10> nine = metres;
+  nine[9].clear();
+  std::array<std::string, 10> off = metres;
+  off[0] = "6,003";
+  const Case cases[] = {
+      {"all ten in metres", metres, 1, "Manuell erfasst · 10/10 · 0 Abweichungen", false},
+      {"nine", nine, 1, "Gegenprobe offen · 9/10 · 0 Abweichungen", true},
+      {"one beyond", off, 1, "Manuell erfasst · 10/10 · 1 Abweichungen", true},
+      {"metre values read as mm", metres, 0, "Manuell erfasst · 10/10 · 10 Abweichungen", true},
+  };
+  plattform::testing::HeadlessWindow gui({800, 900});
+  for (const Case& c : cases) {
+    std::array<Trial, 2> trials;
+    trials[1] = Trial{"2024.1", c.unit, "Standardimport", c.values};
+    TrialState counts;
+    gui.bare([&] {
+      ImGui::Begin("Gegenprobe");
+      for (std::size_t row = 0; row < 10; ++row) show_counter_check_row(row, trials[1], 2.0, counts);
+      show_selected_trial(trials, 1, 2.0);
+      ImGui::End();
+    });
+    const CounterCheckStatus status = counter_check_status(trials[1], counts);
+    EXPECT_EQ(status.text, c.status) << c.name;
+    EXPECT_EQ(status.alarm, c.alarm) << c.name;
+    const TrialState whole = evaluate_trial(trials[1], 2.0);
+    EXPECT_EQ(counts.read, whole.read) << c.name;
+    EXPECT_EQ(counts.deviations, whole.deviations) << c.name;
+    EXPECT_EQ(trials[0], Trial{}) << c.name;  // only the selected trial is drawn
+  }
+}
+
+}  // namespace

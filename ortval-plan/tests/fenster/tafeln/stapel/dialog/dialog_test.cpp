@@ -1,0 +1,292 @@
+// The storey stack dialog: the order editor's rules, the preview, the check on its worker thread, the accept
+// against the live state with its undo, and headless frames of the window in its three states.
+#include "ortval-plan/src/fenster/tafeln/stapel/dialog/dialog.hpp"
+
+#include <gtest/gtest.h>
+#include <imgui.h>
+#include <imgui_internal.h>
+
+#include <chrono>
+#include <functional>
+#include <thread>
+
+#include "Plattform/tests/support/headless_window.hpp"
+#include "ortval-plan/src/fenster/tafeln/stapel/dialog/fenster.hpp"
+#include "ortval-plan/src/modell/gebaeude/modell/model.hpp"
+#include "ortval-plan/src/modell/treppe/design.hpp"
+#include "ortval-plan/src/zustand/app/project.hpp"
+#include "ortval-plan/src/zustand/editor/state.hpp"
+#include "ortval-plan/src/zustand/journal/apply.hpp"
+#include "ortval-plan/tests/support/houses.hpp"
+
+namespace ortval::stapel {
+namespace {
+
+app::EditorState editor(std::size_t storeys, std::size_t active = 0) {
+  app::EditorState s;
+  auto f = fixtures::house_of(storeys, active);
+  app::install_project(s, f.working, f.model, "Haus");
+  return s;
+}
+
+// Polls until the check has ended (a few seconds at most).
+void wait_for_check(StoreyStackDialog& d) {
+  for (int i = 0; i < 500 && refresh_storey_stack(d); ++i)
+    std::this_thread::sleep_for(std::chrono::milliseconds(10));
+}
+
+TEST(StoreyStackDialog, OrderEditorRules) {
+  const app::EditorState s = editor(3);
+  const House& h = *s.model.house;
+  StoreyOrder o = default_storey_order(h);
+  o.source = 2;
+  set_order_kind(o, h, StoreyOrderKind::move);
+  EXPECT_EQ(o.target, 0u) << "the top storey wraps to below the lowest";
+  EXPECT_EQ(target_position_texts(o, h),
+            (std::vector<std::string>{"1 · unter EG", "2 · unter 1. OG", "3 · über 1. OG"}));
+  set_order_source(o, h, 0);
+  EXPECT_EQ(o.target, 1u);
+  set_order_kind(o, h, StoreyOrderKind::insert);
+  EXPECT_EQ(o.target, 0u);
+  EXPECT_EQ(target_position_text(o, h), "1 · unter EG");
+
+  const app::EditorState one = editor(1);
+  StoreyOrder alone = default_storey_order(*one.model.house);
+  set_order_kind(alone, *one.model.house, StoreyOrderKind::move);
+  EXPECT_EQ(target_position_text(alone, *one.model.house), "Keine andere Position");
+
+  const app::EditorState two = editor(2);
+  StoreyOrder pair = default_storey_order(*two.model.house);
+  set_order_kind(pair, *two.model.house, StoreyOrderKind::move);
+  EXPECT_EQ(target_position_texts(pair, *two.model.house).size(), 2u);
+}
+
+TEST(StoreyStackDialog, PreviewRows) {
+  const app::EditorState s = editor(2);
+  const House& h = *s.model.house;
+  StoreyOrder o = default_storey_order(h);
+  o.name = "  ";
+  o.target = 2;
+  auto rows = storey_order_preview_rows(o, h);
+  ASSERT_EQ(rows.size(), 3u);
+  EXPECT_EQ(rows[0].position, "03");
+  EXPECT_EQ(rows[0].name, "Neues Geschoss");
+  EXPECT_EQ(rows[0].tag, "Neu");
+  EXPECT_TRUE(rows[0].highlighted);
+  EXPECT_EQ(rows[2].tag, "EG-Bezug");
+
+  o.kind = StoreyOrderKind::move;
+  o.source = 1;
+  o.target = 0;
+  rows = storey_order_preview_rows(o, h);
+  ASSERT_EQ(rows.size(), 2u);
+  EXPECT_EQ(rows[1].name, "1. OG");
+  EXPECT_EQ(rows[1].tag, "Versetzt");
+  EXPECT_TRUE(rows[1].highlighted);
+
+  o.target = 1;  // refused: the unchanged stack, nothing marked
+  rows = storey_order_preview_rows(o, h);
+  EXPECT_EQ(rows[0].name, "1. OG");
+  EXPECT_TRUE(rows[0].tag.empty());
+}
+
+TEST(StoreyStackDialog, CheckAcceptAndUndo) {
+  app::EditorState s = editor(2);
+  s.assistant_order = app::FloorPlanOrder{};
+  StoreyStackDialog d;
+  open_storey_stack_dialog(s, d);
+  EXPECT_FALSE(d.order);
+  EXPECT_EQ(s.status_notice->text, "Zuerst den Grundrissauftrag abschließen.");
+  s.assistant_order.reset();
+
+  s.detail_orders.pending.insert(3);
+  open_storey_stack_dialog(s, d);
+  EXPECT_EQ(s.status_notice->text, "Offene Detailaufträge zuerst prüfen oder verwerfen.");
+  s.detail_orders.pending.clear();
+
+  open_storey_stack_dialog(s, d);
+  ASSERT_TRUE(d.order);
+  d.order->target = 2;
+  const gebaeude::Model before = gebaeude::clone_model(s.model);
+  const gebaeude::Items items_before = s.items;
+  start_storey_reorder_check(s, d);
+  ASSERT_TRUE(d.check);
+  wait_for_check(d);
+  ASSERT_TRUE(d.proposal) << d.error;
+  EXPECT_TRUE(gebaeude::models_equal(s.model, before)) << "the check never touches the open project";
+
+  const auto inspect = [](app::EditorState& e, std::size_t n) {
+    e.inspected = app::Inspector{e.items[n].id, e.items[n]};
+    e.selection = {e.items[n].id, e.items[n]};
+  };
+  inspect(s, 1);
+  s.fit_pending = false;
+  s.view3d.camera.zoom = 3.5f;
+  // An untouched design of a stored stair passes the guard, but its storey numbers belong to the old stack.
+  s.stair_design = treppe::new_stair_design(*s.model.house, s.items, 0);
+  s.stair_design->reference.stair = s.stair_design->current;
+  accept_storey_stack_proposal(s, d);
+  EXPECT_EQ(s.view3d.camera.zoom, 1.0f);
+  EXPECT_FALSE(s.stair_design);
+  EXPECT_FALSE(d.order) << "a successful accept closes the dialog";
+  EXPECT_EQ(s.model.house->active, 2u) << "the inserted storey becomes the active one";
+  EXPECT_FALSE(s.inspected.id || s.selection.item) << "the inspected wall is not on the new active storey";
+  EXPECT_TRUE(s.fit_pending);
+  EXPECT_EQ(s.model.house->levels.size(), 3u);
+  EXPECT_EQ(s.status_notice->text,
+            "2. OG einfügen · Übernommen. Strg+Z macht den gesamten Schritt rückgängig.");
+  EXPECT_EQ(s.history.undo.size(), 1u);
+  journal::undo_redo_command(s, false);
+  EXPECT_EQ(s.model.house->levels.size(), 2u);
+  EXPECT_TRUE(gebaeude::same_items(s.items, items_before));
+
+  // Removing another storey keeps the active one: its inspected and selected wall stays so.
+  app::EditorState kept = editor(3);
+  StoreyStackDialog r;
+  open_storey_stack_dialog(kept, r);
+  ASSERT_TRUE(r.order);
+  r.order->kind = StoreyOrderKind::remove;
+  r.order->source = 2;
+  start_storey_reorder_check(kept, r);
+  wait_for_check(r);
+  ASSERT_TRUE(r.proposal) << r.error;
+  inspect(kept, 1);
+  const std::uint32_t wall = kept.items[1].id;
+  accept_storey_stack_proposal(kept, r);
+  ASSERT_EQ(kept.model.house->levels.size(), 2u);
+  EXPECT_TRUE(kept.inspected.id == wall);
+  EXPECT_TRUE(kept.selection.item == wall);
+}
+
+TEST(StoreyStackDialog, ChangedModelAndFailedChecks) {
+  app::EditorState s = editor(2);
+  StoreyStackDialog d;
+  open_storey_stack_dialog(s, d);
+  start_storey_reorder_check(s, d);
+  wait_for_check(d);
+  ASSERT_TRUE(d.proposal) << d.error;
+  s.items[0].height = 2.4;  // a wall edited while the check ran
+  accept_storey_stack_proposal(s, d);
+  EXPECT_TRUE(d.order) << "the dialog stays open";
+  EXPECT_FALSE(d.proposal);
+  EXPECT_EQ(d.error, "Modell seit der Vorschau geändert. Erneut prüfen.");
+  EXPECT_EQ(s.model.house->levels.size(), 2u);
+
+  d.order->kind = StoreyOrderKind::remove;
+  d.order->source = 0;
+  start_storey_reorder_check(s, d);
+  wait_for_check(d);
+  EXPECT_FALSE(d.proposal);
+  EXPECT_EQ(d.error,
+            "Das Erdgeschoss gibt den Höhenbezug vor. Bei Bedarf zuerst einen anderen EG-Bezug festlegen.");
+
+  // An open stair draft refuses the check before any worker starts.
+  s.stair_design = treppe::StairDesign{};
+  d.proposal.reset();
+  start_storey_reorder_check(s, d);
+  EXPECT_FALSE(d.check);
+  EXPECT_EQ(d.error, "Den Treppenentwurf vor der Umordnung abschließen oder verwerfen.");
+  s.stair_design.reset();
+
+  // A sender that ends without a result reads as an interrupted check.
+  StackCheck check;
+  { auto gone = check.sender(); }
+  d.check = std::move(check);
+  EXPECT_FALSE(refresh_storey_stack(d));
+  EXPECT_EQ(d.error, "Die Prüfung wurde unterbrochen.");
+}
+
+struct Frames {
+  plattform::testing::HeadlessWindow headless{ImVec2(1400, 900)};
+  // One frame; `press` names a button of the dialog window to activate in it.
+  void operator()(app::EditorState& s, StoreyStackDialog& d, const char* press = nullptr) {
+    headless.bare([&] {
+      if (press && window) ImGui::ActivateItem(ImHashStr(press, 0, window));
+      show_storey_stack_window(s, d, 1400, 900);
+      ImGuiContext& g = *ImGui::GetCurrentContext();
+      for (ImGuiWindow* w : g.Windows)
+        if (std::string_view(w->Name) == "Geschosse anordnen") window = w->ID;
+    });
+  }
+  ImGuiID window{};
+};
+
+TEST(StoreyStackWindow, ButtonsThroughTheStates) {
+  app::EditorState s = editor(3);
+  StoreyStackDialog d;
+  open_storey_stack_dialog(s, d);
+  d.order->kind = StoreyOrderKind::remove;
+  d.order->source = 2;
+  Frames f;
+  f(s, d);
+  ASSERT_NE(f.window, 0u);
+  f(s, d, "Änderungen prüfen");
+  f(s, d);
+  ASSERT_TRUE(d.check || d.proposal) << d.error;
+  f(s, d);  // checking: the spinner frame
+  wait_for_check(d);
+  ASSERT_TRUE(d.proposal) << d.error;
+  EXPECT_TRUE(d.proposal->destructive);
+  EXPECT_EQ(d.proposal->rows[0].after, "Entfällt");
+  f(s, d);
+  f(s, d, "Zurück");
+  f(s, d);
+  EXPECT_FALSE(d.proposal) << "back at the order";
+  ASSERT_TRUE(d.order);
+  EXPECT_EQ(d.order->source, 2u) << "the order survives";
+
+  start_storey_reorder_check(s, d);
+  wait_for_check(d);
+  ASSERT_TRUE(d.proposal);
+  f(s, d);
+  f(s, d, "Geschoss löschen");
+  f(s, d);
+  EXPECT_FALSE(d.order) << "accepted and closed";
+  EXPECT_EQ(s.model.house->levels.size(), 2u);
+
+  open_storey_stack_dialog(s, d);
+  f(s, d);
+  f(s, d, "Abbrechen");
+  f(s, d);
+  EXPECT_FALSE(d.order);
+
+  open_storey_stack_dialog(s, d);
+  s.model.house.reset();
+  f(s, d);
+  EXPECT_FALSE(d.order) << "without a house the dialog closes";
+}
+
+// The target position is picked from the storey choice list, top position first, in the window's box.
+TEST(StoreyStackWindow, TargetPositionFromTheChoiceList) {
+  app::EditorState s = editor(3);
+  StoreyStackDialog d;
+  open_storey_stack_dialog(s, d);
+  ASSERT_TRUE(d.order);
+  d.order->kind = StoreyOrderKind::insert;
+  d.order->target = 0;
+  Frames f;
+  f(s, d);
+  const ImGuiWindow* editor_pane = nullptr;
+  for (ImGuiWindow* w : ImGui::GetCurrentContext()->Windows)
+    if (std::string_view(w->Name).starts_with("Geschosse anordnen/##geschossliste_")) editor_pane = w;
+  ASSERT_TRUE(editor_pane);
+  const ImGuiID box = ImHashStr("##Zielgeschoss", 0, editor_pane->ID);
+  for (int i = 0; i < 3; ++i)
+    f.headless.bare([&] {
+      if (i == 0) ImGui::ActivateItem(box);
+      show_storey_stack_window(s, d, 1400, 900);
+    });
+  const ImGuiWindow* popup = ImGui::FindWindowByName("##Combo_00");
+  ASSERT_TRUE(popup && popup->Active) << "the box is open";
+  int top = 3;
+  const ImGuiID entry = ImHashStr("4 · über 2. OG", 0, ImHashData(&top, sizeof top, popup->ID));
+  for (int i = 0; i < 3; ++i)
+    f.headless.bare([&] {
+      if (i == 0) ImGui::ActivateItem(entry);
+      show_storey_stack_window(s, d, 1400, 900);
+    });
+  EXPECT_EQ(d.order->target, 3u);
+}
+
+}  // namespace
+}  // namespace ortval::stapel

@@ -1,0 +1,114 @@
+// The stair panel's heading: the state label by the first rule that applies, and when the storey pair
+// may be chosen; the row drawn in a headless frame.
+#include "ortval-plan/src/fenster/tafeln/treppen/ui/header.hpp"
+
+#include <gtest/gtest.h>
+#include <imgui.h>
+#include <imgui_internal.h>
+
+#include <array>
+#include <limits>
+#include <string_view>
+
+#include "Plattform/tests/support/headless_window.hpp"
+#include "ortval-plan/src/fenster/tafeln/treppen/ui/start.hpp"
+#include "ortval-plan/src/fenster/tafeln/treppen/ui/window.hpp"
+#include "ortval-plan/src/zustand/app/project.hpp"
+#include "ortval-plan/src/zustand/editor/state.hpp"
+
+namespace ortval::treppen_ui {
+namespace {
+
+TEST(StairHeader, StateLabelsAndPairChoice) {
+  app::EditorState s;
+  treppe::StairDesign d;
+  d.current = stufen::Stair{
+      .lower = 0, .start = {0, 0}, .end = {4, 0}, .width = 1.0, .rises = 16, .covered = 9, .margin = 0.1};
+  EXPECT_EQ(stair_state_label(d), "Vorschau");  // no stored stair
+  EXPECT_FALSE(stair_pair_choice_enabled(d, s));
+  d.reference.stair = d.current;
+  EXPECT_EQ(stair_state_label(d), "Modellstand");
+  EXPECT_TRUE(stair_pair_choice_enabled(d, s));
+  s.jobs.stair_job_running = true;
+  EXPECT_FALSE(stair_pair_choice_enabled(d, s));
+  s.jobs.stair_job_running = false;
+
+  d.current.covered = 10;  // differs only in the covered treads
+  EXPECT_EQ(stair_state_label(d), "Vorschau");
+  EXPECT_FALSE(stair_pair_choice_enabled(d, s));
+  d.proposed = d.current;
+  EXPECT_EQ(stair_state_label(d), "KI-Entwurf");
+  d.remove = true;
+  EXPECT_EQ(stair_state_label(d), "Rückbau");
+  d.current = *d.reference.stair;
+  EXPECT_FALSE(stair_pair_choice_enabled(d, s));
+
+  d.remove = false;
+  d.proposed.reset();
+  d.current.width = std::numeric_limits<double>::quiet_NaN();
+  d.reference.stair = d.current;
+  EXPECT_EQ(stair_state_label(d), "Vorschau");  // a NaN equals nothing
+}
+
+TEST(StairHeader, DrawsOnTheExampleStair) {
+  app::EditorState s;
+  ASSERT_TRUE(load_example_stair(s));
+  ASSERT_TRUE(s.stair_design);
+  plattform::testing::HeadlessWindow gui({700, 300});
+  for (int k = 0; k < 2; ++k) {
+    gui.bare([&] {
+      ImGui::Begin("Treppe");
+      show_stair_panel_header(s);
+      ImGui::End();
+    });
+  }
+  EXPECT_TRUE(s.stair_design);
+  EXPECT_EQ(s.stair_design->current.lower, 0u);
+}
+
+// The cube at the right end of the heading leaves the stair workspace for the 3D view of the adopted state:
+// default tool, no focus, zoom 0.98; the design itself is kept.
+TEST(StairHeader, CubeShowsTheAdoptedStateIn3d) {
+  app::EditorState s;
+  ASSERT_TRUE(load_example_stair(s));
+  s.views.stair_design_view = true;
+  s.tool = app::EditorTool(3);
+  s.view3d.camera.zoom = 2.5f;
+  s.view3d.camera.focus_target = std::array<double, 3>{1, 2, 1.5};
+  plattform::testing::HeadlessWindow gui({1400, 900});
+  ImVec2 cube{-100, -100};
+  const auto frame = [&](ImVec2 mouse, bool down) {
+    ImGuiIO& io = ImGui::GetIO();
+    io.MousePos = mouse;
+    io.MouseDown[0] = down;
+    const bool shown = gui.bare([&] {
+      ImGui::SetNextWindowPos({0, 0});
+      ImGui::SetNextWindowSize({1400, 900});
+      ImGui::Begin("Rahmen", nullptr, ImGuiWindowFlags_NoDecoration | ImGuiWindowFlags_NoMove);
+      const bool shown = show_stair_workspace(s, {0, 0}, {1400, 900});
+      ImGui::End();
+      for (ImGuiWindow* w : ImGui::GetCurrentContext()->Windows)
+        if (const std::string_view name = w->Name;
+            w->Active && name.substr(name.rfind('/') + 1).starts_with("##seite_"))
+          cube = {w->WorkRect.Max.x - 16, w->WorkRect.Min.y + 12};
+      return shown;
+    });
+    return shown;
+  };
+  ASSERT_TRUE(frame({-100, -100}, false));
+  ASSERT_TRUE(frame({-100, -100}, false));
+  EXPECT_FALSE(s.three_d_mode) << "no request without a click";
+  ASSERT_GT(cube.x, 1000);
+  frame(cube, false);
+  frame(cube, true);
+  frame(cube, false);
+  EXPECT_TRUE(s.three_d_mode);
+  EXPECT_FALSE(s.views.stair_design_view);
+  EXPECT_EQ(s.tool, app::EditorTool::Select);
+  EXPECT_EQ(s.view3d.camera.zoom, 0.98f);
+  EXPECT_FALSE(s.view3d.camera.focus_target);
+  EXPECT_TRUE(s.stair_design);
+}
+
+}  // namespace
+}  // namespace ortval::treppen_ui

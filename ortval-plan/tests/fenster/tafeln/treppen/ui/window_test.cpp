@@ -1,0 +1,73 @@
+// The stair window in the program's window on the software adapter: opened on the sample house, one frame
+// read back as PNG shows the treads in the plan pane and the tread boards of the longitudinal section.
+#include <gtest/gtest.h>
+
+#include <filesystem>
+
+#include "Plattform/bild/png.hpp"
+#include "Plattform/fenster/window.hpp"
+#include "Plattform/tests/support/resident_gl_driver.hpp"
+#include "ortval-plan/src/fenster/tafeln/treppen/ui/start.hpp"
+#include "ortval-plan/src/programm/fensterprobe/options.hpp"
+#include "ortval-plan/src/programm/main/entry.hpp"
+#include "ortval-plan/src/zustand/editor/state.hpp"
+
+namespace {
+
+std::filesystem::path output_folder;
+
+std::size_t pixels_of(const plattform::bild::Image& shot, std::uint8_t r, std::uint8_t g, std::uint8_t b) {
+  std::size_t n = 0;
+  for (std::size_t i = 0; i + 3 < shot.rgba.size(); i += 4)
+    if (shot.rgba[i] == r && shot.rgba[i + 1] == g && shot.rgba[i + 2] == b) ++n;
+  return n;
+}
+
+// Wood-toned pixels (the tread boards and risers of the section, their thin edges blended with each other)
+// between two columns of the picture.
+std::size_t wood_pixels(const plattform::bild::Image& shot, float from_x, float to_x) {
+  std::size_t n = 0;
+  for (std::size_t i = 0; i + 3 < shot.rgba.size(); i += 4) {
+    const float x = float((i / 4) % shot.width);
+    const int r = shot.rgba[i], g = shot.rgba[i + 1], b = shot.rgba[i + 2];
+    if (x >= from_x && x < to_x && r >= 140 && r - g >= 30 && r - g <= 62 && g - b >= 40 && g - b <= 52) ++n;
+  }
+  return n;
+}
+
+TEST(StairWindow, PlanPaneAndSectionPainted) {
+  ortval::fensterprobe::set_process_arguments({"ortval-plan", "--wohnhaus"});
+  std::optional<plattform::bild::Image> shot;
+  ortval::app::Rect field;
+  bool open = false;
+  auto ok = ortval::main::open_main_window([&](ortval::app::EditorState& s, int frame) {
+    if (frame == 2) ortval::treppen_ui::open_stair_window(s);
+    if (frame == 6) {
+      open = s.views.stair_design_view && s.stair_design.has_value();
+      shot = plattform::fenster::capture_framebuffer();
+      field = s.last_field_rect.rect;
+      plattform::fenster::request_close();
+    }
+    plattform::fenster::request_repaint_after(std::chrono::milliseconds(0));
+  });
+  ASSERT_TRUE(ok) << ok.error().text;
+  EXPECT_TRUE(open);
+  ASSERT_TRUE(shot);
+  std::filesystem::create_directories(output_folder);
+  ASSERT_TRUE(plattform::bild::write_png(output_folder / "Treppe.png", *shot));
+  EXPECT_GT(pixels_of(*shot, 0xF7, 0xD9, 0xB4), 40u);  // uncovered treads in the narrower plan pane
+  // The section is the left pane, the plan pane lies right of it; the boards are thin enough to blend
+  // with the risers.
+  const float width = field.max_x - field.min_x;
+  EXPECT_GT(wood_pixels(*shot, field.min_x + 0.05f * width, field.min_x + 0.45f * width), 100u);
+}
+
+}  // namespace
+
+int main(int argc, char** argv) {
+  plattform::testing::keep_gl_driver_loaded();
+  ::testing::InitGoogleTest(&argc, argv);
+  output_folder =
+      argc > 1 ? std::filesystem::path(argv[1]) : std::filesystem::temp_directory_path() / "treppe_fenster";
+  return RUN_ALL_TESTS();
+}

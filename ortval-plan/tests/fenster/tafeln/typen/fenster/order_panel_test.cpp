@@ -1,0 +1,112 @@
+// The type panel with a wall-build-up order: saving refuses an order whose wall changed meanwhile, saving
+// records one undoable step with the provenance note, and closing selects the order's wall again. The
+// order's commands: their refusals, and a save that removes the prepared draft.
+#include <gtest/gtest.h>
+
+#include "ortval-plan/src/fenster/tafeln/typen/fenster/order.hpp"
+#include "ortval-plan/src/fenster/tafeln/typen/fenster/panel.hpp"
+#include "ortval-plan/src/modell/gebaeude/modell/figures.hpp"
+#include "ortval-plan/src/modell/gebaeude/modell/model.hpp"
+#include "ortval-plan/src/modell/typen/entwurf/order.hpp"
+#include "ortval-plan/src/zustand/app/project.hpp"
+#include "ortval-plan/src/zustand/editor/state.hpp"
+#include "ortval-plan/src/zustand/journal/apply.hpp"
+#include "ortval-plan/tests/support/houses.hpp"
+
+namespace {
+using namespace ortval;
+
+struct Editor {
+  app::EditorState s;
+  Editor() {
+    auto f = fixtures::house_of(1, 0);
+    app::install_project(s, f.working, f.model, "Test");
+  }
+  // Wall 1's detail with 60 mm more insulation, opened as a type order.
+  void open_order() {
+    detail::DetailDraft d = detail::make_detail_draft(s.model, *gebaeude::wall_figures(s.items, 1));
+    d.current.insulation += 60;
+    auto draft = typen::entwurf::type_draft_from_detail(d, s.items, s.model);
+    ASSERT_TRUE(draft) << draft.error().text;
+    s.type_draft = std::make_shared<typen::entwurf::TypeDraft>(std::move(*draft));
+  }
+};
+
+TEST(TypeOrderPanel, SavingChecksTheOrderFirstAndRecordsOneStep) {
+  Editor e;
+  e.open_order();
+  const gebaeude::Model before = gebaeude::clone_model(e.s.model);
+  e.s.items[0].height = 2.6;  // the wall changed after the order was made
+  (*e.s.type_draft)->start_items = e.s.items;
+  EXPECT_FALSE(typen::fenster::save_type_draft(e.s));
+  EXPECT_EQ((*e.s.type_draft)->message,
+            "Der Auftrag oder der Bezug zur Ausgangswand hat sich geändert. Zum Detail zurückkehren.");
+  EXPECT_TRUE(gebaeude::models_equal(e.s.model, before));
+
+  Editor ok;
+  ok.open_order();
+  ASSERT_TRUE(typen::fenster::save_type_draft(ok.s)) << *(*ok.s.type_draft)->message;
+  ASSERT_EQ(ok.s.model.history.size(), 1u);
+  EXPECT_EQ(ok.s.model.history[0].changes.front().rfind("Gemeinsamer Aufbau · ", 0), 0u);
+  EXPECT_FALSE((*ok.s.type_draft)->order) << "the panel reopens on the saved type without the order";
+  journal::undo_redo_command(ok.s, false);
+  EXPECT_TRUE(ok.s.model.history.empty());
+}
+
+TEST(TypeOrderPanel, ClosingSelectsTheOrdersWallAgain) {
+  Editor e;
+  e.s.selection.item = 3;
+  e.open_order();
+  typen::fenster::close_type_draft(e.s);
+  EXPECT_FALSE(e.s.type_draft && *e.s.type_draft);
+  EXPECT_EQ(e.s.selection.item, 1u);
+
+  Editor plain;
+  plain.s.selection.item = 3;
+  typen::fenster::open_type_panel(plain.s, gebaeude::Kind::wall);
+  typen::fenster::close_type_draft(plain.s);
+  EXPECT_FALSE(plain.s.type_draft && *plain.s.type_draft);
+  EXPECT_EQ(plain.s.selection.item, 3u) << "a draft without an order selects nothing";
+}
+
+TEST(WallTypeOrderCommands, StartRefusalsAndSaveFromThePreparedDraft) {
+  using typen::fenster::PreparedDrafts;
+  Editor e;
+  detail::DetailDraft d = detail::make_detail_draft(e.s.model, *gebaeude::wall_figures(e.s.items, 1));
+  d.current.insulation += 60;
+  PreparedDrafts prepared;
+  EXPECT_EQ(typen::fenster::start_wall_type_order(e.s, prepared, 1).error().text, "Das Wanddetail fehlt.");
+  prepared[1] = d;
+  e.s.detail_orders.in_work.insert(1);
+  EXPECT_EQ(typen::fenster::start_wall_type_order(e.s, prepared, 1).error().text,
+            "Die Detailbearbeitung läuft noch.");
+  e.s.detail_orders.in_work.clear();
+  e.s.assistant_order.emplace();
+  EXPECT_EQ(typen::fenster::start_wall_type_order(e.s, prepared, 1).error().text,
+            "Den Grundrissauftrag zuerst abschließen.");
+  e.s.assistant_order.reset();
+  EXPECT_FALSE(e.s.type_draft && *e.s.type_draft) << "refusals open nothing";
+
+  ASSERT_TRUE(typen::fenster::start_wall_type_order(e.s, prepared, 1));
+  ASSERT_TRUE(e.s.type_draft && *e.s.type_draft && (*e.s.type_draft)->order);
+  const gebaeude::Model before = gebaeude::clone_model(e.s.model);
+  auto applied = typen::entwurf::apply_type_draft(**e.s.type_draft, e.s.items, e.s.model);
+  ASSERT_TRUE(applied) << applied.error().text;
+
+  // The prepared draft was replaced meanwhile: the order no longer matches it.
+  PreparedDrafts replaced = prepared;
+  replaced[1].current.insulation += 10;
+  EXPECT_EQ(typen::fenster::commit_type_editor_change(e.s, replaced, *applied).error().text,
+            "Der Auftrag oder der Bezug zur Ausgangswand hat sich geändert. Zum Detail zurückkehren.");
+  EXPECT_TRUE(gebaeude::models_equal(e.s.model, before));
+  EXPECT_TRUE(e.s.type_draft && *e.s.type_draft);
+
+  ASSERT_TRUE(typen::fenster::commit_type_editor_change(e.s, prepared, std::move(*applied)));
+  EXPECT_FALSE(prepared.contains(1));
+  EXPECT_FALSE(e.s.type_draft && *e.s.type_draft);
+  EXPECT_EQ(e.s.model.history.size(), 1u);
+  journal::undo_redo_command(e.s, false);
+  EXPECT_TRUE(gebaeude::models_equal(e.s.model, before)) << "one undoable step";
+}
+
+}  // namespace

@@ -1,0 +1,100 @@
+// The type edit's controls in headless frames: each bulk button's choice, the apply button's label and
+// enabled state, and the apply action's refusal and success.
+#include "ortval-plan/src/fenster/tafeln/typen/zuordnung/zuordnung.hpp"
+
+#include <gtest/gtest.h>
+
+#include "ortval-plan/tests/support/click_frames.hpp"
+#include "ortval-plan/tests/support/houses.hpp"
+
+namespace {
+using namespace ortval;
+using namespace ortval::gebaeude;
+
+std::vector<std::uint32_t> chosen_ids(const std::vector<TypeCandidate>& candidates) {
+  std::vector<std::uint32_t> ids;
+  for (const auto& c : candidates)
+    if (c.chosen) ids.push_back(c.id);
+  return ids;
+}
+
+TEST(TypeAssignmentButtons, EachButtonChoosesItsCandidates) {
+  auto f = fixtures::house_of(2, 1);
+  f.model.types.definitions[3] = {Kind::wall, "Wand 01", {240, 2500, 0}, std::nullopt};
+  f.model.types.links[1] = {3, 0};
+  TypeEdit start = begin_type_edit(f.working, f.model, Kind::wall, true, 3, false, 0);
+  start.candidates.back().mm[0] = 300;  // one candidate off the type's measures
+  std::vector<std::uint32_t> all, active;
+  for (const auto& c : start.candidates) {
+    all.push_back(c.id);
+    if (c.storey == f.model.house->active) active.push_back(c.id);
+  }
+  ASSERT_FALSE(active.empty());
+  ASSERT_LT(active.size(), all.size());
+  struct Case {
+    const char* button;
+    bool none_chosen_before;
+    std::vector<std::uint32_t> chosen;
+  };
+  const Case cases[] = {
+      {"+ Aktives Geschoss", true, active},
+      {"Alle", true, all},
+      {"Zurücksetzen", false, {1}},  // only the item linked to the edited type
+      {"+ Gleiche Maße", true, std::vector<std::uint32_t>(all.begin(), all.end() - 1)},
+  };
+  for (const Case& c : cases) {
+    SCOPED_TRACE(c.button);
+    TypeEdit e = start;
+    if (c.none_chosen_before)
+      for (auto& cand : e.candidates) cand.chosen = false;
+    else
+      choose_all(e.candidates);
+    fixtures::ClickFrames frames(
+        [&] { typen::show_type_assignment_buttons(e.candidates, e.definition, f.model, e.type_id); });
+    frames.click(c.button);
+    EXPECT_EQ(chosen_ids(e.candidates), c.chosen);
+  }
+}
+
+TEST(TypeApplyButton, LabelEnabledAndAction) {
+  struct Case {
+    bool enabled, dissolve;
+    const char* label;
+    bool clicked;
+  };
+  for (const Case& c : {Case{true, false, "Typ übernehmen", true},
+                        Case{true, true, "Typ auflösen", true},
+                        Case{false, false, "Typ übernehmen", false}}) {
+    bool clicked = false;
+    fixtures::ClickFrames frames([&] { clicked |= typen::type_apply_button(c.enabled, c.dissolve); });
+    frames.press_last();
+    EXPECT_EQ(clicked, c.clicked) << c.label << (c.enabled ? "" : " (disabled)");
+    EXPECT_EQ(frames.last_item(), frames.id(c.label));
+  }
+
+  auto f = fixtures::house_of(2, 0);
+  TypeEdit e = begin_type_edit(f.working, f.model, Kind::wall, false, 0, true, 1);
+  e.definition.mm = {300, 2400, 0};
+  choose_all(e.candidates);
+  std::optional<TypeProposal> pending;
+  Items changed = f.working;
+  changed[0].a.x += 0.1;
+  const Items* working = &changed;
+  bool clicked = false;
+  fixtures::ClickFrames frames(
+      [&] { clicked |= typen::type_apply_action(e, pending, *working, f.model, true, false); });
+  e.message = "alt";
+  frames.press_last();
+  EXPECT_TRUE(clicked);
+  EXPECT_EQ(e.message, "Der Plan hat sich geändert. Typen erneut öffnen.");
+  EXPECT_FALSE(pending) << "a refusal leaves the pending result";
+  working = &f.working;
+  clicked = false;
+  frames.press_last();
+  EXPECT_TRUE(clicked);
+  ASSERT_TRUE(pending);
+  EXPECT_EQ(pending->counts.processed, 8u);
+  EXPECT_EQ(e.message, "");
+}
+
+}  // namespace

@@ -1,0 +1,279 @@
+// The trim-and-join tool in the editor: opened on an empty storey and on the sample house, corner, T and
+// cross adopted through the window as one step each and undone, the refusals of a changed plan, of a
+// command naming another pair and of bad JSON, and the picks and texts of the preview field.
+#include "ortval-plan/src/fenster/tafeln/verbinden/dialog/werkzeug.hpp"
+
+#include <gtest/gtest.h>
+#include <imgui.h>
+
+#include <cmath>
+#include <optional>
+
+#include "Plattform/tests/support/headless_window.hpp"
+#include "ortval-plan/src/fenster/bausatz/auswahl/auswahl.hpp"
+#include "ortval-plan/src/fenster/studio/dateibefehle.hpp"
+#include "ortval-plan/src/fenster/studio/editor_state.hpp"
+#include "ortval-plan/src/fenster/studio/frame.hpp"
+#include "ortval-plan/src/fenster/tafeln/verbinden/dialog/dialog.hpp"
+#include "ortval-plan/src/zustand/editor/state.hpp"
+#include "ortval-plan/src/zustand/journal/apply.hpp"
+#include "ortval-plan/tests/support/houses.hpp"
+
+namespace ortval::verbinden {
+namespace {
+
+struct Editor {
+  plattform::testing::HeadlessWindow headless{ImVec2(1440, 900)};
+  std::unique_ptr<app::EditorState> state = studio::new_editor_state(headless.context());
+  app::EditorState& s = *state;
+  void step(int n = 1) {
+    for (int i = 0; i < n; ++i) {
+      headless.bare([&] { studio::run_editor_frame(s); });
+    }
+  }
+  // What the window's footer says about the tool as it stands.
+  JoinFooter footer() {
+    const app::Items items = join_item_list(s);
+    return join_footer(*wall_join_tool(s), s, items, compute_wall_join(wall_join_tool(s)->command, items));
+  }
+};
+
+const Item* find(const app::Items& items, std::uint32_t id) {
+  for (const Item& it : items)
+    if (it.id == id) return &it;
+  return nullptr;
+}
+
+TEST(JoinTool, EmptyStoreyAdoptsTheTwoPreviewWallsAsOneStep) {
+  Editor e;
+  e.s.items.clear();
+  e.step();
+  open_wall_join_tool(e.s);
+  WallJoinState* tool = wall_join_tool(e.s);
+  ASSERT_TRUE(tool);
+  EXPECT_EQ(tool->command.shape, JoinShape::corner);
+  EXPECT_EQ(tool->command.first, 1u);
+  EXPECT_EQ(tool->command.second, 2u);
+  EXPECT_EQ(tool->pick_slot, 1);
+  e.step(2);
+  const JoinFooter f = e.footer();
+  EXPECT_TRUE(f.checked) << f.status;
+  EXPECT_EQ(f.hint, "Erst bei Übernahme werden zwei Wände angelegt.");
+  const std::size_t steps = e.s.history.undo.size();
+  apply_wall_join(e.s);
+  EXPECT_FALSE(wall_join_tool(e.s));
+  ASSERT_EQ(e.s.items.size(), 2u);
+  EXPECT_EQ(e.s.items[0].b, (Pt{4, 3}));
+  EXPECT_EQ(e.s.items[1].b, (Pt{4, 3}));
+  EXPECT_EQ(e.s.history.undo.size(), steps + 1);
+  ASSERT_TRUE(e.s.status_notice);
+  EXPECT_EQ(e.s.status_notice->text, "Anschluss übernommen. Strg+Z nimmt die Änderung zurück.");
+  journal::undo_redo_command(e.s, false);
+  EXPECT_TRUE(e.s.items.empty());
+}
+
+// The ids 1 and 2 of the preview walls belong to the ground storey here; the upper storey gets its own.
+TEST(JoinTool, PreviewWallsOfAnEmptyStoreyTakeIdsNoStoreyUses) {
+  Editor e;
+  fixtures::HouseFixture house = fixtures::house_of(2, 1);
+  e.s.model = std::move(house.model);
+  for (gebaeude::Floor& f : e.s.model.house->levels) f.clear = 3.0;  // the preview walls are 3 m high
+  e.s.items.clear();
+  e.step();
+  const app::Items preview = join_item_list(e.s);
+  ASSERT_EQ(preview.size(), 2u);
+  EXPECT_EQ(preview[0].id, 5u);
+  EXPECT_EQ(preview[1].id, 6u);
+  open_wall_join_tool(e.s);
+  ASSERT_TRUE(wall_join_tool(e.s));
+  e.step(2);
+  apply_wall_join(e.s);
+  ASSERT_EQ(e.s.items.size(), 2u) << (wall_join_tool(e.s) ? wall_join_tool(e.s)->notice : "");
+  EXPECT_EQ(e.s.items[0].id, 5u);
+  EXPECT_EQ(e.s.items[1].id, 6u);
+}
+
+// Corner, T-joint and cross of walls of the sample house, each adopted from the open window and undone.
+TEST(JoinTool, CornerTeeAndCrossOnTheSampleHouse) {
+  Editor e;
+  studio::request_project_open(e.s, app::OpenSource{app::OpenSource::Kind::sample_house, {}});
+  e.step(2);
+  std::vector<std::uint32_t> walls;
+  for (const Item& it : e.s.items)
+    if (it.kind == Kind::wall) walls.push_back(it.id);
+  ASSERT_GE(walls.size(), 4u);
+  int adopted = 0;
+  for (JoinShape shape : {JoinShape::corner, JoinShape::tee, JoinShape::cross}) {
+    studio::select_plan_element(e.s, walls[0]);
+    open_wall_join_tool(e.s);
+    WallJoinState* tool = wall_join_tool(e.s);
+    ASSERT_TRUE(tool);
+    EXPECT_EQ(tool->command.first, walls[0]) << "the selected wall comes first";
+    // Look for a partner the footer accepts with this shape.
+    bool found = false;
+    const app::Items items = join_item_list(e.s);
+    for (std::uint32_t other : walls) {
+      if (other == walls[0]) continue;
+      for (std::uint32_t first : walls) {
+        if (first == other) continue;
+        Command c = tool->command;
+        c.first = first, c.second = other, c.shape = shape, c.face = JoinFace::axis;
+        tool->command = choose_kept_ends(c, items);
+        if (e.footer().checked) {
+          found = true;
+          break;
+        }
+      }
+      if (found) break;
+    }
+    if (!found) {
+      close_wall_join_tool(e.s);
+      continue;
+    }
+    e.step();  // the window draws the checked join
+    const app::Items before = e.s.items;
+    const std::uint32_t first = wall_join_tool(e.s)->command.first;
+    apply_wall_join(e.s);
+    EXPECT_FALSE(wall_join_tool(e.s));
+    EXPECT_NE(e.s.items, before);
+    EXPECT_EQ(e.s.selection.item, first);
+    journal::undo_redo_command(e.s, false);
+    EXPECT_EQ(e.s.items, before);
+    ++adopted;
+    e.step();
+  }
+  EXPECT_GE(adopted, 2);
+}
+
+TEST(JoinTool, RefusalsOfAChangedPlanAnotherPairAndBadJson) {
+  Editor e;
+  e.step();
+  open_wall_join_tool(e.s);
+  WallJoinState* tool = wall_join_tool(e.s);
+  ASSERT_TRUE(tool);
+  const std::string other_pair =
+      R"({"first":9999,"second":9998,"shape":"corner","keep_first":"a","keep_second":"a","face":"axis","run_mm":1000})";
+  EXPECT_EQ(apply_join_command_text(e.s, other_pair).error().text,
+            "Die KI darf keine anderen Bauteile wählen.");
+  EXPECT_EQ(wall_join_tool(e.s)->notice, "Die KI darf keine anderen Bauteile wählen.");
+  wall_join_tool(e.s)->proposed_command = wall_join_tool(e.s)->command;
+  EXPECT_EQ(apply_join_command_text(e.s, "kein JSON").error().text, "Ungültiger Anschlussbefehl.");
+  EXPECT_FALSE(wall_join_tool(e.s)->proposed_command);
+  wall_join_tool(e.s)->notice.clear();
+
+  // A plan changed under the open tool refuses the check and adoption.
+  e.s.items.back().a.x += 0.5;
+  EXPECT_EQ(check_join_plan_unchanged(*wall_join_tool(e.s), e.s).error().text,
+            "Plan inzwischen geändert. Anschluss neu öffnen.");
+  const app::Items changed = e.s.items;
+  apply_wall_join(e.s);
+  ASSERT_TRUE(wall_join_tool(e.s));
+  EXPECT_EQ(wall_join_tool(e.s)->notice, "Plan inzwischen geändert. Anschluss neu öffnen.");
+  EXPECT_EQ(e.s.items, changed);
+
+  // A join with a note is previewed but never adopted.
+  JoinResult noted;
+  noted.note = "Der Anschluss hat bereits diese Geometrie.";
+  EXPECT_EQ(build_joined_item_list(noted, e.s, e.s.items).error().text,
+            "Der Anschluss hat bereits diese Geometrie.");
+  close_wall_join_tool(e.s);
+
+  // With the selection's offset input open the tool stays shut.
+  e.s.plan_interaction.offset.state = app::OffsetInput::State::open;
+  open_wall_join_tool(e.s);
+  EXPECT_FALSE(wall_join_tool(e.s));
+  EXPECT_EQ(e.s.status_notice->text, "Zuerst den offenen Vorschlag abschließen.");
+}
+
+// A scripted run may name any pair when it opens the tool itself.
+TEST(JoinTool, CommandTextOpensTheToolForAnyPair) {
+  Editor e;
+  e.s.items = join_working_items({});
+  e.step();
+  EXPECT_TRUE(apply_join_command_text(
+      e.s,
+      R"({"first":2,"second":1,"shape":"tee","keep_first":"a","keep_second":"a","face":"near","run_mm":1000})"));
+  WallJoinState* tool = wall_join_tool(e.s);
+  ASSERT_TRUE(tool);
+  EXPECT_EQ(tool->command.first, 2u);
+  EXPECT_EQ(tool->proposed_command, tool->command);
+  EXPECT_TRUE(e.footer().checked);
+}
+
+TEST(JoinField, PicksTargetsAndTexts) {
+  const app::Items items = join_working_items({});
+  WallJoinState tool;
+  tool.command =
+      choose_kept_ends(Command{.first = 1, .second = 2, .shape = JoinShape::corner, .run_mm = 1000}, items);
+  const JoinFieldFit fit{100, 100, 50};  // wall 1 from (100, 250) to (400, 250)
+  EXPECT_FALSE(join_target_at(items, tool, fit, {200, 200}));
+  auto t = join_target_at(items, tool, fit, {175, 250 + 6 + 9});
+  ASSERT_TRUE(t) << "within half the drawn thickness plus 9 points";
+  EXPECT_EQ(t->id, 1u);
+  EXPECT_EQ(t->side, KeptEnd::a);
+  EXPECT_FALSE(join_target_at(items, tool, fit, {175, 250 + 6 + 9.5f}));
+  t = join_target_at(items, tool, fit, {250, 250});
+  EXPECT_EQ(t->side, KeptEnd::a) << "the middle chooses a";
+  // Handle 2B beyond wall 2's end b at (300, 200), 18 points down.
+  t = join_target_at(items, tool, fit, {300, 218});
+  ASSERT_TRUE(t);
+  EXPECT_EQ(t->id, 2u);
+  EXPECT_EQ(t->side, KeptEnd::b);
+  tool.pick_slot = 1;
+  pick_join_target(tool, items, *t);
+  EXPECT_EQ(tool.command.keep_second, KeptEnd::b);
+  EXPECT_EQ(tool.pick_slot, 0) << "the next pick replaces the first";
+  EXPECT_EQ(tool.command.first, 1u);
+
+  EXPECT_EQ(format_metres_comma(-0.0004), "0,000");
+  EXPECT_EQ(format_metres_comma(12.3456), "12,346");
+  WallChange change{Item{.a = {0, 0}, .b = {3, 0}}, Item{.a = {0, 0}, .b = {3.25, 0}}, KeptEnd::a};
+  EXPECT_EQ(join_length_change_text(change), "+0,250 m");
+  std::swap(change.before, change.after);
+  EXPECT_EQ(join_length_change_text(change), "-0,250 m");
+}
+
+// The field in frames of its own: a press on handle "1B" keeps end b of the first component and passes the
+// next pick to the second; a press on empty paper changes nothing.
+TEST(JoinField, PressesInTheDrawnField) {
+  plattform::testing::HeadlessWindow gui({900, 600}, "Feld", {}, ImGuiWindowFlags_NoDecoration);
+  const app::Items items = join_working_items({});
+  WallJoinState tool;
+  tool.command =
+      choose_kept_ends(Command{.first = 1, .second = 2, .shape = JoinShape::corner, .run_mm = 1000}, items);
+  ImVec2 at, avail;
+  const auto frame = [&](std::optional<ImVec2> press) {
+    ImGuiIO& io = ImGui::GetIO();
+    io.MousePos = press.value_or(ImVec2(-1, -1));
+    io.MouseDown[0] = false;
+    for (bool down : {false, true, false}) {
+      if (!press && down) continue;
+      io.MouseDown[0] = down;
+      gui.frame([&] {
+        at = ImGui::GetCursorScreenPos();
+        avail = ImGui::GetContentRegionAvail();
+        show_wall_join_tool(items, tool, compute_wall_join(tool.command, items), 400);
+      });
+    }
+  };
+  frame(std::nullopt);
+  const JoinFieldFit fit =
+      fit_join_field(items, *compute_wall_join(tool.command, items), at.x, at.y, avail.x, 400);
+  const Item& first = *find(items, 1);
+  const float len = float(std::hypot(first.b.x - first.a.x, first.b.y - first.a.y));
+  const ImVec2 handle_b(
+      fit.origin_x + float(first.b.x) * fit.scale + 18 * float(first.b.x - first.a.x) / len,
+      fit.origin_y + float(first.b.y) * fit.scale + 18 * float(first.b.y - first.a.y) / len);
+  const Command before = tool.command;
+  frame(ImVec2(at.x + 5, at.y + 395));
+  EXPECT_EQ(tool.command, before);
+  EXPECT_EQ(tool.pick_slot, 0);
+  frame(handle_b);
+  EXPECT_EQ(tool.command.keep_first, KeptEnd::b);
+  EXPECT_EQ(tool.command.first, 1u);
+  EXPECT_EQ(tool.command.second, 2u);
+  EXPECT_EQ(tool.pick_slot, 1);
+}
+
+}  // namespace
+}  // namespace ortval::verbinden
