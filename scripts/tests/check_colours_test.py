@@ -10,10 +10,9 @@ CHECK = os.path.join(os.path.dirname(os.path.abspath(__file__)), "..", "check-co
 WINDOW = "ortval-plan/src/fenster/"
 
 CLEAN = {
-    # The kit's look names the colours, at today's path and at the kit's own folder.
-    WINDOW + "studio/look/look.hpp": "inline constexpr Rgb teal{0, 120, 140};\n",
-    WINDOW + "studio/look/look.cpp": "static_assert(col32(teal) == IM_COL32(0, 120, 140, 255));\n",
-    WINDOW + "bausatz/farben/look.hpp": "inline constexpr Rgb teal{0, 120, 140};\n",
+    # The kit's look names the colours.
+    WINDOW + "bausatz/look/look.hpp": "inline constexpr Rgb teal{0, 120, 140};\n",
+    WINDOW + "bausatz/look/look.cpp": "static_assert(col32(teal) == IM_COL32(0, 120, 140, 255));\n",
     # A part takes names, computes colours from data and may mention numbers in comments and strings.
     WINDOW + "teil/teil.cpp": (
         "// Drawn like IM_COL32(0, 120, 140, 255).\n"

@@ -162,7 +162,7 @@ class LayerCheck(unittest.TestCase):
                       errors)
 
     def test_floors(self):
-        self.assertEqual(run(FLOOR_CLEAN, FLOOR_TABLE, "--floors"), (0, ""))
+        self.assertEqual(run(FLOOR_CLEAN, FLOOR_TABLE), (0, ""))
         cases = [
             ("concept folders of a layer folder in a cycle",
              {"p/src/unten/satz/neben/n.hpp": '#pragma once\n#include "p/src/unten/teil/t.hpp"\n'},
@@ -195,7 +195,7 @@ class LayerCheck(unittest.TestCase):
                           f"p/src/unten/teil/t.hpp:3: the GUI toolkit ({header[1:-1]}) below the window layer"))
         for name, change, message in cases:
             with self.subTest(name):
-                code, errors = run({**FLOOR_CLEAN, **change}, FLOOR_TABLE, "--floors")
+                code, errors = run({**FLOOR_CLEAN, **change}, FLOOR_TABLE)
                 self.assertEqual(code, 1)
                 self.assertIn(message, errors)
 

@@ -1,4 +1,5 @@
 #include "ortval-plan/src/fenster/bausatz/greifen/zeichnen.hpp"
+#include "ortval-plan/src/fenster/bausatz/look/look.hpp"
 
 #include <imgui.h>
 
@@ -12,9 +13,9 @@
 namespace ortval::greifen {
 namespace {
 
-constexpr ImU32 ink = IM_COL32(17, 32, 51, 255), accent = IM_COL32(0, 120, 140, 255),
-                active_colour = IM_COL32(157, 72, 17, 255), z_colour = IM_COL32(16, 27, 44, 255),
-                grid_line = IM_COL32(227, 235, 240, 255);
+constexpr ImU32 ink = studio::col32(studio::text_navy), accent = studio::col32(studio::teal),
+                active_colour = studio::col32(studio::active_brown), z_colour = studio::col32(studio::dark_ink),
+                grid_line = studio::col32(studio::grip_grid_line);
 
 ImFont* semi() {
   ImFont* f = plattform::gui::fonts().semi;
@@ -74,7 +75,7 @@ void draw_scale_bar(ImDrawList* painter, const ImVec2& min, const ImVec2& max, d
   // 0.906 opacity in premultiplied linear white: every channel 231 of 255.
   painter->AddRectFilled(ImVec2(b.x - 8, b.y - 26),
                          ImVec2(b.x + std::max(length + 7, 72.f), b.y + 7),
-                         IM_COL32(231, 231, 231, 231),
+                         studio::col32(studio::scale_bar_backing, 231),
                          3);
   painter->AddLine(b, ImVec2(b.x + length, b.y), ink, 1.35f);
   painter->AddLine(b, ImVec2(b.x, b.y - 5), ink, 1.35f);

@@ -115,6 +115,11 @@ inline constexpr Rgb binding_a{55, 92, 163}, network_wall{203, 213, 220}, coordi
     transition_grid{43, 63, 81}, transition_anchor{81, 226, 223}, transition_check{255, 195, 100},
     preview_grid_dot{225, 232, 237};
 
+// Workpiece previews, the journal's opening sketch and the grip views.
+inline constexpr Rgb workpiece_edge{183, 86, 22}, workpiece_side{52, 151, 164}, workpiece_top{177, 227, 232},
+    journal_rule{230, 230, 230}, journal_sketch{243, 247, 250}, journal_guide{187, 203, 212},
+    grip_grid_line{227, 235, 240}, scale_bar_backing{231, 231, 231};
+
 // Data scales drawn by index: a wall record's core class 0 … 5; the last class draws like reinforced
 // concrete.
 inline constexpr Rgb wall_core_by_class[6] = {

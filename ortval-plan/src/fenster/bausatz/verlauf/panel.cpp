@@ -1,4 +1,5 @@
 #include "ortval-plan/src/fenster/bausatz/verlauf/panel.hpp"
+#include "ortval-plan/src/fenster/bausatz/look/look.hpp"
 
 #include <imgui.h>
 
@@ -17,10 +18,10 @@ namespace {
 using gebaeude::Item;
 using gebaeude::Kind;
 
-constexpr ImU32 slate = IM_COL32(0x50, 0x65, 0x7B, 255), teal = IM_COL32(0x00, 0x78, 0x8C, 255),
-                ink = IM_COL32(0x11, 0x20, 0x33, 255), selection = IM_COL32(0xDE, 0xF6, 0xF8, 255),
-                rule = IM_COL32(0xE6, 0xE6, 0xE6, 255), sketch = IM_COL32(0xF3, 0xF7, 0xFA, 255),
-                guide = IM_COL32(0xBB, 0xCB, 0xD4, 255);
+constexpr ImU32 slate = studio::col32(studio::muted), teal = studio::col32(studio::teal),
+                ink = studio::col32(studio::text_navy), selection = studio::col32(studio::pale_teal),
+                rule = studio::col32(studio::journal_rule), sketch = studio::col32(studio::journal_sketch),
+                guide = studio::col32(studio::journal_guide);
 
 ImFont* semi() {
   return plattform::gui::fonts().semi ? plattform::gui::fonts().semi : ImGui::GetFont();

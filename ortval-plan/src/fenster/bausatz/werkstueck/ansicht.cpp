@@ -1,4 +1,5 @@
 #include "ortval-plan/src/fenster/bausatz/werkstueck/ansicht.hpp"
+#include "ortval-plan/src/fenster/bausatz/look/look.hpp"
 
 #include <imgui.h>
 
@@ -38,11 +39,11 @@ void show_workpiece_mode_row(WorkpieceView& v, float width) {
 }
 
 void show_workpiece_info_row(const WorkpieceView& v, float width) {
-  sized_text(profilbau::format_cubic_metres(v.values.volume), 15, IM_COL32(0, 120, 140, 255));
+  sized_text(profilbau::format_cubic_metres(v.values.volume), 15, studio::col32(studio::teal));
   if (ImGui::IsItemHovered()) ImGui::SetTooltip("Nettovolumen aus den Profilmaßen");
   if (width > 415) {
     ImGui::SameLine();
-    sized_text("Profil  " + profilbau::format_square_metres(v.values.area), 13.5f, IM_COL32(17, 32, 51, 255));
+    sized_text("Profil  " + profilbau::format_square_metres(v.values.area), 13.5f, studio::col32(studio::text_navy));
   }
   show_section_area_label(v, width);
 }
@@ -57,7 +58,7 @@ void show_fit_button(WorkpieceView& v, float width) {
   if (ImGui::Button("Einpassen")) v.camera = {};
   if (width > 580) {
     ImGui::SameLine();
-    sized_text(label, 12.5f, IM_COL32(80, 101, 123, 255));
+    sized_text(label, 12.5f, studio::col32(studio::muted));
   }
 }
 
@@ -66,11 +67,11 @@ void show_section_area_label(const WorkpieceView& v, float width) {
   const std::string text = "Schnitt  " + profilbau::format_square_metres(v.section->area);
   const bool active = v.mode == 2 || v.section_switch;
   ImGui::SameLine(std::max(ImGui::GetCursorPosX(), width - ImGui::CalcTextSize(text.c_str()).x - 8));
-  sized_text(text, 13.5f, active ? IM_COL32(157, 72, 17, 255) : IM_COL32(80, 101, 123, 255));
+  sized_text(text, 13.5f, active ? studio::col32(studio::active_brown) : studio::col32(studio::muted));
 }
 
 bool show_section_height_row(WorkpieceView& v, float width) {
-  sized_text("Schnitthöhe", 13, IM_COL32(80, 101, 123, 255));
+  sized_text("Schnitthöhe", 13, studio::col32(studio::muted));
   ImGui::SameLine();
   double mm = section_height_mm(v);
   const double lo = v.values.bottom * 1000, hi = v.values.top * 1000;
@@ -123,7 +124,7 @@ bool show_profile_workpiece(WorkpieceView& v, float width, float height,
   const bool hovered = ImGui::IsItemHovered(), active = ImGui::IsItemActive();
   const ImVec2 b(a.x + area_w, a.y + area_h);
   ImDrawList* dl = ImGui::GetWindowDrawList();
-  dl->AddRectFilled(a, b, IM_COL32(248, 250, 252, 255), 3.0f);
+  dl->AddRectFilled(a, b, studio::col32(studio::pale_grey_blue), 3.0f);
 
   if (status && status->starts_with("Zuerst")) {
     draw_empty_workpiece(dl, a, b);

@@ -1,4 +1,5 @@
 #include "ortval-plan/src/fenster/bausatz/werkstueck/werkstueck.hpp"
+#include "ortval-plan/src/fenster/bausatz/look/look.hpp"
 
 #include <imgui.h>
 
@@ -23,7 +24,7 @@ ImFont* semi_font() {
   return f ? f : ImGui::GetFont();
 }
 
-constexpr ImU32 kInkU = IM_COL32(17, 32, 51, 255);
+constexpr ImU32 kInkU = studio::col32(studio::text_navy);
 
 Vec3 project_point(const OrthoView& v, double x, double y, double z) {
   return {float((v.right.x * x + v.right.y * y + v.right.z * z) * v.scale + v.cx),
@@ -71,7 +72,7 @@ float paint_body_preview(BodyPreview& p, ImDrawList* list, const std::array<floa
                      ImVec2(rect[2], rect[3]),
                      ImVec2(0, 0),
                      ImVec2(1, 1),
-                     IM_COL32_WHITE);
+                     studio::col32(studio::white));
   }
   if (list)
     for (const auto& line : outlines) {
@@ -81,8 +82,8 @@ float paint_body_preview(BodyPreview& p, ImDrawList* list, const std::array<floa
         points.emplace_back(rect[0] + s.x, rect[1] + s.y);
       }
       if (points.size() < 2) continue;
-      list->AddPolyline(points.data(), int(points.size()), IM_COL32(255, 255, 255, 220), 0, 3.2f);
-      list->AddPolyline(points.data(), int(points.size()), IM_COL32(183, 86, 22, 255), 0, 1.7f);
+      list->AddPolyline(points.data(), int(points.size()), studio::col32(studio::white, 220), 0, 3.2f);
+      list->AddPolyline(points.data(), int(points.size()), studio::col32(studio::workpiece_edge), 0, 1.7f);
     }
   return view.scale;
 }
@@ -92,17 +93,17 @@ void draw_empty_workpiece(ImDrawList* dl, ImVec2 a, ImVec2 b) {
   greifen::draw_background_grid(dl, a, b);
   if (b.y - a.y < 165) return greifen::draw_centred_hint(dl, a, b, text);
   const float u = (a.x + b.x) / 2, v = (a.y + b.y) / 2 - 25;
-  const ImU32 stroke = IM_COL32(16, 27, 44, 255);
+  const ImU32 stroke = studio::col32(studio::dark_ink);
   const auto face = [&](std::array<ImVec2, 4> p, ImU32 fill) {
     dl->AddConvexPolyFilled(p.data(), 4, fill);
     dl->AddPolyline(p.data(), 4, stroke, ImDrawFlags_Closed, 1.3f);
   };
   face({ImVec2(u - 68, v - 7), ImVec2(u - 10, v + 22), ImVec2(u - 10, v + 51), ImVec2(u - 68, v + 22)},
-       IM_COL32(0, 120, 140, 255));
+       studio::col32(studio::teal));
   face({ImVec2(u - 10, v + 22), ImVec2(u + 67, v - 14), ImVec2(u + 67, v + 15), ImVec2(u - 10, v + 51)},
-       IM_COL32(52, 151, 164, 255));
+       studio::col32(studio::workpiece_side));
   face({ImVec2(u - 68, v - 7), ImVec2(u + 9, v - 43), ImVec2(u + 67, v - 14), ImVec2(u - 10, v + 22)},
-       IM_COL32(177, 227, 232, 255));
+       studio::col32(studio::workpiece_top));
   ImFont* font = semi_font();
   const ImVec2 size = font->CalcTextSizeA(14, 1e9f, 0, text);
   dl->AddText(font, 14, ImVec2(u - size.x / 2, v + 72 - size.y / 2), kInkU, text);
@@ -127,7 +128,7 @@ void draw_axis_cross(ImDrawList* dl, ImVec2, ImVec2 b, float yaw, float pitch) {
   const OrthoView v = fit_view_bounds(unit, yaw, pitch, 100, 100);
   const ImVec2 o(b.x - 46, b.y - 46);
   static constexpr const char* names[] = {"X", "Y", "Z"};
-  const ImU32 colours[] = {IM_COL32(157, 72, 17, 255), IM_COL32(0, 120, 140, 255), IM_COL32(16, 27, 44, 255)};
+  const ImU32 colours[] = {studio::col32(studio::active_brown), studio::col32(studio::teal), studio::col32(studio::dark_ink)};
   const Vec3 axes[] = {{v.right.x, v.down.x, 0}, {v.right.y, v.down.y, 0}, {v.right.z, v.down.z, 0}};
   for (int k = 0; k < 3; ++k) {
     const float len = std::hypot(axes[k].x, axes[k].y);
