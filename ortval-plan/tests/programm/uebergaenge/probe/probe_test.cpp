@@ -12,7 +12,6 @@
 #include "ortval-plan/src/programm/laserscan/station/selbsttest/selbsttest.hpp"
 #include "ortval-plan/src/zustand/dateien/projekt/projektdatei.hpp"
 #include "ortval-plan/src/zustand/editor/state.hpp"
-#include "ortval-plan/src/zustand/laserscan/station/selbsttest.hpp"
 #include "ortval-plan/tests/fenster/tafeln/aufnahme/dialog/support/sample_manifest.hpp"
 
 namespace {
