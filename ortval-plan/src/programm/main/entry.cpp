@@ -25,7 +25,6 @@
 #include "ortval-plan/src/fenster/bausatz/gpu/paint.hpp"
 #include "ortval-plan/src/fenster/bausatz/raumansicht/pane.hpp"
 #include "ortval-plan/src/fenster/bausatz/stuecke/clickable.hpp"
-#include "ortval-plan/src/fenster/raum/messfenster/run_frame.hpp"
 #include "ortval-plan/src/fenster/studio/bedienung/bedienung.hpp"
 #include "ortval-plan/src/fenster/studio/befehle.hpp"
 #include "ortval-plan/src/fenster/studio/dateibefehle.hpp"

@@ -12,7 +12,6 @@
 #include <string_view>
 #include <vector>
 
-#include "ortval-plan/src/fenster/kontrolle/lauf.hpp"
 #include "ortval-plan/src/programm/kontrolle/lauf.hpp"
 #include "ortval-plan/src/zustand/editor/state_fwd.hpp"
 

@@ -11,7 +11,6 @@
 #include "ortval-plan/src/daten/detail/spec.hpp"
 #include "ortval-plan/src/daten/gelaende/site.hpp"
 #include "ortval-plan/src/daten/raeume/kosten/billing.hpp"
-#include "ortval-plan/src/fenster/kontrolle/lauf.hpp"
 #include "ortval-plan/src/programm/kontrolle/lauf.hpp"
 #include "ortval-plan/src/zustand/editor/state_fwd.hpp"
 

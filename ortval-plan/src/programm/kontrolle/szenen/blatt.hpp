@@ -11,7 +11,6 @@
 
 #include "ortval-plan/src/daten/ausgabe/meta.hpp"
 #include "ortval-plan/src/daten/ifc/check/check.hpp"
-#include "ortval-plan/src/fenster/kontrolle/lauf.hpp"
 #include "ortval-plan/src/programm/kontrolle/lauf.hpp"
 #include "ortval-plan/src/zustand/editor/state_fwd.hpp"
 

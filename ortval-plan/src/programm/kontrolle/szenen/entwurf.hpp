@@ -11,7 +11,6 @@
 #include <vector>
 
 #include "ortval-plan/src/daten/ifc/modell/bodies.hpp"
-#include "ortval-plan/src/fenster/kontrolle/lauf.hpp"
 #include "ortval-plan/src/programm/kontrolle/lauf.hpp"
 #include "ortval-plan/src/zustand/editor/state_fwd.hpp"
 

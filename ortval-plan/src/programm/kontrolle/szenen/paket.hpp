@@ -5,7 +5,6 @@
 #include <vector>
 
 #include "ortval-plan/src/dienste/paket/package.hpp"
-#include "ortval-plan/src/fenster/kontrolle/lauf.hpp"
 #include "ortval-plan/src/programm/kontrolle/lauf.hpp"
 
 namespace ortval::kontrolle {

@@ -22,7 +22,6 @@
 #include "ortval-plan/src/daten/laserscan/befund/finding.hpp"
 #include "ortval-plan/src/dienste/dateien/atomic.hpp"
 #include "ortval-plan/src/fenster/bausatz/gpu/paint.hpp"
-#include "ortval-plan/src/fenster/raum/messfenster/run_frame.hpp"
 #include "ortval-plan/src/fenster/studio/frame.hpp"
 #include "ortval-plan/src/programm/journal/probe/probe.hpp"
 #include "ortval-plan/src/programm/raum/messfenster/run_frame.hpp"
