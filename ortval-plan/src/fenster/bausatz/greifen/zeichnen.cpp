@@ -14,8 +14,8 @@ namespace ortval::greifen {
 namespace {
 
 constexpr ImU32 ink = studio::col32(studio::text_navy), accent = studio::col32(studio::teal),
-                active_colour = studio::col32(studio::active_brown), z_colour = studio::col32(studio::dark_ink),
-                grid_line = studio::col32(studio::grip_grid_line);
+                active_colour = studio::col32(studio::active_brown),
+                z_colour = studio::col32(studio::dark_ink), grid_line = studio::col32(studio::grip_grid_line);
 
 ImFont* semi() {
   ImFont* f = plattform::gui::fonts().semi;

@@ -43,7 +43,8 @@ void show_workpiece_info_row(const WorkpieceView& v, float width) {
   if (ImGui::IsItemHovered()) ImGui::SetTooltip("Nettovolumen aus den Profilmaßen");
   if (width > 415) {
     ImGui::SameLine();
-    sized_text("Profil  " + profilbau::format_square_metres(v.values.area), 13.5f, studio::col32(studio::text_navy));
+    sized_text(
+        "Profil  " + profilbau::format_square_metres(v.values.area), 13.5f, studio::col32(studio::text_navy));
   }
   show_section_area_label(v, width);
 }

@@ -128,7 +128,8 @@ void draw_axis_cross(ImDrawList* dl, ImVec2, ImVec2 b, float yaw, float pitch) {
   const OrthoView v = fit_view_bounds(unit, yaw, pitch, 100, 100);
   const ImVec2 o(b.x - 46, b.y - 46);
   static constexpr const char* names[] = {"X", "Y", "Z"};
-  const ImU32 colours[] = {studio::col32(studio::active_brown), studio::col32(studio::teal), studio::col32(studio::dark_ink)};
+  const ImU32 colours[] = {
+      studio::col32(studio::active_brown), studio::col32(studio::teal), studio::col32(studio::dark_ink)};
   const Vec3 axes[] = {{v.right.x, v.down.x, 0}, {v.right.y, v.down.y, 0}, {v.right.z, v.down.z, 0}};
   for (int k = 0; k < 3; ++k) {
     const float len = std::hypot(axes[k].x, axes[k].y);
