@@ -90,29 +90,34 @@ TEST(OutputChecks, EveryViewDrawsInAHeadlessFrame) {
   EXPECT_FALSE(checks.plan_book_requested);
 }
 
-// With a house the sheet view's header chooses the storey through the editor's storey pick list.
-TEST(OutputChecks, TheSheetHeaderOffersTheStoreyPickList) {
-  app::EditorState state;
-  auto f = fixtures::house_of(2, 0);
-  f.model.meta = ausgabe::Meta{};
-  f.model.meta.scale = 100;
-  app::install_project(state, f.working, f.model, "Test");
-  OutputOrder order;
-  OutputChecksState checks;
-  plattform::testing::HeadlessWindow gui({1200, 900});
-  bool open = false;
-  for (int pass = 0; pass < 3; ++pass) {
-    gui.bare([&] {
-      ImGui::SetNextWindowPos(ImVec2(0, 0));
-      ImGui::SetNextWindowSize(ImVec2(1100, 850));
-      ImGui::Begin("Ausgabe");
-      if (pass == 1) ImGui::ActivateItem(ImGui::GetID("##geschosswahl"));
-      show_output_checks_panel(state, order, checks, 0, state.model.meta, {}, {});
-      ImGui::End();
-      open = open || ImGui::IsPopupOpen("##ComboPopup", ImGuiPopupFlags_AnyPopupId);
-    });
+// With a house the sheet view's header draws the storey picker the shell hands it; without one, none.
+TEST(OutputChecks, TheSheetHeaderHostsTheShellsStoreyPicker) {
+  for (const bool house : {true, false}) {
+    SCOPED_TRACE(house);
+    app::EditorState state;
+    auto f = fixtures::house_of(2, 0);
+    f.model.meta = ausgabe::Meta{};
+    f.model.meta.scale = 100;
+    if (!house) f.model.house.reset();
+    app::install_project(state, f.working, f.model, "Test");
+    OutputOrder order;
+    OutputChecksState checks;
+    plattform::testing::HeadlessWindow gui({1200, 900});
+    int drawn = 0;
+    const StoreyPicker picker = [&](app::EditorState& s) {
+      EXPECT_EQ(&s, &state);
+      ++drawn;
+    };
+    for (int pass = 0; pass < 2; ++pass)
+      gui.bare([&] {
+        ImGui::SetNextWindowPos(ImVec2(0, 0));
+        ImGui::SetNextWindowSize(ImVec2(1100, 850));
+        ImGui::Begin("Ausgabe");
+        show_output_checks_panel(state, order, checks, 0, state.model.meta, {}, {}, picker);
+        ImGui::End();
+      });
+    EXPECT_EQ(drawn, house ? 2 : 0);
   }
-  EXPECT_TRUE(open);
 }
 
 // The window whose name holds `part` (child windows are named after their parent and their own id).
